@@ -10,16 +10,22 @@
 //   10 (answers given at once: program time), goal at most twice.
 // - the Burn Report's fold per row over a month of 10,000 payments, goal under 5 us a row, and its first frame
 //   against a 10-payment month, goal at most twice; the Outflow deck with 500 lines against 10, at most twice;
-//   a week's "Load 10 more", under 16 ms.
+//   a week's "Load 10 more", a category switch of the split card and a tap on a 60-month days grid (the state's
+//   work, as for "Load 10 more"), under 16 ms.
 // Figures are min and median over the runs.
 // Last runs (shared machine, load 13-21): onbChaseRows of 500 customers 2.7-3.0 us a row, met (one run of
 // eight 5.6 us under load); parties reveal median 0.8-1.4 ms, max 2.4-4.4 ms, met; "Show 10 more" median 0.2 ms,
 // max 0.36 ms, met (before it made only the new boxes: median 8.2 ms, max 22.8 ms); the chase deck's first frame
 // median 26-40 ms against 21-31 ms, 1.25-1.29 times, met. The Receivables deck's full read to first frame (this
-// machine, quiet): median 14.6 ms against 10.9 ms, 1.34 times, met. The burn fold 2.4-2.5 us a row, met; the
-// Burn Report's first frame over 10,000 payments 53.7 ms against 6.1 ms, 8.9 times, NOT met (the fold is linear
-// in the rows: some 50 ms of the frame); the Outflow deck with 500 lines 8.9 ms against 5.9 ms, 1.51 times, met
-// (before its lists were made once per change: 2.06 times); a week's "Load 10 more" 1.3 ms, met.
+// machine, quiet): median 14.6 ms against 10.9 ms, 1.34 times, met. The burn fold 0.8-1.4 us a row, met (2.4-2.5
+// while every row's ledger and voucher were looked up by a converted text and the reply's rows copied); the
+// Burn Report's first frame over 10,000 payments 30.5-36.8 ms against 12.7-18.8 ms, 1.96-2.57 times, NOT met
+// reliably (the fold is linear in the rows, and most of what is left is the reply's 20,000 rows made and freed;
+// before: 64.8 ms against 15.6 ms, and earlier, without the pace and days cards, 53.7 ms against 6.1 ms); the
+// Outflow deck with 500 lines (its split and biggest payments made too) 15.4 ms against 12.5 ms, 1.23 times,
+// met (before the lines' keys were made only with owner figures: 1.94 times); a week's "Load 10 more" 0.57 ms,
+// met (29 ms while every change sorted the biggest payments by made keys); a category switch over 1,500 lines
+// 0.74 ms, met; a tap on the 60-month days grid 0.12 ms, met.
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
 #include "core/clock.h"
@@ -486,7 +492,49 @@ int main(int argc, char** argv) {
     std::sort(more.begin(), more.end());
     std::printf("Outflow week \"Load 10 more\" over a week of about 90 supplier lines: median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
                 more[more.size() / 2], more.back(), more[more.size() / 2] < 16 ? "met" : "NOT met");
+    // A category switch of the split card over the same 1,500 lines.
+    std::vector<double> switches;
+    for (int i = 0; i < 30; ++i) {
+      QElapsedTimer t;
+      t.start();
+      deck.toggleClass(i % 3);
+      (void)deck.classDetail();
+      switches.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(switches.begin(), switches.end());
+    std::printf("Outflow category switch over 1,500 lines: median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
+                switches[switches.size() / 2], switches.back(), switches[switches.size() / 2] < 16 ? "met" : "NOT met");
     OnbRunwayHost::outflow().clear();
+
+    // The Burn Report's days grid of 60 months: a tapped month redraws the grid's slots.
+    OnbRunwayHost::burn().setPlain([](QString, OnbPeriod period, QString) -> QCoro::Task<OnbBurnSnapshot> {
+      OnbBurnSnapshot b;
+      b.period = period;
+      b.fromServer = true;
+      b.cellsAreDays = false;
+      b.spanDays = 1826;
+      for (int i = 0; i < 60; ++i) b.cells.push_back({QDate(2020, 4, 1).addMonths(i).toString(QStringLiteral("yyyyMMdd")), double(i % 7) * 1000});
+      b.totalBurn = 1;
+      co_return b;
+    });
+    OnbPreload::reset();
+    OnbBurnSwipeState burn;
+    burn.setRepository(std::make_shared<OnbBurnRepository>(burnDb(10)));
+    burn.setCompanyGuid(QStringLiteral("C1"));
+    burn.start();
+    while (burn.body() != OnbBurnSwipeState::Body::Loaded) QCoreApplication::processEvents();
+    std::vector<double> taps;
+    for (int i = 0; i < 60; ++i) {
+      QElapsedTimer t;
+      t.start();
+      burn.selectCell(i);
+      (void)burn.daysSelected();
+      taps.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(taps.begin(), taps.end());
+    std::printf("Burn Report's 60-month grid, a tapped month: median %.3f ms, max %.3f ms (goal under 16 ms): %s\n",
+                taps[taps.size() / 2], taps.back(), taps[taps.size() / 2] < 16 ? "met" : "NOT met");
+    OnbRunwayHost::burn().clear();
   }
   return 0;
 }

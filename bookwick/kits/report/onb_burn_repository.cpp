@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -320,15 +323,23 @@ const char* const kChargesSql =
     "c.ledger_guid = ? AND c.amount > 0   AND d.ledger_guid <> c.ledger_guid   AND v.is_deleted = 0 AND v.is_cancelled = 0 "
     "  AND v.voucher_type NOT IN ('Payment','Receipt','Contra') ";
 
+// Whether a text holds fewer than `n` characters, without converting a plain one.
+bool shortText(const std::string& utf8, qsizetype n) {
+  if (utf8.size() < size_t(n)) return true;
+  if (std::all_of(utf8.begin(), utf8.end(), [](unsigned char c) { return c < 0x80; })) return false;
+  return json::toQString(utf8).size() < n;
+}
+
 // A number column: a number, or a numeric text as PostgreSQL's numeric may arrive; missing gives none when
 // allowed.
 std::optional<double> numberOf(const Json& row, std::string_view key, bool mayMiss) {
-  const bool present = row.is_object() && row.contains(key) && !row.at(std::string(key)).is_null();
-  if (!present) {
+  // One lookup: the fold asks this of every row.
+  const auto found = row.is_object() ? row.find(key) : row.end();
+  if (!row.is_object() || found == row.end() || found->is_null()) {
     if (mayMiss) return std::nullopt;
     throw FormatError(QStringLiteral("A books row has no amount."));
   }
-  const Json& v = row.at(std::string(key));
+  const Json& v = *found;
   if (v.is_number()) return v.get<double>();
   if (v.is_string()) {
     bool ok = false;
@@ -729,43 +740,90 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
   auto read = db->rawQuery(QString::fromLatin1(kWindowRowsSql),
                            Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
   const std::vector<Json> rows = co_await std::move(read);
+  // Each row's ledger looked up once per ledger, not per row: the GUID's text and facts by the row's own text.
+  struct Ledger {
+    const OnbBurnLed* led = nullptr;
+    QString guid;
+    bool creditor = false;
+    double paid = 0;  // summed here, handed to the creditors or the direct heads once
+    bool met = false;
+  };
+  std::unordered_map<std::string_view, Ledger> byText;
+  const auto ledgerOf = [&](const Json& r) -> Ledger* {
+    if (!r.is_object()) return nullptr;
+    const auto it = r.find("lg");
+    if (it == r.end() || it->is_null()) return nullptr;
+    if (!it->is_string()) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
+    const std::string& text = it->get_ref<const std::string&>();
+    auto [at, added] = byText.try_emplace(std::string_view(text));
+    if (added) {
+      at->second.guid = json::toQString(text);
+      at->second.led = ledgers->find(at->second.guid);
+      at->second.creditor = at->second.led && at->second.led->has(QStringLiteral("Sundry Creditors"));
+    }
+    return at->second.led ? &at->second : nullptr;
+  };
   // Rows by voucher, vouchers in the order first met.
-  std::vector<QString> order;
-  QHash<QString, std::vector<const Json*>> byVoucher;
+  struct Line {
+    const Json* row;
+    Ledger* ledger;
+  };
+  // Each row's voucher by its first meeting, then the rows laid out voucher after voucher in one list.
+  std::vector<size_t> voucherOf;
+  voucherOf.reserve(rows.size());
+  std::vector<size_t> counts;
+  std::unordered_map<std::string_view, size_t> voucherAt;
+  voucherAt.reserve(rows.size());
   for (const Json& r : rows) {
-    const QString vg = guidOf(r, "vg");
-    if (!byVoucher.contains(vg)) order.push_back(vg);
-    byVoucher[vg].push_back(&r);
+    const auto vg = r.is_object() ? r.find("vg") : r.end();
+    if (!r.is_object() || vg == r.end() || !vg->is_string()) throw FormatError(QStringLiteral("A books row has no GUID."));
+    const auto [at, added] = voucherAt.try_emplace(std::string_view(vg->get_ref<const std::string&>()), counts.size());
+    if (added) counts.push_back(0);
+    ++counts[at->second];
+    voucherOf.push_back(at->second);
+  }
+  std::vector<size_t> starts(counts.size() + 1, 0);
+  for (size_t v = 0; v < counts.size(); ++v) starts[v + 1] = starts[v] + counts[v];
+  std::vector<Line> laid(rows.size());
+  {
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) laid[next[voucherOf[i]]++] = {&rows[i], ledgerOf(rows[i])};
   }
   Fold f;
-  std::map<QString, double> dayOut;
-  OnbAmounts creditors, direct;
-  for (const QString& vg : order) {
-    const std::vector<const Json*>& lines = byVoucher[vg];
+  std::unordered_map<std::string_view, double> byDay;
+  std::vector<Ledger*> paidOrder;
+  for (size_t v = 0; v < counts.size(); ++v) {
+    const std::span<const Line> lines(laid.data() + starts[v], counts[v]);
     double out = 0, in = 0;
-    for (const Json* r : lines) {
-      const std::optional<QString> lg = textOrNone(*r, "lg");
-      const OnbBurnLed* l = lg ? ledgers->find(*lg) : nullptr;
-      if (!l || !l->isCashOrBank) continue;
-      const double a = *numberOf(*r, "a", false);
+    for (const Line& line : lines) {
+      if (!line.ledger || !line.ledger->led->isCashOrBank) continue;
+      const double a = *numberOf(*line.row, "a", false);
       if (a > 0) out += a;
       else in += -a;
     }
     if (out <= 0) continue;
-    const std::optional<QString> d = textOrNone(*lines.front(), "d");
-    if (!d || d->size() < 8) throw FormatError(QStringLiteral("A voucher has no date."));
-    dayOut[d->left(8)] += out - in;
-    for (const Json* r : lines) {
-      const std::optional<QString> lg = textOrNone(*r, "lg");
-      const OnbBurnLed* l = lg ? ledgers->find(*lg) : nullptr;
-      if (!l || l->isCashOrBank) continue;
-      const double a = *numberOf(*r, "a", false);
-      (l->has(QStringLiteral("Sundry Creditors")) ? creditors : direct).add(*lg, -a);
+    const Json& first = *lines.front().row;
+    const auto d = first.find("d");
+    if (d != first.end() && !d->is_null() && !d->is_string()) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
+    if (d == first.end() || d->is_null() || shortText(d->get_ref<const std::string&>(), 8))
+      throw FormatError(QStringLiteral("A voucher has no date."));
+    byDay[d->get_ref<const std::string&>()] += out - in;
+    for (const Line& line : lines) {
+      if (!line.ledger || line.ledger->led->isCashOrBank) continue;
+      const double a = *numberOf(*line.row, "a", false);
+      Ledger* l = line.ledger;
+      if (!l->met) l->met = true, paidOrder.push_back(l);
+      l->paid += -a;
     }
     ++f.outflowVouchers;
     f.moneyOut += out;
     f.transfers += in;
   }
+  OnbAmounts creditors, direct;
+  for (const Ledger* l : paidOrder) (l->creditor ? creditors : direct).add(l->guid, l->paid);
+  // By the day's first eight characters, as the cells read them.
+  std::map<QString, double> dayOut;
+  for (const auto& [day, amount] : byDay) dayOut[json::toQString(std::string(day)).left(8)] += amount;
 
   auto dissolving = dissolveSettlement(companyGuid, fromYmd, toYmd, creditors, direct, ledgers);
   const std::vector<OnbSettlementLine> settled = co_await std::move(dissolving);

@@ -187,13 +187,12 @@ class NamedAnswerRoute final : public CallRoute {
 
 QCoro::Task<void> done() { co_return; }
 
-Json normalisedRow(const Json& row) {
-  Json out = Json::object();
-  for (auto it = row.begin(); it != row.end(); ++it) {
-    const Json& v = it.value();
-    out[it.key()] = v.is_boolean() ? Json(v.get<bool>() ? 1 : 0) : v;
-  }
-  return out;
+// A row as the device's own copy gives it: a boolean as 1 or 0. Changed in place, so a large reply's rows are
+// handed on, not copied.
+Json normalisedRow(Json&& row) {
+  for (auto it = row.begin(); it != row.end(); ++it)
+    if (it.value().is_boolean()) it.value() = it.value().get<bool>() ? 1 : 0;
+  return std::move(row);
 }
 
 }  // namespace
@@ -411,15 +410,16 @@ QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json ar
   params["args"] = args.is_array() ? std::move(args) : Json::array();
   const CallRoutePtr route = read_;
   auto asking = route->call(QStringLiteral("runReadQuery"), std::move(params));
-  const Json reply = co_await std::move(asking);
+  Json reply = co_await std::move(asking);
   OnbQueryResult result;
   if (const Json* columns = json::array(reply, "columns"))
     for (const Json& c : *columns) result.columns.push_back(c.is_string() ? json::toQString(c.get<std::string>()) : json::textForm(c));
-  if (const Json* rows = json::array(reply, "rows")) {
-    result.rows.reserve(rows->size());
-    for (const Json& r : *rows)
-      if (r.is_object()) result.rows.push_back(normalisedRow(r));
-  }
+  if (reply.is_object())
+    if (const auto found = reply.find("rows"); found != reply.end() && found->is_array()) {
+      result.rows.reserve(found->size());
+      for (Json& r : *found)
+        if (r.is_object()) result.rows.push_back(normalisedRow(std::move(r)));
+    }
   co_return result;
 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.OnbDecks
+import Velmora.Final.Shared
 
 // The Burn Report deck: the period and Compare, then the story card with the total, the comparison, what
 // is counted, the section bar and the sections opened in place. Every text and colour comes from its state.
@@ -54,6 +55,20 @@ Rectangle {
         font: OnbPalette.deck(root.ctx, size, w, ink).font
         color: ink
     }
+    component Legend: Row {
+        property color colour
+        property string text
+        spacing: 6
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 14; height: 3; color: parent.colour }
+        StyledText {
+            width: Math.min(implicitWidth, list.width - 32 - 20)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            text: parent.text
+            font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.ink).font
+            color: OnbPalette.ink
+        }
+    }
     component Card: Rectangle {
         default property alias content: cardColumn.data
         width: list.width
@@ -103,11 +118,16 @@ Rectangle {
                         opacity: st.hasPeriod ? 1 : 0
                         Accessible.role: Accessible.Button
                         Accessible.name: st.periodSpoken
+                        activeFocusOnTab: st.hasPeriod
+                        Keys.onReturnPressed: st.changeMainPeriod()
+                        OnbGlyph { id: calendarIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "calendar"; width: 16; height: 16; color: OnbPalette.muted }
                         Column {
-                            x: 12
+                            anchors.left: calendarIcon.right
+                            anchors.leftMargin: 8
+                            anchors.right: pillArrow.left
+                            anchors.rightMargin: 6
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 24
-                            Line { text: st.periodLabel; size: 11 }
+                            Line { text: st.periodLabel; size: 11; elide: Text.ElideRight; maximumLineCount: 1 }
                             StyledText {
                                 objectName: "final-main-applied"
                                 width: parent.width
@@ -117,11 +137,13 @@ Rectangle {
                                 color: OnbPalette.ink
                             }
                         }
+                        OnbGlyph { id: pillArrow; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 14; height: 14; color: OnbPalette.muted }
+                        MouseArea { anchors.fill: parent; enabled: st.hasPeriod; onClicked: st.changeMainPeriod() }
                     }
                     Rectangle {
                         id: compareButton
                         objectName: "burn-compare"
-                        width: 84
+                        width: Math.max(84, compareWord.implicitWidth + 20)
                         height: 52
                         radius: 12
                         color: st.compare ? OnbPalette.selectedFill : OnbPalette.card
@@ -131,33 +153,42 @@ Rectangle {
                         Accessible.checkable: true
                         Accessible.checked: st.compare
                         activeFocusOnTab: true
-                        Keys.onReturnPressed: st.toggleCompare()
-                        StyledText {
+                        Keys.onReturnPressed: st.openCompare()
+                        Column {
                             anchors.centerIn: parent
-                            text: "Compare"
-                            font: OnbPalette.deck(root.ctx, 12, 600, st.compare ? OnbPalette.accent : OnbPalette.ink).font
-                            color: st.compare ? OnbPalette.accent : OnbPalette.ink
+                            spacing: 2
+                            OnbGlyph { anchors.horizontalCenter: parent.horizontalCenter; kind: "compare"; width: 16; height: 16; color: st.compare ? OnbPalette.accent : OnbPalette.ink }
+                            StyledText {
+                                id: compareWord
+                                text: "Compare"
+                                font: OnbPalette.deck(root.ctx, 12, 600, st.compare ? OnbPalette.accent : OnbPalette.ink).font
+                                color: st.compare ? OnbPalette.accent : OnbPalette.ink
+                            }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: st.toggleCompare() }
+                        MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
                     }
                 }
                 Rectangle {
                     objectName: "final-comparison-change"
                     visible: st.compare && st.hasPeriod
                     width: parent.width
-                    height: 48
+                    height: Math.max(48, comparedColumn.height + 16)
                     radius: 12
                     color: OnbPalette.card
                     border.color: OnbPalette.border
+                    MouseArea { anchors.fill: parent; onClicked: st.openCompare() }
+                    OnbGlyph { id: compareIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; kind: "compare"; width: 16; height: 16; color: OnbPalette.muted }
                     Column {
-                        x: 12
+                        id: comparedColumn
+                        anchors.left: compareIcon.right
+                        anchors.leftMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - removeLink.width - 36
+                        width: parent.width - removeLink.width - 60
                         Line { text: "Compared with"; size: 11 }
                         StyledText {
                             objectName: "final-comparison-applied"
                             width: parent.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             text: st.comparedRange
                             font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
                             color: OnbPalette.ink
@@ -172,6 +203,14 @@ Rectangle {
                         label: "Remove comparison"
                         onTapped: st.toggleCompare()
                     }
+                }
+                FinalQuickPeriodStrip {
+                    objectName: "burn-quick-strip"
+                    visible: st.hasPeriod
+                    width: parent.width
+                    inset: 0
+                    selection: st.quickSelection
+                    onPeriodChosen: (period) => st.quickPicked(period)
                 }
                 Line { objectName: "burn-notice"; visible: text !== ""; size: 11; lineHeight: 1.35; text: st.notice }
             }
@@ -210,197 +249,209 @@ Rectangle {
                 Line { ink: OnbPalette.body; size: 13; lineHeight: 1.4; text: st.emptyText }
             }
 
-            Card {
-                objectName: "onb-burn-story"
+            // The story card, fading in when a later read delivers its snapshot.
+            OnbDataCrossfade {
+                id: storyFade
+                objectName: "burn-summary"
                 visible: st.body === OnbBurnSwipeState.Loaded
-                OnbKicker { label: "TOTAL BURN" }
-                StyledText {
-                    objectName: "burn-total"
-                    width: parent.width
-                    maximumLineCount: 1
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12
-                    text: st.totalText
-                    font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
-                    color: OnbPalette.ink
-                }
-                Line { objectName: "burn-total-exact"; text: st.exactText }
-                Flow {
-                    objectName: "burn-delta"
-                    visible: st.deltaShown
-                    width: parent.width
-                    spacing: 8
-                    Rectangle {
-                        visible: st.delta.chip === true
-                        readonly property color ink: st.delta.direction > 0 ? "#B91C1C"
-                                                     : st.delta.direction < 0 ? "#166534" : OnbPalette.muted
-                        width: chipText.implicitWidth + 20
-                        height: 24
-                        radius: 12
-                        color: st.delta.direction > 0 ? "#FEE2E2" : st.delta.direction < 0 ? "#DCFCE7" : OnbPalette.track
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: st.delta.spoken || ""
+                width: list.width
+                height: visible ? implicitHeight : 0
+                dataKey: "burn-summary-" + st.serial
+                duration: 180
+                delegate: Component {
+                    Card {
+                        objectName: "onb-burn-story"
+                        visible: st.body === OnbBurnSwipeState.Loaded
+                        OnbKicker { label: "TOTAL BURN" }
                         StyledText {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: (st.delta.direction > 0 ? "\u2197 " : st.delta.direction < 0 ? "\u2198 " : "\u2192 ") + (st.delta.chipText || "")
-                            font: OnbPalette.deck(root.ctx, 13, 700, parent.ink).font
-                            color: parent.ink
+                            objectName: "burn-total"
+                            width: parent.width
+                            maximumLineCount: 1
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 12
+                            text: st.totalText
+                            font: OnbPalette.deck(root.ctx, 32, 700, OnbPalette.ink).font
+                            color: OnbPalette.ink
                         }
-                    }
-                    Line { objectName: "burn-delta-text"; width: implicitWidth; text: st.delta.text || "" }
-                }
-                Line { objectName: "burn-sentence"; size: 11; lineHeight: 1.35; text: st.sentence }
-                Row {
-                    id: sectionBar
-                    visible: st.bar.count > 0
-                    width: parent.width
-                    height: 12
-                    spacing: 2
-                    Accessible.ignored: true
-                    readonly property real total: st.barTotal
-                    Repeater {
-                        model: st.bar
-                        Rectangle {
-                            required property var model
+                        Line { objectName: "burn-total-exact"; text: st.exactText }
+                        Flow {
+                            objectName: "burn-delta"
+                            visible: st.deltaShown
+                            width: parent.width
+                            spacing: 8
+                            Rectangle {
+                                visible: st.delta.chip === true
+                                readonly property color ink: st.delta.direction > 0 ? "#B91C1C"
+                                                             : st.delta.direction < 0 ? "#166534" : OnbPalette.muted
+                                width: chipText.implicitWidth + 20
+                                height: 24
+                                radius: 12
+                                color: st.delta.direction > 0 ? "#FEE2E2" : st.delta.direction < 0 ? "#DCFCE7" : OnbPalette.track
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: st.delta.spoken || ""
+                                StyledText {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: (st.delta.direction > 0 ? "\u2197 " : st.delta.direction < 0 ? "\u2198 " : "\u2192 ") + (st.delta.chipText || "")
+                                    font: OnbPalette.deck(root.ctx, 13, 700, parent.ink).font
+                                    color: parent.ink
+                                }
+                            }
+                            Line { objectName: "burn-delta-text"; width: implicitWidth; text: st.delta.text || "" }
+                        }
+                        Line { objectName: "burn-sentence"; size: 11; lineHeight: 1.35; text: st.sentence }
+                        Row {
+                            id: sectionBar
+                            visible: st.bar.count > 0
+                            width: parent.width
                             height: 12
-                            radius: 3
-                            width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.count - 1)) * model.weight / sectionBar.total : 0
-                            color: model.colour === "track" ? OnbPalette.track : model.colour
+                            spacing: 2
+                            Accessible.ignored: true
+                            readonly property real total: st.barTotal
+                            Repeater {
+                                model: st.bar
+                                Rectangle {
+                                    required property var model
+                                    height: 12
+                                    radius: 3
+                                    width: sectionBar.total > 0 ? (sectionBar.width - 2 * (st.bar.count - 1)) * model.weight / sectionBar.total : 0
+                                    color: model.colour === "track" ? OnbPalette.track : model.colour
+                                }
+                            }
                         }
-                    }
-                }
-                Repeater {
-                    model: st.body === OnbBurnSwipeState.Loaded ? st.sections : []
-                    Column {
-                        id: section
-                        required property var model
-                        width: parent.width
-                        spacing: 6
-                        Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: OnbPalette.border }
-                        Item {
-                            objectName: "burn-section-" + section.model.id
-                            width: parent.width
-                            height: Math.max(44, sectionTitle.height + 12)
-                            Accessible.role: Accessible.Button
-                            Accessible.name: section.model.title
-                            Accessible.description: section.model.open ? "hide details" : "show details"
-                            activeFocusOnTab: true
-                            Keys.onReturnPressed: st.toggleSection(section.model.id)
-                            Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.model.tone }
-                            StyledText {
-                                id: sectionTitle
-                                anchors.left: swatch.right
-                                anchors.leftMargin: 8
-                                anchors.right: sectionTotal.left
-                                anchors.rightMargin: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                wrapMode: Text.Wrap
-                                text: section.model.title
-                                font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
-                                color: OnbPalette.body
-                            }
-                            StyledText {
-                                id: sectionTotal
-                                anchors.right: chevron.left
-                                anchors.rightMargin: 6
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: section.model.total
-                                font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
-                                color: OnbPalette.ink
-                            }
-                            OnbGlyph {
-                                id: chevron
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                kind: section.model.open ? "chevronDown" : "chevronRight"
-                                width: 14
-                                height: 14
-                                color: OnbPalette.accent
-                            }
-                            MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.model.id) }
-                        }
-                        Rectangle {
-                            objectName: "burn-details-" + section.model.id
-                            visible: section.model.open
-                            width: parent.width
-                            height: visible ? details.height + 16 : 0
-                            radius: 12
-                            color: OnbPalette.track
+                        Repeater {
+                            model: st.body === OnbBurnSwipeState.Loaded ? st.sections : []
                             Column {
-                                id: details
-                                x: 10
-                                y: 8
-                                width: parent.width - 20
-                                Repeater {
-                                    model: section.model.lines
-                                    Item {
-                                        id: unitLine
-                                        required property var modelData
-                                        required property int index
-                                        readonly property bool note: modelData.kind === "note"
-                                        readonly property real indent: modelData.depth * 12
-                                        // The amount on a line of its own when it needs more than 60 % of the width.
-                                        readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)
-                                        objectName: note ? "" : "burn-unit-" + modelData.path
-                                        width: details.width
-                                        height: note ? noteText.height + 8 : (stacked ? nameText.height + amountText.height + 14 : Math.max(nameText.height, amountText.height) + 12)
-                                        Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                        Line {
-                                            id: noteText
-                                            visible: unitLine.note
-                                            x: unitLine.indent
-                                            y: 4
-                                            width: parent.width - unitLine.indent
-                                            size: 11
-                                            lineHeight: 1.35
-                                            text: unitLine.note ? unitLine.modelData.text : ""
-                                        }
-                                        StyledText {
-                                            id: warn
-                                            visible: !unitLine.note && unitLine.modelData.unnamed === true
-                                            x: unitLine.indent
-                                            y: 6
-                                            text: "\u24D8"
-                                            font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.dangerInk).font
-                                            color: OnbPalette.dangerInk
-                                        }
-                                        StyledText {
-                                            id: nameText
-                                            visible: !unitLine.note
-                                            x: unitLine.indent + (warn.visible ? warn.width + 4 : 0)
-                                            y: 6
-                                            width: (unitLine.stacked ? parent.width : parent.width - amountText.implicitWidth - 10 - 18) - x
-                                            wrapMode: Text.Wrap
-                                            text: unitLine.note ? "" : unitLine.modelData.name
-                                            font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
-                                                                  unitLine.modelData.depth === 0 ? 600 : 400,
-                                                                  unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body).font
-                                            color: unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body
-                                        }
-                                        StyledText {
-                                            id: amountText
-                                            visible: !unitLine.note
-                                            anchors.right: parent.right
-                                            anchors.rightMargin: 18
-                                            y: unitLine.stacked ? nameText.y + nameText.height + 2 : 6
-                                            text: unitLine.note ? "" : unitLine.modelData.amount
-                                            font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, OnbPalette.ink).font
-                                            color: OnbPalette.ink
-                                        }
-                                        OnbGlyph {
-                                            visible: !unitLine.note && unitLine.modelData.nested === true
-                                            anchors.right: parent.right
-                                            y: 8
-                                            kind: unitLine.modelData.open ? "chevronDown" : "chevronRight"
-                                            width: 12
-                                            height: 12
-                                            color: OnbPalette.muted
-                                        }
-                                        MouseArea {
-                                            anchors.fill: parent
-                                            enabled: !unitLine.note && unitLine.modelData.nested === true
-                                            onClicked: st.toggleUnit(unitLine.modelData.path)
+                                id: section
+                                required property var model
+                                width: parent.width
+                                spacing: 6
+                                Rectangle { visible: !section.model.first; width: parent.width; height: 1; color: OnbPalette.border }
+                                Item {
+                                    objectName: "burn-section-" + section.model.id
+                                    width: parent.width
+                                    height: Math.max(44, sectionTitle.height + 12)
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: section.model.title
+                                    Accessible.description: section.model.open ? "hide details" : "show details"
+                                    activeFocusOnTab: true
+                                    Keys.onReturnPressed: st.toggleSection(section.model.id)
+                                    Rectangle { id: swatch; width: 9; height: 9; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: section.model.tone }
+                                    StyledText {
+                                        id: sectionTitle
+                                        anchors.left: swatch.right
+                                        anchors.leftMargin: 8
+                                        anchors.right: sectionTotal.left
+                                        anchors.rightMargin: 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        wrapMode: Text.Wrap
+                                        text: section.model.title
+                                        font: OnbPalette.deck(root.ctx, 13, 400, OnbPalette.body).font
+                                        color: OnbPalette.body
+                                    }
+                                    StyledText {
+                                        id: sectionTotal
+                                        anchors.right: chevron.left
+                                        anchors.rightMargin: 6
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: section.model.total
+                                        font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                                        color: OnbPalette.ink
+                                    }
+                                    OnbGlyph {
+                                        id: chevron
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        kind: section.model.open ? "chevronDown" : "chevronRight"
+                                        width: 14
+                                        height: 14
+                                        color: OnbPalette.accent
+                                    }
+                                    MouseArea { anchors.fill: parent; onClicked: st.toggleSection(section.model.id) }
+                                }
+                                Rectangle {
+                                    objectName: "burn-details-" + section.model.id
+                                    visible: section.model.open
+                                    width: parent.width
+                                    height: visible ? details.height + 16 : 0
+                                    radius: 12
+                                    color: OnbPalette.track
+                                    Column {
+                                        id: details
+                                        x: 10
+                                        y: 8
+                                        width: parent.width - 20
+                                        Repeater {
+                                            model: section.model.lines
+                                            Item {
+                                                id: unitLine
+                                                required property var modelData
+                                                required property int index
+                                                readonly property bool note: modelData.kind === "note"
+                                                readonly property real indent: modelData.depth * 12
+                                                // The amount on a line of its own when it needs more than 60 % of the width.
+                                                readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)
+                                                objectName: note ? "" : "burn-unit-" + modelData.path
+                                                width: details.width
+                                                height: note ? noteText.height + 8 : (stacked ? nameText.height + amountText.height + 14 : Math.max(nameText.height, amountText.height) + 12)
+                                                Rectangle { visible: unitLine.index > 0 && !unitLine.note && unitLine.modelData.depth === 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                                Line {
+                                                    id: noteText
+                                                    visible: unitLine.note
+                                                    x: unitLine.indent
+                                                    y: 4
+                                                    width: parent.width - unitLine.indent
+                                                    size: 11
+                                                    lineHeight: 1.35
+                                                    text: unitLine.note ? unitLine.modelData.text : ""
+                                                }
+                                                StyledText {
+                                                    id: warn
+                                                    visible: !unitLine.note && unitLine.modelData.unnamed === true
+                                                    x: unitLine.indent
+                                                    y: 6
+                                                    text: "\u24D8"
+                                                    font: OnbPalette.deck(root.ctx, 14, 700, OnbPalette.dangerInk).font
+                                                    color: OnbPalette.dangerInk
+                                                }
+                                                StyledText {
+                                                    id: nameText
+                                                    visible: !unitLine.note
+                                                    x: unitLine.indent + (warn.visible ? warn.width + 4 : 0)
+                                                    y: 6
+                                                    width: (unitLine.stacked ? parent.width : parent.width - amountText.implicitWidth - 10 - 18) - x
+                                                    wrapMode: Text.Wrap
+                                                    text: unitLine.note ? "" : unitLine.modelData.name
+                                                    font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12,
+                                                                          unitLine.modelData.depth === 0 ? 600 : 400,
+                                                                          unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body).font
+                                                    color: unitLine.modelData.depth === 0 ? OnbPalette.ink : OnbPalette.body
+                                                }
+                                                StyledText {
+                                                    id: amountText
+                                                    visible: !unitLine.note
+                                                    anchors.right: parent.right
+                                                    anchors.rightMargin: 18
+                                                    y: unitLine.stacked ? nameText.y + nameText.height + 2 : 6
+                                                    text: unitLine.note ? "" : unitLine.modelData.amount
+                                                    font: OnbPalette.deck(root.ctx, unitLine.modelData.depth === 0 ? 13 : 12, 700, OnbPalette.ink).font
+                                                    color: OnbPalette.ink
+                                                }
+                                                OnbGlyph {
+                                                    visible: !unitLine.note && unitLine.modelData.nested === true
+                                                    anchors.right: parent.right
+                                                    y: 8
+                                                    kind: unitLine.modelData.open ? "chevronDown" : "chevronRight"
+                                                    width: 12
+                                                    height: 12
+                                                    color: OnbPalette.muted
+                                                }
+                                                MouseArea {
+                                                    anchors.fill: parent
+                                                    enabled: !unitLine.note && unitLine.modelData.nested === true
+                                                    onClicked: st.toggleUnit(unitLine.modelData.path)
+                                                }
+                                            }
                                         }
                                     }
                                 }
@@ -408,6 +459,136 @@ Rectangle {
                         }
                     }
                 }
+            }
+            Card {
+                objectName: "onb-burn-pace"
+                visible: st.paceShown
+                OnbKicker { label: "THE PACE OF BURN" }
+                OnbBurnPacePaint {
+                    objectName: "burn-pace-chart"
+                    width: parent.width
+                    height: 110
+                    Accessible.ignored: true
+                    current: st.paceCurrent
+                    previous: st.pacePrevious
+                    gridColor: OnbPalette.border
+                }
+                Item {
+                    width: parent.width
+                    height: paceFrom.height
+                    Line { id: paceFrom; width: implicitWidth; size: 10; text: st.paceFrom }
+                    Line { anchors.right: parent.right; width: implicitWidth; size: 10; text: st.paceTo }
+                }
+                Flow {
+                    objectName: "burn-pace-legend"
+                    width: parent.width
+                    spacing: 12
+                    Legend { colour: "#EF4444"; text: st.paceLegend }
+                    Legend { visible: st.paceLegendPrevious !== ""; colour: "#9AA3AF"; text: st.paceLegendPrevious }
+                }
+                Line { objectName: "burn-pace-sentence"; size: 11; lineHeight: 1.35; text: st.paceSentence }
+            }
+
+            Card {
+                objectName: "onb-burn-days"
+                visible: st.daysShown
+                OnbKicker { label: "THE DAYS MONEY LEFT" }
+                Row {
+                    visible: st.daysCalendar
+                    width: parent.width
+                    spacing: heatGrid.columnSpacing
+                    Accessible.ignored: true
+                    Repeater {
+                        model: ["M", "T", "W", "T", "F", "S", "S"]
+                        Line {
+                            required property var modelData
+                            width: heatGrid.cellWidth
+                            size: 10
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                        }
+                    }
+                }
+                Grid {
+                    id: heatGrid
+                    objectName: "burn-days-grid"
+                    readonly property real cellWidth: (width - 6 * columnSpacing) / 7
+                    width: parent.width
+                    columns: 7
+                    columnSpacing: 4
+                    rowSpacing: 4
+                    Repeater {
+                        model: st.daysSlots
+                        Item {
+                            id: slot
+                            required property var model
+                            readonly property bool blank: model.cell < 0
+                            objectName: blank ? "" : "burn-day-" + model.cell
+                            width: heatGrid.cellWidth
+                            height: st.daysCellHeight
+                            Accessible.role: blank ? Accessible.NoRole : Accessible.Button
+                            Accessible.name: slot.model.spoken
+                            Accessible.checkable: !blank
+                            Accessible.checked: slot.model.selected === true
+                            Accessible.ignored: blank
+                            Rectangle {
+                                visible: !slot.blank
+                                anchors.fill: parent
+                                radius: 4
+                                color: slot.model.fill === "track" ? OnbPalette.track : (slot.model.fill || "transparent")
+                                border.width: slot.model.selected ? 1.5 : 0
+                                border.color: OnbPalette.ink
+                                StyledText {
+                                    visible: text !== ""
+                                    x: 3
+                                    y: 2
+                                    width: parent.width - 4
+                                    clip: true
+                                    wrapMode: Text.NoWrap
+                                    text: slot.model.label || ""
+                                    font: OnbPalette.deck(root.ctx, 9, 600, color).font
+                                    color: slot.model.labelOnShade ? OnbPalette.card : OnbPalette.muted
+                                }
+                            }
+                            MouseArea { anchors.fill: parent; enabled: !slot.blank; onClicked: st.selectCell(slot.model.cell) }
+                        }
+                    }
+                }
+                Row {
+                    spacing: 4
+                    Accessible.ignored: true
+                    Line { width: implicitWidth; size: 10; text: "Less" }
+                    Repeater {
+                        model: ["track", "#FEE2E2", "#FCA5A5", "#F87171", "#DC2626"]
+                        Rectangle {
+                            required property var modelData
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 10
+                            height: 10
+                            radius: 2
+                            color: modelData === "track" ? OnbPalette.track : modelData
+                        }
+                    }
+                    Line { width: implicitWidth; size: 10; text: "More" }
+                }
+                OnbDataCrossfade {
+                    id: selectedFade
+                    width: parent.width
+                    height: implicitHeight
+                    dataKey: st.daysSelectedKey
+                    duration: 180
+                    delegate: Component {
+                        StyledText {
+                            objectName: "burn-days-selected"
+                            width: selectedFade.width
+                            wrapMode: Text.Wrap
+                            text: st.daysSelected
+                            font: OnbPalette.deck(root.ctx, 13, 700, OnbPalette.ink).font
+                            color: OnbPalette.ink
+                        }
+                    }
+                }
+                Line { objectName: "burn-days-hint"; size: 11; text: st.daysHint }
             }
         }
     }

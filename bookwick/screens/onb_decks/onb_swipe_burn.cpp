@@ -66,7 +66,8 @@ std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<
 }
 
 QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer) {
-  if (fromServer) return QStringLiteral("Share of the top 3 lines: NA");
+  // The answer's purpose rows give the share as the fold's heads do; only an answer without them has none.
+  if (fromServer && (section.units.empty() || !std::isfinite(section.total))) return QStringLiteral("Share of the top 3 lines: NA");
   if (section.total <= 0 || section.units.size() < 3) return QString();
   double top = 0;
   for (size_t i = 0; i < 3; ++i) top += section.units[i].amount;
@@ -109,11 +110,19 @@ OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent)
                                                        {"first", &OnbBurnSectionRow::first},
                                                        {"open", &OnbBurnSectionRow::open},
                                                        {"lines", &OnbBurnSectionRow::lines}},
-                                                      [](const OnbBurnSectionRow& r) { return r.id; }, this)) {
+                                                      [](const OnbBurnSectionRow& r) { return r.id; }, this)),
+      daysSlots_(new KeyedListModel<OnbBurnHeatSlot>({{"cell", &OnbBurnHeatSlot::index},
+                                                      {"fill", &OnbBurnHeatSlot::fill},
+                                                      {"label", &OnbBurnHeatSlot::label},
+                                                      {"labelOnShade", &OnbBurnHeatSlot::labelOnShade},
+                                                      {"selected", &OnbBurnHeatSlot::selected},
+                                                      {"spoken", &OnbBurnHeatSlot::spoken}},
+                                                     [](const OnbBurnHeatSlot& r) { return r.key; }, this)) {
   // The lists first, so the bindings told next read them new.
   connect(this, &OnbBurnSwipeState::changed, this, [this] {
     bar_->setRows(makeBar());
     sections_->setRows(makeSections());
+    refreshCharts();
   });
   groups_.follow(this, &OnbBurnSwipeState::changed);
 }
@@ -155,6 +164,7 @@ void OnbBurnSwipeState::toggleCompare() {
 QCoro::Task<void> OnbBurnSwipeState::reload(bool first) {
   expandedSections_.clear();
   expandedUnits_.clear();
+  selectedCell_.reset();
   if (!repository_) {
     failed_ = true;
     Q_EMIT changed();
@@ -316,4 +326,130 @@ void OnbBurnSwipeState::toggleSection(const QString& id) {
 void OnbBurnSwipeState::toggleUnit(const QString& path) {
   if (!expandedUnits_.remove(path)) expandedUnits_.insert(path);
   Q_EMIT changed();
+}
+
+namespace {
+
+FinalDateSelection burnSelection(const QString& from, const QString& to, const QString& label) {
+  FinalDateSelection s;
+  s.fromYmd = from;
+  s.toYmd = to;
+  s.label = label;
+  s.key = QStringLiteral("custom");
+  return s;
+}
+
+}  // namespace
+
+QString OnbBurnSwipeState::ceilingYmd() const {
+  std::optional<QString> end;
+  if (shown_ && !shown_->booksEndYmd.isEmpty()) end = shown_->booksEndYmd;
+  return finalBookDateCeiling(Clock::instance().indiaToday(), end);
+}
+
+QVariantMap OnbBurnSwipeState::quickSelection() const {
+  const auto p = shownPeriod();
+  return p ? finalSelectionToMap(burnSelection(p->from, p->to, p->label)) : QVariantMap();
+}
+
+void OnbBurnSwipeState::quickPicked(const QVariantMap& period) {
+  const auto p = shownPeriod();
+  if (!p) return;
+  applied(choice_.quickPick(finalSelectionFromMap(period), *p, ceilingYmd()));
+}
+
+void OnbBurnSwipeState::changeMainPeriod() {
+  if (const auto p = shownPeriod()) launchAndLog(pickMain(*p), kLog);
+}
+
+QCoro::Task<void> OnbBurnSwipeState::pickMain(OnbPeriod p) {
+  FinalDatePickerInputs in;
+  in.initial = burnSelection(p.from, p.to, p.label);
+  in.earliestYmd = QStringLiteral("20000101");
+  in.latestYmd = ceilingYmd();
+  if (choice_.compare()) {
+    in.title = QStringLiteral("Choose main period");
+    in.mustNotOverlap = burnSelection(p.compareFrom, p.compareTo, QStringLiteral("Custom range"));
+  } else {
+    in.title = QStringLiteral("Choose period");
+  }
+  const QPointer<OnbBurnSwipeState> self(this);
+  auto job = pickers_.choosePeriod(dialogs(), std::move(in));
+  const std::optional<FinalDateSelection> pick = co_await std::move(job);
+  if (!pick || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
+  applied(choice_.pick(*pick, p));
+}
+
+void OnbBurnSwipeState::openCompare() {
+  if (const auto p = shownPeriod()) launchAndLog(pickCompare(*p), kLog);
+}
+
+QCoro::Task<void> OnbBurnSwipeState::pickCompare(OnbPeriod p) {
+  const QPointer<OnbBurnSwipeState> self(this);
+  auto job = pickers_.chooseCompare(dialogs(), burnSelection(p.compareFrom, p.compareTo, QStringLiteral("Custom range")),
+                                    burnSelection(p.from, p.to, p.label), OnbBurnPeriodChoice::relationOf(p));
+  const std::optional<FinalCompareChoice> choice = co_await std::move(job);
+  if (!choice || !choice->comparison || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
+  applied(choice_.applyCompareChoice(choice->main, *choice->comparison, p));
+}
+
+void OnbBurnSwipeState::selectCell(int index) {
+  if (!shown_ || index < 0 || index >= int(shown_->cells.size())) return;
+  selectedCell_ = index;
+  refreshDays();
+}
+
+void OnbBurnSwipeState::refreshCharts() {
+  const bool loaded = body() == Body::Loaded;
+  pace_ = loaded ? onbBurnPace(*shown_) : std::nullopt;
+  Q_EMIT paceChanged();
+  refreshDays();
+}
+
+void OnbBurnSwipeState::refreshDays() {
+  heat_ = body() == Body::Loaded ? onbBurnHeatGrid(*shown_, selectedCell_) : std::nullopt;
+  std::vector<OnbBurnHeatSlot> places;
+  if (heat_) {
+    const OnbBurnSnapshot& s = *shown_;
+    for (size_t k = 0; k < heat_->places.size(); ++k) {
+      const int i = heat_->places[k];
+      if (i < 0) {
+        places.push_back({QStringLiteral("blank-") + QString::number(k), -1, QString(), QString(), false, false, QString()});
+        continue;
+      }
+      const double amount = s.cells[size_t(i)].amount;
+      const QRgb fill = onbBurnHeatFill(amount, heat_->largest, 0);
+      places.push_back({QStringLiteral("cell-") + QString::number(i), i, fill == 0 ? QStringLiteral("track") : colourText(fill),
+                       onbBurnCellLabel(s, *heat_, i), amount > heat_->largest / 2, i == heat_->selected,
+                       onbBurnCellName(s, i) + QStringLiteral(": ") + OnbFmt::compact(amount)});
+    }
+  }
+  daysSlots_->setRows(std::move(places));
+  Q_EMIT daysChanged();
+}
+
+QList<qreal> OnbBurnSwipeState::paceCurrent() const {
+  return pace_ ? QList<qreal>(pace_->current.begin(), pace_->current.end()) : QList<qreal>();
+}
+QList<qreal> OnbBurnSwipeState::pacePrevious() const {
+  return pace_ && pace_->previous ? QList<qreal>(pace_->previous->begin(), pace_->previous->end()) : QList<qreal>();
+}
+QString OnbBurnSwipeState::paceFrom() const { return pace_ ? OnbFmt::date(shown_->period.from) : QString(); }
+QString OnbBurnSwipeState::paceTo() const { return pace_ ? OnbFmt::date(shown_->period.to) : QString(); }
+QString OnbBurnSwipeState::paceLegend() const { return pace_ ? onbBurnSpanName(shown_->period.from, shown_->period.to) : QString(); }
+QString OnbBurnSwipeState::paceLegendPrevious() const {
+  return pace_ && pace_->previous ? onbBurnSpanName(shown_->period.compareFrom, shown_->period.compareTo) : QString();
+}
+QString OnbBurnSwipeState::paceSentence() const { return pace_ ? onbBurnPaceSentence(*shown_, *pace_, choice_.compare()) : QString(); }
+
+QString OnbBurnSwipeState::daysSelected() const {
+  if (!heat_) return QString();
+  return onbBurnCellName(*shown_, heat_->selected) + QStringLiteral(" \u00b7 ") +
+         OnbFmt::compact(shown_->cells[size_t(heat_->selected)].amount);
+}
+QString OnbBurnSwipeState::daysSelectedKey() const {
+  return heat_ ? QStringLiteral("burn-day-%1-%2").arg(shownSerial_).arg(heat_->selected) : QString();
+}
+QString OnbBurnSwipeState::daysHint() const {
+  return heat_ ? QStringLiteral("Tap any %1 to see how much left that %1.").arg(heat_->unit) : QString();
 }

@@ -6,7 +6,9 @@
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "kits/report/onb_burn_repository.h"
+#include "screens/onb_decks/onb_burn_charts.h"
 #include "screens/onb_decks/onb_burn_period.h"
+#include "screens/onb_decks/onb_swipe_sales.h"
 
 #include <QPointer>
 #include <QRgb>
@@ -31,7 +33,8 @@ struct OnbBurnSegment {
   bool operator==(const OnbBurnSegment&) const = default;
 };
 std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<OnbBurnSectionId, QRgb>& tones);
-// "The top 3 lines take 61.5% of operating burn." or nothing; always "NA" on the answer path.
+// "The top 3 lines take 61.5% of operating burn." or nothing, on the answer path from its purpose rows;
+// "Share of the top 3 lines: NA" for an answer that carried none.
 QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer);
 struct OnbBurnDelta {
   bool chip = false;
@@ -60,6 +63,17 @@ struct OnbBurnSectionRow {
   QVariantList lines;
 };
 
+// A slot of the days grid: a blank, or a cell with its shade ("track" for none), label and selection.
+struct OnbBurnHeatSlot {
+  QString key;
+  int index = -1;  // the cell's; -1 for a blank
+  QString fill;
+  QString label;
+  bool labelOnShade = false;  // the label in the card colour, over a dark shade
+  bool selected = false;
+  QString spoken;
+};
+
 class OnbBurnSwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -80,6 +94,7 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(bool compare READ compare NOTIFY periodChanged)
   Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY periodChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY periodChanged)
+  Q_PROPERTY(QVariantMap quickSelection READ quickSelection NOTIFY periodChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
   Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
@@ -89,6 +104,23 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(int barTotal READ barTotal NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* sections READ sections CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  // The pace card.
+  Q_PROPERTY(bool paceShown READ paceShown NOTIFY paceChanged)
+  Q_PROPERTY(QList<qreal> paceCurrent READ paceCurrent NOTIFY paceChanged)
+  Q_PROPERTY(QList<qreal> pacePrevious READ pacePrevious NOTIFY paceChanged)
+  Q_PROPERTY(QString paceFrom READ paceFrom NOTIFY paceChanged)
+  Q_PROPERTY(QString paceTo READ paceTo NOTIFY paceChanged)
+  Q_PROPERTY(QString paceLegend READ paceLegend NOTIFY paceChanged)
+  Q_PROPERTY(QString paceLegendPrevious READ paceLegendPrevious NOTIFY paceChanged)
+  Q_PROPERTY(QString paceSentence READ paceSentence NOTIFY paceChanged)
+  // The days card.
+  Q_PROPERTY(bool daysShown READ daysShown NOTIFY daysChanged)
+  Q_PROPERTY(bool daysCalendar READ daysCalendar NOTIFY daysChanged)
+  Q_PROPERTY(double daysCellHeight READ daysCellHeight NOTIFY daysChanged)
+  Q_PROPERTY(QString daysSelected READ daysSelected NOTIFY daysChanged)
+  Q_PROPERTY(QString daysSelectedKey READ daysSelectedKey NOTIFY daysChanged)
+  Q_PROPERTY(QString daysHint READ daysHint NOTIFY daysChanged)
+  Q_PROPERTY(KeyedListModelBase* daysSlots READ daysSlots CONSTANT)
 
  public:
   explicit OnbBurnSwipeState(QObject* parent = nullptr);
@@ -107,6 +139,19 @@ class OnbBurnSwipeState : public ScreenState {
   Q_INVOKABLE void toggleUnit(const QString& path);
   // The Compare button: the comparison on over the shown comparison range, or off.
   Q_INVOKABLE void toggleCompare();
+  // The period pill: the period picker, within 2000 and the books' last date.
+  Q_INVOKABLE void changeMainPeriod();
+  // The Compare button and the compared-with row: the compare picker.
+  Q_INVOKABLE void openCompare();
+  // A quick period or a "More periods" result from the strip.
+  Q_INVOKABLE void quickPicked(const QVariantMap& period);
+  // Tests give scripted pickers.
+  void setPickers(OnbSalesSwipeServices pickers) { pickers_ = std::move(pickers); }
+  // The latest day a period may reach: today, or the books' last date when earlier.
+  QString ceilingYmd() const;
+  QVariantMap quickSelection() const;
+  // A tapped cell of the days grid: it becomes the selected one; no read starts.
+  Q_INVOKABLE void selectCell(int index);
 
   Body body() const;
   bool busy() const;
@@ -129,6 +174,23 @@ class OnbBurnSwipeState : public ScreenState {
   KeyedListModelBase* sections() const { return sections_; }
   QString emptyText() const;
 
+  bool paceShown() const { return pace_.has_value(); }
+  QList<qreal> paceCurrent() const;
+  QList<qreal> pacePrevious() const;
+  QString paceFrom() const;
+  QString paceTo() const;
+  QString paceLegend() const;
+  QString paceLegendPrevious() const;
+  QString paceSentence() const;
+  bool daysShown() const { return heat_.has_value(); }
+  bool daysCalendar() const { return heat_ && heat_->calendar; }
+  double daysCellHeight() const { return heat_ ? heat_->cellHeight : 0; }
+  QString daysSelected() const;
+  QString daysSelectedKey() const;
+  QString daysHint() const;
+  KeyedListModelBase* daysSlots() const { return daysSlots_; }
+  const std::optional<OnbBurnHeatGrid>& heat() const { return heat_; }
+
   const std::optional<OnbBurnSnapshot>& snapshot() const { return shown_; }
   std::optional<OnbPeriod> shownPeriod() const;
   OnbBurnPeriodChoice& choice() { return choice_; }
@@ -140,11 +202,17 @@ class OnbBurnSwipeState : public ScreenState {
   // The deck changed; the period group is told after it when it moved.
   void changed();
   void periodChanged();
+  void paceChanged();
+  void daysChanged();
 
  private:
   QCoro::Task<void> reload(bool first);
+  QCoro::Task<void> pickMain(OnbPeriod shown);
+  QCoro::Task<void> pickCompare(OnbPeriod shown);
   std::vector<OnbBurnBarPart> makeBar() const;
   std::vector<OnbBurnSectionRow> makeSections() const;
+  void refreshCharts();
+  void refreshDays();
   void unitLines(QVariantList& out, const OnbBurnUnit& u, const QString& parent, int depth) const;
 
   QPointer<QObject> repositoryObject_;
@@ -159,6 +227,11 @@ class OnbBurnSwipeState : public ScreenState {
   QSet<QString> expandedSections_, expandedUnits_;
   KeyedListModel<OnbBurnBarPart>* bar_;
   KeyedListModel<OnbBurnSectionRow>* sections_;
+  KeyedListModel<OnbBurnHeatSlot>* daysSlots_;
+  std::optional<OnbBurnPace> pace_;
+  std::optional<OnbBurnHeatGrid> heat_;
+  std::optional<int> selectedCell_;
+  OnbSalesSwipeServices pickers_ = OnbSalesSwipeServices::defaults();
   NotifyGroups groups_{&OnbBurnSwipeState::periodChanged};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -59,6 +59,58 @@ QString onbRunwayAskTitle(const QString& name) {
                                                  : QStringLiteral("Your figure for this payment");
 }
 
+QString onbRunwayD(const QDateTime& d) { return QString::number(d.date().day()) + u' ' + OnbFmt::monthAbbrev(d.date().month()); }
+
+QString onbRunwayOwnerFacingBasis(const QString& basis) {
+  return basis == QLatin1String("median of recent months") ? QStringLiteral("usual amount") : basis;
+}
+
+QString onbRunwayWhyNote(const OnbRunwayItem& line) {
+  if (line.cls == OnbRunwayClass::vendors)
+    return line.habitDays ? QStringLiteral("you usually pay him in ~%1 days").arg(*line.habitDays)
+                          : QStringLiteral("new party \u2014 placed on your payment pattern");
+  if (line.cls == OnbRunwayClass::people && !line.head.isEmpty()) return line.head.toLower();
+  return onbRunwayOwnerFacingBasis(line.basis);
+}
+
+QString onbRunwayLineBasis(const OnbRunwayItem& line) {
+  const QString why = onbRunwayWhyNote(line);
+  if (line.cls == OnbRunwayClass::vendors) return QStringLiteral("Expected ") + onbRunwayD(line.date) + QStringLiteral(" \u00b7 ") + why;
+  return why.isEmpty() ? onbRunwayD(line.date) : onbRunwayD(line.date) + QStringLiteral("  \u00b7  ") + why;
+}
+
+QString onbRunwayClassSub(OnbRunwayClass c) {
+  switch (c) {
+    case OnbRunwayClass::locked: return QStringLiteral("a bank or a statute sets these dates");
+    case OnbRunwayClass::people: return QStringLiteral("your own monthly commitments");
+    case OnbRunwayClass::vendors: break;
+  }
+  return QStringLiteral("these dates are yours");
+}
+
+QString onbRunwayClassDescription(OnbRunwayClass c) {
+  switch (c) {
+    case OnbRunwayClass::locked: return QStringLiteral("Fixed dates commitments - EMI and tax due dates.");
+    case OnbRunwayClass::people: return QStringLiteral("Your monthly commitments, on your usual pay day.");
+    case OnbRunwayClass::vendors: break;
+  }
+  return QStringLiteral("Based on when you actually pay each supplier.");
+}
+
+QString onbRunwayClassEmpty(OnbRunwayClass c) {
+  switch (c) {
+    case OnbRunwayClass::locked:
+      return QStringLiteral("Nothing found. Your books show no instalment or statutory due landing in these four weeks. That is not the "
+                            "same as owing nothing: a due your books have not recorded yet cannot be here.");
+    case OnbRunwayClass::people:
+      return QStringLiteral("Nothing is placed here for these four weeks. If your books do run a monthly payroll, this is a gap on our "
+                            "side, not a month you are not paying anyone. It is being looked at.");
+    case OnbRunwayClass::vendors: break;
+  }
+  return QStringLiteral("No supplier bill is dated into these four weeks. Either the bills are settled or their parties have no payment "
+                        "record for us to read a habit from.");
+}
+
 QString onbRunwayKeyOf(const OnbRunwayItem& line) {
   return line.name + u'|' + line.date.toString(Qt::ISODateWithMs);
 }
@@ -78,7 +130,26 @@ OnbRunwaySwipeState::OnbRunwaySwipeState(QObject* parent)
                                                             {"lineKey", &OnbRunwayMissingRow::lineKey},
                                                             {"text", &OnbRunwayMissingRow::text},
                                                             {"spoken", &OnbRunwayMissingRow::spoken}},
-                                                           [](const OnbRunwayMissingRow& r) { return r.lineKey; }, this)) {}
+                                                           [](const OnbRunwayMissingRow& r) { return r.lineKey; }, this)),
+      categories_(new KeyedListModel<OnbRunwayCategoryRow>({{"key", &OnbRunwayCategoryRow::key},
+                                                            {"cls", &OnbRunwayCategoryRow::cls},
+                                                            {"label", &OnbRunwayCategoryRow::label},
+                                                            {"sub", &OnbRunwayCategoryRow::sub},
+                                                            {"colour", &OnbRunwayCategoryRow::colour},
+                                                            {"amount", &OnbRunwayCategoryRow::amount},
+                                                            {"share", &OnbRunwayCategoryRow::share},
+                                                            {"weight", &OnbRunwayCategoryRow::weight},
+                                                            {"open", &OnbRunwayCategoryRow::open},
+                                                            {"spoken", &OnbRunwayCategoryRow::spoken}},
+                                                           [](const OnbRunwayCategoryRow& r) { return r.key; }, this)),
+      biggest_(new KeyedListModel<OnbRunwayBiggestRow>({{"key", &OnbRunwayBiggestRow::key},
+                                                        {"day", &OnbRunwayBiggestRow::day},
+                                                        {"month", &OnbRunwayBiggestRow::month},
+                                                        {"title", &OnbRunwayBiggestRow::title},
+                                                        {"why", &OnbRunwayBiggestRow::why},
+                                                        {"amount", &OnbRunwayBiggestRow::amount},
+                                                        {"spoken", &OnbRunwayBiggestRow::spoken}},
+                                                       [](const OnbRunwayBiggestRow& r) { return r.key; }, this)) {}
 
 OnbRunwaySwipeState::~OnbRunwaySwipeState() {
   *alive_ = false;
@@ -144,16 +215,19 @@ OnbRunwaySwipeState::Body OnbRunwaySwipeState::body() const {
 }
 
 double OnbRunwaySwipeState::amt(const OnbRunwayItem& line) const {
+  // Without owner figures no line's key need be made.
+  if (ownerFigures_.isEmpty()) return line.amount;
   const auto it = ownerFigures_.constFind(onbRunwayKeyOf(line));
   return it != ownerFigures_.constEnd() ? *it : line.amount;
 }
 
 bool OnbRunwaySwipeState::noFigure(const OnbRunwayItem& line) const {
-  return line.askOwner && std::fabs(line.amount) < 0.005 && !ownerFigures_.contains(onbRunwayKeyOf(line));
+  return line.askOwner && std::fabs(line.amount) < 0.005 && (ownerFigures_.isEmpty() || !ownerFigures_.contains(onbRunwayKeyOf(line)));
 }
 
 double OnbRunwaySwipeState::delta(const std::vector<OnbRunwayItem>& lines) const {
   double d = 0;
+  if (ownerFigures_.isEmpty()) return d;
   for (const OnbRunwayItem& l : lines)
     if (const auto it = ownerFigures_.constFind(onbRunwayKeyOf(l)); it != ownerFigures_.constEnd()) d += *it - l.amount;
   return d;
@@ -296,6 +370,144 @@ void OnbRunwaySwipeState::toggleWeek(int w) {
   refresh();
 }
 
+void OnbRunwaySwipeState::toggleClass(int cls) {
+  if (cls < 0 || cls > 2) return;
+  const auto c = OnbRunwayClass(cls);
+  if (openClass_ == c) openClass_.reset();
+  else openClass_ = c;
+  refresh();
+}
+
+namespace {
+
+constexpr OnbRunwayClass kClasses[] = {OnbRunwayClass::locked, OnbRunwayClass::people, OnbRunwayClass::vendors};
+
+QString className(OnbRunwayClass c) {
+  return c == OnbRunwayClass::locked ? QStringLiteral("locked") : c == OnbRunwayClass::people ? QStringLiteral("people") : QStringLiteral("vendors");
+}
+
+std::vector<OnbRunwayItem> linesOf(const OnbRunwaySnapshot& s, OnbRunwayClass c) {
+  std::vector<OnbRunwayItem> out;
+  for (const OnbRunwayItem& l : s.items)
+    if (l.cls == c) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+double OnbRunwaySwipeState::classAmount(OnbRunwayClass c) const {
+  return snapshot_ ? snapshot_->totalFor(c) + delta(linesOf(*snapshot_, c)) : 0;
+}
+
+double OnbRunwaySwipeState::splitTotal() const {
+  const double t = snapshot_ ? snapshot_->total() + delta(snapshot_->items) : 0;
+  return t > 0 ? t : 1;
+}
+
+std::vector<OnbRunwayCategoryRow> OnbRunwaySwipeState::makeCategories() const {
+  std::vector<OnbRunwayCategoryRow> out;
+  if (!snapshot_) return out;
+  const double total = splitTotal();
+  for (const OnbRunwayClass c : kClasses) {
+    const double a = classAmount(c);
+    const QString share = QString::number(qint64(std::llround(a / total * 100))) + u'%';
+    const int weight = a > 0 ? int(std::clamp<double>(std::round(a / total * 1000), 1, 1000)) : 0;
+    out.push_back({className(c), int(c), onbRunwayClassLabel(c), onbRunwayClassSub(c), QColor::fromRgba(onbRunwayClassColour(c)).name(),
+                   OnbFmt::compact(a), share, weight, openClass_ == c,
+                   onbRunwayClassLabel(c) + QStringLiteral(", ") + OnbFmt::compact(a) + QStringLiteral(", ") +
+                       QString::number(qint64(std::llround(a / total * 100))) + QStringLiteral(" percent")});
+  }
+  return out;
+}
+
+QVariantMap OnbRunwaySwipeState::makeClassDetail() const {
+  if (!snapshot_ || !openClass_) return {};
+  const OnbRunwayClass c = *openClass_;
+  const OnbRunwaySnapshot& s = *snapshot_;
+  std::vector<OnbRunwayItem> mine = linesOf(s, c);
+  std::stable_sort(mine.begin(), mine.end(), [](const OnbRunwayItem& a, const OnbRunwayItem& b) { return a.amount > b.amount; });
+  const QString key = QStringLiteral("class|") + className(c);
+  const int limit = limitFor(key), count = int(mine.size());
+  QVariantList lines;
+  for (int i = 0; i < std::min(limit, count); ++i) {
+    const OnbRunwayItem& l = mine[size_t(i)];
+    lines << QVariantMap{{QStringLiteral("key"), l.name},
+                         {QStringLiteral("lineKey"), onbRunwayKeyOf(l)},
+                         {QStringLiteral("name"), OnbLedgerName::displayCase(l.name)},
+                         {QStringLiteral("basis"), onbRunwayLineBasis(l)},
+                         {QStringLiteral("amount"), noFigure(l) ? QStringLiteral("\u2014") : OnbFmt::money(amt(l))},
+                         {QStringLiteral("askOwner"), l.askOwner},
+                         {QStringLiteral("action"), ownerFigures_.contains(onbRunwayKeyOf(l)) ? QStringLiteral("your figure \u00b7 edit")
+                                                                                              : QStringLiteral("set amount")}};
+  }
+  QString range, withdrawals, unnamedNote;
+  if (c == OnbRunwayClass::vendors) {
+    if (s.supplierHigh > 0 && s.supplierHigh >= s.supplierLow)
+      range = QStringLiteral("An estimate from how fast you have been paying: likely ") + OnbFmt::compact(s.supplierLow) +
+              QStringLiteral(" to ") + OnbFmt::compact(s.supplierHigh) + u'.';
+    if (s.ownerWithdrawals >= 1)
+      withdrawals = QStringLiteral("Includes about ") + OnbFmt::compact(s.ownerWithdrawals) +
+                    QStringLiteral(" of your own withdrawals, at your recent pace.");
+    if (s.unnamed() > 0)
+      unnamedNote = OnbFmt::money(s.unnamed()) + QStringLiteral(" more sits behind the names above. ") +
+                    (s.tradeParties >= 1 ? QStringLiteral("%1 suppliers have money in these four weeks and only the biggest are listed, "
+                                                          "so the rest are in here, ").arg(s.tradeParties)
+                                         : QString()) +
+                    QStringLiteral("along with purchases you have not raised yet and the running costs your books pay every week. The "
+                                   "names plus this figure are the whole ") +
+                    OnbFmt::money(s.totalFor(OnbRunwayClass::vendors)) + u'.';
+  }
+  return {{QStringLiteral("cls"), className(c)},
+          {QStringLiteral("colour"), QColor::fromRgba(onbRunwayClassColour(c)).name()},
+          {QStringLiteral("description"), onbRunwayClassDescription(c)},
+          {QStringLiteral("range"), range},
+          {QStringLiteral("withdrawals"), withdrawals},
+          {QStringLiteral("empty"), mine.empty() ? onbRunwayClassEmpty(c) : QString()},
+          {QStringLiteral("lines"), lines},
+          {QStringLiteral("key"), key},
+          {QStringLiteral("count"), count},
+          {QStringLiteral("load"), limit < count ? QStringLiteral("Load ") + OnbFmt::count(double(onbRunwayNextReveal(limit, count))) + QStringLiteral(" more") : QString()},
+          {QStringLiteral("less"), limit > 5},
+          {QStringLiteral("unnamed"), unnamedNote}};
+}
+
+std::vector<OnbRunwayItem> OnbRunwaySwipeState::biggestLines() const {
+  std::vector<OnbRunwayItem> out;
+  if (!snapshot_) return out;
+  // Each line's amount in effect worked out once; the four largest kept, in reply order among equals.
+  std::vector<std::pair<double, size_t>> candidates;
+  for (size_t i = 0; i < snapshot_->items.size(); ++i) {
+    const OnbRunwayItem& l = snapshot_->items[i];
+    if (const double a = amt(l); !noFigure(l) && a > 0) candidates.emplace_back(a, i);
+  }
+  const size_t keep = std::min<size_t>(4, candidates.size());
+  std::partial_sort(candidates.begin(), candidates.begin() + qsizetype(keep), candidates.end(),
+                    [](const auto& x, const auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+  candidates.resize(keep);
+  std::stable_sort(candidates.begin(), candidates.end(), [this](const auto& x, const auto& y) {
+    const QDateTime& a = snapshot_->items[x.second].date;
+    const QDateTime& b = snapshot_->items[y.second].date;
+    return a != b ? a < b : x.first > y.first;
+  });
+  for (const auto& [a, i] : candidates) out.push_back(snapshot_->items[i]);
+  return out;
+}
+
+std::vector<OnbRunwayBiggestRow> OnbRunwaySwipeState::makeBiggest() const {
+  std::vector<OnbRunwayBiggestRow> out;
+  for (const OnbRunwayItem& l : biggestLines()) {
+    const QString why = onbRunwayWhyNote(l);
+    QStringList spoken{onbRunwayD(l.date), l.name};
+    if (l.estimated) spoken << QStringLiteral("estimated date");
+    spoken << OnbFmt::compact(amt(l));
+    if (!why.isEmpty()) spoken << why;
+    out.push_back({onbRunwayKeyOf(l), QStringLiteral("%1").arg(l.date.date().day(), 2, 10, QChar(u'0')), OnbFmt::monthAbbrev(l.date.date().month()),
+                   OnbLedgerName::displayCase(l.name) + (l.estimated ? QStringLiteral("  est.") : QString()), why, OnbFmt::compact(amt(l)),
+                   spoken.join(QStringLiteral(", "))});
+  }
+  return out;
+}
+
 void OnbRunwaySwipeState::reveal(const QString& key, int count) {
   limits_.insert(key, std::min(limitFor(key) + 10, count));
   refresh();
@@ -310,6 +522,9 @@ void OnbRunwaySwipeState::refresh() {
   weeks_->setRows(makeWeeks());
   weekDetail_ = makeWeekDetail();
   notIncluded_->setRows(makeNotIncluded());
+  categories_->setRows(makeCategories());
+  classDetail_ = makeClassDetail();
+  biggest_->setRows(makeBiggest());
   Q_EMIT changed();
 }
 

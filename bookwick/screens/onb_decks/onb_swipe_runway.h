@@ -29,6 +29,19 @@ QString onbRunwayStartText(std::optional<double> figure);
 // "Advance tax for this instalment" for an advance-tax line, else "Your figure for this payment".
 QString onbRunwayAskTitle(const QString& name);
 
+// "9 Sep": the day without a leading zero and the short month.
+QString onbRunwayD(const QDateTime& d);
+// The basis as the owner reads it: "median of recent months" is the "usual amount".
+QString onbRunwayOwnerFacingBasis(const QString& basis);
+// Why a line is where it is: a supplier's habit, a regular payment's head, else its basis; may be empty.
+QString onbRunwayWhyNote(const OnbRunwayItem& line);
+// The note under a line's name in its class detail: its day and its why note.
+QString onbRunwayLineBasis(const OnbRunwayItem& line);
+// The three texts of a class: its category row's sub-line, its detail's description and its empty text.
+QString onbRunwayClassSub(OnbRunwayClass c);
+QString onbRunwayClassDescription(OnbRunwayClass c);
+QString onbRunwayClassEmpty(OnbRunwayClass c);
+
 // The line's key for the owner's figure: name, "|", the date as ISO local text with milliseconds.
 QString onbRunwayKeyOf(const OnbRunwayItem& line);
 
@@ -49,6 +62,21 @@ struct OnbRunwayWeekRow {
   QString label;
   bool open = false;
   QString spoken;
+};
+
+// A class's row of the split card.
+struct OnbRunwayCategoryRow {
+  QString key;  // the class value name
+  int cls = 0;
+  QString label, sub, colour, amount, share;
+  int weight = 0;  // of 1000 in the bar; 0: no segment
+  bool open = false;
+  QString spoken;
+};
+// A row of the biggest dated payments.
+struct OnbRunwayBiggestRow {
+  QString key;
+  QString day, month, title, why, amount, spoken;
 };
 
 class OnbRunwaySwipeState : public ScreenState {
@@ -72,6 +100,9 @@ class OnbRunwaySwipeState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* weeks READ weeks CONSTANT)
   Q_PROPERTY(int openWeek READ openWeek NOTIFY changed)
   Q_PROPERTY(QVariantMap weekDetail READ weekDetail NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* categories READ categories CONSTANT)
+  Q_PROPERTY(QVariantMap classDetail READ classDetail NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* biggest READ biggest CONSTANT)
 
  public:
   explicit OnbRunwaySwipeState(QObject* parent = nullptr);
@@ -86,6 +117,8 @@ class OnbRunwaySwipeState : public ScreenState {
   Q_INVOKABLE void retry() override;
   Q_INVOKABLE void toggleDateRules();
   Q_INVOKABLE void toggleWeek(int w);
+  // A category row: its class's detail opens, or closes when it is the open one.
+  Q_INVOKABLE void toggleClass(int cls);
   Q_INVOKABLE void reveal(const QString& key, int count);
   Q_INVOKABLE void showLess(const QString& key);
   // The owner's figure for a line (kept while the deck is open).
@@ -107,6 +140,15 @@ class OnbRunwaySwipeState : public ScreenState {
   KeyedListModelBase* weeks() const { return weeks_; }
   int openWeek() const { return openWeek_.value_or(-1); }
   QVariantMap weekDetail() const { return weekDetail_; }
+  KeyedListModelBase* categories() const { return categories_; }
+  QVariantMap classDetail() const { return classDetail_; }
+  KeyedListModelBase* biggest() const { return biggest_; }
+  // The class's amount in effect (its lines, the unnamed supplier money for suppliers, the owner's changes)
+  // and the split card's total (never below 1).
+  double classAmount(OnbRunwayClass c) const;
+  double splitTotal() const;
+  // Up to four lines with a figure above 0, the largest, by date (a larger one first on a day).
+  std::vector<OnbRunwayItem> biggestLines() const;
 
   double amt(const OnbRunwayItem& line) const;
   bool noFigure(const OnbRunwayItem& line) const;
@@ -126,6 +168,13 @@ class OnbRunwaySwipeState : public ScreenState {
   std::vector<OnbRunwayWeekRow> makeWeeks() const;
   QVariantMap makeWeekDetail() const;
   std::vector<OnbRunwayMissingRow> makeNotIncluded() const;
+  std::vector<OnbRunwayCategoryRow> makeCategories() const;
+  QVariantMap makeClassDetail() const;
+  std::vector<OnbRunwayBiggestRow> makeBiggest() const;
+  KeyedListModel<OnbRunwayCategoryRow>* categories_;
+  KeyedListModel<OnbRunwayBiggestRow>* biggest_;
+  QVariantMap classDetail_;
+  std::optional<OnbRunwayClass> openClass_;
   KeyedListModel<OnbRunwayWeekRow>* weeks_;
   KeyedListModel<OnbRunwayMissingRow>* notIncluded_;
   QVariantMap weekDetail_;

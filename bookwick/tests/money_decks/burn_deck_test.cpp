@@ -72,7 +72,9 @@ TEST(BurnDeckCases, SentenceTonesBarNotesAndComparison) {
   EXPECT_TRUE(onbBurnConcentration(op, false).isEmpty());
   op.units.push_back(unit("Power", 150));
   EXPECT_EQ(onbBurnConcentration(op, false), u"The top 3 lines take 95.0% of operating burn."_s);
-  EXPECT_EQ(onbBurnConcentration(op, true), u"Share of the top 3 lines: NA"_s);
+  EXPECT_EQ(onbBurnConcentration(op, true), u"The top 3 lines take 95.0% of operating burn."_s) << "from the purpose rows";
+  EXPECT_EQ(onbBurnConcentration(OnbBurnSection{OnbBurnSectionId::operating, {}, 1000, {}}, true), u"Share of the top 3 lines: NA"_s)
+      << "an answer without purpose rows";
 
   // The comparison line.
   OnbBurnSnapshot c = march();
@@ -233,6 +235,13 @@ TEST_F(BurnDeck, Drawn) {
     EXPECT_TRUE(itemNamed(root, u"burn-details-operating"_s)->isVisible());
     EXPECT_EQ(itemNamed(root, u"burn-total-exact"_s)->property("text").toString(), u"\u20b935,000.00"_s);
     h.savePng(u"onb_burn_"_s + tag);
+    // The charts under the story card: the pace crossing February's total, the days of March.
+    EXPECT_TRUE(itemNamed(root, u"onb-burn-pace"_s)->isVisible());
+    EXPECT_TRUE(itemNamed(root, u"onb-burn-days"_s)->isVisible());
+    QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    h.settleStill();
+    h.savePng(u"onb_burn_charts_"_s + tag);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
   }
   books.failWindows = true;
@@ -247,6 +256,160 @@ TEST_F(BurnDeck, Drawn) {
   EXPECT_TRUE(itemNamed(root, u"onb-burn-failed"_s)->isVisible());
   h.savePng(u"onb_burn_failed"_s);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(BurnDeck, PaceAndDaysCardsFollowTheReadAndTheTappedDay) {
+  OnbBurnSwipeState d;
+  d.setRepository(std::make_shared<OnbBurnRepository>(books.db()));
+  d.setCompanyGuid(u"C1"_s);
+  d.start();
+  testing_support::pumpUntil([&] { return d.body() != OnbBurnSwipeState::Body::Loading; });
+  ASSERT_EQ(d.body(), OnbBurnSwipeState::Body::Loaded);
+  ASSERT_TRUE(d.paceShown());
+  EXPECT_EQ(d.paceCurrent().size(), 31);
+  EXPECT_TRUE(d.pacePrevious().isEmpty());
+  EXPECT_EQ(d.paceLegend(), u"March 2025"_s);
+  EXPECT_EQ(d.paceSentence(), u"Running total through the window. Turn on Compare to lay the previous window beneath it."_s);
+  // March: a calendar from Saturday, all its money on the 1st.
+  ASSERT_TRUE(d.daysShown());
+  EXPECT_TRUE(d.daysCalendar());
+  EXPECT_EQ(d.daysSlots()->size(), 42) << "five blanks, 31 days, six blanks";
+  EXPECT_EQ(d.daysSlots()->get(5)[u"label"_s].toString(), u"1"_s);
+  EXPECT_EQ(d.daysSlots()->get(5)[u"fill"_s].toString(), u"#ffdc2626"_s);
+  EXPECT_EQ(d.daysSlots()->get(6)[u"fill"_s].toString(), u"track"_s);
+  EXPECT_EQ(d.daysSelected(), u"01-Mar-2025 \u00b7 \u20b935 K"_s);
+  EXPECT_EQ(d.daysHint(), u"Tap any day to see how much left that day."_s);
+  d.selectCell(3);
+  EXPECT_EQ(d.daysSelected(), u"04-Mar-2025 \u00b7 \u20b90"_s);
+  EXPECT_EQ(d.daysSelectedKey(), u"burn-day-0-3"_s);
+  EXPECT_TRUE(d.daysSlots()->get(8)[u"selected"_s].toBool());
+  EXPECT_EQ(books.windows["20250301"], 1) << "a tap reads nothing";
+
+  // Compare on: February laid beneath, March crossing its total on the 1st; the read clears the tap.
+  d.toggleCompare();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 1; });
+  EXPECT_EQ(d.pacePrevious().size(), 28);
+  EXPECT_EQ(d.paceLegendPrevious(), u"February 2025"_s);
+  EXPECT_EQ(d.paceSentence(), u"Feb 2025 burned \u20b917.50 K in total; this window crossed that on 01\u2011Mar\u20112025."_s);
+  EXPECT_EQ(d.daysSelectedKey(), u"burn-day-1-0"_s);
+  // A failed read shows neither card.
+  books.failWindows = true;
+  d.retry();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Failed; });
+  EXPECT_FALSE(d.paceShown());
+  EXPECT_FALSE(d.daysShown());
+}
+
+TEST_F(BurnDeck, ThePillTheQuickPeriodsAndTheComparePickerChangeTheWindow) {
+  std::vector<FinalDatePickerInputs> asked;
+  std::optional<FinalCompareRelation> relation;
+  OnbSalesSwipeServices pickers;
+  pickers.choosePeriod = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    asked.push_back(in);
+    FinalDateSelection s;
+    s.fromYmd = u"20250201"_s;
+    s.toYmd = u"20250228"_s;
+    s.label = u"February"_s;
+    co_return s;
+  };
+  // The compare picker confirmed as it opened.
+  pickers.chooseCompare = [&](DialogHost*, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                              FinalCompareRelation r) -> QCoro::Task<std::optional<FinalCompareChoice>> {
+    relation = r;
+    co_return FinalCompareChoice{main, r, compare};
+  };
+  OnbBurnSwipeState d;
+  d.setPickers(pickers);
+  d.setRepository(std::make_shared<OnbBurnRepository>(books.db()));
+  d.setCompanyGuid(u"C1"_s);
+  d.setShown(true);
+  d.start();
+  testing_support::pumpUntil([&] { return d.body() != OnbBurnSwipeState::Body::Loading; });
+  ASSERT_EQ(d.body(), OnbBurnSwipeState::Body::Loaded);
+  EXPECT_EQ(d.ceilingYmd(), u"20250331"_s) << "the books end before today";
+
+  // A quick period past the books' last day is refused with its notice and read nowhere.
+  FinalDateSelection april;
+  april.fromYmd = u"20250401"_s;
+  april.toYmd = u"20250430"_s;
+  april.label = u"This month"_s;
+  d.quickPicked(finalSelectionToMap(april));
+  EXPECT_EQ(d.notice(), u"That period runs past 31-Mar-2025. Tap the dates above to choose."_s);
+  EXPECT_EQ(books.windows.count("20250401"), 0u);
+
+  // The pill's picker, within 2000 and the ceiling: February is read and the notice goes.
+  d.changeMainPeriod();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 1; });
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, u"Choose period"_s);
+  EXPECT_EQ(asked[0].earliestYmd, u"20000101"_s);
+  EXPECT_EQ(asked[0].latestYmd, u"20250331"_s);
+  EXPECT_EQ(asked[0].initial.fromYmd, u"20250301"_s);
+  EXPECT_EQ(d.periodLabel(), u"February"_s);
+  EXPECT_EQ(d.notice(), QString());
+  EXPECT_EQ(books.windows["20250201"], 1);
+
+  // The compare picker confirmed unchanged turns the comparison on over February a year back.
+  d.openCompare();
+  testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 2; });
+  EXPECT_EQ(relation, FinalCompareRelation::lastYear);
+  EXPECT_TRUE(d.compare());
+  EXPECT_EQ(d.comparedRange(), u"01 Feb \u2013 28 Feb 2024"_s);
+  EXPECT_EQ(books.windows["20240201"], 1);
+  // With the comparison on, the pill's picker keeps the main period clear of it.
+  d.changeMainPeriod();
+  testing_support::pumpUntil([&] { return asked.size() == 2; });
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].title, u"Choose main period"_s);
+  ASSERT_TRUE(asked[1].mustNotOverlap);
+  EXPECT_EQ(asked[1].mustNotOverlap->fromYmd, u"20240201"_s);
+}
+
+TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
+  // The loader answers five years by month.
+  OnbRunwayHost::burn().setPlain([](QString, OnbPeriod period, QString) -> QCoro::Task<OnbBurnSnapshot> {
+    OnbBurnSnapshot s;
+    s.period = period;
+    s.fromServer = true;
+    s.cellsAreDays = false;
+    s.spanDays = 1826;
+    for (int i = 0; i < 60; ++i)
+      s.cells.push_back({QDate(2020, 4, 1).addMonths(i).toString(u"yyyyMMdd"_s), double((i * 37) % 100) * 1000});
+    s.totalBurn = 4950000;
+    s.moneyOut = s.totalBurn;
+    co_return s;
+  });
+  OnbSalesRepository repository(books.db());
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(1.3));
+      OnbPreload::reset();
+      QmlHarness h;
+      QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
+                             {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
+      ASSERT_NE(root, nullptr);
+      auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
+      ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded; }));
+      ASSERT_TRUE(st->daysShown());
+      EXPECT_FALSE(st->daysCalendar());
+      EXPECT_EQ(st->daysCellHeight(), 16);
+      EXPECT_EQ(st->daysSlots()->size(), 63);
+      EXPECT_EQ(st->daysSlots()->get(0)[u"label"_s].toString(), QString()) << "a dense grid has no labels";
+      EXPECT_EQ(st->daysHint(), u"Tap any month to see how much left that month."_s);
+      QQuickItem* cell = itemNamed(root, u"burn-day-0"_s);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->height(), 16);
+      QQuickItem* grid = itemNamed(root, u"burn-days-grid"_s);
+      const QRectF r = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+      EXPECT_LE(r.right(), size.width() + 0.5) << "the grid stays inside the window";
+      QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
+      scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+      h.settleStill();
+      h.savePng(u"onb_burn_months_"_s + QString::number(size.width()) + (dark ? u"_dark_x1.3"_s : u"_light_x1.3"_s));
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+    }
+  OnbRunwayHost::burn().clear();
 }
 
 }  // namespace burn_deck_test

@@ -185,6 +185,112 @@ TEST(OutflowDeckCases, TheOwnersFigure) {
   EXPECT_EQ(onbRunwayAskTitle(u"Rent"_s), u"Your figure for this payment"_s);
 }
 
+TEST(OutflowDeckCases, LineNotesAndBases) {
+  OnbRunwayItem v;
+  v.name = u"Om Traders"_s;
+  v.date = day(2026, 9, 9);
+  EXPECT_EQ(onbRunwayWhyNote(v), u"new party \u2014 placed on your payment pattern"_s);
+  EXPECT_EQ(onbRunwayLineBasis(v), u"Expected 9 Sep \u00b7 new party \u2014 placed on your payment pattern"_s);
+  v.habitDays = 38;
+  EXPECT_EQ(onbRunwayWhyNote(v), u"you usually pay him in ~38 days"_s);
+  OnbRunwayItem rent = v;
+  rent.cls = OnbRunwayClass::people;
+  rent.head = u"Rent"_s;
+  EXPECT_EQ(onbRunwayWhyNote(rent), u"rent"_s);
+  EXPECT_EQ(onbRunwayLineBasis(rent), u"9 Sep  \u00b7  rent"_s);
+  OnbRunwayItem emi = v;
+  emi.cls = OnbRunwayClass::locked;
+  emi.basis = u"median of recent months"_s;
+  EXPECT_EQ(onbRunwayWhyNote(emi), u"usual amount"_s);
+  emi.basis.clear();
+  EXPECT_EQ(onbRunwayLineBasis(emi), u"9 Sep"_s) << "no why note, the day alone";
+  rent.head.clear();
+  rent.basis = u"from the salary register"_s;
+  EXPECT_EQ(onbRunwayWhyNote(rent), u"from the salary register"_s);
+  EXPECT_EQ(onbRunwayD(day(2026, 1, 5)), u"5 Jan"_s);
+}
+
+TEST_F(OutflowDeck, TheSplitCardItsClassesAndTheBiggestPayments) {
+  reply["supplierLow"] = 5000;
+  reply["supplierHigh"] = 9000;
+  reply["ownerWithdrawals"] = 0.5;
+  auto d = deck();
+  ASSERT_EQ(d->body(), OnbRunwaySwipeState::Body::Loaded);
+  // 90,000 in all: dues 12,000, regulars 20,000, suppliers 7,021 named and 50,979 unnamed.
+  const KeyedListModelBase* c = d->categories();
+  ASSERT_EQ(c->size(), 3);
+  EXPECT_EQ(c->get(0)[u"label"_s].toString(), u"Loans, card & statutory dues"_s);
+  EXPECT_EQ(c->get(0)[u"amount"_s].toString(), u"\u20b912 K"_s);
+  EXPECT_EQ(c->get(0)[u"share"_s].toString(), u"13%"_s);
+  EXPECT_EQ(c->get(0)[u"weight"_s].toInt(), 133);
+  EXPECT_EQ(c->get(2)[u"amount"_s].toString(), u"\u20b958 K"_s);
+  EXPECT_EQ(c->get(2)[u"spoken"_s].toString(), u"Suppliers, \u20b958 K, 64 percent"_s);
+  EXPECT_EQ(c->get(1)[u"sub"_s].toString(), u"your own monthly commitments"_s);
+
+  // Suppliers open: the seven lines largest first, five shown, the range, no withdrawals under a rupee, the unnamed note.
+  d->toggleClass(2);
+  QVariantMap detail = d->classDetail();
+  EXPECT_EQ(detail[u"cls"_s].toString(), u"vendors"_s);
+  EXPECT_TRUE(d->categories()->get(2)[u"open"_s].toBool());
+  const QVariantList lines = detail[u"lines"_s].toList();
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0].toMap()[u"name"_s].toString(), u"Supplier 6"_s);
+  EXPECT_EQ(lines[0].toMap()[u"basis"_s].toString(), u"Expected 13 Jan \u00b7 new party \u2014 placed on your payment pattern"_s);
+  EXPECT_EQ(detail[u"count"_s].toInt(), 7);
+  EXPECT_EQ(detail[u"load"_s].toString(), u"Load 2 more"_s);
+  EXPECT_EQ(detail[u"range"_s].toString(), u"An estimate from how fast you have been paying: likely \u20b95 K to \u20b99 K."_s);
+  EXPECT_EQ(detail[u"withdrawals"_s].toString(), QString());
+  EXPECT_EQ(detail[u"unnamed"_s].toString(),
+            u"\u20b950,979.00 more sits behind the names above. 9 suppliers have money in these four weeks and only the biggest are "
+            u"listed, so the rest are in here, along with purchases you have not raised yet and the running costs your books pay "
+            u"every week. The names plus this figure are the whole \u20b958,000.00."_s);
+  // Another row switches; the open one closes.
+  d->toggleClass(0);
+  detail = d->classDetail();
+  EXPECT_EQ(detail[u"cls"_s].toString(), u"locked"_s);
+  EXPECT_FALSE(d->categories()->get(2)[u"open"_s].toBool());
+  const QVariantList dues = detail[u"lines"_s].toList();
+  ASSERT_EQ(dues.size(), 2);
+  EXPECT_EQ(dues[1].toMap()[u"name"_s].toString(), u"Advance tax"_s);
+  EXPECT_EQ(dues[1].toMap()[u"amount"_s].toString(), u"\u2014"_s);
+  EXPECT_EQ(dues[1].toMap()[u"action"_s].toString(), u"set amount"_s);
+  d->toggleClass(0);
+  EXPECT_TRUE(d->classDetail().isEmpty());
+
+  // The biggest four with a figure, by date; the advance tax without one is no candidate.
+  const auto names = [&] {
+    QStringList out;
+    for (const OnbRunwayItem& l : d->biggestLines()) out << l.name;
+    return out;
+  };
+  EXPECT_EQ(names(), (QStringList{u"HDFC EMI"_s, u"Staff Salary"_s, u"SUPPLIER 6"_s, u"SUPPLIER 5"_s}));
+  EXPECT_EQ(d->biggest()->get(0)[u"day"_s].toString(), u"06"_s);
+  EXPECT_EQ(d->biggest()->get(0)[u"spoken"_s].toString(), u"6 Jan, HDFC EMI, \u20b912 K, usual amount"_s);
+  // The owner's 15,000 for the advance tax: its class, the shares and the biggest follow.
+  d->setOwnerFigure(d->snapshot()->items[2], 15000);
+  EXPECT_EQ(d->categories()->get(0)[u"amount"_s].toString(), u"\u20b927 K"_s);
+  EXPECT_EQ(d->categories()->get(0)[u"share"_s].toString(), u"26%"_s) << "27,000 of 105,000";
+  EXPECT_EQ(names(), (QStringList{u"HDFC EMI"_s, u"Staff Salary"_s, u"SUPPLIER 6"_s, u"Advance tax"_s}));
+  d->toggleClass(0);
+  EXPECT_EQ(d->classDetail()[u"lines"_s].toList()[1].toMap()[u"action"_s].toString(), u"your figure \u00b7 edit"_s);
+  EXPECT_EQ(d->classDetail()[u"lines"_s].toList()[1].toMap()[u"amount"_s].toString(), u"\u20b915,000.00"_s)
+      << "the owner's figure in effect, the order still by the reply's amounts";
+}
+
+TEST_F(OutflowDeck, AForecastOfNoLinesSplitsNothing) {
+  reply = Json{{"asOf", "20260105"}, {"spread", 5}, {"weekTotals", Json::array({0, 0, 0, 0})}};
+  auto d = deck();
+  ASSERT_EQ(d->body(), OnbRunwaySwipeState::Body::Loaded);
+  EXPECT_EQ(d->splitTotal(), 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->categories()->get(i)[u"share"_s].toString(), u"0%"_s);
+    EXPECT_EQ(d->categories()->get(i)[u"weight"_s].toInt(), 0) << "no segment";
+  }
+  d->toggleClass(1);
+  EXPECT_EQ(d->classDetail()[u"empty"_s].toString().left(38), u"Nothing is placed here for these four "_s);
+  EXPECT_EQ(d->biggest()->size(), 0);
+}
+
 TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
   QmlHarness h;
   QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, QSize(390, 844));
@@ -241,8 +347,68 @@ TEST_F(OutflowDeck, Drawn) {
     h.settleStill();
     const QString tag = QString::number(look.size.width()) + (look.dark ? u"_dark"_s : u"_light"_s) + u"_x"_s + QString::number(look.scale);
     h.savePng(u"onb_outflow_"_s + tag);
+    // The split with the dues open, then the biggest payments at the end.
+    st->toggleClass(0);
+    h.settleStill();
+    QQuickItem* split = qobject_cast<QQuickItem*>(h.find(u"onb-runway-split"_s));
+    ASSERT_NE(split, nullptr);
+    QQuickItem* list = qobject_cast<QQuickItem*>(h.find(u"onb-runway-list"_s));
+    list->setProperty("contentY", split->y());
+    h.settleStill();
+    h.savePng(u"onb_outflow_split_"_s + tag);
+    const auto named = [](QQuickItem* from, const QString& name) -> QQuickItem* {
+      std::vector<QQuickItem*> todo{from};
+      while (!todo.empty()) {
+        QQuickItem* i = todo.back();
+        todo.pop_back();
+        if (i->objectName() == name) return i;
+        for (QQuickItem* c : i->childItems()) todo.push_back(c);
+      }
+      return nullptr;
+    };
+    QQuickItem* amount = named(qobject_cast<QQuickItem*>(root), u"onb-runway-category-amount-locked"_s);
+    EXPECT_NE(named(qobject_cast<QQuickItem*>(root), u"onb-runway-category-detail-locked"_s), nullptr);
+    ASSERT_NE(amount, nullptr);
+    const QRectF r = amount->mapRectToScene(QRectF(0, 0, amount->width(), amount->height()));
+    EXPECT_LE(r.right(), look.size.width() + 0.5);
+    list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toDouble() - list->height()));
+    h.settleStill();
+    EXPECT_NE(h.find(u"onb-runway-biggest"_s), nullptr);
+    h.savePng(u"onb_outflow_biggest_"_s + tag);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
   }
+}
+
+TEST_F(OutflowDeck, EmptyAndFailedDrawn) {
+  struct Case {
+    const char* name;
+    Json reply;
+    OnbRunwaySwipeState::Body body;
+    const char* shown;
+  };
+  const Case cases[] = {{"empty", Json{{"asOf", "20260105"}}, OnbRunwaySwipeState::Body::Empty, "onb-runway-empty"},
+                        {"failed", Json{{"asOf", "20260105"}, {"days", "28"}}, OnbRunwaySwipeState::Body::Failed, "onb-runway-failed"}};
+  for (const Case& c : cases)
+    for (const bool big : {false, true}) {
+      AppBrightness::instance().set(big ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(big ? 1.3 : 1.0));
+      OnbPreload::reset();
+      reply = c.reply;
+      const QSize size = big ? QSize(1280, 800) : QSize(390, 844);
+      QmlHarness h;
+      QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, size);
+      ASSERT_NE(root, nullptr);
+      auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
+      ASSERT_TRUE(h.settleUntil([&] { return st->body() == c.body; })) << c.name;
+      h.settleStill();
+      auto* card = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(c.shown)));
+      ASSERT_NE(card, nullptr) << c.name;
+      EXPECT_TRUE(card->isVisible()) << c.name;
+      const QRectF r = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+      EXPECT_LE(r.right(), size.width() + 0.5) << c.name;
+      h.savePng(u"onb_outflow_"_s + QString::fromLatin1(c.name) + (big ? u"_1280_dark_x1.3"_s : u"_390_light_x1"_s));
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+    }
 }
 
 }  // namespace outflow_deck_test

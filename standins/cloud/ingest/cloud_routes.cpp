@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/read_query_route.h"
+#include "standins/cloud/ingest/outflow_route.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
@@ -113,6 +114,7 @@ const RouteFile kFiles[] = {
     {"payables_pages", true, [](CloudStandin& s, CloudRoutes& r) { registerPayablesPagesRoutes(s, r.ingest); }},
     {"supplier_questions", true, [](CloudStandin& s, CloudRoutes& r) { registerSupplierQuestionsRoutes(s, r.ingest); }},
     {"cash_bank", true, [](CloudStandin& s, CloudRoutes& r) { registerCashBankRoutes(s, r.ingest, r.cashBank); }},
+    {"outflow", true, [](CloudStandin& s, CloudRoutes& r) { registerOutflowRoute(s, r.ingest); }},
     {"ledger_snapshots", true, [](CloudStandin& s, CloudRoutes& r) { registerLedgerSnapshotRoutes(s, r.ingest, r.balanceSheetLedgers); }},
     {"revenue_snapshots", true,
      [](CloudStandin& s, CloudRoutes& r) { registerRevenueSnapshotRoutes(s, r.ingest, r.revenueSnapshots); }},

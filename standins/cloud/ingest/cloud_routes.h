@@ -115,7 +115,7 @@ struct CloudRoutes {
 // "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
 // then the ones over the synced books: "ingest", "sales_bill_snapshot", "item_answers", "final_masters", "drilldown",
 // "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
-// "home_activity", "home_money", "cash_bank", "ledger_snapshots", "revenue_snapshots", "home_figures", "purchase_questions",
+// "home_activity", "home_money", "cash_bank", "outflow", "ledger_snapshots", "revenue_snapshots", "home_figures", "purchase_questions",
 // "purchase_dashboard" (with the places),
 // "profit_questions", "money_questions",
 // "stock_margin", "receivables_questions", "customer_snapshot", "supplier_snapshot", "ledger_questions", "gst_books", "gst_phone", "ai_ask",

@@ -158,6 +158,20 @@ Json selections(const Answer& a, const PaymentPurposeSwitches& sw) {
 
 Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwitches& all) {
   const PaymentPurposeSwitches& sw = all.purpose;
+  // A company whose books have not come yet has no answer, rather than an answer of nothing spent.
+  {
+    const Period p = periodOf(request);
+    const std::vector<TextRow> synced = textRows(
+        conn, "SELECT EXISTS (SELECT 1 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text", {p.company});
+    if (synced.empty() || synced.front()[0].value_or("") != "true") {
+      Json echo{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", p.to}};
+      if (const auto it = request.find("money_scope"); it != request.end() && it->is_string()) echo["money_scope"] = *it;
+      return Json{{"question_id", json::toStd(json::textOf(request, "report_id"))},
+                  {"selections", std::move(echo)},
+                  {"state", "unavailable"},
+                  {"reason", "This company's books have not been synced yet."}};
+    }
+  }
   Book book(conn, json::toStd(json::textOf(request, "company_guid")));
   const Answer a = answerOf(conn, request, book, sw);
   const bool cashSpent = a.reportId == kCashSpent;
