@@ -12,8 +12,8 @@ namespace receivables_explore {
 
 namespace {
 using T = Target;
-const std::map<Section, SectionSpec>& table() {
-  static const std::map<Section, SectionSpec> t{
+const std::map<Section, SectionTable>& table() {
+  static const std::map<Section, SectionTable> t{
       {Section::OutstandingAndAgeing,
        {{{"All debtor balances", T::Balances, "R1"},
          {"Ageing buckets", T::Ageing, "R2"},
@@ -67,12 +67,12 @@ SectionInfo infoOf(Section s) {
   return {};
 }
 
-const SectionSpec& specOf(Section s) { return table().at(s); }
+const SectionTable& sectionTableOf(Section s) { return table().at(s); }
 
 std::vector<QuestionRef> questionsOf(Section s) {
-  const SectionSpec& spec = specOf(s);
-  std::vector<QuestionRef> out = spec.main;
-  out.insert(out.end(), spec.further.begin(), spec.further.end());
+  const SectionTable& entry = sectionTableOf(s);
+  std::vector<QuestionRef> out = entry.main;
+  out.insert(out.end(), entry.further.begin(), entry.further.end());
   return out;
 }
 

@@ -25,7 +25,7 @@ struct QuestionRef {
   const char* code;
 };
 
-struct SectionSpec {
+struct SectionTable {
   std::vector<QuestionRef> main, further;
 };
 
@@ -34,7 +34,7 @@ struct SectionInfo {
 };
 
 SectionInfo infoOf(Section section);
-const SectionSpec& specOf(Section section);
+const SectionTable& sectionTableOf(Section section);
 // The main questions followed by the further ones.
 std::vector<QuestionRef> questionsOf(Section section);
 std::optional<Section> sectionFromIndex(int index);
