@@ -55,7 +55,11 @@ using namespace bench_kit;
 struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"customer_questions", "sales_dashboard", "customer_snapshot", "receivables_questions", "customer_analysis"}) {}
   void TestBody() override {}
-  void put(const sb::Books& b) { upload(b); }
+  // As a finished sync leaves them: vacuumed, so the reads go by the indexes alone.
+  void put(const sb::Books& b) {
+    upload(b);
+    run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
+  }
 };
 
 struct View {
