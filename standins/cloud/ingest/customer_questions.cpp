@@ -456,7 +456,13 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
     if (auto held = shelf->find<Json>(key, *mark)) return *held;
   const std::shared_ptr<const Sales> heldSales = salesOf(conn, company, p, shelf);
   const Sales& sales = *heldSales;
-  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, company, asOn);
+  // Only the customers' bills are assessed: the book of the debtors' ledgers alone, not of every party.
+  const books_model::Books books(conn, company);
+  const std::map<std::string, LedgerOf> parents = ledgersOf(conn, company);
+  std::vector<std::string> debtors;
+  for (const auto& [name, l] : parents)
+    if (books.under(l.parent, "Sundry Debtors")) debtors.push_back(name);
+  const cloud_standin::BillBook book = cloud_standin::BillBook::readLedgers(conn, company, asOn, debtors);
   struct Pace {
     std::vector<std::int64_t> now, before;
   };
@@ -469,8 +475,6 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
     if (b.date >= p.from && b.date <= p.to) paces[b.ledgerName].now.push_back(days);
     else if (b.date >= p.compareFrom && b.date <= p.compareTo) paces[b.ledgerName].before.push_back(days);
   }
-  const books_model::Books books(conn, company);
-  const std::map<std::string, LedgerOf> parents = ledgersOf(conn, company);
   struct Confirmed {
     std::string name;
     Paise now = 0, before = 0;
