@@ -346,9 +346,16 @@ Json customerConcentrationPosition(pg_conn* conn, const Json& request, const Cus
   const books_model::Books books(conn, a.company);
   const std::string after = addDays(a.to, 1);
   std::int64_t customerOwes = 0, allOwe = 0;
-  for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {a.company})) {
-    if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
-    const std::int64_t owes = -stored_rows::ledgerOpeningPaise(conn, a.company, r[0].value_or(""), after);
+  std::vector<TextRow> debtors;
+  std::vector<std::string> names;
+  for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {a.company}))
+    if (books.under(r[1].value_or(""), "Sundry Debtors")) {
+      debtors.push_back(r);
+      names.push_back(r[0].value_or(""));
+    }
+  const std::map<std::string, std::int64_t> balances = stored_rows::ledgerOpeningsPaise(conn, a.company, names, after, books);
+  for (const TextRow& r : debtors) {
+    const std::int64_t owes = -balances.at(r[0].value_or(""));
     if (owes <= 0) continue;
     allOwe += owes;
     if (r[0].value_or("") == a.ledgerName) customerOwes = owes;
