@@ -669,6 +669,9 @@ std::vector<OrderLine> orderLines(pg_conn* conn, const Json& request, std::strin
     o.ordered = leadingNumber(o.qty);
     lines.push_back(std::move(o));
   }
+  // The sales only fill in order lines: with none (a customer without sales orders), every sale of the books
+  // need not be read.
+  if (lines.empty()) return lines;
   for (const TextRow& r : stored_rows::textRows(conn, kSalesLinesSql, {company, asOn})) {
     const std::string sale = r[0].value_or(""), date = r[1].value_or(""), buyer = r[2].value_or(""),
                       item = r[3].value_or(""), number = r[5].value_or(""), table = r[6].value_or("");
