@@ -10,13 +10,17 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (5 runs, the machine shared with other builds), large books (100,067 vouchers), 1 Apr to 30 Sep of
-// the second year: (a) first reads: directory 813.4 ms NOT met, warning 593.3 ms NOT met, sales change 2.9 ms
-// (the period's sales already kept by the directory); repeated reads under the rows' mark: directory 1.5 ms,
-// sales change 2.8 ms, warning 3.4 ms; snapshot 465.3 ms NOT met, the analysis 13,526.6 ms NOT met (both the
-// existing snapshot and analysis routes); (b) host 8.5 ms against 8.2 ms, 1.04 times, met; (c) 1,200 customers in 240 pages, a page 13.67 ms,
-// met; (d) 46 customers 27.6 ms against 20.1 ms for ten, 1.37 times, met; "Load next 25" 10.77 ms, met;
-// (e) keystroke 3.18 ms, met.
+// Last run (5 runs, the machine shared with several other benches over their own PostgreSQL, so every figure,
+// the frames too, ran slower than on a quiet machine), large books (100,067 vouchers) synced and marked complete,
+// 1 Apr to 30 Sep of the second year: (a) first reads: directory 162.3 ms, met (106.2 ms on a less loaded run);
+// warning 528.9 ms NOT met (398.0 ms on the less loaded run); sales change 5.7 ms (the period's sales already kept
+// by the directory); snapshot 168.5 ms, met; the busiest customer's whole analysis 5,163.2 ms first, 3,708.5 ms
+// later, NOT met (about 2.5 s alone; the traded-margin finding's purchase lines, 0.7 s, the parties' sales and
+// receipts, the two bill-book reads and a count of the company's rows are most of what is left); repeated reads
+// under the rows' mark: directory 3.1 ms,
+// warning 7.7 ms; (b) host 9.9 ms against 8.4 ms, 1.18 times, met; (c) 1,200 customers in 240 pages, a page
+// 16.08 ms, NOT met (12.7 ms on a quieter run, nothing of the screen changed); (d) 46 customers 30.0 ms against
+// 21.3 ms for ten, 1.41 times, met; "Load next 25" 11.02 ms, met; (e) keystroke 3.63 ms, met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -55,7 +59,11 @@ using namespace bench_kit;
 struct Cloud final : CustomerBooksCloud {
   Cloud() : CustomerBooksCloud({"customer_questions", "sales_dashboard", "customer_snapshot", "receivables_questions", "customer_analysis"}) {}
   void TestBody() override {}
-  void put(const sb::Books& b) { upload(b); }
+  // As a finished sync leaves them: vacuumed, so the reads go by the indexes alone.
+  void put(const sb::Books& b) {
+    upload(b);
+    run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
+  }
 };
 
 struct View {

@@ -10,6 +10,8 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
+#include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/stored_rows.h"
 
 #include <QDate>
 #include <QEventLoop>
@@ -435,6 +437,37 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
       EXPECT_EQ(e.statusCode(), 403) << call;
       EXPECT_EQ(e.code(), "company_not_in_workspace") << call;
     }
+  }
+}
+
+// The balances of many ledgers read at once are each ledger's own, read alone: balance-sheet ledgers carry
+// every line before the day, revenue ledgers only the day's financial year, and a name with no ledger is 0.
+TEST_F(CustomerPositionBooks, ManyLedgersOpenAsEachAlone) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  pg_conn* conn = store->connection();
+  const std::string company = books.company.guid;
+  const books_model::Books model(conn, company);
+  std::vector<std::string> names{"No such ledger"};
+  bool revenue = false, balanceSheet = false;
+  for (const sb::Ledger& l : books.ledgers) {
+    names.push_back(l.name);
+    (stored_rows::isRevenueLedger(conn, company, l.name, &model) ? revenue : balanceSheet) = true;
+  }
+  ASSERT_TRUE(revenue && balanceSheet);
+  const std::string first = books.vouchers.front().date;
+  const int startYear = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  for (const std::string& day : {first, std::to_string(startYear + 1) + "0401", std::to_string(startYear + 1) + "1015",
+                                 plusDays(books.company.endingAt, 1)}) {
+    const std::map<std::string, std::int64_t> all = stored_rows::ledgerOpeningsPaise(conn, company, names, day, model);
+    ASSERT_EQ(all.size(), std::set<std::string>(names.begin(), names.end()).size());
+    int nonZero = 0;
+    for (const std::string& name : names) {
+      EXPECT_EQ(all.at(name), stored_rows::ledgerOpeningPaise(conn, company, name, day)) << name << " on " << day;
+      nonZero += all.at(name) != 0;
+    }
+    EXPECT_EQ(all.at("No such ledger"), 0);
+    if (day != first) EXPECT_GT(nonZero, 10) << day;
   }
 }
 

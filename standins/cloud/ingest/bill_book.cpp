@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace bill_book_rows {
@@ -138,10 +139,14 @@ struct LineStore {
   struct Voucher {
     long long id = 0;
     int dayNumber = 0;  // the day's eight digits as a number: in the same order
-    std::optional<std::string> key, day, number, type;
+    bool read = false;  // found among the counting vouchers to the day
+    const std::optional<std::string>* key = nullptr;  // the first line's own copy of the voucher's key
+    std::optional<std::string> day, number, type;
   };
   std::vector<TextRow> billLines, joined;
-  std::unordered_map<std::string, Voucher> vouchers;
+  // The vouchers the lines name, keyed by views of the lines' keys: a voucher no line names is not kept, and
+  // none is copied (most of reading every counting voucher of the books was making a keyed copy of each).
+  std::unordered_map<std::string_view, Voucher> vouchers;
 };
 
 void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
@@ -164,16 +169,26 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   std::vector<TextRow>& billLines = store.billLines;
   billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
   auto& vouchers = store.vouchers;
+  vouchers.reserve(billLines.size());
+  for (const TextRow& r : billLines)
+    if (r[0]) vouchers.try_emplace(std::string_view(*r[0])).first->second.key = &r[0];
   bool digitsDays = true;
   const auto keep = [&](const stored_rows::RowView& r) {
+    const std::string_view day = r.text(2);  // "" for none
+    digitsDays = digitsDays && day.size() == 8 &&
+                 std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    const auto it = vouchers.find(r.text(0));
+    if (it == vouchers.end() || it->second.read) return;
+    LineStore::Voucher& v = it->second;
     const auto text = [&r](int c) { return r.isNull(c) ? std::nullopt : std::optional<std::string>(r.text(c)); };
-    LineStore::Voucher v{std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10), 0, text(0), text(2), text(3), text(4)};
-    digitsDays = digitsDays && isDigitsDay(v.day.value_or(""));
+    v.read = true;
+    v.id = std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10);
+    v.day = text(2);
+    v.number = text(3);
+    v.type = text(4);
     v.dayNumber = std::atoi(v.day.value_or("0").c_str());
-    vouchers.emplace(std::string(r.text(0)), std::move(v));
   };
   if (billLines.size() > fewVouchers) {
-    vouchers.reserve(billLines.size() * 5 / 4);
     stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
   } else if (!billLines.empty()) {
     std::vector<std::string> keys;
@@ -182,7 +197,6 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
       if (r[0]) keys.push_back(*r[0]);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    vouchers.reserve(keys.size());
     stored_rows::eachRow(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)}, keep);
   }
   // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
@@ -196,8 +210,8 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   order.reserve(billLines.size());
   for (const TextRow& r : billLines) {
     if (!r[0]) continue;
-    const auto it = vouchers.find(*r[0]);
-    if (it == vouchers.end()) continue;
+    const auto it = vouchers.find(std::string_view(*r[0]));
+    if (it == vouchers.end() || !it->second.read) continue;
     order.push_back({&it->second, std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), &r});
   }
   std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
@@ -210,7 +224,7 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   for (const Keyed& k : order) {
     const TextRow& r = *k.row;
     const LineStore::Voucher& v = *k.voucher;
-    out.push_back({&r[2], &r[3], &r[4], &r[5], &v.day, &r[6], &v.key, &v.number, &v.type});
+    out.push_back({&r[2], &r[3], &r[4], &r[5], &v.day, &r[6], v.key, &v.number, &v.type});
   }
   return out;
 }

@@ -40,14 +40,21 @@ const char* const kLinesSql =
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2 AND v.counts"
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
-// Net credit to the ledgers under Sales Accounts by party, on sales and credit notes of the period.
+// Net credit to the ledgers under Sales Accounts ($4, a text array) by party, on sales and credit notes of the
+// period: the lines summed per voucher off their covering index, the counting vouchers with their type and
+// party off the day index, so no voucher's jsonb is opened.
 const char* const kNetSalesSql =
-    "SELECT coalesce(v.row->>'party_ledger_name', ''), sum(l.line_paise)::bigint::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
-    "  AND v.voucher_class IN ('sales', 'credit_note')"
-    "  AND l.line_ledger IN (SELECT name FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts')"
+    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($4::text[]) GROUP BY scope),"
+    " v AS (SELECT key, voucher_type, voucher_party FROM ingest_rows"
+    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
+    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.voucher_party, coalesce(sum(l.paise), 0)::bigint::text"
+    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
+    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
     " GROUP BY 1";
+const char* const kSalesLedgersSql =
+    "SELECT coalesce(array_agg(DISTINCT name), '{}'::text[])::text FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts'";
 
 const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers($1)";
 
@@ -338,7 +345,9 @@ Json customerConcentrationPosition(pg_conn* conn, const Json& request, const Cus
   const Ask a = readAsk(conn, request);
   const std::string fy = stored_rows::financialYearStart(a.to);
   std::int64_t customerSales = 0, companySales = 0;
-  for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {a.company, fy, a.to})) {
+  const std::vector<TextRow> salesLedgers = stored_rows::textRows(conn, kSalesLedgersSql, {a.company});
+  const std::string salesNames = salesLedgers.empty() ? "{}" : salesLedgers[0][0].value_or("{}");
+  for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {a.company, fy, a.to, salesNames})) {
     const std::int64_t net = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
     companySales += net;
     if (r[0].value_or("") == a.ledgerName) customerSales += net;
@@ -346,9 +355,16 @@ Json customerConcentrationPosition(pg_conn* conn, const Json& request, const Cus
   const books_model::Books books(conn, a.company);
   const std::string after = addDays(a.to, 1);
   std::int64_t customerOwes = 0, allOwe = 0;
-  for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {a.company})) {
-    if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
-    const std::int64_t owes = -stored_rows::ledgerOpeningPaise(conn, a.company, r[0].value_or(""), after);
+  std::vector<TextRow> debtors;
+  std::vector<std::string> names;
+  for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {a.company}))
+    if (books.under(r[1].value_or(""), "Sundry Debtors")) {
+      debtors.push_back(r);
+      names.push_back(r[0].value_or(""));
+    }
+  const std::map<std::string, std::int64_t> balances = stored_rows::ledgerOpeningsPaise(conn, a.company, names, after, books);
+  for (const TextRow& r : debtors) {
+    const std::int64_t owes = -balances.at(r[0].value_or(""));
     if (owes <= 0) continue;
     allOwe += owes;
     if (r[0].value_or("") == a.ledgerName) customerOwes = owes;

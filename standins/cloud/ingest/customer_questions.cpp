@@ -7,6 +7,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/ledger_story.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
@@ -21,6 +22,8 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace customer_questions {
@@ -155,44 +158,78 @@ std::shared_ptr<const Sales> salesOf(pg_conn* conn, const std::string& company, 
   return sales;
 }
 
+// The company's ledgers by name (the last stored of a name), with their GUID and group.
+struct LedgerOf {
+  std::string guid, parent;
+};
+std::map<std::string, LedgerOf> ledgersOf(pg_conn* conn, const std::string& company) {
+  std::map<std::string, LedgerOf> out;
+  stored_rows::eachRow(conn,
+                       "SELECT coalesce(row->>'name', ''), coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', '')"
+                       " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+                       {company}, [&](const stored_rows::RowView& r) {
+                         out[std::string(r.text(0))] = {std::string(r.text(1)), std::string(r.text(2))};
+                       });
+  return out;
+}
+
+// The lines on the sales ledgers with their voucher, and the counting vouchers of both windows with their day,
+// type and party, each read off a covering index and joined here: no voucher's or line's jsonb is opened
+// (taking every one apart, and sorting them by their texts, was most of a first directory page), and no plan
+// of the planner's, which guesses a few dozen vouchers where there are tens of thousands, walks the lines
+// a voucher at a time.
+const char* const kSalesLinesSql =
+    "SELECT scope, line_paise::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
+    " AND line_ledger IS NOT NULL AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL";
+const char* const kPartyVouchersSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, ''), voucher_party FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2"
+    " AND voucher_day <= $3 AND voucher_party <> '' AND key IS NOT NULL";
+
 Sales salesOfRows(pg_conn* conn, const std::string& company, const Period& p) {
   const books_model::Books books(conn, company);
-  std::map<std::string, Json> ledgers;
-  for (const Json& l : stored_rows::jsonRows(
-           conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {company}))
-    ledgers[stored_rows::text(l, "name")] = l;
-  const auto salesAccount = [&](const std::string& name) {
-    const auto it = ledgers.find(name);
-    return it != ledgers.end() && books.under(stored_rows::text(it->second, "parent"), "Sales Accounts");
+  const std::map<std::string, LedgerOf> ledgers = ledgersOf(conn, company);
+  std::vector<std::string> salesLedgers;
+  for (const auto& [name, l] : ledgers)
+    if (books.under(l.parent, "Sales Accounts")) salesLedgers.push_back(name);
+  // Each voucher's sum over its sales-ledger lines (an amount that is no number adds nothing).
+  std::unordered_map<std::string, Paise> net;
+  stored_rows::eachRow(conn, kSalesLinesSql, {company, revenue_flow::textArray(salesLedgers)},
+                       [&](const stored_rows::RowView& r) {
+                         Paise& n = net[std::string(r.text(0))];
+                         if (!r.isNull(1)) n += std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10);
+                       });
+  std::map<std::string, books_model::VoucherClass> classes;
+  const auto classOf = [&](std::string_view type) {
+    auto it = classes.find(std::string(type));
+    if (it == classes.end()) it = classes.emplace(std::string(type), books.voucherClass(std::string(type))).first;
+    return it->second;
   };
-  static const char* kSql =
-      "SELECT v.row->>'party_ledger_name', l.row->>'ledger_name', v.voucher_class,"
-      " (v.row->>'date' >= $2 AND v.row->>'date' <= $3)::text, (v.row->>'date' >= $4 AND v.row->>'date' <= $5)::text,"
-      " sum(round((l.row->>'amount')::numeric * 100))::bigint::text"
-      " FROM books_vouchers($1, $6, $7) v JOIN ingest_rows l ON l.company_guid = $1"
-      " AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
-      " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') <> ''"
-      " GROUP BY 1, 2, 3, 4, 5";
   // One read over both windows; the days between them (a comparison long before) are read and left out.
   const std::string lo = std::min(p.from, p.compareFrom), hi = std::max(p.to, p.compareTo);
   Sales out;
-  for (const TextRow& r : stored_rows::textRows(conn, kSql, {company, p.from, p.to, p.compareFrom, p.compareTo, lo, hi})) {
-    const std::string party = r[0].value_or(""), ledger = r[1].value_or("");
-    const bool main = r[3].value_or("") == "true", before = r[4].value_or("") == "true";
-    if ((!main && !before) || !salesAccount(ledger)) continue;
-    const Paise amount = std::strtoll(r[5].value_or("0").c_str(), nullptr, 10);
+  stored_rows::eachRow(conn, kPartyVouchersSql, {company, lo, hi}, [&](const stored_rows::RowView& r) {
+    const auto line = net.find(std::string(r.text(0)));
+    if (line == net.end()) return;
+    const std::string_view d = r.text(1);
+    const bool main = d >= p.from && d <= p.to, before = d >= p.compareFrom && d <= p.compareTo;
+    if (!main && !before) return;
+    const books_model::VoucherClass kind = classOf(r.text(2));
+    if (kind != books_model::VoucherClass::Sales && kind != books_model::VoucherClass::CreditNote) return;
+    const std::string party(r.text(3));
+    const Paise amount = line->second;
     Party& x = out.byName[party];
     if (x.name.empty()) {
       x.name = party;
       const auto it = ledgers.find(party);
-      x.guid = it == ledgers.end() ? std::string() : stored_rows::text(it->second, "ledger_guid");
-      x.debtor = it != ledgers.end() && books.under(stored_rows::text(it->second, "parent"), "Sundry Debtors");
-      x.branch = it != ledgers.end() && books.under(stored_rows::text(it->second, "parent"), "Branch / Divisions");
+      x.guid = it == ledgers.end() ? std::string() : it->second.guid;
+      x.debtor = it != ledgers.end() && books.under(it->second.parent, "Sundry Debtors");
+      x.branch = it != ledgers.end() && books.under(it->second.parent, "Branch / Divisions");
     }
     if (main) {
       x.now += amount;
       out.now += amount;
-      if (r[2].value_or("") == "credit_note") {
+      if (kind == books_model::VoucherClass::CreditNote) {
         x.creditNotes += amount;
         x.anyCreditNote = true;
       }
@@ -200,7 +237,7 @@ Sales salesOfRows(pg_conn* conn, const std::string& company, const Period& p) {
       x.before += amount;
       out.before += amount;
     }
-  }
+  });
   return out;
 }
 
@@ -419,7 +456,13 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
     if (auto held = shelf->find<Json>(key, *mark)) return *held;
   const std::shared_ptr<const Sales> heldSales = salesOf(conn, company, p, shelf);
   const Sales& sales = *heldSales;
-  const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, company, asOn);
+  // Only the customers' bills are assessed: the book of the debtors' ledgers alone, not of every party.
+  const books_model::Books books(conn, company);
+  const std::map<std::string, LedgerOf> parents = ledgersOf(conn, company);
+  std::vector<std::string> debtors;
+  for (const auto& [name, l] : parents)
+    if (books.under(l.parent, "Sundry Debtors")) debtors.push_back(name);
+  const cloud_standin::BillBook book = cloud_standin::BillBook::readLedgers(conn, company, asOn, debtors);
   struct Pace {
     std::vector<std::int64_t> now, before;
   };
@@ -432,11 +475,6 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
     if (b.date >= p.from && b.date <= p.to) paces[b.ledgerName].now.push_back(days);
     else if (b.date >= p.compareFrom && b.date <= p.compareTo) paces[b.ledgerName].before.push_back(days);
   }
-  const books_model::Books books(conn, company);
-  std::map<std::string, std::string> parents;
-  for (const Json& l : stored_rows::jsonRows(
-           conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {company}))
-    parents[stored_rows::text(l, "name")] = stored_rows::text(l, "parent");
   struct Confirmed {
     std::string name;
     Paise now = 0, before = 0;
@@ -446,7 +484,7 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
   Json unassessed = Json::array();
   for (const auto& [name, pace] : paces) {
     const auto parent = parents.find(name);
-    if (parent == parents.end() || !books.under(parent->second, "Sundry Debtors")) continue;
+    if (parent == parents.end() || !books.under(parent->second.parent, "Sundry Debtors")) continue;
     if (pace.now.size() < 3 || pace.before.size() < 3) {
       unassessed.push_back({{"customer", name},
                             {"reason", "Fewer than three paid bills in " +

@@ -598,7 +598,8 @@ namespace pending_orders_rows {
 using stored_rows::TextRow;
 
 // Every inventory line of the counting sales orders (and, for the sales that supply them, of the sales) up to
-// the day, with the batch lines' order references and due dates.
+// the day, with the batch lines' order references and due dates; of one party's orders alone when $3 names it
+// (off the party's own voucher index, not every voucher of the books).
 const char* const kOrderLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'party_ledger_name', ''),"
     " l.id::text, coalesce(l.row->>'stock_item_name', ''), coalesce(l.row->>'billed_qty', l.row->>'actual_qty', ''),"
@@ -608,7 +609,8 @@ const char* const kOrderLinesSql =
     "   AND coalesce(b.row->>'order_due_date', '') <> '' ORDER BY b.id LIMIT 1)"
     " FROM books_vouchers($1, '00000000', $2) v JOIN ingest_rows l ON l.company_guid = $1"
     "  AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
-    " WHERE v.counts AND v.base_type = 'Sales Order' ORDER BY v.row->>'date', v.id, l.id";
+    " WHERE v.counts AND v.base_type = 'Sales Order'"
+    "  AND ($3 = '' OR coalesce(v.row->>'party_ledger_name', '') = $3) ORDER BY v.row->>'date', v.id, l.id";
 
 // What the sales up to the day supplied against each order number and item, and every sale by party and item.
 const char* const kSalesLinesSql =
@@ -662,13 +664,16 @@ std::vector<OrderLine> orderLines(pg_conn* conn, const Json& request, std::strin
   }
   if (ledgerName) *ledgerName = party;
   std::vector<OrderLine> lines;
-  for (const TextRow& r : stored_rows::textRows(conn, kOrderLinesSql, {company, asOn})) {
+  for (const TextRow& r : stored_rows::textRows(conn, kOrderLinesSql, {company, asOn, party})) {
     OrderLine o{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
                 r[5].value_or(""), r[6].value_or(""), r[7].value_or(""), r[8].value_or(""), 0, 0, ""};
     if (!party.empty() && o.party != party) continue;
     o.ordered = leadingNumber(o.qty);
     lines.push_back(std::move(o));
   }
+  // The sales only fill in order lines: with none (a customer without sales orders), every sale of the books
+  // need not be read.
+  if (lines.empty()) return lines;
   for (const TextRow& r : stored_rows::textRows(conn, kSalesLinesSql, {company, asOn})) {
     const std::string sale = r[0].value_or(""), date = r[1].value_or(""), buyer = r[2].value_or(""),
                       item = r[3].value_or(""), number = r[5].value_or(""), table = r[6].value_or("");

@@ -2,6 +2,7 @@
 
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 
 #include <libpq-events.h>
 #include <libpq-fe.h>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <utility>
 #include <set>
+#include <unordered_map>
 
 namespace stored_rows {
 
@@ -279,6 +281,24 @@ bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::strin
   return model ? model->revenue(parent) : books_model::Books(conn, company).revenue(parent);
 }
 
+namespace {
+// The day the books begin: the company's start, else its first voucher's day.
+std::string booksBegin(pg_conn* conn, const std::string& company) {
+  std::string begins;
+  for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1",
+                                   {company}))
+    for (const char c : r[0].value_or(""))
+      if (c >= '0' && c <= '9') begins += c;
+  if (begins.size() != 8)
+    begins = textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1"
+                            " AND tbl = 'vouchers'",
+                      {company})
+                 .front()[0]
+                 .value_or("");
+  return begins;
+}
+}  // namespace
+
 OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd, std::optional<bool> revenue) {
   std::int64_t opening = 0;
@@ -292,17 +312,7 @@ OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const
   std::string since;  // lines from this day on count; none: every line before `fromYmd`
   if (revenue ? *revenue : isRevenueLedger(conn, company, ledgerName)) {
     since = financialYearStart(fromYmd);
-    std::string begins;
-    for (const TextRow& r : textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1",
-                                     {company}))
-      for (const char c : r[0].value_or(""))
-        if (c >= '0' && c <= '9') begins += c;
-    if (begins.size() != 8)
-      begins = textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1"
-                              " AND tbl = 'vouchers'",
-                        {company})
-                   .front()[0]
-                   .value_or("");
+    const std::string begins = booksBegin(conn, company);
     if (!begins.empty() && begins < since) opening = 0;
   }
   return {opening, since};
@@ -324,6 +334,67 @@ std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const
       " AND v.voucher_day < $3 AND v.voucher_day >= $4",
       {company, ledgerName, fromYmd, since});
   return opening + std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);
+}
+
+std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std::string& company,
+                                                        const std::vector<std::string>& ledgerNames,
+                                                        const std::string& fromYmd, const books_model::Books& model) {
+  std::map<std::string, std::int64_t> out;
+  for (const std::string& n : ledgerNames) out[n] = 0;
+  if (out.empty()) return out;
+  // Each name's first ledger row, as one ledger's read takes it: its opening balance and its group.
+  struct First {
+    std::int64_t opening = 0;
+    bool revenue = false;
+  };
+  std::map<std::string, First> first;
+  eachRow(conn,
+          "SELECT row->>'name', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
+          " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'parent', '')"
+          " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' IS NOT NULL ORDER BY id",
+          {company}, [&](const RowView& r) {
+            const std::string name(r.text(0));
+            if (!out.count(name) || first.count(name)) return;
+            first[name] = {std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10), model.revenue(std::string(r.text(2)))};
+          });
+  // A revenue ledger counts the lines of the day's financial year alone, and its opening only in the year the
+  // books begin.
+  const std::string yearStart = financialYearStart(fromYmd);
+  std::optional<std::string> begins;
+  for (auto& [name, f] : first) {
+    if (!f.revenue) continue;
+    if (!begins) begins = booksBegin(conn, company);
+    if (!begins->empty() && *begins < yearStart) f.opening = 0;
+  }
+  // The counting vouchers before the day (whether on or after the year's start), and the lines of the ledgers.
+  std::unordered_map<std::string, bool> vouchers;
+  eachRow(conn,
+          "SELECT key, (voucher_day >= $3)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+          " AND voucher_day IS NOT NULL AND voucher_day < $2 AND key IS NOT NULL",
+          {company, fromYmd, yearStart},
+          [&](const RowView& r) { vouchers.emplace(std::string(r.text(0)), r.text(1) == "true"); });
+  std::vector<std::string> names;
+  names.reserve(out.size());
+  for (const auto& [name, paise] : out) names.push_back(name);
+  std::unordered_map<std::string, std::int64_t> lines;
+  eachRow(conn,
+          "SELECT line_ledger, scope, coalesce(line_paise, 0)::text FROM ingest_rows"
+          " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
+          " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL",
+          {company, revenue_flow::textArray(names)}, [&](const RowView& r) {
+            const auto v = vouchers.find(std::string(r.text(1)));
+            if (v == vouchers.end()) return;
+            const std::string name(r.text(0));
+            const auto f = first.find(name);
+            if (f != first.end() && f->second.revenue && !v->second) return;
+            lines[name] += std::strtoll(std::string(r.text(2)).c_str(), nullptr, 10);
+          });
+  for (auto& [name, paise] : out) {
+    const auto f = first.find(name);
+    const auto l = lines.find(name);
+    paise = (f == first.end() ? 0 : f->second.opening) + (l == lines.end() ? 0 : l->second);
+  }
+  return out;
 }
 
 }  // namespace stored_rows

@@ -151,5 +151,10 @@ OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const
                                 const std::string& fromYmd, std::optional<bool> revenue = std::nullopt);
 std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                                 const std::string& fromYmd, const books_model::Books* model = nullptr);
+// The same for many ledgers at once, by name (a name with no ledger opens at 0): three reads for all of them,
+// where one ledger at a time made a company's every debtor several reads and a walk of the group tree.
+std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std::string& company,
+                                                        const std::vector<std::string>& ledgerNames,
+                                                        const std::string& fromYmd, const books_model::Books& model);
 
 }  // namespace stored_rows
