@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QHash>
 #include <QTemporaryDir>
@@ -108,13 +109,21 @@ struct Review {
 // The reply to the first page: wall time from the reply landing, and the longest the UI thread went without
 // turning its event loop (the figures are worked out on a worker; what the screen itself does lands in one
 // update).
+// With a second argument of 1 each round starts with the caches cold, as when a reply lands after the wait
+// for the server; otherwise the copy of the next reply made between rounds leaves a large year's caches in
+// another state than a small one's.
 void BM_ReplyToFirstPage(benchmark::State& s) {
   const int n = s.range(0) == 0 ? largeYearRows() : int(s.range(0));
+  const bool cold = s.range(1) == 1;
+  std::vector<char> elsewhere(cold ? 64 << 20 : 0);
   Review r(n);
   double worstStall = 0;
   for (auto _ : s) {
     s.PauseTiming();
     r.next = r.bvp;
+    // The reply the last round replaced is freed on a worker; a new year's reply does not land on its heels.
+    QThreadPool::globalInstance()->waitForDone();
+    for (size_t i = 0; i < elsewhere.size(); i += 64) ++elsewhere[i];
     s.ResumeTiming();
     QElapsedTimer tick;
     tick.start();
@@ -133,8 +142,9 @@ void BM_ReplyToFirstPage(benchmark::State& s) {
   }
   s.counters["rows"] = n;
   s.counters["ui_stall_ms"] = worstStall;
+  benchmark::DoNotOptimize(elsewhere.data());
 }
-BENCHMARK(BM_ReplyToFirstPage)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyToFirstPage)->Args({100, 0})->Args({0, 0})->Args({100, 1})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
 void BM_GroupListAllRows(benchmark::State& s) {
   const int n = s.range(0) == 0 ? largeYearRows() : int(s.range(0));

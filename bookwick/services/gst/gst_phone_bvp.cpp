@@ -8,6 +8,7 @@
 #include "gst_recon/gst_bvp_row_wire.h"
 #include "gst_recon/gst_explain.h"
 #include "services/api/api_client.h"
+#include "services/gst/gst_bvp_logic.h"
 #include "services/api/cloud_route.h"
 #include "services/gst/gst_working_papers.h"
 
@@ -73,7 +74,69 @@ GstPhoneBvp gstPhoneBvpFromReply(const Json& reply) {
   if (const Json* c = gst_recon::wire::at(*map, "selfCheck"); c && c->is_object())
     out.selfCheck = GstPhoneSelfCheck{gst_recon::wire::flag(gst_recon::wire::at(*c, "passed")),
                                       gst_recon::wire::text(gst_recon::wire::at(*c, "reason"))};
+  out.tally = std::make_shared<const GstPhoneBvpTally>(gstPhoneBvpTally(out.rows));
   return out;
+}
+
+bool bvpPhoneRestsOnDocNumber(const GstBvpRow& row) {
+  using gst_recon::MatchKind;
+  if (row.noGstinInBooks) return row.matchKind == MatchKind::number;
+  switch (row.matchKind) {
+    case MatchKind::exact:
+    case MatchKind::number:
+    case MatchKind::shortNumber:
+    case MatchKind::rebound:
+    case MatchKind::pan:
+    case MatchKind::wrongGstinByDoc:
+      return true;
+    default:
+      return false;
+  }
+}
+
+GstPhoneBvpTally gstPhoneBvpTally(const std::vector<GstBvpRow>& rows) {
+  using gst_recon::GstBucket;
+  GstPhoneBvpTally t;
+  for (const auto& r : rows) {
+    const auto published = r.published();
+    if (!published) continue;
+    const int at = int(*published);
+    if (at < 0 || at > 3) continue;
+    const bool explained = gstRowExplained(r);
+    ++(explained ? t.explained : t.toReview)[at];
+    switch (*published) {
+      case GstBucket::missingInPortal:
+        // Input tax exposed: open bills the books claim that no supplier filed.
+        if (explained) break;
+        ++t.exposedN;
+        t.exposedValue += r.booksValue;
+        if (r.gstClaimed && r.booksGst >= 0) t.exposedTax += r.booksGst;
+        if (r.gstClaimed && r.booksGst < 0) ++t.exposedNoTax;
+        break;
+      case GstBucket::missingInBooks:
+        if (explained) break;
+        ++t.notInBooksN;
+        t.notInBooksTax += r.portalTax;
+        break;
+      case GstBucket::amountDiffers: {
+        ++t.differsN;
+        if (r.booksGst < 0) {
+          ++t.differsNoTax;
+          break;
+        }
+        const double d = r.booksGst - r.portalTax;
+        if (d > 0) t.booksHigher += d;
+        else if (d < 0) t.portalHigher += -d;
+        break;
+      }
+      case GstBucket::matched:
+        ++t.matchedN;
+        t.matchedTax += r.portalTax;
+        t.onNumber += bvpPhoneRestsOnDocNumber(r);
+        break;
+    }
+  }
+  return t;
 }
 
 GstPhoneBvp gstPhoneBvpFromRefusal(int httpStatus, const QString& code, const QString& message) {

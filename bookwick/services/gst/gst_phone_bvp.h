@@ -30,6 +30,29 @@ struct GstPhoneSelfCheck {
   QString reason;
 };
 
+// What the first page totals over every row of a reply, worked out once where the reply is read (on the
+// reader's worker), so the page does not walk a large year again when the reply lands.
+struct GstPhoneBvpTally {
+  // Per published group (by `GstBucket`): the rows left to review, and those already explained.
+  qint64 toReview[4] = {0, 0, 0, 0};
+  qint64 explained[4] = {0, 0, 0, 0};
+  // Not explained and on no portal: count, books value, claimed tax, claims that state no tax.
+  qint64 exposedN = 0, exposedNoTax = 0;
+  double exposedValue = 0, exposedTax = 0;
+  // Not explained and not in the books: count and portal tax.
+  qint64 notInBooksN = 0;
+  double notInBooksTax = 0;
+  // Amounts differ: count, rows that state no books tax, tax higher in the books and on the portal, kept apart.
+  qint64 differsN = 0, differsNoTax = 0;
+  double booksHigher = 0, portalHigher = 0;
+  // Matched: count, portal tax, and how many rest on the supplier's bill number.
+  qint64 matchedN = 0, onNumber = 0;
+  double matchedTax = 0;
+};
+GstPhoneBvpTally gstPhoneBvpTally(const std::vector<gst_recon::GstBvpRow>& rows);
+// A match that rests on the supplier's bill number rather than on money and date.
+bool bvpPhoneRestsOnDocNumber(const gst_recon::GstBvpRow& row);
+
 struct GstPhoneBvp {
   std::vector<gst_recon::GstBvpRow> rows;
   std::map<QString, qint64> published;
@@ -41,6 +64,9 @@ struct GstPhoneBvp {
   std::optional<GstPhoneSelfCheck> selfCheck;  // none when the server sent none
   QString refusalCode;
   QString refusal;
+  // The rows' totals as read; none for a reply made by hand (the page then works them out itself). Whoever
+  // changes `rows` drops it.
+  std::shared_ptr<const GstPhoneBvpTally> tally;
 
   bool usable() const { return refusalCode.isEmpty(); }
   bool needsLedgerAnswers() const { return refusalCode == QLatin1String("gst_ledgers_not_settled"); }

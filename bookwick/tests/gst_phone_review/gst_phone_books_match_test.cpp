@@ -1109,4 +1109,45 @@ TEST(PhoneReviewScreens, RemarkSheetAndOwnRemarkDialog) {
   run(FontScaleNotifier::instance().setScale(1.0));
 }
 
+// The totals read with the reply and a walk of the rows for a reply without them give the same first page.
+TEST(PhoneReviewScreen, TotalsReadWithTheReplyEqualAWalkOfTheRows) {
+  Json rows = screenRows();
+  Json prev = row("missingInBooks", "7", "Omkar");
+  prev["prevYear"] = true;  // explained: counted under "more"
+  rows.push_back(prev);
+  Json unclaimed = row("missingInPortal", "8", "Vidya");
+  unclaimed["gstClaimed"] = false;
+  rows.push_back(unclaimed);
+  const GstPhoneBvp read = reply(rows);
+  ASSERT_TRUE(read.tally);
+  GstPhoneBvp handMade = read;
+  handMade.tally.reset();
+  std::vector<std::vector<BvpPhoneGroupLine>> lines;
+  QStringList atRisk;
+  for (const GstPhoneBvp& bvp : {read, handMade}) {
+    Inputs in;
+    in.fetch.replies["2024-25"] = bvp;
+    GstPhoneBooksMatchScreenState state;
+    state.setInputs(in.make());
+    state.setShown(true);
+    run(state.load());
+    ASSERT_EQ(state.body(), GstPhoneBooksMatchScreenState::Body::Loaded);
+    lines.push_back(state.healthLines());
+    atRisk << state.atRisk() + u'|' + state.atRiskLine();
+  }
+  ASSERT_EQ(lines[0].size(), 4u);
+  // In books not in 2A: two to review, one explained; in 2A not in books: one, one more.
+  EXPECT_EQ(lines[0][0].count, 2);
+  EXPECT_EQ(lines[0][0].more, 1);
+  EXPECT_EQ(lines[0][2].count, 1);
+  EXPECT_EQ(lines[0][2].more, 1);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(lines[1][i].count, lines[0][i].count);
+    EXPECT_EQ(lines[1][i].more, lines[0][i].more);
+    EXPECT_EQ(lines[1][i].amount, lines[0][i].amount);
+  }
+  EXPECT_EQ(atRisk[0], atRisk[1]);
+  EXPECT_TRUE(atRisk[0].contains(QStringLiteral("2 invoices"))) << atRisk[0].toStdString();
+}
+
 }  // namespace gst_phone_books_match_test

@@ -528,7 +528,7 @@ TEST(PhoneReviewKit, YearRangesMoneyAndTiles) {
   EXPECT_EQ(bvpPhoneChipTone(15), BvpTone::neutral);
   EXPECT_EQ(bvpToneColors(BvpTone::warning, true).second, QColor(0xFFFCD34D));
   // Tiles over an empty list: zeros, plurals of 0, no tone.
-  const auto tiles = bvpPhoneTiles({}, nullptr);
+  const auto tiles = bvpPhoneTiles(std::vector<gst_recon::GstBvpRow>{}, nullptr);
   ASSERT_EQ(tiles.size(), 4u);
   EXPECT_EQ(*tiles[0].figure, "₹ 0");
   EXPECT_EQ(tiles[0].line, "on 0 invoices worth ₹ 0");

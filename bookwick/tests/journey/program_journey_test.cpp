@@ -109,7 +109,6 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 // the journey fails when one is met that is not listed or one listed is met no more.
 const QStringList kNotBuiltPages = {
       "companySwitcher",
-      "gstPhoneLedgerQuestions",
       "voucherView",
 };
 // Both settings meet the same ones today.

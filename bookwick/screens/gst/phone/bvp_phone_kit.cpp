@@ -85,21 +85,6 @@ BvpTone bvpPhoneChipTone(int rank) {
   }
 }
 
-bool bvpPhoneRestsOnDocNumber(const GstBvpRow& row) {
-  if (row.noGstinInBooks) return row.matchKind == MatchKind::number;
-  switch (row.matchKind) {
-    case MatchKind::exact:
-    case MatchKind::number:
-    case MatchKind::shortNumber:
-    case MatchKind::rebound:
-    case MatchKind::pan:
-    case MatchKind::wrongGstinByDoc:
-      return true;
-    default:
-      return false;
-  }
-}
-
 QString bvpPhoneCounted(qint64 n, const QString& word) {
   return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
@@ -109,47 +94,16 @@ QString rupees(double v) { return QStringLiteral("₹ ") + gst_recon::gstCompact
 }  // namespace
 
 std::vector<BvpPhoneTileData> bvpPhoneTiles(const std::vector<GstBvpRow>& rows, const gst_recon::GstBooksMatchView* view) {
+  return bvpPhoneTiles(gstPhoneBvpTally(rows), view);
+}
+
+std::vector<BvpPhoneTileData> bvpPhoneTiles(const GstPhoneBvpTally& sums, const gst_recon::GstBooksMatchView* view) {
   std::vector<BvpPhoneTileData> tiles(4);
-  // One walk over the rows for all four tiles: a large year's rows are read once.
-  double exposedTax = 0, exposedValue = 0, notInBooksTax = 0, booksHigher = 0, portalHigher = 0, matchedTax = 0;
-  qint64 exposedN = 0, exposedNoTax = 0, notInBooksN = 0, differsN = 0, differsNoTax = 0, matchedN = 0, onNumber = 0;
-  for (const auto& r : rows) {
-    const auto published = r.published();
-    if (!published) continue;
-    switch (*published) {
-      case GstBucket::missingInPortal:
-        // Input tax exposed: open bills the books claim that no supplier filed.
-        if (gstRowExplained(r)) break;
-        ++exposedN;
-        exposedValue += r.booksValue;
-        if (r.gstClaimed && r.booksGst >= 0) exposedTax += r.booksGst;
-        if (r.gstClaimed && r.booksGst < 0) ++exposedNoTax;
-        break;
-      case GstBucket::missingInBooks:
-        if (gstRowExplained(r)) break;
-        ++notInBooksN;
-        notInBooksTax += r.portalTax;
-        break;
-      case GstBucket::amountDiffers: {
-        // Books higher and portal higher kept apart.
-        ++differsN;
-        if (r.booksGst < 0) {
-          ++differsNoTax;
-          break;
-        }
-        const double d = r.booksGst - r.portalTax;
-        if (d > 0) booksHigher += d;
-        else if (d < 0) portalHigher += -d;
-        break;
-      }
-      case GstBucket::matched:
-        // On the bill number or on money and date.
-        ++matchedN;
-        matchedTax += r.portalTax;
-        onNumber += bvpPhoneRestsOnDocNumber(r);
-        break;
-    }
-  }
+  const double exposedTax = sums.exposedTax, exposedValue = sums.exposedValue, notInBooksTax = sums.notInBooksTax,
+               booksHigher = sums.booksHigher, portalHigher = sums.portalHigher, matchedTax = sums.matchedTax;
+  const qint64 exposedN = sums.exposedN, exposedNoTax = sums.exposedNoTax, notInBooksN = sums.notInBooksN,
+               differsN = sums.differsN, differsNoTax = sums.differsNoTax, matchedN = sums.matchedN,
+               onNumber = sums.onNumber;
   {
     auto& t = tiles[0];
     t.label = QStringLiteral("INPUT TAX EXPOSED");

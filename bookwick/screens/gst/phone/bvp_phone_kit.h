@@ -5,6 +5,7 @@
 // Nothing here loads or keeps state; the QML pieces beside it (BvpPhone*.qml) draw from these.
 #include "gst_recon/gst_bucket.h"
 #include "gst_recon/gst_bvp_row.h"
+#include "services/gst/gst_phone_bvp.h"
 
 #include <QColor>
 #include <QObject>
@@ -32,7 +33,6 @@ QString bvpPhoneStateWords(GstReviewStatus status);
 BvpTone bvpPhoneStatusTone(GstReviewStatus status);
 // The tone of a label chip of `gstRowChips` by its rank.
 BvpTone bvpPhoneChipTone(int rank);
-bool bvpPhoneRestsOnDocNumber(const gst_recon::GstBvpRow& row);
 
 struct BvpPhoneTileData {
   QString label;
@@ -46,6 +46,8 @@ struct BvpPhoneTileData {
 // The four tiles in order: input tax exposed, in 2A not in books, amount mismatch, matched.
 std::vector<BvpPhoneTileData> bvpPhoneTiles(const std::vector<gst_recon::GstBvpRow>& rows,
                                             const gst_recon::GstBooksMatchView* view);
+// The same from the rows' totals.
+std::vector<BvpPhoneTileData> bvpPhoneTiles(const GstPhoneBvpTally& tally, const gst_recon::GstBooksMatchView* view);
 
 // "2017-18" → ("2017-04-01", "2018-03-31"); the start year is 0 when the part before "-" is no number.
 std::pair<QString, QString> gstFyRange(const QString& fy);

@@ -239,17 +239,21 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
   }
   // A late reply of the year on show (after "Check again") never replaces a newer one; other years drop.
   if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
-  // The figures of a large year are worked out on a worker and land in one update.
-  const GstPhoneBvp* replyAt = &reply;
-  // A named future: GCC destroys a temporary inside a co_await twice.
-  QFuture<Figures> work = QtConcurrent::run([replyAt, note] { return workFigures(replyAt, note); });
-  co_await work;
-  Figures figures = work.result();
-  if (!self) co_return;
-  if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
-  // The reply it replaces is freed on a worker: a large year's rows take a frame to free.
-  if (bvp_)
-    QThreadPool::globalInstance()->start([old = std::make_shared<GstPhoneBvp>(std::move(*bvp_))]() mutable { old.reset(); });
+  // The rows' totals come with a reply as it was read; a reply without them has them worked out on a worker.
+  // The rest of the first page's figures takes no walk over the rows, so it is made here, in one update.
+  if (!reply.tally && !reply.rows.empty()) {
+    const GstPhoneBvp* replyAt = &reply;
+    // A named future: GCC destroys a temporary inside a co_await twice.
+    QFuture<GstPhoneBvpTally> work = QtConcurrent::run([replyAt] { return gstPhoneBvpTally(replyAt->rows); });
+    co_await work;
+    if (!self) co_return;
+    if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
+    reply.tally = std::make_shared<const GstPhoneBvpTally>(work.result());
+  }
+  Figures figures = workFigures(&reply, note);
+  // The reply it replaces is freed on a worker once the new page is made: a large year's rows take a frame to
+  // free, and freeing them beside the page's own work slows it.
+  std::shared_ptr<GstPhoneBvp> replaced = bvp_ ? std::make_shared<GstPhoneBvp>(std::move(*bvp_)) : nullptr;
   bvp_ = std::move(reply);
   decisions_ = std::move(snapshot);
   decisionsNote_ = note;
@@ -260,6 +264,7 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
   Q_EMIT revisionChanged();
   Q_EMIT bodyChanged();
   Q_EMIT headerChanged();
+  if (replaced) QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
 }
 
 GstPhoneBooksMatchScreenState::Body GstPhoneBooksMatchScreenState::body() const {
@@ -442,25 +447,17 @@ GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigure
   const std::vector<GstBvpRow> none;
   const auto& rows = bvp ? bvp->rows : none;
   const gst_recon::GstBooksMatchView* view = bvp && bvp->view ? bvp->view.get() : nullptr;
-  // Only what the first page shows is worked out here; the statuses, months, notes and the statement wait
-  // until a list, a filter or a page asks for them.
-  f.tiles = bvpPhoneTiles(rows, view);
+  // Only what the first page shows is worked out here, from the rows' totals; the statuses, months, notes and
+  // the statement wait until a list, a filter or a page asks for them.
+  const GstPhoneBvpTally sums = bvp && bvp->tally ? *bvp->tally : gstPhoneBvpTally(rows);
+  f.tiles = bvpPhoneTiles(sums, view);
 
-  // The health card's lines, in one walk over the rows.
-  int counted[4] = {0, 0, 0, 0}, more[4] = {0, 0, 0, 0};
-  for (const auto& r : rows) {
-    const auto published = r.published();
-    if (!published) continue;
-    const int at = int(*published);
-    if (at < 0 || at > 3) continue;
-    if (gstRowExplained(r)) ++more[at];
-    else ++counted[at];
-  }
+  // The health card's lines.
   for (GstBucket b : gst_recon::kAllGstBuckets) {
     BvpPhoneGroupLine line;
     line.bucket = b;
-    line.count = counted[int(b)];
-    line.more = more[int(b)];
+    line.count = int(sums.toReview[int(b)]);
+    line.more = int(sums.explained[int(b)]);
     for (const auto& t : f.tiles)
       if (t.bucket == b) {
         if (b == GstBucket::missingInBooks || b == GstBucket::matched) line.amount = t.figure;
@@ -512,11 +509,11 @@ GstPhoneBooksMatchScreenState::Figures GstPhoneBooksMatchScreenState::workFigure
 }
 
 void GstPhoneBooksMatchScreenState::applyFigures(Figures f) {
-  const size_t n = bvp_ ? bvp_->rows.size() : 0;
   sorted_.clear();
   cards_.clear();
-  haystacks_.assign(n, QString());
-  statuses_.assign(n, qint8(-1));
+  // Sized when a search or a status first asks: a large year's rows cost a frame to clear.
+  haystacks_.clear();
+  statuses_.clear();
   monthKeys_.reset();
   summary_.reset();
   notes_.clear();
@@ -740,7 +737,8 @@ QStringList GstPhoneBooksMatchScreenState::monthKeys() const {
 }
 
 GstReviewStatus GstPhoneBooksMatchScreenState::statusAt(int row) const {
-  if (row < 0 || size_t(row) >= statuses_.size()) return bvp_ && size_t(row) < bvp_->rows.size() ? statusOf(bvp_->rows[size_t(row)]) : GstReviewStatus::pending;
+  if (!bvp_ || row < 0 || size_t(row) >= bvp_->rows.size()) return GstReviewStatus::pending;
+  if (statuses_.size() != bvp_->rows.size()) statuses_.assign(bvp_->rows.size(), qint8(-1));
   qint8& slot = statuses_[size_t(row)];
   if (slot < 0) slot = qint8(statusOf(bvp_->rows[size_t(row)]));
   return GstReviewStatus(slot);
@@ -855,7 +853,8 @@ bool GstPhoneBooksMatchScreenState::shown(const GstBvpRow& row) const {
   if (!month_.isEmpty() && gst_recon::gstYyyymm(row.date).value_or(QString()) != month_) return false;
   if (!query_.isEmpty()) {
     const QString q = query_.toLower();
-    if (at < haystacks_.size()) {
+    if (haystacks_.size() != bvp_->rows.size()) haystacks_.assign(bvp_->rows.size(), QString());
+    {
       QString& hay = haystacks_[at];
       // The six texts a search reads, each on its own line so a query never spans two.
       if (hay.isEmpty())

@@ -58,6 +58,9 @@ void registerGstPhoneScreens() {
   ScreenRegistry::registerScreen(ScreenIds::gstPhoneBooksMatchQuestions,
                                  QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneQuestionsPage.qml")),
                                  QStringLiteral("Books vs Portal questions"));
+  ScreenRegistry::registerScreen(ScreenIds::gstPhoneLedgerQuestions,
+                                 QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneLedgerQuestions.qml")),
+                                 QStringLiteral("GST ledgers"));
 }
 
 QString gstPhoneRegistrationName(const GstPhoneRegistration& registration) {
