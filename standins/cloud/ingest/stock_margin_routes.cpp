@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -214,7 +215,7 @@ const char* const kMarginLinesSql =
     "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
 
 // The same lines one voucher at a time, for the bills: voucher guid and number, day, party name, item key
-// and name, sign, value in paise and quantity.
+// and name, sign, value in paise, quantity and the party's key.
 const char* const kBillLinesSql =
     "SELECT coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
     " coalesce(v.row->>'party_ledger_name', ''), coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''),"
@@ -222,7 +223,8 @@ const char* const kBillLinesSql =
     "  = 'credit_note' THEN '-1' ELSE '1' END,"
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '')"
     " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
     " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
@@ -464,6 +466,277 @@ std::vector<std::pair<std::string, std::string>> monthsOf(const std::string& fro
     out.push_back({ymdOf(d), std::min(ymdOf(end), to)});
   }
   return out;
+}
+
+// Two decimals of a share of the net sales, in percent; none on no positive sales.
+Json percentOf(Paise part, Paise whole) {
+  if (whole <= 0) return nullptr;
+  const __int128 scaled = __int128(part) * 10000;
+  const bool negative = scaled < 0;
+  const __int128 a = negative ? -scaled : scaled;
+  const Paise hundredths = Paise((a * 2 + whole) / (__int128(whole) * 2));
+  return decimal(negative ? -hundredths : hundredths);
+}
+
+// Hundredths of a percent of a share, half away from zero; none on no positive whole.
+std::optional<Paise> hundredthsOf(Paise part, Paise whole) {
+  if (whole <= 0) return std::nullopt;
+  const __int128 scaled = __int128(part) * 10000;
+  const __int128 a = scaled < 0 ? -scaled : scaled;
+  const Paise h = Paise((a * 2 + whole) / (__int128(whole) * 2));
+  return scaled < 0 ? -h : h;
+}
+
+// One entry of a ranking or a classification: an item, a customer, or one item of one bill.
+struct Entry {
+  std::string item, itemName, customer, customerName, voucher, number, day;
+  Summed sum;
+  bool costed() const { return sum.uncosted == 0; }
+};
+
+std::vector<Entry> entriesOf(const std::vector<Line>& lines, bool byItem) {
+  std::vector<Entry> out;
+  for (Keyed& k : byKey(lines, byItem)) {
+    Entry e;
+    (byItem ? e.item : e.customer) = k.key;
+    (byItem ? e.itemName : e.customerName) = k.name;
+    e.sum = k.sum;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// An entry as the distribution and classification answers list it, with the selection it opens.
+Json entryRow(const Entry& e, const std::string& dim, const std::string& company, const std::string& from, const std::string& to) {
+  Json row = Json::object();
+  Json selection{{"company_guid", company}, {"from_date", from}, {"to_date", to}};
+  if (dim == "customers") {
+    row["ledger_guid"] = e.customer;
+    row["customer_name"] = e.customerName;
+    selection["customer_guid"] = e.customer;
+  } else {
+    row["item_guid"] = e.item;
+    row["item_name"] = e.itemName;
+    selection["item_guid"] = e.item;
+  }
+  if (dim == "bills") {
+    row["voucher_guid"] = e.voucher;
+    row["voucher_number"] = e.number;
+    row["date"] = e.day;
+    row["party"] = e.customerName;
+    row["customer_name"] = e.customerName;
+    selection["voucher_guid"] = e.voucher;
+    if (!e.customer.empty()) selection["customer_guid"] = e.customer;
+  }
+  row["net_sales"] = decimal(e.sum.value);
+  row["margin"] = e.costed() ? Json(decimal(e.sum.margin)) : Json(nullptr);
+  const std::optional<Paise> pct = e.costed() ? hundredthsOf(e.sum.margin, e.sum.value) : std::nullopt;
+  row["margin_pct"] = pct ? Json(decimal(*pct)) : Json(nullptr);
+  row["margin_pct_state"] = e.sum.value <= 0 ? "not_applicable" : pct ? "available" : "unavailable";
+  row["uncosted_lines"] = e.sum.uncosted;
+  row["estimated_cost_lines"] = 0;
+  row["is_estimated"] = false;
+  row["selection"] = std::move(selection);
+  return row;
+}
+
+// a's margin rate above b's, compared exactly (both on positive sales).
+bool rateAbove(const Entry& a, const Entry& b) {
+  return __int128(a.sum.margin) * b.sum.value > __int128(b.sum.margin) * a.sum.value;
+}
+
+// One entry per item of each bill of the window, costed at the item's rate, in bill order.
+std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                               const std::string& item, const std::string& customer) {
+  std::map<std::string, Decimal> rates;
+  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+  std::map<std::pair<std::string, std::string>, size_t> at;
+  std::vector<Entry> out;
+  for (const TextRow& r : textRows(conn, kBillLinesSql, {company, from, to, item, customer})) {
+    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[4].value_or("")}, out.size());
+    if (fresh) {
+      Entry e;
+      e.voucher = r[0].value_or("");
+      e.number = r[1].value_or("");
+      e.day = r[2].value_or("");
+      e.customerName = r[3].value_or("");
+      e.item = r[4].value_or("");
+      e.itemName = r[5].value_or("");
+      e.customer = r[9].value_or("");
+      out.push_back(std::move(e));
+    }
+    Summed& s = out[it->second].sum;
+    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    ++s.lines;
+    s.value += sign * value;
+    const auto rate = rates.find(r[4].value_or(""));
+    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    if (rate == rates.end() || !q) {
+      ++s.uncosted;
+    } else {
+      const Paise cost = costOf(*q, rate->second);
+      s.margin += sign * (value - cost);
+      s.cost += sign * cost;
+    }
+  }
+  return out;
+}
+
+// The distribution family: the entries of the dimension ranked as the question asks, the ones that cannot
+// be ranked apart with why, and for the shares questions each entry's part of the whole.
+void putDistribution(Json& out, const std::string& id, const std::string& dim, std::vector<Entry> entries,
+                     std::optional<std::int64_t> limit, const std::string& company, const std::string& from, const std::string& to) {
+  const bool rate = id == "stock.margin_highest_rate" || id == "stock.margin_lowest_rate";
+  const bool losses = id == "stock.margin_losses";
+  const bool shares = id == "stock.margin_contribution" || id == "stock.margin_concentration";
+  std::vector<Entry> ranked, unranked;
+  std::vector<std::string> why;
+  for (Entry& e : entries) {
+    if (!e.costed()) {
+      why.push_back("cost_unavailable");
+      unranked.push_back(std::move(e));
+    } else if (rate && e.sum.value <= 0) {
+      why.push_back("no_positive_sales");
+      unranked.push_back(std::move(e));
+    } else if (!losses || e.sum.margin < 0) {
+      ranked.push_back(std::move(e));
+    }
+  }
+  const auto byName = [](const Entry& a, const Entry& b) {
+    return std::tie(a.itemName, a.customerName, a.day, a.number, a.item, a.customer, a.voucher) <
+           std::tie(b.itemName, b.customerName, b.day, b.number, b.item, b.customer, b.voucher);
+  };
+  std::sort(ranked.begin(), ranked.end(), [&](const Entry& a, const Entry& b) {
+    if (rate) {
+      if (rateAbove(a, b) || rateAbove(b, a)) return id == "stock.margin_highest_rate" ? rateAbove(a, b) : rateAbove(b, a);
+    } else if (a.sum.margin != b.sum.margin) {
+      return id == "stock.margin_lowest_profit" || losses ? a.sum.margin < b.sum.margin : a.sum.margin > b.sum.margin;
+    }
+    return byName(a, b);
+  });
+  Paise whole = 0, positive = 0, negative = 0;
+  for (const Entry& e : ranked) {
+    whole += e.sum.margin;
+    (e.sum.margin > 0 ? positive : negative) += e.sum.margin;
+  }
+  const std::int64_t cap = limit ? std::max<std::int64_t>(*limit, 0) : id == "stock.margin_concentration" ? std::int64_t(ranked.size()) : 50;
+  const size_t shown = std::min(ranked.size(), size_t(cap));
+  Json rows = Json::array();
+  Paise selected = 0, running = 0;
+  for (size_t i = 0; i < shown; ++i) {
+    const Entry& e = ranked[i];
+    Json row = entryRow(e, dim, company, from, to);
+    selected += e.sum.margin;
+    running += e.sum.margin;
+    if (shares) {
+      const auto net = hundredthsOf(e.sum.margin, whole);
+      row["net_contribution_pct"] = net ? Json(decimal(*net)) : Json(nullptr);
+      const auto pool = e.sum.margin > 0 ? hundredthsOf(e.sum.margin, positive) : std::nullopt;
+      row["positive_pool_share_pct"] = pool ? Json(decimal(*pool)) : Json(nullptr);
+      if (id == "stock.margin_concentration") {
+        const auto cumulative = hundredthsOf(running, whole);
+        row["cumulative_net_share_pct"] = cumulative ? Json(decimal(*cumulative)) : Json(nullptr);
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  Json left = Json::array();
+  for (size_t i = 0; i < unranked.size(); ++i) {
+    Json row = entryRow(unranked[i], dim, company, from, to);
+    row["ranking_state"] = why[i];
+    left.push_back(std::move(row));
+  }
+  const bool complete = std::find(why.begin(), why.end(), "cost_unavailable") == why.end();
+  out["ranked_count"] = ranked.size();
+  out["shown_count"] = shown;
+  out["full_view_margin"] = decimal(whole);
+  out["selected_margin"] = decimal(selected);
+  out["state"] = complete ? "available" : "partial";
+  out["loss_coverage"] = complete ? "complete" : "known_losses_only";
+  if (losses) {
+    out["losses_only"] = true;
+    out["known_loss_margin"] = decimal(whole);
+    out["known_loss_count"] = ranked.size();
+  }
+  if (shares) {
+    out["net_margin_denominator"] = decimal(whole);
+    const auto share = hundredthsOf(selected, whole);
+    out["selected_net_share_pct"] = share ? Json(decimal(*share)) : Json(nullptr);
+    out["positive_margin_pool"] = decimal(positive);
+    out["loss_margin_pool"] = decimal(negative);
+    out["info"] = "Shares divide each entry's bill gross profit by the gross profit of every costed entry of the selection.";
+  }
+  out["population_info"] = rate ? "Entries with positive net sales and a known goods cost, by margin on net sales."
+                                : "Entries with a known goods cost, by bill gross profit.";
+  out["rows"] = std::move(rows);
+  out["unranked_rows"] = std::move(left);
+}
+
+// The sales and margin groups of the whole company's entries. Benchmarks: the average margin of the five
+// lowest and the five highest profitable entries, the average sales of the ten smallest and ten largest
+// positive ones; an entry sells high at or above the midpoint of the sales benchmarks, earns low below the
+// midpoint of the margin benchmarks.
+void putRateGroups(Json& out, const std::string& dim, const std::vector<Entry>& entries, bool companyWide, bool covered,
+                   const std::string& company, const std::string& from, const std::string& to) {
+  static const std::array<std::pair<const char*, const char*>, 3> kGroups{{{"high_sales_low_margin", "High sales, low margin"},
+                                                                          {"low_sales_high_margin", "Low sales, high margin"},
+                                                                          {"other", "Other entries"}}};
+  Json rows = Json::array();
+  for (const Entry& e : entries) rows.push_back(entryRow(e, dim, company, from, to));
+  std::array<Json, 3> grouped{Json::array(), Json::array(), Json::array()};
+  const auto finish = [&](const char* state, const char* reason) {
+    out["state"] = state;
+    if (reason) out["reason"] = reason;
+    Json groups = Json::array();
+    if (std::string(state) != "company_comparison_only")
+      for (size_t g = 0; g < kGroups.size(); ++g)
+        groups.push_back(Json{{"id", kGroups[g].first}, {"label", kGroups[g].second}, {"rows", std::move(grouped[g])}});
+    out["rows"] = std::move(rows);
+    out["groups"] = std::move(groups);
+  };
+  out["calculation_description"] =
+      Json{{"formula", "An entry sells high at or above the midpoint of the two sales averages and earns a low margin below "
+                       "the midpoint of the two margin averages."},
+           {"exceptions", "Entries without a known goods cost or without positive net sales stay in the list but in no group."}};
+  if (!companyWide) return finish("company_comparison_only", "Sales and margin groups compare the whole company's entries.");
+  if (!covered) return finish("history_unavailable", "The synced books begin after this period starts.");
+  std::vector<size_t> eligible;
+  bool incomplete = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].costed()) incomplete = true;
+    else if (entries[i].sum.value > 0) eligible.push_back(i);
+  }
+  std::vector<Paise> pcts, sales;
+  for (const size_t i : eligible) {
+    sales.push_back(entries[i].sum.value);
+    if (entries[i].sum.margin > 0) pcts.push_back(*hundredthsOf(entries[i].sum.margin, entries[i].sum.value));
+  }
+  if (pcts.size() < 5 || sales.size() < 10)
+    return finish("benchmarks_unavailable", "Too few profitable entries with positive sales to set the benchmarks.");
+  std::sort(pcts.begin(), pcts.end());
+  std::sort(sales.begin(), sales.end());
+  const auto average = [](auto begin, auto end) {
+    const Paise n = Paise(end - begin), sum = std::accumulate(begin, end, Paise(0));
+    return Paise((sum * 2 + n) / (n * 2));
+  };
+  const Paise lowPct = average(pcts.begin(), pcts.begin() + 5), highPct = average(pcts.end() - 5, pcts.end());
+  const Paise lowSales = average(sales.begin(), sales.begin() + 10), highSales = average(sales.end() - 10, sales.end());
+  out["low_margin_benchmark"] = Json{{"display_pct", decimal(lowPct)}};
+  out["high_margin_benchmark"] = Json{{"display_pct", decimal(highPct)}};
+  out["low_sales_benchmark"] = Json{{"display_amount", decimal(lowSales)}};
+  out["high_sales_benchmark"] = Json{{"display_amount", decimal(highSales)}};
+  // Midpoints doubled, so the comparisons stay whole.
+  const Paise pctMid2 = lowPct + highPct, salesMid2 = lowSales + highSales;
+  for (const size_t i : eligible) {
+    const Entry& e = entries[i];
+    const Paise pct2 = *hundredthsOf(e.sum.margin, e.sum.value) * 2, sales2 = e.sum.value * 2;
+    const size_t g = sales2 >= salesMid2 && pct2 < pctMid2 ? 0 : sales2 < salesMid2 && pct2 >= pctMid2 ? 1 : 2;
+    grouped[g].push_back(rows[i]);
+  }
+  out["info"] = "Benchmarks come from the complete company and the selected period.";
+  finish(incomplete ? "incomplete_sales_population" : "available",
+         incomplete ? "Some entries have no known goods cost and are left out of the groups." : nullptr);
 }
 
 }  // namespace stock_margin_rows
@@ -1017,7 +1290,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   return stockMoneyReply(std::move(answer));
 }
 
-Json customerTradedMargin(pg_conn* conn, const Json& request) {
+namespace {
+Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
@@ -1034,7 +1308,9 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
                                            "stock.margin_percentage_change", "stock.margin_change_reasons",
                                            "stock.margin_profit_rate_divergence", "stock.margin_selling_realisation_change",
                                            "stock.margin_charged_cost_change", "stock.margin_quantity_change",
-                                           "stock.margin_reconciliation"};
+                                           "stock.margin_reconciliation",  "stock.margin_highest_rate",
+                                           "stock.margin_lowest_rate",     "stock.margin_contribution",
+                                           "stock.margin_concentration",   "stock.margin_sales_rate_groups"};
   if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
   if ((id == "stock.customer_traded_margin" || id == "stock.customer_traded_margin_items") && customer.empty())
     smr::bad("customerGuid is required");
@@ -1222,23 +1498,50 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   if (id == "stock.traded_margin_total") out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
-  if (id == "stock.margin_highest_profit" || id == "stock.margin_lowest_profit" || id == "stock.margin_losses") {
-    // Only items with a cost count; an item with an uncosted line cannot be ranked.
-    std::vector<smr::Keyed> ranked;
-    for (smr::Keyed& k : smr::byKey(lines, true))
-      if (k.sum.uncosted == 0 && (id != "stock.margin_losses" || k.sum.margin < 0)) ranked.push_back(std::move(k));
-    if (id != "stock.margin_highest_profit") std::reverse(ranked.begin(), ranked.end());
-    const qint64 limit = json::integer(request, "limit").value_or(50);
-    smr::Paise full = 0;
-    for (const smr::Keyed& k : ranked) full += k.sum.margin;
-    const size_t shown = std::min(ranked.size(), size_t(std::max<qint64>(limit, 0)));
-    out["ranked_count"] = ranked.size();
-    out["shown_count"] = shown;
-    out["full_view_margin"] = smr::decimal(full);
-    out["state"] = total.uncosted == 0 ? "available" : "partial";
-    out["loss_coverage"] = total.uncosted == 0 ? "complete" : "known_losses_only";
-    ranked.resize(shown);
-    out["rows"] = smr::keyedRows(ranked, true);
+  static const std::set<std::string> ranking{"stock.margin_highest_profit", "stock.margin_lowest_profit", "stock.margin_highest_rate",
+                                             "stock.margin_lowest_rate",    "stock.margin_losses",        "stock.margin_contribution",
+                                             "stock.margin_concentration"};
+  if (ranking.count(id) || id == "stock.margin_sales_rate_groups") {
+    const std::string dim = json::find(request, "dimension") ? smr::textArg(request, "dimension") : std::string("items");
+    if (dim != "items" && dim != "customers" && dim != "bills") smr::bad("dimension must be items, customers or bills");
+    out["dimension"] = dim;
+    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer)
+                                                     : smr::entriesOf(lines, dim == "items");
+    if (ranking.count(id)) {
+      const Json* limit = json::find(request, "limit");
+      if (limit && !limit->is_null() && !limit->is_number_integer()) smr::bad("limit must be a whole number");
+      smr::putDistribution(out, id, dim, std::move(entries),
+                           limit && !limit->is_null() ? std::optional<std::int64_t>(limit->get<std::int64_t>()) : std::nullopt, company, from, to);
+    } else {
+      smr::putRateGroups(out, dim, entries, customer.empty() && item.empty(), out["history_state"] == "covered", company, from, to);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Json customerTradedMargin(pg_conn* conn, const Json& request) {
+  const StockMarginSwitches sw = smr::currentSwitches();
+  Json out = customerMarginAnswer(conn, request);
+  const std::string id = out.value("question_id", std::string());
+  if (id == "stock.margin_sales_rate_groups" && sw.marginCompanyComparisonOnly) {
+    out["state"] = "company_comparison_only";
+    out["reason"] = "Sales and margin groups compare the whole company's entries.";
+    out["groups"] = Json::array();
+  }
+  if (id == "stock.margin_sales_rate_groups" && sw.marginGroupRowUnmatched) {
+    // A group row that is none of the top rows: the first row with another margin, or a bare selection.
+    Json odd = out["rows"].empty() ? Json{{"selection", Json{{"company_guid", out["company_guid"]}, {"from_date", out["from_date"]},
+                                                             {"to_date", out["to_date"]}}}}
+                                   : out["rows"][0];
+    odd["margin"] = "-0.01";
+    if (out["groups"].empty()) out["groups"] = Json::array({Json{{"id", "other"}, {"label", "Other entries"}, {"rows", Json::array()}}});
+    out["groups"][0]["rows"].push_back(std::move(odd));
+  }
+  if (id.rfind("stock.margin_", 0) == 0 && sw.marginPendingOwnerRule) {
+    out["state"] = "pending_owner_rule";
+    out["reason"] = "This answer waits for the owner to choose how returned goods are costed.";
   }
   return out;
 }
@@ -1335,15 +1638,7 @@ std::optional<smr::Paise> perUnit(smr::Paise value, Micro qty) {
   const smr::Paise p = smr::Paise((v * 2 + q) / (q * 2));
   return negative ? -p : p;
 }
-// Two decimals of a share of the net sales, in percent; none on no positive sales.
-Json percentOf(smr::Paise part, smr::Paise whole) {
-  if (whole <= 0) return nullptr;
-  const __int128 scaled = __int128(part) * 10000;
-  const bool negative = scaled < 0;
-  const __int128 a = negative ? -scaled : scaled;
-  const smr::Paise hundredths = smr::Paise((a * 2 + whole) / (__int128(whole) * 2));
-  return smr::decimal(negative ? -hundredths : hundredths);
-}
+using smr::percentOf;
 // The ratio held to 0..1 with four places, as the charts take it.
 Json ratioOf(smr::Paise part, smr::Paise whole) {
   if (whole <= 0) return nullptr;
@@ -1364,7 +1659,37 @@ struct ItemAnswer {
   std::string name, unit;
   std::vector<ItemBill> bills;
   std::optional<smr::Decimal> rate;
+  std::map<std::string, Micro> closings;             // the item's stock at each synced closing day
+  std::vector<std::pair<std::string, Micro>> inward;  // purchases up, debit notes down, by day
 };
+
+// The item's purchase and debit-note lines of a window: day, class, quantity text.
+const char* const kItemInwardSql =
+    "SELECT v.row->>'date', books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
+    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM ingest_rows i"
+    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(actual_qty jsonb)"
+    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
+    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "  AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4"
+    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('purchase', 'debit_note')";
+
+// The item's synced closings: day and quantity, the newest row of a day last.
+const char* const kItemClosingsSql =
+    "SELECT row->>'closing_date', row->>'closing_balance' FROM ingest_rows WHERE company_guid = $1"
+    " AND tbl = 'stock_item_closing_balance' AND scope = $2 AND jsonb_typeof(row->'closing_balance') = 'number' ORDER BY id";
+
+// A signed plain decimal in millionths; none for anything else.
+std::optional<Micro> signedMicro(const std::string& t) {
+  const bool negative = !t.empty() && t[0] == '-';
+  const auto d = smr::decimalOf(negative ? t.substr(1) : t);
+  if (!d) return std::nullopt;
+  return negative ? -microOf(*d) : microOf(*d);
+}
 
 ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::string& item, const std::string& from,
                       const std::string& to) {
@@ -1402,6 +1727,11 @@ ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::stri
     else
       b.cost += sign * smr::costOf(*q, *a.rate);
   }
+  for (const TextRow& r : stored_rows::textRows(conn, kItemClosingsSql, {company, item}))
+    if (const auto q = signedMicro(r[1].value_or(""))) a.closings[r[0].value_or("")] = *q;
+  for (const TextRow& r : stored_rows::textRows(conn, kItemInwardSql, {company, from, to, item}))
+    if (const auto q = smr::decimalOf(r[2].value_or("")))
+      a.inward.push_back({r[0].value_or(""), r[1].value_or("") == "debit_note" ? -microOf(*q) : microOf(*q)});
   std::vector<std::string> keys;
   for (const ItemBill& b : a.bills) keys.push_back(b.key);
   for (const TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, textArray(keys), item, a.name})) {
@@ -1459,7 +1789,40 @@ Json periodAnswer(const ItemAnswer& a, const std::string& company, const std::st
   out["sales_summary"] = Json{{"bills", sales}};
   Json units = Json::array();
   if (lines > 0) units.push_back(Json{{"unit", a.unit}, {"net_quantity", microText(qty)}});
-  out["quantities"] = Json{{"sales_units", units}, {"missing_quantity_lines", unquantified}};
+  // The period's stock: the synced closings the day before and on the last day, the purchases less debit
+  // notes between, and what left otherwise than sold as the balance, all at the item's cost rate. The
+  // non-sale value is the rest of the period's cost after the sales' own, so the working adds up to it.
+  const auto closingOn = [&a](const std::string& d) -> std::optional<Micro> {
+    const auto it = a.closings.find(d);
+    return it == a.closings.end() ? std::nullopt : std::optional<Micro>(it->second);
+  };
+  const std::optional<Micro> opening = closingOn(dayBefore(from)), closing = closingOn(to);
+  Micro inward = 0;
+  for (const auto& [day, q] : a.inward)
+    if (day >= from && day <= to) inward += q;
+  const std::optional<Micro> nonSale = opening && closing ? std::optional<Micro>(*opening + inward - *closing - qty) : std::nullopt;
+  const auto quantity = [&a](const std::optional<Micro>& q) {
+    if (!q) return Json{{"state", "unavailable"}};
+    return Json{{"state", "available"}, {"quantity", microText(*q)}, {"unit", a.unit}};
+  };
+  out["quantities"] = Json{{"sales_units", units},
+                           {"missing_quantity_lines", unquantified},
+                           {"opening", quantity(opening)},
+                           {"purchases", quantity(inward)},
+                           {"closing", quantity(closing)},
+                           {"non_sale", quantity(nonSale)}};
+  Json components = Json::object();
+  const auto valued = [&a](const std::optional<Micro>& q) {
+    return a.rate && q ? Json(smr::decimal(costOfMicro(*q, *a.rate))) : Json(nullptr);
+  };
+  components["opening_value"] = valued(opening);
+  components["purchases_value"] = valued(inward);
+  components["closing_value"] = valued(closing);
+  components["not_sold_cost"] =
+      a.rate && nonSale && uncosted == 0
+          ? Json(smr::decimal(costOfMicro(*opening, *a.rate) + costOfMicro(inward, *a.rate) - costOfMicro(*closing, *a.rate) - cost))
+          : Json(nullptr);
+  out["period_components"] = std::move(components);
   const Json margin = available ? Json(smr::decimal(value - cost)) : Json(nullptr);
   out["bill_basis"] = Json{{"net_margin", margin}, {"uncosted_lines", uncosted}, {"dated_margin_adjustment", "0.00"},
                            {"margin_after_adjustments", margin}, {"period_difference", available ? Json("0.00") : Json(nullptr)}};
