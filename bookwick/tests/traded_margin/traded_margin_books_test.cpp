@@ -333,6 +333,18 @@ TEST_F(TradedMarginBooks, MarginRankingsMatchBooks) {
     EXPECT_EQ(r["selection"]["item_guid"], r["item_guid"]);
   }
 
+  // The items' contribution chart: each bar runs from the zero line to its own margin on one scale.
+  const Json listed = run(api.read(ask("stock.traded_margin_items", "items")));
+  const Json& chart = listed["item_margin_chart"];
+  ASSERT_EQ(chart["points"].size(), byItem.size());
+  const double lo = double(std::min<sb::Paise>(0, worked.back())), hi = double(std::max<sb::Paise>(0, worked.front()));
+  EXPECT_NEAR(chart["zero_ratio"].get<double>(), -lo / (hi - lo), 1e-9);
+  for (const Json& p : chart["points"]) {
+    const double m = double(byItem.at(p["item_guid"]).margin());
+    EXPECT_EQ(moneyPaise(p["value"]), byItem.at(p["item_guid"]).margin());
+    EXPECT_NEAR(p[m < 0 ? "start_ratio" : "end_ratio"].get<double>(), (m - lo) / (hi - lo), 1e-9);
+  }
+
   // Highest and lowest rate: ordered by margin on net sales, each rate the books' own to the hundredth.
   const auto rateOfItem = [&](const Json& r) { return double(byItem.at(r["item_guid"]).margin()) / double(byItem.at(r["item_guid"]).sales); };
   for (const char* id : {"stock.margin_highest_rate", "stock.margin_lowest_rate"}) {

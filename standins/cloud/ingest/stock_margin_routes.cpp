@@ -458,6 +458,31 @@ Json keyedRows(const std::vector<Keyed>& rows, bool byItem) {
   return out;
 }
 
+// Each item's margin as a bar from the zero line across the widest span of the margins (zero always inside
+// it), ratios held to 0..1; an item with an uncosted line has no margin to draw.
+Json contributionChart(const std::vector<Keyed>& rows) {
+  Paise lo = 0, hi = 0;
+  for (const Keyed& k : rows)
+    if (k.sum.uncosted == 0) lo = std::min(lo, k.sum.margin), hi = std::max(hi, k.sum.margin);
+  const double span = double(hi - lo);
+  const auto ratio = [&](Paise v) { return span > 0 ? std::clamp(double(v - lo) / span, 0.0, 1.0) : 0.0; };
+  Json points = Json::array();
+  for (const Keyed& k : rows) {
+    Json p{{"item_guid", k.key}, {"item_name", k.name}};
+    if (k.sum.uncosted > 0) {
+      p["value"] = nullptr;
+      p["state"] = "unavailable";
+    } else {
+      p["value"] = decimal(k.sum.margin);
+      p["state"] = "available";
+      p["start_ratio"] = std::min(ratio(0), ratio(k.sum.margin));
+      p["end_ratio"] = std::max(ratio(0), ratio(k.sum.margin));
+    }
+    points.push_back(std::move(p));
+  }
+  return Json{{"points", std::move(points)}, {"zero_ratio", ratio(0)}};
+}
+
 // The calendar months of a window, each cut to the window.
 std::vector<std::pair<std::string, std::string>> monthsOf(const std::string& from, const std::string& to) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -1495,6 +1520,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   if (allBills) out["answer_field"] = "bills";
   if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin_items" || allBills)
     out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin_items")
+    out["item_margin_chart"] = smr::contributionChart(smr::byKey(lines, true));
   if (id == "stock.traded_margin_total") out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
