@@ -203,6 +203,31 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   EXPECT_EQ(moneyPaise(quarters["current_summary"]["margin"]), moneyPaise(q2["margin"]));
   EXPECT_EQ(moneyPaise(quarters["margin_change"]), moneyPaise(q2["margin"]) - moneyPaise(q1["margin"]));
   EXPECT_EQ(quarters["inspection_sources"]["previous"]["history_state"], "covered");
+  // The change split into its effects: the realisation effect is the later quarter's sales less the earlier
+  // quarter's at the later quantity, and the three effects add up to the change.
+  const auto quantity = [&](const std::string& from, const std::string& to) {
+    sb::Milli q = 0;
+    for (const sb::Voucher& v : b.vouchers)
+      if (counts(v) && v.date >= from && v.date <= to && (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote))
+        for (const sb::StockLine& l : v.stockLines)
+          if (l.itemName == item.name) q += (v.kind == sb::VoucherKind::Sales ? 1 : -1) * std::llabs(l.actualQty);
+    return q;
+  };
+  const sb::Milli n1 = quantity("20240401", "20240630"), n2 = quantity("20240701", "20240930");
+  ASSERT_GT(n1, 0);
+  const __int128 s1 = moneyPaise(q1["net_sales"]);
+  const sb::Paise atLaterQuantity = sb::Paise((s1 * n2 * 2 + n1) / (__int128(n1) * 2));
+  EXPECT_EQ(moneyPaise(quarters["selling_realisation_change"]), moneyPaise(q2["net_sales"]) - atLaterQuantity);
+  ASSERT_EQ(quarters["effect_rows"].size(), 3u);
+  sb::Paise effects = 0;
+  for (const Json& e : quarters["effect_rows"]) {
+    EXPECT_EQ(e["state"], "available");
+    effects += moneyPaise(e["amount"]);
+  }
+  EXPECT_EQ(effects, moneyPaise(quarters["margin_change"]));
+  EXPECT_EQ(moneyPaise(quarters["quantity_change"]) + moneyPaise(quarters["charged_cost_change"]) +
+                moneyPaise(quarters["selling_realisation_change"]),
+            moneyPaise(quarters["margin_change"]));
   // An earlier period before the synced books is not covered.
   compare.previousFromDate = QStringLiteral("20000401");
   compare.previousToDate = QStringLiteral("20000630");

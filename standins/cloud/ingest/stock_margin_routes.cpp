@@ -7,6 +7,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
@@ -186,10 +187,10 @@ const char* const kCostRatesSql =
     " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
     " AND (row->>'closing_rate')::numeric > 0"
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
-    " row->>'closing_date'";
+    " row->>'closing_date', id DESC";
 
 // The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
-// sign, value in paise and quantity, unsigned. Each stored row is read into its fields once: a member read
+// sign, value in paise and quantity, unsigned, and the voucher's guid and number. Each stored row is read into its fields once: a member read
 // one at a time unpacks the whole row again. The vouchers are those books_vouchers counts, each one's type read
 // out once: matched against every voucher type in turn, it was unpacked once a type. $4, $5: one item's, one
 // customer's key, or empty for all.
@@ -199,15 +200,18 @@ const char* const kMarginLinesSql =
     " coalesce(x.stock_item_guid, ''), CASE WHEN v.voucher_class = 'credit_note' THEN '-1' ELSE '1' END,"
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " v.voucher_guid, v.voucher_number"
     " FROM (SELECT b.key, books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) AS voucher_class, h.date AS day,"
-    "  h.party_ledger_guid, h.party_ledger_name"
+    "  h.party_ledger_guid, h.party_ledger_name, coalesce(h.voucher_guid, b.key) AS voucher_guid,"
+    "  coalesce(h.voucher_number, '') AS voucher_number"
     "  FROM (SELECT v.key, v.row, v.row->>'voucher_type' AS voucher_type FROM ingest_rows v"
     "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "    AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "   OFFSET 0) b"
     "  LEFT JOIN books_voucher_types($1) t ON t.name = b.voucher_type,"
-    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
+    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text, voucher_guid text,"
+    "   voucher_number text)"
     "  WHERE books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) IN ('sales', 'credit_note')) v"
     " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
@@ -286,7 +290,16 @@ struct Line {
   Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
   Paise cost = 0;               // the costed lines' goods cost
   int lines = 0, uncosted = 0;
+  __int128 qty = 0;             // net quantity in millionths, signed as the value
 };
+
+// A quantity in millionths.
+__int128 millionths(const Decimal& d) {
+  __int128 m = d.digits;
+  for (int i = d.places; i < 6; ++i) m *= 10;
+  for (int i = 6; i < d.places; ++i) m /= 10;
+  return m;
+}
 
 // The books' rows as they stand: the company's last complete sync and its newest voucher row.
 std::string revisionOf(pg_conn* conn, const std::string& company) {
@@ -300,9 +313,13 @@ std::string revisionOf(pg_conn* conn, const std::string& company) {
 
 // A period's lines for every item and customer, kept per revision of the books: the rankings, months and
 // splits of one period all read the same lines, and reading them is most of an answer's time.
+struct PeriodLines {
+  std::vector<Line> lines;
+  std::vector<TextRow> bills;  // each line as kBillLinesSql gives it, in bill order
+};
 struct LineCache {
   std::mutex mutex;
-  std::map<std::string, std::shared_ptr<const std::vector<Line>>> byKey;  // company, period and revision
+  std::map<std::string, std::shared_ptr<const PeriodLines>> byKey;  // company, period and revision
 };
 LineCache& lineCache() {
   static LineCache c;
@@ -310,7 +327,7 @@ LineCache& lineCache() {
 }
 
 std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                             const std::string& item, const std::string& customer) {
+                             const std::string& item, const std::string& customer, std::vector<TextRow>* bills = nullptr) {
   std::map<std::string, Decimal> rates;
   for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
     if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
@@ -318,6 +335,7 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
   std::map<std::tuple<std::string, std::string, std::string>, size_t> at;
   std::vector<Line> out;
   for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer})) {
+    if (bills) bills->push_back({r[9], r[10], r[0], r[2], r[3], r[4], r[6], r[7], r[8], r[1]});
     auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[1].value_or(""), r[3].value_or("")}, out.size());
     if (fresh) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
     Line& l = out[it->second];
@@ -326,6 +344,7 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
     l.value += sign * value;
     const auto rate = rates.find(r[5].value_or(""));
     const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    if (q) l.qty += sign * millionths(*q);
     if (rate == rates.end() || !q)
       ++l.uncosted;
     else {
@@ -334,25 +353,36 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
       l.cost += sign * cost;
     }
   }
+  if (bills)
+    std::stable_sort(bills->begin(), bills->end(), [](const TextRow& a, const TextRow& b) {
+      return std::tie(a[2], a[1]) < std::tie(b[2], b[1]);  // by day, then number
+    });
   return out;
+}
+
+// The period's lines for every item and customer, read once per revision of the books.
+std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                               const std::string& to, bool read) {
+  const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
+  {
+    std::lock_guard lock(lineCache().mutex);
+    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) return it->second;
+  }
+  if (!read) return nullptr;
+  auto made = std::make_shared<PeriodLines>();
+  made->lines = queryLines(conn, company, from, to, {}, {}, &made->bills);
+  std::lock_guard lock(lineCache().mutex);
+  if (lineCache().byKey.size() >= 16) lineCache().byKey.clear();
+  lineCache().byKey[key] = made;
+  return made;
 }
 
 std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                               const std::string& item = {}, const std::string& customer = {}) {
-  const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
-  std::shared_ptr<const std::vector<Line>> all;
-  {
-    std::lock_guard lock(lineCache().mutex);
-    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) all = it->second;
-  }
   // One item's or customer's lines are read alone unless the period's are at hand.
-  if (!all && (!item.empty() || !customer.empty())) return queryLines(conn, company, from, to, item, customer);
-  if (!all) {
-    all = std::make_shared<const std::vector<Line>>(queryLines(conn, company, from, to, {}, {}));
-    std::lock_guard lock(lineCache().mutex);
-    if (lineCache().byKey.size() >= 16) lineCache().byKey.clear();
-    lineCache().byKey[key] = all;
-  }
+  const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, item.empty() && customer.empty());
+  if (!period) return queryLines(conn, company, from, to, item, customer);
+  const std::vector<Line>* all = &period->lines;
   std::vector<Line> out;
   for (const Line& l : *all)
     if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out.push_back(l);
@@ -606,6 +636,65 @@ std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const 
     }
   }
   return out;
+}
+
+// The change of the margin between two periods split into what the items' quantities, their average sale
+// realisation and their charged cost per unit did, item by item: the realisation effect is the current
+// sales less the earlier sales at the current quantity, the cost effect likewise for the cost (down), and
+// the quantity effect the rest, so the three add up to the change. An item sold in one period only is all
+// quantity effect. An item with an uncosted line leaves the cost and quantity effects incomplete.
+void putEffects(Json& out, const std::vector<Line>& earlier, const std::vector<Line>& current) {
+  struct Side {
+    Paise value = 0, cost = 0;
+    __int128 qty = 0;
+    int uncosted = 0;
+  };
+  std::map<std::string, std::pair<Side, Side>> items;
+  for (const auto* set : {&earlier, &current})
+    for (const Line& l : *set) {
+      Side& side = set == &earlier ? items[l.item].first : items[l.item].second;
+      side.value += l.value;
+      side.cost += l.cost;
+      side.qty += l.qty;
+      side.uncosted += l.uncosted;
+    }
+  // Half away from zero of a * b / c, c positive.
+  const auto scaled = [](__int128 a, __int128 b, __int128 c) {
+    const __int128 n = a * b;
+    const __int128 m = n < 0 ? -n : n;
+    const __int128 q = (m * 2 + c) / (c * 2);
+    return Paise(n < 0 ? -q : q);
+  };
+  Paise realisation = 0, cost = 0, quantity = 0;
+  bool costComplete = true;
+  for (const auto& [key, sides] : items) {
+    const auto& [a, b] = sides;
+    const bool costed = a.uncosted == 0 && b.uncosted == 0;
+    if (!costed) costComplete = false;
+    const Paise change = (b.value - b.cost) - (a.value - a.cost);
+    if (a.qty > 0 && b.qty > 0) {
+      const Paise r = b.value - scaled(a.value, b.qty, a.qty);
+      realisation += r;
+      if (!costed) continue;
+      const Paise c = -(b.cost - scaled(a.cost, b.qty, a.qty));
+      cost += c;
+      quantity += change - r - c;
+    } else if (costed) {
+      quantity += change;
+    }
+  }
+  const auto effect = [](const char* label, Paise amount, bool complete) {
+    Json row{{"label", label}, {"state", complete ? "available" : "partial"}};
+    row["amount"] = complete ? Json(decimal(amount)) : Json(nullptr);
+    if (!complete) row["known_subtotal"] = decimal(amount);
+    return row;
+  };
+  out["selling_realisation_change"] = decimal(realisation);
+  out["charged_cost_change"] = costComplete ? Json(decimal(cost)) : Json(nullptr);
+  out["quantity_change"] = costComplete ? Json(decimal(quantity)) : Json(nullptr);
+  out["effect_rows"] = Json::array({effect("Quantity effect", quantity, costComplete),
+                                    effect("Average sale realisation effect", realisation, true),
+                                    effect("Charged cost effect", cost, costComplete)});
 }
 
 // The distribution family: the entries of the dimension ranked as the question asks, the ones that cannot
@@ -1316,6 +1405,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
 }
 
 namespace {
+const std::string kEmpty;
+
 Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
@@ -1398,7 +1489,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
       list.push_back(std::move(c.first));
     }
     out["cells"] = std::move(list);
-    out["effect_rows"] = Json::array();
+    smr::putEffects(out, earlier, lines);
     return out;
   }
   if (id == "stock.margin_monthly_trend") {
@@ -1448,59 +1539,89 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
   if (withBills && (total.uncosted > 0 || allBills)) {
-    std::set<std::string> rated;
     std::map<std::string, smr::Decimal> rates;
-    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) {
-      rated.insert(r[0].value_or(""));
+    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to}))
       if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
-    }
     struct Purchase {
       std::string day, number;
       smr::Paise value;
       smr::Decimal qty;
     };
-    std::map<std::string, std::vector<Purchase>> purchases;  // by item, in date order
-    for (const TextRow& r : textRows(conn, smr::kPurchaseLinesSql, {company, to}))
-      if (const auto q = smr::decimalOf(r[4].value_or("")); q && q->digits > 0)
-        purchases[r[0].value_or("")].push_back({r[1].value_or(""), r[2].value_or(""), smr::paiseOf(r[3]), *q});
-    for (const TextRow& r : textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer})) {
-      const std::string itemKey = r[4].value_or(""), day = r[2].value_or("");
+    // Read only once a line needs an estimate: with every item rated the purchases are not looked at.
+    std::optional<std::map<std::string, std::vector<Purchase>>> purchases;  // by item, in date order
+    const auto purchasesOf = [&](const std::string& itemKey) -> const std::vector<Purchase>* {
+      if (!purchases) {
+        purchases.emplace();
+        for (const TextRow& r : textRows(conn, smr::kPurchaseLinesSql, {company, to}))
+          if (const auto q = smr::decimalOf(r[4].value_or("")); q && q->digits > 0)
+            (*purchases)[r[0].value_or("")].push_back({r[1].value_or(""), r[2].value_or(""), smr::paiseOf(r[3]), *q});
+      }
+      const auto it = purchases->find(itemKey);
+      return it == purchases->end() ? nullptr : &it->second;
+    };
+    // The period's lines serve here too when they are at hand (they are: the totals above read them).
+    std::vector<TextRow> read;
+    const std::vector<TextRow>* billLines = &read;
+    const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to, false);
+    if (period && item.empty() && customer.empty()) {
+      billLines = &period->bills;
+    } else if (period) {
+      for (const TextRow& r : period->bills)
+        if ((item.empty() || r[4] == item) && (customer.empty() || r[9] == customer)) read.push_back(r);
+    } else {
+      read = textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer});
+    }
+    if (allBills) bills.get_ref<Json::array_t&>().reserve(billLines->size());
+    for (const TextRow& r : *billLines) {
+      const std::string& itemKey = r[4] ? *r[4] : kEmpty;
+      const std::string& day = r[2] ? *r[2] : kEmpty;
       const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
       const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
-      if (rated.count(itemKey) && q) {
-        if (!allBills) continue;
+      const auto rate = rates.find(itemKey);
+      const bool costed = rate != rates.end() && q;  // as the totals count a line costed
+      if (costed && !allBills) continue;
+      // Built member by member in place: the company's bills run to tens of thousands of rows.
+      Json bill;
+      reply_rows::Members& m = reply_rows::members(bill, 11);
+      m.emplace_back("item_guid", itemKey);
+      m.emplace_back("voucher_guid", r[0].value_or(""));
+      m.emplace_back("voucher_number", r[1].value_or(""));
+      m.emplace_back("date", day);
+      m.emplace_back("party", r[3].value_or(""));
+      m.emplace_back("sales_value", smr::decimal(sign * value));
+      if (costed) {
         // A costed line: at the item's rate, as the totals cost it.
-        const smr::Paise cost = smr::costOf(*q, rates.at(itemKey));
-        bills.push_back(Json{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
-                             {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)},
-                             {"quantity", r[8].value_or("")}, {"is_estimated", false}, {"cost_value", smr::decimal(sign * cost)},
-                             {"margin", smr::decimal(sign * (value - cost))}, {"estimate_provenance", Json::array()}});
+        const smr::Paise cost = smr::costOf(*q, rate->second);
+        m.emplace_back("quantity", r[8].value_or(""));
+        m.emplace_back("is_estimated", false);
+        m.emplace_back("cost_value", smr::decimal(sign * cost));
+        m.emplace_back("margin", smr::decimal(sign * (value - cost)));
+        m.emplace_back("estimate_provenance", Json::array());
+        bills.push_back(std::move(bill));
         continue;
       }
       const Purchase* last = nullptr;
-      if (const auto it = purchases.find(itemKey); it != purchases.end())
-        for (const Purchase& p : it->second)
+      if (const std::vector<Purchase>* list = purchasesOf(itemKey))
+        for (const Purchase& p : *list)
           if (p.day <= day) last = &p;
-      Json bill{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
-                {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)}};
       if (last && q) {
-        smr::Paise rate = 0;
-        const smr::Paise cost = smr::estimatedCost(*q, last->value, last->qty, &rate);
+        smr::Paise unitRate = 0;
+        const smr::Paise cost = smr::estimatedCost(*q, last->value, last->qty, &unitRate);
         total.margin += sign * (value - cost);
         total.cost += sign * cost;
         --total.uncosted;
         ++estimated;
-        bill["is_estimated"] = true;
-        bill["cost_value"] = smr::decimal(sign * cost);
-        bill["margin"] = smr::decimal(sign * (value - cost));
-        bill["estimate_provenance"] = Json::array({Json{{"purchase_voucher_number", last->number},
-                                                        {"purchase_date", last->day},
-                                                        {"purchase_rate", smr::decimal(rate)}}});
+        m.emplace_back("is_estimated", true);
+        m.emplace_back("cost_value", smr::decimal(sign * cost));
+        m.emplace_back("margin", smr::decimal(sign * (value - cost)));
+        m.emplace_back("estimate_provenance", Json::array({Json{{"purchase_voucher_number", last->number},
+                                                                {"purchase_date", last->day},
+                                                                {"purchase_rate", smr::decimal(unitRate)}}}));
       } else {
-        bill["is_estimated"] = false;
-        bill["cost_value"] = nullptr;
-        bill["margin"] = nullptr;
-        bill["estimate_provenance"] = Json::array();
+        m.emplace_back("is_estimated", false);
+        m.emplace_back("cost_value", nullptr);
+        m.emplace_back("margin", nullptr);
+        m.emplace_back("estimate_provenance", Json::array());
       }
       bills.push_back(std::move(bill));
     }
@@ -1576,22 +1697,25 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
 namespace {
 
 // One item's sale and credit-note lines of a window, in bill order, with their godown batches: voucher key,
-// guid, number, day, party, class, base type, value in paise, quantity text.
+// guid, number, day, party, class, base type, value in paise, quantity text. The item's lines are found
+// first and each one's voucher by its key: left to itself the planner walks the window's vouchers instead.
 const char* const kItemBillLinesSql =
-    "SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
+    "WITH i AS MATERIALIZED (SELECT i.id, i.scope, x.amount, x.actual_qty FROM ingest_rows i"
+    "  CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(amount jsonb, actual_qty jsonb)"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "   AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
+    " t AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
     " coalesce(v.row->>'party_ledger_name', ''), books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
     " coalesce(t.base_type, v.row->>'voucher_type', ''),"
-    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
-    " x.actual_qty IS NOT NULL AND x.actual_qty <> 'null'::jsonb AND coalesce(x.actual_qty #>> '{}', '') <> ''"
-    " FROM ingest_rows i"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
-    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4"
-    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    " round(abs(CASE WHEN jsonb_typeof(i.amount) = 'number' THEN (i.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(i.actual_qty) = 'number' THEN (i.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(i.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " i.actual_qty IS NOT NULL AND i.actual_qty <> 'null'::jsonb AND coalesce(i.actual_qty #>> '{}', '') <> ''"
+    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
     " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.id, i.id";
@@ -1692,18 +1816,27 @@ struct ItemAnswer {
 
 // The item's purchase and debit-note lines of a window: day, class, quantity text.
 const char* const kItemInwardSql =
-    "SELECT v.row->>'date', books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM ingest_rows i"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(actual_qty jsonb)"
-    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
-    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4"
-    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "WITH i AS MATERIALIZED (SELECT i.scope, i.row->'actual_qty' AS actual_qty FROM ingest_rows i"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "   AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
+    " t AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.row->>'date', books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
+    " abs(coalesce(CASE WHEN jsonb_typeof(i.actual_qty) = 'number' THEN (i.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(i.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('purchase', 'debit_note')";
+
+// The item's cost rate as the items' rates are chosen, for the one item.
+const char* const kItemCostRateSql =
+    "SELECT scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
+    " AND tbl = 'stock_item_closing_balance' AND scope = $3 AND jsonb_typeof(row->'closing_rate') = 'number'"
+    " AND (row->>'closing_rate')::numeric > 0"
+    " ORDER BY (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
+    " row->>'closing_date', id DESC LIMIT 1";
 
 // The item's synced closings: day and quantity, the newest row of a day last.
 const char* const kItemClosingsSql =
@@ -1726,8 +1859,7 @@ ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::stri
   if (!master) throw IngestRefusalError(404, "item_not_found", "No stock item " + item + " in these books.");
   a.name = master->first;
   a.unit = master->second;
-  for (const TextRow& r : stored_rows::textRows(conn, smr::kCostRatesSql, {company, to}))
-    if (r[0].value_or("") == item) a.rate = smr::decimalOf(r[1].value_or(""));
+  for (const TextRow& r : stored_rows::textRows(conn, kItemCostRateSql, {company, to, item})) a.rate = smr::decimalOf(r[1].value_or(""));
   std::map<std::string, size_t> at;
   for (const TextRow& r : stored_rows::textRows(conn, kItemBillLinesSql, {company, from, to, item})) {
     auto [it, fresh] = at.try_emplace(r[0].value_or(""), a.bills.size());
