@@ -31,6 +31,8 @@
 #include <numeric>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace stock_margin_rows {
@@ -77,12 +79,24 @@ std::string dayArg(const Json& body, const char* key) {
   return d;
 }
 
+// Rupees with two places, written from the right into one buffer (tens of thousands of them per answer).
 std::string decimal(Paise p) {
   const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+  std::uint64_t a = negative ? std::uint64_t(0) - std::uint64_t(p) : std::uint64_t(p);
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* at = end;
+  *--at = char('0' + a % 10);
+  a /= 10;
+  *--at = char('0' + a % 10);
+  a /= 10;
+  *--at = '.';
+  do {
+    *--at = char('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (negative) *--at = '-';
+  return std::string(at, end);
 }
 Paise paiseOf(const std::optional<std::string>& t) { return t ? std::strtoll(t->c_str(), nullptr, 10) : 0; }
 
@@ -377,15 +391,17 @@ std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string&
   return made;
 }
 
-std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                              const std::string& item = {}, const std::string& customer = {}) {
+// Shared with the cache, not copied, when the whole period is asked for.
+std::shared_ptr<const std::vector<Line>> marginLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                                     const std::string& to, const std::string& item = {},
+                                                     const std::string& customer = {}) {
   // One item's or customer's lines are read alone unless the period's are at hand.
   const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, item.empty() && customer.empty());
-  if (!period) return queryLines(conn, company, from, to, item, customer);
-  const std::vector<Line>* all = &period->lines;
-  std::vector<Line> out;
-  for (const Line& l : *all)
-    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out.push_back(l);
+  if (!period) return std::make_shared<const std::vector<Line>>(queryLines(conn, company, from, to, item, customer));
+  if (item.empty() && customer.empty()) return std::shared_ptr<const std::vector<Line>>(period, &period->lines);
+  auto out = std::make_shared<std::vector<Line>>();
+  for (const Line& l : period->lines)
+    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out->push_back(l);
   return out;
 }
 
@@ -1432,7 +1448,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
     smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
-  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item, customer);
+  const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::marginLines(conn, company, from, to, item, customer);
+  const std::vector<smr::Line>& lines = *linesHeld;
   const std::string begins = smr::booksBegin(conn, company);
   smr::Summed total;
   for (const smr::Line& l : lines) total.add(l);
@@ -1452,7 +1469,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
     // The comparisons: the earlier window read as the current one is, each with its own history state.
     const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
     if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
-    const std::vector<smr::Line> earlier = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    const std::vector<smr::Line>& earlier = *earlierHeld;
     smr::Summed before;
     for (const smr::Line& l : earlier) before.add(l);
     Json prev{{"history_state", "covered"}}, cur{{"history_state", "covered"}};
@@ -1539,7 +1557,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
   if (withBills && (total.uncosted > 0 || allBills)) {
-    std::map<std::string, smr::Decimal> rates;
+    std::unordered_map<std::string, smr::Decimal> rates;
     for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to}))
       if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
     struct Purchase {
@@ -1575,7 +1593,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
     for (const TextRow& r : *billLines) {
       const std::string& itemKey = r[4] ? *r[4] : kEmpty;
       const std::string& day = r[2] ? *r[2] : kEmpty;
-      const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
+      const std::optional<smr::Decimal> q = r[8] ? smr::decimalOf(*r[8]) : std::nullopt;
       const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
       const auto rate = rates.find(itemKey);
       const bool costed = rate != rates.end() && q;  // as the totals count a line costed
@@ -1584,15 +1602,15 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
       Json bill;
       reply_rows::Members& m = reply_rows::members(bill, 11);
       m.emplace_back("item_guid", itemKey);
-      m.emplace_back("voucher_guid", r[0].value_or(""));
-      m.emplace_back("voucher_number", r[1].value_or(""));
+      m.emplace_back("voucher_guid", r[0] ? *r[0] : kEmpty);
+      m.emplace_back("voucher_number", r[1] ? *r[1] : kEmpty);
       m.emplace_back("date", day);
-      m.emplace_back("party", r[3].value_or(""));
+      m.emplace_back("party", r[3] ? *r[3] : kEmpty);
       m.emplace_back("sales_value", smr::decimal(sign * value));
       if (costed) {
         // A costed line: at the item's rate, as the totals cost it.
         const smr::Paise cost = smr::costOf(*q, rate->second);
-        m.emplace_back("quantity", r[8].value_or(""));
+        m.emplace_back("quantity", *r[8]);
         m.emplace_back("is_estimated", false);
         m.emplace_back("cost_value", smr::decimal(sign * cost));
         m.emplace_back("margin", smr::decimal(sign * (value - cost)));
@@ -1631,7 +1649,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   out["summary"]["known_cost"] = smr::decimal(knownCost);
   out["summary"]["estimated_cost"] = smr::decimal(total.cost - knownCost);
   {
-    std::set<std::string> sold;
+    std::unordered_set<std::string_view> sold;
     for (const smr::Line& l : lines) sold.insert(l.item);
     out["summary"]["sold_item_count"] = sold.size();
   }
