@@ -1423,7 +1423,27 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
 namespace {
 const std::string kEmpty;
 
-Json customerMarginAnswer(pg_conn* conn, const Json& request) {
+// A JSON string of the text, as the answer's writer writes it.
+void quoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// The answer; with `billsOut`, an answer that lists bills leaves them out and writes them there as a JSON list.
+Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
@@ -1553,7 +1573,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
   const bool allBills = id == "stock.customer_traded_margin_bills";
   const bool withBills = allBills || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
                          id == "stock.traded_item_customer_margin";
-  Json bills = Json::array();
+  std::string billsText = "[";
+  bool first = true;
   const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
   if (withBills && (total.uncosted > 0 || allBills)) {
@@ -1589,7 +1610,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
     } else {
       read = textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer});
     }
-    if (allBills) bills.get_ref<Json::array_t&>().reserve(billLines->size());
+    if (allBills) billsText.reserve(billLines->size() * 320);
     for (const TextRow& r : *billLines) {
       const std::string& itemKey = r[4] ? *r[4] : kEmpty;
       const std::string& day = r[2] ? *r[2] : kEmpty;
@@ -1599,23 +1620,32 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
       const bool costed = rate != rates.end() && q;  // as the totals count a line costed
       if (costed && !allBills) continue;
       // Built member by member in place: the company's bills run to tens of thousands of rows.
-      Json bill;
-      reply_rows::Members& m = reply_rows::members(bill, 11);
-      m.emplace_back("item_guid", itemKey);
-      m.emplace_back("voucher_guid", r[0] ? *r[0] : kEmpty);
-      m.emplace_back("voucher_number", r[1] ? *r[1] : kEmpty);
-      m.emplace_back("date", day);
-      m.emplace_back("party", r[3] ? *r[3] : kEmpty);
-      m.emplace_back("sales_value", smr::decimal(sign * value));
+      // Written as text: the company's bills run to tens of thousands of rows, and building each as a map
+      // and then writing it out was most of the answer's time.
+      if (!first) billsText += ',';
+      first = false;
+      billsText += "{\"item_guid\":";
+      quoted(billsText, itemKey);
+      billsText += ",\"voucher_guid\":";
+      quoted(billsText, r[0] ? *r[0] : kEmpty);
+      billsText += ",\"voucher_number\":";
+      quoted(billsText, r[1] ? *r[1] : kEmpty);
+      billsText += ",\"date\":";
+      quoted(billsText, day);
+      billsText += ",\"party\":";
+      quoted(billsText, r[3] ? *r[3] : kEmpty);
+      billsText += ",\"sales_value\":";
+      quoted(billsText, smr::decimal(sign * value));
       if (costed) {
         // A costed line: at the item's rate, as the totals cost it.
         const smr::Paise cost = smr::costOf(*q, rate->second);
-        m.emplace_back("quantity", *r[8]);
-        m.emplace_back("is_estimated", false);
-        m.emplace_back("cost_value", smr::decimal(sign * cost));
-        m.emplace_back("margin", smr::decimal(sign * (value - cost)));
-        m.emplace_back("estimate_provenance", Json::array());
-        bills.push_back(std::move(bill));
+        billsText += ",\"quantity\":";
+        quoted(billsText, *r[8]);
+        billsText += ",\"is_estimated\":false,\"cost_value\":";
+        quoted(billsText, smr::decimal(sign * cost));
+        billsText += ",\"margin\":";
+        quoted(billsText, smr::decimal(sign * (value - cost)));
+        billsText += ",\"estimate_provenance\":[]}";
         continue;
       }
       const Purchase* last = nullptr;
@@ -1629,21 +1659,22 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
         total.cost += sign * cost;
         --total.uncosted;
         ++estimated;
-        m.emplace_back("is_estimated", true);
-        m.emplace_back("cost_value", smr::decimal(sign * cost));
-        m.emplace_back("margin", smr::decimal(sign * (value - cost)));
-        m.emplace_back("estimate_provenance", Json::array({Json{{"purchase_voucher_number", last->number},
-                                                                {"purchase_date", last->day},
-                                                                {"purchase_rate", smr::decimal(unitRate)}}}));
+        billsText += ",\"is_estimated\":true,\"cost_value\":";
+        quoted(billsText, smr::decimal(sign * cost));
+        billsText += ",\"margin\":";
+        quoted(billsText, smr::decimal(sign * (value - cost)));
+        billsText += ",\"estimate_provenance\":";
+        billsText += Json::array({Json{{"purchase_voucher_number", last->number},
+                                       {"purchase_date", last->day},
+                                       {"purchase_rate", smr::decimal(unitRate)}}})
+                         .dump();
+        billsText += '}';
       } else {
-        m.emplace_back("is_estimated", false);
-        m.emplace_back("cost_value", nullptr);
-        m.emplace_back("margin", nullptr);
-        m.emplace_back("estimate_provenance", Json::array());
+        billsText += ",\"is_estimated\":false,\"cost_value\":null,\"margin\":null,\"estimate_provenance\":[]}";
       }
-      bills.push_back(std::move(bill));
     }
   }
+  billsText += ']';
   out["summary"] = total.summary();
   out["summary"]["estimated_cost_lines"] = estimated;
   out["summary"]["known_cost"] = smr::decimal(knownCost);
@@ -1653,7 +1684,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
     for (const smr::Line& l : lines) sold.insert(l.item);
     out["summary"]["sold_item_count"] = sold.size();
   }
-  if (withBills) out["bills"] = std::move(bills);
+  if (withBills && billsOut) *billsOut = std::move(billsText);
+  else if (withBills) out["bills"] = Json::parse(billsText);
   if (id == "stock.traded_margin_items" || id == "stock.customer_traded_margin_items") out["answer_field"] = "items";
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin") out["answer_field"] = "customers";
   if (allBills) out["answer_field"] = "bills";
@@ -1687,9 +1719,9 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request) {
 
 }  // namespace
 
-Json customerTradedMargin(pg_conn* conn, const Json& request) {
+namespace {
+void applySwitches(Json& out) {
   const StockMarginSwitches sw = smr::currentSwitches();
-  Json out = customerMarginAnswer(conn, request);
   const std::string id = out.value("question_id", std::string());
   if (id == "stock.margin_sales_rate_groups" && sw.marginCompanyComparisonOnly) {
     out["state"] = "company_comparison_only";
@@ -1709,7 +1741,29 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     out["state"] = "pending_owner_rule";
     out["reason"] = "This answer waits for the owner to choose how returned goods are costed.";
   }
+}
+}  // namespace
+
+Json customerTradedMargin(pg_conn* conn, const Json& request) {
+  Json out = customerMarginAnswer(conn, request);
+  applySwitches(out);
   return out;
+}
+
+std::string customerTradedMarginText(pg_conn* conn, const Json& request) {
+  std::string bills;
+  Json out = customerMarginAnswer(conn, request, &bills);
+  applySwitches(out);
+  std::string text = out.dump();
+  if (!bills.empty()) {
+    // The bills spliced in as the answer's last member.
+    text.pop_back();
+    text.reserve(text.size() + bills.size() + 12);
+    text += text.size() > 1 ? ",\"bills\":" : "\"bills\":";
+    text += bills;
+    text += '}';
+  }
+  return text;
 }
 
 namespace {
@@ -2146,7 +2200,7 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
   addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
   addCompanyReadRoute(standin, cloud, {"getFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMargin);
+  addCompanyReadTextRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMarginText);
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMargin", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false); });
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginTrend", "companyGuid", true},

@@ -60,6 +60,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request);
 // The answer of "exportFinalStockMoneyGodowns" without a godown: the godowns by row_key.
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request);
 Json customerTradedMargin(pg_conn* conn, const Json& request);
+// The same answer as JSON text, its bills written straight out.
+std::string customerTradedMarginText(pg_conn* conn, const Json& request);
 Json tradedMargin(pg_conn* conn, const Json& request, bool trend);
 // "getFinalTradedMarginVoucher" and (customer-wise) "getFinalCustomerTradedMarginVoucher".
 Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise);
