@@ -386,7 +386,7 @@ std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string&
   auto made = std::make_shared<PeriodLines>();
   made->lines = queryLines(conn, company, from, to, {}, {}, &made->bills);
   std::lock_guard lock(lineCache().mutex);
-  if (lineCache().byKey.size() >= 16) lineCache().byKey.clear();
+  if (lineCache().byKey.size() >= 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
   lineCache().byKey[key] = made;
   return made;
 }
@@ -395,9 +395,8 @@ std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string&
 std::shared_ptr<const std::vector<Line>> marginLines(pg_conn* conn, const std::string& company, const std::string& from,
                                                      const std::string& to, const std::string& item = {},
                                                      const std::string& customer = {}) {
-  // One item's or customer's lines are read alone unless the period's are at hand.
-  const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, item.empty() && customer.empty());
-  if (!period) return std::make_shared<const std::vector<Line>>(queryLines(conn, company, from, to, item, customer));
+  // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
+  const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, true);
   if (item.empty() && customer.empty()) return std::shared_ptr<const std::vector<Line>>(period, &period->lines);
   auto out = std::make_shared<std::vector<Line>>();
   for (const Line& l : period->lines)
