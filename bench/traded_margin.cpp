@@ -10,16 +10,15 @@
 //   (e) each stand-in route (the item's year, its trend, the customer-wise total, the bills answer, one
 //       voucher admission); goal: under 300 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last runs (shared machine under load; large books, 100,057 vouchers, 400 items, synced in 111 s; busiest item
+// Last run (shared machine under load; large books, 100,067 vouchers, 400 items, synced in 89 s; busiest item
 // Ceiling Fan 1200mm Mini 5 with 152 bills, the company's bills answer 48,733 bill lines), medians of five
-// (min in brackets): (a) item bills 74.8 / 53.3 ms, 1.40 times, met; company bills 312.7 / 101.6 ms, 3.08
-// times, NOT met (the reply's 48,733 rows are read and checked whole before the first frame); (b) 14.0 (4.1) ms,
-// met; (c) 3.59 (3.06) us a row, NOT met; (d) 0.575 (0.102) ms, met; (e) total 131 (114) ms, voucher 4.2 (3.5)
-// ms, met; the item's year 470 (432) ms and its trend 463 (432) ms, NOT met; the bills answer 3137 (2753) ms,
-// NOT met. Again after the groups check reused its work space: (a) 1.40 and 3.46 times, (b) 14.5 (2.9) ms,
-// (c) 3.25 (3.14) us a row, (d) 0.606 (0.106) ms, (e) item 545 (457) ms, trend 494 (447) ms, bills 3334 (2622)
-// ms, total 146 (111) ms, voucher 4.3 (3.8) ms. An earlier run of the same code before the lists read the reply in place: (a) 2.25 and 4.80 times,
-// (b) 156.5 ms, (c) 10.7 us a row.
+// (min in brackets): (a) item bills 68.7 / 42.9 ms, 1.60 times, met; company bills 133.9 / 91.5 ms, 1.46 times,
+// met; (b) 2.2 (1.3) ms, met; (c) 1.41 (1.40) us a row, met (the group rows found by hash, was 3.0 by canonical
+// text); (d) 0.605 (0.102) ms, met; (e) the item's year 22.6 (22.1) ms and its trend 23.8 (21.2) ms, met (its
+// own lines read first, was 580 with the window's vouchers walked); the bills answer 209 (205) ms, met (written
+// as text from the period's lines, was 1950); total 83.6 (62.3) ms, met, but its first read of a period, which
+// walks the window's vouchers once for every later answer of that period, took 842 ms; voucher 3.2 (3.0) ms.
+// Before: (c) 3.25 us a row, (e) item 545 ms, trend 494 ms, bills 3334 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -306,6 +305,7 @@ int main(int argc, char** argv) {
   std::printf("(d) unchanged redraw of 24 months: min %.3f, median %.3f ms; goal under 1 ms: %s\n", minOf(redraw), median(redraw),
               verdict(median(redraw) < 1));
   for (const auto& [name, ms] : routeMs)
-    std::printf("(e) %s: min %.1f, median %.1f ms; goal under 300 ms: %s\n", name.c_str(), minOf(ms), median(ms), verdict(median(ms) < 300));
+    std::printf("(e) %s: min %.1f, median %.1f ms (first %.1f); goal under 300 ms: %s\n", name.c_str(), minOf(ms), median(ms), ms.front(),
+                verdict(median(ms) < 300));
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/final_shared/final_date_control.h"
+#include "kits/report/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -16,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <limits>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -385,6 +387,38 @@ TEST_F(CustomerMarginCases, GroupsAndCompanyComparisons) {
   EXPECT_EQ(pushed[0].second.value(u"dimension"_s), "items");
 }
 
+TEST_F(CustomerMarginCases, ItemContributionBarsOrMarginUnavailable) {
+  const double inf = std::numeric_limits<double>::infinity();
+  patch = {{"item_margin_chart",
+            {{"zero_ratio", 0.25},
+             {"points", Json::array({{{"item_guid", "i-0"}, {"value", "-50.00"}, {"start_ratio", 0.25}, {"end_ratio", 0.0}},
+                                     {{"item_guid", "i-1"}, {"value", "inf"}, {"start_ratio", 0.25}, {"end_ratio", 0.5}},
+                                     {{"item_guid", "i-2"}, {"value", "10.00"}, {"state", "unavailable"}, {"start_ratio", 0.25}, {"end_ratio", 0.5}},
+                                     {{"item_guid", "i-3"}, {"value", "10.00"}, {"start_ratio", inf}, {"end_ratio", 1.7}}})}}}};
+  CustomerTradedMarginScreenState s;
+  openState(s, u"stock.traded_margin_items"_s);
+  const MarginLine* bar = lineOf(s, "item-0-bar");
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->role, "bar");
+  EXPECT_EQ(bar->start, 0.0);
+  EXPECT_EQ(bar->end, 0.25);
+  EXPECT_EQ(bar->zero, 0.25);
+  EXPECT_TRUE(bar->negative);
+  for (const char* k : {"item-1-bar", "item-2-bar", "item-3-bar"}) {
+    ASSERT_TRUE(lineOf(s, QString::fromLatin1(k))) << k;
+    EXPECT_EQ(lineOf(s, QString::fromLatin1(k))->label, "Margin unavailable") << k;
+  }
+  EXPECT_FALSE(lineOf(s, "item-4-bar")) << "an item without a point draws nothing";
+}
+
+// An item by its name among the drawn items (a repeater's items are no child objects of the page).
+QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
+  if (in->objectName() == name) return in;
+  for (QQuickItem* c : in->childItems())
+    if (QQuickItem* found = itemNamed(c, name)) return found;
+  return nullptr;
+}
+
 TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {
   registerTradedMarginScreens();
   const QUrl view(u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s);
@@ -426,6 +460,20 @@ TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {
           auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
           ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
           h.settleLayout();
+          if (std::string(pg.question) == "stock.margin_losses") {
+            // The selector pills: the chosen one tinted with the accent, the others on the card colour.
+            QObject* chosen = itemNamed(h.window()->contentItem(), u"dimensions-0"_s);
+            QObject* other = itemNamed(h.window()->contentItem(), u"dimensions-1"_s);
+            ASSERT_TRUE(chosen && other);
+            const OnbTheme& theme = OnbTheme::of(dark);
+            const QColor accent = QColor::fromRgba(theme.accent);
+            const QColor fill = chosen->property("color").value<QColor>();
+            EXPECT_EQ(fill.rgb(), accent.rgb());
+            EXPECT_NEAR(fill.alphaF(), 0.10, 0.01);
+            EXPECT_NEAR(chosen->property("border").value<QObject*>()->property("color").value<QColor>().alphaF(), 0.28, 0.01);
+            EXPECT_EQ(other->property("color").value<QColor>(), QColor::fromRgba(theme.card));
+            EXPECT_EQ(other->property("radius").toDouble(), 16);
+          }
           h.savePng(QString::fromLatin1(pg.shot) + tag);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }

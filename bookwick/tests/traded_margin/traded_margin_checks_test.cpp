@@ -147,6 +147,7 @@ TEST(TradedMarginChecks, CustomerReplyShapesAndEchoes) {
   const Json row{{"item_guid", "i1"}, {"margin", 5}, {"selection", sel}};
   const Json rowAsReal{{"item_guid", "i1"}, {"margin", 5.0}, {"selection", sel}};  // equal by value
   const Json other{{"item_guid", "i1"}, {"margin", 6}, {"selection", sel}};
+  const Json reordered{{"selection", sel}, {"margin", 5.0}, {"item_guid", "i1"}};  // the same map, members in another order
   const auto groups = [&](Json groupRows, Json label = "High sales", Json id = "high_sales_low_margin", Json dimension = "items") {
     return Json{{"summary", Json::object()}, {"rows", Json::array({row})}, {"dimension", dimension}, {"state", "available"},
                 {"groups", Json::array({{{"id", id}, {"label", label}, {"rows", groupRows}}})}};
@@ -170,6 +171,7 @@ TEST(TradedMarginChecks, CustomerReplyShapesAndEchoes) {
       {"stock.margin_sales_rate_groups",
        {{"summary", Json::object()}, {"rows", Json::array()}, {"groups", Json::array()}, {"dimension", "customers"}, {"state", "available"}}, true},
       {"stock.margin_sales_rate_groups", groups(Json::array({rowAsReal})), true},
+      {"stock.margin_sales_rate_groups", groups(Json::array({reordered})), true},
       {"stock.margin_sales_rate_groups", groups(Json::array({other})), false},       // a group row equal to no top row
       {"stock.margin_sales_rate_groups", groups(Json::array({row}), 3), false},       // a number label
       {"stock.margin_sales_rate_groups", groups(Json::array({row}), "X", "fourth"), false},

@@ -7,6 +7,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "core/reply_check.h"
@@ -27,8 +28,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace stock_margin_rows {
@@ -75,12 +79,24 @@ std::string dayArg(const Json& body, const char* key) {
   return d;
 }
 
+// Rupees with two places, written from the right into one buffer (tens of thousands of them per answer).
 std::string decimal(Paise p) {
   const bool negative = p < 0;
-  const std::uint64_t a = negative ? std::uint64_t(-p) : std::uint64_t(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+  std::uint64_t a = negative ? std::uint64_t(0) - std::uint64_t(p) : std::uint64_t(p);
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* at = end;
+  *--at = char('0' + a % 10);
+  a /= 10;
+  *--at = char('0' + a % 10);
+  a /= 10;
+  *--at = '.';
+  do {
+    *--at = char('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (negative) *--at = '-';
+  return std::string(at, end);
 }
 Paise paiseOf(const std::optional<std::string>& t) { return t ? std::strtoll(t->c_str(), nullptr, 10) : 0; }
 
@@ -185,10 +201,10 @@ const char* const kCostRatesSql =
     " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
     " AND (row->>'closing_rate')::numeric > 0"
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
-    " row->>'closing_date'";
+    " row->>'closing_date', id DESC";
 
 // The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
-// sign, value in paise and quantity, unsigned. Each stored row is read into its fields once: a member read
+// sign, value in paise and quantity, unsigned, and the voucher's guid and number. Each stored row is read into its fields once: a member read
 // one at a time unpacks the whole row again. The vouchers are those books_vouchers counts, each one's type read
 // out once: matched against every voucher type in turn, it was unpacked once a type. $4, $5: one item's, one
 // customer's key, or empty for all.
@@ -198,15 +214,18 @@ const char* const kMarginLinesSql =
     " coalesce(x.stock_item_guid, ''), CASE WHEN v.voucher_class = 'credit_note' THEN '-1' ELSE '1' END,"
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " v.voucher_guid, v.voucher_number"
     " FROM (SELECT b.key, books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) AS voucher_class, h.date AS day,"
-    "  h.party_ledger_guid, h.party_ledger_name"
+    "  h.party_ledger_guid, h.party_ledger_name, coalesce(h.voucher_guid, b.key) AS voucher_guid,"
+    "  coalesce(h.voucher_number, '') AS voucher_number"
     "  FROM (SELECT v.key, v.row, v.row->>'voucher_type' AS voucher_type FROM ingest_rows v"
     "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "    AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "   OFFSET 0) b"
     "  LEFT JOIN books_voucher_types($1) t ON t.name = b.voucher_type,"
-    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text)"
+    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text, voucher_guid text,"
+    "   voucher_number text)"
     "  WHERE books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) IN ('sales', 'credit_note')) v"
     " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
@@ -214,7 +233,7 @@ const char* const kMarginLinesSql =
     "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
 
 // The same lines one voucher at a time, for the bills: voucher guid and number, day, party name, item key
-// and name, sign, value in paise and quantity.
+// and name, sign, value in paise, quantity and the party's key.
 const char* const kBillLinesSql =
     "SELECT coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
     " coalesce(v.row->>'party_ledger_name', ''), coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''),"
@@ -222,7 +241,8 @@ const char* const kBillLinesSql =
     "  = 'credit_note' THEN '-1' ELSE '1' END,"
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '')"
     " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
     " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
@@ -284,7 +304,16 @@ struct Line {
   Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
   Paise cost = 0;               // the costed lines' goods cost
   int lines = 0, uncosted = 0;
+  __int128 qty = 0;             // net quantity in millionths, signed as the value
 };
+
+// A quantity in millionths.
+__int128 millionths(const Decimal& d) {
+  __int128 m = d.digits;
+  for (int i = d.places; i < 6; ++i) m *= 10;
+  for (int i = 6; i < d.places; ++i) m /= 10;
+  return m;
+}
 
 // The books' rows as they stand: the company's last complete sync and its newest voucher row.
 std::string revisionOf(pg_conn* conn, const std::string& company) {
@@ -298,9 +327,13 @@ std::string revisionOf(pg_conn* conn, const std::string& company) {
 
 // A period's lines for every item and customer, kept per revision of the books: the rankings, months and
 // splits of one period all read the same lines, and reading them is most of an answer's time.
+struct PeriodLines {
+  std::vector<Line> lines;
+  std::vector<TextRow> bills;  // each line as kBillLinesSql gives it, in bill order
+};
 struct LineCache {
   std::mutex mutex;
-  std::map<std::string, std::shared_ptr<const std::vector<Line>>> byKey;  // company, period and revision
+  std::map<std::string, std::shared_ptr<const PeriodLines>> byKey;  // company, period and revision
 };
 LineCache& lineCache() {
   static LineCache c;
@@ -308,7 +341,7 @@ LineCache& lineCache() {
 }
 
 std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                             const std::string& item, const std::string& customer) {
+                             const std::string& item, const std::string& customer, std::vector<TextRow>* bills = nullptr) {
   std::map<std::string, Decimal> rates;
   for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
     if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
@@ -316,6 +349,7 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
   std::map<std::tuple<std::string, std::string, std::string>, size_t> at;
   std::vector<Line> out;
   for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer})) {
+    if (bills) bills->push_back({r[9], r[10], r[0], r[2], r[3], r[4], r[6], r[7], r[8], r[1]});
     auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[1].value_or(""), r[3].value_or("")}, out.size());
     if (fresh) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
     Line& l = out[it->second];
@@ -324,6 +358,7 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
     l.value += sign * value;
     const auto rate = rates.find(r[5].value_or(""));
     const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    if (q) l.qty += sign * millionths(*q);
     if (rate == rates.end() || !q)
       ++l.uncosted;
     else {
@@ -332,28 +367,40 @@ std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const st
       l.cost += sign * cost;
     }
   }
+  if (bills)
+    std::stable_sort(bills->begin(), bills->end(), [](const TextRow& a, const TextRow& b) {
+      return std::tie(a[2], a[1]) < std::tie(b[2], b[1]);  // by day, then number
+    });
   return out;
 }
 
-std::vector<Line> marginLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                              const std::string& item = {}, const std::string& customer = {}) {
+// The period's lines for every item and customer, read once per revision of the books.
+std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                               const std::string& to, bool read) {
   const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
-  std::shared_ptr<const std::vector<Line>> all;
   {
     std::lock_guard lock(lineCache().mutex);
-    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) all = it->second;
+    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) return it->second;
   }
-  // One item's or customer's lines are read alone unless the period's are at hand.
-  if (!all && (!item.empty() || !customer.empty())) return queryLines(conn, company, from, to, item, customer);
-  if (!all) {
-    all = std::make_shared<const std::vector<Line>>(queryLines(conn, company, from, to, {}, {}));
-    std::lock_guard lock(lineCache().mutex);
-    if (lineCache().byKey.size() >= 16) lineCache().byKey.clear();
-    lineCache().byKey[key] = all;
-  }
-  std::vector<Line> out;
-  for (const Line& l : *all)
-    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out.push_back(l);
+  if (!read) return nullptr;
+  auto made = std::make_shared<PeriodLines>();
+  made->lines = queryLines(conn, company, from, to, {}, {}, &made->bills);
+  std::lock_guard lock(lineCache().mutex);
+  if (lineCache().byKey.size() >= 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
+  lineCache().byKey[key] = made;
+  return made;
+}
+
+// Shared with the cache, not copied, when the whole period is asked for.
+std::shared_ptr<const std::vector<Line>> marginLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                                     const std::string& to, const std::string& item = {},
+                                                     const std::string& customer = {}) {
+  // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
+  const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, true);
+  if (item.empty() && customer.empty()) return std::shared_ptr<const std::vector<Line>>(period, &period->lines);
+  auto out = std::make_shared<std::vector<Line>>();
+  for (const Line& l : period->lines)
+    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out->push_back(l);
   return out;
 }
 
@@ -456,6 +503,31 @@ Json keyedRows(const std::vector<Keyed>& rows, bool byItem) {
   return out;
 }
 
+// Each item's margin as a bar from the zero line across the widest span of the margins (zero always inside
+// it), ratios held to 0..1; an item with an uncosted line has no margin to draw.
+Json contributionChart(const std::vector<Keyed>& rows) {
+  Paise lo = 0, hi = 0;
+  for (const Keyed& k : rows)
+    if (k.sum.uncosted == 0) lo = std::min(lo, k.sum.margin), hi = std::max(hi, k.sum.margin);
+  const double span = double(hi - lo);
+  const auto ratio = [&](Paise v) { return span > 0 ? std::clamp(double(v - lo) / span, 0.0, 1.0) : 0.0; };
+  Json points = Json::array();
+  for (const Keyed& k : rows) {
+    Json p{{"item_guid", k.key}, {"item_name", k.name}};
+    if (k.sum.uncosted > 0) {
+      p["value"] = nullptr;
+      p["state"] = "unavailable";
+    } else {
+      p["value"] = decimal(k.sum.margin);
+      p["state"] = "available";
+      p["start_ratio"] = std::min(ratio(0), ratio(k.sum.margin));
+      p["end_ratio"] = std::max(ratio(0), ratio(k.sum.margin));
+    }
+    points.push_back(std::move(p));
+  }
+  return Json{{"points", std::move(points)}, {"zero_ratio", ratio(0)}};
+}
+
 // The calendar months of a window, each cut to the window.
 std::vector<std::pair<std::string, std::string>> monthsOf(const std::string& from, const std::string& to) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -464,6 +536,336 @@ std::vector<std::pair<std::string, std::string>> monthsOf(const std::string& fro
     out.push_back({ymdOf(d), std::min(ymdOf(end), to)});
   }
   return out;
+}
+
+// Two decimals of a share of the net sales, in percent; none on no positive sales.
+Json percentOf(Paise part, Paise whole) {
+  if (whole <= 0) return nullptr;
+  const __int128 scaled = __int128(part) * 10000;
+  const bool negative = scaled < 0;
+  const __int128 a = negative ? -scaled : scaled;
+  const Paise hundredths = Paise((a * 2 + whole) / (__int128(whole) * 2));
+  return decimal(negative ? -hundredths : hundredths);
+}
+
+// Hundredths of a percent of a share, half away from zero; none on no positive whole.
+std::optional<Paise> hundredthsOf(Paise part, Paise whole) {
+  if (whole <= 0) return std::nullopt;
+  const __int128 scaled = __int128(part) * 10000;
+  const __int128 a = scaled < 0 ? -scaled : scaled;
+  const Paise h = Paise((a * 2 + whole) / (__int128(whole) * 2));
+  return scaled < 0 ? -h : h;
+}
+
+// One entry of a ranking or a classification: an item, a customer, or one item of one bill.
+struct Entry {
+  std::string item, itemName, customer, customerName, voucher, number, day;
+  Summed sum;
+  bool costed() const { return sum.uncosted == 0; }
+};
+
+std::vector<Entry> entriesOf(const std::vector<Line>& lines, bool byItem) {
+  std::vector<Entry> out;
+  for (Keyed& k : byKey(lines, byItem)) {
+    Entry e;
+    (byItem ? e.item : e.customer) = k.key;
+    (byItem ? e.itemName : e.customerName) = k.name;
+    e.sum = k.sum;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// An entry as the distribution and classification answers list it, with the selection it opens.
+Json entryRow(const Entry& e, const std::string& dim, const std::string& company, const std::string& from, const std::string& to) {
+  Json row = Json::object();
+  Json selection{{"company_guid", company}, {"from_date", from}, {"to_date", to}};
+  if (dim == "customers") {
+    row["ledger_guid"] = e.customer;
+    row["customer_name"] = e.customerName;
+    selection["customer_guid"] = e.customer;
+  } else {
+    row["item_guid"] = e.item;
+    row["item_name"] = e.itemName;
+    selection["item_guid"] = e.item;
+  }
+  if (dim == "bills") {
+    row["voucher_guid"] = e.voucher;
+    row["voucher_number"] = e.number;
+    row["date"] = e.day;
+    row["party"] = e.customerName;
+    row["customer_name"] = e.customerName;
+    selection["voucher_guid"] = e.voucher;
+    if (!e.customer.empty()) selection["customer_guid"] = e.customer;
+  }
+  row["net_sales"] = decimal(e.sum.value);
+  row["margin"] = e.costed() ? Json(decimal(e.sum.margin)) : Json(nullptr);
+  const std::optional<Paise> pct = e.costed() ? hundredthsOf(e.sum.margin, e.sum.value) : std::nullopt;
+  row["margin_pct"] = pct ? Json(decimal(*pct)) : Json(nullptr);
+  row["margin_pct_state"] = e.sum.value <= 0 ? "not_applicable" : pct ? "available" : "unavailable";
+  row["uncosted_lines"] = e.sum.uncosted;
+  row["estimated_cost_lines"] = 0;
+  row["is_estimated"] = false;
+  row["selection"] = std::move(selection);
+  return row;
+}
+
+// a's margin rate above b's, compared exactly (both on positive sales).
+bool rateAbove(const Entry& a, const Entry& b) {
+  return __int128(a.sum.margin) * b.sum.value > __int128(b.sum.margin) * a.sum.value;
+}
+
+// One entry per item of each bill of the window, costed at the item's rate, in bill order.
+std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                               const std::string& item, const std::string& customer) {
+  std::map<std::string, Decimal> rates;
+  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+  std::map<std::pair<std::string, std::string>, size_t> at;
+  std::vector<Entry> out;
+  for (const TextRow& r : textRows(conn, kBillLinesSql, {company, from, to, item, customer})) {
+    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[4].value_or("")}, out.size());
+    if (fresh) {
+      Entry e;
+      e.voucher = r[0].value_or("");
+      e.number = r[1].value_or("");
+      e.day = r[2].value_or("");
+      e.customerName = r[3].value_or("");
+      e.item = r[4].value_or("");
+      e.itemName = r[5].value_or("");
+      e.customer = r[9].value_or("");
+      out.push_back(std::move(e));
+    }
+    Summed& s = out[it->second].sum;
+    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    ++s.lines;
+    s.value += sign * value;
+    const auto rate = rates.find(r[4].value_or(""));
+    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    if (rate == rates.end() || !q) {
+      ++s.uncosted;
+    } else {
+      const Paise cost = costOf(*q, rate->second);
+      s.margin += sign * (value - cost);
+      s.cost += sign * cost;
+    }
+  }
+  return out;
+}
+
+// The change of the margin between two periods split into what the items' quantities, their average sale
+// realisation and their charged cost per unit did, item by item: the realisation effect is the current
+// sales less the earlier sales at the current quantity, the cost effect likewise for the cost (down), and
+// the quantity effect the rest, so the three add up to the change. An item sold in one period only is all
+// quantity effect. An item with an uncosted line leaves the cost and quantity effects incomplete.
+void putEffects(Json& out, const std::vector<Line>& earlier, const std::vector<Line>& current) {
+  struct Side {
+    Paise value = 0, cost = 0;
+    __int128 qty = 0;
+    int uncosted = 0;
+  };
+  std::map<std::string, std::pair<Side, Side>> items;
+  for (const auto* set : {&earlier, &current})
+    for (const Line& l : *set) {
+      Side& side = set == &earlier ? items[l.item].first : items[l.item].second;
+      side.value += l.value;
+      side.cost += l.cost;
+      side.qty += l.qty;
+      side.uncosted += l.uncosted;
+    }
+  // Half away from zero of a * b / c, c positive.
+  const auto scaled = [](__int128 a, __int128 b, __int128 c) {
+    const __int128 n = a * b;
+    const __int128 m = n < 0 ? -n : n;
+    const __int128 q = (m * 2 + c) / (c * 2);
+    return Paise(n < 0 ? -q : q);
+  };
+  Paise realisation = 0, cost = 0, quantity = 0;
+  bool costComplete = true;
+  for (const auto& [key, sides] : items) {
+    const auto& [a, b] = sides;
+    const bool costed = a.uncosted == 0 && b.uncosted == 0;
+    if (!costed) costComplete = false;
+    const Paise change = (b.value - b.cost) - (a.value - a.cost);
+    if (a.qty > 0 && b.qty > 0) {
+      const Paise r = b.value - scaled(a.value, b.qty, a.qty);
+      realisation += r;
+      if (!costed) continue;
+      const Paise c = -(b.cost - scaled(a.cost, b.qty, a.qty));
+      cost += c;
+      quantity += change - r - c;
+    } else if (costed) {
+      quantity += change;
+    }
+  }
+  const auto effect = [](const char* label, Paise amount, bool complete) {
+    Json row{{"label", label}, {"state", complete ? "available" : "partial"}};
+    row["amount"] = complete ? Json(decimal(amount)) : Json(nullptr);
+    if (!complete) row["known_subtotal"] = decimal(amount);
+    return row;
+  };
+  out["selling_realisation_change"] = decimal(realisation);
+  out["charged_cost_change"] = costComplete ? Json(decimal(cost)) : Json(nullptr);
+  out["quantity_change"] = costComplete ? Json(decimal(quantity)) : Json(nullptr);
+  out["effect_rows"] = Json::array({effect("Quantity effect", quantity, costComplete),
+                                    effect("Average sale realisation effect", realisation, true),
+                                    effect("Charged cost effect", cost, costComplete)});
+}
+
+// The distribution family: the entries of the dimension ranked as the question asks, the ones that cannot
+// be ranked apart with why, and for the shares questions each entry's part of the whole.
+void putDistribution(Json& out, const std::string& id, const std::string& dim, std::vector<Entry> entries,
+                     std::optional<std::int64_t> limit, const std::string& company, const std::string& from, const std::string& to) {
+  const bool rate = id == "stock.margin_highest_rate" || id == "stock.margin_lowest_rate";
+  const bool losses = id == "stock.margin_losses";
+  const bool shares = id == "stock.margin_contribution" || id == "stock.margin_concentration";
+  std::vector<Entry> ranked, unranked;
+  std::vector<std::string> why;
+  for (Entry& e : entries) {
+    if (!e.costed()) {
+      why.push_back("cost_unavailable");
+      unranked.push_back(std::move(e));
+    } else if (rate && e.sum.value <= 0) {
+      why.push_back("no_positive_sales");
+      unranked.push_back(std::move(e));
+    } else if (!losses || e.sum.margin < 0) {
+      ranked.push_back(std::move(e));
+    }
+  }
+  const auto byName = [](const Entry& a, const Entry& b) {
+    return std::tie(a.itemName, a.customerName, a.day, a.number, a.item, a.customer, a.voucher) <
+           std::tie(b.itemName, b.customerName, b.day, b.number, b.item, b.customer, b.voucher);
+  };
+  std::sort(ranked.begin(), ranked.end(), [&](const Entry& a, const Entry& b) {
+    if (rate) {
+      if (rateAbove(a, b) || rateAbove(b, a)) return id == "stock.margin_highest_rate" ? rateAbove(a, b) : rateAbove(b, a);
+    } else if (a.sum.margin != b.sum.margin) {
+      return id == "stock.margin_lowest_profit" || losses ? a.sum.margin < b.sum.margin : a.sum.margin > b.sum.margin;
+    }
+    return byName(a, b);
+  });
+  Paise whole = 0, positive = 0, negative = 0;
+  for (const Entry& e : ranked) {
+    whole += e.sum.margin;
+    (e.sum.margin > 0 ? positive : negative) += e.sum.margin;
+  }
+  const std::int64_t cap = limit ? std::max<std::int64_t>(*limit, 0) : id == "stock.margin_concentration" ? std::int64_t(ranked.size()) : 50;
+  const size_t shown = std::min(ranked.size(), size_t(cap));
+  Json rows = Json::array();
+  Paise selected = 0, running = 0;
+  for (size_t i = 0; i < shown; ++i) {
+    const Entry& e = ranked[i];
+    Json row = entryRow(e, dim, company, from, to);
+    selected += e.sum.margin;
+    running += e.sum.margin;
+    if (shares) {
+      const auto net = hundredthsOf(e.sum.margin, whole);
+      row["net_contribution_pct"] = net ? Json(decimal(*net)) : Json(nullptr);
+      const auto pool = e.sum.margin > 0 ? hundredthsOf(e.sum.margin, positive) : std::nullopt;
+      row["positive_pool_share_pct"] = pool ? Json(decimal(*pool)) : Json(nullptr);
+      if (id == "stock.margin_concentration") {
+        const auto cumulative = hundredthsOf(running, whole);
+        row["cumulative_net_share_pct"] = cumulative ? Json(decimal(*cumulative)) : Json(nullptr);
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  Json left = Json::array();
+  for (size_t i = 0; i < unranked.size(); ++i) {
+    Json row = entryRow(unranked[i], dim, company, from, to);
+    row["ranking_state"] = why[i];
+    left.push_back(std::move(row));
+  }
+  const bool complete = std::find(why.begin(), why.end(), "cost_unavailable") == why.end();
+  out["ranked_count"] = ranked.size();
+  out["shown_count"] = shown;
+  out["full_view_margin"] = decimal(whole);
+  out["selected_margin"] = decimal(selected);
+  out["state"] = complete ? "available" : "partial";
+  out["loss_coverage"] = complete ? "complete" : "known_losses_only";
+  if (losses) {
+    out["losses_only"] = true;
+    out["known_loss_margin"] = decimal(whole);
+    out["known_loss_count"] = ranked.size();
+  }
+  if (shares) {
+    out["net_margin_denominator"] = decimal(whole);
+    const auto share = hundredthsOf(selected, whole);
+    out["selected_net_share_pct"] = share ? Json(decimal(*share)) : Json(nullptr);
+    out["positive_margin_pool"] = decimal(positive);
+    out["loss_margin_pool"] = decimal(negative);
+    out["info"] = "Shares divide each entry's bill gross profit by the gross profit of every costed entry of the selection.";
+  }
+  out["population_info"] = rate ? "Entries with positive net sales and a known goods cost, by margin on net sales."
+                                : "Entries with a known goods cost, by bill gross profit.";
+  out["rows"] = std::move(rows);
+  out["unranked_rows"] = std::move(left);
+}
+
+// The sales and margin groups of the whole company's entries. Benchmarks: the average margin of the five
+// lowest and the five highest profitable entries, the average sales of the ten smallest and ten largest
+// positive ones; an entry sells high at or above the midpoint of the sales benchmarks, earns low below the
+// midpoint of the margin benchmarks.
+void putRateGroups(Json& out, const std::string& dim, const std::vector<Entry>& entries, bool companyWide, bool covered,
+                   const std::string& company, const std::string& from, const std::string& to) {
+  static const std::array<std::pair<const char*, const char*>, 3> kGroups{{{"high_sales_low_margin", "High sales, low margin"},
+                                                                          {"low_sales_high_margin", "Low sales, high margin"},
+                                                                          {"other", "Other entries"}}};
+  Json rows = Json::array();
+  for (const Entry& e : entries) rows.push_back(entryRow(e, dim, company, from, to));
+  std::array<Json, 3> grouped{Json::array(), Json::array(), Json::array()};
+  const auto finish = [&](const char* state, const char* reason) {
+    out["state"] = state;
+    if (reason) out["reason"] = reason;
+    Json groups = Json::array();
+    if (std::string(state) != "company_comparison_only")
+      for (size_t g = 0; g < kGroups.size(); ++g)
+        groups.push_back(Json{{"id", kGroups[g].first}, {"label", kGroups[g].second}, {"rows", std::move(grouped[g])}});
+    out["rows"] = std::move(rows);
+    out["groups"] = std::move(groups);
+  };
+  out["calculation_description"] =
+      Json{{"formula", "An entry sells high at or above the midpoint of the two sales averages and earns a low margin below "
+                       "the midpoint of the two margin averages."},
+           {"exceptions", "Entries without a known goods cost or without positive net sales stay in the list but in no group."}};
+  if (!companyWide) return finish("company_comparison_only", "Sales and margin groups compare the whole company's entries.");
+  if (!covered) return finish("history_unavailable", "The synced books begin after this period starts.");
+  std::vector<size_t> eligible;
+  bool incomplete = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].costed()) incomplete = true;
+    else if (entries[i].sum.value > 0) eligible.push_back(i);
+  }
+  std::vector<Paise> pcts, sales;
+  for (const size_t i : eligible) {
+    sales.push_back(entries[i].sum.value);
+    if (entries[i].sum.margin > 0) pcts.push_back(*hundredthsOf(entries[i].sum.margin, entries[i].sum.value));
+  }
+  if (pcts.size() < 5 || sales.size() < 10)
+    return finish("benchmarks_unavailable", "Too few profitable entries with positive sales to set the benchmarks.");
+  std::sort(pcts.begin(), pcts.end());
+  std::sort(sales.begin(), sales.end());
+  const auto average = [](auto begin, auto end) {
+    const Paise n = Paise(end - begin), sum = std::accumulate(begin, end, Paise(0));
+    return Paise((sum * 2 + n) / (n * 2));
+  };
+  const Paise lowPct = average(pcts.begin(), pcts.begin() + 5), highPct = average(pcts.end() - 5, pcts.end());
+  const Paise lowSales = average(sales.begin(), sales.begin() + 10), highSales = average(sales.end() - 10, sales.end());
+  out["low_margin_benchmark"] = Json{{"display_pct", decimal(lowPct)}};
+  out["high_margin_benchmark"] = Json{{"display_pct", decimal(highPct)}};
+  out["low_sales_benchmark"] = Json{{"display_amount", decimal(lowSales)}};
+  out["high_sales_benchmark"] = Json{{"display_amount", decimal(highSales)}};
+  // Midpoints doubled, so the comparisons stay whole.
+  const Paise pctMid2 = lowPct + highPct, salesMid2 = lowSales + highSales;
+  for (const size_t i : eligible) {
+    const Entry& e = entries[i];
+    const Paise pct2 = *hundredthsOf(e.sum.margin, e.sum.value) * 2, sales2 = e.sum.value * 2;
+    const size_t g = sales2 >= salesMid2 && pct2 < pctMid2 ? 0 : sales2 < salesMid2 && pct2 >= pctMid2 ? 1 : 2;
+    grouped[g].push_back(rows[i]);
+  }
+  out["info"] = "Benchmarks come from the complete company and the selected period.";
+  finish(incomplete ? "incomplete_sales_population" : "available",
+         incomplete ? "Some entries have no known goods cost and are left out of the groups." : nullptr);
 }
 
 }  // namespace stock_margin_rows
@@ -1017,7 +1419,30 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   return stockMoneyReply(std::move(answer));
 }
 
-Json customerTradedMargin(pg_conn* conn, const Json& request) {
+namespace {
+const std::string kEmpty;
+
+// A JSON string of the text, as the answer's writer writes it.
+void quoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// The answer; with `billsOut`, an answer that lists bills leaves them out and writes them there as a JSON list.
+Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
@@ -1034,13 +1459,16 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
                                            "stock.margin_percentage_change", "stock.margin_change_reasons",
                                            "stock.margin_profit_rate_divergence", "stock.margin_selling_realisation_change",
                                            "stock.margin_charged_cost_change", "stock.margin_quantity_change",
-                                           "stock.margin_reconciliation"};
+                                           "stock.margin_reconciliation",  "stock.margin_highest_rate",
+                                           "stock.margin_lowest_rate",     "stock.margin_contribution",
+                                           "stock.margin_concentration",   "stock.margin_sales_rate_groups"};
   if (!known.count(id)) throw IngestRefusalError(400, "unknown_question", "No traded-margin question " + id + " is answered here.");
   if ((id == "stock.customer_traded_margin" || id == "stock.customer_traded_margin_items") && customer.empty())
     smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
-  const std::vector<smr::Line> lines = smr::marginLines(conn, company, from, to, item, customer);
+  const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::marginLines(conn, company, from, to, item, customer);
+  const std::vector<smr::Line>& lines = *linesHeld;
   const std::string begins = smr::booksBegin(conn, company);
   smr::Summed total;
   for (const smr::Line& l : lines) total.add(l);
@@ -1060,7 +1488,8 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
     // The comparisons: the earlier window read as the current one is, each with its own history state.
     const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
     if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
-    const std::vector<smr::Line> earlier = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    const std::vector<smr::Line>& earlier = *earlierHeld;
     smr::Summed before;
     for (const smr::Line& l : earlier) before.add(l);
     Json prev{{"history_state", "covered"}}, cur{{"history_state", "covered"}};
@@ -1097,7 +1526,7 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
       list.push_back(std::move(c.first));
     }
     out["cells"] = std::move(list);
-    out["effect_rows"] = Json::array();
+    smr::putEffects(out, earlier, lines);
     return out;
   }
   if (id == "stock.margin_monthly_trend") {
@@ -1143,125 +1572,221 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
   const bool allBills = id == "stock.customer_traded_margin_bills";
   const bool withBills = allBills || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin" ||
                          id == "stock.traded_item_customer_margin";
-  Json bills = Json::array();
+  std::string billsText = "[";
+  bool first = true;
   const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
   if (withBills && (total.uncosted > 0 || allBills)) {
-    std::set<std::string> rated;
-    std::map<std::string, smr::Decimal> rates;
-    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to})) {
-      rated.insert(r[0].value_or(""));
+    std::unordered_map<std::string, smr::Decimal> rates;
+    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to}))
       if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
-    }
     struct Purchase {
       std::string day, number;
       smr::Paise value;
       smr::Decimal qty;
     };
-    std::map<std::string, std::vector<Purchase>> purchases;  // by item, in date order
-    for (const TextRow& r : textRows(conn, smr::kPurchaseLinesSql, {company, to}))
-      if (const auto q = smr::decimalOf(r[4].value_or("")); q && q->digits > 0)
-        purchases[r[0].value_or("")].push_back({r[1].value_or(""), r[2].value_or(""), smr::paiseOf(r[3]), *q});
-    for (const TextRow& r : textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer})) {
-      const std::string itemKey = r[4].value_or(""), day = r[2].value_or("");
-      const std::optional<smr::Decimal> q = smr::decimalOf(r[8].value_or(""));
+    // Read only once a line needs an estimate: with every item rated the purchases are not looked at.
+    std::optional<std::map<std::string, std::vector<Purchase>>> purchases;  // by item, in date order
+    const auto purchasesOf = [&](const std::string& itemKey) -> const std::vector<Purchase>* {
+      if (!purchases) {
+        purchases.emplace();
+        for (const TextRow& r : textRows(conn, smr::kPurchaseLinesSql, {company, to}))
+          if (const auto q = smr::decimalOf(r[4].value_or("")); q && q->digits > 0)
+            (*purchases)[r[0].value_or("")].push_back({r[1].value_or(""), r[2].value_or(""), smr::paiseOf(r[3]), *q});
+      }
+      const auto it = purchases->find(itemKey);
+      return it == purchases->end() ? nullptr : &it->second;
+    };
+    // The period's lines serve here too when they are at hand (they are: the totals above read them).
+    std::vector<TextRow> read;
+    const std::vector<TextRow>* billLines = &read;
+    const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to, false);
+    if (period && item.empty() && customer.empty()) {
+      billLines = &period->bills;
+    } else if (period) {
+      for (const TextRow& r : period->bills)
+        if ((item.empty() || r[4] == item) && (customer.empty() || r[9] == customer)) read.push_back(r);
+    } else {
+      read = textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer});
+    }
+    if (allBills) billsText.reserve(billLines->size() * 320);
+    for (const TextRow& r : *billLines) {
+      const std::string& itemKey = r[4] ? *r[4] : kEmpty;
+      const std::string& day = r[2] ? *r[2] : kEmpty;
+      const std::optional<smr::Decimal> q = r[8] ? smr::decimalOf(*r[8]) : std::nullopt;
       const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
-      if (rated.count(itemKey) && q) {
-        if (!allBills) continue;
+      const auto rate = rates.find(itemKey);
+      const bool costed = rate != rates.end() && q;  // as the totals count a line costed
+      if (costed && !allBills) continue;
+      // Built member by member in place: the company's bills run to tens of thousands of rows.
+      // Written as text: the company's bills run to tens of thousands of rows, and building each as a map
+      // and then writing it out was most of the answer's time.
+      if (!first) billsText += ',';
+      first = false;
+      billsText += "{\"item_guid\":";
+      quoted(billsText, itemKey);
+      billsText += ",\"voucher_guid\":";
+      quoted(billsText, r[0] ? *r[0] : kEmpty);
+      billsText += ",\"voucher_number\":";
+      quoted(billsText, r[1] ? *r[1] : kEmpty);
+      billsText += ",\"date\":";
+      quoted(billsText, day);
+      billsText += ",\"party\":";
+      quoted(billsText, r[3] ? *r[3] : kEmpty);
+      billsText += ",\"sales_value\":";
+      quoted(billsText, smr::decimal(sign * value));
+      if (costed) {
         // A costed line: at the item's rate, as the totals cost it.
-        const smr::Paise cost = smr::costOf(*q, rates.at(itemKey));
-        bills.push_back(Json{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
-                             {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)},
-                             {"quantity", r[8].value_or("")}, {"is_estimated", false}, {"cost_value", smr::decimal(sign * cost)},
-                             {"margin", smr::decimal(sign * (value - cost))}, {"estimate_provenance", Json::array()}});
+        const smr::Paise cost = smr::costOf(*q, rate->second);
+        billsText += ",\"quantity\":";
+        quoted(billsText, *r[8]);
+        billsText += ",\"is_estimated\":false,\"cost_value\":";
+        quoted(billsText, smr::decimal(sign * cost));
+        billsText += ",\"margin\":";
+        quoted(billsText, smr::decimal(sign * (value - cost)));
+        billsText += ",\"estimate_provenance\":[]}";
         continue;
       }
       const Purchase* last = nullptr;
-      if (const auto it = purchases.find(itemKey); it != purchases.end())
-        for (const Purchase& p : it->second)
+      if (const std::vector<Purchase>* list = purchasesOf(itemKey))
+        for (const Purchase& p : *list)
           if (p.day <= day) last = &p;
-      Json bill{{"item_guid", itemKey}, {"voucher_guid", r[0].value_or("")}, {"voucher_number", r[1].value_or("")},
-                {"date", day}, {"party", r[3].value_or("")}, {"sales_value", smr::decimal(sign * value)}};
       if (last && q) {
-        smr::Paise rate = 0;
-        const smr::Paise cost = smr::estimatedCost(*q, last->value, last->qty, &rate);
+        smr::Paise unitRate = 0;
+        const smr::Paise cost = smr::estimatedCost(*q, last->value, last->qty, &unitRate);
         total.margin += sign * (value - cost);
         total.cost += sign * cost;
         --total.uncosted;
         ++estimated;
-        bill["is_estimated"] = true;
-        bill["cost_value"] = smr::decimal(sign * cost);
-        bill["margin"] = smr::decimal(sign * (value - cost));
-        bill["estimate_provenance"] = Json::array({Json{{"purchase_voucher_number", last->number},
-                                                        {"purchase_date", last->day},
-                                                        {"purchase_rate", smr::decimal(rate)}}});
+        billsText += ",\"is_estimated\":true,\"cost_value\":";
+        quoted(billsText, smr::decimal(sign * cost));
+        billsText += ",\"margin\":";
+        quoted(billsText, smr::decimal(sign * (value - cost)));
+        billsText += ",\"estimate_provenance\":";
+        billsText += Json::array({Json{{"purchase_voucher_number", last->number},
+                                       {"purchase_date", last->day},
+                                       {"purchase_rate", smr::decimal(unitRate)}}})
+                         .dump();
+        billsText += '}';
       } else {
-        bill["is_estimated"] = false;
-        bill["cost_value"] = nullptr;
-        bill["margin"] = nullptr;
-        bill["estimate_provenance"] = Json::array();
+        billsText += ",\"is_estimated\":false,\"cost_value\":null,\"margin\":null,\"estimate_provenance\":[]}";
       }
-      bills.push_back(std::move(bill));
     }
   }
+  billsText += ']';
   out["summary"] = total.summary();
   out["summary"]["estimated_cost_lines"] = estimated;
   out["summary"]["known_cost"] = smr::decimal(knownCost);
   out["summary"]["estimated_cost"] = smr::decimal(total.cost - knownCost);
   {
-    std::set<std::string> sold;
+    std::unordered_set<std::string_view> sold;
     for (const smr::Line& l : lines) sold.insert(l.item);
     out["summary"]["sold_item_count"] = sold.size();
   }
-  if (withBills) out["bills"] = std::move(bills);
+  if (withBills && billsOut) *billsOut = std::move(billsText);
+  else if (withBills) out["bills"] = Json::parse(billsText);
   if (id == "stock.traded_margin_items" || id == "stock.customer_traded_margin_items") out["answer_field"] = "items";
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin") out["answer_field"] = "customers";
   if (allBills) out["answer_field"] = "bills";
   if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin_items" || allBills)
     out["items"] = smr::keyedRows(smr::byKey(lines, true), true);
+  if (id == "stock.traded_margin_items" || id == "stock.traded_margin_total" || id == "stock.customer_traded_margin_items")
+    out["item_margin_chart"] = smr::contributionChart(smr::byKey(lines, true));
   if (id == "stock.traded_margin_total") out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
   if (id == "stock.traded_margin_customers" || id == "stock.traded_item_customer_margin")
     out["customers"] = smr::keyedRows(smr::byKey(lines, false), false);
-  if (id == "stock.margin_highest_profit" || id == "stock.margin_lowest_profit" || id == "stock.margin_losses") {
-    // Only items with a cost count; an item with an uncosted line cannot be ranked.
-    std::vector<smr::Keyed> ranked;
-    for (smr::Keyed& k : smr::byKey(lines, true))
-      if (k.sum.uncosted == 0 && (id != "stock.margin_losses" || k.sum.margin < 0)) ranked.push_back(std::move(k));
-    if (id != "stock.margin_highest_profit") std::reverse(ranked.begin(), ranked.end());
-    const qint64 limit = json::integer(request, "limit").value_or(50);
-    smr::Paise full = 0;
-    for (const smr::Keyed& k : ranked) full += k.sum.margin;
-    const size_t shown = std::min(ranked.size(), size_t(std::max<qint64>(limit, 0)));
-    out["ranked_count"] = ranked.size();
-    out["shown_count"] = shown;
-    out["full_view_margin"] = smr::decimal(full);
-    out["state"] = total.uncosted == 0 ? "available" : "partial";
-    out["loss_coverage"] = total.uncosted == 0 ? "complete" : "known_losses_only";
-    ranked.resize(shown);
-    out["rows"] = smr::keyedRows(ranked, true);
+  static const std::set<std::string> ranking{"stock.margin_highest_profit", "stock.margin_lowest_profit", "stock.margin_highest_rate",
+                                             "stock.margin_lowest_rate",    "stock.margin_losses",        "stock.margin_contribution",
+                                             "stock.margin_concentration"};
+  if (ranking.count(id) || id == "stock.margin_sales_rate_groups") {
+    const std::string dim = json::find(request, "dimension") ? smr::textArg(request, "dimension") : std::string("items");
+    if (dim != "items" && dim != "customers" && dim != "bills") smr::bad("dimension must be items, customers or bills");
+    out["dimension"] = dim;
+    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer)
+                                                     : smr::entriesOf(lines, dim == "items");
+    if (ranking.count(id)) {
+      const Json* limit = json::find(request, "limit");
+      if (limit && !limit->is_null() && !limit->is_number_integer()) smr::bad("limit must be a whole number");
+      smr::putDistribution(out, id, dim, std::move(entries),
+                           limit && !limit->is_null() ? std::optional<std::int64_t>(limit->get<std::int64_t>()) : std::nullopt, company, from, to);
+    } else {
+      smr::putRateGroups(out, dim, entries, customer.empty() && item.empty(), out["history_state"] == "covered", company, from, to);
+    }
   }
   return out;
+}
+
+}  // namespace
+
+namespace {
+void applySwitches(Json& out) {
+  const StockMarginSwitches sw = smr::currentSwitches();
+  const std::string id = out.value("question_id", std::string());
+  if (id == "stock.margin_sales_rate_groups" && sw.marginCompanyComparisonOnly) {
+    out["state"] = "company_comparison_only";
+    out["reason"] = "Sales and margin groups compare the whole company's entries.";
+    out["groups"] = Json::array();
+  }
+  if (id == "stock.margin_sales_rate_groups" && sw.marginGroupRowUnmatched) {
+    // A group row that is none of the top rows: the first row with another margin, or a bare selection.
+    Json odd = out["rows"].empty() ? Json{{"selection", Json{{"company_guid", out["company_guid"]}, {"from_date", out["from_date"]},
+                                                             {"to_date", out["to_date"]}}}}
+                                   : out["rows"][0];
+    odd["margin"] = "-0.01";
+    if (out["groups"].empty()) out["groups"] = Json::array({Json{{"id", "other"}, {"label", "Other entries"}, {"rows", Json::array()}}});
+    out["groups"][0]["rows"].push_back(std::move(odd));
+  }
+  if (id.rfind("stock.margin_", 0) == 0 && sw.marginPendingOwnerRule) {
+    out["state"] = "pending_owner_rule";
+    out["reason"] = "This answer waits for the owner to choose how returned goods are costed.";
+  }
+}
+}  // namespace
+
+Json customerTradedMargin(pg_conn* conn, const Json& request) {
+  Json out = customerMarginAnswer(conn, request);
+  applySwitches(out);
+  return out;
+}
+
+std::string customerTradedMarginText(pg_conn* conn, const Json& request) {
+  std::string bills;
+  Json out = customerMarginAnswer(conn, request, &bills);
+  applySwitches(out);
+  std::string text = out.dump();
+  if (!bills.empty()) {
+    // The bills spliced in as the answer's last member.
+    text.pop_back();
+    text.reserve(text.size() + bills.size() + 12);
+    text += text.size() > 1 ? ",\"bills\":" : "\"bills\":";
+    text += bills;
+    text += '}';
+  }
+  return text;
 }
 
 namespace {
 
 // One item's sale and credit-note lines of a window, in bill order, with their godown batches: voucher key,
-// guid, number, day, party, class, base type, value in paise, quantity text.
+// guid, number, day, party, class, base type, value in paise, quantity text. The item's lines are found
+// first and each one's voucher by its key: left to itself the planner walks the window's vouchers instead.
 const char* const kItemBillLinesSql =
-    "SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
+    "WITH i AS MATERIALIZED (SELECT i.id, i.scope, x.amount, x.actual_qty FROM ingest_rows i"
+    "  CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(amount jsonb, actual_qty jsonb)"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "   AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
+    " t AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
     " coalesce(v.row->>'party_ledger_name', ''), books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
     " coalesce(t.base_type, v.row->>'voucher_type', ''),"
-    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
-    " x.actual_qty IS NOT NULL AND x.actual_qty <> 'null'::jsonb AND coalesce(x.actual_qty #>> '{}', '') <> ''"
-    " FROM ingest_rows i"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
-    " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4"
-    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    " round(abs(CASE WHEN jsonb_typeof(i.amount) = 'number' THEN (i.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
+    " abs(coalesce(CASE WHEN jsonb_typeof(i.actual_qty) = 'number' THEN (i.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(i.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
+    " i.actual_qty IS NOT NULL AND i.actual_qty <> 'null'::jsonb AND coalesce(i.actual_qty #>> '{}', '') <> ''"
+    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
     " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.id, i.id";
@@ -1335,15 +1860,7 @@ std::optional<smr::Paise> perUnit(smr::Paise value, Micro qty) {
   const smr::Paise p = smr::Paise((v * 2 + q) / (q * 2));
   return negative ? -p : p;
 }
-// Two decimals of a share of the net sales, in percent; none on no positive sales.
-Json percentOf(smr::Paise part, smr::Paise whole) {
-  if (whole <= 0) return nullptr;
-  const __int128 scaled = __int128(part) * 10000;
-  const bool negative = scaled < 0;
-  const __int128 a = negative ? -scaled : scaled;
-  const smr::Paise hundredths = smr::Paise((a * 2 + whole) / (__int128(whole) * 2));
-  return smr::decimal(negative ? -hundredths : hundredths);
-}
+using smr::percentOf;
 // The ratio held to 0..1 with four places, as the charts take it.
 Json ratioOf(smr::Paise part, smr::Paise whole) {
   if (whole <= 0) return nullptr;
@@ -1364,7 +1881,46 @@ struct ItemAnswer {
   std::string name, unit;
   std::vector<ItemBill> bills;
   std::optional<smr::Decimal> rate;
+  std::map<std::string, Micro> closings;             // the item's stock at each synced closing day
+  std::vector<std::pair<std::string, Micro>> inward;  // purchases up, debit notes down, by day
 };
+
+// The item's purchase and debit-note lines of a window: day, class, quantity text.
+const char* const kItemInwardSql =
+    "WITH i AS MATERIALIZED (SELECT i.scope, i.row->'actual_qty' AS actual_qty FROM ingest_rows i"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "   AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
+    " t AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.row->>'date', books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
+    " abs(coalesce(CASE WHEN jsonb_typeof(i.actual_qty) = 'number' THEN (i.actual_qty #>> '{}')::numeric"
+    "  ELSE substring(replace(i.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
+    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('purchase', 'debit_note')";
+
+// The item's cost rate as the items' rates are chosen, for the one item.
+const char* const kItemCostRateSql =
+    "SELECT scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
+    " AND tbl = 'stock_item_closing_balance' AND scope = $3 AND jsonb_typeof(row->'closing_rate') = 'number'"
+    " AND (row->>'closing_rate')::numeric > 0"
+    " ORDER BY (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
+    " row->>'closing_date', id DESC LIMIT 1";
+
+// The item's synced closings: day and quantity, the newest row of a day last.
+const char* const kItemClosingsSql =
+    "SELECT row->>'closing_date', row->>'closing_balance' FROM ingest_rows WHERE company_guid = $1"
+    " AND tbl = 'stock_item_closing_balance' AND scope = $2 AND jsonb_typeof(row->'closing_balance') = 'number' ORDER BY id";
+
+// A signed plain decimal in millionths; none for anything else.
+std::optional<Micro> signedMicro(const std::string& t) {
+  const bool negative = !t.empty() && t[0] == '-';
+  const auto d = smr::decimalOf(negative ? t.substr(1) : t);
+  if (!d) return std::nullopt;
+  return negative ? -microOf(*d) : microOf(*d);
+}
 
 ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::string& item, const std::string& from,
                       const std::string& to) {
@@ -1374,8 +1930,7 @@ ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::stri
   if (!master) throw IngestRefusalError(404, "item_not_found", "No stock item " + item + " in these books.");
   a.name = master->first;
   a.unit = master->second;
-  for (const TextRow& r : stored_rows::textRows(conn, smr::kCostRatesSql, {company, to}))
-    if (r[0].value_or("") == item) a.rate = smr::decimalOf(r[1].value_or(""));
+  for (const TextRow& r : stored_rows::textRows(conn, kItemCostRateSql, {company, to, item})) a.rate = smr::decimalOf(r[1].value_or(""));
   std::map<std::string, size_t> at;
   for (const TextRow& r : stored_rows::textRows(conn, kItemBillLinesSql, {company, from, to, item})) {
     auto [it, fresh] = at.try_emplace(r[0].value_or(""), a.bills.size());
@@ -1402,6 +1957,11 @@ ItemAnswer itemAnswer(pg_conn* conn, const std::string& company, const std::stri
     else
       b.cost += sign * smr::costOf(*q, *a.rate);
   }
+  for (const TextRow& r : stored_rows::textRows(conn, kItemClosingsSql, {company, item}))
+    if (const auto q = signedMicro(r[1].value_or(""))) a.closings[r[0].value_or("")] = *q;
+  for (const TextRow& r : stored_rows::textRows(conn, kItemInwardSql, {company, from, to, item}))
+    if (const auto q = smr::decimalOf(r[2].value_or("")))
+      a.inward.push_back({r[0].value_or(""), r[1].value_or("") == "debit_note" ? -microOf(*q) : microOf(*q)});
   std::vector<std::string> keys;
   for (const ItemBill& b : a.bills) keys.push_back(b.key);
   for (const TextRow& r : stored_rows::textRows(conn, kItemBatchesSql, {company, textArray(keys), item, a.name})) {
@@ -1459,7 +2019,40 @@ Json periodAnswer(const ItemAnswer& a, const std::string& company, const std::st
   out["sales_summary"] = Json{{"bills", sales}};
   Json units = Json::array();
   if (lines > 0) units.push_back(Json{{"unit", a.unit}, {"net_quantity", microText(qty)}});
-  out["quantities"] = Json{{"sales_units", units}, {"missing_quantity_lines", unquantified}};
+  // The period's stock: the synced closings the day before and on the last day, the purchases less debit
+  // notes between, and what left otherwise than sold as the balance, all at the item's cost rate. The
+  // non-sale value is the rest of the period's cost after the sales' own, so the working adds up to it.
+  const auto closingOn = [&a](const std::string& d) -> std::optional<Micro> {
+    const auto it = a.closings.find(d);
+    return it == a.closings.end() ? std::nullopt : std::optional<Micro>(it->second);
+  };
+  const std::optional<Micro> opening = closingOn(dayBefore(from)), closing = closingOn(to);
+  Micro inward = 0;
+  for (const auto& [day, q] : a.inward)
+    if (day >= from && day <= to) inward += q;
+  const std::optional<Micro> nonSale = opening && closing ? std::optional<Micro>(*opening + inward - *closing - qty) : std::nullopt;
+  const auto quantity = [&a](const std::optional<Micro>& q) {
+    if (!q) return Json{{"state", "unavailable"}};
+    return Json{{"state", "available"}, {"quantity", microText(*q)}, {"unit", a.unit}};
+  };
+  out["quantities"] = Json{{"sales_units", units},
+                           {"missing_quantity_lines", unquantified},
+                           {"opening", quantity(opening)},
+                           {"purchases", quantity(inward)},
+                           {"closing", quantity(closing)},
+                           {"non_sale", quantity(nonSale)}};
+  Json components = Json::object();
+  const auto valued = [&a](const std::optional<Micro>& q) {
+    return a.rate && q ? Json(smr::decimal(costOfMicro(*q, *a.rate))) : Json(nullptr);
+  };
+  components["opening_value"] = valued(opening);
+  components["purchases_value"] = valued(inward);
+  components["closing_value"] = valued(closing);
+  components["not_sold_cost"] =
+      a.rate && nonSale && uncosted == 0
+          ? Json(smr::decimal(costOfMicro(*opening, *a.rate) + costOfMicro(inward, *a.rate) - costOfMicro(*closing, *a.rate) - cost))
+          : Json(nullptr);
+  out["period_components"] = std::move(components);
   const Json margin = available ? Json(smr::decimal(value - cost)) : Json(nullptr);
   out["bill_basis"] = Json{{"net_margin", margin}, {"uncosted_lines", uncosted}, {"dated_margin_adjustment", "0.00"},
                            {"margin_after_adjustments", margin}, {"period_difference", available ? Json("0.00") : Json(nullptr)}};
@@ -1606,7 +2199,7 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
   addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
   addCompanyReadRoute(standin, cloud, {"getFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMargin);
+  addCompanyReadTextRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMarginText);
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMargin", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false); });
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginTrend", "companyGuid", true},

@@ -17,7 +17,12 @@
 //   (`estimated_cost_lines`, the purchase named in the bill's `estimate_provenance`) and list those lines and
 //   the ones still uncosted as `bills`. `history_state` is "covered" for a window that starts inside the synced
 //   books. One item's answer carries its bills (a row per voucher, cost parts by godown), its net quantity and,
-//   month by month, `partial_period` and the charts' ratios held to 0..1;
+//   month by month, `partial_period` and the charts' ratios held to 0..1, and the period's stock (synced
+//   closings before and at its end, purchases less debit notes, the rest as non-sale issues) at its cost rate;
+// - the distribution answers by items, customers or bills (highest and lowest profit and rate, losses,
+//   contribution and concentration with their shares, entries without cost or positive sales unranked) and
+//   the company's sales and margin groups against its benchmarks, one customer's or item's answered as a
+//   company comparison only;
 // - "getFinalTradedMarginVoucher", "getFinalCustomerTradedMarginVoucher": a voucher admitted only when it is a
 //   counting sale or credit note of the answer's item (and customer) inside its window.
 #include "core/json.h"
@@ -38,6 +43,9 @@ struct StockMarginSwitches {
   bool godownCutMoves = false;       // godown pages after the first carry another data cut
   bool marginEchoesUnsentItem = false;  // a margin reply names an item that was not asked for
   bool marginNumericFromDate = false;   // an item margin reply sends its `from_date` as a number
+  bool marginGroupRowUnmatched = false;     // a sales and margin group holds a row that is none of the top rows
+  bool marginPendingOwnerRule = false;      // every "stock.margin_" answer waits on the owner's rule
+  bool marginCompanyComparisonOnly = false;  // the sales and margin groups answer only as a company comparison
 };
 void setStockMarginSwitches(StockMarginSwitches switches);
 
@@ -52,6 +60,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request);
 // The answer of "exportFinalStockMoneyGodowns" without a godown: the godowns by row_key.
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request);
 Json customerTradedMargin(pg_conn* conn, const Json& request);
+// The same answer as JSON text, its bills written straight out.
+std::string customerTradedMarginText(pg_conn* conn, const Json& request);
 Json tradedMargin(pg_conn* conn, const Json& request, bool trend);
 // "getFinalTradedMarginVoucher" and (customer-wise) "getFinalCustomerTradedMarginVoucher".
 Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise);

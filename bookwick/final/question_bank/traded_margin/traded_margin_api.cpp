@@ -1,6 +1,7 @@
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 
 #include "core/errors.h"
+#include "core/json_same_tree.h"
 #include "core/reply_check.h"
 #include "kits/qb/stock_movement_api.h"
 #include "services/api/cloud_route.h"
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
-#include <unordered_set>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -61,110 +64,83 @@ bool CustomerTradedMarginApi::isComparison(const QString& id) {
 
 namespace {
 
-// One text per value such that two values have the same text exactly when `json::equals` holds: map keys
-// sorted, an integral real written as the integer it equals. Built with an explicit stack, so a deep reply
-// cannot exhaust the call stack.
-void appendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-void appendScalar(std::string& out, const Json& v) {
-  char buf[40];
-  if (v.is_string()) {
-    appendQuoted(out, v.get_ref<const std::string&>());
-  } else if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1.8e19) {
-      if (d < 0) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(d));
-      else std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(d));
-    } else {
-      std::snprintf(buf, sizeof buf, "%.17g", d);
-    }
-    out += buf;
-  } else if (v.is_number_unsigned()) {
-    std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v.get<std::uint64_t>()));
-    out += buf;
-  } else if (v.is_number_integer()) {
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.get<std::int64_t>()));
-    out += buf;
-  } else if (v.is_boolean()) {
-    out += v.get<bool>() ? "true" : "false";
-  } else {
-    out += "null";
-  }
-}
-
-// One text per value such that two values have the same text exactly when `json::equals` holds: map keys
-// sorted, an integral real written as the integer it equals. Built with an explicit stack, so a deep reply
-// cannot exhaust the call stack.
-struct CanonicalScratch {
+// A hash of a value that two values share whenever `json::equals` holds: a map's members added up in any
+// order, a list's items in order, every number by the real it equals (as `json::equals` compares a real with
+// an integer). Walked with an explicit stack, so a deep reply cannot exhaust the call stack.
+struct HashScratch {
   struct Step {
-    const Json* value;       // a value to write, or null for a literal
-    const std::string* key;  // written as `"key":` before the value
-    char literal;            // '}' or ']' or ',' when value is null
+    const Json* value;
+    std::size_t depth;
   };
   std::vector<Step> stack;
-  std::vector<const Json::object_t::value_type*> members;
 };
 
-// `scratch` is reused from row to row, so a long list allocates its work space once.
-std::string canonicalText(const Json& root, CanonicalScratch& scratch) {
-  using Step = CanonicalScratch::Step;
-  std::string out;
-  out.reserve(256);
-  auto& stack = scratch.stack;
-  auto& members = scratch.members;
-  stack.clear();
-  stack.push_back({&root, nullptr, 0});
-  while (!stack.empty()) {
-    const Step step = stack.back();
-    stack.pop_back();
-    if (!step.value) {
-      out += step.literal;
-      continue;
-    }
-    if (step.key) {
-      appendQuoted(out, *step.key);
-      out += ':';
-    }
-    const Json& v = *step.value;
-    if (v.is_object()) {
-      const size_t base = members.size();
-      for (const auto& member : v.get_ref<const Json::object_t&>()) members.push_back(&member);
-      std::sort(members.begin() + base, members.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-      out += '{';
-      stack.push_back({nullptr, nullptr, '}'});
-      for (size_t i = members.size(); i-- > base;) {
-        stack.push_back({&members[i]->second, &members[i]->first, 0});
-        if (i > base) stack.push_back({nullptr, nullptr, ','});
-      }
-      members.resize(base);
-    } else if (v.is_array()) {
-      out += '[';
-      stack.push_back({nullptr, nullptr, ']'});
-      for (size_t i = v.size(); i-- > 0;) {
-        stack.push_back({&v[i], nullptr, 0});
-        if (i) stack.push_back({nullptr, nullptr, ','});
-      }
-    } else {
-      appendScalar(out, v);
-    }
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
+}
+
+std::uint64_t scalarHash(const Json& v) {
+  if (v.is_string()) return std::hash<std::string_view>{}(v.get_ref<const std::string&>()) ^ 0x9e3779b97f4a7c15ULL;
+  if (v.is_number()) {
+    double d = v.get<double>();
+    if (d == 0) d = 0;  // -0 equals 0
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return mix(bits ^ 0x2545f4914f6cdd1dULL);
   }
-  return out;
+  if (v.is_boolean()) return v.get<bool>() ? 0x51ed27U : 0x7a3b19U;
+  return std::uint64_t(v.type()) * 0x100000001b3ULL;
+}
+
+// The hash of every map and list is put together from its parts' hashes, children first.
+std::uint64_t valueHash(const Json& root) {
+  struct Frame {
+    const Json* value;
+    std::size_t next = 0;  // the next child to visit
+    std::uint64_t acc = 0;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&root});
+  std::uint64_t done = 0;  // the hash of the value just finished
+  bool finished = false;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const Json& v = *f.value;
+    if (finished) {
+      // Fold the finished child into its parent.
+      if (v.is_object()) {
+        auto it = v.get_ref<const Json::object_t&>().begin();
+        std::advance(it, f.next - 1);
+        f.acc += mix(std::hash<std::string_view>{}(it->first) * 31 + done);
+      } else {
+        f.acc = mix(f.acc * 0x100000001b3ULL + done);
+      }
+      finished = false;
+    }
+    if (v.is_object() || v.is_array()) {
+      if (f.next < v.size()) {
+        const Json* child = v.is_object() ? &std::next(v.get_ref<const Json::object_t&>().begin(), f.next)->second : &v[f.next];
+        ++f.next;
+        if (child->is_object() || child->is_array()) {
+          stack.push_back({child});
+        } else {
+          done = scalarHash(*child);
+          finished = true;
+        }
+        continue;
+      }
+      done = mix(f.acc ^ (v.is_object() ? 0x6a09e667f3bcc909ULL : 0xbb67ae8584caa73bULL) ^ v.size());
+    } else {
+      done = scalarHash(v);
+    }
+    stack.pop_back();
+    finished = !stack.empty();
+  }
+  return done;
 }
 
 bool sameWindow(const Json& selection, const Json& reply) {
@@ -201,9 +177,9 @@ bool validRateGroups(const Json& reply) {
     return false;
   const std::string dim = dimension->get<std::string>();
   if (dim != "items" && dim != "customers" && dim != "bills") return false;
-  std::unordered_set<std::string> top;
+  // The top rows by hash; a group row is then compared in full only with the rows of its hash.
+  std::unordered_multimap<std::uint64_t, const Json*> top;
   top.reserve(rows->size() * 2);
-  CanonicalScratch scratch;
   for (const Json& row : *rows) {
     if (!row.is_object()) return false;
     const Json* selection = json::find(row, "selection");
@@ -213,7 +189,7 @@ bool validRateGroups(const Json& reply) {
     if (dim == "bills" &&
         (!memberEquals(*selection, "voucher_guid", row, "voucher_guid") || !memberEquals(*selection, "item_guid", row, "item_guid")))
       return false;
-    top.insert(canonicalText(row, scratch));
+    top.emplace(valueHash(row), &row);
   }
   for (const Json& group : *groups) {
     if (!group.is_object()) return false;
@@ -227,7 +203,8 @@ bool validRateGroups(const Json& reply) {
       if (!row.is_object()) return false;
       const Json* selection = json::find(row, "selection");
       if (!isMap(selection) || !sameWindow(*selection, reply)) return false;
-      if (!top.count(canonicalText(row, scratch))) return false;
+      const auto [first, last] = top.equal_range(valueHash(row));
+      if (std::none_of(first, last, [&row](const auto& t) { return json::sameTree(*t.second, row); })) return false;
     }
   }
   return true;

@@ -115,35 +115,20 @@ Item {
                 Component.onCompleted: root.periodControl(controlState)
             }
         }
-        // A wrapping row of pills (dimension, limit, series).
+        // A wrapping row of pills (dimension, limit).
         Flow {
             visible: root.role === "choices"
             width: parent.width
-            spacing: 8
+            spacing: 12
             Repeater {
                 model: root.role === "choices" ? root.line.choices : []
-                Rectangle {
+                MarginSelectorPill {
                     required property int index
                     required property string modelData
-                    readonly property bool selected: index === root.line.chosen
                     objectName: root.line.lineKey + "-" + index
-                    width: choiceText.implicitWidth + 28
-                    height: Math.max(40, choiceText.implicitHeight + 14)
-                    radius: height / 2
-                    color: selected ? OnbPalette.selectedFill : "transparent"
-                    border.color: selected ? OnbPalette.accent : OnbPalette.border
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData
-                    Keys.onReturnPressed: root.acted(root.line.choiceActions[index])
-                    T { id: choiceText; anchors.centerIn: parent; wrapMode: Text.NoWrap; role: "reportAction"
-                        tint: parent.selected ? OnbPalette.selectedInk : OnbPalette.ink; text: modelData }
-                    Rectangle {
-                        visible: parent.activeFocus
-                        anchors.fill: parent; anchors.margins: -3; radius: parent.radius + 3
-                        color: "transparent"; border.width: 2; border.color: OnbPalette.accent
-                    }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(root.line.choiceActions[index]) }
+                    label: modelData
+                    selected: index === root.line.chosen
+                    onPressed: root.acted(root.line.choiceActions[index])
                 }
             }
         }
@@ -438,21 +423,21 @@ Item {
             }
         }
 
-        // A month's bar between its two ratios, with the zero line.
+        // A bar between its two ratios against the zero line: an item's contribution or a month's margin.
         Item {
             visible: root.role === "bar"
             width: parent.width
-            height: visible ? 14 : 0
+            height: visible ? 18 : 0
             Accessible.role: Accessible.Graphic
             Accessible.name: root.line.label
-            Rectangle {
-                x: parent.width * root.line.start
-                width: Math.max(2, parent.width * (root.line.end - root.line.start))
-                height: parent.height
-                radius: 3
-                color: root.line.negative ? OnbPalette.base(1) : OnbPalette.base(0)
+            MarginContributionBar {
+                objectName: root.line.lineKey + "-shape"
+                anchors.fill: parent
+                startRatio: root.line.start
+                endRatio: root.line.end
+                zeroRatio: root.line.zero
+                value: root.line.negative ? "-1" : "1"
             }
-            Rectangle { x: (parent.width - 2) * root.line.zero; width: 2; height: parent.height; color: OnbPalette.border }
             Tap {}
         }
 
@@ -460,26 +445,15 @@ Item {
         Flow {
             visible: root.role === "pills"
             width: parent.width
-            spacing: 8
+            spacing: 12
             Repeater {
                 model: root.role === "pills" ? 2 : 0
-                Rectangle {
+                MarginSelectorPill {
                     required property int index
-                    readonly property bool selected: (index === 1) === root.line.total
                     objectName: index === 0 ? "marginSeriesMoney" : "marginSeriesPercent"
-                    width: pillText.implicitWidth + 28
-                    height: Math.max(40, pillText.implicitHeight + 14)
-                    radius: height / 2
-                    color: selected ? OnbPalette.selectedFill : "transparent"
-                    border.color: selected ? OnbPalette.accent : OnbPalette.border
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: pillText.text
-                    Keys.onReturnPressed: root.acted(index === 0 ? "series:money" : "series:percent")
-                    T { id: pillText; anchors.centerIn: parent; wrapMode: Text.NoWrap; role: "reportAction"
-                        tint: parent.selected ? OnbPalette.selectedInk : OnbPalette.ink
-                        text: index === 0 ? root.line.label : root.line.label2 }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(index === 0 ? "series:money" : "series:percent") }
+                    label: index === 0 ? root.line.label : root.line.label2
+                    selected: (index === 1) === root.line.total
+                    onPressed: root.acted(index === 0 ? "series:money" : "series:percent")
                 }
             }
         }

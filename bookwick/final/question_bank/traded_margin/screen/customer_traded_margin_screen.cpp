@@ -11,6 +11,7 @@
 #include "kits/report/onb_fmt.h"
 
 #include <QPointer>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -123,14 +124,18 @@ void groups(std::vector<MarginLine>& out, const Inputs& in, bool items) {
       for (const Json& p : mt::rows(at(chart, "points"))) {
         if (!json::equals(at(p, "item_guid"), at(e, "item_guid"))) continue;
         const auto start = mt::number(at(p, "start_ratio")), end = mt::number(at(p, "end_ratio")), zero = mt::number(at(chart, "zero_ratio"));
-        if (start && end && zero) {
+        const auto value = mt::number(at(p, "value"));
+        const auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
+        if (finite(start) && finite(end) && finite(zero) && finite(value) && !json::textIs(p, "state", u"unavailable"_s)) {
           MarginLine bar = make(k + u"-bar"_s, u"bar"_s, mt::money(at(p, "value")));
           bar.start = std::clamp(std::min(*start, *end), 0.0, 1.0);
           bar.end = std::clamp(std::max(*start, *end), 0.0, 1.0);
           bar.zero = std::clamp(*zero, 0.0, 1.0);
-          bar.negative = mt::number(at(p, "value")).value_or(0) < 0;
+          bar.negative = *value < 0;
           bar.action = title.action;
           out.push_back(bar);
+        } else {
+          out.push_back(note(k + u"-bar"_s, u"Margin unavailable"_s));
         }
         break;
       }
