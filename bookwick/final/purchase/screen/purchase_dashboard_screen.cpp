@@ -83,8 +83,13 @@ std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
 std::vector<PurchaseEvidenceCardRow> evidenceCardsOf(const Json& answer, bool withoutBridge) {
   std::vector<PurchaseEvidenceCardRow> out;
   if (!answer.is_object()) return out;
-  Json shown = answer;
-  if (withoutBridge) shown.erase("item_bridge");
+  // A copy only to leave the bridge out: an overview holds up to 500 ledgers.
+  Json withoutIt;
+  if (withoutBridge && answer.contains("item_bridge")) {
+    withoutIt = answer;
+    withoutIt.erase("item_bridge");
+  }
+  const Json& shown = withoutIt.is_null() ? answer : withoutIt;
   int index = 0;
   for (const PurchaseEvidenceCard& card : PurchaseAccountingEvidence::cards(shown)) {
     QVariantList lines;
@@ -391,19 +396,38 @@ void FinalPurchaseScreenState::compose() {
   const std::optional<double> count = QbFields::number(at(overview, "row_count"));
   QString heading = u"Purchase ledger breakup"_s;
   if (count) heading += u"  "_s + OnbFmt::count(count) + (*count == 1 ? u" ledger"_s : u" ledgers"_s);
+  // A month page lists every ledger the reply holds, each as the breakup line draws it.
   std::vector<PurchaseDashRow> ledgers;
-  for (int i = 0; i < rowCount && (ledgersExpanded_ || i < 3); ++i) {
+  ledgers.reserve(size_t(monthPage() ? rowCount : std::min(rowCount, 3)));
+  for (int i = 0; i < rowCount && (monthPage() || ledgersExpanded_ || i < 3); ++i) {
     const Json& row = rows[size_t(i)];
     PurchaseDashRow r;
-    r.key = u"purchase-row-"_s + plainText(at(row, "key"));
-    r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
-    r.opens = at(row, "drill").is_object();
     r.index = i;
-    amount(r, row, u"money"_s);
+    if (monthPage()) {
+      purchase_views::BreakupLine l = purchase_views::breakupLine(row);
+      r.key = std::move(l.key);
+      r.label = std::move(l.label);
+      r.main = std::move(l.amount);
+      r.exact = std::move(l.exact);
+      r.opens = l.tappable;
+    } else {
+      r.key = u"purchase-row-"_s + plainText(at(row, "key"));
+      r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
+      r.opens = at(row, "drill").is_object();
+      amount(r, row, u"money"_s);
+    }
     ledgers.push_back(std::move(r));
   }
   ledgerRows_->setRows(unique(std::move(ledgers)));
   const bool hasMore = at(overview, "has_more").is_boolean() && at(overview, "has_more").get<bool>();
+  summary_.clear();
+  if (monthPage() && shownReply() && overviewAvailable()) {
+    summary_ = purchase_views::summary(overview, false, true, *monthLabel_);
+    summary_[u"footer"_s] = hasMore;
+    summary_[u"empty"_s] = rowCount ? QString()
+                           : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
+                                                                       : u"No matching Purchase ledgers."_s;
+  }
   breakup_ = {{u"heading"_s, heading},
               {u"empty"_s, rowCount ? QString()
                            : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
@@ -606,6 +630,10 @@ void FinalPurchaseScreenState::selectMonth(int row) {
   else selectedMonth_ = plainText(at(rows[size_t(row)], "key"));
   compose();
   announceFlow();
+}
+
+bool FinalPurchaseScreenState::amountLineStacked(double width, double textScale) const {
+  return purchase_views::amountLineStacked(width, textScale);
 }
 
 void FinalPurchaseScreenState::openPlaces() {

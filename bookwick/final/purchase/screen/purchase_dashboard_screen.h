@@ -76,6 +76,9 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(QVariantMap breakup READ breakup NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* ledgerRows READ ledgerRows CONSTANT)
+  // The month page's summary of the overview: heading, figure (exact only), heroOpens, basis, footer (more
+  // ledgers than the reply holds), empty, caveats. Its ledgers are ledgerRows, every one of them.
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY flowChanged)
   Q_PROPERTY(QVariantMap top READ top NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* topRows READ topRows CONSTANT)
   Q_PROPERTY(QVariantMap bridge READ bridge NOTIFY flowChanged)
@@ -126,6 +129,7 @@ class FinalPurchaseScreenState : public ScreenState {
   // The trend's chart points of a run, and a month picked on it (-1: none).
   Q_INVOKABLE QObject* trendPoints(int run) const;
   Q_INVOKABLE void selectMonth(int row);
+  Q_INVOKABLE bool amountLineStacked(double width, double textScale) const;
 
   QCoro::Task<void> load();
   // The search's wait; public so a test on a fake clock can follow it.
@@ -148,6 +152,7 @@ class FinalPurchaseScreenState : public ScreenState {
   KeyedListModelBase* months() const { return months_; }
   const std::vector<PurchaseDashRow>& monthList() const { return months_->rows(); }
   QVariantMap breakup() const { return breakup_; }
+  QVariantMap summary() const { return summary_; }
   KeyedListModelBase* ledgerRows() const { return ledgerRows_; }
   const std::vector<PurchaseDashRow>& ledgerList() const { return ledgerRows_->rows(); }
   QVariantMap top() const { return top_; }
@@ -208,7 +213,7 @@ class FinalPurchaseScreenState : public ScreenState {
   bool loading_ = true, failed_ = false, searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;
   quint64 request_ = 0, searchWait_ = 0;
   qint64 limit_ = 3;
-  QVariantMap hero_, breakup_, top_, bridge_;
+  QVariantMap hero_, breakup_, summary_, top_, bridge_;
   KeyedListModel<PurchaseDashRow>* months_;
   KeyedListModel<PurchaseDashRow>* ledgerRows_;
   KeyedListModel<PurchaseDashRow>* topRows_;
