@@ -13,7 +13,7 @@
 // Purchase lines and the rows' count); the check 0.22 µs a row over 718 rows, met; (b) the top 533 ms, the busiest
 // state (Maharashtra) 520 ms with 500 rows and 520 ms with 3, its 200 suppliers over 3 city levels at most 531 ms
 // a level, met; (c) a search's read 519 ms, met. The replies are byte for byte those of the route before.
-//   bench_purchase_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
+//   bench_purchase_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -22,6 +22,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
   const Figure wide = timed(runs, [&] { big = testing_support::run(dashboard.load(scope, 500)); });
   size_t rows = 0;
   for (const char* k : {"overview", "suppliers", "items", "ledgers", "trend"}) rows += big[k]["rows"].size();
+  // VELMORA_BENCH_DUMP: where to write the 500-row reply, so a change to the route can be checked byte for byte.
+  if (const QString dump = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dump.isEmpty()) {
+    QFile f(dump);
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::fromStdString(big.dump(1)));
+  }
   const Figure check = timed(std::max(runs, 5), [&] { FinalPurchaseDashboardApi::validate(big, scope); });
   std::printf("\n(a) getFinalPurchaseDashboard, 3 rows %.1f / %.1f / %.1f ms, 500 rows %.1f / %.1f / %.1f ms (goal < 1 s): %s\n",
               three.min, three.median, three.max, wide.min, wide.median, wide.max, verdict(wide.max < 1000 && three.max < 1000));

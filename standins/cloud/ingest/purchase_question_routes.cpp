@@ -127,16 +127,28 @@ std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& co
 
 std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                                   const std::vector<PurchaseLedger>& ledgers);
-// Within one reply of several answers (the dashboard's) each period's vouchers are worked out once.
-std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                              const std::vector<PurchaseLedger>& ledgers) {
+// What `work` gives, worked out once within one reply of several answers (the dashboard's): kept under
+// `key` (which names the connection too) while the reply's SameReadsOnce lives, else worked out every time.
+template <typename T, typename Work>
+std::shared_ptr<const T> keptForReply(const std::string& key, Work&& work) {
+  std::shared_ptr<const void>* kept = stored_rows::SameReadsOnce::kept(key);
+  if (!kept) return std::make_shared<const T>(work());
+  if (!*kept) *kept = std::make_shared<const T>(work());
+  return std::static_pointer_cast<const T>(*kept);
+}
+
+// Each period's vouchers, shared: the answers that only read them take no copy.
+std::shared_ptr<const std::vector<Voucher>> sharedVouchers(pg_conn* conn, const std::string& company, const std::string& from,
+                                                           const std::string& to, const std::vector<PurchaseLedger>& ledgers) {
   std::string key = "purchase vouchers\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
                     from + '\x1f' + to;
   for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
-  std::shared_ptr<const void>* kept = stored_rows::SameReadsOnce::kept(key);
-  if (!kept) return readVouchers(conn, company, from, to, ledgers);
-  if (!*kept) *kept = std::make_shared<const std::vector<Voucher>>(readVouchers(conn, company, from, to, ledgers));
-  return *std::static_pointer_cast<const std::vector<Voucher>>(*kept);
+  return keptForReply<std::vector<Voucher>>(key, [&] { return readVouchers(conn, company, from, to, ledgers); });
+}
+// A copy of them, for an answer that changes its own.
+std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::vector<PurchaseLedger>& ledgers) {
+  return *sharedVouchers(conn, company, from, to, ledgers);
 }
 
 std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
@@ -424,7 +436,8 @@ Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json select
   const std::string ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
   const std::string itemGuid = json::toStd(json::textOf(request, "item_guid"));
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);
-  const std::vector<pr::Voucher> all = pr::vouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared = pr::sharedVouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::vector<pr::Voucher>& all = *shared;
   const std::vector<pr::ItemLine> lines = byItem ? pr::itemLines(conn, a.company, all) : std::vector<pr::ItemLine>{};
   const std::string ledgerName = ledgerNameOf(ledgers, ledgerGuid);
   if (!ledgerGuid.empty() && ledgerName.empty())
@@ -721,7 +734,8 @@ Json quantitiesJson(const std::map<std::string, double>& byUnit) {
 // and the bills behind any of them.
 Json suppliers(pg_conn* conn, const Ask& a, const Json& request, Json selection) {
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);
-  const std::vector<pr::Voucher> all = pr::vouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared = pr::sharedVouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::vector<pr::Voucher>& all = *shared;
   const std::string supplier = json::toStd(json::textOf(a.drill, "supplier_guid"));
   // A supplier's levels read only that supplier's item lines.
   std::vector<pr::Voucher> theirs;
@@ -982,7 +996,28 @@ Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuesti
   return reply;
 }
 
+namespace {
+Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+Json readVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+std::string periodKey(const char* what, pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  return std::string(what) + '\x1f' + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' + from +
+         '\x1f' + to;
+}
+}  // namespace
+
+// Both are the same for every answer of a period: a dashboard's five work them out once.
 Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  return *pr::keptForReply<Json>(periodKey("purchase unplaced lines", conn, company, from, to),
+                                 [&] { return readUnplacedLines(conn, company, from, to); });
+}
+
+Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  return *pr::keptForReply<Json>(periodKey("purchase voucher components", conn, company, from, to),
+                                 [&] { return readVoucherComponents(conn, company, from, to); });
+}
+
+namespace {
+Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
   if (ledgers.empty()) return nullptr;
   const books_model::Books books(conn, company);
@@ -997,7 +1032,8 @@ Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std:
   // the large books).
   std::map<std::string, std::string> partyOf;
   Json keys = Json::array();
-  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, ledgers);
+  for (const pr::Voucher& v : *held) {
     partyOf.emplace(v.key, v.partyName);
     keys.push_back(v.key);
   }
@@ -1025,14 +1061,17 @@ Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std:
                          " ledger, so they are not counted as purchases."}};
 }
 
-Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+Json readVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
   pr::Paise bills = 0, notes = 0, other = 0;
-  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, pr::purchaseLedgers(conn, company)))
+  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, pr::purchaseLedgers(conn, company));
+  for (const pr::Voucher& v : *held)
     (v.cls == "purchase" ? bills : v.cls == "debit_note" ? notes : other) += v.value;
   return Json::array({Json{{"key", "bills"}, {"label", "Purchase bills"}, {"kind", "money"}, {"value", pr::decimal(bills)}},
                       Json{{"key", "debit_notes"}, {"label", "Purchase Debit Notes"}, {"kind", "money"}, {"value", pr::decimal(notes)}},
                       Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::decimal(other)}}});
 }
+
+}  // namespace
 
 namespace {
 
@@ -1070,13 +1109,15 @@ Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
   };
   std::map<std::string, Side> bySupplier;
   pr::Paise totalCurrent = 0, totalComparison = 0;
-  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+  const std::shared_ptr<const std::vector<pr::Voucher>> mainVouchers = pr::sharedVouchers(conn, company, from, to, ledgers);
+  for (const pr::Voucher& v : *mainVouchers) {
     Side& s = bySupplier[pr::partyKey(v)];
     s.label = pr::partyLabel(v);
     s.current += v.value;
     totalCurrent += v.value;
   }
-  for (const pr::Voucher& v : pr::vouchers(conn, company, cFrom, cTo, ledgers)) {
+  const std::shared_ptr<const std::vector<pr::Voucher>> comparisonVouchers = pr::sharedVouchers(conn, company, cFrom, cTo, ledgers);
+  for (const pr::Voucher& v : *comparisonVouchers) {
     Side& s = bySupplier[pr::partyKey(v)];
     s.label = pr::partyLabel(v);
     s.comparison += v.value;
@@ -1165,7 +1206,9 @@ Json purchaseTds(pg_conn* conn, const Json& request, Json selection, const std::
   std::string turnover = "unknown";
   if (!first.empty() && first <= priorFrom) {
     pr::Paise sales = 0;  // a credit to the sales ledgers
-    for (const pr::Voucher& v : pr::vouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts")))
+    const std::shared_ptr<const std::vector<pr::Voucher>> priorSales =
+        pr::sharedVouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts"));
+    for (const pr::Voucher& v : *priorSales)
       sales -= v.value;
     priorTurnover = pr::decimal(sales);
     turnover = sales > kTurnoverLimit ? "met" : "not_met";
@@ -1389,7 +1432,8 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   std::int64_t unreadable = 0;
   bool any = false;
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
-  std::vector<pr::Voucher> all = pr::vouchers(conn, company, from, to, ledgers);
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared = pr::sharedVouchers(conn, company, from, to, ledgers);
+  const std::vector<pr::Voucher>& all = *shared;
   // The item lists and units need the period's item lines, also before an item is chosen.
   const bool readLines = q->items || q->needsItem;
   const std::vector<pr::ItemLine> allLines = readLines ? pr::itemLines(conn, company, all) : std::vector<pr::ItemLine>{};
@@ -1402,16 +1446,19 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
     throw IngestRefusalError(400, "invalid_request", "ledger_guid is not a Purchase ledger of this company");
   if (state == "available") {
     std::vector<pr::Voucher> vs;
-    for (pr::Voucher& v : all) {
-      if (q->debitNotesOnly && v.cls != "debit_note") continue;
-      if (!supplier.empty() && pr::partyKey(v) != supplier) continue;
+    for (const pr::Voucher& held : all) {
+      if (q->debitNotesOnly && held.cls != "debit_note") continue;
+      if (!supplier.empty() && pr::partyKey(held) != supplier) continue;
       if (!ledgerName.empty()) {
-        const auto on = v.byLedger.find(ledgerName);
-        if (on == v.byLedger.end()) continue;
+        const auto on = held.byLedger.find(ledgerName);
+        if (on == held.byLedger.end()) continue;
+        pr::Voucher v = held;
         v.value = on->second;  // the chosen ledger's part of the voucher
         v.byLedger = {{on->first, on->second}};
+        vs.push_back(std::move(v));
+        continue;
       }
-      vs.push_back(std::move(v));
+      vs.push_back(held);
     }
     std::map<std::string, const pr::Voucher*> byKey;
     for (const pr::Voucher& v : vs) byKey[v.key] = &v;
@@ -1733,7 +1780,9 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
     const pr::Voucher* v;
     pr::Paise value;
   };
-  std::vector<pr::Voucher> all = dFrom <= dTo ? pr::vouchers(conn, company, dFrom, dTo, ledgers) : std::vector<pr::Voucher>{};
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared =
+      dFrom <= dTo ? pr::sharedVouchers(conn, company, dFrom, dTo, ledgers) : std::make_shared<const std::vector<pr::Voucher>>();
+  const std::vector<pr::Voucher>& all = *shared;
   std::vector<Bill> bills;
   pr::Paise total = 0;
   for (const pr::Voucher& v : all) {
