@@ -384,7 +384,8 @@ TEST_F(DashboardFlow, MonthPageListsEveryLedgerInItsSummary) {
   };
   state.open(inputs({{u"monthLabel"_s, u"Apr 2024"_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240430"_s}}));
   settle();
-  const auto& rows = state.ledgerList();
+  std::vector<purchase_views::BreakupLine> rows;
+  for (const PurchaseMonthLedger& l : state.monthLedgerList()) rows.push_back(l.line());
   ASSERT_EQ(rows.size(), 5u);
   struct Want {
     const char* key;
@@ -399,8 +400,8 @@ TEST_F(DashboardFlow, MonthPageListsEveryLedgerInItsSummary) {
     SCOPED_TRACE(want[i].key);
     EXPECT_EQ(rows[i].key, QString::fromLatin1(want[i].key));
     EXPECT_EQ(rows[i].label, want[i].label);
-    EXPECT_EQ(rows[i].main, want[i].main);
-    EXPECT_EQ(rows[i].opens, want[i].opens);
+    EXPECT_EQ(rows[i].amount, want[i].main);
+    EXPECT_EQ(rows[i].tappable, want[i].opens);
     EXPECT_EQ(rows[i].exact.startsWith(u'-'), want[i].exactSigned) << rows[i].exact.toStdString();
   }
   EXPECT_TRUE(rows[2].exact.isEmpty());
@@ -446,7 +447,7 @@ TEST_F(DashboardFlow, MonthPageListsEveryLedgerInItsSummary) {
     state.read();
     settle();
     SCOPED_TRACE(c.rows);
-    EXPECT_EQ(state.ledgerList().size(), size_t(c.rows));
+    EXPECT_EQ(state.monthLedgerList().size(), size_t(c.rows));
     EXPECT_FALSE(state.summary().value(u"footer"_s).toBool());
     EXPECT_EQ(state.summary().value(u"empty"_s).toString(), c.empty);
   }
@@ -586,7 +587,7 @@ TEST_F(DashboardViews, DrawnLightWithBackKeyAndScreenshots) {
           }
           return n;
         };
-        EXPECT_EQ(month->ledgerList().size(), 500u);
+        EXPECT_EQ(month->monthLedgerList().size(), 500u);
         EXPECT_GT(ledgerItems(), 0) << tag.toStdString();
         EXPECT_LT(ledgerItems(), 100) << tag.toStdString();
         if (auto* title = onMonth(u"purchase-summary-title"_s)) EXPECT_EQ(title->property("text").toString(), u"Apr 2024"_s);

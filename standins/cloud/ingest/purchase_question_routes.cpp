@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace purchase_rows {
@@ -158,7 +160,7 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
   Json names = Json::array();
   for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
   // Each voucher's lines on the ledgers (ledger, summed paise); a sum of no number reads 0.
-  std::map<std::string, std::vector<std::pair<std::string, Paise>>> lines;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, Paise>>> lines;  // looked up only
   for (const TextRow& r : textRows(conn, kLedgerLinesSql, {company, names.dump()}))
     lines[r[0].value_or("")].emplace_back(r[1].value_or(""), -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10));
   Json keys = Json::array();
@@ -1021,16 +1023,16 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
   if (ledgers.empty()) return nullptr;
   const books_model::Books books(conn, company);
-  std::map<std::string, std::string> parentOf;
+  std::unordered_map<std::string, std::string> parentOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
-  std::set<std::string> purchaseNames;
+  std::unordered_set<std::string> purchaseNames;
   for (const pr::PurchaseLedger& l : ledgers) purchaseNames.insert(l.name);
   // Every line of the counting vouchers that post to a Purchase ledger: those vouchers as the answers read
   // them, then their lines by key (joining the period's vouchers with their lines here took half a second on
   // the large books).
-  std::map<std::string, std::string> partyOf;
+  std::unordered_map<std::string, std::string> partyOf;
   Json keys = Json::array();
   const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, ledgers);
   for (const pr::Voucher& v : *held) {

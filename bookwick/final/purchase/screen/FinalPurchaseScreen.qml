@@ -601,7 +601,7 @@ Rectangle {
             // Until the user scrolls, a head that grows (a reply landing) stays in view above the ledgers.
             property bool moved: false
             onMovementStarted: moved = true
-            model: summaryShown ? viewState.ledgerRows : null
+            model: summaryShown ? viewState.monthLedgers : null
             // Items for the ledgers on screen only: the first frame of a month of 500 makes no more than of three.
             cacheBuffer: 0
             header: Item {

@@ -70,8 +70,19 @@ void amount(PurchaseDashRow& r, const Json& figure, const QString& defaultKind) 
   r.exact = f.value(u"exact"_s).toString();
 }
 
+KeyedListModel<PurchaseMonthLedger>* monthLedgerModel(QObject* parent) {
+  return new KeyedListModel<PurchaseMonthLedger>({{"rowKey", &PurchaseMonthLedger::key},
+                                                  {"label", [](const PurchaseMonthLedger& r) { return r.line().label; }},
+                                                  {"main", [](const PurchaseMonthLedger& r) { return r.line().amount; }},
+                                                  {"exact", [](const PurchaseMonthLedger& r) { return r.line().exact; }},
+                                                  {"opens", [](const PurchaseMonthLedger& r) { return r.line().tappable; }},
+                                                  {"rowIndex", &PurchaseMonthLedger::index}},
+                                                 [](const PurchaseMonthLedger& r) { return r.key; }, parent);
+}
+
 // Keys of a keyed model must differ.
-std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
+template <typename Row>
+std::vector<Row> unique(std::vector<Row> rows) {
   std::set<QString> seen;
   for (size_t i = 0; i < rows.size(); ++i)
     if (!seen.insert(rows[i].key).second) rows[i].key += u"#"_s + QString::number(i);
@@ -148,7 +159,8 @@ PurchaseDashboardServices PurchaseDashboardServices::defaults() {
 }
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
-    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), topRows_(rowModel(this)), questions_(rowModel(this)),
+    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), monthLedgers_(monthLedgerModel(this)),
+      topRows_(rowModel(this)), questions_(rowModel(this)),
       bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {
   services_ = PurchaseDashboardServices::defaults();
 }
@@ -396,29 +408,26 @@ void FinalPurchaseScreenState::compose() {
   const std::optional<double> count = QbFields::number(at(overview, "row_count"));
   QString heading = u"Purchase ledger breakup"_s;
   if (count) heading += u"  "_s + OnbFmt::count(count) + (*count == 1 ? u" ledger"_s : u" ledgers"_s);
-  // A month page lists every ledger the reply holds, each as the breakup line draws it.
   std::vector<PurchaseDashRow> ledgers;
-  ledgers.reserve(size_t(monthPage() ? rowCount : std::min(rowCount, 3)));
-  for (int i = 0; i < rowCount && (monthPage() || ledgersExpanded_ || i < 3); ++i) {
+  for (int i = 0; !monthPage() && i < rowCount && (ledgersExpanded_ || i < 3); ++i) {
     const Json& row = rows[size_t(i)];
     PurchaseDashRow r;
     r.index = i;
-    if (monthPage()) {
-      purchase_views::BreakupLine l = purchase_views::breakupLine(row);
-      r.key = std::move(l.key);
-      r.label = std::move(l.label);
-      r.main = std::move(l.amount);
-      r.exact = std::move(l.exact);
-      r.opens = l.tappable;
-    } else {
-      r.key = u"purchase-row-"_s + plainText(at(row, "key"));
-      r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
-      r.opens = at(row, "drill").is_object();
-      amount(r, row, u"money"_s);
-    }
+    r.key = u"purchase-row-"_s + plainText(at(row, "key"));
+    r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
+    r.opens = at(row, "drill").is_object();
+    amount(r, row, u"money"_s);
     ledgers.push_back(std::move(r));
   }
   ledgerRows_->setRows(unique(std::move(ledgers)));
+  // A month page lists every ledger the reply holds, each worded as the breakup line when it is shown.
+  std::vector<PurchaseMonthLedger> monthLedgers;
+  if (monthPage()) {
+    monthLedgers.reserve(size_t(rowCount));
+    for (int i = 0; i < rowCount; ++i)
+      monthLedgers.push_back({u"purchase-row-"_s + plainText(at(rows[size_t(i)], "key")), i, reply_, &rows[size_t(i)]});
+  }
+  monthLedgers_->setRows(unique(std::move(monthLedgers)));
   const bool hasMore = at(overview, "has_more").is_boolean() && at(overview, "has_more").get<bool>();
   summary_.clear();
   if (monthPage() && shownReply() && overviewAvailable()) {
