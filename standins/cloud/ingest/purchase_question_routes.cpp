@@ -82,13 +82,21 @@ struct ItemLine {
 
 // Tally's quantity text as a number and its unit: "1,250.5 kg" is 1250.5 and "kg"; an alternate unit after
 // " = " is left out.
-std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
+std::pair<std::optional<double>, std::string> readQuantity(const std::string& text) {
   const QString t = QString::fromStdString(text).section(QStringLiteral(" = "), 0, 0).trimmed();
   const qsizetype space = t.indexOf(QLatin1Char(' '));
   QString number = space < 0 ? t : t.left(space);
   bool ok = false;
   const double n = number.remove(QLatin1Char(',')).toDouble(&ok);
   return {ok ? std::optional<double>(n) : std::nullopt, space < 0 ? std::string() : t.mid(space + 1).trimmed().toStdString()};
+}
+// A period's item lines repeat a few texts ("12 Nos") thousands of times, and the answers read each line's
+// several times: each text is read once (the cache is let go when it grows large).
+std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::pair<std::optional<double>, std::string>> read;
+  if (const auto it = read.find(text); it != read.end()) return it->second;
+  if (read.size() >= 8192) read.clear();
+  return read.emplace(text, readQuantity(text)).first->second;
 }
 struct PurchaseLedger {
   std::string name, guid;
@@ -191,6 +199,15 @@ std::vector<ItemLine> itemLines(pg_conn* conn, const std::string& company, const
     out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10),
                    r[4].value_or("")});
   return out;
+}
+
+// The item lines of a period's vouchers, shared as the vouchers are.
+std::shared_ptr<const std::vector<ItemLine>> sharedItemLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                                             const std::string& to, const std::vector<PurchaseLedger>& ledgers) {
+  std::string key = "purchase item lines\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
+                    from + '\x1f' + to;
+  for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
+  return keptForReply<std::vector<ItemLine>>(key, [&] { return itemLines(conn, company, *sharedVouchers(conn, company, from, to, ledgers)); });
 }
 
 // Keyed rows summed in the order first met.
@@ -744,7 +761,10 @@ Json suppliers(pg_conn* conn, const Ask& a, const Json& request, Json selection)
   if (!supplier.empty())
     for (const pr::Voucher& v : all)
       if (pr::partyKey(v) == supplier) theirs.push_back(v);
-  const std::vector<pr::ItemLine> lines = pr::itemLines(conn, a.company, supplier.empty() ? all : theirs);
+  const std::shared_ptr<const std::vector<pr::ItemLine>> periodLines =
+      supplier.empty() ? pr::sharedItemLines(conn, a.company, a.from, a.to, ledgers) : nullptr;
+  const std::vector<pr::ItemLine> supplierLines = supplier.empty() ? std::vector<pr::ItemLine>{} : pr::itemLines(conn, a.company, theirs);
+  const std::vector<pr::ItemLine>& lines = periodLines ? *periodLines : supplierLines;
   const QString search = json::textOf(request, "search").trimmed();
   Json reply = shell(conn, a, "From whom did we purchase, and what did we buy?", "supplier", std::move(selection));
   pr::addChoices(reply, all, ledgers, supplier.empty() ? &lines : nullptr, reply["selection"]);
@@ -1438,7 +1458,9 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   const std::vector<pr::Voucher>& all = *shared;
   // The item lists and units need the period's item lines, also before an item is chosen.
   const bool readLines = q->items || q->needsItem;
-  const std::vector<pr::ItemLine> allLines = readLines ? pr::itemLines(conn, company, all) : std::vector<pr::ItemLine>{};
+  const std::shared_ptr<const std::vector<pr::ItemLine>> sharedLines =
+      readLines ? pr::sharedItemLines(conn, company, from, to, ledgers) : std::make_shared<const std::vector<pr::ItemLine>>();
+  const std::vector<pr::ItemLine>& allLines = *sharedLines;
   Json choicesHolder = Json::object();
   pr::addChoices(choicesHolder, all, ledgers, readLines ? &allLines : nullptr, selection);
   std::string ledgerName;
