@@ -8,14 +8,14 @@
 //       the page's own: a keystroke only restarts a 280 ms wait and clears the list).
 // The pages' first-frame and keystroke goals are bench_purchase_pages'; this bench measures the reads.
 // Last runs (large books, 100,067 vouchers, marked synced as a sync ends, 5 runs a figure, min / median / max): (a) the
-// route 846 / 875 / 928 ms with 3 rows and 831 / 847 / 936 ms with 500, met, on a machine shared with other builds
+// route 800 / 829 / 955 ms with 3 rows and 832 / 866 / 912 ms with 500, met, on a machine shared with other builds
 // (from 1.04-1.10 s once the books are marked synced, 1.2-1.6 s before: the five answers now take the period's
 // vouchers and item lines without a copy each, work out the unplaced lines and voucher components once, read each
 // quantity text once and look lines up by hash; what is left is mostly SQL: the unplaced lines' 42,000 sums by
 // voucher and ledger, about 130 ms, the item lines, about 105 ms, the counting vouchers by key, about 85 ms, and
-// the revenue flow by day, about 70 ms); the check 0.23 µs a row over 718 rows, met; (b) the top 537 ms, the busiest
-// state (Maharashtra) 518 ms with 500 rows and 514 ms with 3, its 200 suppliers over 3 city levels at most 563 ms a
-// level, met; (c) a search's read 529 ms, met. Under twice that load every figure here doubles, (b) and (c) too.
+// the revenue flow by day, about 70 ms); the check 0.41 µs a row over 718 rows, met; (b) the top 529 ms, the busiest
+// state (Maharashtra) 544 ms with 500 rows and 512 ms with 3, its 200 suppliers over 3 city levels at most 529 ms a
+// level, met; (c) a search's read 515 ms, met. Under twice that load every figure here doubles, (b) and (c) too.
 // The replies are byte for byte those of the route before (VELMORA_BENCH_DUMP, compared with cmp).
 //   bench_purchase_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
 #include <nlohmann/json.hpp>
