@@ -7,13 +7,17 @@
 //   (c) a search keystroke's read of the top level ("a"); goal: the read under 1 s (the 16 ms keystroke goal is
 //       the page's own: a keystroke only restarts a 280 ms wait and clears the list).
 // The pages' first-frame and keystroke goals are bench_purchase_pages'; this bench measures the reads.
-// Last run (large books, 100,067 vouchers, 3 runs a figure, min / median / max): (a) the route 1,584 / 1,593 / 1,597 ms
-// with 3 rows and 1,581 / 1,582 / 1,583 ms with 500, NOT met (from 2.2 s: the five answers now share each query and
-// the period's purchase vouchers within the reply; most of what is left is the overview's first read of the year's
-// Purchase lines and the rows' count); the check 0.22 µs a row over 718 rows, met; (b) the top 533 ms, the busiest
-// state (Maharashtra) 520 ms with 500 rows and 520 ms with 3, its 200 suppliers over 3 city levels at most 531 ms
-// a level, met; (c) a search's read 519 ms, met. The replies are byte for byte those of the route before.
-//   bench_purchase_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
+// Last runs (large books, 100,067 vouchers, marked synced as a sync ends, 5 runs a figure, min / median / max): (a) the
+// route 800 / 829 / 955 ms with 3 rows and 832 / 866 / 912 ms with 500, met, on a machine shared with other builds
+// (from 1.04-1.10 s once the books are marked synced, 1.2-1.6 s before: the five answers now take the period's
+// vouchers and item lines without a copy each, work out the unplaced lines and voucher components once, read each
+// quantity text once and look lines up by hash; what is left is mostly SQL: the unplaced lines' 42,000 sums by
+// voucher and ledger, about 130 ms, the item lines, about 105 ms, the counting vouchers by key, about 85 ms, and
+// the revenue flow by day, about 70 ms); the check 0.41 µs a row over 718 rows, met; (b) the top 529 ms, the busiest
+// state (Maharashtra) 544 ms with 500 rows and 512 ms with 3, its 200 suppliers over 3 city levels at most 529 ms a
+// level, met; (c) a search's read 515 ms, met. Under twice that load every figure here doubles, (b) and (c) too.
+// The replies are byte for byte those of the route before (VELMORA_BENCH_DUMP, compared with cmp).
+//   bench_purchase_dashboard   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -22,6 +26,7 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +75,8 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // As a sync ends: the company marked complete (the store vacuums its rows then).
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
   const QString from = qs(books.company.startingFrom);
@@ -88,6 +95,11 @@ int main(int argc, char** argv) {
   const Figure wide = timed(runs, [&] { big = testing_support::run(dashboard.load(scope, 500)); });
   size_t rows = 0;
   for (const char* k : {"overview", "suppliers", "items", "ledgers", "trend"}) rows += big[k]["rows"].size();
+  // VELMORA_BENCH_DUMP: where to write the 500-row reply, so a change to the route can be checked byte for byte.
+  if (const QString dump = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dump.isEmpty()) {
+    QFile f(dump);
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::fromStdString(big.dump(1)));
+  }
   const Figure check = timed(std::max(runs, 5), [&] { FinalPurchaseDashboardApi::validate(big, scope); });
   std::printf("\n(a) getFinalPurchaseDashboard, 3 rows %.1f / %.1f / %.1f ms, 500 rows %.1f / %.1f / %.1f ms (goal < 1 s): %s\n",
               three.min, three.median, three.max, wide.min, wide.median, wide.max, verdict(wide.max < 1000 && three.max < 1000));

@@ -5,10 +5,11 @@
 //   (b) a places level of 500 suppliers (every supplier of a state) to its first frame, against 3; the same goal;
 //   (c) a search keystroke on the dashboard and on a places level of 500 suppliers: the change, layout and
 //       sync of its frame; goal: under 16 ms.
-// Figures are min / median of VELMORA_BENCH_RUNS runs (7 by default). Last run (3 runs, medians): (a) 21.4 against
-// 21.7 ms, met (the month page lists three ledgers until expanded); (b) 26.4 against 18.7 ms, 1.42 times, met (the
-// level's rows are a list that makes items for the rows in view; it made all 500 before, 319 ms); (c) the dashboard
-// 5.2 ms, the places level of 500 3.7 ms, met.
+// Figures are min / median of VELMORA_BENCH_RUNS runs (7 by default). Last run (25 runs, medians): (a) 20.7 against
+// 10.4 ms, 1.98 times, met but with no room (the month page now lists every ledger: its list makes items only for the
+// rows on screen, nine of them against three, and words a ledger only when it is shown; what is left is those items
+// and the reply's 500 rows); (b) 28.5 against 16.8 ms, 1.70 times, met (the level's rows are a list that makes items
+// for the rows in view; it made all 500 before, 319 ms); (c) the dashboard 2.9 ms, the places level of 500 2.9 ms, met.
 //   bench_purchase_pages
 #include <nlohmann/json.hpp>
 

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
-#include "final/home/sales/final_sales_geography_map.h"
-#include "final/home/sales/sales_map_geometry.h"
+#include "kits/sales_map/final_sales_geography_map.h"
+#include "kits/sales_map/sales_map_geometry.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const int runs = std::max(3, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 50);
-  QFile f(QStringLiteral(":/Velmora/Final/Sales/assets/geo/sales_map_geometry.json"));
+  QFile f(QStringLiteral(":/Velmora/SalesMap/assets/geo/sales_map_geometry.json"));
   if (!f.open(QIODevice::ReadOnly)) return std::fprintf(stderr, "the map asset is missing\n"), 1;
   const QByteArray asset = f.readAll();
   bool allMet = true;

@@ -146,7 +146,6 @@ UI_LINKS_ALLOWED = {
     "velmora_final_ai_ask_search": "the assistant's search fallback page is the home search view under a message",
     "velmora_compose_adapters": "the assistant's adapters read each area's answers through that area's own client",
     "velmora_final_customer_questions": "the party balance evidence page shows a party's ledger story, drawn by the stories area",
-    "velmora_final_purchase_screen": "the purchases-by-place page walks the places on the sales area's place map",
 }
 # Ceilings: today's counts. Lower them as the code moves; the goal of each is 0.
 CEILINGS = {

@@ -39,7 +39,7 @@ QCoro::Task<Json> FinalPurchaseDashboardApi::load(PurchaseQuestionScope scope, q
   request["limit"] = limit;
   const PurchaseQuestionApi questions = questions_;  // kept for the await: the reader may go first
   auto job = questions.readDashboard(std::move(request));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);  // not const: handed on without a copy of its rows
   validate(reply, scope);
   co_return reply;
 }

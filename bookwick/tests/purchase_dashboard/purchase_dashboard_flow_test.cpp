@@ -12,6 +12,8 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
+#include "kits/qb/qb_widgets.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -362,6 +364,100 @@ TEST_F(DashboardFlow, MonthPageAndTheAssistant) {
   EXPECT_EQ(script.asked[1]["supplier_guid"], "s-1");
 }
 
+TEST_F(DashboardFlow, MonthPageListsEveryLedgerInItsSummary) {
+  // Five ledgers, more than the main page's three: a negative one, one whose amount is missing, one without
+  // a drill; the reply holds fewer than the month has.
+  script.change = [](Json& r) {
+    Json& o = r["overview"];
+    o["rows"] = Json::array({Json{{"key", "l0"}, {"kind", "money"}, {"label", "PURCHASE @ 18%"}, {"value", "250000"}, {"drill", {{"row", 0}}}},
+                             Json{{"key", "l1"}, {"kind", "money"}, {"label", "purchase returns"}, {"value", "-2500.5"}, {"drill", {{"row", 1}}}},
+                             Json{{"key", "l2"}, {"kind", "money"}, {"label", "Purchase Exempt"}, {"value", nullptr}, {"drill", {{"row", 2}}}},
+                             Json{{"key", "l3"}, {"kind", "money"}, {"label", "Purchase Import"}, {"value", 1200}},
+                             Json{{"key", "l4"}, {"kind", "money"}, {"label", "Purchase Local"}, {"value", "99.5"}, {"drill", {{"row", 4}}}}});
+    o["row_count"] = 7;
+    o["shown_count"] = 5;
+    o["has_more"] = true;
+    o["next_offset"] = 5;
+    o["next_limit"] = 7;
+    o["coverage_caveat"] = "Two bills are not yet placed.";
+    o["unresolved"] = {{"reason", "One ledger has no group."}};
+  };
+  state.open(inputs({{u"monthLabel"_s, u"Apr 2024"_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240430"_s}}));
+  settle();
+  std::vector<purchase_views::BreakupLine> rows;
+  for (const PurchaseMonthLedger& l : state.monthLedgerList()) rows.push_back(l.line());
+  ASSERT_EQ(rows.size(), 5u);
+  struct Want {
+    const char* key;
+    QString label, main;
+    bool exactSigned, opens;
+  } want[] = {{"purchase-row-l0", u"Purchase @ 18%"_s, OnbFmt::compact(250000), false, true},
+              {"purchase-row-l1", u"purchase returns"_s, u"-"_s + OnbFmt::compact(2500.5), true, true},
+              {"purchase-row-l2", u"Purchase Exempt"_s, u"—"_s, false, true},
+              {"purchase-row-l3", u"Purchase Import"_s, OnbFmt::compact(1200), false, false},
+              {"purchase-row-l4", u"Purchase Local"_s, OnbFmt::compact(99.5), false, true}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(want[i].key);
+    EXPECT_EQ(rows[i].key, QString::fromLatin1(want[i].key));
+    EXPECT_EQ(rows[i].label, want[i].label);
+    EXPECT_EQ(rows[i].amount, want[i].main);
+    EXPECT_EQ(rows[i].tappable, want[i].opens);
+    EXPECT_EQ(rows[i].exact.startsWith(u'-'), want[i].exactSigned) << rows[i].exact.toStdString();
+  }
+  EXPECT_TRUE(rows[2].exact.isEmpty());
+  EXPECT_EQ(rows[1].exact, OnbFmt::moneyText(Json("-2500.5"), true));
+  // The summary: the month as its heading, the headline as its exact amount only, the footer for the ledgers
+  // the reply does not hold, both caveats; no toggle on a month page.
+  const QVariantMap summary = state.summary();
+  EXPECT_EQ(summary.value(u"heading"_s).toString(), u"Apr 2024"_s);
+  EXPECT_EQ(summary.value(u"figure"_s).toMap().value(u"mainStyle"_s).toString(), u"exact"_s);
+  EXPECT_EQ(summary.value(u"figure"_s).toMap().value(u"main"_s).toString(), QbMoney::exactText(Json("1234567.8")));
+  EXPECT_TRUE(summary.value(u"heroOpens"_s).toBool());
+  EXPECT_EQ(summary.value(u"basis"_s).toString(), u"Net debit to Purchase Accounts."_s);
+  EXPECT_TRUE(summary.value(u"footer"_s).toBool());
+  EXPECT_EQ(summary.value(u"caveats"_s).toStringList(), (QStringList{u"Two bills are not yet placed."_s, u"One ledger has no group."_s}));
+  EXPECT_TRUE(summary.value(u"empty"_s).toString().isEmpty());
+  // A row opens its own drill on the question page; one without a drill opens nothing; the footer opens the
+  // overview's question.
+  state.openLedger(3);
+  state.openLedger(1);
+  state.openOverview();
+  ASSERT_EQ(pushed.size(), 2u);
+  EXPECT_EQ(pushed[0].first, ScreenIds::purchaseQuestion);
+  EXPECT_EQ(Json::parse(pushed[0].second.value(u"drillJson"_s).toString().toStdString()), (Json{{"row", 1}}));
+  EXPECT_EQ(pushed[1].second.value(u"listingId"_s).toString(), u"purchase.overview"_s);
+  EXPECT_FALSE(pushed[1].second.contains(u"drillJson"_s));
+
+  // Every ledger the reply holds and no footer when it holds them all; none at all: the answer's words, else ours.
+  struct Case {
+    int rows;
+    std::optional<std::string> emptyMessage;
+    QString empty;
+  } cases[] = {{500, std::nullopt, QString()}, {0, "Nothing bought on these ledgers.", u"Nothing bought on these ledgers."_s},
+               {0, std::nullopt, u"No matching Purchase ledgers."_s}};
+  for (const Case& c : cases) {
+    script.change = [&c](Json& r) {
+      Json& o = r["overview"];
+      o["rows"] = Json::array();
+      for (int i = 0; i < c.rows; ++i) o["rows"].push_back({{"key", "l" + std::to_string(i)}, {"label", "Ledger"}, {"kind", "money"}, {"value", i}});
+      o["row_count"] = c.rows;
+      o["shown_count"] = c.rows;
+      if (c.emptyMessage) o["empty_message"] = *c.emptyMessage;
+    };
+    state.read();
+    settle();
+    SCOPED_TRACE(c.rows);
+    EXPECT_EQ(state.monthLedgerList().size(), size_t(c.rows));
+    EXPECT_FALSE(state.summary().value(u"footer"_s).toBool());
+    EXPECT_EQ(state.summary().value(u"empty"_s).toString(), c.empty);
+  }
+  // While reading there is no summary.
+  script.delays.push_back(50ms);
+  state.read();
+  EXPECT_TRUE(state.summary().isEmpty());
+  settle();
+}
+
 TEST(PurchaseDashboardTexts, InitialsBridgeAndPaging) {
   using purchase_dashboard::initials;
   EXPECT_EQ(initials(u"...---"_s), u"·"_s);
@@ -449,14 +545,66 @@ TEST_F(DashboardViews, DrawnLightWithBackKeyAndScreenshots) {
           page->toggleBridge();
           flick->setProperty("contentY", 0);
         }
+        // The month page reads 500 ledgers and lists every one, making items only for those in view.
+        script.change = [&](Json& r) {
+          if (script.asked.back()["limit"] != 500) return;
+          Json& o = r["overview"];
+          o["rows"] = Json::array();
+          for (int i = 0; i < 500; ++i)
+            o["rows"].push_back({{"key", "l" + std::to_string(i)}, {"label", "PURCHASE LEDGER " + std::to_string(i)}, {"kind", "money"},
+                                 {"value", std::to_string(900000 - 1000 * i) + ".25"}, {"drill", {{"row", i}}}});
+          o["row_count"] = 620;
+          o["shown_count"] = 500;
+          o["has_more"] = true;
+          o["next_offset"] = 500;
+          o["next_limit"] = 620;
+          o["coverage_caveat"] = "Two bills of the month are not yet placed.";
+        };
         page->openMonth(0);
         ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::purchaseMonth; }));
         auto* month = qobject_cast<FinalPurchaseScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
         ASSERT_TRUE(month);
         ASSERT_TRUE(h.settleUntil([&] { return !month->reading(); }, 5000));
+        script.change = nullptr;
         EXPECT_EQ(month->title(), u"Apr 2024 purchases"_s);
         h.settleLayout();
         h.savePng(u"purchase-month-"_s + tag);
+        // The dashboard stays under the month page: look only in the month page.
+        const auto onMonth = [&](const QString& name) -> QQuickItem* {
+          for (QList<QQuickItem*> todo{qobject_cast<QQuickItem*>(Navigator::instance().currentPage())}; !todo.isEmpty() && todo.first();) {
+            QQuickItem* i = todo.takeFirst();
+            if (i->objectName() == name) return i;
+            todo << i->childItems();
+          }
+          return nullptr;
+        };
+        const auto ledgerItems = [&] {
+          int n = 0;
+          for (QList<QQuickItem*> todo{qobject_cast<QQuickItem*>(Navigator::instance().currentPage())}; !todo.isEmpty() && todo.first();) {
+            QQuickItem* i = todo.takeFirst();
+            if (i->objectName().startsWith(u"purchase-row-l"_s) && !i->objectName().endsWith(u"-amount"_s)) ++n;
+            todo << i->childItems();
+          }
+          return n;
+        };
+        EXPECT_EQ(month->monthLedgerList().size(), 500u);
+        EXPECT_GT(ledgerItems(), 0) << tag.toStdString();
+        EXPECT_LT(ledgerItems(), 100) << tag.toStdString();
+        if (auto* title = onMonth(u"purchase-summary-title"_s)) EXPECT_EQ(title->property("text").toString(), u"Apr 2024"_s);
+        else ADD_FAILURE() << "no summary title";
+        QQuickItem* monthScroll = onMonth(u"purchase-dashboard-scroll"_s);
+        ASSERT_TRUE(monthScroll);
+        // The head stays in view above the ledgers once the reply lands.
+        QQuickItem* company = onMonth(u"purchase-company"_s);
+        ASSERT_TRUE(company);
+        EXPECT_GE(company->mapToItem(monthScroll, QPointF(0, 0)).y(), 0) << tag.toStdString();
+        QMetaObject::invokeMethod(monthScroll, "positionViewAtEnd");
+        h.settleLayout();
+        EXPECT_NE(onMonth(u"purchase-row-l499"_s), nullptr) << tag.toStdString();
+        QQuickItem* more = onMonth(u"purchase-breakup-all"_s);
+        ASSERT_TRUE(more);
+        EXPECT_TRUE(more->isVisible());
+        h.savePng(u"purchase-month-end-"_s + tag);
         QTest::keyClick(h.window(), Qt::Key_Escape);
         ASSERT_TRUE(h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::purchaseDashboard; }));
         script.fail = true;

@@ -1,8 +1,8 @@
 // The sales map's geometry as tables: projection, names, matching, which outlines are drawn, the rectangle a
 // fit shows, fit, zoom, wheel and gestures, widening, the dots and label chips; and the map's state over a
 // bad asset and over the carried one.
-#include "final/home/sales/final_sales_geography_map.h"
-#include "final/home/sales/sales_map_geometry.h"
+#include "kits/sales_map/final_sales_geography_map.h"
+#include "kits/sales_map/sales_map_geometry.h"
 
 #include <QFile>
 #include <QTest>
@@ -339,7 +339,7 @@ TEST(SalesMapGeometryCases, BadAssetsAndTheCarriedOne) {
                                        "with sales are labelled. Boundaries are for navigation."));
 
   // The carried asset: the sample books' states and towns, and the districts of their towns, all found.
-  QFile f(QStringLiteral(":/Velmora/Final/Sales/assets/geo/sales_map_geometry.json"));
+  QFile f(QStringLiteral(":/Velmora/SalesMap/assets/geo/sales_map_geometry.json"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const Geometry carried = load(f.readAll());
   const Scene india(&carried, place("India", "country"), Json::array(), crumbs({{"country", "India"}}), true);

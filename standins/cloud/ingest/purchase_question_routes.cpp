@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace purchase_rows {
@@ -80,13 +82,21 @@ struct ItemLine {
 
 // Tally's quantity text as a number and its unit: "1,250.5 kg" is 1250.5 and "kg"; an alternate unit after
 // " = " is left out.
-std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
+std::pair<std::optional<double>, std::string> readQuantity(const std::string& text) {
   const QString t = QString::fromStdString(text).section(QStringLiteral(" = "), 0, 0).trimmed();
   const qsizetype space = t.indexOf(QLatin1Char(' '));
   QString number = space < 0 ? t : t.left(space);
   bool ok = false;
   const double n = number.remove(QLatin1Char(',')).toDouble(&ok);
   return {ok ? std::optional<double>(n) : std::nullopt, space < 0 ? std::string() : t.mid(space + 1).trimmed().toStdString()};
+}
+// A period's item lines repeat a few texts ("12 Nos") thousands of times, and the answers read each line's
+// several times: each text is read once (the cache is let go when it grows large).
+std::pair<std::optional<double>, std::string> quantityOf(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::pair<std::optional<double>, std::string>> read;
+  if (const auto it = read.find(text); it != read.end()) return it->second;
+  if (read.size() >= 8192) read.clear();
+  return read.emplace(text, readQuantity(text)).first->second;
 }
 struct PurchaseLedger {
   std::string name, guid;
@@ -127,16 +137,28 @@ std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& co
 
 std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                                   const std::vector<PurchaseLedger>& ledgers);
-// Within one reply of several answers (the dashboard's) each period's vouchers are worked out once.
-std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                              const std::vector<PurchaseLedger>& ledgers) {
+// What `work` gives, worked out once within one reply of several answers (the dashboard's): kept under
+// `key` (which names the connection too) while the reply's SameReadsOnce lives, else worked out every time.
+template <typename T, typename Work>
+std::shared_ptr<const T> keptForReply(const std::string& key, Work&& work) {
+  std::shared_ptr<const void>* kept = stored_rows::SameReadsOnce::kept(key);
+  if (!kept) return std::make_shared<const T>(work());
+  if (!*kept) *kept = std::make_shared<const T>(work());
+  return std::static_pointer_cast<const T>(*kept);
+}
+
+// Each period's vouchers, shared: the answers that only read them take no copy.
+std::shared_ptr<const std::vector<Voucher>> sharedVouchers(pg_conn* conn, const std::string& company, const std::string& from,
+                                                           const std::string& to, const std::vector<PurchaseLedger>& ledgers) {
   std::string key = "purchase vouchers\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
                     from + '\x1f' + to;
   for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
-  std::shared_ptr<const void>* kept = stored_rows::SameReadsOnce::kept(key);
-  if (!kept) return readVouchers(conn, company, from, to, ledgers);
-  if (!*kept) *kept = std::make_shared<const std::vector<Voucher>>(readVouchers(conn, company, from, to, ledgers));
-  return *std::static_pointer_cast<const std::vector<Voucher>>(*kept);
+  return keptForReply<std::vector<Voucher>>(key, [&] { return readVouchers(conn, company, from, to, ledgers); });
+}
+// A copy of them, for an answer that changes its own.
+std::vector<Voucher> vouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::vector<PurchaseLedger>& ledgers) {
+  return *sharedVouchers(conn, company, from, to, ledgers);
 }
 
 std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
@@ -146,7 +168,7 @@ std::vector<Voucher> readVouchers(pg_conn* conn, const std::string& company, con
   Json names = Json::array();
   for (const PurchaseLedger& l : ledgers) names.push_back(l.name);
   // Each voucher's lines on the ledgers (ledger, summed paise); a sum of no number reads 0.
-  std::map<std::string, std::vector<std::pair<std::string, Paise>>> lines;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, Paise>>> lines;  // looked up only
   for (const TextRow& r : textRows(conn, kLedgerLinesSql, {company, names.dump()}))
     lines[r[0].value_or("")].emplace_back(r[1].value_or(""), -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10));
   Json keys = Json::array();
@@ -177,6 +199,15 @@ std::vector<ItemLine> itemLines(pg_conn* conn, const std::string& company, const
     out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), -std::strtoll(r[3].value_or("0").c_str(), nullptr, 10),
                    r[4].value_or("")});
   return out;
+}
+
+// The item lines of a period's vouchers, shared as the vouchers are.
+std::shared_ptr<const std::vector<ItemLine>> sharedItemLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                                             const std::string& to, const std::vector<PurchaseLedger>& ledgers) {
+  std::string key = "purchase item lines\x1f" + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' +
+                    from + '\x1f' + to;
+  for (const PurchaseLedger& l : ledgers) key += '\x1f' + l.name;
+  return keptForReply<std::vector<ItemLine>>(key, [&] { return itemLines(conn, company, *sharedVouchers(conn, company, from, to, ledgers)); });
 }
 
 // Keyed rows summed in the order first met.
@@ -424,7 +455,8 @@ Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json select
   const std::string ledgerGuid = json::toStd(json::textOf(request, "ledger_guid"));
   const std::string itemGuid = json::toStd(json::textOf(request, "item_guid"));
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);
-  const std::vector<pr::Voucher> all = pr::vouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared = pr::sharedVouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::vector<pr::Voucher>& all = *shared;
   const std::vector<pr::ItemLine> lines = byItem ? pr::itemLines(conn, a.company, all) : std::vector<pr::ItemLine>{};
   const std::string ledgerName = ledgerNameOf(ledgers, ledgerGuid);
   if (!ledgerGuid.empty() && ledgerName.empty())
@@ -721,14 +753,18 @@ Json quantitiesJson(const std::map<std::string, double>& byUnit) {
 // and the bills behind any of them.
 Json suppliers(pg_conn* conn, const Ask& a, const Json& request, Json selection) {
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, a.company);
-  const std::vector<pr::Voucher> all = pr::vouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared = pr::sharedVouchers(conn, a.company, a.from, a.to, ledgers);
+  const std::vector<pr::Voucher>& all = *shared;
   const std::string supplier = json::toStd(json::textOf(a.drill, "supplier_guid"));
   // A supplier's levels read only that supplier's item lines.
   std::vector<pr::Voucher> theirs;
   if (!supplier.empty())
     for (const pr::Voucher& v : all)
       if (pr::partyKey(v) == supplier) theirs.push_back(v);
-  const std::vector<pr::ItemLine> lines = pr::itemLines(conn, a.company, supplier.empty() ? all : theirs);
+  const std::shared_ptr<const std::vector<pr::ItemLine>> periodLines =
+      supplier.empty() ? pr::sharedItemLines(conn, a.company, a.from, a.to, ledgers) : nullptr;
+  const std::vector<pr::ItemLine> supplierLines = supplier.empty() ? std::vector<pr::ItemLine>{} : pr::itemLines(conn, a.company, theirs);
+  const std::vector<pr::ItemLine>& lines = periodLines ? *periodLines : supplierLines;
   const QString search = json::textOf(request, "search").trimmed();
   Json reply = shell(conn, a, "From whom did we purchase, and what did we buy?", "supplier", std::move(selection));
   pr::addChoices(reply, all, ledgers, supplier.empty() ? &lines : nullptr, reply["selection"]);
@@ -982,22 +1018,44 @@ Json applyPurchaseSwitches(Json reply, const Json& request, const PurchaseQuesti
   return reply;
 }
 
+namespace {
+Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+Json readVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to);
+std::string periodKey(const char* what, pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  return std::string(what) + '\x1f' + std::to_string(reinterpret_cast<std::uintptr_t>(conn)) + '\x1f' + company + '\x1f' + from +
+         '\x1f' + to;
+}
+}  // namespace
+
+// Both are the same for every answer of a period: a dashboard's five work them out once.
 Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  return *pr::keptForReply<Json>(periodKey("purchase unplaced lines", conn, company, from, to),
+                                 [&] { return readUnplacedLines(conn, company, from, to); });
+}
+
+Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+  return *pr::keptForReply<Json>(periodKey("purchase voucher components", conn, company, from, to),
+                                 [&] { return readVoucherComponents(conn, company, from, to); });
+}
+
+namespace {
+Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
   if (ledgers.empty()) return nullptr;
   const books_model::Books books(conn, company);
-  std::map<std::string, std::string> parentOf;
+  std::unordered_map<std::string, std::string> parentOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
     parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
-  std::set<std::string> purchaseNames;
+  std::unordered_set<std::string> purchaseNames;
   for (const pr::PurchaseLedger& l : ledgers) purchaseNames.insert(l.name);
   // Every line of the counting vouchers that post to a Purchase ledger: those vouchers as the answers read
   // them, then their lines by key (joining the period's vouchers with their lines here took half a second on
   // the large books).
-  std::map<std::string, std::string> partyOf;
+  std::unordered_map<std::string, std::string> partyOf;
   Json keys = Json::array();
-  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, ledgers);
+  for (const pr::Voucher& v : *held) {
     partyOf.emplace(v.key, v.partyName);
     keys.push_back(v.key);
   }
@@ -1025,14 +1083,17 @@ Json purchaseUnplacedLines(pg_conn* conn, const std::string& company, const std:
                          " ledger, so they are not counted as purchases."}};
 }
 
-Json purchaseVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
+Json readVoucherComponents(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to) {
   pr::Paise bills = 0, notes = 0, other = 0;
-  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, pr::purchaseLedgers(conn, company)))
+  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, pr::purchaseLedgers(conn, company));
+  for (const pr::Voucher& v : *held)
     (v.cls == "purchase" ? bills : v.cls == "debit_note" ? notes : other) += v.value;
   return Json::array({Json{{"key", "bills"}, {"label", "Purchase bills"}, {"kind", "money"}, {"value", pr::decimal(bills)}},
                       Json{{"key", "debit_notes"}, {"label", "Purchase Debit Notes"}, {"kind", "money"}, {"value", pr::decimal(notes)}},
                       Json{{"key", "other"}, {"label", "Journals and other vouchers"}, {"kind", "money"}, {"value", pr::decimal(other)}}});
 }
+
+}  // namespace
 
 namespace {
 
@@ -1070,13 +1131,15 @@ Json purchaseComparison(pg_conn* conn, const Json& request, Json selection) {
   };
   std::map<std::string, Side> bySupplier;
   pr::Paise totalCurrent = 0, totalComparison = 0;
-  for (const pr::Voucher& v : pr::vouchers(conn, company, from, to, ledgers)) {
+  const std::shared_ptr<const std::vector<pr::Voucher>> mainVouchers = pr::sharedVouchers(conn, company, from, to, ledgers);
+  for (const pr::Voucher& v : *mainVouchers) {
     Side& s = bySupplier[pr::partyKey(v)];
     s.label = pr::partyLabel(v);
     s.current += v.value;
     totalCurrent += v.value;
   }
-  for (const pr::Voucher& v : pr::vouchers(conn, company, cFrom, cTo, ledgers)) {
+  const std::shared_ptr<const std::vector<pr::Voucher>> comparisonVouchers = pr::sharedVouchers(conn, company, cFrom, cTo, ledgers);
+  for (const pr::Voucher& v : *comparisonVouchers) {
     Side& s = bySupplier[pr::partyKey(v)];
     s.label = pr::partyLabel(v);
     s.comparison += v.value;
@@ -1165,7 +1228,9 @@ Json purchaseTds(pg_conn* conn, const Json& request, Json selection, const std::
   std::string turnover = "unknown";
   if (!first.empty() && first <= priorFrom) {
     pr::Paise sales = 0;  // a credit to the sales ledgers
-    for (const pr::Voucher& v : pr::vouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts")))
+    const std::shared_ptr<const std::vector<pr::Voucher>> priorSales =
+        pr::sharedVouchers(conn, company, priorFrom, priorTo, pr::ledgersUnder(conn, company, "Sales Accounts"));
+    for (const pr::Voucher& v : *priorSales)
       sales -= v.value;
     priorTurnover = pr::decimal(sales);
     turnover = sales > kTurnoverLimit ? "met" : "not_met";
@@ -1389,10 +1454,13 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
   std::int64_t unreadable = 0;
   bool any = false;
   const std::vector<pr::PurchaseLedger> ledgers = pr::purchaseLedgers(conn, company);
-  std::vector<pr::Voucher> all = pr::vouchers(conn, company, from, to, ledgers);
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared = pr::sharedVouchers(conn, company, from, to, ledgers);
+  const std::vector<pr::Voucher>& all = *shared;
   // The item lists and units need the period's item lines, also before an item is chosen.
   const bool readLines = q->items || q->needsItem;
-  const std::vector<pr::ItemLine> allLines = readLines ? pr::itemLines(conn, company, all) : std::vector<pr::ItemLine>{};
+  const std::shared_ptr<const std::vector<pr::ItemLine>> sharedLines =
+      readLines ? pr::sharedItemLines(conn, company, from, to, ledgers) : std::make_shared<const std::vector<pr::ItemLine>>();
+  const std::vector<pr::ItemLine>& allLines = *sharedLines;
   Json choicesHolder = Json::object();
   pr::addChoices(choicesHolder, all, ledgers, readLines ? &allLines : nullptr, selection);
   std::string ledgerName;
@@ -1402,16 +1470,19 @@ Json purchaseQuestion(pg_conn* conn, const Json& request) {
     throw IngestRefusalError(400, "invalid_request", "ledger_guid is not a Purchase ledger of this company");
   if (state == "available") {
     std::vector<pr::Voucher> vs;
-    for (pr::Voucher& v : all) {
-      if (q->debitNotesOnly && v.cls != "debit_note") continue;
-      if (!supplier.empty() && pr::partyKey(v) != supplier) continue;
+    for (const pr::Voucher& held : all) {
+      if (q->debitNotesOnly && held.cls != "debit_note") continue;
+      if (!supplier.empty() && pr::partyKey(held) != supplier) continue;
       if (!ledgerName.empty()) {
-        const auto on = v.byLedger.find(ledgerName);
-        if (on == v.byLedger.end()) continue;
+        const auto on = held.byLedger.find(ledgerName);
+        if (on == held.byLedger.end()) continue;
+        pr::Voucher v = held;
         v.value = on->second;  // the chosen ledger's part of the voucher
         v.byLedger = {{on->first, on->second}};
+        vs.push_back(std::move(v));
+        continue;
       }
-      vs.push_back(std::move(v));
+      vs.push_back(held);
     }
     std::map<std::string, const pr::Voucher*> byKey;
     for (const pr::Voucher& v : vs) byKey[v.key] = &v;
@@ -1733,7 +1804,9 @@ Json purchaseOverviewBills(pg_conn* conn, const Json& request, Json selection, c
     const pr::Voucher* v;
     pr::Paise value;
   };
-  std::vector<pr::Voucher> all = dFrom <= dTo ? pr::vouchers(conn, company, dFrom, dTo, ledgers) : std::vector<pr::Voucher>{};
+  const std::shared_ptr<const std::vector<pr::Voucher>> shared =
+      dFrom <= dTo ? pr::sharedVouchers(conn, company, dFrom, dTo, ledgers) : std::make_shared<const std::vector<pr::Voucher>>();
+  const std::vector<pr::Voucher>& all = *shared;
   std::vector<Bill> bills;
   pr::Paise total = 0;
   for (const pr::Voucher& v : all) {

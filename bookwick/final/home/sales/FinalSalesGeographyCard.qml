@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
 import Velmora.Final.Sales
+import Velmora.SalesMap
 
 // Sales by place as a card of the sales dashboard: the map switch, the crumbs, the map, the pill tabs, the
 // search and compact ranked rows. Its dates follow the dashboard; the user walks up by the crumbs or the map.

@@ -5,6 +5,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Shared
 import Velmora.Final.Sales
+import Velmora.SalesMap
 
 // "Sales by place" on its own page: the period bar, the crumbs, the map and the place's card with its tabs,
 // search and ranked sections. Back walks one place up; at the world it closes the page.

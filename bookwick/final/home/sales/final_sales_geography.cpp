@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/reply_check.h"
-#include "final/home/sales/final_sales_geography_map.h"
+#include "kits/sales_map/final_sales_geography_map.h"
 #include "final/home/sales/sales_screen_ids.h"
 #include "final/home/sales/sales_small_views.h"
 #include "kits/home/final_sales_dashboard_api.h"

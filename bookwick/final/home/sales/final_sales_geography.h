@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "final/home/sales/final_sales_geography_map.h"
+#include "kits/sales_map/final_sales_geography_map.h"
 
 // One line of the sections of the selected tab: a section's heading, a note, a ranked row, its "View all",
 // its "Show top 3", a caveat.

@@ -236,349 +236,501 @@ Rectangle {
         }
     }
 
-    Flickable {
-        id: body
-        objectName: "purchase-dashboard-scroll"
+    Loader {
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: Math.max(height + 1, column.implicitHeight + 32 + (viewState.askVelmora ? 80 : 0))
-        clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar {}
-        onDragEnded: if (contentY < -60) viewState.read()
+        sourceComponent: screen.monthLabel !== "" ? monthBody : mainBody
+    }
+    Component {
+        id: mainBody
+        Flickable {
+            id: body
+            objectName: "purchase-dashboard-scroll"
+            anchors.fill: parent
+            contentHeight: Math.max(height + 1, column.implicitHeight + 32 + (viewState.askVelmora ? 80 : 0))
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar {}
+            onDragEnded: if (contentY < -60) viewState.read()
 
-        Column {
-            id: column
-            x: Math.max(16, (body.width - 760) / 2 + 16)
-            y: 16
-            width: Math.min(body.width, 760) - 32
-            spacing: 12
+            Column {
+                id: column
+                x: Math.max(16, (body.width - 760) / 2 + 16)
+                y: 16
+                width: Math.min(body.width, 760) - 32
+                spacing: 12
 
-            // The month page's head.
-            StyledText { objectName: "purchase-company"; visible: viewState.monthPage; width: parent.width; wrapMode: Text.Wrap
-                         context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
-            Line { visible: viewState.monthPage; text: viewState.periodText }
-
-            FinalDateControl {
-                objectName: "purchaseDashboardPeriod"
-                visible: !viewState.monthPage
-                width: parent.width
-                rangeKey: "final-date-applied"
-                selection: viewState.period
-                tones: screen.c
-                ctx: screen.ctx
-                onPeriodChosen: (period) => viewState.dateChanged(period)
-            }
-            Item {
-                visible: !viewState.monthPage
-                width: parent.width
-                height: compare.implicitHeight
-                TextButton {
-                    id: compare
-                    objectName: "purchase-compare-toggle"
-                    anchors.right: parent.right
-                    width: Math.min(implicitWidth, parent.width)
-                    label: "+ Compare"
-                    enabled: viewState.canCompare
-                    opacity: enabled ? 1 : 0.4
-                    onTapped: viewState.openComparison()
-                }
-            }
-
-            ReadCard { visible: !viewState.shownReply || !viewState.overviewAvailable; card: viewState.readCard }
-
-            // The headline.
-            Card {
-                objectName: "purchase-headline"
-                visible: viewState.shownReply && viewState.overviewAvailable
-                Column {
+                FinalDateControl {
+                    objectName: "purchaseDashboardPeriod"
                     width: parent.width
-                    spacing: 6
-                    StyledText { objectName: "purchase-company"; visible: !viewState.monthPage; width: parent.width; wrapMode: Text.Wrap
-                                 context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
-                    Column {
-                        objectName: "purchase-hero"
-                        width: parent.width
-                        spacing: 2
-                        StyledText { context: screen.ctx; role: "labelStrong"; color: screen.c.danger; text: viewState.hero.label || "" }
-                        StyledText { objectName: "purchase-hero-main"; visible: !viewState.monthPage; context: screen.ctx; role: "plain"; size: 32; weight: Font.Bold
-                                     color: screen.c.ink; text: viewState.hero.main || "" }
-                        QbExactAmount { objectName: "purchase-hero-exact"; width: parent.width; wrap: true
-                                        style: viewState.monthPage ? OnbPalette.reportMetric(screen.ctx) : OnbPalette.reportExact(screen.ctx)
-                                        text: viewState.hero.exact || "" }
-                        TapHandler { enabled: viewState.hero.opens === true; onTapped: viewState.openHero() }
+                    rangeKey: "final-date-applied"
+                    selection: viewState.period
+                    tones: screen.c
+                    ctx: screen.ctx
+                    onPeriodChosen: (period) => viewState.dateChanged(period)
+                }
+                Item {
+                    width: parent.width
+                    height: compare.implicitHeight
+                    TextButton {
+                        id: compare
+                        objectName: "purchase-compare-toggle"
+                        anchors.right: parent.right
+                        width: Math.min(implicitWidth, parent.width)
+                        label: "+ Compare"
+                        enabled: viewState.canCompare
+                        opacity: enabled ? 1 : 0.4
+                        onTapped: viewState.openComparison()
                     }
-                    Line { objectName: "purchase-basis"; visible: text !== ""; text: viewState.hero.basis || "" }
-                    Line { visible: !viewState.monthPage && text !== ""; text: viewState.hero.trendNote || "" }
-                    // The months as the report chart draws them; a tapped month opens its own page.
-                    Repeater {
-                        model: viewState.monthPage ? [] : (viewState.trendView.charts || [])
-                        delegate: OnbChart {
-                            id: monthChart
-                            required property var modelData
-                            required property int index
-                            objectName: "purchase-month-chart"
-                            width: column.width - 32
-                            points: viewState.trendPoints(index)
-                            family: OnbKit.Expense
-                            selected: modelData.selected
-                            openable: true
-                            openLabel: "View month"
-                            context: screen.ctx
-                            cardColor: screen.c.card
-                            borderColor: screen.c.border
-                            mutedColor: screen.c.muted
-                            accentColor: screen.c.accent
-                            onSelectRequested: (position) => viewState.selectMonth(position < 0 ? -1 : monthChart.modelData.points[position].row)
-                            onOpened: (tap) => viewState.openMonth(monthChart.modelData.points[tap.index].row)
-                        }
-                    }
-                    Repeater { model: viewState.monthPage ? [] : (viewState.trendView.notes || []); delegate: Line { required property string modelData; text: modelData } }
+                }
+
+                ReadCard { visible: !viewState.shownReply || !viewState.overviewAvailable; card: viewState.readCard }
+
+                // The headline.
+                Card {
+                    objectName: "purchase-headline"
+                    visible: viewState.shownReply && viewState.overviewAvailable
                     Column {
                         width: parent.width
-                        visible: !viewState.monthPage && !!viewState.trendView.selected
-                        readonly property var sel: viewState.trendView.selected || ({})
-                        spacing: 2
-                        StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
-                        PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }
-                        Line { text: parent.sel.window || "" }
-                        TextButton { objectName: "purchase-month-open"; width: Math.min(implicitWidth, parent.width); label: "View this month’s purchases"
-                                     onTapped: viewState.openMonth(parent.sel.row) }
-                    }
-                }
-            }
-
-            // The Purchase ledger breakup.
-            Card {
-                visible: viewState.shownReply && viewState.overviewAvailable
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    StyledText { objectName: "purchase-breakup"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
-                                 text: viewState.breakup.heading || "" }
-                    Line { visible: text !== ""; text: viewState.breakup.empty || "" }
-                    Repeater {
-                        model: viewState.ledgerRows
-                        delegate: Item {
-                            required property string rowKey
-                            required property string label
-                            required property string main
-                            required property string exact
-                            required property bool opens
-                            required property int rowIndex
-                            objectName: rowKey
-                            width: column.width - 32
-                            height: Math.max(ledgerName.implicitHeight, ledgerAmount.implicitHeight) + 12
-                            StyledText { id: ledgerName; y: 6; width: parent.width * 0.5; wrapMode: Text.Wrap; context: screen.ctx; role: "label"; text: label }
-                            Amount { id: ledgerAmount; y: 6; anchors.right: parent.right; anchors.rightMargin: opens ? 18 : 0; main: parent.main; exact: parent.exact }
-                            OnbGlyph { visible: opens; anchors.right: parent.right; y: 10; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                            TapHandler { enabled: opens; onTapped: viewState.openLedger(rowIndex) }
+                        spacing: 6
+                        StyledText { objectName: "purchase-company"; width: parent.width; wrapMode: Text.Wrap
+                                     context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
+                        Column {
+                            objectName: "purchase-hero"
+                            width: parent.width
+                            spacing: 2
+                            StyledText { context: screen.ctx; role: "labelStrong"; color: screen.c.danger; text: viewState.hero.label || "" }
+                            StyledText { objectName: "purchase-hero-main"; context: screen.ctx; role: "plain"; size: 32; weight: Font.Bold
+                                         color: screen.c.ink; text: viewState.hero.main || "" }
+                            QbExactAmount { objectName: "purchase-hero-exact"; width: parent.width; wrap: true
+                                            style: OnbPalette.reportExact(screen.ctx)
+                                            text: viewState.hero.exact || "" }
+                            TapHandler { enabled: viewState.hero.opens === true; onTapped: viewState.openHero() }
                         }
-                    }
-                    TextButton { objectName: "purchase-breakup-toggle"; visible: label !== ""; label: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
-                    TextButton { objectName: "purchase-breakup-all"; visible: viewState.breakup.viewAll === true; label: "View all Purchase ledgers"
-                                 onTapped: viewState.openOverview() }
-                    Repeater {
-                        model: viewState.breakup.caveats || []
-                        delegate: Rectangle {
-                            required property string modelData
-                            width: column.width - 32
-                            height: caveat.implicitHeight + 16
-                            radius: 8
-                            color: "#FFF6E0"
-                            StyledText { id: caveat; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"
-                                         color: "#6B4A00"; text: modelData }
-                        }
-                    }
-                }
-            }
-
-            Door {
-                objectName: "purchase-places-door"
-                visible: !viewState.monthPage
-                title: "Purchases by place"
-                sub: "Place → supplier → month → bills"
-                onTapped: viewState.openPlaces()
-            }
-            Door {
-                objectName: "purchase-reconciliation-door"
-                visible: !viewState.monthPage && viewState.bridge.shown === true
-                title: "Purchase and item reconciliation"
-                sub: viewState.bridge.line || ""
-                open: viewState.bridge.open === true
-                onTapped: viewState.toggleBridge()
-            }
-            Evidence { objectName: "purchase-bridge-evidence"; source: "bridge"; cards: viewState.bridge.open === true ? viewState.bridgeEvidence : null }
-            Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
-
-            // The top suppliers, items and ledgers.
-            Card {
-                visible: !viewState.monthPage
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    Item {
-                        width: parent.width
-                        height: Math.max(topHeading.implicitHeight, 40)
-                        StyledText { id: topHeading; anchors.verticalCenter: parent.verticalCenter; context: screen.ctx; role: "reportSection"; text: "Top suppliers and items" }
-                        Rectangle {
-                            objectName: "purchase-dashboard-search-toggle"
-                            anchors.right: parent.right
-                            width: 40; height: 40; radius: 8
-                            color: viewState.searchVisible ? screen.c.track : "transparent"
-                            border.color: screen.c.border
-                            Accessible.role: Accessible.Button
-                            Accessible.name: "Search"
-                            QbGlyph { anchors.centerIn: parent; kind: "search"; color: screen.c.accent; width: 18; height: 18 }
-                            TapHandler { onTapped: { const opening = !viewState.searchVisible; viewState.toggleSearch(); if (opening) searchField.forceActiveFocus() } }
-                        }
-                    }
-                    TextField {
-                        id: searchField
-                        objectName: "purchase-dashboard-search"
-                        width: parent.width
-                        visible: viewState.searchVisible
-                        placeholderText: "Search supplier, item or purchase ledger"
-                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        color: screen.c.ink
-                        placeholderTextColor: screen.c.muted
-                        background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
-                        text: viewState.searchText
-                        onTextEdited: viewState.searchChanged(text)
-                    }
-                    Row {
-                        spacing: 8
+                        Line { objectName: "purchase-basis"; visible: text !== ""; text: viewState.hero.basis || "" }
+                        Line { visible: text !== ""; text: viewState.hero.trendNote || "" }
+                        // The months as the report chart draws them; a tapped month opens its own page.
                         Repeater {
-                            model: viewState.top.tabs || []
-                            delegate: Rectangle {
+                            model: viewState.trendView.charts || []
+                            delegate: OnbChart {
+                                id: monthChart
                                 required property var modelData
-                                objectName: "purchase-tab-" + modelData.key
-                                readonly property bool chosen: viewState.tab === modelData.key
-                                width: tabText.implicitWidth + 24
-                                height: Math.max(36, tabText.implicitHeight + 12)
-                                radius: height / 2
-                                color: chosen ? screen.c.accent : "transparent"
-                                border.color: chosen ? screen.c.accent : screen.c.border
-                                StyledText { id: tabText; anchors.centerIn: parent; context: screen.ctx; role: "label"; color: parent.chosen ? screen.c.card : screen.c.ink
-                                             text: modelData.label + (modelData.count !== "" ? " " + modelData.count : "") }
-                                TapHandler { onTapped: viewState.setTab(modelData.key) }
+                                required property int index
+                                objectName: "purchase-month-chart"
+                                width: column.width - 32
+                                points: viewState.trendPoints(index)
+                                family: OnbKit.Expense
+                                selected: modelData.selected
+                                openable: true
+                                openLabel: "View month"
+                                context: screen.ctx
+                                cardColor: screen.c.card
+                                borderColor: screen.c.border
+                                mutedColor: screen.c.muted
+                                accentColor: screen.c.accent
+                                onSelectRequested: (position) => viewState.selectMonth(position < 0 ? -1 : monthChart.modelData.points[position].row)
+                                onOpened: (tap) => viewState.openMonth(monthChart.modelData.points[tap.index].row)
                             }
                         }
+                        Repeater { model: viewState.trendView.notes || []; delegate: Line { required property string modelData; text: modelData } }
+                        Column {
+                            width: parent.width
+                            visible: !!viewState.trendView.selected
+                            readonly property var sel: viewState.trendView.selected || ({})
+                            spacing: 2
+                            StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
+                            PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }
+                            Line { text: parent.sel.window || "" }
+                            TextButton { objectName: "purchase-month-open"; width: Math.min(implicitWidth, parent.width); label: "View this month’s purchases"
+                                         onTapped: viewState.openMonth(parent.sel.row) }
+                        }
                     }
-                    ReadCard { visible: viewState.top.unavailable === true; card: viewState.top.readCard || ({}) }
+                }
+
+                // The Purchase ledger breakup.
+                Card {
+                    visible: viewState.shownReply && viewState.overviewAvailable
                     Column {
-                        visible: viewState.top.available === true
                         width: parent.width
                         spacing: 8
+                        StyledText { objectName: "purchase-breakup"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
+                                     text: viewState.breakup.heading || "" }
+                        Line { visible: text !== ""; text: viewState.breakup.empty || "" }
                         Repeater {
-                            model: viewState.topRows
-                            delegate: Rectangle {
+                            model: viewState.ledgerRows
+                            delegate: Item {
                                 required property string rowKey
-                                required property string initials
                                 required property string label
-                                required property string secondary
-                                required property string note
-                                required property var extra
                                 required property string main
                                 required property string exact
-                                required property bool first
                                 required property bool opens
                                 required property int rowIndex
                                 objectName: rowKey
                                 width: column.width - 32
-                                height: Math.max(tileText.implicitHeight, tileAmount.implicitHeight) + 20
-                                radius: 10
-                                color: first ? "#FDECEC" : screen.c.page
-                                Rectangle {
-                                    id: badge
-                                    objectName: rowKey + "-badge"
-                                    x: 10; y: 10; width: 34; height: 34; radius: 17
-                                    color: first ? screen.c.danger : screen.c.track
-                                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: first ? "#FFFFFF" : screen.c.ink; text: initials }
-                                }
-                                Column {
-                                    id: tileText
-                                    x: 54; y: 10
-                                    width: parent.width - 64 - Math.min(parent.width / 2, tileAmount.implicitWidth) - 8
-                                    spacing: 2
-                                    StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"; text: label }
-                                    Line { visible: text !== ""; text: secondary }
-                                    Repeater { model: extra; delegate: Line { required property string modelData; text: modelData } }
-                                    Line { visible: text !== ""; text: note }
-                                }
-                                Amount { id: tileAmount; anchors.right: parent.right; anchors.rightMargin: 10; y: 10; main: parent.main; exact: parent.exact }
-                                TapHandler { enabled: opens; onTapped: viewState.openTopRow(rowIndex) }
+                                height: Math.max(ledgerName.implicitHeight, ledgerAmount.implicitHeight) + 12
+                                StyledText { id: ledgerName; y: 6; width: parent.width * 0.5; wrapMode: Text.Wrap; context: screen.ctx; role: "label"; text: label }
+                                Amount { id: ledgerAmount; y: 6; anchors.right: parent.right; anchors.rightMargin: opens ? 18 : 0; main: parent.main; exact: parent.exact }
+                                OnbGlyph { visible: opens; anchors.right: parent.right; y: 10; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
+                                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+                                TapHandler { enabled: opens; onTapped: viewState.openLedger(rowIndex) }
                             }
                         }
-                        Line { visible: text !== ""; text: viewState.top.empty || "" }
-                        Rectangle {
-                            width: parent.width
-                            height: totals.implicitHeight + 20
-                            radius: 8
-                            color: screen.c.page
-                            Column {
-                                id: totals
-                                x: 10; y: 10
-                                width: parent.width - 20
-                                spacing: 6
-                                Item {
-                                    visible: viewState.top.shownTotal !== undefined && (viewState.top.shownTotal.main || "") !== ""
-                                    width: parent.width
-                                    height: Math.max(shownLabel.implicitHeight, shownAmount.implicitHeight)
-                                    Column { id: shownLabel; StyledText { context: screen.ctx; role: "label"; text: "Shown total" }
-                                             Line { width: 160; text: viewState.top.shownTotal ? (viewState.top.shownTotal.caption || "") : "" } }
-                                    Amount { id: shownAmount; anchors.right: parent.right; size: 13
-                                             main: viewState.top.shownTotal ? (viewState.top.shownTotal.main || "") : ""
-                                             exact: viewState.top.shownTotal ? (viewState.top.shownTotal.exact || "") : "" }
-                                }
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(fullLabel.implicitHeight, fullAmount.implicitHeight)
-                                    Column { id: fullLabel; StyledText { context: screen.ctx; role: "labelStrong"; text: "Full total" }
-                                             Line { width: 160; text: "All in this selection" } }
-                                    Amount { id: fullAmount; objectName: "purchase-full-total"; anchors.right: parent.right; size: 13
-                                             main: viewState.top.fullMain || ""; exact: viewState.top.fullExact || "" }
-                                }
+                        TextButton { objectName: "purchase-breakup-toggle"; visible: label !== ""; label: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
+                        TextButton { objectName: "purchase-breakup-all"; visible: viewState.breakup.viewAll === true; label: "View all Purchase ledgers"
+                                     onTapped: viewState.openOverview() }
+                        Repeater {
+                            model: viewState.breakup.caveats || []
+                            delegate: Rectangle {
+                                required property string modelData
+                                width: column.width - 32
+                                height: caveat.implicitHeight + 16
+                                radius: 8
+                                color: "#FFF6E0"
+                                StyledText { id: caveat; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"
+                                             color: "#6B4A00"; text: modelData }
                             }
+                        }
+                    }
+                }
+
+                Door {
+                    objectName: "purchase-places-door"
+                    title: "Purchases by place"
+                    sub: "Place → supplier → month → bills"
+                    onTapped: viewState.openPlaces()
+                }
+                Door {
+                    objectName: "purchase-reconciliation-door"
+                    visible: viewState.bridge.shown === true
+                    title: "Purchase and item reconciliation"
+                    sub: viewState.bridge.line || ""
+                    open: viewState.bridge.open === true
+                    onTapped: viewState.toggleBridge()
+                }
+                Evidence { objectName: "purchase-bridge-evidence"; source: "bridge"; cards: viewState.bridge.open === true ? viewState.bridgeEvidence : null }
+                Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
+
+                // The top suppliers, items and ledgers.
+                Card {
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        Item {
+                            width: parent.width
+                            height: Math.max(topHeading.implicitHeight, 40)
+                            StyledText { id: topHeading; anchors.verticalCenter: parent.verticalCenter; context: screen.ctx; role: "reportSection"; text: "Top suppliers and items" }
+                            Rectangle {
+                                objectName: "purchase-dashboard-search-toggle"
+                                anchors.right: parent.right
+                                width: 40; height: 40; radius: 8
+                                color: viewState.searchVisible ? screen.c.track : "transparent"
+                                border.color: screen.c.border
+                                Accessible.role: Accessible.Button
+                                Accessible.name: "Search"
+                                QbGlyph { anchors.centerIn: parent; kind: "search"; color: screen.c.accent; width: 18; height: 18 }
+                                TapHandler { onTapped: { const opening = !viewState.searchVisible; viewState.toggleSearch(); if (opening) searchField.forceActiveFocus() } }
+                            }
+                        }
+                        TextField {
+                            id: searchField
+                            objectName: "purchase-dashboard-search"
+                            width: parent.width
+                            visible: viewState.searchVisible
+                            placeholderText: "Search supplier, item or purchase ledger"
+                            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            color: screen.c.ink
+                            placeholderTextColor: screen.c.muted
+                            background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
+                            text: viewState.searchText
+                            onTextEdited: viewState.searchChanged(text)
                         }
                         Row {
+                            spacing: 8
+                            Repeater {
+                                model: viewState.top.tabs || []
+                                delegate: Rectangle {
+                                    required property var modelData
+                                    objectName: "purchase-tab-" + modelData.key
+                                    readonly property bool chosen: viewState.tab === modelData.key
+                                    width: tabText.implicitWidth + 24
+                                    height: Math.max(36, tabText.implicitHeight + 12)
+                                    radius: height / 2
+                                    color: chosen ? screen.c.accent : "transparent"
+                                    border.color: chosen ? screen.c.accent : screen.c.border
+                                    StyledText { id: tabText; anchors.centerIn: parent; context: screen.ctx; role: "label"; color: parent.chosen ? screen.c.card : screen.c.ink
+                                                 text: modelData.label + (modelData.count !== "" ? " " + modelData.count : "") }
+                                    TapHandler { onTapped: viewState.setTab(modelData.key) }
+                                }
+                            }
+                        }
+                        ReadCard { visible: viewState.top.unavailable === true; card: viewState.top.readCard || ({}) }
+                        Column {
+                            visible: viewState.top.available === true
                             width: parent.width
                             spacing: 8
-                            TextButton { objectName: "purchase-dashboard-more"; visible: viewState.top.more === true; width: (parent.width - 8) / 2
-                                         label: "+ Load more"; onTapped: viewState.loadMore() }
-                            TextButton { objectName: "purchase-view-all"; width: viewState.top.more === true ? (parent.width - 8) / 2 : parent.width
-                                         label: (viewState.top.viewAll || "") + " →"; onTapped: viewState.openTab() }
+                            Repeater {
+                                model: viewState.topRows
+                                delegate: Rectangle {
+                                    required property string rowKey
+                                    required property string initials
+                                    required property string label
+                                    required property string secondary
+                                    required property string note
+                                    required property var extra
+                                    required property string main
+                                    required property string exact
+                                    required property bool first
+                                    required property bool opens
+                                    required property int rowIndex
+                                    objectName: rowKey
+                                    width: column.width - 32
+                                    height: Math.max(tileText.implicitHeight, tileAmount.implicitHeight) + 20
+                                    radius: 10
+                                    color: first ? "#FDECEC" : screen.c.page
+                                    Rectangle {
+                                        id: badge
+                                        objectName: rowKey + "-badge"
+                                        x: 10; y: 10; width: 34; height: 34; radius: 17
+                                        color: first ? screen.c.danger : screen.c.track
+                                        StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: first ? "#FFFFFF" : screen.c.ink; text: initials }
+                                    }
+                                    Column {
+                                        id: tileText
+                                        x: 54; y: 10
+                                        width: parent.width - 64 - Math.min(parent.width / 2, tileAmount.implicitWidth) - 8
+                                        spacing: 2
+                                        StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"; text: label }
+                                        Line { visible: text !== ""; text: secondary }
+                                        Repeater { model: extra; delegate: Line { required property string modelData; text: modelData } }
+                                        Line { visible: text !== ""; text: note }
+                                    }
+                                    Amount { id: tileAmount; anchors.right: parent.right; anchors.rightMargin: 10; y: 10; main: parent.main; exact: parent.exact }
+                                    TapHandler { enabled: opens; onTapped: viewState.openTopRow(rowIndex) }
+                                }
+                            }
+                            Line { visible: text !== ""; text: viewState.top.empty || "" }
+                            Rectangle {
+                                width: parent.width
+                                height: totals.implicitHeight + 20
+                                radius: 8
+                                color: screen.c.page
+                                Column {
+                                    id: totals
+                                    x: 10; y: 10
+                                    width: parent.width - 20
+                                    spacing: 6
+                                    Item {
+                                        visible: viewState.top.shownTotal !== undefined && (viewState.top.shownTotal.main || "") !== ""
+                                        width: parent.width
+                                        height: Math.max(shownLabel.implicitHeight, shownAmount.implicitHeight)
+                                        Column { id: shownLabel; StyledText { context: screen.ctx; role: "label"; text: "Shown total" }
+                                                 Line { width: 160; text: viewState.top.shownTotal ? (viewState.top.shownTotal.caption || "") : "" } }
+                                        Amount { id: shownAmount; anchors.right: parent.right; size: 13
+                                                 main: viewState.top.shownTotal ? (viewState.top.shownTotal.main || "") : ""
+                                                 exact: viewState.top.shownTotal ? (viewState.top.shownTotal.exact || "") : "" }
+                                    }
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(fullLabel.implicitHeight, fullAmount.implicitHeight)
+                                        Column { id: fullLabel; StyledText { context: screen.ctx; role: "labelStrong"; text: "Full total" }
+                                                 Line { width: 160; text: "All in this selection" } }
+                                        Amount { id: fullAmount; objectName: "purchase-full-total"; anchors.right: parent.right; size: 13
+                                                 main: viewState.top.fullMain || ""; exact: viewState.top.fullExact || "" }
+                                    }
+                                }
+                            }
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                TextButton { objectName: "purchase-dashboard-more"; visible: viewState.top.more === true; width: (parent.width - 8) / 2
+                                             label: "+ Load more"; onTapped: viewState.loadMore() }
+                                TextButton { objectName: "purchase-view-all"; width: viewState.top.more === true ? (parent.width - 8) / 2 : parent.width
+                                             label: (viewState.top.viewAll || "") + " →"; onTapped: viewState.openTab() }
+                            }
+                        }
+                    }
+                }
+
+                Evidence { objectName: "purchase-tab-evidence"; source: "tab"; cards: viewState.tabEvidence }
+
+                // The purchase questions.
+                Card {
+                    visible: viewState.shownReply
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        StyledText { context: screen.ctx; role: "reportSection"; text: "Purchase questions" }
+                        Repeater {
+                            model: viewState.questions
+                            delegate: Item {
+                                required property string rowKey
+                                required property string label
+                                required property int rowIndex
+                                objectName: rowKey
+                                width: column.width - 32
+                                height: Math.max(44, qText.implicitHeight + 14)
+                                StyledText { id: qText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; wrapMode: Text.Wrap
+                                             context: screen.ctx; role: "label"; text: "💬 " + label }
+                                OnbGlyph { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
+                                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+                                TapHandler { onTapped: viewState.openQuestion(rowIndex) }
+                            }
                         }
                     }
                 }
             }
+        }
+    }
 
-            Evidence { objectName: "purchase-tab-evidence"; source: "tab"; cards: viewState.tabEvidence }
-
-            // The purchase questions.
-            Card {
-                visible: !viewState.monthPage && viewState.shownReply
+    // The month page: the head and the summary's top, then an item only for the ledgers in view (a month
+    // holds up to 500), then the summary's foot and the overview's evidence.
+    Component {
+        id: monthBody
+        ListView {
+            id: monthList
+            objectName: "purchase-dashboard-scroll"
+            readonly property real columnX: Math.max(16, (width - 760) / 2 + 16)
+            readonly property real columnWidth: Math.min(width, 760) - 32
+            readonly property bool summaryShown: viewState.shownReply && viewState.overviewAvailable
+            readonly property var s: viewState.summary
+            anchors.fill: parent
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar {}
+            onDragEnded: if (contentY < -60) viewState.read()
+            // Until the user scrolls, a head that grows (a reply landing) stays in view above the ledgers.
+            property bool moved: false
+            onMovementStarted: moved = true
+            model: summaryShown ? viewState.monthLedgers : null
+            // Items for the ledgers on screen only: the first frame of a month of 500 makes no more than of three.
+            cacheBuffer: 0
+            header: Item {
+                width: monthList.width
+                height: monthHead.implicitHeight + 16
+                onHeightChanged: if (!monthList.moved) Qt.callLater(monthList.positionViewAtBeginning)
                 Column {
-                    width: parent.width
-                    spacing: 4
-                    StyledText { context: screen.ctx; role: "reportSection"; text: "Purchase questions" }
-                    Repeater {
-                        model: viewState.questions
-                        delegate: Item {
-                            required property string rowKey
-                            required property string label
-                            required property int rowIndex
-                            objectName: rowKey
-                            width: column.width - 32
-                            height: Math.max(44, qText.implicitHeight + 14)
-                            StyledText { id: qText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; wrapMode: Text.Wrap
-                                         context: screen.ctx; role: "label"; text: "💬 " + label }
-                            OnbGlyph { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                            TapHandler { onTapped: viewState.openQuestion(rowIndex) }
+                    id: monthHead
+                    x: monthList.columnX
+                    y: 16
+                    width: monthList.columnWidth
+                    spacing: 12
+                    StyledText { objectName: "purchase-company"; width: parent.width; wrapMode: Text.Wrap
+                                 context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
+                    Line { text: viewState.periodText }
+                    ReadCard { visible: !monthList.summaryShown; card: viewState.readCard }
+                    // The summary card's top: its heading and information button, the exact headline, the basis
+                    // and the breakup's heading; the ledgers below continue the card.
+                    Item {
+                        objectName: "purchase-summary"
+                        visible: monthList.summaryShown
+                        width: parent.width
+                        height: summaryTop.implicitHeight + 24
+                        clip: true
+                        Rectangle { width: parent.width; height: parent.height + 28; radius: 14; color: screen.c.card; border.color: screen.c.border }
+                        Column {
+                            id: summaryTop
+                            x: 16; y: 16
+                            width: parent.width - 32
+                            spacing: 8
+                            Item {
+                                width: parent.width
+                                height: Math.max(summaryHeading.implicitHeight, 44)
+                                StyledText { id: summaryHeading; objectName: "purchase-summary-title"; anchors.verticalCenter: parent.verticalCenter
+                                             width: parent.width - 52; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
+                                             text: monthList.s.heading || "" }
+                                Item {
+                                    objectName: "purchase-summary-info"
+                                    anchors.right: parent.right
+                                    width: 44; height: 44
+                                    activeFocusOnTab: true
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: "About these purchases"
+                                    Keys.onReturnPressed: infoSheet.open()
+                                    QbGlyph { anchors.centerIn: parent; kind: "info"; color: screen.c.accent; width: 18; height: 18 }
+                                    Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: screen.c.accent }
+                                    HoverHandler { id: summaryInfoHover }
+                                    VToolTip { text: "About these purchases"; visible: summaryInfoHover.hovered; delay: 500 }
+                                    TapHandler { onTapped: infoSheet.open() }
+                                }
+                            }
+                            PurchaseFigure {
+                                objectName: "purchase-hero"
+                                width: parent.width
+                                figure: monthList.s.figure || ({})
+                                ctx: screen.ctx
+                                TapHandler { enabled: monthList.s.heroOpens === true; onTapped: viewState.openHero() }
+                            }
+                            Line { objectName: "purchase-basis"; visible: text !== ""; text: monthList.s.basis || "" }
+                            Rectangle { width: parent.width; height: 1; color: screen.c.border }
+                            StyledText { objectName: "purchase-breakup-heading"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx
+                                         role: "reportSection"; text: "Purchase ledger breakup" }
+                            QbNote { width: parent.width; visible: (monthList.s.empty || "") !== ""; text: monthList.s.empty || "" }
                         }
                     }
+                }
+            }
+            delegate: Item {
+                id: ledgerItem
+                required property string rowKey
+                required property string label
+                required property string main
+                required property string exact
+                required property bool opens
+                required property int rowIndex
+                width: monthList.width
+                height: ledgerLine.implicitHeight
+                // The card's sides, carried down its ledgers.
+                Rectangle { x: monthList.columnX; width: monthList.columnWidth; height: parent.height; color: screen.c.card }
+                Rectangle { x: monthList.columnX; width: 1; height: parent.height; color: screen.c.border }
+                Rectangle { x: monthList.columnX + monthList.columnWidth - 1; width: 1; height: parent.height; color: screen.c.border }
+                SalesAmountLine {
+                    id: ledgerLine
+                    x: monthList.columnX + 16
+                    width: monthList.columnWidth - 32
+                    key: ledgerItem.rowKey
+                    label: ledgerItem.label
+                    amount: ledgerItem.main
+                    tooltip: ledgerItem.exact
+                    linkLabel: true
+                    tappable: ledgerItem.opens
+                    stacked: viewState.amountLineStacked(width, AppTypography.scale)
+                    inkColor: screen.c.ink
+                    accentColor: screen.c.accent
+                    under: Component {
+                        QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerItem.exact; style: OnbPalette.metric(screen.ctx) }
+                    }
+                    onTapped: viewState.openLedger(ledgerItem.rowIndex)
+                }
+            }
+            footer: Item {
+                width: monthList.width
+                height: monthFoot.implicitHeight + 28
+                Column {
+                    id: monthFoot
+                    x: monthList.columnX
+                    width: monthList.columnWidth
+                    spacing: 12
+                    // The summary card's foot: more ledgers than the reply holds, and the caveats.
+                    Item {
+                        visible: monthList.summaryShown
+                        width: parent.width
+                        height: summaryFoot.implicitHeight + 16
+                        clip: true
+                        Rectangle { y: -28; width: parent.width; height: parent.height + 28; radius: 14; color: screen.c.card; border.color: screen.c.border }
+                        Column {
+                            id: summaryFoot
+                            x: 16
+                            width: parent.width - 32
+                            spacing: 8
+                            TextButton { objectName: "purchase-breakup-all"; visible: monthList.s.footer === true; label: "View all Purchase ledgers"
+                                         onTapped: viewState.openOverview() }
+                            Repeater {
+                                model: monthList.s.caveats || []
+                                delegate: QbNote { required property string modelData; width: summaryFoot.width; text: modelData }
+                            }
+                        }
+                    }
+                    Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
                 }
             }
         }

@@ -4,7 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Shared
-import Velmora.Final.Sales
+import Velmora.SalesMap
 import Velmora.Final.Purchase
 
 // One level of purchases by place: the crumbs above it, its total, a searchable and paged list of the rows

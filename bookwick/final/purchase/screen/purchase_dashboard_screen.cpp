@@ -70,8 +70,19 @@ void amount(PurchaseDashRow& r, const Json& figure, const QString& defaultKind) 
   r.exact = f.value(u"exact"_s).toString();
 }
 
+KeyedListModel<PurchaseMonthLedger>* monthLedgerModel(QObject* parent) {
+  return new KeyedListModel<PurchaseMonthLedger>({{"rowKey", &PurchaseMonthLedger::key},
+                                                  {"label", [](const PurchaseMonthLedger& r) { return r.line().label; }},
+                                                  {"main", [](const PurchaseMonthLedger& r) { return r.line().amount; }},
+                                                  {"exact", [](const PurchaseMonthLedger& r) { return r.line().exact; }},
+                                                  {"opens", [](const PurchaseMonthLedger& r) { return r.line().tappable; }},
+                                                  {"rowIndex", &PurchaseMonthLedger::index}},
+                                                 [](const PurchaseMonthLedger& r) { return r.key; }, parent);
+}
+
 // Keys of a keyed model must differ.
-std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
+template <typename Row>
+std::vector<Row> unique(std::vector<Row> rows) {
   std::set<QString> seen;
   for (size_t i = 0; i < rows.size(); ++i)
     if (!seen.insert(rows[i].key).second) rows[i].key += u"#"_s + QString::number(i);
@@ -83,8 +94,13 @@ std::vector<PurchaseDashRow> unique(std::vector<PurchaseDashRow> rows) {
 std::vector<PurchaseEvidenceCardRow> evidenceCardsOf(const Json& answer, bool withoutBridge) {
   std::vector<PurchaseEvidenceCardRow> out;
   if (!answer.is_object()) return out;
-  Json shown = answer;
-  if (withoutBridge) shown.erase("item_bridge");
+  // A copy only to leave the bridge out: an overview holds up to 500 ledgers.
+  Json withoutIt;
+  if (withoutBridge && answer.contains("item_bridge")) {
+    withoutIt = answer;
+    withoutIt.erase("item_bridge");
+  }
+  const Json& shown = withoutIt.is_null() ? answer : withoutIt;
   int index = 0;
   for (const PurchaseEvidenceCard& card : PurchaseAccountingEvidence::cards(shown)) {
     QVariantList lines;
@@ -143,7 +159,8 @@ PurchaseDashboardServices PurchaseDashboardServices::defaults() {
 }
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
-    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), topRows_(rowModel(this)), questions_(rowModel(this)),
+    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), monthLedgers_(monthLedgerModel(this)),
+      topRows_(rowModel(this)), questions_(rowModel(this)),
       bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {
   services_ = PurchaseDashboardServices::defaults();
 }
@@ -392,18 +409,34 @@ void FinalPurchaseScreenState::compose() {
   QString heading = u"Purchase ledger breakup"_s;
   if (count) heading += u"  "_s + OnbFmt::count(count) + (*count == 1 ? u" ledger"_s : u" ledgers"_s);
   std::vector<PurchaseDashRow> ledgers;
-  for (int i = 0; i < rowCount && (ledgersExpanded_ || i < 3); ++i) {
+  for (int i = 0; !monthPage() && i < rowCount && (ledgersExpanded_ || i < 3); ++i) {
     const Json& row = rows[size_t(i)];
     PurchaseDashRow r;
+    r.index = i;
     r.key = u"purchase-row-"_s + plainText(at(row, "key"));
     r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
     r.opens = at(row, "drill").is_object();
-    r.index = i;
     amount(r, row, u"money"_s);
     ledgers.push_back(std::move(r));
   }
   ledgerRows_->setRows(unique(std::move(ledgers)));
+  // A month page lists every ledger the reply holds, each worded as the breakup line when it is shown.
+  std::vector<PurchaseMonthLedger> monthLedgers;
+  if (monthPage()) {
+    monthLedgers.reserve(size_t(rowCount));
+    for (int i = 0; i < rowCount; ++i)
+      monthLedgers.push_back({u"purchase-row-"_s + plainText(at(rows[size_t(i)], "key")), i, reply_, &rows[size_t(i)]});
+  }
+  monthLedgers_->setRows(unique(std::move(monthLedgers)));
   const bool hasMore = at(overview, "has_more").is_boolean() && at(overview, "has_more").get<bool>();
+  summary_.clear();
+  if (monthPage() && shownReply() && overviewAvailable()) {
+    summary_ = purchase_views::summary(overview, false, true, *monthLabel_);
+    summary_[u"footer"_s] = hasMore;
+    summary_[u"empty"_s] = rowCount ? QString()
+                           : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
+                                                                       : u"No matching Purchase ledgers."_s;
+  }
   breakup_ = {{u"heading"_s, heading},
               {u"empty"_s, rowCount ? QString()
                            : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
@@ -606,6 +639,10 @@ void FinalPurchaseScreenState::selectMonth(int row) {
   else selectedMonth_ = plainText(at(rows[size_t(row)], "key"));
   compose();
   announceFlow();
+}
+
+bool FinalPurchaseScreenState::amountLineStacked(double width, double textScale) const {
+  return purchase_views::amountLineStacked(width, textScale);
 }
 
 void FinalPurchaseScreenState::openPlaces() {

@@ -6,6 +6,7 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/purchase/purchase_question_api.h"
+#include "final/purchase/screen/purchase_views.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/report/onb_chart.h"
 #include "kits/base/screen_state.h"
@@ -26,6 +27,16 @@ struct PurchaseDashRow {
   bool first = false;  // the top row's red badge
   bool opens = false;  // a chevron, and a tap opens its drill
   int index = 0;       // its place in the answer's rows
+};
+
+// A ledger of a month page's summary: its texts are made when the list shows it, from the reply it keeps, so a
+// month of 500 ledgers words only those on screen.
+struct PurchaseMonthLedger {
+  QString key;
+  int index = 0;  // its place in the overview's rows
+  std::shared_ptr<const Json> reply;
+  const Json* row = nullptr;
+  purchase_views::BreakupLine line() const { return purchase_views::breakupLine(*row); }
 };
 
 // An accounting evidence card as the dashboard draws it: its lines as the view reads them (key, label, opens,
@@ -76,6 +87,10 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(QVariantMap breakup READ breakup NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* ledgerRows READ ledgerRows CONSTANT)
+  // The month page's summary of the overview: heading, figure (exact only), heroOpens, basis, footer (more
+  // ledgers than the reply holds), empty, caveats; and every one of its ledgers.
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* monthLedgers READ monthLedgers CONSTANT)
   Q_PROPERTY(QVariantMap top READ top NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* topRows READ topRows CONSTANT)
   Q_PROPERTY(QVariantMap bridge READ bridge NOTIFY flowChanged)
@@ -126,6 +141,7 @@ class FinalPurchaseScreenState : public ScreenState {
   // The trend's chart points of a run, and a month picked on it (-1: none).
   Q_INVOKABLE QObject* trendPoints(int run) const;
   Q_INVOKABLE void selectMonth(int row);
+  Q_INVOKABLE bool amountLineStacked(double width, double textScale) const;
 
   QCoro::Task<void> load();
   // The search's wait; public so a test on a fake clock can follow it.
@@ -148,6 +164,9 @@ class FinalPurchaseScreenState : public ScreenState {
   KeyedListModelBase* months() const { return months_; }
   const std::vector<PurchaseDashRow>& monthList() const { return months_->rows(); }
   QVariantMap breakup() const { return breakup_; }
+  QVariantMap summary() const { return summary_; }
+  KeyedListModelBase* monthLedgers() const { return monthLedgers_; }
+  const std::vector<PurchaseMonthLedger>& monthLedgerList() const { return monthLedgers_->rows(); }
   KeyedListModelBase* ledgerRows() const { return ledgerRows_; }
   const std::vector<PurchaseDashRow>& ledgerList() const { return ledgerRows_->rows(); }
   QVariantMap top() const { return top_; }
@@ -208,9 +227,10 @@ class FinalPurchaseScreenState : public ScreenState {
   bool loading_ = true, failed_ = false, searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;
   quint64 request_ = 0, searchWait_ = 0;
   qint64 limit_ = 3;
-  QVariantMap hero_, breakup_, top_, bridge_;
+  QVariantMap hero_, breakup_, summary_, top_, bridge_;
   KeyedListModel<PurchaseDashRow>* months_;
   KeyedListModel<PurchaseDashRow>* ledgerRows_;
+  KeyedListModel<PurchaseMonthLedger>* monthLedgers_;
   KeyedListModel<PurchaseDashRow>* topRows_;
   KeyedListModel<PurchaseDashRow>* questions_;
   KeyedListModel<PurchaseEvidenceCardRow>* bridgeEvidence_, *overviewEvidence_, *tabEvidence_;

@@ -6,7 +6,7 @@
 // a closed page drops the reply still on its way, and a voucher opening meanwhile is not shown.
 #include "core/call_route.h"
 #include "core/json.h"
-#include "final/home/sales/final_sales_geography_map.h"
+#include "kits/sales_map/final_sales_geography_map.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"

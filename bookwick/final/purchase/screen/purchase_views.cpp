@@ -393,6 +393,13 @@ QVariantMap trend(const Json& t, const std::optional<QString>& selectedKey) {
   return m;
 }
 
+BreakupLine breakupLine(const Json& r) {
+  const std::optional<double> n = num(at(r, "value"));
+  return {u"purchase-row-"_s + plainText(at(r, "key")), OnbLedgerName::displayCase(plainText(at(r, "label"))),
+          n ? (*n < 0 ? u"-"_s : QString()) + OnbFmt::compact(std::abs(*n)) : u"—"_s,
+          n ? OnbFmt::moneyText(at(r, "value"), true) : QString(), at(r, "drill").is_object()};
+}
+
 QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFooter) {
   // Read in place: the overview holds up to 500 ledgers and shows three.
   const Json& list = at(answer, "rows");
@@ -401,15 +408,9 @@ QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFoo
   const size_t visible = expanded || showAll ? rows.size() : std::min<size_t>(rows.size(), 3);
   QVariantList lines;
   for (size_t i = 0; i < visible; ++i) {
-    const Json& r = rows[i];
-    const std::optional<double> n = num(at(r, "value"));
-    const QString exact = n ? OnbFmt::moneyText(at(r, "value"), true) : QString();
-    lines << QVariantMap{{u"index"_s, int(i)},
-                         {u"key"_s, u"purchase-row-"_s + plainText(at(r, "key"))},
-                         {u"label"_s, OnbLedgerName::displayCase(plainText(at(r, "label")))},
-                         {u"amount"_s, n ? (*n < 0 ? u"-"_s : QString()) + OnbFmt::compact(std::abs(*n)) : u"—"_s},
-                         {u"exact"_s, exact},
-                         {u"tappable"_s, at(r, "drill").is_object()}};
+    const BreakupLine l = breakupLine(rows[i]);
+    lines << QVariantMap{{u"index"_s, int(i)}, {u"key"_s, l.key},     {u"label"_s, l.label},
+                         {u"amount"_s, l.amount}, {u"exact"_s, l.exact}, {u"tappable"_s, l.tappable}};
   }
   QVariantMap m{{u"lines"_s, lines}};
   m[u"empty"_s] = rows.empty() ? (at(answer, "empty_message").is_string() ? str(at(answer, "empty_message"))

@@ -58,6 +58,13 @@ QVariantMap trend(const Json& trend, const std::optional<QString>& selectedKey);
 
 // An amount line puts its label above the amount under 260 wide or past text scale 1.3.
 bool amountLineStacked(double width, double textScale);
+// One ledger of the breakup: its key, display-case label, compact amount with its sign ("—" when it does not
+// read), exact amount with its sign ("" then) and whether it opens.
+struct BreakupLine {
+  QString key, label, amount, exact;
+  bool tappable = false;
+};
+BreakupLine breakupLine(const Json& row);
 // The ledger breakup: the visible rows, the toggle's text ("" for none), whether the footer shows.
 QVariantMap breakup(const Json& answer, bool expanded, bool showAll, bool hasFooter);
 

@@ -1,4 +1,4 @@
-#include "final/home/sales/sales_map_geometry.h"
+#include "kits/sales_map/sales_map_geometry.h"
 
 #include "core/errors.h"
 

@@ -3,7 +3,7 @@
 // node, places and crumbs it is handed, the transformation and the overlay of dots and label chips; and the
 // two painted items that draw the outlines and the dots. QML lays them out and forwards pointer input.
 #include "core/json.h"
-#include "final/home/sales/sales_map_geometry.h"
+#include "kits/sales_map/sales_map_geometry.h"
 #include "kits/base/keyed_list_model.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "final/home/sales/final_sales_geography_map.h"
+#include "kits/sales_map/final_sales_geography_map.h"
 
 #include "core/log.h"
 #include "kits/base/app_typography.h"
@@ -25,7 +25,7 @@ std::shared_ptr<const sales_map::Geometry> carried(bool& failed) {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    QFile f(QStringLiteral(":/Velmora/Final/Sales/assets/geo/sales_map_geometry.json"));
+    QFile f(QStringLiteral(":/Velmora/SalesMap/assets/geo/sales_map_geometry.json"));
     try {
       if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the map geometry is missing");
       geometry = std::make_shared<const sales_map::Geometry>(sales_map::load(f.readAll()));

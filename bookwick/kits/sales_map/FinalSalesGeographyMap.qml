@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
-import Velmora.Final.Sales
+import Velmora.SalesMap
 
 // The vector map of sales by place: the outlines and dots painted in C++, the dot tap areas and label chips
 // over them, the control column and the caption bar. It only lays out and forwards input to its state.
