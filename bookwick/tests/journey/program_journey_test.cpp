@@ -129,6 +129,9 @@ const std::vector<DesignedLine> kDesignedLines = {
     {"", "screen onbDeckLaunch: dates in more than one form",
      "the deck home shows two decks: the outstanding deck's \"as on 14-Mar-2025\" is the kit's day form, the sales "
      "deck's period pill (01 Apr 2024) the form every deck pill writes"},
+    {"", "screen onbBurnDeck: dates in more than one form",
+     "the Burn Report's days card names its chosen day in the kit's day form (05-Feb-2025), beside the period "
+     "pill's 28 Feb 2025, the form every deck pill writes"},
     {"", "screen outstandingDetail: dates in more than one form",
      "the outstanding screen's date bar writes its as-on day as 14-03-2025, the form that bar always writes, beside "
      "the party lists' 01-May-2023"},
