@@ -374,7 +374,8 @@ void OutstandingDetailScreenState::rebuildLists() {
       row.amount = money2(*r.amount);
       static const QColor discs[] = {QColor(0xF5, 0x9E, 0x0B), QColor(0x9C, 0xA3, 0xAF), QColor(0xCD, 0x7F, 0x32)};
       row.disc = i < 3 ? discs[i] : QColor(0xE5, 0xE7, 0xEB);
-      row.numeral = i < 3 ? QColor(Qt::white) : QColor(0x6B, 0x72, 0x80);
+      // White reads too faintly on the gold, silver and bronze discs: the numeral is moved towards what reads.
+      row.numeral = od::readableInk(i < 3 ? QColor(Qt::white) : QColor(0x6B, 0x72, 0x80), row.disc);
     } else {
       row.amount = r.exactAmount ? QbMoney::exactText(*r.exactAmount) : QStringLiteral("—");
       row.disc = QColor(0xE5, 0xE7, 0xEB);

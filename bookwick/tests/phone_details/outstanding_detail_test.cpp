@@ -519,7 +519,8 @@ TEST_F(OutstandingView, Screenshots) {
           EXPECT_FALSE(h.savePng(QStringLiteral("outstanding_detail_") + tag).isEmpty());
           auto* page = qobject_cast<QQuickItem*>(shown(h, u"outstanding-page"_qs));
           ASSERT_TRUE(page);
-          page->setProperty("contentY", 900);
+          // Scrolled as a user would, to the list's end (a contentY past the end leaves the list unfilled).
+          QMetaObject::invokeMethod(page, "positionViewAtEnd");
           h.settleLayout();
           EXPECT_FALSE(h.savePng(QStringLiteral("outstanding_detail_lists_") + tag).isEmpty());
           const text_contrast::Report seen = text_contrast::measure(h.window());
