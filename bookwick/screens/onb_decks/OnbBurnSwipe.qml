@@ -538,7 +538,9 @@ Rectangle {
                                 color: slot.model.fill === "track" ? OnbPalette.track : (slot.model.fill || "transparent")
                                 border.width: slot.model.selected ? 1.5 : 0
                                 border.color: OnbPalette.ink
+                                // The label keeps to its cell: its text scale goes no higher than 1.4.
                                 StyledText {
+                                    objectName: "burn-day-label-" + slot.model.cell
                                     visible: text !== ""
                                     x: 3
                                     y: 2
@@ -546,7 +548,7 @@ Rectangle {
                                     clip: true
                                     wrapMode: Text.NoWrap
                                     text: slot.model.label || ""
-                                    font: OnbPalette.deck(root.ctx, 9, 600, color).font
+                                    font: OnbPalette.deck(OnbPalette.capped(root.ctx, 1.4), 9, 600, color).font
                                     color: slot.model.labelOnShade ? OnbPalette.card : OnbPalette.muted
                                 }
                             }

@@ -413,3 +413,40 @@ TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
 }
 
 }  // namespace burn_deck_test
+
+namespace burn_deck_test {
+
+// At text scale 2.0 a day's number inside its cell grows only to 1.4 times and stays inside the cell, while
+// the text around the grid takes the whole scale.
+TEST_F(BurnDeck, DayLabelsHoldTheirScaleAtLargeText) {
+  OnbSalesRepository repository(books.db());
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    testing_support::run(FontScaleNotifier::instance().setScale(2.0));
+    OnbPreload::reset();
+    QmlHarness h;
+    QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
+                           {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
+    ASSERT_NE(root, nullptr);
+    auto* st = qvariant_cast<OnbBurnSwipeState*>(root->property("deckState"));
+    ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded; }));
+    ASSERT_TRUE(st->daysCalendar());
+    QQuickItem* scroll = itemNamed(root, u"onb-burn-scroll"_s);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    h.settleStill();
+    h.savePng(u"onb_burn_days_"_s + QString::number(size.width()) + u"_light_x2"_s);
+    const QFont hint = itemNamed(root, u"burn-days-hint"_s)->property("font").value<QFont>();
+    EXPECT_EQ(hint.pixelSize(), 22) << "the hint takes the whole text scale";
+    for (int cell : {0, 30}) {  // the 1st and the 31st
+      QQuickItem* label = itemNamed(root, u"burn-day-label-"_s + QString::number(cell));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), 13) << "9 at no more than 1.4";
+      QQuickItem* box = itemNamed(root, u"burn-day-"_s + QString::number(cell));
+      const QRectF in = label->mapRectToItem(box, QRectF(0, 0, label->width(), label->property("contentHeight").toDouble()));
+      EXPECT_LE(in.bottom(), box->height()) << "the number stays inside its cell";
+      EXPECT_LE(label->property("contentWidth").toDouble(), label->width()) << "the number is not cut";
+    }
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+  }
+}
+
+}  // namespace burn_deck_test

@@ -139,6 +139,11 @@ OnbViewStyle OnbPalette::plain(const OnbContext& c, double size, int weight, con
   s.color = quint32(color.rgba());
   return textStyle(s, c.scale);
 }
+OnbContext OnbPalette::capped(const OnbContext& c, double maxScale) const {
+  OnbContext out = c;
+  out.scale = qMin(c.scale, maxScale);
+  return out;
+}
 OnbViewStyle OnbPalette::deck(const OnbContext& c, double size, int weight, const QVariant& color) const {
   const std::optional<quint32> col = colorOf(color);
   if (weight >= 700) return textStyle(OnbDeckText::bold(c.dark, size, col), c.scale);

@@ -121,6 +121,8 @@ class OnbPalette : public QObject {
   Q_INVOKABLE OnbViewStyle weighted(const OnbViewStyle& s, int weight) const;
   // The kit's plain style (the app's family) at a size and weight, in a colour.
   Q_INVOKABLE OnbViewStyle plain(const OnbContext& ctx, double size, int weight, const QColor& color) const;
+  // The context with its text scale held at most `maxScale`, for text that must stay inside a fixed box.
+  Q_INVOKABLE OnbContext capped(const OnbContext& ctx, double maxScale) const;
   // A deck text style: weight 400 regular, 600 semibold, 700 bold; ink unless a colour is given.
   Q_INVOKABLE OnbViewStyle deck(const OnbContext& ctx, double size, int weight, const QVariant& color = {}) const;
 
