@@ -69,6 +69,13 @@ Rectangle {
             color: OnbPalette.ink
         }
     }
+    // What surrounds the deck reaches its cards only as colour and font family: a control placed in a card
+    // takes no size, weight or decoration of the page's style.
+    Control { id: ambient; visible: false }
+    component Plain: Control {
+        objectName: "burn-plain"
+        font: OnbPalette.plainFont(ambient.font, root.ctx)
+    }
     component Card: Rectangle {
         default property alias content: cardColumn.data
         width: list.width
@@ -76,7 +83,13 @@ Rectangle {
         radius: 16
         color: OnbPalette.card
         border.color: OnbPalette.border
-        Column { id: cardColumn; x: 16; y: 16; width: parent.width - 32; spacing: 10 }
+        Plain {
+            x: 16
+            y: 16
+            width: parent.width - 32
+            height: cardColumn.height
+            Column { id: cardColumn; width: parent.width; spacing: 10 }
+        }
     }
 
     Flickable {
@@ -98,12 +111,17 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 8
-                Column {
+                Plain {
                     visible: st.busy
                     width: parent.width
-                    spacing: 4
-                    ProgressBar { objectName: "burn-date-reload"; width: parent.width; height: 2; indeterminate: true }
-                    Line { text: "Updating expenses\u2026" }
+                    height: updating.height
+                    Column {
+                        id: updating
+                        width: parent.width
+                        spacing: 4
+                        ProgressBar { objectName: "burn-date-reload"; width: parent.width; height: 2; indeterminate: true }
+                        Line { text: "Updating expenses\u2026" }
+                    }
                 }
                 Row {
                     width: parent.width
@@ -212,10 +230,20 @@ Rectangle {
                     selection: st.quickSelection
                     onPeriodChosen: (period) => st.quickPicked(period)
                 }
-                Line { objectName: "burn-notice"; visible: text !== ""; size: 11; lineHeight: 1.35; text: st.notice }
+                Plain {
+                    visible: st.notice !== ""
+                    width: parent.width
+                    height: notice.height
+                    Line { id: notice; objectName: "burn-notice"; size: 11; lineHeight: 1.35; text: st.notice }
+                }
             }
 
+            Plain {
+                visible: st.body === OnbBurnSwipeState.Loading
+                width: parent.width
+                height: loading.height
             Column {
+                id: loading
                 objectName: "onb-burn-loading"
                 visible: st.body === OnbBurnSwipeState.Loading
                 width: parent.width
@@ -232,6 +260,7 @@ Rectangle {
                     }
                 }
                 Line { horizontalAlignment: Text.AlignHCenter; text: "Reading your books" }
+            }
             }
 
             Card {

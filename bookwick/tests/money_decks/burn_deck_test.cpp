@@ -1,7 +1,8 @@
 // The Burn Report deck: the sentence's synced-till and own-accounts parts (0.005 and 0.0051), the section
 // tones in id order, the bar's weights (a share of 0.04 % still 1, a track-coloured bar when no section is
 // above 0), the top-3 note, the comparison line and the empty card; the deck over scripted books opening on
-// the default window, sections and lines opened in place, Compare reading again with its comparison; drawn.
+// the default window, sections and lines opened in place, Compare reading again with its comparison; drawn. The days grid's
+// numbers at text scale 2.0; the cards under the plain style whatever font the page around them uses.
 #include "screens/onb_decks/onb_swipe_burn.h"
 
 #include "core/clock.h"
@@ -11,10 +12,14 @@
 #include "kits/report/onb_remote_db.h"
 #include "kits/report/onb_runway_host.h"
 #include "kits/report/onb_sales_repository.h"
+#include "kits/report/views/onb_palette.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
+#include <QFont>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -447,6 +452,96 @@ TEST_F(BurnDeck, DayLabelsHoldTheirScaleAtLargeText) {
     }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
   }
+}
+
+}  // namespace burn_deck_test
+
+namespace burn_deck_test {
+
+// Only the family and its fallbacks of the surrounding font come through; size, weight and decoration go
+// back to the plain default at the text scale.
+TEST(BurnDeckPlain, KeepsOnlyTheFamiliesOfTheAmbientFont) {
+  QFont page(u"DejaVu Serif"_s);
+  page.setFamilies({u"DejaVu Serif"_s, u"Noto Sans Devanagari"_s});
+  page.setPixelSize(40);
+  page.setWeight(QFont::Bold);
+  page.setItalic(true);
+  page.setUnderline(true);
+  page.setStrikeOut(true);
+  page.setCapitalization(QFont::AllUppercase);
+  page.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+  OnbContext ctx;
+  ctx.scale = 1.3;
+  const QFont f = OnbPalette().plainFont(page, ctx);
+  EXPECT_EQ(f.family(), u"DejaVu Serif"_s);
+  EXPECT_EQ(f.families(), page.families());
+  EXPECT_EQ(f.pixelSize(), 18) << "14 at the text scale";
+  EXPECT_EQ(f.weight(), QFont::Normal);
+  EXPECT_FALSE(f.italic());
+  EXPECT_FALSE(f.underline());
+  EXPECT_FALSE(f.strikeOut());
+  EXPECT_EQ(f.capitalization(), QFont::MixedCase);
+  EXPECT_EQ(f.letterSpacing(), 100);
+  // Set, not left open: resolving against the page's font takes nothing from it.
+  const QFont resolved = f.resolve(page);
+  EXPECT_EQ(resolved.pixelSize(), 18);
+  EXPECT_EQ(resolved.weight(), QFont::Normal);
+  EXPECT_FALSE(resolved.underline());
+  EXPECT_FALSE(resolved.italic());
+}
+
+// The deck under a page whose controls use a large, bold, underlined serif: every card, the loading blocks
+// and the note lines sit under the plain style, so a control in them takes only the serif family.
+TEST_F(BurnDeck, CardsStandUnderThePlainStyleWhateverThePageUses) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile page(dir.filePath(u"Page.qml"_s));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write(R"(import QtQuick
+import QtQuick.Controls
+import Velmora.OnbDecks
+Control {
+    id: page
+    property QtObject repository
+    property alias deck: deck
+    font.family: "DejaVu Serif"
+    font.pixelSize: 40
+    font.bold: true
+    font.underline: true
+    OnbBurnSwipe { id: deck; anchors.fill: parent; companyGuid: "C1"; repository: page.repository }
+}
+)");
+  page.close();
+  OnbSalesRepository repository(books.db());
+  QmlHarness h;
+  QObject* root = h.load(QUrl::fromLocalFile(page.fileName()),
+                         {{u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, QSize(390, 844));
+  ASSERT_NE(root, nullptr);
+  auto* deck = qvariant_cast<QObject*>(root->property("deck"));
+  auto* st = qvariant_cast<OnbBurnSwipeState*>(deck->property("deckState"));
+  ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbBurnSwipeState::Body::Loaded; }));
+  h.settleStill();
+  std::vector<QQuickItem*> plains, todo{qobject_cast<QQuickItem*>(root)};
+  while (!todo.empty()) {
+    QQuickItem* i = todo.back();
+    todo.pop_back();
+    if (i->objectName() == u"burn-plain"_s) plains.push_back(i);
+    for (QQuickItem* c : i->childItems()) todo.push_back(c);
+  }
+  // Failed, empty, story, pace and days cards; the loading blocks; the updating and notice lines.
+  EXPECT_GE(plains.size(), 8u);
+  int shown = 0;
+  for (QQuickItem* p : plains) {
+    const QFont f = p->property("font").value<QFont>();
+    EXPECT_EQ(f.family(), u"DejaVu Serif"_s);
+    EXPECT_EQ(f.pixelSize(), 14);
+    EXPECT_FALSE(f.bold());
+    EXPECT_FALSE(f.underline());
+    shown += p->isVisible() ? 1 : 0;
+  }
+  EXPECT_GE(shown, 3) << "the story, pace and days cards are shown";
+  h.savePng(u"onb_burn_under_a_styled_page"_s);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
 }
 
 }  // namespace burn_deck_test

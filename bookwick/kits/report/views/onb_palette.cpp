@@ -144,6 +144,24 @@ OnbContext OnbPalette::capped(const OnbContext& c, double maxScale) const {
   out.scale = qMin(c.scale, maxScale);
   return out;
 }
+QFont OnbPalette::plainFont(const QFont& ambient, const OnbContext& c) const {
+  // Every property is set, not left to resolve, so that the parent control's own cannot fill it in.
+  QFont out;
+  out.setFamily(ambient.family());
+  out.setFamilies(ambient.families());
+  out.setPixelSize(qMax(1, qRound(14 * c.scale)));
+  out.setWeight(QFont::Normal);
+  out.setStyle(QFont::StyleNormal);
+  out.setUnderline(false);
+  out.setOverline(false);
+  out.setStrikeOut(false);
+  out.setCapitalization(QFont::MixedCase);
+  out.setLetterSpacing(QFont::PercentageSpacing, 100);
+  out.setWordSpacing(0);
+  out.setStretch(QFont::AnyStretch);
+  out.setKerning(true);
+  return out;
+}
 OnbViewStyle OnbPalette::deck(const OnbContext& c, double size, int weight, const QVariant& color) const {
   const std::optional<quint32> col = colorOf(color);
   if (weight >= 700) return textStyle(OnbDeckText::bold(c.dark, size, col), c.scale);

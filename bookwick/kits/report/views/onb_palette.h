@@ -123,6 +123,10 @@ class OnbPalette : public QObject {
   Q_INVOKABLE OnbViewStyle plain(const OnbContext& ctx, double size, int weight, const QColor& color) const;
   // The context with its text scale held at most `maxScale`, for text that must stay inside a fixed box.
   Q_INVOKABLE OnbContext capped(const OnbContext& ctx, double maxScale) const;
+  // The ambient font with only its family and fallback families kept: every other property is set to the
+  // kit's plain default (14 at the text scale, regular, no decoration), so that a control under it takes
+  // nothing else of the surrounding style.
+  Q_INVOKABLE QFont plainFont(const QFont& ambient, const OnbContext& ctx) const;
   // A deck text style: weight 400 regular, 600 semibold, 700 bold; ink unless a colour is given.
   Q_INVOKABLE OnbViewStyle deck(const OnbContext& ctx, double size, int weight, const QVariant& color = {}) const;
 
