@@ -62,7 +62,9 @@ void summaryTests(const Json& reply, const Json& request) {
                     "previous_net_sales", "change", "change_pct"});
   for (const Json* point : salesMaps(member(summary, "chart"))) {
     figures(*point, {"value"});
-    if (!member(*point, "key").is_string() || !member(*point, "label").is_string() || member(*point, "value").is_null())
+    // A month the books cannot answer says so and carries no value; a value merely left out is a fault.
+    const bool unavailable = member(*point, "value").is_null() && json::textIs(*point, "state", QStringLiteral("unavailable"));
+    if (!member(*point, "key").is_string() || !member(*point, "label").is_string() || (member(*point, "value").is_null() && !unavailable))
       refuse("Sales chart is incomplete");
     monthRule(*point, request);
   }
@@ -71,7 +73,8 @@ void summaryTests(const Json& reply, const Json& request) {
   const Json& available = member(summary, "chart_comparison_available");
   for (const Json* point : salesMaps(compare)) {
     figures(*point, {"value", "previous_value"});
-    if (!member(*point, "key").is_string() || !member(*point, "label").is_string() || member(*point, "value").is_null())
+    const bool unavailable = member(*point, "value").is_null() && json::textIs(*point, "state", QStringLiteral("unavailable"));
+    if (!member(*point, "key").is_string() || !member(*point, "label").is_string() || (member(*point, "value").is_null() && !unavailable))
       refuse("Sales comparison chart is incomplete");
     if (available.is_boolean() && available.get<bool>() && member(*point, "previous_value").is_null())
       refuse("Sales chart comparison is incomplete");

@@ -398,6 +398,12 @@ Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window
   }
   if (sw.monthOutsidePeriod && !chart.empty() && monthly) chart[0]["period_from_date"] = ymdOf(dayOf(a.from).addDays(-1));
   if (sw.netNotANumber) summary["net_sales"] = "NaN";
+  for (Json& point : chart)
+    if (point.contains("key") && point["key"].is_string() && sw.unavailableMonths.count(point["key"].get<std::string>())) {
+      point["value"] = nullptr;
+      point["state"] = "unavailable";
+      point.erase("projected");
+    }
   if (a.compareFrom.empty()) {
     summary["comparison_reason"] = "Choose a comparison period to compare Sales.";
     return summary;
@@ -426,6 +432,7 @@ Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window
     Json point{{"key", chart[i]["key"]}, {"label", chart[i]["label"]}, {"value", chart[i]["value"]},
                {"previous_label", i < previous.size() ? previous[i].label : std::string("Previous")},
                {"previous_value", i < previous.size() ? rupees(figuresOf(before, previous[i].from, previous[i].to).net) : 0.0}};
+    if (chart[i].contains("state")) point["state"] = chart[i]["state"];
     compare.push_back(std::move(point));
   }
   summary["compare_chart"] = std::move(compare);

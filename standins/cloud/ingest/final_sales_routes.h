@@ -14,6 +14,7 @@
 #include "core/json.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 struct pg_conn;
@@ -31,6 +32,7 @@ struct FinalSalesSwitches {
   bool pagingWithoutNext = false;   // has_more true without next_limit
   bool comparisonPending = false;   // asked with a comparison, the summary says last year is still being worked out
   std::string withoutSummaryFigure; // the summary leaves out this figure ("bills", say)
+  std::set<std::string> unavailableMonths;  // chart points by key ("202405"): unavailable, without a value
   // Sales by place: another path echoed; the first navigation entry twice, or carrying navigation of its
   // own; the first place sent without its path.
   bool otherGeoPath = false, repeatedNavigation = false, nestedNavigation = false, placeWithoutPath = false;

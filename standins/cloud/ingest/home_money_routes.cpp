@@ -573,6 +573,22 @@ struct R1Shelf {
 
 }  // namespace
 
+namespace {
+
+// The echo switches, laid over the answer as it leaves (the R1 answers are shelved unbent).
+void bendScope(Json& data, Json (*call)(pg_conn*, const Json&)) {
+  HomeMoneySwitches sw;
+  {
+    std::lock_guard lock(hm::switchMutex());
+    sw = hm::switches();
+  }
+  if (call == &payablesDashboard && sw.payablesOtherCompany && data.contains("scope")) data["scope"]["company_guid"] = "elsewhere";
+  if (call == &receivablesDashboard && sw.receivablesOtherCompany && data.contains("answer"))
+    data["answer"]["scope"]["company_guid"] = "elsewhere";
+}
+
+}  // namespace
+
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   auto r1 = std::make_shared<R1Shelf>();
@@ -606,7 +622,9 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                          if (call == &receivablesDashboard && json::boolean(body, "stream") == true)
                            return streamReceivablesHome(cloud->store->connection(), body, r);
                          pg_conn* conn = cloud->store->connection();
-                         r->replyJson(200, Json{{"ok", true}, {"data", call == &receivablesDashboard ? r1->answer(conn, body) : call(conn, body)}});
+                         Json data = call == &receivablesDashboard ? r1->answer(conn, body) : call(conn, body);
+                         bendScope(data, call);
+                         r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
                        } catch (const IngestRefusalError& e) {
                          refuse(e.status, e.code, e.what());
                        }

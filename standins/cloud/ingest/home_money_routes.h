@@ -29,6 +29,8 @@ struct HomeMoneySwitches {
   bool payablesOtherSupplierRow = false;  // the first export row names another supplier
   bool payablesOtherBandDrill = false;    // band supplier rows drill into another band
   bool payablesPartialNoAgeing = false;   // "partial" without its ageing section
+  bool payablesOtherCompany = false;      // the payables answer's scope names another company
+  bool receivablesOtherCompany = false;   // the R1 answer's scope names another company
 };
 void setHomeMoneySwitches(HomeMoneySwitches s);
 

@@ -40,6 +40,8 @@ struct IngestCloud {
   std::int64_t stockExportCap = 50000;
   // When set, the home stock card's items answer names this company instead: an echo that does not match.
   std::string stockItemsEchoCompany;
+  // When set, the stock headline names this company instead.
+  std::string stockHeadlineEchoCompany;
   // When set, the stock headline's "exact_decimal" is its bare value instead of a map.
   bool stockHeadlineBareDecimal = false;
   // Godown rows in one page of an item's closing stock (the books hold three godowns: 2 makes them page).

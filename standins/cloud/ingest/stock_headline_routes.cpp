@@ -399,6 +399,8 @@ void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                          }
                          if (!isHeadline && !cloud->stockItemsEchoCompany.empty())
                            data["company_guid"] = cloud->stockItemsEchoCompany;
+                         if (isHeadline && !cloud->stockHeadlineEchoCompany.empty())
+                           data["company_guid"] = cloud->stockHeadlineEchoCompany;
                          if (isHeadline && cloud->stockHeadlineBareDecimal) data["exact_decimal"] = data["exact_decimal"]["value"];
                          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
                        } catch (const IngestRefusalError& e) {
