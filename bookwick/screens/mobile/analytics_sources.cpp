@@ -141,21 +141,32 @@ QCoro::Task<std::vector<AnalyticsRow>> AnalyticsSources::stockItems(QString asOn
   co_return rows;
 }
 
-QCoro::Task<AnalyticsCashPeriod> AnalyticsSources::cashPeriod(QString from, QString companyGuid, QString to) const {
-  const QString reportId = QStringLiteral("cash_bank.period_summary.v1");
-  Json req = Json::object();
+namespace {
+
+// A cash and bank question of the period with the request's own members beside the scope; its reply must echo
+// the question, company and dates and hold `list`, else `refusal`.
+QCoro::Task<Json> cashBankQuestion(CallRoutePtr route, QString reportId, QString companyGuid, QString from, QString to,
+                                   Json asked, const char* list, QString refusal) {
+  Json req = std::move(asked);
   req["report_id"] = json::toStd(reportId);
   req["company_guid"] = json::toStd(companyGuid);
   req["from_date"] = json::toStd(from);
   req["to_date"] = json::toStd(to);
-  req["money_scope"] = "all";
-  const CallRoutePtr route = orCloud(rpc_);
   auto job = route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(req));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   const Json& sel = mapAt(reply, "selections");
   if (!echoes(reply, "question_id", reportId) || !echoes(sel, "company_guid", companyGuid) ||
-      !echoes(sel, "from_date", from) || !echoes(sel, "to_date", to) || !json::array(reply, "months"))
-    throw FormatError(QStringLiteral("Cash and bank summary changed scope"));
+      !echoes(sel, "from_date", from) || !echoes(sel, "to_date", to) || !json::array(reply, list))
+    throw FormatError(refusal);
+  co_return reply;
+}
+
+}  // namespace
+
+QCoro::Task<AnalyticsCashPeriod> AnalyticsSources::cashPeriod(QString from, QString companyGuid, QString to) const {
+  auto job = cashBankQuestion(orCloud(rpc_), QStringLiteral("cash_bank.period_summary.v1"), companyGuid, from, to,
+                              Json{{"money_scope", "all"}}, "months", QStringLiteral("Cash and bank summary changed scope"));
+  const Json reply = co_await std::move(job);
   AnalyticsCashPeriod p;
   p.unavailable = json::textIs(reply, "state", QStringLiteral("unavailable"));
   if (!p.unavailable) {
@@ -173,24 +184,12 @@ QCoro::Task<AnalyticsCashPeriod> AnalyticsSources::cashPeriod(QString from, QStr
 
 QCoro::Task<std::vector<AnalyticsRow>> AnalyticsSources::cashParties(QString from, QString companyGuid, bool received,
                                                                      QString to) const {
-  const QString reportId = received ? QStringLiteral("cash_bank.received.all.v1") : QStringLiteral("cash_bank.paid.all.v1");
-  Json req = Json::object();
-  req["report_id"] = json::toStd(reportId);
-  req["company_guid"] = json::toStd(companyGuid);
-  req["from_date"] = json::toStd(from);
-  req["to_date"] = json::toStd(to);
-  req["side"] = received ? "in" : "out";
-  req["money_scope"] = "all";
-  req["counter_scope"] = "all";
-  req["group_view"] = false;
-  req["movement"] = "external";
-  const CallRoutePtr route = orCloud(rpc_);
-  auto job = route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(req));
+  const Json asked{{"side", received ? "in" : "out"}, {"money_scope", "all"}, {"counter_scope", "all"},
+                   {"group_view", false}, {"movement", "external"}};
+  auto job = cashBankQuestion(orCloud(rpc_),
+                              received ? QStringLiteral("cash_bank.received.all.v1") : QStringLiteral("cash_bank.paid.all.v1"),
+                              companyGuid, from, to, asked, "rows", QStringLiteral("Cash and bank answer changed its scope"));
   const Json reply = co_await std::move(job);
-  const Json& sel = mapAt(reply, "selections");
-  if (!echoes(reply, "question_id", reportId) || !echoes(sel, "company_guid", companyGuid) ||
-      !echoes(sel, "from_date", from) || !echoes(sel, "to_date", to) || !json::array(reply, "rows"))
-    throw FormatError(QStringLiteral("Cash and bank answer changed its scope"));
   std::vector<AnalyticsRow> rows;
   for (const Json* r : mapsAt(reply, "rows")) {
     AnalyticsRow row;
