@@ -253,7 +253,8 @@ std::optional<std::pair<QString, QVariantMap>> ReceivablesOverviewScreenState::d
     p.insert(QStringLiteral("toDate"), asOnDate_);
     p.insert(QStringLiteral("method"), QStringLiteral("fifo_adjusted"));
     p.insert(QStringLiteral("clock"), QStringLiteral("due_date"));
-    p.insert(QStringLiteral("defaultDate"), dateChoice_ == u"today");
+    // On "today" the ageing screen moves its date to the server's as-on day before its first read.
+    p.insert(QStringLiteral("needsToday"), dateChoice_ == u"today");
     p.insert(QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis"));
     return std::pair{ScreenIds::receivablesAgeing, p};
   }

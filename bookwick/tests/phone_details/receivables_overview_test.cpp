@@ -288,6 +288,7 @@ TEST_F(OverviewState, ANewAsOnDateClearsToTheSkeletonAndKeepsTheFromDate) {
   run(state.changeDate());
   EXPECT_EQ(script.loads.size(), 1u) << "the same date again reads nothing";
   EXPECT_EQ(state.dateChoice(), QStringLiteral("today"));
+  EXPECT_EQ(state.doorDestination(u"ageing"_qs)->second.value(u"needsToday"_qs), true);
   script.picked = std::nullopt;
   run(state.changeDate());
   EXPECT_EQ(script.loads.size(), 1u);
@@ -304,7 +305,7 @@ TEST_F(OverviewState, ANewAsOnDateClearsToTheSkeletonAndKeepsTheFromDate) {
   ASSERT_TRUE(ageing);
   EXPECT_EQ(ageing->first, ScreenIds::receivablesAgeing);
   EXPECT_EQ(ageing->second.value(u"toDate"_qs), u"20250115"_qs);
-  EXPECT_EQ(ageing->second.value(u"defaultDate"_qs), false);
+  EXPECT_EQ(ageing->second.value(u"needsToday"_qs), false);
 }
 
 TEST_F(OverviewState, SearchFindsRanksAndOpens) {
