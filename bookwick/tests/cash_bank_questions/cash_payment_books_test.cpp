@@ -23,7 +23,9 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
+#include <set>
 
 namespace cash_payment_books_test {
 
@@ -134,6 +136,19 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   const std::string supplier = pay->partyLedgerName;
   added(3, sb::VoucherKind::Payment, "20240815", supplier, bank, 4321099);
   added(4, sb::VoucherKind::Payment, "20240815", supplier, bank, 4321099);
+  // A second sub-group of Sundry Creditors beside the books' "Creditors - Local", holding every other
+  // supplier right under Sundry Creditors but the one copied above.
+  const std::string outstation = "Creditors - Outstation";
+  {
+    sb::Group g = *std::find_if(books.groups.begin(), books.groups.end(), [](const sb::Group& x) { return x.name == "Creditors - Local"; });
+    g.guid = g.guid.substr(0, g.guid.size() - 4) + "cg02";
+    g.name = outstation;
+    g.masterId = g.alterId = 9200100;
+    books.groups.push_back(std::move(g));
+    bool move = false;
+    for (sb::Ledger& l : books.ledgers)
+      if (l.parent == "Sundry Creditors" && l.name != supplier && (move = !move)) l.parent = outstation, parentOf[l.name] = outstation;
+  }
   switches->purpose.cardLedgers = {card};
   company = qs(books.company.guid);
   uploadMasters(books);
@@ -202,6 +217,70 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   ASSERT_TRUE(supplierRow && cardRow);
   EXPECT_EQ((*cardRow)["purpose"]["detail_kind"], "allocated_card_repayment");
   EXPECT_EQ(paise((*cardRow)["amount"]), 400000);
+
+  // The purpose groups: one per parent group of the ledgers paid, named by it, the card's repayments a
+  // group of their own; each under a key no other group has, "supplier" only for Sundry Creditors itself.
+  std::map<std::string, std::pair<sb::Paise, size_t>> byGroup;  // label -> paid, ledgers
+  for (const auto& [name, paid] : byLedger) {
+    auto& [sum, count] = byGroup[name == card ? std::string("Card repayments") : parentOf[name]];
+    sum += paid;
+    ++count;
+  }
+  for (const char* g : {"Sundry Creditors", "Creditors - Local", "Creditors - Outstation", "Direct Expenses", "Indirect Expenses"})
+    ASSERT_TRUE(byGroup.count(g)) << g << " has no ledger paid in these books";
+  std::map<std::string, std::pair<sb::Paise, size_t>> shownGroups;
+  std::set<std::string> keys;
+  sb::Paise previous = std::numeric_limits<sb::Paise>::max();
+  std::map<std::string, std::string> keyOf;  // label -> category
+  for (const Json& g : answer["purpose_rows"]) {
+    const std::string label = g["label"], category = g["category"];
+    EXPECT_TRUE(keys.insert(category).second) << "two groups under " << category;
+    EXPECT_TRUE(shownGroups.emplace(label, std::make_pair(paise(g["amount"]), std::size_t(g["ledger_count"]))).second) << label;
+    keyOf[label] = category;
+    EXPECT_LE(paise(g["amount"]), previous) << "largest first";
+    previous = paise(g["amount"]);
+    sb::Paise rows = 0;
+    for (const Json& r : g["rows"]) {
+      rows += paise(r["amount"]);
+      if (category != "card") EXPECT_EQ(r["group"], label) << r["ledger_name"];
+    }
+    EXPECT_EQ(rows, paise(g["amount"])) << label;
+    EXPECT_EQ(g["rows"].size(), std::size_t(g["ledger_count"])) << label;
+  }
+  EXPECT_EQ(shownGroups, byGroup);
+  EXPECT_EQ(keyOf["Sundry Creditors"], "supplier");
+  EXPECT_EQ(keyOf["Card repayments"], "card");
+  EXPECT_NE(keyOf["Creditors - Local"], keyOf["Creditors - Outstation"]);
+  EXPECT_NE(keyOf["Direct Expenses"], keyOf["Indirect Expenses"]);
+  // A sub-group's ledgers keep their supplier bookings.
+  for (const Json& g : answer["purpose_rows"])
+    if (g["label"] == outstation) EXPECT_EQ(g["rows"][0]["purpose"]["detail_kind"], "recorded_party_bookings");
+  // On the page: two supplier sub-groups, each its own row with its own name and parties; Sundry Creditors
+  // itself is "Paid to suppliers".
+  const auto partAt = [&](const QString& key) {
+    for (const QVariant& v : s.parts())
+      if (v.toMap().value(u"key"_s) == key) return v.toMap();
+    return QVariantMap();
+  };
+  const QString local = u"payment-group-"_s + qs(keyOf["Creditors - Local"]), far = u"payment-group-"_s + qs(keyOf[outstation]);
+  EXPECT_EQ(partAt(u"payment-group-supplier"_s).value(u"name"_s).toString().toStdString(), "Paid to suppliers");
+  EXPECT_EQ(partAt(local).value(u"name"_s).toString().toStdString(), "Creditors - Local");
+  EXPECT_EQ(partAt(far).value(u"name"_s).toString().toStdString(), outstation);
+  EXPECT_EQ(partAt(far).value(u"note"_s).toString().toStdString(), std::to_string(byGroup[outstation].second) + " ledgers");
+  s.tap(far);
+  const auto partiesShown = [&] {
+    std::set<std::string> out;
+    for (const QVariant& v : s.parts())
+      if (const QString key = v.toMap().value(u"key"_s).toString(); key.startsWith(u"payment-party-"_s))
+        out.insert(v.toMap().value(u"name"_s).toString().toStdString());
+    return out;
+  };
+  std::set<std::string> outstationLedgers;
+  for (const auto& [name, paid] : byLedger)
+    if (parentOf[name] == outstation) outstationLedgers.insert(name);
+  EXPECT_EQ(partiesShown(), outstationLedgers);
+  s.tap(far);
+  EXPECT_TRUE(partiesShown().empty());
 
   // A supplier's bookings: what the period credited it.
   s.openParty(*supplierRow);

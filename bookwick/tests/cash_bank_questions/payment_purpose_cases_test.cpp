@@ -379,6 +379,48 @@ TEST_F(PaymentPurposePages, CashSpentCardCheckAndDay) {
   EXPECT_FALSE(partAt(s, u"cash-spent-account-account-g-cash"_s).isEmpty());
 }
 
+// Groups by parent group: Sundry Creditors, two of its sub-groups and two expense groups, each its own row
+// with its own name, opening to its own parties only.
+TEST_F(PaymentPurposePages, GroupsByParentGroup) {
+  struct G {
+    const char *category, *label, *guid, *ledger;
+  };
+  const std::vector<G> groups{{"supplier", "Sundry Creditors", "g-s", "MEHTA STEEL"},
+                              {"group:Creditors - Local", "Creditors - Local", "g-l", "RAO PAPERS"},
+                              {"group:Creditors - Outstation", "Creditors - Outstation", "g-o", "KAVERI CHEMICALS"},
+                              {"group:Direct Expenses", "Direct Expenses", "g-d", "Freight Inward"},
+                              {"group:Indirect Expenses", "Indirect Expenses", "g-i", "Rent"}};
+  answer["rows"] = Json::array();
+  answer["purpose_rows"] = Json::array();
+  for (const G& g : groups) {
+    Json party = partyOf(g.guid, g.ledger, "100.00");
+    party["group"] = g.label;
+    answer["rows"].push_back(party);
+    answer["purpose_rows"].push_back({{"category", g.category}, {"label", g.label}, {"amount", "100.00"}, {"ledger_count", 1}, {"rows", Json::array({party})}});
+  }
+  open();
+  const auto parties = [&] {
+    QStringList out;
+    for (const QVariant& v : s.parts())
+      if (v.toMap().value(u"key"_s).toString().startsWith(u"payment-party-"_s)) out << v.toMap().value(u"key"_s).toString();
+    return out;
+  };
+  EXPECT_EQ(partAt(s, u"payment-group-supplier"_s).value(u"name"_s).toString(), u"Paid to suppliers"_s);
+  EXPECT_EQ(partAt(s, u"payment-group-supplier"_s).value(u"note"_s).toString(), u"1 supplier"_s);
+  for (const G& g : groups) {
+    const QString key = u"payment-group-"_s + QString::fromUtf8(g.category);
+    SCOPED_TRACE(key.toStdString());
+    if (g.category != std::string("supplier")) {
+      EXPECT_EQ(partAt(s, key).value(u"name"_s).toString().toStdString(), g.label);
+      EXPECT_EQ(partAt(s, key).value(u"note"_s).toString().toStdString(), "1 ledger");
+    }
+    s.tap(key);
+    EXPECT_EQ(parties(), QStringList{u"payment-party-"_s + QString::fromUtf8(g.guid)});
+    s.tap(key);
+    EXPECT_TRUE(parties().isEmpty());
+  }
+}
+
 // The edges of the pages, each on an answer or detail of its own.
 TEST_F(PaymentPurposePages, PageEdges) {
   // Unavailable without a reason and without groups: the fixed sentence and no "no payments" line.

@@ -187,6 +187,23 @@ TEST_F(MoneyDecksBooks, MoneyDecksMatchBooks) {
   for (const OnbBurnSection& x : answered.sections)
     for (const OnbBurnUnit& u : x.units) heads += u.amount;
   EXPECT_EQ(std::llround(heads * 100), here.net()) << "the purpose rows and the money no ledger was paired with";
+  // "Where it went" names each parent group of the ledgers paid once, with those ledgers under it: the
+  // suppliers right under Sundry Creditors and those of its sub-group are two heads.
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Ledger& l : b.ledgers) parentOf[l.name] = l.parent;
+  ASSERT_EQ(answered.sections.size(), 1u);
+  std::set<QString> named;
+  for (const OnbBurnUnit& u : answered.sections[0].units) {
+    if (u.unnamed) continue;
+    EXPECT_TRUE(named.insert(u.name).second) << "two heads named " << u.name.toStdString();
+    sb::Paise lines = 0;
+    for (const OnbBurnUnit& l : u.children) {
+      lines += std::llround(l.amount * 100);
+      EXPECT_EQ(parentOf[l.name.toStdString()], u.name.toStdString()) << l.name.toStdString();
+    }
+    EXPECT_EQ(lines, std::llround(u.amount * 100)) << u.name.toStdString();
+  }
+  EXPECT_TRUE(named.count(u"Sundry Creditors"_s) && named.count(u"Creditors - Local"_s));
 
   // The Outflow deck on the same day: its supplier lines the open supplier bills due in the 28 days.
   auto deck = std::make_unique<OnbRunwaySwipeState>();

@@ -3,8 +3,9 @@
 //   counting voucher's money out of the scope's cash, bank and overdraft ledgers (own-account transfers left
 //   out), carried to the other side's debit lines when they carry it one to one, else unallocated; per
 //   ledger paid its amount, group, purpose by primary group, months with vouchers and counts; the purpose
-//   groups; the cash-spent form adds the accounts to choose from, every day with its parties and vouchers,
-//   and the period summary's balance check;
+//   groups, one per parent group of the ledgers paid (card repayments a group of their own); the cash-spent
+//   form adds the accounts to choose from, every day with its parties and vouchers, and the period
+//   summary's balance check;
 // - "getFinalPaymentPurposeDetail": a supplier's bookings of the period by head; a card's repayment
 //   allocated over its recorded charges (the 90 days before when the period has none), and in the
 //   cash-spent form the card's activity by head and one head's bookings. The books keep no card: the
@@ -35,7 +36,8 @@ struct Paid {
   const Ledger* ledger = nullptr;
   std::vector<Share> shares;
   Paise total = 0;
-  std::string category, label, kind;
+  std::string category, label, kind;  // the ledger's purpose, by its primary group
+  std::string groupKey, groupLabel;   // the purpose group it is listed under
 };
 
 struct Answer {
@@ -59,6 +61,14 @@ void purposeOf(const books_model::Books& b, const PaymentPurposeSwitches& sw, Pa
   else if (b.under(group, "Fixed Assets")) p.category = "assets", p.label = "Fixed assets", p.kind = "recorded_ledger";
   else if (b.nature(group) == "Expenses") p.category = "expenses", p.label = "Expenses", p.kind = "recorded_ledger";
   else p.category = "other", p.label = "Other payments", p.kind = "recorded_ledger";
+  // Listed under its parent group, each group under a key of its own: two sub-groups of Sundry Creditors
+  // are two groups with their own names, and only the ledgers right under Sundry Creditors are "supplier".
+  const std::vector<books_model::Link>& chain = b.chain(group);
+  const bool sundryCreditors = !chain.empty() && (chain.front().name == "Sundry Creditors" || chain.front().reserved == "Sundry Creditors");
+  if (p.category == "card") p.groupKey = "card", p.groupLabel = p.label;
+  else if (group.empty()) p.groupKey = "other", p.groupLabel = "Other payments";
+  else if (sundryCreditors) p.groupKey = "supplier", p.groupLabel = group;
+  else p.groupKey = "group:" + group, p.groupLabel = group;
 }
 
 Answer answerOf(pg_conn* conn, const Json& request, Book& book, const PaymentPurposeSwitches& sw) {
@@ -180,11 +190,11 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
   std::map<std::string, std::string> labels;
   for (const Paid* p : largestFirst(a)) {
     Json row = partyRow(a, *p);
-    auto& [sum, list] = groups[p->category];
+    auto& [sum, list] = groups[p->groupKey];
     if (list.is_null()) list = Json::array();
     sum += p->total;
     list.push_back(row);
-    labels[p->category] = p->label;
+    labels[p->groupKey] = p->groupLabel;
     rows.push_back(std::move(row));
   }
   std::vector<std::string> order;
@@ -200,7 +210,7 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
   const bool single = a.period.from.substr(0, 6) == a.period.to.substr(0, 6);
   Json reply{{"question_id", a.reportId},
              {"selections", selections(a, sw)},
-             {"tags", {{"basis", "external_money_out"}, {"grouping", "primary_group"}}},
+             {"tags", {{"basis", "external_money_out"}, {"grouping", "parent_group"}}},
              {"state", "available"},
              {"single_month", single},
              {"total", money(a.total)},
