@@ -109,17 +109,22 @@ struct Review {
 // The reply to the first page: wall time from the reply landing, and the longest the UI thread went without
 // turning its event loop (the figures are worked out on a worker; what the screen itself does lands in one
 // update).
-// With a second argument of 1 each round starts with the caches cold, as when a reply lands after the wait
-// for the server; otherwise the copy of the next reply made between rounds leaves a large year's caches in
-// another state than a small one's.
+// Between rounds the next reply is copied in, and a large year's copy alone would leave the caches in
+// another state than a small one's: every round first copies a large year's reply aside, so both sizes start
+// from the same work. With a second argument of 1 each round starts with the caches cold instead, as when a
+// reply lands after the wait for the server.
 void BM_ReplyToFirstPage(benchmark::State& s) {
   const int n = s.range(0) == 0 ? largeYearRows() : int(s.range(0));
   const bool cold = s.range(1) == 1;
   std::vector<char> elsewhere(cold ? 64 << 20 : 0);
   Review r(n);
+  static const GstPhoneBvp largeReply = replyOf(largeYearRows());
+  std::optional<GstPhoneBvp> aside;
   double worstStall = 0;
   for (auto _ : s) {
     s.PauseTiming();
+    aside = largeReply;
+    aside.reset();
     r.next = r.bvp;
     // The reply the last round replaced is freed on a worker; a new year's reply does not land on its heels.
     QThreadPool::globalInstance()->waitForDone();
