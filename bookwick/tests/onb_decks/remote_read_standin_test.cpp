@@ -171,6 +171,16 @@ TEST_F(RemoteReadCloud, AnotherCompanyOfTheSameWorkspaceIsNeverShown) {
             Json(0));
   // The twin reads its own.
   EXPECT_EQ(count(u"twin-co"_s, vouchers), Json(1));
+  // The planner's statistics of the stored rows name the twin, but not to a read.
+  pg.exec(u"ANALYZE ingest_rows"_s);
+  const QString named = u"SELECT (SELECT count(*) FROM pg_stats WHERE CAST(most_common_vals AS text) LIKE '%twin-co%')"
+                        " + (SELECT count(*) FROM pg_stats_ext_exprs WHERE CAST(most_common_vals AS text) LIKE '%twin-co%') AS n"_s;
+  const PgCluster::Result seen = pg.query(named);
+  ASSERT_FALSE(seen.failed) << seen.error.toStdString();
+  EXPECT_NE(seen.rows.at(0).at(0), std::optional<QString>(u"0"_s));
+  const std::vector<Json> read = run(db(company)->rawQuery(named));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].value("n", Json()), Json(0));
 }
 
 TEST_F(RemoteReadCloud, TheStoredRowsMayBeDroppedAndMadeAgainUnderTheReads) {
