@@ -13,8 +13,10 @@
 // Last runs (shared machine, load 18-21), large books: rewrite min 8.1-13.5 us, median 9.0-13.8 us, met; reveal
 // median 0.25-0.45 ms, met; the stock deck's "Load next 10" median 0.16-0.29 ms, max 0.2-0.4 ms, met (before
 // each page made only its own rows: median 44 ms, max 94 ms); the sales deck's first frame median 39-41 ms
-// against the small books' 41-42 ms, 0.96-0.98 times, met; runReadQuery of a 1,000-row page min 1.2 s, median
-// 1.25 s, NOT met (the first read makes the views in 93 s; medium books: median 48-81 ms).
+// against the small books' 41-42 ms, 0.96-0.98 times, met. runReadQuery of a 1,000-row page (load 8-13): median
+// 8.1-11.3 ms, met; the first read makes the views, the stored rows' index by voucher and their statistics in
+// 19 s. Before the views let the planner see the stored rows' indexes, every read took all of a table's rows
+// out of a function and sorted them: median 0.9-1.25 s, the first read 69-93 s.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "frame_clock.h"

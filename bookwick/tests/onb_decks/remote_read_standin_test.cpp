@@ -151,6 +151,58 @@ TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefu
   EXPECT_EQ(run(db(company)->rawQuery(u"SELECT generate_series(1, 50000) AS n"_s)).size(), 50000u);
 }
 
+TEST_F(RemoteReadCloud, AnotherCompanyOfTheSameWorkspaceIsNeverShown) {
+  // The twin's rows even name this company in their own fields: only whose rows they are counts.
+  PgCluster& pg = PgCluster::shared();
+  pg.exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('twin-co', 'ws-1', '{}')"_s);
+  const QString claimed = QString::fromUtf8(Json{{"company_guid", company.toStdString()}, {"voucher_guid", "twin-secret"},
+                                                 {"date", "20250101"}, {"ledger_name", "Twin Sales"}, {"amount", 5}}.dump());
+  for (const char* table : {"vouchers", "voucher_ledger_entries"})
+    pg.exec(u"INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) VALUES ('twin-co', '%1', 'twin-secret', %2, '%3')"_s
+                .arg(QLatin1StringView(table), QLatin1StringView(std::string_view(table) == "vouchers" ? "'twin-secret'" : "NULL"),
+                     claimed));
+  const auto count = [&](const QString& guid, const QString& sql) {
+    const std::vector<Json> rows = run(db(guid)->rawQuery(sql, Json::array({company.toStdString()})));
+    return rows.size() == 1 ? rows[0].value("n", Json()) : Json();
+  };
+  const QString vouchers = u"SELECT count(*) AS n FROM vouchers WHERE company_guid = ?"_s;
+  EXPECT_EQ(count(company, vouchers), Json(std::int64_t(smallBooks().vouchers.size())));
+  EXPECT_EQ(count(company, u"SELECT count(*) AS n FROM voucher_ledger_entries WHERE company_guid = ? AND voucher_guid = 'twin-secret'"_s),
+            Json(0));
+  // The twin reads its own.
+  EXPECT_EQ(count(u"twin-co"_s, vouchers), Json(1));
+  // The planner's statistics of the stored rows name the twin, but not to a read.
+  pg.exec(u"ANALYZE ingest_rows"_s);
+  const QString named = u"SELECT (SELECT count(*) FROM pg_stats WHERE CAST(most_common_vals AS text) LIKE '%twin-co%')"
+                        " + (SELECT count(*) FROM pg_stats_ext_exprs WHERE CAST(most_common_vals AS text) LIKE '%twin-co%') AS n"_s;
+  const PgCluster::Result seen = pg.query(named);
+  ASSERT_FALSE(seen.failed) << seen.error.toStdString();
+  EXPECT_NE(seen.rows.at(0).at(0), std::optional<QString>(u"0"_s));
+  const std::vector<Json> read = run(db(company)->rawQuery(named));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].value("n", Json()), Json(0));
+}
+
+TEST_F(RemoteReadCloud, TheStoredRowsMayBeDroppedAndMadeAgainUnderTheReads) {
+  int reads = 0;  // each read its own text, so that no answer the client saved serves it
+  const auto count = [&] {
+    const QString groups = u"SELECT count(*) AS n, %1 AS read FROM groups WHERE company_guid = ?"_s.arg(++reads);
+    const std::vector<Json> rows = run(db(company)->rawQuery(groups, Json::array({company.toStdString()})));
+    return rows.size() == 1 ? rows[0].value("n", Json()) : Json();
+  };
+  const Json before = count();
+  ASSERT_TRUE(before.is_number() && before.get<std::int64_t>() > 0) << before.dump();
+  // The reads' views must not hold the table: a plain drop goes through.
+  const PgCluster::Result dropped = PgCluster::shared().query(u"DROP TABLE ingest_rows"_s);
+  ASSERT_FALSE(dropped.failed) << dropped.error.toStdString();
+  store = std::make_unique<cloud_standin::IngestStore>(PgCluster::shared().connection());
+  routes.ingest->store = store.get();
+  EXPECT_EQ(count(), Json(0));
+  const sb::Books& books = smallBooks();
+  run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), company), company));
+  EXPECT_EQ(count(), before) << "the new table's rows are read";
+}
+
 TEST(ReadMarks, AreNumberedOutsideQuotesAndCommentsAndStatementsCounted) {
   struct Case {
     const char* sql;

@@ -163,24 +163,35 @@ class ReadQueryRunner {
     if (!roleMade_) {
       must(owner,
            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_books_reader') THEN"
-           " CREATE ROLE velmora_books_reader LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE; END IF; END $$");
+           " CREATE ROLE velmora_books_reader LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE; END IF;"
+           " IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_books_owner') THEN"
+           " CREATE ROLE velmora_books_owner NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOBYPASSRLS; END IF; END $$");
       must(owner, "ALTER ROLE velmora_books_reader SET default_transaction_read_only = on");
       must(owner, "ALTER ROLE velmora_books_reader SET search_path = app_books");
       must(owner, "CREATE SCHEMA IF NOT EXISTS app_books");
       must(owner, "CREATE TABLE IF NOT EXISTS app_books_scope (company_guid text NOT NULL)");
       must(owner, "REVOKE ALL ON app_books_scope FROM PUBLIC");
+      must(owner, "GRANT SELECT ON app_books_scope TO velmora_books_owner");
       must(owner, "REVOKE ALL ON ingest_rows FROM PUBLIC");
       must(owner, "REVOKE CREATE ON SCHEMA public FROM PUBLIC");
       must(owner, "GRANT USAGE ON SCHEMA app_books TO velmora_books_reader");
-      // The views read through this function, so that they hang on no table: the stored rows may be dropped
-      // and made again under them. It shows only the company in scope.
+      // Views of an earlier make read through a function; they go with it and are made again below.
+      must(owner, "DROP FUNCTION IF EXISTS public.app_books_rows(text) CASCADE");
+      // The views read the stored rows through an empty parent that the stored rows' table inherits from:
+      // they hang on the parent alone, so the stored rows may be dropped and made again under them, and the
+      // planner still sees the rows' own indexes (a page in order reads only its rows). The views belong to
+      // a role that may read the parent only through a row policy that shows the company in scope; the
+      // policy's test comes before any of the read's own, so a read cannot test another company's rows.
       must(owner,
-           "CREATE OR REPLACE FUNCTION public.app_books_rows(t text) RETURNS TABLE (company_guid text, body jsonb)"
-           " LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public AS $$ BEGIN RETURN QUERY"
-           " SELECT r.company_guid::text, r.row FROM public.ingest_rows r WHERE r.tbl = t AND r.company_guid ="
-           " (SELECT s.company_guid FROM public.app_books_scope s LIMIT 1); END $$");
-      must(owner, "REVOKE ALL ON FUNCTION public.app_books_rows(text) FROM PUBLIC");
-      must(owner, "GRANT EXECUTE ON FUNCTION public.app_books_rows(text) TO velmora_books_reader");
+           "CREATE TABLE IF NOT EXISTS public.app_books_source"
+           " (company_guid text COLLATE \"C\", tbl text COLLATE \"C\", row jsonb)");
+      must(owner, "REVOKE ALL ON public.app_books_source FROM PUBLIC");
+      must(owner, "GRANT SELECT ON public.app_books_source TO velmora_books_owner");
+      must(owner, "ALTER TABLE public.app_books_source ENABLE ROW LEVEL SECURITY");
+      must(owner, "DROP POLICY IF EXISTS app_books_company ON public.app_books_source");
+      must(owner,
+           "CREATE POLICY app_books_company ON public.app_books_source FOR SELECT TO velmora_books_owner"
+           " USING (company_guid = (SELECT s.company_guid FROM public.app_books_scope s LIMIT 1))");
       roleMade_ = true;
     }
     if (!reader_ || PQstatus(reader_) != CONNECTION_OK) {
@@ -190,36 +201,60 @@ class ReadQueryRunner {
       reader_ = PQconnectdb(info.c_str());
       if (PQstatus(reader_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(reader_));
     }
-    PgResult last(PQexec(owner, "SELECT coalesce(max(id), 0)::text FROM ingest_rows"));
-    const std::string version = last.ok() && PQntuples(last.r) ? PQgetvalue(last.r, 0, 0) : "";
+    PgResult state(PQexec(owner,
+                          "SELECT 'public.ingest_rows'::regclass::oid::text, coalesce(max(id), 0)::text,"
+                          " EXISTS (SELECT 1 FROM pg_inherits WHERE inhrelid = 'public.ingest_rows'::regclass"
+                          " AND inhparent = 'public.app_books_source'::regclass) FROM public.ingest_rows"));
+    if (!state.ok() || PQntuples(state.r) != 1) throw std::runtime_error(PQresultErrorMessage(state.r));
+    const std::string table = PQgetvalue(state.r, 0, 0), version = PQgetvalue(state.r, 0, 1);
+    if (std::string(PQgetvalue(state.r, 0, 2)) != "t") {
+      // The stored rows' table was made again (or never joined): without this the views would show nothing.
+      must(owner, "ALTER TABLE public.ingest_rows INHERIT public.app_books_source");
+      attached_.clear();
+    }
+    if (table != attached_) {
+      // A voucher's lines by their voucher: the join of lines to vouchers and pages in voucher order read
+      // the index rather than every line. The planner also needs to know how the rows' own company field
+      // is spread, or it takes a read's test of it to leave a handful of rows and sorts them all.
+      must(owner,
+           "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_guids ON public.ingest_rows (company_guid, tbl,"
+           " (row->>'voucher_guid')) WHERE tbl IN ('vouchers', 'voucher_ledger_entries', 'voucher_inventory_entries',"
+           " 'voucher_batch_allocations', 'voucher_bill_allocations')");
+      must(owner, "CREATE STATISTICS IF NOT EXISTS ingest_rows_row_companies ON ((row->>'company_guid')) FROM public.ingest_rows");
+      must(owner, "ANALYZE public.ingest_rows");
+      attached_ = table;
+    }
     if (version == viewsVersion_) return;
-    // Each table's columns as its rows hold them, typed when every row agrees.
+    // Each table's columns as its rows hold them, typed when every row agrees: each kind of each key
+    // counted once by a hash, rather than every key of every row sorted.
     PgResult keys(PQexec(owner,
-                         "SELECT tbl, k, coalesce(string_agg(DISTINCT jsonb_typeof(row->k), ',') FILTER (WHERE"
-                         " jsonb_typeof(row->k) <> 'null'), 'string') FROM ingest_rows, jsonb_object_keys(row) AS k"
-                         " GROUP BY tbl, k ORDER BY tbl, k"));
+                         "SELECT tbl, e.key, jsonb_typeof(e.value) FROM public.ingest_rows, jsonb_each(row) AS e"
+                         " GROUP BY 1, 2, 3"));
     if (!keys.ok()) throw std::runtime_error(PQresultErrorMessage(keys.r));
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> tables;
-    for (int i = 0; i < PQntuples(keys.r); ++i)
-      tables[PQgetvalue(keys.r, i, 0)].emplace_back(PQgetvalue(keys.r, i, 1), PQgetvalue(keys.r, i, 2));
+    std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
+    for (int i = 0; i < PQntuples(keys.r); ++i) {
+      auto& kinds = tables[PQgetvalue(keys.r, i, 0)][PQgetvalue(keys.r, i, 1)];
+      if (const std::string kind = PQgetvalue(keys.r, i, 2); kind != "null") kinds.insert(kind);
+    }
     for (const auto& [table, columns] : tables) {
       std::string select = "SELECT ";
       bool hasCompany = false;
       for (const auto& [name, kinds] : columns) {
-        const std::string field = "(body->" + quoteText(name) + ")";
+        const std::string kind = kinds.empty() ? "string" : kinds.size() == 1 ? *kinds.begin() : "";
         std::string expr;
-        if (kinds == "number") expr = "(body->>" + quoteText(name) + ")::numeric";
-        else if (kinds == "boolean") expr = "(body->>" + quoteText(name) + ")::boolean";
-        else if (kinds == "string") expr = "body->>" + quoteText(name);
-        else expr = field;
+        if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
+        else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
+        else if (kind == "string") expr = "row->>" + quoteText(name);
+        else expr = "(row->" + quoteText(name) + ")";
         select += expr + " AS " + quoteName(name) + ", ";
         hasCompany = hasCompany || name == "company_guid";
       }
       if (!hasCompany) select += "company_guid, ";
       select.resize(select.size() - 2);
-      select += " FROM public.app_books_rows(" + quoteText(table) + ")";
+      select += " FROM public.app_books_source WHERE tbl = " + quoteText(table);
       must(owner, "DROP VIEW IF EXISTS app_books." + quoteName(table));
       must(owner, "CREATE VIEW app_books." + quoteName(table) + " AS " + select);
+      must(owner, "ALTER VIEW app_books." + quoteName(table) + " OWNER TO velmora_books_owner");
       must(owner, "GRANT SELECT ON app_books." + quoteName(table) + " TO velmora_books_reader");
     }
     viewsVersion_ = version;
@@ -229,6 +264,7 @@ class ReadQueryRunner {
   std::mutex mutex_;
   pg_conn* reader_ = nullptr;
   bool roleMade_ = false;
+  std::string attached_;  // the stored rows' table (its oid) the index and statistics were made on
   std::string viewsVersion_;
 };
 
