@@ -189,10 +189,9 @@ QCoro::Task<void> done() { co_return; }
 
 // A row as the device's own copy gives it: a boolean as 1 or 0. Changed in place, so a large reply's rows are
 // handed on, not copied.
-Json normalisedRow(Json&& row) {
+void normalise(Json& row) {
   for (auto it = row.begin(); it != row.end(); ++it)
     if (it.value().is_boolean()) it.value() = it.value().get<bool>() ? 1 : 0;
-  return std::move(row);
 }
 
 }  // namespace
@@ -416,9 +415,10 @@ QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json ar
     for (const Json& c : *columns) result.columns.push_back(c.is_string() ? json::toQString(c.get<std::string>()) : json::textForm(c));
   if (reply.is_object())
     if (const auto found = reply.find("rows"); found != reply.end() && found->is_array()) {
-      result.rows.reserve(found->size());
-      for (Json& r : *found)
-        if (r.is_object()) result.rows.push_back(normalisedRow(std::move(r)));
+      // The reply's own list taken whole: its rows are neither moved one by one nor copied.
+      result.rows = std::move(found->get_ref<Json::array_t&>());
+      std::erase_if(result.rows, [](const Json& r) { return !r.is_object(); });
+      for (Json& r : result.rows) normalise(r);
     }
   co_return result;
 }
