@@ -786,29 +786,38 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
     std::string_view day;  // its first row's date, kept in the arena
     Read dayRead = Read::ok;
   };
-  // Texts kept past their rows (voucher GUIDs, days, ledger GUIDs) are copied once each into one arena. The
-  // large blocks are taken before the first row is freed: a large request among thousands of small freed
-  // blocks makes the allocator gather them all first.
-  std::pmr::monotonic_buffer_resource arena(rows.size() * 16 + 1024);
+  // The walk's own lists are kept for the next read on this thread: a month of payments needs a few
+  // megabytes of them, and fresh pages cost more to touch than the walk itself. All are sized before the
+  // first row is freed: a large request among thousands of small freed blocks makes the allocator gather
+  // them all first.
+  static thread_local std::vector<Line> lines;
+  static thread_local std::vector<uint32_t> voucherOf;
+  static thread_local std::vector<Voucher> vouchers;
+  static thread_local std::vector<std::string_view> voucherKeys;
+  // Voucher GUID to its place: open addressing over a power of two at least twice the rows, each slot the
+  // voucher's place plus one (0 free) beside its hash.
+  static thread_local std::vector<std::pair<uint32_t, uint32_t>> table;
+  // Texts kept past their rows (voucher GUIDs, days, ledger GUIDs) are copied once each into one arena.
+  static thread_local std::vector<std::byte> arenaSpace;
+  if (arenaSpace.size() < rows.size() * 24 + 1024) arenaSpace.resize(rows.size() * 24 + 1024);
+  std::pmr::monotonic_buffer_resource arena(arenaSpace.data(), arenaSpace.size());
   const auto keep = [&](std::string_view t) {
     char* at = static_cast<char*>(arena.allocate(std::max<size_t>(t.size(), 1), 1));
     std::memcpy(at, t.data(), t.size());
     return std::string_view(at, t.size());
   };
   std::pmr::unordered_map<std::string_view, Ledger> byText(&arena);
-  std::vector<Line> lines(rows.size());
-  std::vector<uint32_t> voucherOf(rows.size());
-  std::vector<Voucher> vouchers;
+  lines.assign(rows.size(), Line{});
+  voucherOf.resize(rows.size());
+  vouchers.clear();
   vouchers.reserve(rows.size());
-  std::vector<std::string_view> voucherKeys;
+  voucherKeys.clear();
   voucherKeys.reserve(rows.size());
-  // Voucher GUID to its place: open addressing over a power of two at least twice the rows, each slot the
-  // voucher's place plus one (0 free) beside its hash.
   size_t tableSize = 16;
   while (tableSize < 2 * rows.size()) tableSize *= 2;
-  std::vector<std::pair<size_t, uint32_t>> table(tableSize);
+  table.assign(tableSize, {});
   const auto voucherFor = [&](std::string_view text, bool& added) -> uint32_t {
-    const size_t h = std::hash<std::string_view>{}(text);
+    const uint32_t h = uint32_t(std::hash<std::string_view>{}(text));
     for (size_t at = h & (tableSize - 1);; at = (at + 1) & (tableSize - 1)) {
       auto& [hash, place] = table[at];
       if (place == 0) {
@@ -894,7 +903,7 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
     std::vector<Line> laid(lines.size());
     std::vector<size_t> next(starts.begin(), starts.end() - 1);
     for (size_t i = 0; i < lines.size(); ++i) laid[next[voucherOf[i]]++] = lines[i];
-    lines = std::move(laid);
+    lines.swap(laid);
   }
   WindowWalk f;
   std::unordered_map<std::string_view, double> byDay;
