@@ -763,10 +763,10 @@ RowColumns columnsOf(const Json& row) {
   return c;
 }
 
-// Reads the rows in one pass, emptying each as soon as it is read: a row's memory is freed while it is still
-// at hand, not in a second pass over memory gone cold (tens of thousands of rows take longer to free than to
-// read). Each refusal is the one a reading in three passes would give: every GUID, then every ledger, then
-// voucher by voucher.
+// Reads the rows (booleans as the reply sent them) in one pass, emptying each as soon as it is read: a row's
+// memory is freed while it is still at hand, not in a second pass over memory gone cold (tens of thousands of
+// rows take longer to free than to read). Each refusal is the one a reading in three passes would give:
+// every GUID, then every ledger, then voucher by voucher.
 WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
   struct Ledger {
     const OnbBurnLed* led = nullptr;
@@ -880,6 +880,8 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
         line.amountRead = Read::missing;
       } else if (c.a->is_number()) {
         line.amount = c.a->get<double>();
+      } else if (c.a->is_boolean()) {
+        line.amount = c.a->get<bool>() ? 1 : 0;  // as the books' copy keeps one
       } else {
         bool ok = false;
         if (c.a->is_string()) line.amount = json::toQString(c.a->get_ref<const std::string&>()).toDouble(&ok);
@@ -943,8 +945,8 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
 QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid, QString fromYmd, QString toYmd,
                                                               std::shared_ptr<const OnbLedgerMap> ledgers) const {
   const auto db = db_;
-  auto read = db->rawQuery(QString::fromLatin1(kWindowRowsSql),
-                           Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
+  auto read = db->rawRows(QString::fromLatin1(kWindowRowsSql),
+                          Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
   std::vector<Json> rows = co_await std::move(read);
   WindowWalk walked = walkWindow(rows, *ledgers);
   rows = {};

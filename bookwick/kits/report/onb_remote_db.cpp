@@ -402,6 +402,16 @@ QCoro::Task<Json> OnbRemoteDb::longAnswer(QString name, Json args) const {
 CallRoutePtr OnbRemoteDb::finalAnswerRoute() const { return std::make_shared<NamedAnswerRoute>(read_); }
 
 QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json args) const {
+  return read(std::move(sql), std::move(args), true);
+}
+
+QCoro::Task<std::vector<Json>> OnbRemoteDb::rawRows(QString sql, Json args) const {
+  auto reading = read(std::move(sql), std::move(args), false);
+  OnbQueryResult r = co_await std::move(reading);
+  co_return std::move(r.rows);
+}
+
+QCoro::Task<OnbQueryResult> OnbRemoteDb::read(QString sql, Json args, bool normalised) const {
   const QString rewritten = onbToPostgres(sql);
   Json params = Json::object();
   params["companyGuid"] = companyGuid_.toStdString();
@@ -418,7 +428,8 @@ QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json ar
       // The reply's own list taken whole: its rows are neither moved one by one nor copied.
       result.rows = std::move(found->get_ref<Json::array_t&>());
       std::erase_if(result.rows, [](const Json& r) { return !r.is_object(); });
-      for (Json& r : result.rows) normalise(r);
+      if (normalised)
+        for (Json& r : result.rows) normalise(r);
     }
   co_return result;
 }
