@@ -9,6 +9,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory_resource>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
@@ -732,15 +735,39 @@ OnbBurnUnit headOf(const QString& name, std::vector<OnbBurnUnit> children) {
   return u;
 }
 
-}  // namespace
+// What a window's rows say before any attribution: the money out and in of cash and bank per voucher, each
+// paid ledger's sum (creditors apart) and the net out per day.
+struct WindowWalk {
+  OnbAmounts creditors, direct;
+  std::map<QString, double> dayOut;
+  qint64 outflowVouchers = 0;
+  double moneyOut = 0;
+  double transfers = 0;
+};
 
-QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid, QString fromYmd, QString toYmd,
-                                                              std::shared_ptr<const OnbLedgerMap> ledgers) const {
-  const auto db = db_;
-  auto read = db->rawQuery(QString::fromLatin1(kWindowRowsSql),
-                           Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
-  const std::vector<Json> rows = co_await std::move(read);
-  // Each row's ledger looked up once per ledger, not per row: the GUID's text and facts by the row's own text.
+// The columns the walk reads, found in one scan of a row's members.
+struct RowColumns {
+  const Json* vg = nullptr;
+  const Json* d = nullptr;
+  const Json* lg = nullptr;
+  const Json* a = nullptr;
+};
+
+RowColumns columnsOf(const Json& row) {
+  RowColumns c;
+  for (const auto& [key, value] : row.get_ref<const Json::object_t&>()) {
+    const std::string_view k(key);
+    const Json** slot = k == "vg" ? &c.vg : k == "lg" ? &c.lg : k == "a" ? &c.a : k == "d" ? &c.d : nullptr;
+    if (slot && !*slot) *slot = &value;  // the first of a key, as a lookup finds it
+  }
+  return c;
+}
+
+// Reads the rows (booleans as the reply sent them) in one pass, emptying each as soon as it is read: a row's
+// memory is freed while it is still at hand, not in a second pass over memory gone cold (tens of thousands of
+// rows take longer to free than to read). Each refusal is the one a reading in three passes would give:
+// every GUID, then every ledger, then voucher by voucher.
+WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
   struct Ledger {
     const OnbBurnLed* led = nullptr;
     QString guid;
@@ -748,69 +775,157 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
     double paid = 0;  // summed here, handed to the creditors or the direct heads once
     bool met = false;
   };
-  std::unordered_map<std::string_view, Ledger> byText;
-  const auto ledgerOf = [&](const Json& r) -> Ledger* {
-    if (!r.is_object()) return nullptr;
-    const auto it = r.find("lg");
-    if (it == r.end() || it->is_null()) return nullptr;
-    if (!it->is_string()) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
-    const std::string& text = it->get_ref<const std::string&>();
-    auto [at, added] = byText.try_emplace(std::string_view(text));
-    if (added) {
-      at->second.guid = json::toQString(text);
-      at->second.led = ledgers->find(at->second.guid);
-      at->second.creditor = at->second.led && at->second.led->has(QStringLiteral("Sundry Creditors"));
-    }
-    return at->second.led ? &at->second : nullptr;
-  };
-  // Rows by voucher, vouchers in the order first met.
+  enum class Read : uint8_t { ok, missing, wrongKind };
   struct Line {
-    const Json* row;
-    Ledger* ledger;
+    Ledger* ledger = nullptr;
+    double amount = 0;
+    Read amountRead = Read::ok;
   };
-  // Each row's voucher by its first meeting, then the rows laid out voucher after voucher in one list.
-  std::vector<size_t> voucherOf;
-  voucherOf.reserve(rows.size());
-  std::vector<size_t> counts;
-  std::unordered_map<std::string_view, size_t> voucherAt;
-  voucherAt.reserve(rows.size());
-  for (const Json& r : rows) {
-    const auto vg = r.is_object() ? r.find("vg") : r.end();
-    if (!r.is_object() || vg == r.end() || !vg->is_string()) throw FormatError(QStringLiteral("A books row has no GUID."));
-    const auto [at, added] = voucherAt.try_emplace(std::string_view(vg->get_ref<const std::string&>()), counts.size());
-    if (added) counts.push_back(0);
-    ++counts[at->second];
-    voucherOf.push_back(at->second);
+  struct Voucher {
+    uint32_t rows = 0;
+    std::string_view day;  // its first row's date, kept in the arena
+    Read dayRead = Read::ok;
+  };
+  // The walk's own lists are kept for the next read on this thread: a month of payments needs a few
+  // megabytes of them, and fresh pages cost more to touch than the walk itself. All are sized before the
+  // first row is freed: a large request among thousands of small freed blocks makes the allocator gather
+  // them all first.
+  static thread_local std::vector<Line> lines;
+  static thread_local std::vector<uint32_t> voucherOf;
+  static thread_local std::vector<Voucher> vouchers;
+  static thread_local std::vector<std::string_view> voucherKeys;
+  // Voucher GUID to its place: open addressing over a power of two at least twice the rows, each slot the
+  // voucher's place plus one (0 free) beside its hash.
+  static thread_local std::vector<std::pair<uint32_t, uint32_t>> table;
+  // Texts kept past their rows (voucher GUIDs, days, ledger GUIDs) are copied once each into one arena.
+  static thread_local std::vector<std::byte> arenaSpace;
+  if (arenaSpace.size() < rows.size() * 24 + 1024) arenaSpace.resize(rows.size() * 24 + 1024);
+  std::pmr::monotonic_buffer_resource arena(arenaSpace.data(), arenaSpace.size());
+  const auto keep = [&](std::string_view t) {
+    char* at = static_cast<char*>(arena.allocate(std::max<size_t>(t.size(), 1), 1));
+    std::memcpy(at, t.data(), t.size());
+    return std::string_view(at, t.size());
+  };
+  std::pmr::unordered_map<std::string_view, Ledger> byText(&arena);
+  lines.assign(rows.size(), Line{});
+  voucherOf.resize(rows.size());
+  vouchers.clear();
+  vouchers.reserve(rows.size());
+  voucherKeys.clear();
+  voucherKeys.reserve(rows.size());
+  size_t tableSize = 16;
+  while (tableSize < 2 * rows.size()) tableSize *= 2;
+  table.assign(tableSize, {});
+  const auto voucherFor = [&](std::string_view text, bool& added) -> uint32_t {
+    const uint32_t h = uint32_t(std::hash<std::string_view>{}(text));
+    for (size_t at = h & (tableSize - 1);; at = (at + 1) & (tableSize - 1)) {
+      auto& [hash, place] = table[at];
+      if (place == 0) {
+        hash = h;
+        place = uint32_t(vouchers.size()) + 1;
+        voucherKeys.push_back(keep(text));
+        added = true;
+        return place - 1;
+      }
+      if (hash == h && voucherKeys[place - 1] == text) {
+        added = false;
+        return place - 1;
+      }
+    }
+  };
+  std::optional<size_t> badLedger;  // the first row whose ledger is of the wrong kind, refused after the GUIDs
+  bool together = true;  // every voucher's rows side by side, in the order first met
+  std::string_view last;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Json& r = rows[i];
+    if (!r.is_object()) throw FormatError(QStringLiteral("A books row has no GUID."));
+    const RowColumns c = columnsOf(r);
+    if (!c.vg || !c.vg->is_string()) throw FormatError(QStringLiteral("A books row has no GUID."));
+    const std::string_view text(c.vg->get_ref<const std::string&>());
+    if (i > 0 && text == last) {
+      voucherOf[i] = voucherOf[i - 1];
+    } else {
+      bool added = false;
+      voucherOf[i] = voucherFor(text, added);
+      if (added) {
+        Voucher v;
+        if (c.d && !c.d->is_null() && !c.d->is_string()) v.dayRead = Read::wrongKind;
+        else if (!c.d || c.d->is_null() || shortText(c.d->get_ref<const std::string&>(), 8)) v.dayRead = Read::missing;
+        else v.day = keep(c.d->get_ref<const std::string&>());
+        vouchers.push_back(v);
+      } else {
+        together = false;
+      }
+      last = voucherKeys[voucherOf[i]];
+    }
+    ++vouchers[voucherOf[i]].rows;
+    Line& line = lines[i];
+    if (c.lg && !c.lg->is_null()) {
+      if (!c.lg->is_string()) {
+        if (!badLedger) badLedger = i;
+      } else {
+        const std::string_view lg(c.lg->get_ref<const std::string&>());
+        auto at = byText.find(lg);
+        if (at == byText.end()) {
+          at = byText.emplace(keep(lg), Ledger{}).first;
+          at->second.guid = json::toQString(std::string(lg));
+          at->second.led = ledgers.find(at->second.guid);
+          at->second.creditor = at->second.led && at->second.led->has(QStringLiteral("Sundry Creditors"));
+        }
+        line.ledger = at->second.led ? &at->second : nullptr;
+      }
+    }
+    if (line.ledger) {
+      if (!c.a || c.a->is_null()) {
+        line.amountRead = Read::missing;
+      } else if (c.a->is_number()) {
+        line.amount = c.a->get<double>();
+      } else if (c.a->is_boolean()) {
+        line.amount = c.a->get<bool>() ? 1 : 0;  // as the books' copy keeps one
+      } else {
+        bool ok = false;
+        if (c.a->is_string()) line.amount = json::toQString(c.a->get_ref<const std::string&>()).toDouble(&ok);
+        if (!ok) line.amountRead = Read::wrongKind;
+      }
+    }
+    // The members first: an object left with members is freed through a heap copy of them.
+    r.get_ref<Json::object_t&>().clear();
+    r = Json();
   }
-  std::vector<size_t> starts(counts.size() + 1, 0);
-  for (size_t v = 0; v < counts.size(); ++v) starts[v + 1] = starts[v] + counts[v];
-  std::vector<Line> laid(rows.size());
-  {
+  if (badLedger) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
+  const auto amountOf = [](const Line& line) {
+    if (line.amountRead == Read::missing) throw FormatError(QStringLiteral("A books row has no amount."));
+    if (line.amountRead == Read::wrongKind) throw FormatError(QStringLiteral("A books row has an amount of the wrong kind."));
+    return line.amount;
+  };
+  std::vector<size_t> starts(vouchers.size() + 1, 0);
+  for (size_t v = 0; v < vouchers.size(); ++v) starts[v + 1] = starts[v] + vouchers[v].rows;
+  // Rows by voucher, vouchers in the order first met: as they came when they came so.
+  if (!together) {
+    std::vector<Line> laid(lines.size());
     std::vector<size_t> next(starts.begin(), starts.end() - 1);
-    for (size_t i = 0; i < rows.size(); ++i) laid[next[voucherOf[i]]++] = {&rows[i], ledgerOf(rows[i])};
+    for (size_t i = 0; i < lines.size(); ++i) laid[next[voucherOf[i]]++] = lines[i];
+    lines.swap(laid);
   }
-  Fold f;
+  WindowWalk f;
   std::unordered_map<std::string_view, double> byDay;
   std::vector<Ledger*> paidOrder;
-  for (size_t v = 0; v < counts.size(); ++v) {
-    const std::span<const Line> lines(laid.data() + starts[v], counts[v]);
+  for (size_t v = 0; v < vouchers.size(); ++v) {
+    const std::span<const Line> voucher(lines.data() + starts[v], vouchers[v].rows);
     double out = 0, in = 0;
-    for (const Line& line : lines) {
+    for (const Line& line : voucher) {
       if (!line.ledger || !line.ledger->led->isCashOrBank) continue;
-      const double a = *numberOf(*line.row, "a", false);
+      const double a = amountOf(line);
       if (a > 0) out += a;
       else in += -a;
     }
     if (out <= 0) continue;
-    const Json& first = *lines.front().row;
-    const auto d = first.find("d");
-    if (d != first.end() && !d->is_null() && !d->is_string()) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
-    if (d == first.end() || d->is_null() || shortText(d->get_ref<const std::string&>(), 8))
-      throw FormatError(QStringLiteral("A voucher has no date."));
-    byDay[d->get_ref<const std::string&>()] += out - in;
-    for (const Line& line : lines) {
+    if (vouchers[v].dayRead == Read::wrongKind) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
+    if (vouchers[v].dayRead == Read::missing) throw FormatError(QStringLiteral("A voucher has no date."));
+    byDay[vouchers[v].day] += out - in;
+    for (const Line& line : voucher) {
       if (!line.ledger || line.ledger->led->isCashOrBank) continue;
-      const double a = *numberOf(*line.row, "a", false);
+      const double a = amountOf(line);
       Ledger* l = line.ledger;
       if (!l->met) l->met = true, paidOrder.push_back(l);
       l->paid += -a;
@@ -819,11 +934,29 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
     f.moneyOut += out;
     f.transfers += in;
   }
-  OnbAmounts creditors, direct;
-  for (const Ledger* l : paidOrder) (l->creditor ? creditors : direct).add(l->guid, l->paid);
+  for (const Ledger* l : paidOrder) (l->creditor ? f.creditors : f.direct).add(l->guid, l->paid);
   // By the day's first eight characters, as the cells read them.
-  std::map<QString, double> dayOut;
-  for (const auto& [day, amount] : byDay) dayOut[json::toQString(std::string(day)).left(8)] += amount;
+  for (const auto& [day, amount] : byDay) f.dayOut[json::toQString(std::string(day)).left(8)] += amount;
+  return f;
+}
+
+}  // namespace
+
+QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid, QString fromYmd, QString toYmd,
+                                                              std::shared_ptr<const OnbLedgerMap> ledgers) const {
+  const auto db = db_;
+  auto read = db->rawRows(QString::fromLatin1(kWindowRowsSql),
+                          Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
+  std::vector<Json> rows = co_await std::move(read);
+  WindowWalk walked = walkWindow(rows, *ledgers);
+  rows = {};
+  Fold f;
+  f.outflowVouchers = walked.outflowVouchers;
+  f.moneyOut = walked.moneyOut;
+  f.transfers = walked.transfers;
+  OnbAmounts& creditors = walked.creditors;
+  OnbAmounts& direct = walked.direct;
+  const std::map<QString, double>& dayOut = walked.dayOut;
 
   auto dissolving = dissolveSettlement(companyGuid, fromYmd, toYmd, creditors, direct, ledgers);
   const std::vector<OnbSettlementLine> settled = co_await std::move(dissolving);

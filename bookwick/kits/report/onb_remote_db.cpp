@@ -189,10 +189,9 @@ QCoro::Task<void> done() { co_return; }
 
 // A row as the device's own copy gives it: a boolean as 1 or 0. Changed in place, so a large reply's rows are
 // handed on, not copied.
-Json normalisedRow(Json&& row) {
+void normalise(Json& row) {
   for (auto it = row.begin(); it != row.end(); ++it)
     if (it.value().is_boolean()) it.value() = it.value().get<bool>() ? 1 : 0;
-  return std::move(row);
 }
 
 }  // namespace
@@ -403,6 +402,16 @@ QCoro::Task<Json> OnbRemoteDb::longAnswer(QString name, Json args) const {
 CallRoutePtr OnbRemoteDb::finalAnswerRoute() const { return std::make_shared<NamedAnswerRoute>(read_); }
 
 QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json args) const {
+  return read(std::move(sql), std::move(args), true);
+}
+
+QCoro::Task<std::vector<Json>> OnbRemoteDb::rawRows(QString sql, Json args) const {
+  auto reading = read(std::move(sql), std::move(args), false);
+  OnbQueryResult r = co_await std::move(reading);
+  co_return std::move(r.rows);
+}
+
+QCoro::Task<OnbQueryResult> OnbRemoteDb::read(QString sql, Json args, bool normalised) const {
   const QString rewritten = onbToPostgres(sql);
   Json params = Json::object();
   params["companyGuid"] = companyGuid_.toStdString();
@@ -416,9 +425,11 @@ QCoro::Task<OnbQueryResult> OnbRemoteDb::rawQueryWithSchema(QString sql, Json ar
     for (const Json& c : *columns) result.columns.push_back(c.is_string() ? json::toQString(c.get<std::string>()) : json::textForm(c));
   if (reply.is_object())
     if (const auto found = reply.find("rows"); found != reply.end() && found->is_array()) {
-      result.rows.reserve(found->size());
-      for (Json& r : *found)
-        if (r.is_object()) result.rows.push_back(normalisedRow(std::move(r)));
+      // The reply's own list taken whole: its rows are neither moved one by one nor copied.
+      result.rows = std::move(found->get_ref<Json::array_t&>());
+      std::erase_if(result.rows, [](const Json& r) { return !r.is_object(); });
+      if (normalised)
+        for (Json& r : result.rows) normalise(r);
     }
   co_return result;
 }

@@ -53,6 +53,9 @@ class OnbRemoteDb {
   QCoro::Task<std::vector<Json>> rawQuery(QString sql, Json args) const;
   QCoro::Task<std::vector<Json>> rawQuery(QString sql) const;
   QCoro::Task<std::vector<Json>> query(QString sql, Json args) const;
+  // As rawQuery, the rows as the reply sent them (true and false not turned into 1 and 0): for a reader of
+  // tens of thousands of rows that takes a boolean as 1 or 0 itself, sparing a pass over every row.
+  QCoro::Task<std::vector<Json>> rawRows(QString sql, Json args) const;
   // Nothing runs: a blank text or a PRAGMA (a handle sends them on open) completes quietly; any other
   // statement would change something and is refused at once.
   QCoro::Task<void> execute(const QString& sql) const;
@@ -70,6 +73,7 @@ class OnbRemoteDb {
 
  private:
   [[noreturn]] static void refuse(const char* operation);
+  QCoro::Task<OnbQueryResult> read(QString sql, Json args, bool normalised) const;
   QString companyGuid_;
   CallRoutePtr read_;
   CallRoutePtr longRead_;

@@ -177,6 +177,69 @@ TEST(BurnFoldCases, AWindowFoldedIntoSectionsAndHeads) {
   ASSERT_TRUE(compared.deltaPct());
 }
 
+TEST(BurnFoldCases, AVoucherWhoseRowsComeApartFoldsAsWhenTheyCameTogether) {
+  // Rent, a split office bill, drawings and a contra, first met in the same order both times; apart, the
+  // vouchers' rows are interleaved and two amounts come as numeric text, as PostgreSQL's numeric may.
+  Json apartPhone = line("p6", "20250307", "phone", 0), apartHdfc = line("p6", "20250307", "hdfc", 0);
+  apartPhone["a"] = "-500.00";
+  apartHdfc["a"] = "2000";
+  Books together, apart;
+  together.windows["20250301"] = Json::array({
+      line("p1", "20250304", "rent", -30000), line("p1", "20250304", "hdfc", 30000),
+      line("p6", "20250307", "power", -1500), line("p6", "20250307", "phone", -500), line("p6", "20250307", "hdfc", 2000),
+      line("p8", "20250309", "drawings", -10000), line("p8", "20250309", "hdfc", 10000),
+      line("c1", "20250309", "hdfc", 5000), line("c1", "20250309", "sbi", -5000)});
+  apart.windows["20250301"] = Json::array({
+      line("p1", "20250304", "rent", -30000), line("p6", "20250307", "power", -1500), line("p1", "20250304", "hdfc", 30000),
+      line("p8", "20250309", "drawings", -10000), apartPhone, line("c1", "20250309", "hdfc", 5000),
+      line("p8", "20250309", "hdfc", 10000), apartHdfc, line("c1", "20250309", "sbi", -5000)});
+  OnbRunwayHost::burn().clear();
+  const OnbBurnSnapshot a = run(OnbBurnRepository(together.db()).load(u"C1"_s, false, march()));
+  const OnbBurnSnapshot b = run(OnbBurnRepository(apart.db()).load(u"C1"_s, false, march()));
+  EXPECT_EQ(a.outflowVouchers, 4);
+  EXPECT_DOUBLE_EQ(a.totalBurn, 42000);
+  EXPECT_DOUBLE_EQ(a.cells[8].amount, 10000) << "the contra's day holds the drawings only";
+  EXPECT_EQ(b, a);
+}
+
+TEST(BurnFoldCases, AnUnreadableRowRefusesTheWindow) {
+  const auto without = [](Json row, const char* key) {
+    row.erase(key);
+    return row;
+  };
+  const auto with = [](Json row, const char* key, Json value) {
+    row[key] = std::move(value);
+    return row;
+  };
+  const Json rent = line("p1", "20250304", "rent", -30000), bank = line("p1", "20250304", "hdfc", 30000);
+  struct Case {
+    const char* what;
+    Json rows;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"a row without its voucher", Json::array({rent, bank, without(bank, "vg")}), "A books row has no GUID."},
+      {"a ledger that is not text", Json::array({with(rent, "lg", 5), bank}), "A books row has a column of the wrong kind."},
+      {"every voucher is checked before any ledger", Json::array({with(rent, "lg", 5), bank, without(bank, "vg")}),
+       "A books row has no GUID."},
+      {"a bank amount in letters", Json::array({rent, with(bank, "a", "thirty")}), "A books row has an amount of the wrong kind."},
+      {"a paid ledger without its amount", Json::array({without(rent, "a"), bank}), "A books row has no amount."},
+      {"a date that is not text", Json::array({with(rent, "d", 20250304), bank}), "A books row has a column of the wrong kind."},
+      {"a voucher without its date", Json::array({without(rent, "d"), bank}), "A voucher has no date."},
+  };
+  OnbRunwayHost::burn().clear();
+  for (const Case& c : cases) {
+    Books b;
+    b.windows["20250301"] = c.rows;
+    try {
+      (void)run(OnbBurnRepository(b.db()).load(u"C1"_s, false, march()));
+      ADD_FAILURE() << c.what << ": folded";
+    } catch (const FormatError& e) {
+      EXPECT_STREQ(e.what(), c.sentence) << c.what;
+    }
+  }
+}
+
 TEST(BurnFoldCases, TheLoaderAnswersAndAFailedComparisonLeavesItUncompared) {
   Books b;
   int calls = 0;

@@ -92,6 +92,11 @@ TEST(RemoteDbRead, SendsTheRewrittenStatementWithItsValuesAndNormalisesRows) {
   EXPECT_EQ(got.rows[0].dump(), R"({"a":1,"b":0,"c":"x"})");
   EXPECT_EQ(got.rows[1].dump(), R"({"1":2.5})");
 
+  r.reply = Json::parse(R"({"rows": [{"a": true, "b": false}, 5]})");
+  const std::vector<Json> asSent = run(db.rawRows(u"SELECT a, b FROM t"_s, Json::array()));
+  ASSERT_EQ(asSent.size(), 1u);
+  EXPECT_EQ(asSent[0].dump(), R"({"a":true,"b":false})") << "the rows as sent, maps only";
+
   r.reply = Json::parse(R"({"columns": "no", "rows": {"a": 1}})");
   const std::vector<Json> rows = run(db.rawQuery(u"SELECT 1"_s));
   EXPECT_TRUE(rows.empty());
