@@ -8,6 +8,10 @@
 //                                     stand-in (its own process) and read, with the process's peak memory
 //   bench_tally_parse --one-core      the readers against a raw pugixml parse with the process pinned to one
 //                                     core (a PC with few free cores sees this figure), each book size
+//   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
+//                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
+//                                     records and as one document, and the master replies; missing and empty
+//                                     texts stay apart, so two builds' files compare byte for byte
 //   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE (with --big-reply;
 //                                     FILE.whole: the same reply read as one document by several readers),
 //                                     or every master the readers give to FILE (without), to compare runs
@@ -29,6 +33,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <limits>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -374,6 +380,107 @@ int oneCore() {
   return 0;
 }
 
+// ---- every field the readers give ---------------------------------------------------------------
+
+// One record's fields on one line, each ended by "|": text quoted, a missing value as null.
+class FieldLine {
+ public:
+  explicit FieldLine(std::ostream& out) : out_(out) {}
+  template <class... V>
+  void line(const char* kind, const V&... v) {
+    out_ << kind << ' ';
+    (put(v), ...);
+    out_ << '\n';
+  }
+
+ private:
+  void put(const QString& t) { out_ << '"' << t.toStdString() << "\"|"; }
+  void put(double d) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g|", d);
+    out_ << b;
+  }
+  void put(qint64 v) { out_ << v << '|'; }
+  void put(bool b) { out_ << (b ? "T|" : "F|"); }
+  template <class T>
+  void put(const std::optional<T>& v) {
+    if (v)
+      put(*v);
+    else
+      out_ << "null|";
+  }
+  std::ostream& out_;
+};
+
+void dumpVoucherFields(FieldLine& w, const Voucher& v) {
+  w.line("V", v.voucherGuid, v.masterId, v.alterId, v.voucherKey, v.voucherRetainKey, v.date, v.effectiveDate,
+         v.voucherType, v.voucherNumber, v.voucherNumberSeries, v.persistedView, v.partyLedgerName, v.partyPincode,
+         v.partyGstin, v.consigneeLedgerName, v.consigneePincode, v.consigneeGstin, v.consigneeStateName,
+         v.consigneePlace, v.dispatchFromName, v.dispatchFromPincode, v.dispatchFromPlace, v.dispatchFromStateName,
+         v.consignorGstin, v.isDeliverySameConsignee, v.isDispatchSameConsignor, v.isEwayBillApplicable, v.amount,
+         v.totalAmount, v.discount, v.gstRegistrationType, v.placeOfSupply, v.stateName, v.countryOfResidence,
+         v.eWayBillNo, v.eWayBillDate, v.narration, v.reference, v.isDeleted, v.isCancelled, v.isInvoice,
+         v.isOptional, v.hasDiscounts, v.isDeemedPositive);
+  for (const LedgerEntry& e : v.ledgerEntries) {
+    w.line(" L", e.ledgerName, e.amount, e.isPartyLedger, e.isDeemedPositive, e.billName, e.billAmount, e.billDate,
+           e.billType, e.instrumentNumber, e.instrumentDate, e.transactionType, e.costCenterName, e.costCenterAmount);
+    for (const BillAllocation& a : e.billAllocations)
+      w.line("  B", a.billName, a.billAmount, a.billDate, a.billType, a.billCreditPeriod);
+  }
+  for (const InventoryEntry& e : v.inventoryEntries) {
+    w.line(" I", e.stockItemName, e.rate, e.amount, e.actualQty, e.billedQty, e.discount, e.discountPercent,
+           e.gstRate, e.cgstAmount, e.sgstAmount, e.igstAmount, e.cessAmount, e.hsnCode, e.hsnDescription, e.unit,
+           e.alternateUnit, e.trackingNumber, e.orderNumber, e.indentNumber, e.isDeemedPositive);
+    for (const BatchAllocation& a : e.batchAllocations)
+      w.line("  A", a.godownName, a.batchName, a.amount, a.actualQty, a.billedQty, a.trackingNumber, a.batchId,
+             a.mfgDate, a.expiryDate, a.batchRate, a.destinationGodownName, a.orderNumber, a.orderDueDate,
+             a.isDeemedPositive);
+  }
+  for (const UdfValue& u : v.udfValues) w.line(" U", u.parentTable, u.udfName, u.udfValue, u.udfIndex, u.valueSeq);
+}
+
+int dumpReaders(const char* file) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) return 2;
+  FieldLine w(out);
+  const auto read = [](const std::string& b, qsizetype recordsFrom = TallyReply::kRecordsFrom) {
+    return TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("Dump"), recordsFrom);
+  };
+  const QString co = QStringLiteral("dump");
+  for (const auto size : {sample_books::Size::Small, sample_books::Size::Medium, sample_books::Size::Large}) {
+    const sample_books::Books books = sample_books::generate(1, size);
+    out << "== " << sample_books::sizeName(size) << " replies of 150\n";
+    int readers = 1;
+    for (const std::string& b : tally_render::voucherBatches(books, 150)) {
+      for (const Voucher& v : TallyXmlParser::parseVouchers(read(b), readers)) dumpVoucherFields(w, v);
+      readers = readers == 1 ? 4 : 1;
+    }
+    const std::string big = tally_render::voucherBatch(books, 0, std::min<std::size_t>(books.vouchers.size(), 5000));
+    out << "== by records\n";
+    for (const Voucher& v : TallyXmlParser::parseVouchers(read(big, 1024), 1)) dumpVoucherFields(w, v);
+    out << "== as one document\n";
+    for (const Voucher& v : TallyXmlParser::parseVouchers(read(big, std::numeric_limits<qsizetype>::max()), 4))
+      dumpVoucherFields(w, v);
+    const std::string ledgers = tally_render::ledgers(books), items = tally_render::stockItems(books);
+    for (const qsizetype from : {TallyReply::kRecordsFrom, qsizetype(1024)})
+      for (const int n : {1, 4}) {
+        out << "== masters, " << n << " readers" << (from == 1024 ? ", by records" : "") << '\n';
+        for (const Ledger& l : TallyXmlParser::parseLedgers(read(ledgers, from), n)) out << l.toJson().dump() << '\n';
+        for (const StockItem& i : TallyXmlParser::parseStockItems(read(items, from), n))
+          out << i.toJson().dump() << '\n';
+      }
+    for (const Group& g : TallyXmlParser::parseGroups(read(tally_render::groups(books)), co))
+      out << g.toMap().dump() << '\n';
+    for (const Json& j : TallyXmlParser::parseEntityUdfs(read(ledgers), QStringLiteral("LEDGER"),
+                                                         QStringLiteral("ledgers"), co))
+      out << j.dump() << '\n';
+    for (const Json& j : TallyXmlParser::parseEntityUdfs(read(items), QStringLiteral("STOCKITEM"),
+                                                         QStringLiteral("stock_items"), co))
+      out << j.dump() << '\n';
+  }
+  return out ? 0 : 1;
+}
+
 // ---- one big reply ------------------------------------------------------------------------------
 
 constexpr std::size_t kBigVouchers = 43000;
@@ -553,6 +660,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--http-child") == 0) return httpChild(argv[2], argv[3]);
   if (argc == 2 && std::strcmp(argv[1], "--big-reply") == 0) return bigReply("/proc/self/exe");
   if (argc == 2 && std::strcmp(argv[1], "--one-core") == 0) return oneCore();
+  if (argc == 3 && std::strcmp(argv[1], "--dump-readers") == 0) return dumpReaders(argv[2]);
   if (const QByteArray dump = qgetenv("VELMORA_BENCH_DUMP"); !dump.isEmpty()) {
     dumpMasters(dump.constData());
     return 0;
