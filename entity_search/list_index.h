@@ -1,0 +1,214 @@
+#pragma once
+// What a kept candidate list knows of its wordings besides their prepared texts, worked out once when the
+// list is kept: each distinct word once (so a query word meets a word once, not once per wording that has
+// it), each wording's tokens as numbers into those words, its spelling groups, its count of numbers and
+// the signature of its trigrams.
+//
+// A ranking turns it, per query, into a screen: cheap tests that say which score steps a wording cannot
+// pass. Each test is only ever a necessary condition of its step, and every step a wording may pass still
+// runs in full, so a screened ranking gives exactly what an unscreened one does.
+#include <QString>
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "entity_search/prepared_text.h"
+#include "entity_search/text_measures.h"
+#include "entity_search/text_ops.h"
+
+namespace entity_search::detail {
+
+struct WordingFacts {
+  std::uint32_t firstWord = 0;         // where its tokens' word numbers start in ListIndex::tokenWords
+  std::uint32_t spellingGroups = 0;    // bit g: some token is in spelling group g
+  std::uint32_t numbers = 0;           // numeric tokens
+  std::uint32_t repeatedTrigrams = 0;  // as trigramSignature counts them
+  std::uint64_t bigrams = 0;           // bigramSignature of the compact form
+  TrigramProfile::Signature trigrams{};
+};
+
+// One bit (of 64) for each pair of adjacent units: a text containing another holds all of its bits.
+std::uint64_t bigramSignature(QStringView text);
+
+class ListIndex {
+ public:
+  explicit ListIndex(std::span<const PreparedText> wordings);
+  // Unique to this index for the life of the process, so per-query work can be kept against it.
+  std::uint64_t serial() const { return serial_; }
+  std::size_t wordCount() const { return words_.size(); }
+  QStringView word(std::uint32_t v) const { return words_[v]; }
+  bool numericWord(std::uint32_t v) const { return numeric_[v] != 0; }
+  std::int8_t spellingGroup(std::uint32_t v) const { return groups_[v]; }
+  const WordingFacts& facts(std::size_t k) const { return facts_[k]; }
+  const std::uint32_t* tokenWords() const { return tokenWords_.data(); }
+  // Its token count, at most kManyTokens (which stands for that many or more).
+  static constexpr std::uint32_t kManyTokens = 0xFFFF;
+  std::uint32_t tokenCount(std::size_t k) const { return tokenCounts_[k]; }
+  // The wordings whose first token is word v, in list order.
+  std::span<const std::uint32_t> firstWordWordings(std::uint32_t v) const {
+    return std::span<const std::uint32_t>(firstWordings_).subspan(firstWordStart_[v],
+                                                                   firstWordStart_[v + 1] - firstWordStart_[v]);
+  }
+  // The wordings whose compact form may be compact (the same hash), in list order.
+  std::span<const std::uint32_t> sameCompactWordings(QStringView compact) const;
+  std::int64_t bytes() const;
+
+ private:
+  std::uint64_t serial_;
+  std::vector<QStringView> words_;  // views into the kept list's characters
+  std::vector<std::uint8_t> numeric_;
+  std::vector<std::int8_t> groups_;  // spelling group of each word, -1 for none
+  std::vector<std::uint32_t> tokenWords_;
+  std::vector<WordingFacts> facts_;
+  std::vector<std::uint16_t> tokenCounts_;
+  std::vector<std::uint32_t> firstWordStart_;  // word v's wordings are firstWordings_[start[v], start[v + 1])
+  std::vector<std::uint32_t> firstWordings_;
+  std::vector<std::uint64_t> compactHashes_;    // sorted; compactOrder_[i] has compactHashes_[i]
+  std::vector<std::uint32_t> compactOrder_;
+};
+
+// What one query token can do with each word of a list (QueryScreen's word tests). A thread keeps them
+// for its last few query tokens: typing changes only the last token, so the others are not worked out
+// again on every keystroke.
+struct WordTestCache {
+  struct Entry {
+    std::uint64_t serial = 0;
+    QString token;
+    std::vector<std::uint8_t> tests;
+    std::uint64_t lastUse = 0;
+  };
+  static constexpr std::size_t kEntries = 8;
+  std::vector<Entry> entries;
+  std::uint64_t clock = 0;
+  std::vector<std::uint64_t> combined;  // per word, every query token's tests
+};
+
+class QueryScreen;
+
+// One wording of the list under one query's screen.
+class WordingScreen {
+ public:
+  // Every query token has a word it may pair with (tokenTypoScore's first test).
+  bool mayPairEveryToken() const;
+  // Every query token may be a prefix of, or the same number as, some word (allTokenPrefixes).
+  bool mayPrefixEveryToken() const;
+  // The first tokens may align as words or as equal numbers (the qualifier base witness's first test).
+  bool firstTokensMayAlign() const;
+  // Some token is a different spelling in the group of a query token (hasControlledPhoneticRelation).
+  bool maySpellAlike() const;
+  // The wording's compact form may contain the query's, or (when 4 or more units) be contained in it.
+  bool mayContainEitherWay(qsizetype wordingLength) const;
+  bool mayHaveAsManyNumbers() const;
+  // Neither the wording nor the query has a number (so their numbers are equal).
+  bool hasNoNumbers() const;
+  // The trigram dice of the compact forms may reach floor.
+  bool mayReachDice(qsizetype queryLength, qsizetype wordingLength, double floor) const;
+
+ private:
+  friend class QueryScreen;
+  const QueryScreen* screen_ = nullptr;
+  const WordingFacts* facts_ = nullptr;
+  std::uint64_t tests_ = 0;  // the word tests of its tokens, ORed
+  std::uint64_t first_ = 0;  // the word tests of its first token
+};
+
+class QueryScreen {
+ public:
+  // Query tokens beyond this many are not screened word by word (their word tests pass everything).
+  static constexpr std::size_t kMaxTokens = 16;
+
+  QueryScreen(const ListIndex& index, const PreparedText& query, const TrigramProfile& trigrams,
+              WordTestCache& cache);
+  const ListIndex& index() const { return index_; }
+  WordingScreen wording(std::size_t k, const PreparedText& w) const;
+  // Whether the query's tokens are screened word by word (not when there are too many of them).
+  bool screensWords() const { return every_ != 0; }
+  // Sorted into out: every wording of tokenCount tokens whose first token may align with the query's
+  // (firstTokensMayAlign).
+  void firstTokenAligned(std::size_t tokenCount, std::vector<std::uint32_t>& out) const;
+
+ private:
+  friend class WordingScreen;
+  const ListIndex& index_;
+  // Per word: bit i pairs with query token i, 16 + i prefix, 32 + i spoken; kOtherSpelling for a
+  // different spelling in the spelling group of some query token.
+  static constexpr std::uint64_t kOtherSpelling = std::uint64_t(1) << 63;
+  const std::uint64_t* tests_;
+  std::uint64_t every_ = 0;     // bit i for every query token, 0 when tokens are not screened
+  std::uint32_t groups_ = 0;
+  std::uint32_t numbers_ = 0;
+  std::uint64_t bigrams_ = 0;
+  const TrigramProfile::Signature& trigrams_;
+};
+
+inline std::uint64_t bigramSignature(QStringView text) {
+  const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+  std::uint64_t bits = 0;
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    const std::uint32_t pair = (std::uint32_t(u[i]) << 16) | u[i + 1];
+    bits |= std::uint64_t(1) << ((pair * 0x9E3779B1u) >> 26);
+  }
+  return bits;
+}
+
+inline WordingScreen QueryScreen::wording(std::size_t k, const PreparedText& w) const {
+  WordingScreen s;
+  s.screen_ = this;
+  s.facts_ = &index_.facts(k);
+  if (tests_ && !w.tokens.empty()) {
+    const std::uint32_t* words = index_.tokenWords() + s.facts_->firstWord;
+    s.first_ = tests_[words[0]];
+    std::uint64_t all = s.first_;
+    for (std::size_t t = 1; t < w.tokens.size(); ++t) all |= tests_[words[t]];
+    s.tests_ = all;
+  }
+  return s;
+}
+
+inline bool WordingScreen::mayPairEveryToken() const {
+  const std::uint64_t every = screen_->every_;
+  return !every || ((tests_ | (tests_ >> 32)) & every) == every;
+}
+
+inline bool WordingScreen::mayPrefixEveryToken() const {
+  const std::uint64_t every = screen_->every_;
+  return !every || ((tests_ >> 16) & every) == every;
+}
+
+inline bool WordingScreen::firstTokensMayAlign() const { return !screen_->every_ || (first_ & 1); }
+
+inline bool WordingScreen::maySpellAlike() const {
+  if (!screen_->tests_) return (facts_->spellingGroups & screen_->groups_) != 0;
+  return (tests_ & QueryScreen::kOtherSpelling) != 0;
+}
+
+inline bool WordingScreen::mayContainEitherWay(qsizetype wordingLength) const {
+  const auto& q = screen_->trigrams_;
+  const auto& w = facts_->trigrams;
+  const std::uint64_t qb = screen_->bigrams_, wb = facts_->bigrams;
+  const bool queryInside =
+      ((qb & ~wb) | (q[0] & ~w[0]) | (q[1] & ~w[1]) | (q[2] & ~w[2]) | (q[3] & ~w[3])) == 0;
+  if (queryInside) return true;
+  return wordingLength >= 4 && ((wb & ~qb) | (w[0] & ~q[0]) | (w[1] & ~q[1]) | (w[2] & ~q[2]) | (w[3] & ~q[3])) == 0;
+}
+
+inline bool WordingScreen::mayReachDice(qsizetype queryLength, qsizetype wordingLength, double floor) const {
+  if (queryLength < 3 || wordingLength < 3) return true;  // diceAtLeast settles these at once
+  const auto& q = screen_->trigrams_;
+  const auto& w = facts_->trigrams;
+  // Each shared trigram sets a bit both signatures have, or repeats a bit of the wording's.
+  std::size_t shared =
+      std::size_t(countBits(q[0] & w[0]) + countBits(q[1] & w[1]) + countBits(q[2] & w[2]) + countBits(q[3] & w[3])) +
+      facts_->repeatedTrigrams;
+  shared = std::min(shared, std::size_t(queryLength - 2));
+  return 2.0 * double(shared) / double((queryLength - 2) + (wordingLength - 2)) >= floor;
+}
+
+inline bool WordingScreen::mayHaveAsManyNumbers() const { return facts_->numbers == screen_->numbers_; }
+
+inline bool WordingScreen::hasNoNumbers() const { return facts_->numbers == 0 && screen_->numbers_ == 0; }
+
+}  // namespace entity_search::detail
