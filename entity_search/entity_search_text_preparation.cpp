@@ -51,6 +51,7 @@ struct StoredText {
 // so recognising the list again is one compare per wording.
 struct KeptList {
   std::shared_ptr<const std::vector<QString>> raws;
+  std::vector<TextKey> keys;  // of raws
   std::unique_ptr<char16_t[]> chars;
   std::unique_ptr<SearchToken[]> tokens;
   std::vector<PreparedText> views;
@@ -59,7 +60,7 @@ struct KeptList {
   mutable std::atomic<std::uint64_t> lastUse{0};
 
   KeptList(std::shared_ptr<const std::vector<QString>> from, std::span<const PreparedText> prepared)
-      : raws(std::move(from)) {
+      : raws(std::move(from)), keys(keysOf(*raws)) {
     std::size_t charCount = 0, tokenCount = 0;
     for (const PreparedText& p : prepared) {
       charCount += std::size_t(p.washed.size() + p.compact.size());
@@ -88,29 +89,39 @@ struct KeptList {
     }
     index.emplace(views);
     bytes = std::int64_t(sizeof(KeptList) + charCount * sizeof(char16_t) + tokenCount * sizeof(SearchToken) +
-                         raws->size() * sizeof(QString) + views.size() * sizeof(PreparedText)) +
+                         raws->size() * (sizeof(QString) + sizeof(TextKey)) + views.size() * sizeof(PreparedText)) +
             index->bytes();
   }
 
-  bool holds(std::span<const QString* const> texts) const { return sameTexts(*raws, texts); }
+  bool holds(std::span<const TextKey> texts) const { return sameTexts(*raws, keys, texts); }
 
-  static bool sameTexts(const std::vector<QString>& kept, std::span<const QString* const> texts) {
+  // Whether texts (by their keys) are the texts kept (with their keys): one compare of the keys each,
+  // unless the same text sits in another string.
+  static bool sameTexts(const std::vector<QString>& kept, std::span<const TextKey> keptKeys,
+                        std::span<const TextKey> texts) {
     if (texts.size() != kept.size()) return false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      // The caller's strings are read once each, far apart: ask for them ahead.
-      if (i + 16 < texts.size()) __builtin_prefetch(texts[i + 16]);
-      const QString& k = kept[i];
-      const QString& text = *texts[i];
-      if (k.size() != text.size()) return false;
-      if (k.constData() != text.constData() && !sameText(k, text)) return false;
+      const TextKey& k = keptKeys[i];
+      const TextKey& t = texts[i];
+      if (k.size != t.size) return false;
+      if (k.data != t.data && !sameText(kept[i], QStringView(t.data, t.size))) return false;
     }
     return true;
   }
+
+  static std::vector<TextKey> keysOf(const std::vector<QString>& texts) {
+    std::vector<TextKey> out;
+    out.reserve(texts.size());
+    for (const QString& t : texts) out.push_back({t.constData(), t.size()});
+    return out;
+  }
+
 };
 
 // A list being prepared to keep, on a thread of its own.
 struct ListBuild {
   std::shared_ptr<const std::vector<QString>> raws;
+  std::vector<TextKey> keys;  // of raws
   std::uint64_t use = 0;  // the list's lastUse: when it was asked for
   std::thread worker;     // moved to Impl::finished when done, to be joined
   std::mutex mutex;
@@ -299,7 +310,7 @@ void detail::PreparationAccess::prepareListToKeep(EntitySearchTextPreparation& c
   {
     std::unique_lock lock(d.mutex);
     if (list && list->bytes <= EntitySearchTextPreparation::kMaxKeptListBytes &&
-        std::none_of(d.lists.begin(), d.lists.end(), [&](const auto& l) { return l->holds(texts); }))
+        std::none_of(d.lists.begin(), d.lists.end(), [&](const auto& l) { return l->holds(list->keys); }))
       d.keep(list);
     // Kept (or let go) and no longer being built, in one step: nobody starts it twice.
     std::erase(d.builds, build);
@@ -326,6 +337,7 @@ std::shared_ptr<const detail::KeptList> waitFor(detail::ListBuild& build, std::a
 
 std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(EntitySearchTextPreparation& cache,
                                                                             std::span<const QString* const> raws,
+                                                                            std::span<const TextKey> keys,
                                                                             bool* building) {
   if (building) *building = false;
   // Below this a list costs more to check and keep than to prepare; above the other it cannot fit.
@@ -337,12 +349,12 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
   auto& d = *cache.d;
   auto find = [&](std::shared_ptr<ListBuild>& pending) -> std::shared_ptr<const KeptList> {
     for (const auto& list : d.lists)
-      if (list->holds(raws)) {
+      if (list->holds(keys)) {
         list->lastUse.store(++d.listClock, std::memory_order_relaxed);
         return list;
       }
     for (const auto& b : d.builds)
-      if (KeptList::sameTexts(*b->raws, raws)) pending = b;
+      if (KeptList::sameTexts(*b->raws, b->keys, keys)) pending = b;
     return nullptr;
   };
   std::shared_ptr<ListBuild> pending;
@@ -358,6 +370,7 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
   for (const QString* r : raws) texts->push_back(*r);
   auto build = std::make_shared<ListBuild>();
   build->raws = std::move(texts);
+  build->keys = KeptList::keysOf(*build->raws);
   std::vector<std::thread> done;
   {
     std::unique_lock lock(d.mutex);

@@ -60,6 +60,13 @@ class EntitySearchTextPreparation {
 };
 
 namespace detail {
+// A text's characters and length as its string holds them: two strings with the same key are the same
+// text, while the string lives unwritten.
+struct TextKey {
+  const QChar* data;
+  qsizetype size;
+};
+
 // The ranking's bulk path: prepares every text in order, through the cache when one is given. Texts the
 // cache will not keep are prepared with the lighter lookups.
 struct PreparationAccess {
@@ -77,9 +84,10 @@ struct PreparationAccess {
   // and returns null with *building set: the caller prepares this call's texts itself, without the
   // cache. Null, *building unset, for a short list or one that plainly cannot fit: the caller then
   // prepares it with prepareAll. The views stay valid while the returned list lives.
+  // keys are the raws' own, in the same order.
   static std::shared_ptr<const KeptList> keptList(EntitySearchTextPreparation& cache,
                                                   std::span<const QString* const> raws,
-                                                  bool* building = nullptr);
+                                                  std::span<const TextKey> keys, bool* building = nullptr);
   static std::span<const PreparedText> views(const KeptList& list);
   static const ListIndex& index(const KeptList& list);
   // A worker's work for keptList.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <limits>
 
 #include "entity_search/text_ops.h"
+#include "entity_search/token_assignment.h"
 #include "entity_search/word_tables.h"
 #include "entity_search/wording_score.h"
 
@@ -61,8 +63,8 @@ ListIndex::ListIndex(std::span<const PreparedText> wordings) : serial_(nextListI
   std::size_t tokenCount = 0;
   for (const PreparedText& w : wordings) tokenCount += w.tokens.size();
   tokenWords_.resize(tokenCount);
-  facts_.resize(wordings.size());
-  tokenCounts_.resize(wordings.size());
+  briefs_.resize(wordings.size());
+  grams_.resize(wordings.size());
   // Open addressing over the words met so far, at most half full.
   std::size_t slotCount = 16;
   while (slotCount < 2 * tokenCount) slotCount <<= 1;
@@ -71,9 +73,16 @@ ListIndex::ListIndex(std::span<const PreparedText> wordings) : serial_(nextListI
   std::uint32_t next = 0;
   for (std::size_t k = 0; k < wordings.size(); ++k) {
     const PreparedText& w = wordings[k];
-    WordingFacts& f = facts_[k];
-    f.firstWord = next;
-    tokenCounts_[k] = std::uint16_t(std::min<std::size_t>(w.tokens.size(), kManyTokens));
+    WordingBrief& b = briefs_[k];
+    b.characters = w.characters;
+    b.firstWord = next;
+    b.compactLength = std::uint16_t(std::min<qsizetype>(w.compact.size(), WordingBrief::kLong));
+    b.tokenCount = std::uint8_t(std::min<std::size_t>(w.tokens.size(), WordingBrief::kMany));
+    if (b.tokenCount == WordingBrief::kMany) {
+      if (manyTokens_.empty()) manyTokens_.resize(wordings.size());
+      manyTokens_[k] = std::uint32_t(w.tokens.size());
+    }
+    std::size_t numbers = 0;
     for (const SearchToken& t : w.tokens) {
       const std::uint64_t h = hashText(t.text);
       std::uint32_t v = kNoWord;
@@ -91,23 +100,24 @@ ListIndex::ListIndex(std::span<const PreparedText> wordings) : serial_(nextListI
         if (slotHash[s] == h && sameText(words_[v], t.text)) break;
       }
       tokenWords_[next++] = v;
-      if (t.numeric) ++f.numbers;
-      if (t.phonetic >= 0) f.spellingGroups |= 1u << t.phonetic;
+      numbers += t.numeric;
     }
-    f.repeatedTrigrams = trigramSignature(w.compact, f.trigrams);
-    f.bigrams = bigramSignature(w.compact);
+    b.numbers = std::uint8_t(std::min<std::size_t>(numbers, WordingBrief::kMany));
+    WordingGrams& g = grams_[k];
+    g.repeatedTrigrams = trigramSignature(w.compact, g.trigrams);
+    g.bigrams = bigramSignature(w.compact);
   }
 
   // Wordings by first word, in list order within each.
   firstWordStart_.assign(words_.size() + 1, 0);
   for (std::size_t k = 0; k < wordings.size(); ++k)
-    if (!wordings[k].tokens.empty()) ++firstWordStart_[tokenWords_[facts_[k].firstWord] + 1];
+    if (!wordings[k].tokens.empty()) ++firstWordStart_[tokenWords_[briefs_[k].firstWord] + 1];
   for (std::size_t v = 0; v < words_.size(); ++v) firstWordStart_[v + 1] += firstWordStart_[v];
   firstWordings_.resize(firstWordStart_.back());
   {
     std::vector<std::uint32_t> fill(firstWordStart_.begin(), firstWordStart_.end() - 1);
     for (std::size_t k = 0; k < wordings.size(); ++k)
-      if (!wordings[k].tokens.empty()) firstWordings_[fill[tokenWords_[facts_[k].firstWord]]++] = std::uint32_t(k);
+      if (!wordings[k].tokens.empty()) firstWordings_[fill[tokenWords_[briefs_[k].firstWord]]++] = std::uint32_t(k);
   }
 
   // Wordings by the hash of their compact form.
@@ -130,26 +140,35 @@ std::span<const std::uint32_t> ListIndex::sameCompactWordings(QStringView compac
 
 std::int64_t ListIndex::bytes() const {
   return std::int64_t(sizeof(ListIndex) + words_.size() * (sizeof(QStringView) + 2) +
-                      tokenWords_.size() * sizeof(std::uint32_t) + facts_.size() * sizeof(WordingFacts) +
-                      tokenCounts_.size() * sizeof(std::uint16_t) +
-                      (firstWordStart_.size() + firstWordings_.size() + compactOrder_.size()) * sizeof(std::uint32_t) +
+                      tokenWords_.size() * sizeof(std::uint32_t) + briefs_.size() * sizeof(WordingBrief) +
+                      grams_.size() * sizeof(WordingGrams) +
+                      (manyTokens_.size() + firstWordStart_.size() + firstWordings_.size() + compactOrder_.size()) *
+                          sizeof(std::uint32_t) +
                       compactHashes_.size() * sizeof(std::uint64_t));
 }
 
 QueryScreen::QueryScreen(const ListIndex& index, const PreparedText& query, const TrigramProfile& trigrams,
                          WordTestCache& cache)
-    : index_(index), tests_(nullptr), bigrams_(bigramSignature(query.compact)), trigrams_(trigrams.signature()) {
+    : index_(index),
+      tests_(nullptr),
+      characters_(query.characters),
+      bigrams_(bigramSignature(query.compact)),
+      trigrams_(trigrams.signature()),
+      length_(query.compact.size()),
+      tokens_(query.tokens.size()),
+      endsCorporate_(!query.tokens.empty() && query.tokens.back().corporate >= 0) {
+  std::uint32_t groups = 0;
   for (const SearchToken& t : query.tokens) {
     if (t.numeric) ++numbers_;
-    if (t.phonetic >= 0) groups_ |= 1u << t.phonetic;
+    if (t.phonetic >= 0) groups |= 1u << t.phonetic;
   }
   std::vector<std::uint64_t>& combined = cache.combined;
   combined.assign(index.wordCount(), 0);
   tests_ = combined.data();
-  if (groups_)
+  if (groups)
     for (std::uint32_t v = 0; v < index.wordCount(); ++v) {
       const std::int8_t g = index.spellingGroup(v);
-      if (g < 0 || !(groups_ >> g & 1)) continue;
+      if (g < 0 || !(groups >> g & 1)) continue;
       for (const SearchToken& t : query.tokens)
         if (t.phonetic == g && !sameText(t.text, index.word(v))) combined[v] |= kOtherSpelling;
     }
@@ -168,13 +187,29 @@ QueryScreen::QueryScreen(const ListIndex& index, const PreparedText& query, cons
 
 void QueryScreen::firstTokenAligned(std::size_t tokenCount, std::vector<std::uint32_t>& out) const {
   out.clear();
-  const auto count = std::uint32_t(std::min<std::size_t>(tokenCount, ListIndex::kManyTokens));
   for (std::uint32_t v = 0; v < index_.wordCount(); ++v)
     if (tests_[v] & 1)
       for (const std::uint32_t k : index_.firstWordWordings(v))
-        if (index_.tokenCount(k) == count) out.push_back(k);
+        if (index_.tokenCount(k) == tokenCount) out.push_back(k);
   std::sort(out.begin(), out.end());
 }
 
+
+std::optional<bool> WordingScreen::allTokenPrefixes(const PreparedText& w) const {
+  const std::uint64_t every = screen_->every_;
+  const std::size_t n = std::size_t(std::countr_one(every)), m = w.tokens.size();
+  if (!every || n > kFewChoosers || m > 64) return std::nullopt;
+  if (n > m) return false;
+  const std::uint32_t* words = screen_->index_.tokenWords() + brief_->firstWord;
+  std::uint64_t masks[kFewChoosers] = {};
+  for (std::size_t j = 0; j < m; ++j) {
+    const std::uint64_t prefixes = (screen_->tests_[words[j]] >> 16) & every;
+    for (std::size_t i = 0; i < n; ++i)
+      if (prefixes >> i & 1) masks[i] |= std::uint64_t(1) << j;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (!masks[i]) return false;
+  return n == 1 || hasDistinctChoices(masks, n);
+}
 
 }  // namespace entity_search::detail

@@ -160,14 +160,13 @@ std::vector<SiblingEntry> qualifierSiblingWordings(Tokens query, std::span<const
     if (bases.empty()) return {};
     for (const WitnessBase& b : bases) firstWords.push_back(b.canonical.front().text);
     std::vector<std::uint32_t> words;
-    for (const WitnessBase& b : bases) words.push_back(index.tokenWords()[index.facts(b.wording).firstWord]);
+    for (const WitnessBase& b : bases) words.push_back(index.tokenWords()[index.brief(b.wording).firstWord]);
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     visit.clear();
-    const auto count = std::uint32_t(std::min<std::size_t>(n, ListIndex::kManyTokens));
     for (const std::uint32_t v : words)
       for (const std::uint32_t k : index.firstWordWordings(v))
-        if (index.tokenCount(k) == count) visit.push_back(k);
+        if (index.tokenCount(k) == n) visit.push_back(k);
     std::sort(visit.begin(), visit.end());
     std::size_t done = candidates.size();  // the candidate last found a sibling
     for (const std::uint32_t k : visit) {

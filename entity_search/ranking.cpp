@@ -78,7 +78,7 @@ void rankWordings(const QString& query, RankingScratch& scratch, std::optional<i
   std::shared_ptr<const KeptList> kept;
   bool listBeingKept = false;
   if (preparation)
-    kept = PreparationAccess::keptList(*preparation, wordings, &listBeingKept);
+    kept = PreparationAccess::keptList(*preparation, wordings, scratch.keys, &listBeingKept);
   std::span<const PreparedText> prepared;
   if (kept) {
     prepared = PreparationAccess::views(*kept);
@@ -107,16 +107,18 @@ void rankWordings(const QString& query, RankingScratch& scratch, std::optional<i
     std::optional<RankedWording> best;
     std::optional<std::size_t> phonetic;
     for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
+      // A kept list's screen turns most wordings away before their prepared text is read.
+      WordingScreen screened;
+      if (screen && !screen->mayMatter(k, screened)) continue;
+      const WordingScreen* ws = screen ? &screened : nullptr;
       const PreparedText& w = prepared[k];
-      std::optional<WordingScreen> ws;
-      if (screen) ws = screen->wording(k, w);
       if (context.hasPhoneticToken() && (!ws || ws->maySpellAlike()) &&
           hasControlledPhoneticRelation(q.tokens, w.tokens) && !hasExactOrderedPrefix(q.tokens, w.tokens)) {
         // A spelling variant is never scored as a typo; it may stand as the candidate's phonetic match.
         if (!phonetic && isSafePhoneticChoice(q.tokens, w.tokens)) phonetic = k;
         continue;
       }
-      const auto scored = entitySearchScore(context, w, ws ? &*ws : nullptr);
+      const auto scored = entitySearchScore(context, w, ws);
       if (!scored) continue;
       if (!best || scored->score > best->score || (scored->score == best->score && scored->tier < best->tier))
         best = RankedWording{c, scored->score, scored->tier, k};

@@ -31,6 +31,7 @@ struct RankingScratch {
   PreparationAccess::Scratch preparation;
   std::vector<const void*> candidates;
   std::vector<const QString*> wordings;  // every candidate's name then aliases
+  std::vector<TextKey> keys;             // of wordings, read while the candidates are
   std::vector<WordingRange> ranges;      // candidate c's slice of wordings
   std::vector<RankedWording> matches;
   WordTestCache wordTests;  // survives between calls: the query's earlier tokens recur as the user types

@@ -65,20 +65,12 @@ bool allTokenPrefixes(Tokens query, Tokens wording) {
     if (std::none_of(wording.begin(), wording.end(), [&](const SearchToken& w) { return matches(q, w); }))
       return false;
   if (query.size() == 1) return true;
-  if (query.size() <= 6 && wording.size() <= 64) {
-    // Each query token's options as bits: a distinct option for every token exists exactly when every
-    // set of query tokens has at least as many options between them as it has tokens.
-    std::uint64_t masks[6] = {};
+  if (query.size() <= kFewChoosers && wording.size() <= 64) {
+    std::uint64_t masks[kFewChoosers] = {};
     for (std::size_t i = 0; i < query.size(); ++i)
       for (std::size_t j = 0; j < wording.size(); ++j)
         if (matches(query[i], wording[j])) masks[i] |= std::uint64_t(1) << j;
-    for (unsigned subset = 1; subset < (1u << query.size()); ++subset) {
-      std::uint64_t reach = 0;
-      for (std::size_t i = 0; i < query.size(); ++i)
-        if (subset >> i & 1) reach |= masks[i];
-      if (countBits(reach) < countBits(subset)) return false;
-    }
-    return true;
+    return hasDistinctChoices(masks, query.size());
   }
   thread_local std::vector<std::vector<int>> options;
   options.resize(query.size());
@@ -238,8 +230,11 @@ std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const 
   // Beginning with the query's washed text is one way of beginning with its compact form.
   if (holdsQuery && beginsWith(wording.compact, q.compact) && queryNumericAnchorsPresent(q.tokens, wording.tokens))
     return ScoredWording{0.95, EntitySearchTier::compact};
-  if (holdsQuery && (!screen || screen->mayPrefixEveryToken()) && allTokenPrefixes(q.tokens, wording.tokens))
-    return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
+  if (holdsQuery && (!screen || screen->mayPrefixEveryToken())) {
+    const std::optional<bool> known = screen ? screen->allTokenPrefixes(wording) : std::nullopt;
+    if (known ? *known : allTokenPrefixes(q.tokens, wording.tokens))
+      return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
+  }
   if ((holdsQuery || mayHoldAll(q.characters, wording.characters)) &&
       (!screen || screen->mayContainEitherWay(wording.compact.size())) && safeContains(q, wording)) {
     if (containsText(wording.compact, q.compact)) return ScoredWording{0.90, EntitySearchTier::tokenPrefix};
