@@ -95,6 +95,7 @@ ListIndex::ListIndex(std::span<const PreparedText> wordings) : serial_(nextListI
           words_.push_back(t.text);
           numeric_.push_back(t.numeric);
           groups_.push_back(t.phonetic);
+          firstUnits_.push_back(t.text.isEmpty() ? u'\0' : t.text.front().unicode());
           break;
         }
         if (slotHash[s] == h && sameText(words_[v], t.text)) break;
@@ -139,7 +140,7 @@ std::span<const std::uint32_t> ListIndex::sameCompactWordings(QStringView compac
 }
 
 std::int64_t ListIndex::bytes() const {
-  return std::int64_t(sizeof(ListIndex) + words_.size() * (sizeof(QStringView) + 2) +
+  return std::int64_t(sizeof(ListIndex) + words_.size() * (sizeof(QStringView) + 4) +
                       tokenWords_.size() * sizeof(std::uint32_t) + briefs_.size() * sizeof(WordingBrief) +
                       grams_.size() * sizeof(WordingGrams) +
                       (manyTokens_.size() + firstWordStart_.size() + firstWordings_.size() + compactOrder_.size()) *
@@ -155,6 +156,7 @@ QueryScreen::QueryScreen(const ListIndex& index, const PreparedText& query, cons
       bigrams_(bigramSignature(query.compact)),
       trigrams_(trigrams.signature()),
       length_(query.compact.size()),
+      firstUnit_(query.compact.isEmpty() ? u'\0' : query.compact.front().unicode()),
       tokens_(query.tokens.size()),
       endsCorporate_(!query.tokens.empty() && query.tokens.back().corporate >= 0) {
   std::uint32_t groups = 0;

@@ -62,6 +62,7 @@ class ListIndex {
   QStringView word(std::uint32_t v) const { return words_[v]; }
   bool numericWord(std::uint32_t v) const { return numeric_[v] != 0; }
   std::int8_t spellingGroup(std::uint32_t v) const { return groups_[v]; }
+  char16_t firstUnit(std::uint32_t v) const { return firstUnits_[v]; }
   const WordingBrief& brief(std::size_t k) const { return briefs_[k]; }
   const WordingGrams& grams(std::size_t k) const { return grams_[k]; }
   std::size_t tokenCount(std::size_t k) const {
@@ -83,6 +84,7 @@ class ListIndex {
   std::vector<QStringView> words_;  // views into the kept list's characters
   std::vector<std::uint8_t> numeric_;
   std::vector<std::int8_t> groups_;  // spelling group of each word, -1 for none
+  std::vector<char16_t> firstUnits_;
   std::vector<std::uint32_t> tokenWords_;
   std::vector<WordingBrief> briefs_;
   std::vector<WordingGrams> grams_;
@@ -170,6 +172,7 @@ class QueryScreen {
   std::uint64_t bigrams_ = 0;
   const TrigramProfile::Signature& trigrams_;
   qsizetype length_ = 0;  // of the compact form
+  char16_t firstUnit_ = 0;
   std::size_t tokens_ = 0;
   std::uint32_t numbers_ = 0;
   bool endsCorporate_ = false;
@@ -233,11 +236,18 @@ inline bool QueryScreen::mayMatter(std::size_t k, WordingScreen& out) const {
   if (out.maySpellAlike()) return true;
   // Equal, compact, prefix, token-prefix and containing texts all hold every query character.
   const bool holdsQuery = mayHoldAll(b.characters, characters_);
-  if (holdsQuery) return true;
+  if (holdsQuery) {
+    // Equal or beginning with the query: as long at least, and the same first unit (the compact form
+    // begins with the first token).
+    if ((b.compactLength >= length_ || b.compactLength == WordingBrief::kLong) &&
+        index_.firstUnit(words[0]) == firstUnit_)
+      return true;
+    if (out.mayPrefixEveryToken() || out.mayContainEitherWay(b.compactLength)) return true;
+  }
   // A corporate equivalent has as many tokens.
   if (endsCorporate_ && n == tokens_) return true;
   // Contained in the query: every character of the wording is the query's.
-  if (mayHoldAll(characters_, b.characters) && out.mayContainEitherWay(b.compactLength)) return true;
+  if (!holdsQuery && mayHoldAll(characters_, b.characters) && out.mayContainEitherWay(b.compactLength)) return true;
   if (out.mayPairEveryToken()) return true;
   // The phrase fallback: five units or more, as many numbers, lengths within 0.6 and the dice.
   if (length_ < 5 || !out.mayHaveAsManyNumbers()) return false;
