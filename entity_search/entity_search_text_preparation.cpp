@@ -333,6 +333,20 @@ std::shared_ptr<const detail::KeptList> waitFor(detail::ListBuild& build, std::a
   return build.list;
 }
 
+// The list a build made, if it is done; else null with *building set. A keystroke does not wait for it:
+// ranking without it costs no more than the first keystroke did.
+std::shared_ptr<const detail::KeptList> ifBuilt(detail::ListBuild& build, std::atomic<std::uint64_t>& clock,
+                                                bool* building) {
+  {
+    std::lock_guard lock(build.mutex);
+    if (!build.done) {
+      if (building) *building = true;
+      return nullptr;
+    }
+  }
+  return waitFor(build, clock);
+}
+
 }  // namespace
 
 std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(EntitySearchTextPreparation& cache,
@@ -362,7 +376,7 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
     std::shared_lock lock(d.mutex);
     if (auto list = find(pending)) return list;
   }
-  if (pending) return waitFor(*pending, d.listClock);
+  if (pending) return ifBuilt(*pending, d.listClock, building);
 
   // The copies are taken here, on the caller's thread, while its strings are what was ranked.
   auto texts = std::make_shared<std::vector<QString>>();
@@ -393,7 +407,7 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
     prepareListToKeep(cache, build);
     return waitFor(*build, d.listClock);
   }
-  if (pending) return waitFor(*pending, d.listClock);
+  if (pending) return ifBuilt(*pending, d.listClock, building);
   if (building) *building = true;
   return nullptr;
 }

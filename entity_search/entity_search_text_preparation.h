@@ -7,7 +7,7 @@
 //
 // It also keeps a few whole candidate lists prepared, with an index of their words. The first ranking of
 // a list through the cache starts that work on a thread of its own and ranks as it would without it, so
-// the first keystroke is not made to wait; a later ranking of the list waits only for what is left of it.
+// the first keystroke is not made to wait; so does any ranking of the list until that work is done.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -79,10 +79,9 @@ struct PreparationAccess {
   static void prepareAll(EntitySearchTextPreparation* cache, std::span<const QString* const> raws, TextArena& arena,
                          std::vector<PreparedText>& out, Scratch& scratch, const TokenLookups& unkept);
   // The prepared wordings of a whole candidate list, in list order, with their index: a kept list when
-  // the cache has this one (waiting for it when it is still being prepared). Otherwise the cache starts
-  // preparing it (through the keyed texts, as prepareAll) on a thread of its own, to keep when it fits,
-  // and returns null with *building set: the caller prepares this call's texts itself, without the
-  // cache. Null, *building unset, for a short list or one that plainly cannot fit: the caller then
+  // the cache has this one. Otherwise the cache prepares it (through the keyed texts, as prepareAll) on
+  // a thread of its own, to keep when it fits, starting that now unless it is under way, and returns
+  // null with *building set: the caller prepares this call's texts itself, without the cache. Null, *building unset, for a short list or one that plainly cannot fit: the caller then
   // prepares it with prepareAll. The views stay valid while the returned list lives.
   // keys are the raws' own, in the same order.
   static std::shared_ptr<const KeptList> keptList(EntitySearchTextPreparation& cache,
