@@ -158,6 +158,8 @@ struct EntitySearchTextPreparation::Impl {
   std::atomic<std::uint64_t> listClock{0};
   std::vector<std::shared_ptr<detail::ListBuild>> builds;  // lists being prepared
   std::vector<std::thread> finished;                       // their workers once done
+  // The last list that, prepared, was too big to keep: it is not prepared again on every ranking.
+  std::shared_ptr<const detail::ListBuild> tooBig;
   std::atomic<bool> closing{false};
 
   // Stops the workers at their next step and waits for them.
@@ -309,6 +311,7 @@ void detail::PreparationAccess::prepareListToKeep(EntitySearchTextPreparation& c
   }
   {
     std::unique_lock lock(d.mutex);
+    if (list && list->bytes > EntitySearchTextPreparation::kMaxKeptListBytes) d.tooBig = build;
     if (list && list->bytes <= EntitySearchTextPreparation::kMaxKeptListBytes &&
         std::none_of(d.lists.begin(), d.lists.end(), [&](const auto& l) { return l->holds(list->keys); }))
       d.keep(list);
@@ -356,11 +359,13 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
   if (building) *building = false;
   // Below this a list costs more to check and keep than to prepare; above the other it cannot fit.
   constexpr std::size_t kSmallList = 64;
-  constexpr std::size_t kLeastBytesPerWording = sizeof(QString) + sizeof(PreparedText);
+  constexpr std::size_t kLeastBytesPerWording =
+      sizeof(QString) + sizeof(TextKey) + sizeof(PreparedText) + sizeof(WordingBrief) + sizeof(WordingGrams);
   if (raws.size() < kSmallList ||
       raws.size() > std::size_t(EntitySearchTextPreparation::kMaxKeptListBytes) / kLeastBytesPerWording)
     return nullptr;
   auto& d = *cache.d;
+  bool unkeepable = false;  // the list last found too big to keep
   auto find = [&](std::shared_ptr<ListBuild>& pending) -> std::shared_ptr<const KeptList> {
     for (const auto& list : d.lists)
       if (list->holds(keys)) {
@@ -369,6 +374,7 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
       }
     for (const auto& b : d.builds)
       if (KeptList::sameTexts(*b->raws, b->keys, keys)) pending = b;
+    if (d.tooBig && KeptList::sameTexts(*d.tooBig->raws, d.tooBig->keys, keys)) unkeepable = true;
     return nullptr;
   };
   std::shared_ptr<ListBuild> pending;
@@ -377,6 +383,7 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
     if (auto list = find(pending)) return list;
   }
   if (pending) return ifBuilt(*pending, d.listClock, building);
+  if (unkeepable) return nullptr;
 
   // The copies are taken here, on the caller's thread, while its strings are what was ranked.
   auto texts = std::make_shared<std::vector<QString>>();
@@ -390,6 +397,7 @@ std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(Enti
     std::unique_lock lock(d.mutex);
     // Another thread may have kept or started the same list meanwhile.
     if (auto list = find(pending)) return list;
+    if (unkeepable) return nullptr;
     if (!pending) {
       build->use = ++d.listClock;
       d.builds.push_back(build);
