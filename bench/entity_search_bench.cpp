@@ -65,10 +65,16 @@ double rankMs(const QString& query, EntitySearchTextPreparation* cache, double* 
   return wall;
 }
 
+// A cache that an earlier keystroke warmed: the list it started keeping (on a worker) is kept.
+void warmUp(EntitySearchTextPreparation& cache) {
+  rankMs(QStringLiteral("warm up"), &cache);
+  benchmark::DoNotOptimize(cache.keptListCount());  // waits for the list being kept
+}
+
 // Typing each query from its first letter, with a cache that earlier keystrokes warmed.
 void BM_TypeQueriesWarm(benchmark::State& state) {
   EntitySearchTextPreparation cache;
-  rankMs(QStringLiteral("warm up"), &cache);
+  warmUp(cache);
   std::size_t keystrokes = 0;
   double total = 0, worst = 0;
   for (auto _ : state)
@@ -101,7 +107,7 @@ void BM_WithoutCache(benchmark::State& state) {
 // A query with spelling-variant words and four words: the variant rules and sibling checks all run.
 void BM_VariantQueryWarm(benchmark::State& state) {
   EntitySearchTextPreparation cache;
-  rankMs(QStringLiteral("warm up"), &cache);
+  warmUp(cache);
   for (auto _ : state) rankMs(QStringLiteral("sri laxmi kirana sto"), &cache);
 }
 
@@ -126,11 +132,17 @@ void keystrokeTable() {
   EntitySearchTextPreparation cache;
   double coldCpu = 0;
   double coldWall = 0;
+  double nextWall = 0, keptWall = 0;
   {
     EntitySearchTextPreparation fresh;
+    const auto start = std::chrono::steady_clock::now();
     coldWall = rankMs(kTyped.front().left(2), &fresh, &coldCpu);
+    // Typed at once after the first: it waits for what is left of keeping the list.
+    nextWall = rankMs(kTyped.front().left(3), &fresh);
+    fresh.keptListCount();
+    keptWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  rankMs(QStringLiteral("warm up"), &cache);
+  warmUp(cache);
   double worstWall = 0, worstCpu = 0, sumWall = 0, sumCpu = 0;
   int count = 0;
   QString worstQuery;
@@ -173,6 +185,9 @@ void keystrokeTable() {
               "goal at most twice that: %s\n",
               kTyped.front().left(2).toUtf8().constData(), coldWall, coldCpu, median(bare),
               coldCpu <= 2 * median(bare) ? "met" : "NOT met");
+  std::printf("the list kept on a worker %.2f ms after the first keystroke began; a keystroke typed at once after "
+              "the first: %.2f ms wall\n",
+              keptWall, nextWall);
   std::printf("cache: %d of %d texts, %lld of %lld characters, about %.2f MB held; bound: %s\n", cache.entryCount(),
               EntitySearchTextPreparation::kMaxEntries, (long long)cache.usedCharacters(),
               (long long)EntitySearchTextPreparation::kMaxCharacters, double(cache.heldBytes()) / 1e6,
@@ -192,7 +207,7 @@ void keystrokeTable() {
 // Every keystroke's full ranking and its limited one, one match a line, exact to the last bit of the score.
 void dumpRankings() {
   EntitySearchTextPreparation cache;
-  rankMs(QStringLiteral("warm up"), &cache);
+  warmUp(cache);
   QStringList queries = kTyped;
   queries << QStringLiteral("shree ganesh") << QStringLiteral("Mehta Hardware Pvt Ltd") << QStringLiteral("2 brothers");
   for (const QString& q : queries)
@@ -217,7 +232,7 @@ int main(int argc, char** argv) {
   // --type-once QUERY: rank only that text, twenty times.
   if (argc >= 2 && std::strcmp(argv[1], "--type-once") == 0) {
     EntitySearchTextPreparation cache;
-    rankMs(QStringLiteral("warm up"), &cache);
+    warmUp(cache);
     if (argc == 3) {
       for (int r = 0; r < 20; ++r) rankMs(QString::fromUtf8(argv[2]), &cache);
       return 0;

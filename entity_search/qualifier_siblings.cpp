@@ -1,6 +1,5 @@
 #include "entity_search/qualifier_siblings.h"
 
-#include <QHashFunctions>
 #include <algorithm>
 #include <unordered_map>
 
@@ -30,20 +29,20 @@ void canonicalTrailingCorporateTokens(Tokens tokens, std::vector<CanonToken>& ou
 
 bool sameTexts(const std::vector<CanonToken>& a, const std::vector<CanonToken>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const CanonToken& x, const CanonToken& y) { return x.text == y.text; });
+                    [](const CanonToken& x, const CanonToken& y) { return sameText(x.text, y.text); });
 }
 
 std::size_t keyHash(const std::vector<CanonToken>& tokens) {
   std::size_t h = tokens.size();
-  for (const CanonToken& t : tokens) h = h * 1000003u ^ qHash(t.text);
+  for (const CanonToken& t : tokens) h = h * 1000003u ^ std::size_t(hashText(t.text));
   return h;
 }
 
 // Edits between aligned core tokens; -1 when they do not align.
 int alignedCoreTokenEdits(const CanonToken& a, const CanonToken& b) {
-  if (a.numeric && b.numeric) return a.text == b.text ? 0 : -1;
+  if (a.numeric && b.numeric) return sameText(a.text, b.text) ? 0 : -1;
   if (a.numeric != b.numeric) return -1;
-  if (a.text == b.text || b.text.startsWith(a.text)) return 0;
+  if (beginsWith(b.text, a.text)) return 0;
   const qsizetype len = a.text.size();
   const int allowed = len <= 3 ? -1 : len <= 7 ? 1 : 2;
   if (allowed < 0) return -1;
@@ -57,6 +56,7 @@ struct WitnessBase {
   bool controlled;
   std::vector<CanonToken> canonical;
   Tokens tokens;
+  std::size_t wording;  // flat position of the witness
 };
 
 }  // namespace
@@ -88,7 +88,7 @@ bool isQualifierBaseWitness(Tokens query, Tokens wording) {
     total += e;
     if (total > 2) return false;
     const SearchToken& raw = query[i];
-    const bool same = a[i].text == b[i].text;
+    const bool same = sameText(a[i].text, b[i].text);
     if (!raw.numeric && raw.corporate < 0 && same && a[i].text.size() >= 4) strong = true;
     if (same && (raw.numeric || a[i].text.size() < 4)) ++weak;
     if (!raw.numeric && e == 1 && std::max(raw.text.size(), wording[i].text.size()) >= 8) ++longSingle;
@@ -97,7 +97,8 @@ bool isQualifierBaseWitness(Tokens query, Tokens wording) {
 }
 
 std::vector<SiblingEntry> qualifierSiblingWordings(Tokens query, std::span<const WordingRange> candidates,
-                                                   std::span<const PreparedText> wordings, bool exactSomewhere) {
+                                                   std::span<const PreparedText> wordings, bool exactSomewhere,
+                                                   const QueryScreen* screen) {
   const std::size_t n = query.size();
   if (n < 3 || query.back().numeric) return {};
   auto eligible = [&](const PreparedText& w) {
@@ -115,41 +116,74 @@ std::vector<SiblingEntry> qualifierSiblingWordings(Tokens query, std::span<const
     return nullptr;
   };
 
-  for (std::size_t c = 0; c < candidates.size(); ++c) {
-    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
-      const PreparedText& w = wordings[k];
-      if (w.tokens.size() + 1 != n || !eligible(w) || !isQualifierBaseWitness(query, w.tokens)) continue;
-      const bool controlled = hasAlignedControlledPhoneticSubstitution(query, w.tokens);
-      canonicalTrailingCorporateTokens(w.tokens, canonical);
-      if (!findBase(canonical)) {
-        byKey.emplace(keyHash(canonical), bases.size());
-        bases.push_back({controlled, canonical, w.tokens});
-      }
-      if (entries.empty()) entries.resize(candidates.size());
-      if (entries[c].wording < 0) entries[c] = {controlled, int(k)};
+  auto considerWitness = [&](std::size_t c, std::size_t k) {
+    const PreparedText& w = wordings[k];
+    if (w.tokens.size() + 1 != n || !eligible(w) || !isQualifierBaseWitness(query, w.tokens)) return;
+    const bool controlled = hasAlignedControlledPhoneticSubstitution(query, w.tokens);
+    canonicalTrailingCorporateTokens(w.tokens, canonical);
+    if (!findBase(canonical)) {
+      byKey.emplace(keyHash(canonical), bases.size());
+      bases.push_back({controlled, canonical, w.tokens, k});
     }
-  }
-  if (bases.empty()) return {};
+    if (entries.empty()) entries.resize(candidates.size());
+    if (entries[c].wording < 0) entries[c] = {controlled, int(k)};
+  };
+  std::vector<QStringView> firstWords;  // of every witnessed base, filled below
+  // True when wording k of candidate c is a sibling: the candidate's later wordings are not looked at.
+  auto considerSibling = [&](std::size_t c, std::size_t k) {
+    const PreparedText& v = wordings[k];
+    if (v.tokens.size() != n || v.tokens.back().numeric) return false;
+    const QStringView first = v.tokens.front().text;
+    if (std::none_of(firstWords.begin(), firstWords.end(), [&](QStringView w) { return sameText(w, first); }))
+      return false;
+    if (!eligible(v)) return false;
+    const Tokens base = v.tokens.first(n - 1);
+    canonicalTrailingCorporateTokens(base, canonical);
+    const WitnessBase* witness = findBase(canonical);
+    if (!witness || !sameWitnessedBase(witness->tokens, base)) return false;
+    if (entries[c].wording < 0) entries[c] = {witness->controlled, int(k)};
+    return true;
+  };
 
-  // The first word of every witnessed base, to turn most wordings away before building their key.
-  std::vector<QStringView> firstWords;
-  for (const WitnessBase& b : bases) firstWords.push_back(b.canonical.front().text);
-  for (std::size_t c = 0; c < candidates.size(); ++c) {
-    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
-      const PreparedText& v = wordings[k];
-      if (v.tokens.size() != n || v.tokens.back().numeric) continue;
-      const QStringView first = v.tokens.front().text;
-      if (std::none_of(firstWords.begin(), firstWords.end(), [&](QStringView w) { return sameText(w, first); }))
-        continue;
-      if (!eligible(v)) continue;
-      const Tokens base = v.tokens.first(n - 1);
-      canonicalTrailingCorporateTokens(base, canonical);
-      const WitnessBase* witness = findBase(canonical);
-      if (!witness || !sameWitnessedBase(witness->tokens, base)) continue;
-      if (entries[c].wording < 0) entries[c] = {witness->controlled, int(k)};
-      break;
+  // A kept list's index hands over just the wordings each pass can use, in list order, so both passes
+  // meet them as the plain walk over every wording would.
+  if (screen && screen->screensWords()) {
+    const ListIndex& index = screen->index();
+    auto candidateOf = [&](std::size_t k) {
+      const auto after = std::upper_bound(candidates.begin(), candidates.end(), k,
+                                          [](std::size_t x, const WordingRange& r) { return x < r.begin; });
+      return std::size_t(after - candidates.begin()) - 1;
+    };
+    thread_local std::vector<std::uint32_t> visit;
+    screen->firstTokenAligned(n - 1, visit);
+    for (const std::uint32_t k : visit) considerWitness(candidateOf(k), k);
+    if (bases.empty()) return {};
+    for (const WitnessBase& b : bases) firstWords.push_back(b.canonical.front().text);
+    std::vector<std::uint32_t> words;
+    for (const WitnessBase& b : bases) words.push_back(index.tokenWords()[index.brief(b.wording).firstWord]);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    visit.clear();
+    for (const std::uint32_t v : words)
+      for (const std::uint32_t k : index.firstWordWordings(v))
+        if (index.tokenCount(k) == n) visit.push_back(k);
+    std::sort(visit.begin(), visit.end());
+    std::size_t done = candidates.size();  // the candidate last found a sibling
+    for (const std::uint32_t k : visit) {
+      const std::size_t c = candidateOf(k);
+      if (c != done && considerSibling(c, k)) done = c;
     }
+    return entries;
   }
+
+  for (std::size_t c = 0; c < candidates.size(); ++c)
+    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) considerWitness(c, k);
+  if (bases.empty()) return {};
+  // The first word of every witnessed base, to turn most wordings away before building their key.
+  for (const WitnessBase& b : bases) firstWords.push_back(b.canonical.front().text);
+  for (std::size_t c = 0; c < candidates.size(); ++c)
+    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k)
+      if (considerSibling(c, k)) break;
   return entries;
 }
 

@@ -22,8 +22,10 @@ struct SiblingEntry {
 bool isQualifierBaseWitness(Tokens query, Tokens wording);
 bool sameWitnessedBase(Tokens a, Tokens b);
 
-// One entry per candidate, or an empty list when nobody is a sibling.
+// One entry per candidate, or an empty list when nobody is a sibling. With a screen (the wordings are a
+// kept list's), only the wordings whose first token can matter are visited.
 std::vector<SiblingEntry> qualifierSiblingWordings(Tokens query, std::span<const WordingRange> candidates,
-                                                   std::span<const PreparedText> wordings, bool exactSomewhere);
+                                                   std::span<const PreparedText> wordings, bool exactSomewhere,
+                                                   const QueryScreen* screen = nullptr);
 
 }  // namespace entity_search::detail

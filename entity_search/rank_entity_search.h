@@ -45,11 +45,16 @@ std::vector<EntitySearchMatch<detail::CandidateValueOf<R>>> rankEntitySearch(con
   s.candidates.clear();
   s.wordings.clear();
   s.ranges.clear();
+  s.keys.clear();
   auto add = [&](const Candidate& c) {
     const std::size_t begin = s.wordings.size();
     s.candidates.push_back(&c);
     s.wordings.push_back(&c.name);
-    for (const QString& alias : c.aliases) s.wordings.push_back(&alias);
+    s.keys.push_back({c.name.constData(), c.name.size()});
+    for (const QString& alias : c.aliases) {
+      s.wordings.push_back(&alias);
+      s.keys.push_back({alias.constData(), alias.size()});
+    }
     s.ranges.push_back({begin, s.wordings.size()});
   };
   if constexpr (std::ranges::forward_range<R> && std::is_lvalue_reference_v<std::ranges::range_reference_t<R>>) {

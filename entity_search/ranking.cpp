@@ -72,35 +72,53 @@ void rankWordings(const QString& query, RankingScratch& scratch, std::optional<i
   for (const SearchToken& t : q.tokens)
     if (t.phonetic >= 0) queryGroups |= 1u << t.phonetic;
   const SpellingMask spellings = phoneticSpellingMask(queryGroups);
-  // A list ranked through this cache before is already prepared whole; otherwise each wording is
-  // prepared for this call, with only the lookups this query can use.
+  // A list ranked through this cache before is already prepared whole, with its index; otherwise each
+  // wording is prepared for this call, with only the lookups this query can use. While the cache is
+  // still preparing this list on a worker, it does not take this call's texts as well.
   std::shared_ptr<const KeptList> kept;
-  if (preparation) kept = PreparationAccess::keptList(*preparation, wordings, scratch.arena, scratch.preparation);
+  bool listBeingKept = false;
+  if (preparation)
+    kept = PreparationAccess::keptList(*preparation, wordings, scratch.keys, &listBeingKept);
   std::span<const PreparedText> prepared;
   if (kept) {
     prepared = PreparationAccess::views(*kept);
   } else {
-    PreparationAccess::prepareAll(preparation, wordings, scratch.arena, preparedHere, scratch.preparation,
-                                  TokenLookups{false, queryGroups != 0, false, &spellings});
+    PreparationAccess::prepareAll(listBeingKept ? nullptr : preparation, wordings, scratch.arena, preparedHere,
+                                  scratch.preparation, TokenLookups{false, queryGroups != 0, false, &spellings});
     prepared = preparedHere;
   }
-  const bool exactSomewhere =
-      std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameWashed(w, q); });
-  const std::vector<SiblingEntry> siblings = qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere);
   const QueryContext context(q);
+  std::optional<QueryScreen> screen;
+  if (kept) screen.emplace(PreparationAccess::index(*kept), q, context.trigrams(), scratch.wordTests);
+  bool exactSomewhere = false;
+  if (screen) {
+    const auto same = PreparationAccess::index(*kept).sameCompactWordings(q.compact);
+    exactSomewhere = std::any_of(same.begin(), same.end(), [&](std::uint32_t k) { return sameWashed(prepared[k], q); });
+  } else {
+    // Equal washed texts have equal character sets (0 when not worked out).
+    exactSomewhere = std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) {
+      return (w.characters == q.characters || !w.characters || !q.characters) && sameWashed(w, q);
+    });
+  }
+  const std::vector<SiblingEntry> siblings =
+      qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere, screen ? &*screen : nullptr);
 
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     std::optional<RankedWording> best;
     std::optional<std::size_t> phonetic;
     for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
+      // A kept list's screen turns most wordings away before their prepared text is read.
+      WordingScreen screened;
+      if (screen && !screen->mayMatter(k, screened)) continue;
+      const WordingScreen* ws = screen ? &screened : nullptr;
       const PreparedText& w = prepared[k];
-      if (context.hasPhoneticToken() && hasControlledPhoneticRelation(q.tokens, w.tokens) &&
-          !hasExactOrderedPrefix(q.tokens, w.tokens)) {
+      if (context.hasPhoneticToken() && (!ws || ws->maySpellAlike()) &&
+          hasControlledPhoneticRelation(q.tokens, w.tokens) && !hasExactOrderedPrefix(q.tokens, w.tokens)) {
         // A spelling variant is never scored as a typo; it may stand as the candidate's phonetic match.
         if (!phonetic && isSafePhoneticChoice(q.tokens, w.tokens)) phonetic = k;
         continue;
       }
-      const auto scored = entitySearchScore(context, w);
+      const auto scored = entitySearchScore(context, w, ws);
       if (!scored) continue;
       if (!best || scored->score > best->score || (scored->score == best->score && scored->tier < best->tier))
         best = RankedWording{c, scored->score, scored->tier, k};

@@ -9,6 +9,7 @@
 
 #include "entity_search/entity_search_text_preparation.h"
 #include "entity_search/entity_search_tier.h"
+#include "entity_search/list_index.h"
 #include "entity_search/prepared_text.h"
 #include "entity_search/qualifier_siblings.h"
 #include "entity_search/text_arena.h"
@@ -30,8 +31,10 @@ struct RankingScratch {
   PreparationAccess::Scratch preparation;
   std::vector<const void*> candidates;
   std::vector<const QString*> wordings;  // every candidate's name then aliases
+  std::vector<TextKey> keys;             // of wordings, read while the candidates are
   std::vector<WordingRange> ranges;      // candidate c's slice of wordings
   std::vector<RankedWording> matches;
+  WordTestCache wordTests;  // survives between calls: the query's earlier tokens recur as the user types
 };
 
 // This thread's scratch, or a fresh one when it is already in use further up the stack.

@@ -151,6 +151,19 @@ TrigramProfile::TrigramProfile(QStringView text) : text_(text), sorted_(sortedTr
   }
 }
 
+std::uint32_t trigramSignature(QStringView text, TrigramProfile::Signature& bits) {
+  bits = {};
+  std::uint32_t repeats = 0;
+  for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+    const unsigned bit = signatureBit(trigramAt(text, i));
+    std::uint64_t& word = bits[bit >> 6];
+    const std::uint64_t mask = std::uint64_t(1) << (bit & 63);
+    repeats += (word & mask) != 0;
+    word |= mask;
+  }
+  return repeats;
+}
+
 double TrigramProfile::diceAtLeast(QStringView other, double floor) const {
   if (other == text_) return 1.0;
   if (text_.size() < 3 || other.size() < 3) return 0.0;

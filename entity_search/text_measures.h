@@ -22,14 +22,21 @@ double ngramDice(QStringView a, QStringView b);
 // bounds the hits of a wording before any sorting.
 class TrigramProfile {
  public:
+  using Signature = std::array<std::uint64_t, 4>;
   explicit TrigramProfile(QStringView text);
   // ngramDice(text, other) when it is at least floor; otherwise any value below floor.
   double diceAtLeast(QStringView other, double floor) const;
+  // The signature bit of every trigram of the text; a text containing another holds all of its bits.
+  const Signature& signature() const { return signature_; }
 
  private:
   QStringView text_;
   std::vector<std::uint64_t> sorted_;
-  std::array<std::uint64_t, 4> signature_{};
+  Signature signature_{};
 };
+
+// The signature of a text's trigrams as TrigramProfile builds it; returns how many trigrams share their
+// bit with an earlier one, so the bits set plus that count bound the trigrams any other text can share.
+std::uint32_t trigramSignature(QStringView text, TrigramProfile::Signature& bits);
 
 }  // namespace entity_search::detail

@@ -11,6 +11,14 @@
 
 namespace entity_search::detail {
 
+// Bits set, without a call into the runtime where the processor's own count is not assumed.
+inline int countBits(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((x * 0x0101010101010101ull) >> 56);
+}
+
 // Names and tokens are short: a plain loop beats a call into memcmp.
 inline bool sameUnits(const char16_t* a, const char16_t* b, qsizetype n) {
   for (qsizetype i = 0; i < n; ++i)

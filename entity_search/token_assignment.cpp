@@ -46,6 +46,21 @@ struct Search {
 
 }  // namespace
 
+bool hasDistinctChoices(const std::uint64_t* masks, std::size_t n) {
+  const auto bits = [](std::uint64_t x) {
+    int c = 0;
+    for (; x; x &= x - 1) ++c;
+    return c;
+  };
+  for (unsigned subset = 1; subset < (1u << n); ++subset) {
+    std::uint64_t reach = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (subset >> i & 1) reach |= masks[i];
+    if (bits(reach) < bits(subset)) return false;
+  }
+  return true;
+}
+
 bool hasCompleteAssignment(const std::vector<std::vector<int>>& options, int wordingCount) {
   const std::size_t n = options.size();
   if (n == 0 || n > std::size_t(wordingCount)) return false;

@@ -13,6 +13,11 @@ namespace entity_search::detail {
 // a different one.
 bool hasCompleteAssignment(const std::vector<std::vector<int>>& options, int wordingCount);
 
+// The same for at most kFewChoosers query tokens whose options are bits of masks[i] (positions below 64):
+// true exactly when every set of tokens has at least as many options between them as it has tokens.
+constexpr std::size_t kFewChoosers = 6;
+bool hasDistinctChoices(const std::uint64_t* masks, std::size_t n);
+
 struct PairChoice {
   int position;  // wording token
   int edits;

@@ -19,20 +19,6 @@ std::vector<QStringView> sortedNumbers(Tokens tokens) {
   return out;
 }
 
-// Edits allowed between two different words, by the query word's length.
-int allowedEdits(qsizetype queryLength) { return queryLength <= 3 ? -1 : queryLength <= 7 ? 1 : 2; }
-
-// Two words (neither a number): 0 when equal or the wording's word begins with the query's, else the
-// edit distance when within the allowance and close enough for their length; -1 when they do not pair.
-inline int wordPairEdits(QStringView q, QStringView w, int allowed) {
-  if (beginsWith(w, q)) return 0;
-  if (allowed < 0 || std::abs(q.size() - w.size()) > allowed) return -1;
-  const int d = boundedDamerauLevenshtein(q, w, allowed);
-  if (d > allowed) return -1;
-  const double longer = double(std::max(q.size(), w.size()));
-  return 1.0 - double(d) / longer >= 0.7 ? d : -1;
-}
-
 }  // namespace
 
 QueryContext::QueryContext(const PreparedText& query) : text_(query), trigrams_(query.compact) {
@@ -79,6 +65,13 @@ bool allTokenPrefixes(Tokens query, Tokens wording) {
     if (std::none_of(wording.begin(), wording.end(), [&](const SearchToken& w) { return matches(q, w); }))
       return false;
   if (query.size() == 1) return true;
+  if (query.size() <= kFewChoosers && wording.size() <= 64) {
+    std::uint64_t masks[kFewChoosers] = {};
+    for (std::size_t i = 0; i < query.size(); ++i)
+      for (std::size_t j = 0; j < wording.size(); ++j)
+        if (matches(query[i], wording[j])) masks[i] |= std::uint64_t(1) << j;
+    return hasDistinctChoices(masks, query.size());
+  }
   thread_local std::vector<std::vector<int>> options;
   options.resize(query.size());
   for (std::size_t i = 0; i < query.size(); ++i) {
@@ -223,7 +216,8 @@ std::optional<double> tokenTypoScore(Tokens query, Tokens wording) {
   return best->spoken ? std::min(0.79, 0.82 - 0.03 * edits) : std::max(0.74, 0.88 - 0.03 * edits);
 }
 
-std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const PreparedText& wording) {
+std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const PreparedText& wording,
+                                               const WordingScreen* screen) {
   const PreparedText& q = query.text();
   if (wording.compact.isEmpty()) return std::nullopt;
   // Equal, prefix, word-prefix and contained texts all need every query character in the wording;
@@ -233,22 +227,34 @@ std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const 
   if (holdsQuery && sameText(q.compact, wording.compact)) return ScoredWording{0.98, EntitySearchTier::compact};
   if (query.endsInCorporateWord() && trailingCorporateEquivalent(q.tokens, wording.tokens))
     return ScoredWording{0.97, EntitySearchTier::compact};
-  if (holdsQuery && (washedBeginsWith(wording, q) || beginsWith(wording.compact, q.compact)) &&
-      queryNumericAnchorsPresent(q.tokens, wording.tokens))
+  // Beginning with the query's washed text is one way of beginning with its compact form.
+  if (holdsQuery && beginsWith(wording.compact, q.compact) && queryNumericAnchorsPresent(q.tokens, wording.tokens))
     return ScoredWording{0.95, EntitySearchTier::compact};
-  if (holdsQuery && allTokenPrefixes(q.tokens, wording.tokens))
-    return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
-  if ((holdsQuery || mayHoldAll(q.characters, wording.characters)) && safeContains(q, wording)) {
+  if (holdsQuery && (!screen || screen->mayPrefixEveryToken())) {
+    const std::optional<bool> known = screen ? screen->allTokenPrefixes(wording) : std::nullopt;
+    if (known ? *known : allTokenPrefixes(q.tokens, wording.tokens))
+      return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
+  }
+  if ((holdsQuery || mayHoldAll(q.characters, wording.characters)) &&
+      (!screen || screen->mayContainEitherWay(wording.compact.size())) && safeContains(q, wording)) {
     if (containsText(wording.compact, q.compact)) return ScoredWording{0.90, EntitySearchTier::tokenPrefix};
     return ScoredWording{0.73, EntitySearchTier::phraseFallback};
   }
-  if (const auto typo = tokenTypoScore(q.tokens, wording.tokens)) return ScoredWording{*typo, EntitySearchTier::tokenTypo};
-  if (q.compact.size() >= 5 && numericAnchorsEqual(q.tokens, wording.tokens)) {
+  if (!screen || screen->mayPairEveryToken())
+    if (const auto typo = tokenTypoScore(q.tokens, wording.tokens))
+      return ScoredWording{*typo, EntitySearchTier::tokenTypo};
+  const auto numbersEqual = [&] {
+    if (!screen) return numericAnchorsEqual(q.tokens, wording.tokens);
+    return screen->hasNoNumbers() || (screen->mayHaveAsManyNumbers() && numericAnchorsEqual(q.tokens, wording.tokens));
+  };
+  if (q.compact.size() >= 5 && numbersEqual()) {
     const double shorter = double(std::min(q.compact.size(), wording.compact.size()));
     const double longer = double(std::max(q.compact.size(), wording.compact.size()));
-    if (shorter / longer >= 0.6) {
-      const double dice = query.trigrams().diceAtLeast(wording.compact, 0.72);
-      if (dice >= 0.72) return ScoredWording{0.68 + 0.12 * dice, EntitySearchTier::phraseFallback};
+    constexpr double kFloor = 0.72;
+    if (shorter / longer >= 0.6 &&
+        (!screen || screen->mayReachDice(q.compact.size(), wording.compact.size(), kFloor))) {
+      const double dice = query.trigrams().diceAtLeast(wording.compact, kFloor);
+      if (dice >= kFloor) return ScoredWording{0.68 + 0.12 * dice, EntitySearchTier::phraseFallback};
     }
   }
   return std::nullopt;
