@@ -6,11 +6,18 @@
 // Last run (shared machine under load, medians of 5), large books (100,067 vouchers, 400 items, synced in about
 // 95 s): (a) 400 rows, 0.8 ms from the reply (39.6 ms with the stand-in's answer), met; (b) 59.3 ms from the
 // tap, the PDF itself 13.7 ms, met.
+//   (c) the metric screen of each metric, offscreen at 390x844, from its replies handed back at once to the
+//       first frame with all its rows (the value card, both charts, the heads and the top list; for sales its
+//       late comparison too), over the books' first year (stock as on its last day); the replies are recorded
+//       from the stand-in with each size of books synced, then held by a gate until the page has drawn its
+//       first frame; goal: the large books' figure at most twice the small books'.
 //   bench_phone_details   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "app_state/app_state.h"
 #include "bench_kit.h"
+#include "frame_clock.h"
+#include "services/api/cloud_route.h"
 #include "kits/report/views/onb_motion.h"
 #include "models/data_model.h"
 #include "models/date_range_filter.h"
@@ -27,7 +34,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <qcoro/qcorosignal.h>
+
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -40,6 +50,184 @@ struct Cloud final : HomeBooksCloud {
   void TestBody() override {}
   void put(const sb::Books& b) { syncBooks(b); }
 };
+
+// Holds a page's replies until the bench hands them over; the calls made after that are answered at once.
+class Gate : public QObject {
+  Q_OBJECT
+ public:
+  bool isOpen = false;
+  void open() {
+    isOpen = true;
+    Q_EMIT opened();
+  }
+ Q_SIGNALS:
+  void opened();
+};
+
+// The replies of one size of books, by call and parameters, recorded from the stand-in; a reply refused or
+// failed is kept as its message and thrown again.
+struct Recorded {
+  struct Reply {
+    Json value;
+    QString error;
+  };
+  std::map<std::string, Reply> replies;
+  QStringList failures;
+  static std::string key(const QString& name, const Json& params) { return name.toStdString() + ' ' + params.dump(); }
+
+  CallRoutePtr recorder(const CallRoutePtr& cloud) {
+    return makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
+      const std::string k = key(name, params);
+      if (const auto it = replies.find(k); it == replies.end()) {
+        Reply r;
+        try {
+          r.value = co_await cloud->call(name, std::move(params));
+        } catch (const std::exception& e) {
+          r.error = QString::fromUtf8(e.what());
+          failures << name + u": "_s + r.error;
+        }
+        replies[k] = std::move(r);
+      }
+      const Reply& r = replies[k];
+      if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
+      co_return r.value;
+    });
+  }
+};
+
+// One page's replies, copied before the clock starts and moved out as a parsed reply would be; all handed back
+// when the gate opens.
+struct Replay {
+  Gate gate;
+  std::map<std::string, Recorded::Reply> ready;
+  int misses = 0;
+  explicit Replay(const Recorded& r) : ready(r.replies) {}
+  CallRoutePtr route() {
+    return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+      const std::string k = Recorded::key(name, params);
+      if (!gate.isOpen) co_await qCoro(&gate, &Gate::opened);
+      const auto it = ready.find(k);
+      if (it == ready.end()) {
+        ++misses;
+        throw std::runtime_error("not recorded: " + k);
+      }
+      if (!it->second.error.isEmpty()) throw std::runtime_error(it->second.error.toStdString());
+      co_return std::move(it->second.value);
+    });
+  }
+};
+
+const QString kComparisonLoading = u"last year loading…"_s;
+
+// Every row in: the first load over, and for sales its late comparison landed with the top list.
+bool allRowsIn(MetricDetailScreenState* s) {
+  if (s->firstLoad()) return false;
+  return s->metric() != ReportMetric::sales || (s->comparisonLine().toString() != kComparisonLoading && s->topCount() > 0);
+}
+
+// One size of books: its company, the moment its screens open at, the first year, and every reply.
+struct Sample {
+  AppCompany company;
+  QDateTime now;
+  QString fromYmd, toYmd;
+  size_t vouchers = 0;
+  Recorded recorded;
+};
+
+struct Shown {
+  double ms = -1;
+  int topRows = 0, chartPoints = 0, comboPoints = 0, heads = 0;
+  bool withheld = false, failed = false;
+  QString exact, comparison;
+};
+
+// Opens the metric screen over `route`, lets it draw its waiting frame, then (with `gate`) hands back every reply
+// at once and times it to the first frame with all rows. Without a gate the replies flow as they come.
+Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, const CallRoutePtr& route, Gate* gate) {
+  AppState::setSelectedCompany(sample.company);
+  MetricDetailServices services;
+  services.call = route;
+  const QDateTime now = sample.now;
+  services.now = [now] { return now; };
+  services.push = [](QString, QVariantMap) -> QCoro::Task<void> { co_return; };
+  services.notice = [](QObject*, QString) {};
+  QQuickWindow window;
+  window.resize(390, 844);
+  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/MetricDetailScreen.qml"_s));
+  QObject* made = component.beginCreate(engine.rootContext());
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  made->setProperty("metric", reportMetricId(metric));
+  if (metric != ReportMetric::stock) {
+    made->setProperty("filter", u"custom"_s);
+    made->setProperty("fromYmd", sample.fromYmd);
+    made->setProperty("toYmd", sample.toYmd);
+  }
+  auto* state = qobject_cast<MetricDetailScreenState*>(made->property("screenState").value<QObject*>());
+  state->setServices(services);
+  component.completeCreate();
+  std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(made));
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  window.show();
+  Shown shown;
+  if (gate) {
+    bench_frame::drawNow(&window);
+    QElapsedTimer t;
+    t.start();
+    gate->open();
+    spinUntil([&] { return allRowsIn(state) || state->failed(); }, 30000);
+    bench_frame::drawNow(&window);
+    shown.ms = msSince(t);
+  } else {
+    spinUntil([&] { return allRowsIn(state) || state->failed(); });
+  }
+  shown.failed = state->failed() || !allRowsIn(state);
+  shown.topRows = state->topCount();
+  shown.chartPoints = state->chartPoints()->rowCount();
+  shown.comboPoints = state->comboPoints()->rowCount();
+  shown.heads = state->heads()->rowCount();
+  shown.withheld = state->withheld();
+  shown.exact = state->exactLine().toString();
+  shown.comparison = state->comparisonLine().toString();
+  return shown;
+}
+
+const ReportMetric kMetrics[] = {ReportMetric::sales,    ReportMetric::purchase, ReportMetric::profit,
+                                 ReportMetric::receivable, ReportMetric::payable,  ReportMetric::receipts,
+                                 ReportMetric::payments, ReportMetric::gst,      ReportMetric::stock};
+
+// The metrics the books answer: their figure, chart and top list must be on screen, not "NA".
+bool answered(ReportMetric m) {
+  return m == ReportMetric::sales || m == ReportMetric::purchase || m == ReportMetric::receipts || m == ReportMetric::payments ||
+         m == ReportMetric::stock;
+}
+
+// Records every metric screen's replies over the synced books, and checks the screens showed the books.
+void record(QQmlEngine& engine, const sb::Books& books, const CallRoutePtr& cloud, Sample& out) {
+  out.company.companyGuid = qs(books.company.guid);
+  out.company.companyName = qs(books.company.name);
+  const QDate first = day(books.company.startingFrom);
+  out.fromYmd = first.toString(u"yyyyMMdd"_s);
+  out.toYmd = first.addYears(1).addDays(-1).toString(u"yyyyMMdd"_s);
+  out.now = QDateTime(first.addYears(1).addDays(-1), QTime(12, 0));
+  out.vouchers = books.vouchers.size();
+  const CallRoutePtr route = out.recorded.recorder(cloud);
+  for (const ReportMetric m : kMetrics) {
+    const Shown s = openMetric(engine, out, m, route, nullptr);
+    const bool whole = !s.failed && s.comboPoints > 0 && s.heads > 0 &&
+                       (!answered(m) || (!s.withheld && s.topRows > 0 && s.chartPoints > 0));
+    if (!whole) {
+      std::fprintf(stderr, "the %s books' %s screen did not show them (failed %d, withheld %d, %d top rows, %d chart points, %d combo points, %d heads)\n",
+                   sb::sizeName(books.size), qPrintable(reportMetricId(m)), int(s.failed), int(s.withheld), s.topRows, s.chartPoints,
+                   s.comboPoints, s.heads);
+      for (const QString& f : out.recorded.failures) std::fprintf(stderr, "  %s\n", qPrintable(f));
+      std::exit(1);
+    }
+  }
+}
 
 }  // namespace
 
@@ -140,6 +328,43 @@ int main(int argc, char** argv) {
   const double pdf = median(pdfMs);
   std::printf("(b) metric PDF, five cards: %.1f ms from the tap (the PDF itself %.1f ms); goal 2000 ms: %s\n", pdf,
               median(makeMs), verdict(pdf < 2000));
+  // (c) Each metric screen from its replies to the first frame with all rows, large books against small.
+  bool allMet = csv < 300 && pdf < 2000;
+  Sample large, small;
+  record(engine, books, clientRoute(*cloud->client), large);
+  cloud.reset();
+  {
+    // The small books alone in a fresh stand-in, synced as the large ones were.
+    auto smallCloud = std::make_unique<Cloud>();
+    const sb::Books smallBooks = sb::generate(1, sb::Size::Small);
+    smallCloud->put(smallBooks);
+    record(engine, smallBooks, clientRoute(*smallCloud->client), small);
+  }
+  for (const ReportMetric m : kMetrics) {
+    const auto timed = [&](const Sample& sample, Shown& last) {
+      std::vector<double> v;
+      for (int i = 0; i < runs + 1; ++i) {
+        Replay replay(sample.recorded);
+        last = openMetric(engine, sample, m, replay.route(), &replay.gate);
+        if (last.failed || replay.misses) {
+          std::fprintf(stderr, "the %s screen did not load from its recorded replies (%d not recorded)\n", qPrintable(reportMetricId(m)),
+                       replay.misses);
+          std::exit(1);
+        }
+        if (i > 0) v.push_back(last.ms);  // the first run makes the page's types
+      }
+      return v;
+    };
+    Shown s, l;
+    const std::vector<double> sv = timed(small, s), lv = timed(large, l);
+    const double sm = median(sv), lm = median(lv);
+    const bool met = lm <= 2 * sm;
+    allMet = allMet && met;
+    std::printf("(c) %-10s large %6.1f ms (%2d top rows, %2d chart points) against small %6.1f ms (%2d, %2d): %.2f times; goal at most 2: %s\n",
+                qPrintable(reportMetricId(m)), lm, l.topRows, l.chartPoints, sm, s.topRows, s.chartPoints, lm / sm, verdict(met));
+  }
   AppState::setSelectedCompany(std::nullopt);
-  return 0;
+  return allMet ? 0 : 1;
 }
+
+#include "phone_details.moc"
