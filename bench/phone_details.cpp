@@ -10,7 +10,10 @@
 //       first frame with all its rows (the value card, both charts, the heads and the top list; for sales its
 //       late comparison too), over the books' first year (stock as on its last day); the replies are recorded
 //       from the stand-in with each size of books synced, then held by a gate until the page has drawn its
-//       first frame; goal: the large books' figure at most twice the small books'.
+//       first frame (one of 256 KB or more made on a pooled thread, as the cloud client parses it there);
+//       pages open 0.7 s apart, as a user opens them; goal: the large books' figure at most twice the small's;
+//   (d) "Show more" on the large books' year of receipt parties (every party a row) to the frame (the main
+//       thread's share; the software-drawn end beside it); goal: under 16 ms.
 //   bench_phone_details   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -29,6 +32,8 @@
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -37,6 +42,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -70,6 +76,7 @@ struct Recorded {
   struct Reply {
     Json value;
     QString error;
+    size_t bytes = 0;  // its text's length
   };
   std::map<std::string, Reply> replies;
   QStringList failures;
@@ -82,6 +89,7 @@ struct Recorded {
         Reply r;
         try {
           r.value = co_await cloud->call(name, std::move(params));
+          r.bytes = r.value.dump().size();
         } catch (const std::exception& e) {
           r.error = QString::fromUtf8(e.what());
           failures << name + u": "_s + r.error;
@@ -101,7 +109,18 @@ struct Replay {
   Gate gate;
   std::map<std::string, Recorded::Reply> ready;
   int misses = 0;
-  explicit Replay(const Recorded& r) : ready(r.replies) {}
+  explicit Replay(const Recorded& r) {
+    // A reply of 256 KB or more made on a pooled thread, as the cloud client parses one there: its rows then
+    // live in that thread's heap.
+    for (const auto& [k, reply] : r.replies) {
+      if (reply.bytes < 256 * 1024) {
+        ready[k] = reply;
+        continue;
+      }
+      Recorded::Reply* slot = &ready[k];
+      QtConcurrent::run([slot, &reply] { *slot = reply; }).waitForFinished();
+    }
+  }
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       const std::string k = Recorded::key(name, params);
@@ -143,7 +162,8 @@ struct Shown {
 
 // Opens the metric screen over `route`, lets it draw its waiting frame, then (with `gate`) hands back every reply
 // at once and times it to the first frame with all rows. Without a gate the replies flow as they come.
-Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, const CallRoutePtr& route, Gate* gate) {
+Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, const CallRoutePtr& route, Gate* gate,
+                 const std::function<void(QQuickWindow&, QQuickItem&)>& then = {}) {
   AppState::setSelectedCompany(sample.company);
   MetricDetailServices services;
   services.call = route;
@@ -192,7 +212,16 @@ Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, 
   shown.withheld = state->withheld();
   shown.exact = state->exactLine().toString();
   shown.comparison = state->comparisonLine().toString();
+  if (then && !shown.failed) then(window, *root);
   return shown;
+}
+
+// As a user opens one page after another: what a page leaves to free later is freed before the next opens.
+void settleBetweenRuns() {
+  QElapsedTimer t;
+  t.start();
+  spinUntil([&] { return t.elapsed() > 700; });
+  QThreadPool::globalInstance()->waitForDone();
 }
 
 const ReportMetric kMetrics[] = {ReportMetric::sales,    ReportMetric::purchase, ReportMetric::profit,
@@ -233,6 +262,7 @@ void record(QQmlEngine& engine, const sb::Books& books, const CallRoutePtr& clou
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
@@ -352,6 +382,7 @@ int main(int argc, char** argv) {
           std::exit(1);
         }
         if (i > 0) v.push_back(last.ms);  // the first run makes the page's types
+        settleBetweenRuns();
       }
       return v;
     };
@@ -362,6 +393,35 @@ int main(int argc, char** argv) {
     allMet = allMet && met;
     std::printf("(c) %-10s large %6.1f ms (%2d top rows, %2d chart points) against small %6.1f ms (%2d, %2d): %.2f times; goal at most 2: %s\n",
                 qPrintable(reportMetricId(m)), lm, l.topRows, l.chartPoints, sm, s.topRows, s.chartPoints, lm / sm, verdict(met));
+  }
+
+  // (d) "Show more" on the year's receipts of the large books: five more parties to the frame.
+  {
+    std::vector<double> ready, drawn;
+    int parties = 0;
+    for (int i = 0; i < runs; ++i) {
+      Replay replay(large.recorded);
+      const Shown s = openMetric(engine, large, ReportMetric::receipts, replay.route(), &replay.gate, [&](QQuickWindow& w, QQuickItem& page) {
+        auto* more = page.findChild<QObject*>(u"metric-show-more"_s);
+        if (!more) {
+          std::fprintf(stderr, "the receipts screen has no Show more\n");
+          std::exit(1);
+        }
+        bench_frame::FrameClock clock(&w);
+        clock.settle();
+        for (int tap = 0; tap < 4; ++tap) {
+          const bench_frame::StepTime t = clock.time([&] { QMetaObject::invokeMethod(more, "clicked"); });
+          ready.push_back(t.readyMs);
+          drawn.push_back(t.drawnMs);
+        }
+      });
+      parties = s.topRows;
+      settleBetweenRuns();
+    }
+    const double m = median(ready), worst = *std::max_element(ready.begin(), ready.end());
+    allMet = allMet && m < 16;
+    std::printf("(d) Show more over %d receipt parties: median %.2f ms, worst %.2f ms (drawn %.2f ms); goal under 16 ms: %s\n", parties, m,
+                worst, median(drawn), verdict(m < 16));
   }
   AppState::setSelectedCompany(std::nullopt);
   return allMet ? 0 : 1;
