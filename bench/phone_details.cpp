@@ -1,19 +1,21 @@
-// The phone detail screens' exports over the large books synced into the cloud stand-in, program time:
+// The phone detail screens over the large books synced into the cloud stand-in, program time:
 //   (a) the stock CSV of every item as on the books' last day: the export reply, as it leaves the route, read
 //       into rows and written as the CSV's bytes; goal: under 300 ms;
 //   (b) the metric report PDF: the metric screen's five cards captured offscreen at 390x844 and the PDF made
-//       from them, "Share as PDF" to the document's bytes; goal: under 2 s.
-// Last run (shared machine under load, medians of 5), large books (100,067 vouchers, 400 items, synced in about
-// 95 s): (a) 400 rows, 0.8 ms from the reply (39.6 ms with the stand-in's answer), met; (b) 59.3 ms from the
-// tap, the PDF itself 13.7 ms, met.
+//       from them, "Share as PDF" to the document's bytes; goal: under 2 s;
 //   (c) the metric screen of each metric, offscreen at 390x844, from its replies handed back at once to the
 //       first frame with all its rows (the value card, both charts, the heads and the top list; for sales its
 //       late comparison too), over the books' first year (stock as on its last day); the replies are recorded
 //       from the stand-in with each size of books synced, then held by a gate until the page has drawn its
-//       first frame (one of 256 KB or more made on a pooled thread, as the cloud client parses it there);
-//       pages open 0.7 s apart, as a user opens them; goal: the large books' figure at most twice the small's;
+//       first frame (one of 256 KB or more made on a pooled thread, as the cloud client parses it there), small
+//       and large in turn; goal: the large books' figure at most twice the small books';
 //   (d) "Show more" on the large books' year of receipt parties (every party a row) to the frame (the main
 //       thread's share; the software-drawn end beside it); goal: under 16 ms.
+// Last run (shared machine, load about 7, medians of 7), large books (100,067 vouchers, 400 items, synced in
+// 89 s) against small (48 vouchers): (a) 400 rows, 0.7 ms from the reply (38.4 ms with the stand-in's answer),
+// met; (b) 68.0 ms from the tap, the PDF itself 15.3 ms, met; (c) sales 1.04 times, purchase 1.11, profit
+// 1.04, receivable 1.06, payable 1.04, receipts 24.8 against 15.2 ms (1,198 parties) 1.63, payments 17.8
+// against 14.4 ms (309 parties) 1.23, gst 1.05, stock 1.03: met; (d) median 1.87 ms, worst 5.16 ms: met.
 //   bench_phone_details   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -33,7 +35,6 @@
 
 #include <QElapsedTimer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -43,7 +44,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace {
@@ -80,11 +83,13 @@ struct Recorded {
   };
   std::map<std::string, Reply> replies;
   QStringList failures;
+  std::set<std::string>* asking = nullptr;  // the calls of the screen being recorded
   static std::string key(const QString& name, const Json& params) { return name.toStdString() + ' ' + params.dump(); }
 
   CallRoutePtr recorder(const CallRoutePtr& cloud) {
     return makeCallRoute([this, cloud](QString name, Json params) -> QCoro::Task<Json> {
       const std::string k = key(name, params);
+      if (asking) asking->insert(k);
       if (const auto it = replies.find(k); it == replies.end()) {
         Reply r;
         try {
@@ -109,16 +114,24 @@ struct Replay {
   Gate gate;
   std::map<std::string, Recorded::Reply> ready;
   int misses = 0;
-  explicit Replay(const Recorded& r) {
+  // The replies of the calls `keys`, one screen's.
+  Replay(const Recorded& r, const std::set<std::string>& keys) {
     // A reply of 256 KB or more made on a pooled thread, as the cloud client parses one there: its rows then
     // live in that thread's heap.
-    for (const auto& [k, reply] : r.replies) {
+    for (const std::string& k : keys) {
+      const Recorded::Reply& reply = r.replies.at(k);
       if (reply.bytes < 256 * 1024) {
         ready[k] = reply;
         continue;
       }
+      // Waited for with a promise: a QFuture's wait would run the copy here when no pooled thread has taken it.
       Recorded::Reply* slot = &ready[k];
-      QtConcurrent::run([slot, &reply] { *slot = reply; }).waitForFinished();
+      std::promise<void> copied;
+      QThreadPool::globalInstance()->start([slot, &reply, &copied] {
+        *slot = reply;
+        copied.set_value();
+      });
+      copied.get_future().wait();
     }
   }
   CallRoutePtr route() {
@@ -151,6 +164,8 @@ struct Sample {
   QString fromYmd, toYmd;
   size_t vouchers = 0;
   Recorded recorded;
+  std::map<ReportMetric, std::set<std::string>> asked;  // each metric screen's calls
+  Replay replay(ReportMetric m) const { return Replay(recorded, asked.at(m)); }
 };
 
 struct Shown {
@@ -216,11 +231,12 @@ Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, 
   return shown;
 }
 
-// As a user opens one page after another: what a page leaves to free later is freed before the next opens.
+// As a user opens one page after another: what a page left to free on a pooled thread is freed before the next
+// opens.
 void settleBetweenRuns() {
   QElapsedTimer t;
   t.start();
-  spinUntil([&] { return t.elapsed() > 700; });
+  spinUntil([&] { return t.elapsed() > 100; });
   QThreadPool::globalInstance()->waitForDone();
 }
 
@@ -245,6 +261,7 @@ void record(QQmlEngine& engine, const sb::Books& books, const CallRoutePtr& clou
   out.vouchers = books.vouchers.size();
   const CallRoutePtr route = out.recorded.recorder(cloud);
   for (const ReportMetric m : kMetrics) {
+    out.recorded.asking = &out.asked[m];
     const Shown s = openMetric(engine, out, m, route, nullptr);
     const bool whole = !s.failed && s.comboPoints > 0 && s.heads > 0 &&
                        (!answered(m) || (!s.withheld && s.topRows > 0 && s.chartPoints > 0));
@@ -371,23 +388,24 @@ int main(int argc, char** argv) {
     record(engine, smallBooks, clientRoute(*smallCloud->client), small);
   }
   for (const ReportMetric m : kMetrics) {
-    const auto timed = [&](const Sample& sample, Shown& last) {
-      std::vector<double> v;
-      for (int i = 0; i < runs + 1; ++i) {
-        Replay replay(sample.recorded);
-        last = openMetric(engine, sample, m, replay.route(), &replay.gate);
-        if (last.failed || replay.misses) {
-          std::fprintf(stderr, "the %s screen did not load from its recorded replies (%d not recorded)\n", qPrintable(reportMetricId(m)),
-                       replay.misses);
-          std::exit(1);
-        }
-        if (i > 0) v.push_back(last.ms);  // the first run makes the page's types
-        settleBetweenRuns();
+    // Small and large in turn, so a change in the machine's load falls on both.
+    const auto once = [&](const Sample& sample, Shown& last) {
+      Replay replay = sample.replay(m);
+      last = openMetric(engine, sample, m, replay.route(), &replay.gate);
+      if (last.failed || replay.misses) {
+        std::fprintf(stderr, "the %s screen did not load from its recorded replies (%d not recorded)\n", qPrintable(reportMetricId(m)),
+                     replay.misses);
+        std::exit(1);
       }
-      return v;
+      settleBetweenRuns();
+      return last.ms;
     };
     Shown s, l;
-    const std::vector<double> sv = timed(small, s), lv = timed(large, l);
+    std::vector<double> sv, lv;
+    for (int i = 0; i < runs + 1; ++i) {
+      const double a = once(small, s), b = once(large, l);
+      if (i > 0) sv.push_back(a), lv.push_back(b);  // the first run makes the page's types
+    }
     const double sm = median(sv), lm = median(lv);
     const bool met = lm <= 2 * sm;
     allMet = allMet && met;
@@ -400,7 +418,7 @@ int main(int argc, char** argv) {
     std::vector<double> ready, drawn;
     int parties = 0;
     for (int i = 0; i < runs; ++i) {
-      Replay replay(large.recorded);
+      Replay replay = large.replay(ReportMetric::receipts);
       const Shown s = openMetric(engine, large, ReportMetric::receipts, replay.route(), &replay.gate, [&](QQuickWindow& w, QQuickItem& page) {
         auto* more = page.findChild<QObject*>(u"metric-show-more"_s);
         if (!more) {

@@ -3,11 +3,8 @@
 // failure there (QtConcurrent alone would wrap it). For work that would hold the UI thread: typing a
 // large reply, freeing it. Start it into a named task, then co_await that: GCC 12 mishandles a lambda
 // temporary inside a co_await expression.
-#include <QCoreApplication>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -43,15 +40,4 @@ QCoro::Task<T> onWorker(F job) {
 template <typename T>
 void freeOnWorker(T held) {
   QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { T gone = std::move(held); });
-}
-
-// Frees `held` on a pooled thread once `after` has passed: a reply of megabytes freed beside the page that read
-// it slows that page's first frame about as much as freeing it on this thread would, so it waits until the page
-// has drawn.
-template <typename T>
-void freeOnWorkerAfter(T held, std::chrono::milliseconds after) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return freeOnWorker(std::move(held));
-  auto kept = std::make_shared<T>(std::move(held));
-  QTimer::singleShot(after, app, [kept] { freeOnWorker(std::move(*kept)); });
 }

@@ -201,8 +201,8 @@ QCoro::Task<std::vector<AnalyticsRow>> AnalyticsSources::cashParties(QString fro
     rows.push_back(std::move(row));
   }
   // Each party comes with its months and vouchers, which the screen does not read: a year of a large company's
-  // receipts is megabytes to free, left until the screen has drawn the rows.
-  freeOnWorkerAfter(std::move(reply), std::chrono::milliseconds(500));
+  // receipts is megabytes to free.
+  freeOnWorker(std::move(reply));
   std::stable_sort(rows.begin(), rows.end(), [](const AnalyticsRow& a, const AnalyticsRow& b) {
     const double x = a.amount.value_or(0), y = b.amount.value_or(0);
     if (x != y) return x > y;
