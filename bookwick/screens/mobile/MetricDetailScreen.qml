@@ -265,10 +265,15 @@ Item {
                     font: AppTypography.chartSectionTitle.font
                     color: AppTypography.chartSectionTitle.color
                 }
+                // Only the rows shown get a delegate: a year's receipts can list a thousand parties.
+                FirstRowsModel {
+                    id: shownTopRows
+                    source: viewState.topRows
+                    limit: topState.visibleCount
+                }
                 Repeater {
-                    model: viewState.topRows
+                    model: shownTopRows
                     delegate: TopSellingItemRow {
-                        required property int index
                         required property int rank
                         required property string name
                         required property string units
@@ -277,8 +282,6 @@ Item {
                         required property bool isPositive
                         required property bool showDivider
                         width: topCard.width - 32
-                        visible: index < topState.visibleCount
-                        height: visible ? implicitHeight : 0
                         rowRank: rank
                         rowName: name
                         rowUnits: units

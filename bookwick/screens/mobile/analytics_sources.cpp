@@ -1,6 +1,7 @@
 #include "screens/mobile/analytics_sources.h"
 
 #include "core/errors.h"
+#include "core/on_worker.h"
 #include "core/reply_check.h"
 #include "final/payables/payables_api.h"
 #include "final/purchase/purchase_question_api.h"
@@ -189,7 +190,7 @@ QCoro::Task<std::vector<AnalyticsRow>> AnalyticsSources::cashParties(QString fro
   auto job = cashBankQuestion(orCloud(rpc_),
                               received ? QStringLiteral("cash_bank.received.all.v1") : QStringLiteral("cash_bank.paid.all.v1"),
                               companyGuid, from, to, asked, "rows", QStringLiteral("Cash and bank answer changed its scope"));
-  const Json reply = co_await std::move(job);
+  Json reply = co_await std::move(job);
   std::vector<AnalyticsRow> rows;
   for (const Json* r : mapsAt(reply, "rows")) {
     AnalyticsRow row;
@@ -199,6 +200,9 @@ QCoro::Task<std::vector<AnalyticsRow>> AnalyticsSources::cashParties(QString fro
     row.id = textOrNone(*r, "ledger_guid");
     rows.push_back(std::move(row));
   }
+  // Each party comes with its months and vouchers, which the screen does not read: a year of a large company's
+  // receipts is megabytes to free.
+  freeOnWorker(std::move(reply));
   std::stable_sort(rows.begin(), rows.end(), [](const AnalyticsRow& a, const AnalyticsRow& b) {
     const double x = a.amount.value_or(0), y = b.amount.value_or(0);
     if (x != y) return x > y;

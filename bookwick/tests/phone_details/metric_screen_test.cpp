@@ -343,10 +343,6 @@ QList<QQuickItem*> named(QObject* root, const QString& name) {
   return out;
 }
 
-int shownCount(const QList<QQuickItem*>& items) {
-  return int(std::count_if(items.begin(), items.end(), [](QQuickItem* i) { return i->isVisible(); }));
-}
-
 }  // namespace
 
 class MetricPageTest : public MetricScreenTest {
@@ -380,13 +376,21 @@ class MetricPageTest : public MetricScreenTest {
 TEST_F(MetricPageTest, TheTopListShowsFiveMoreAtATime) {
   replies.stockItemCount = 12;
   ASSERT_TRUE(load(QStringLiteral("stock")));
-  const auto rows = named(harness->root(), QStringLiteral("top-item-row"));
-  ASSERT_EQ(rows.size(), 12);
-  EXPECT_EQ(shownCount(rows), 5);
+  // The ranks shown, top to bottom: the first rows of the list, in order.
+  const auto ranks = [this] {
+    QList<QQuickItem*> rows = named(harness->root(), QStringLiteral("top-item-row"));
+    rows.removeIf([](QQuickItem* i) { return !i->isVisible(); });
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QList<int> out;
+    for (QQuickItem* r : rows) out << r->property("rowRank").toInt();
+    return out;
+  };
+  EXPECT_EQ(ranks(), QList<int>({1, 2, 3, 4, 5}));
   click(QStringLiteral("metric-show-more"));
-  EXPECT_EQ(shownCount(rows), 10);
+  EXPECT_EQ(ranks(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   click(QStringLiteral("metric-show-more"));
-  EXPECT_EQ(shownCount(rows), 12);
+  EXPECT_EQ(ranks().size(), 12);
+  EXPECT_EQ(ranks().back(), 12);
   EXPECT_FALSE(qobject_cast<QQuickItem*>(harness->find(QStringLiteral("metric-show-more")))->isVisible());
   EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join('\n').toStdString();
 }
