@@ -8,13 +8,46 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
+namespace cloud_standin {
+
+namespace {
+thread_local stored_rows::SideConnections* besideReads = nullptr;
+}
+
+BillReadsBeside::BillReadsBeside(stored_rows::SideConnections* side) : before_(besideReads) { besideReads = side; }
+BillReadsBeside::~BillReadsBeside() { besideReads = before_; }
+stored_rows::SideConnections* BillReadsBeside::current() { return besideReads; }
+
+}  // namespace cloud_standin
+
 namespace bill_book_rows {
 
 using stored_rows::TextRow;
+
+// Above this many ledgers named, a read is of many ledgers (see BillReadsBeside).
+constexpr size_t kManyLedgers = 20;
+
+// A read over a side connection of the thread's BillReadsBeside, going at once; not valid when there is none
+// or no connection is free.
+template <class T, class F>
+std::future<T> besideRead(pg_conn* like, F read) {
+  stored_rows::SideConnections* pool = cloud_standin::BillReadsBeside::current();
+  pg_conn* side = pool ? pool->take(like) : nullptr;
+  if (!side) return {};
+  return std::async(std::launch::async, [pool, side, read] {
+    struct Give {
+      stored_rows::SideConnections* pool;
+      pg_conn* conn;
+      ~Give() { pool->give(conn); }
+    } give{pool, side};
+    return read(side);
+  });
+}
 using stored_rows::textRows;
 
 // A bill line's kind as its type reads with spaces and case set aside ("Agst Ref", "New Ref", "On Account").
@@ -166,6 +199,11 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     return out;
   };
   if (ledgers && ledgers->empty()) return out;
+  std::future<stored_rows::HeldRows> allVouchers;
+  if (!ledgers || ledgers->size() > kManyLedgers)
+    allVouchers = besideRead<stored_rows::HeldRows>(conn, [company, asOnYmd](pg_conn* side) {
+      return stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
+    });
   std::vector<TextRow>& billLines = store.billLines;
   billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
   auto& vouchers = store.vouchers;
@@ -188,7 +226,9 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     v.type = text(4);
     v.dayNumber = std::atoi(v.day.value_or("0").c_str());
   };
-  if (billLines.size() > fewVouchers) {
+  if (billLines.size() > fewVouchers && allVouchers.valid()) {
+    allVouchers.get().each(keep);
+  } else if (billLines.size() > fewVouchers) {
     stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
   } else if (!billLines.empty()) {
     std::vector<std::string> keys;

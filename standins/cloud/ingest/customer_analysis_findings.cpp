@@ -272,7 +272,8 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
     std::optional<Json> finding;
     std::shared_ptr<const BillJourneyBuilder> journeys;
   };
-  std::future<Speed> speed = onSide(side, conn, [&ask, &s](pg_conn* c) {
+  std::future<Speed> speed = onSide(side, conn, [&ask, &s, side](pg_conn* c) {
+    const BillReadsBeside beside(side);
     BillJourneyCache once;
     Speed out;
     out.finding = leftOutOnFailure([&] { return customerPaymentSpeed(c, ask, &once); });
