@@ -22,9 +22,10 @@ class SideConnections;
 namespace cloud_standin {
 
 // While one lives on a thread, the bill books read there of many ledgers (every ledger's, or more than a few
-// named) read every counting voucher over a connection of `side`'s while the bill lines are read: on the
-// large books each of the two reads is about a third of the book. None free: one after another, as without
-// it. Nested ones: the innermost holds.
+// named) read every counting voucher over a connection of `side`'s while the bill lines are read, and the
+// later half of many ledgers' lines beside the first half's: on the large books the vouchers and the lines are
+// each about a third of the book. None free: one after another, as without it. Nested ones: the innermost
+// holds.
 class BillReadsBeside {
  public:
   explicit BillReadsBeside(stored_rows::SideConnections* side);
