@@ -10,17 +10,19 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (5 runs, the machine shared with several other benches over their own PostgreSQL, so every figure,
-// the frames too, ran slower than on a quiet machine), large books (100,067 vouchers) synced and marked complete,
-// 1 Apr to 30 Sep of the second year: (a) first reads: directory 162.3 ms, met (106.2 ms on a less loaded run);
-// warning 528.9 ms NOT met (398.0 ms on the less loaded run); sales change 5.7 ms (the period's sales already kept
-// by the directory); snapshot 168.5 ms, met; the busiest customer's whole analysis 5,163.2 ms first, 3,708.5 ms
-// later, NOT met (about 2.5 s alone; the traded-margin finding's purchase lines, 0.7 s, the parties' sales and
-// receipts, the two bill-book reads and a count of the company's rows are most of what is left); repeated reads
-// under the rows' mark: directory 3.1 ms,
-// warning 7.7 ms; (b) host 9.9 ms against 8.4 ms, 1.18 times, met; (c) 1,200 customers in 240 pages, a page
-// 16.08 ms, NOT met (12.7 ms on a quieter run, nothing of the screen changed); (d) 46 customers 30.0 ms against
-// 21.3 ms for ten, 1.41 times, met; "Load next 25" 11.02 ms, met; (e) keystroke 3.63 ms, met.
+// Last runs (5 runs each, the machine shared with several other benches over their own PostgreSQL, so every
+// figure ran slower than on a quiet machine), large books (100,067 vouchers) synced and marked complete, 1 Apr
+// to 30 Sep of the second year: (a) first reads: directory 110.8 ms, met; warning 286.2 ms, met (266.9 ms on
+// another run: the debtors' bill book reads its vouchers, and half its lines, beside the rest); sales change
+// 3.1 ms (the period's sales already kept by the directory); snapshot 134.9 ms, met; the busiest customer's
+// whole analysis 509.3 ms first, 509.3 ms later (543.9 and 431.2 ms on another run), NOT met: its findings'
+// company-wide reads go at once over side connections, and the longest of them, the payment speed's bill book
+// of every ledger (about 400 ms, most of it making the book of some 84,000 bill lines), is what is left, with
+// the concentration's and the rankings' sales, receipts and debtors' balances beside it; repeated reads under
+// the rows' mark: directory 2.0 ms, warning 3.7 ms; (b) host 8.4 ms against 8.1 ms, 1.04 times, met;
+// (c) 1,200 customers in 240 pages, a page 13.44 ms, met (15.19 and 11.78 ms on two other runs); (d) 46
+// customers 27.5 ms against 22.0 ms for ten, 1.25 times, met; "Load next 25" 10.74 ms, met; (e) keystroke
+// 3.75 ms, met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -7,6 +7,7 @@
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
@@ -355,6 +356,46 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
 // The item side over the same books: I6's bridge runs from the earlier total through its steps to the later
 // one to the paisa, both totals are the books' net sales, I1's item figures are the books' item lines, an item
 // read again through the page answers for that item, and S6's credit notes with their item lines are the books'.
+// The traded-margin finding stands for a customer whose counting sales or credit notes of the period carry
+// goods, exactly when the traded-margin answer counts a sold item; not for one who sold nothing with goods then.
+TEST_F(CustomerAnalysisBooks, TradedMarginFindingFollowsTheMarginAnswer) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string first = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date);
+  const int year = std::stoi(first.substr(0, 4)) - (first.substr(4, 2) < "04" ? 1 : 0);
+  // One month, so that some of the year's customers bought goods in it and some did not.
+  const std::string from = std::to_string(year) + "1001", to = std::to_string(year) + "1031";
+  std::set<std::string> withGoods, inYear;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!counts(v) || (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote)) continue;
+    if (v.date.substr(0, 4) == std::to_string(year) || v.date.substr(0, 4) == std::to_string(year + 1)) inYear.insert(v.partyLedgerName);
+    if (v.date >= from && v.date <= to && !v.stockLines.empty()) withGoods.insert(v.partyLedgerName);
+  }
+  std::vector<const sb::Ledger*> sold, unsold;
+  for (const sb::Ledger& l : books.ledgers) {
+    if (withGoods.count(l.name) && sold.size() < 3) sold.push_back(&l);
+    else if (!withGoods.count(l.name) && inYear.count(l.name) && unsold.size() < 2) unsold.push_back(&l);
+  }
+  ASSERT_FALSE(sold.empty());
+  ASSERT_FALSE(unsold.empty()) << "a customer of the year without goods sold in the month";
+  for (const auto* group : {&sold, &unsold})
+    for (const sb::Ledger* l : *group) {
+      SCOPED_TRACE(l->name);
+      const Json reply = ask("getFinalCustomerAnalysis", Json{{"company_guid", company.toStdString()}, {"ledger_guid", l->guid},
+                                                              {"from_date", from}, {"to_date", to}});
+      bool listed = false, inDeck = false;
+      for (const Json& r : reply["reports"]) listed = listed || r["id"] == "stock.customer_traded_margin";
+      for (const Json& id : reply["deck"]) inDeck = inDeck || id == "stock.customer_traded_margin";
+      const Json margin = cloud_standin::customerTradedMargin(
+          store->connection(), Json{{"questionId", "stock.customer_traded_margin"}, {"companyGuid", company.toStdString()},
+                                    {"customerGuid", l->guid}, {"fromDate", from}, {"toDate", to}});
+      EXPECT_EQ(listed, group == &sold);
+      EXPECT_EQ(inDeck, listed);
+      EXPECT_EQ(listed, margin["summary"].value("sold_item_count", 0) > 0);
+    }
+}
+
 TEST_F(CustomerAnalysisBooks, ItemReportsMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);

@@ -8,13 +8,46 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
+namespace cloud_standin {
+
+namespace {
+thread_local stored_rows::SideConnections* besideReads = nullptr;
+}
+
+BillReadsBeside::BillReadsBeside(stored_rows::SideConnections* side) : before_(besideReads) { besideReads = side; }
+BillReadsBeside::~BillReadsBeside() { besideReads = before_; }
+stored_rows::SideConnections* BillReadsBeside::current() { return besideReads; }
+
+}  // namespace cloud_standin
+
 namespace bill_book_rows {
 
 using stored_rows::TextRow;
+
+// Above this many ledgers named, a read is of many ledgers (see BillReadsBeside).
+constexpr size_t kManyLedgers = 20;
+
+// A read over a side connection of the thread's BillReadsBeside, going at once; not valid when there is none
+// or no connection is free.
+template <class T, class F>
+std::future<T> besideRead(pg_conn* like, F read) {
+  stored_rows::SideConnections* pool = cloud_standin::BillReadsBeside::current();
+  pg_conn* side = pool ? pool->take(like) : nullptr;
+  if (!side) return {};
+  return std::async(std::launch::async, [pool, side, read] {
+    struct Give {
+      stored_rows::SideConnections* pool;
+      pg_conn* conn;
+      ~Give() { pool->give(conn); }
+    } give{pool, side};
+    return read(side);
+  });
+}
 using stored_rows::textRows;
 
 // A bill line's kind as its type reads with spaces and case set aside ("Agst Ref", "New Ref", "On Account").
@@ -166,8 +199,29 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     return out;
   };
   if (ledgers && ledgers->empty()) return out;
+  std::future<stored_rows::HeldRows> allVouchers;
+  if (!ledgers || ledgers->size() > kManyLedgers)
+    allVouchers = besideRead<stored_rows::HeldRows>(conn, [company, asOnYmd](pg_conn* side) {
+      return stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
+    });
   std::vector<TextRow>& billLines = store.billLines;
-  billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+  // Many ledgers named: the later half's lines are read beside the first half's (the lines are put in the
+  // books' order below, whatever order they come in).
+  std::future<std::vector<TextRow>> laterHalf;
+  if (ledgers && ledgers->size() > kManyLedgers) {
+    const std::vector<std::string> later(ledgers->begin() + std::ptrdiff_t(ledgers->size() / 2), ledgers->end());
+    laterHalf = besideRead<std::vector<TextRow>>(conn, [company, names = textArray(later)](pg_conn* side) {
+      return textRows(side, kSomeBillLinesSql, {company, names});
+    });
+  }
+  if (laterHalf.valid()) {
+    billLines = textRows(conn, kSomeBillLinesSql,
+                         {company, textArray(std::vector<std::string>(ledgers->begin(), ledgers->begin() + std::ptrdiff_t(ledgers->size() / 2)))});
+    std::vector<TextRow> more = laterHalf.get();
+    billLines.insert(billLines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  } else {
+    billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+  }
   auto& vouchers = store.vouchers;
   vouchers.reserve(billLines.size());
   for (const TextRow& r : billLines)
@@ -188,7 +242,9 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     v.type = text(4);
     v.dayNumber = std::atoi(v.day.value_or("0").c_str());
   };
-  if (billLines.size() > fewVouchers) {
+  if (billLines.size() > fewVouchers && allVouchers.valid()) {
+    allVouchers.get().each(keep);
+  } else if (billLines.size() > fewVouchers) {
     stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
   } else if (!billLines.empty()) {
     std::vector<std::string> keys;
@@ -201,9 +257,12 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   }
   // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
   if (!digitsDays) return asRead();
+  // The sort keys beside each line, so the sort reads no voucher (reaching each line's voucher again for every
+  // comparison was most of the sort).
   struct Keyed {
+    int dayNumber;
+    long long voucherId, line;
     const LineStore::Voucher* voucher;
-    long long line;
     const TextRow* row;
   };
   std::vector<Keyed> order;
@@ -212,11 +271,11 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     if (!r[0]) continue;
     const auto it = vouchers.find(std::string_view(*r[0]));
     if (it == vouchers.end() || !it->second.read) continue;
-    order.push_back({&it->second, std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), &r});
+    order.push_back({it->second.dayNumber, it->second.id, std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), &it->second, &r});
   }
   std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.voucher->dayNumber != b.voucher->dayNumber) return a.voucher->dayNumber < b.voucher->dayNumber;
-    if (a.voucher->id != b.voucher->id) return a.voucher->id < b.voucher->id;
+    if (a.dayNumber != b.dayNumber) return a.dayNumber < b.dayNumber;
+    if (a.voucherId != b.voucherId) return a.voucherId < b.voucherId;
     return a.line < b.line;
   });
   // The columns as the bill book takes them: ledger, bill, kind, paise, day, credit period, voucher, number, type.

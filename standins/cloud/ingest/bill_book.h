@@ -15,8 +15,28 @@
 #include <vector>
 
 struct pg_conn;
+namespace stored_rows {
+class SideConnections;
+}
 
 namespace cloud_standin {
+
+// While one lives on a thread, the bill books read there of many ledgers (every ledger's, or more than a few
+// named) read every counting voucher over a connection of `side`'s while the bill lines are read, and the
+// later half of many ledgers' lines beside the first half's: on the large books the vouchers and the lines are
+// each about a third of the book. None free: one after another, as without it. Nested ones: the innermost
+// holds.
+class BillReadsBeside {
+ public:
+  explicit BillReadsBeside(stored_rows::SideConnections* side);
+  ~BillReadsBeside();
+  BillReadsBeside(const BillReadsBeside&) = delete;
+  BillReadsBeside& operator=(const BillReadsBeside&) = delete;
+  static stored_rows::SideConnections* current();
+
+ private:
+  stored_rows::SideConnections* before_;
+};
 
 struct BillSettlement {
   std::string date;  // yyyyMMdd of the settling voucher

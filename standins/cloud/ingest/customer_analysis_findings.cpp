@@ -1,11 +1,11 @@
 #include "standins/cloud/ingest/customer_analysis_findings.h"
 
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/customer_bills_routes.h"
 #include "standins/cloud/ingest/customer_position_routes.h"
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
-#include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <nlohmann/json.hpp>
@@ -14,7 +14,9 @@
 #include <set>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace cloud_standin {
@@ -47,6 +49,20 @@ const char* const kPartyReceiptsSql =
 
 const char* const kLedgersSql = "SELECT DISTINCT name, parent, ledger_guid FROM books_ledgers($1)";
 
+// Whether the customer ($4, the party key the traded margin reads: the voucher's party GUID, else its party
+// name) has an item line on a counting sale or credit note of the period: the traded margin's finding stands
+// when its answer would count a sold item, and working out that whole answer (every purchase line of the
+// books, for the estimated costs) only to ask that took most of the analysis. By the party key's index.
+const char* const kTradedItemsSql =
+    "SELECT EXISTS (SELECT 1 FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $4"
+    "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
+    "  AND EXISTS (SELECT 1 FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+    "   AND i.scope = v.key))::text";
+
 std::string dueDay(const BookBill& bill) {
   const int days = creditDays(bill.creditPeriod);
   return days > 0 ? addDays(bill.date, days) : bill.date;
@@ -71,6 +87,8 @@ std::vector<Customer> customers(pg_conn* conn, const std::string& company) {
 }
 
 }  // namespace
+
+namespace {
 
 Json ageingFinding(pg_conn* conn, const FindingScope& s) {
   const BillBook book = BillBook::read(conn, s.company, s.to, s.ledgerName);
@@ -106,14 +124,27 @@ Json ageingFinding(pg_conn* conn, const FindingScope& s) {
               {"method_basis", "Receipts settle the bills they name, else the oldest open bills first."}};
 }
 
-Json rankingsFinding(pg_conn* conn, const FindingScope& s) {
-  const std::vector<Customer> all = customers(conn, s.company);
-  std::map<std::string, std::int64_t> sales, receipts, overdue;
+// What the rankings read of the company: its customers, and each party's net sales and receipts in the period.
+struct RankingReads {
+  std::vector<Customer> all;
+  std::map<std::string, std::int64_t> sales, receipts;
+};
+
+RankingReads rankingReads(pg_conn* conn, const FindingScope& s) {
+  RankingReads out;
+  out.all = customers(conn, s.company);
   for (const TextRow& r : stored_rows::textRows(conn, kPartySalesSql, {s.company, s.from, s.to, s.salesLedgers}))
-    sales[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+    out.sales[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
   for (const TextRow& r : stored_rows::textRows(conn, kPartyReceiptsSql, {s.company, s.from, s.to}))
-    receipts[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
-  const BillBook book = BillBook::read(conn, s.company, s.to);
+    out.receipts[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+  return out;
+}
+
+// `book`: the company's bills at to_date (every ledger's, as BillBook::read gives them).
+Json rankingsFinding(const FindingScope& s, const RankingReads& read, const BillBook& book) {
+  const std::vector<Customer>& all = read.all;
+  const std::map<std::string, std::int64_t>&sales = read.sales, &receipts = read.receipts;
+  std::map<std::string, std::int64_t> overdue;
   for (const BookBill& bill : book.bills())
     if (bill.debit && bill.remaining() > 0 && dueDay(bill) < s.to) overdue[bill.ledgerName] += bill.remaining();
   auto measure = [&](const char* key, const char* label, const char* basis, const char* info,
@@ -200,44 +231,87 @@ Json recentOrdersFinding(pg_conn* conn, const FindingScope& s) {
               {"rows", std::move(rows)}};
 }
 
-Json routineFindings(pg_conn* conn, const FindingScope& s) {
-  Json out = Json::array();
+
+// A read over a side connection of its own when one is free, at once; else on `conn` when its result is asked
+// for (the caller then reads nothing else on `conn` meanwhile).
+template <class F>
+auto onSide(stored_rows::SideConnections* side, pg_conn* conn, F f) -> std::future<decltype(f(conn))> {
+  pg_conn* own = side ? side->take(conn) : nullptr;
+  if (!own) return std::async(std::launch::deferred, [f, conn] { return f(conn); });
+  return std::async(std::launch::async, [f, own, side] {
+    struct Give {
+      stored_rows::SideConnections* pool;
+      pg_conn* conn;
+      ~Give() { pool->give(conn); }
+    } give{side, own};
+    return f(own);
+  });
+}
+
+// A finding that fails to read is left out.
+template <class F>
+std::optional<Json> leftOutOnFailure(F f) {
+  try {
+    return f();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideConnections* side,
+                      const std::function<void()>& beside) {
   const Json ask{{"company_guid", s.company}, {"ledger_guid", s.ledgerGuid}, {"from_date", s.from}, {"to_date", s.to}};
+  // The company-wide reads first, each on its own connection.
+  std::future<std::optional<Json>> concentration = onSide(side, conn, [&ask](pg_conn* c) {
+    return leftOutOnFailure([&] { return customerConcentrationPosition(c, ask); });
+  });
+  // The payment speed's bill book serves the rankings: one read of the company's bills at to_date.
+  struct Speed {
+    std::optional<Json> finding;
+    std::shared_ptr<const BillJourneyBuilder> journeys;
+  };
+  std::future<Speed> speed = onSide(side, conn, [&ask, &s, side](pg_conn* c) {
+    const BillReadsBeside beside(side);
+    BillJourneyCache once;
+    Speed out;
+    out.finding = leftOutOnFailure([&] { return customerPaymentSpeed(c, ask, &once); });
+    out.journeys = once.builder(c, s.company, s.to, customerBooksFingerprint(c, s.company));
+    return out;
+  });
+  std::future<RankingReads> ranked = onSide(side, conn, [&s](pg_conn* c) { return rankingReads(c, s); });
+  if (beside) beside();
+
+  Json out = Json::array();
   auto keep = [&](Json finding, const char* id, const char* title) {
     finding["id"] = id;
     finding["title"] = title;
     finding["selections"] = s.selections;
     out.push_back(std::move(finding));
   };
-  try {
-    Json overdue = customerOverdueMovement(conn, ask);
-    const double earlier = overdue.value("earlier_overdue", 0.0), latest = overdue.value("current_overdue", 0.0);
+  if (std::optional<Json> overdue = leftOutOnFailure([&] { return customerOverdueMovement(conn, ask); })) {
+    const double earlier = overdue->value("earlier_overdue", 0.0), latest = overdue->value("current_overdue", 0.0);
     if (earlier != 0 || latest != 0) {
-      if (!overdue.contains("headline"))
-        overdue["headline"] = latest < earlier ? "Overdue came down between the two dates."
-                                               : latest > earlier ? "Overdue went up between the two dates."
-                                                                  : "Overdue is where it was.";
-      keep(std::move(overdue), "customer.overdue_movement", "Overdue position");
+      if (!overdue->contains("headline"))
+        (*overdue)["headline"] = latest < earlier ? "Overdue came down between the two dates."
+                                                  : latest > earlier ? "Overdue went up between the two dates."
+                                                                     : "Overdue is where it was.";
+      keep(std::move(*overdue), "customer.overdue_movement", "Overdue position");
     }
-  } catch (const std::exception&) {
   }
-  try {
-    keep(customerConcentrationPosition(conn, ask), "customer.concentration_position", "Customer concentration");
-  } catch (const std::exception&) {
-  }
-  try {
-    Json speed = customerPaymentSpeed(conn, ask);
-    keep(std::move(speed), "customer.payment_speed", "Payment speed");
-  } catch (const std::exception&) {
-  }
-  try {
-    const Json margin = customerTradedMargin(conn, Json{{"questionId", "stock.customer_traded_margin"}, {"companyGuid", s.company},
-                                                        {"customerGuid", s.ledgerGuid}, {"fromDate", s.from}, {"toDate", s.to}});
-    const Json* sold = margin.contains("summary") ? &margin["summary"] : nullptr;
-    if (sold && sold->is_object() && sold->value("sold_item_count", 0) > 0)
-      keep(Json::object(), "stock.customer_traded_margin", "Traded margin");
-  } catch (const std::exception&) {
-  }
+  const std::optional<Json> traded = leftOutOnFailure([&] {
+    const std::vector<TextRow> r = stored_rows::textRows(conn, kTradedItemsSql, {s.company, s.from, s.to, s.ledgerGuid});
+    return Json(!r.empty() && r[0][0].value_or("") == "true");
+  });
+  Json ageing = ageingFinding(conn, s), orders = recentOrdersFinding(conn, s);
+  if (std::optional<Json> c = concentration.get()) keep(std::move(*c), "customer.concentration_position", "Customer concentration");
+  Speed paid = speed.get();
+  if (paid.finding) keep(std::move(*paid.finding), "customer.payment_speed", "Payment speed");
+  if (traded && traded->get<bool>()) keep(Json::object(), "stock.customer_traded_margin", "Traded margin");
+  if (!ageing.is_null()) out.push_back(std::move(ageing));
+  if (!orders.is_null()) out.push_back(std::move(orders));
+  out.push_back(rankingsFinding(s, ranked.get(), paid.journeys->book()));
   return out;
 }
 

@@ -5,9 +5,13 @@
 // the recent sales orders still to supply, and "customer.rankings": every customer ranked by net sales, receipts and overdue, the asking one marked.
 #include "core/json.h"
 
+#include <functional>
 #include <string>
 
 struct pg_conn;
+namespace stored_rows {
+class SideConnections;
+}
 
 namespace cloud_standin {
 
@@ -17,14 +21,14 @@ struct FindingScope {
   Json selections;           // the analysis selections, echoed into every finding
 };
 
-// Each finding is a report map ({id, title, selections, ...}); a finding the figures do not support is left out.
-Json ageingFinding(pg_conn* conn, const FindingScope& s);
-Json rankingsFinding(pg_conn* conn, const FindingScope& s);
-// "customer.recent_sales_orders": what the customer's sales orders of the 30 days to to_date still wait for, as
-// on to_date, larger values first; none when nothing is pending.
-Json recentOrdersFinding(pg_conn* conn, const FindingScope& s);
-// The routine findings that lean on the other answers: overdue movement, concentration, payment speed and the
-// traded margin, in that order; one that fails to read is left out.
-Json routineFindings(pg_conn* conn, const FindingScope& s);
+// The findings of a whole analysis beyond its sales reports, in the order its reply lists them: the routine
+// findings that lean on the other answers (overdue movement, concentration, payment speed, the traded margin;
+// one that fails to read is left out), the ageing of the open bills at to_date, the recent sales orders still to
+// supply, and "customer.rankings". Each finding is a report map ({id, title, selections, ...}); a finding the
+// figures do not support is left out. The company-wide reads (the concentration's, the payment speed's bill
+// book, which the rankings share, and the rankings' sales and receipts) go at once over side connections of
+// `side` while `conn` reads the customer's own; `beside`, work of the caller's run on `conn` meanwhile.
+Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideConnections* side,
+                      const std::function<void()>& beside = {});
 
 }  // namespace cloud_standin

@@ -104,10 +104,14 @@ const char* const kBookDaysSql =
     "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
     " AND voucher_day IS NOT NULL";
 
-// One party's vouchers by day (the bills above), made once with the routes.
+// One party's vouchers by day (the bills above), and by the party key the traded margin reads (its GUID, else
+// its name: the findings' check for a sold item), made once with the routes.
 const char* const kIndexesSql[] = {
     "CREATE INDEX IF NOT EXISTS ingest_rows_party_vouchers ON ingest_rows"
     " (company_guid, (coalesce(row->>'party_ledger_name', '')), (row->>'date')) WHERE tbl = 'vouchers'",
+    "CREATE INDEX IF NOT EXISTS ingest_rows_party_key_vouchers ON ingest_rows"
+    " (company_guid, (coalesce(nullif(row->>'party_ledger_guid', ''), row->>'party_ledger_name', '')), (row->>'date'))"
+    " WHERE tbl = 'vouchers'",
 };
 
 const char* const kSixDates[] = {"from_date", "to_date", "compare_from_date", "compare_to_date", "history_from_date",
@@ -832,7 +836,7 @@ Json shareBills(pg_conn* conn, const car::Scope& s, const Json& request, const s
 }  // namespace
 
 
-Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw) {
+Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw, stored_rows::SideConnections* side) {
   car::Scope s = car::readScope(conn, request);
   car::fillRanges(s, request);
   const std::string only = json::toStd(json::textOf(request, "report_id"));
@@ -841,20 +845,24 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   // The item reports and S6 (its credit notes without goods lines) share one read of the goods lines.
   std::shared_ptr<const customer_analysis_items::ItemBills> itemBills;
   Json reports = Json::array();
-  for (const char* id : car::kBuilt) {
-    if (!only.empty() && only != id) continue;
-    if ((customer_analysis_items::isItemReport(id) || std::string(id) == "S6") && !itemBills)
-      itemBills = customer_analysis_items::readItemBills(conn, car::itemScope(s));
-    reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw, itemBills.get()));
-  }
-  const bool answered = !reports.empty();
-  // The findings of the whole analysis beyond its sales reports.
+  bool answered = false;
+  const auto readReports = [&] {
+    for (const char* id : car::kBuilt) {
+      if (!only.empty() && only != id) continue;
+      if ((customer_analysis_items::isItemReport(id) || std::string(id) == "S6") && !itemBills)
+        itemBills = customer_analysis_items::readItemBills(conn, car::itemScope(s));
+      reports.push_back(car::report(conn, id, s, bills, sel, car::basisOf(request), request, sw, itemBills.get()));
+      answered = true;
+    }
+  };
+  // The findings of the whole analysis beyond its sales reports, their company-wide reads going while the
+  // reports are read.
   if (only.empty()) {
     const FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel};
-    for (Json& f : routineFindings(conn, fs)) reports.push_back(std::move(f));
-    if (Json ageing = ageingFinding(conn, fs); !ageing.is_null()) reports.push_back(std::move(ageing));
-    if (Json orders = recentOrdersFinding(conn, fs); !orders.is_null()) reports.push_back(std::move(orders));
-    reports.push_back(rankingsFinding(conn, fs));
+    Json findings = analysisFindings(conn, fs, side, readReports);
+    for (Json& f : findings) reports.push_back(std::move(f));
+  } else {
+    readReports();
   }
   // The findings, in display order: the reports that lead the analysis, as far as they were built, then the
   // position, payment and margin findings the figures support.
@@ -1071,10 +1079,11 @@ void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<Inges
       return call(c, r);
     });
   };
-  route("getFinalCustomerAnalysis", [switches](pg_conn* c, const Json& r) {
+  auto side = std::make_shared<stored_rows::SideConnections>();
+  route("getFinalCustomerAnalysis", [switches, side](pg_conn* c, const Json& r) {
     Json all = r;
     all.erase("report_id");
-    return customerAnalysis(c, all, *switches);
+    return customerAnalysis(c, all, *switches, side.get());
   });
   route("getFinalCustomerAnalysisReportPage", [switches](pg_conn* c, const Json& r) { return customerAnalysis(c, r, *switches); });
   route("getFinalCustomerAnalysisQuestion", [switches](pg_conn* c, const Json& r) { return customerAnalysisQuestion(c, r, *switches); });

@@ -21,6 +21,9 @@
 #include <memory>
 
 struct pg_conn;
+namespace stored_rows {
+class SideConnections;
+}
 
 namespace cloud_standin {
 
@@ -40,7 +43,9 @@ struct CustomerAnalysisSwitches {
   bool deckWithoutReport = false;   // the deck names S5, whose report is left out of the reports
 };
 
-Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
+// `side`: connections for the company-wide reads of the whole analysis's findings, which then go at once.
+Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {},
+                      stored_rows::SideConnections* side = nullptr);
 Json customerAnalysisQuestion(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
 Json customerAnalysisDrill(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& switches = {});
 Json customerAnalysisVoucher(pg_conn* conn, const Json& request);

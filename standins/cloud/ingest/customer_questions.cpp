@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -121,6 +122,8 @@ struct CustomerQuestionShelf {
   };
   std::mutex mutex;
   std::list<Held> recent;  // most recent first
+  // For the reads of one answer that do not wait on each other.
+  stored_rows::SideConnections side;
   static constexpr size_t kKept = 8;
 
   template <typename T>
@@ -454,15 +457,28 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
   const std::string key = "warning\x1f" + request.dump() + '\x1f' + sw.otherEchoKey + '|' + sw.missingEchoKey + (sw.numberAsText ? "|t" : "");
   if (mark)
     if (auto held = shelf->find<Json>(key, *mark)) return *held;
-  const std::shared_ptr<const Sales> heldSales = salesOf(conn, company, p, shelf);
-  const Sales& sales = *heldSales;
+  // The period's sales are read beside the bill book when a connection is free.
+  pg_conn* side = shelf ? shelf->side.take(conn) : nullptr;
+  std::future<std::shared_ptr<const Sales>> salesBeside;
+  if (side)
+    salesBeside = std::async(std::launch::async, [side, shelf, &company, &p] {
+      struct Give {
+        stored_rows::SideConnections* pool;
+        pg_conn* conn;
+        ~Give() { pool->give(conn); }
+      } give{&shelf->side, side};
+      return salesOf(side, company, p, shelf);
+    });
   // Only the customers' bills are assessed: the book of the debtors' ledgers alone, not of every party.
   const books_model::Books books(conn, company);
   const std::map<std::string, LedgerOf> parents = ledgersOf(conn, company);
   std::vector<std::string> debtors;
   for (const auto& [name, l] : parents)
     if (books.under(l.parent, "Sundry Debtors")) debtors.push_back(name);
+  const cloud_standin::BillReadsBeside beside(shelf ? &shelf->side : nullptr);
   const cloud_standin::BillBook book = cloud_standin::BillBook::readLedgers(conn, company, asOn, debtors);
+  const std::shared_ptr<const Sales> heldSales = salesBeside.valid() ? salesBeside.get() : salesOf(conn, company, p, shelf);
+  const Sales& sales = *heldSales;
   struct Pace {
     std::vector<std::int64_t> now, before;
   };
