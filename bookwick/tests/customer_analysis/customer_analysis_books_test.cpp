@@ -8,6 +8,8 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <QEventLoop>
@@ -394,6 +396,56 @@ TEST_F(CustomerAnalysisBooks, TradedMarginFindingFollowsTheMarginAnswer) {
       EXPECT_EQ(inDeck, listed);
       EXPECT_EQ(listed, margin["summary"].value("sold_item_count", 0) > 0);
     }
+}
+
+// The concentration page on outstanding balances: the customer's and every debtor's debit closing at each
+// period's end, each debtor's closing read alone as the oracle.
+TEST_F(CustomerAnalysisBooks, ConcentrationByOutstandingIsTheDebtorsClosings) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::map<std::string, std::string> parentOf;
+  for (const sb::Group& g : books.groups) parentOf[g.name] = g.parent;
+  const auto debtor = [&](const sb::Ledger& l) {
+    std::string g = l.parent;
+    for (int i = 0; i < 64 && !g.empty(); ++i, g = parentOf.count(g) ? parentOf[g] : std::string())
+      if (g == "Sundry Debtors") return true;
+    return false;
+  };
+  const auto bills = bookBills(books);
+  std::map<std::string, int> billCount;
+  for (const BookBill& b : bills) ++billCount[b.party];
+  const sb::Ledger* customer = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (debtor(l) && (!customer || billCount[l.name] > billCount[customer->name])) customer = &l;
+  ASSERT_TRUE(customer);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const int year = std::stoi(last.substr(0, 4)) - (last.substr(4, 2) < "04" ? 1 : 0);
+  const std::string from = std::to_string(year) + "0401", to = std::to_string(year + 1) + "0331";
+  const Json page = ask("getFinalCustomerAnalysisReportPage",
+                        Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from},
+                             {"to_date", to}, {"report_id", "S5"}, {"concentration_basis", "outstanding"}});
+  const Json s5 = reportIn(page, "S5");
+  ASSERT_TRUE(s5.is_object()) << page.dump().substr(0, 400);
+  EXPECT_EQ(s5["concentration_basis"], "outstanding");
+  const std::string compareTo = page["selections"]["compare_to_date"];
+  pg_conn* conn = store->connection();
+  const auto owing = [&](const std::string& name, const std::string& end) {
+    return std::max<std::int64_t>(0, -stored_rows::ledgerOpeningPaise(conn, books.company.guid, name, cloud_standin::addDays(end, 1)));
+  };
+  std::int64_t whole = 0, wholeBefore = 0;
+  int owingDebtors = 0;
+  for (const sb::Ledger& l : books.ledgers)
+    if (debtor(l)) {
+      whole += owing(l.name, to);
+      wholeBefore += owing(l.name, compareTo);
+      owingDebtors += owing(l.name, to) > 0;
+    }
+  ASSERT_GT(owingDebtors, 1) << "the books have debtors owing at the year's end";
+  EXPECT_EQ(paise(s5["metrics"][1]["value"]), owing(customer->name, to));
+  EXPECT_EQ(paise(s5["metrics"][2]["value"]), whole);
+  EXPECT_EQ(paise(s5["outstanding_view"]["prior"]["company_totals"]["positive_receivable_denominator"]), wholeBefore);
+  EXPECT_EQ(s5["customers"].size(), std::size_t(owingDebtors));
 }
 
 TEST_F(CustomerAnalysisBooks, ItemReportsMatchBooks) {

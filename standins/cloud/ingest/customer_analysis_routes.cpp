@@ -395,11 +395,16 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
   std::int64_t whole = 0, part = 0, wholeBefore = 0, partBefore = 0;
   if (basis == "outstanding") {
     const books_model::Books books(conn, s.company);
-    for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {s.company})) {
-      if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
-      const std::string name = r[0].value_or("");
-      const std::int64_t owes = -stored_rows::ledgerOpeningPaise(conn, s.company, name, cloud_standin::addDays(s.to, 1));
-      const std::int64_t owed = -stored_rows::ledgerOpeningPaise(conn, s.company, name, cloud_standin::addDays(s.compareTo, 1));
+    std::vector<std::string> debtors;
+    for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {s.company}))
+      if (books.under(r[1].value_or(""), "Sundry Debtors")) debtors.push_back(r[0].value_or(""));
+    // Every debtor's closing in a few reads: one ledger at a time left a large company's page unanswered.
+    const auto closings = stored_rows::ledgerOpeningsPaise(conn, s.company, debtors, cloud_standin::addDays(s.to, 1), books);
+    const auto closingsBefore =
+        stored_rows::ledgerOpeningsPaise(conn, s.company, debtors, cloud_standin::addDays(s.compareTo, 1), books);
+    for (const std::string& name : debtors) {
+      const std::int64_t owes = -closings.at(name);
+      const std::int64_t owed = -closingsBefore.at(name);
       if (owes > 0) {
         whole += owes;
         ranked.emplace_back(name, owes);
