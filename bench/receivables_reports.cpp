@@ -49,6 +49,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -201,6 +203,13 @@ int largeBooks() {
     allMet = allMet && met && ms.front() < 1000;
     std::printf("route %-40s first %7.1f ms, min %7.1f ms, median %7.1f ms (goal under 1 s): %s%s\n", what, ms.front(), least(ms),
                 median(ms), verdict(met), ms.front() < 1000 ? "" : " (the first read NOT met)");
+    // With VELMORA_BENCH_DUMP set to a folder, each route's last reply is written there (to compare two builds').
+    if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {
+      std::string file = what;
+      for (char& ch : file)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      std::ofstream(dir.toStdString() + "/reports_" + file + ".json") << reply.dump();
+    }
     return reply;
   };
   const collections_reply::Period period{co, fromQ, lastQ};

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -153,7 +154,8 @@ void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
 
 std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
                                                      const std::vector<std::string>* ledgers, const std::string& asOnYmd,
-                                                     std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers) {
+                                                     std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers,
+                                                     bool vouchersAside) {
   using Line = cloud_standin::BillBook::Line;
   held.reset(new LineStore);
   LineStore& store = *held;
@@ -166,6 +168,13 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     return out;
   };
   if (ledgers && ledgers->empty()) return out;
+  // Every counting voucher to the day, read meanwhile on a side connection: what the many lines of a
+  // company's book need, and as good as the few a ledger's name (only the vouchers the lines name are kept).
+  std::future<stored_rows::HeldRows> aside;
+  if (vouchersAside)
+    aside = stored_rows::readAside(conn, [company, asOnYmd](pg_conn* side) {
+      return stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
+    });
   std::vector<TextRow>& billLines = store.billLines;
   billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
   auto& vouchers = store.vouchers;
@@ -188,7 +197,9 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     v.type = text(4);
     v.dayNumber = std::atoi(v.day.value_or("0").c_str());
   };
-  if (billLines.size() > fewVouchers) {
+  if (aside.valid()) {
+    aside.get().each(keep);
+  } else if (billLines.size() > fewVouchers) {
     stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
   } else if (!billLines.empty()) {
     std::vector<std::string> keys;
@@ -318,6 +329,27 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, names});
   std::unique_ptr<LineStore, LineStoreDeleter> store;
   return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store), asOnYmd, onAccountToOldest);
+}
+
+BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,
+                              bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  const std::vector<TextRow> opening = openings(conn, company, ledgerName);
+  const std::vector<std::string> one{ledgerName};
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  const std::vector<Line> read =
+      readLines(conn, company, ledgerName.empty() ? nullptr : &one, asOnYmd, store, kFewVouchers, true);
+  return build(opening, read, asOnYmd, onAccountToOldest);
+}
+
+BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                     const std::vector<std::string>& ledgerNames, bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  if (ledgerNames.empty()) return {};
+  const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, textArray(ledgerNames)});
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store, kFewVouchers, true), asOnYmd,
+               onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,

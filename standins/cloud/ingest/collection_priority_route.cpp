@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -103,6 +104,11 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   if (!isYmd(asOn)) throw IngestRefusalError(400, "invalid_request", "as_on must be a yyyyMMdd day");
   if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
 
+  // The vouchers, and below the debtors' bill book, read on side connections while the masters and the
+  // debtors' lines are read here: each is a read of the whole books, and one after another they were most
+  // of the answer's time on the large books.
+  std::future<stored_rows::HeldRows> voucherRead = stored_rows::readAside(
+      conn, [c, asOn](pg_conn* side) { return stored_rows::HeldRows(side, kVouchersSql, {c, asOn}); });
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;
@@ -132,23 +138,30 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   };
   std::map<std::string, Movement> moves;
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
-  std::unordered_map<std::string, VoucherInfo> vouchers;
-  std::map<std::string, std::string> baseOf;
-  // Each voucher's texts moved out of the rows read, into a table sized for them all at once (the large
-  // books' 100,000 vouchers were copied and the table grown as they came).
-  std::vector<stored_rows::TextRow> voucherRows = stored_rows::textRows(conn, kVouchersSql, {c, asOn});
-  vouchers.reserve(voucherRows.size());
-  for (stored_rows::TextRow& r : voucherRows) {
-    std::string type = r[2] ? std::move(*r[2]) : std::string();
-    auto b = baseOf.find(type);
-    if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
-    vouchers.insert_or_assign(r[0] ? std::move(*r[0]) : std::string(),
-                              VoucherInfo{r[1] ? std::move(*r[1]) : std::string(), std::move(type), b->second});
-  }
-  voucherRows = {};
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
+  std::future<BillBook> bookRead = stored_rows::readAside(
+      conn, [c, asOn, debtorNames](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, debtorNames, false); });
+  const std::vector<stored_rows::TextRow> debtorLines = stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
+  std::string booksStart;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
+  std::unordered_map<std::string, VoucherInfo> vouchers;
+  std::map<std::string, std::string> baseOf;
+  {
+    // Each voucher's texts read in place into a table sized for them all at once (the large books' 100,000
+    // vouchers were copied and the table grown as they came). A key read again keeps its last voucher.
+    const stored_rows::HeldRows voucherRows = voucherRead.get();
+    std::size_t count = 0;
+    voucherRows.each([&count](const stored_rows::RowView&) { ++count; });
+    vouchers.reserve(count);
+    voucherRows.each([&](const stored_rows::RowView& r) {
+      std::string type(r.text(2));
+      auto b = baseOf.find(type);
+      if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
+      vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(1)), std::move(type), b->second});
+    });
+  }
+  for (const stored_rows::TextRow& r : debtorLines) {
     const auto vit = vouchers.find(r[0].value_or(""));
     const auto m = moves.find(r[1].value_or(""));
     if (vit == vouchers.end() || m == moves.end()) continue;
@@ -173,7 +186,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
   }
-  const BillBook book = BillBook::readLedgers(conn, c, asOn, debtorNames, false);
+  const BillBook book = bookRead.get();
   // Paying habits: the middle days from bill to its full payment, per customer and over the books.
   std::map<std::string, std::vector<std::int64_t>> paidDays;
   std::vector<std::int64_t> allPaid;
@@ -186,8 +199,6 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     allPaid.push_back(d);
   }
   const std::optional<std::int64_t> bookHabit = allPaid.size() >= 3 ? std::optional(middle(allPaid)) : std::nullopt;
-  std::string booksStart;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
 
   struct Customer {
     const Ledger* ledger = nullptr;

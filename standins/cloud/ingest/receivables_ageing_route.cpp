@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -127,6 +128,12 @@ struct Ageing {
 Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, const Bands& bands, bool fifo,
            const std::string& onlyGuid) {
   Ageing out;
+  // The debtors' closings read on a side connection while the rest is read here: they and the bill book
+  // each go over the whole books.
+  std::future<std::vector<cloud_standin::PartyClosing>> partiesRead =
+      stored_rows::readAside(conn, [company, asOn, onlyGuid](pg_conn* side) {
+        return cloud_standin::partyClosings(side, company, asOn, "Sundry Debtors", onlyGuid);
+      });
   std::map<std::string, std::string> terms;  // ledger name -> its credit period
   for (const stored_rows::TextRow& r :
        stored_rows::textRows(conn, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
@@ -150,14 +157,17 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
        stored_rows::textRows(conn, "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                                    " AND voucher_day <= $2 AND voucher_type = 'Payment'", {company, asOn}))
     payments.insert(r[0].value_or(""));
-  std::string onlyName;
-  std::vector<cloud_standin::PartyClosing> parties = cloud_standin::partyClosings(conn, company, asOn, "Sundry Debtors", onlyGuid);
-  if (!onlyGuid.empty()) {
+  std::vector<cloud_standin::PartyClosing> parties;
+  if (onlyGuid.empty()) {
+    out.book = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::readAtOnce(conn, company, asOn, {}, fifo));
+    parties = partiesRead.get();
+  } else {
+    parties = partiesRead.get();
     std::erase_if(parties, [&](const cloud_standin::PartyClosing& p) { return p.guid != onlyGuid; });
     if (parties.empty()) throw IngestRefusalError(404, "not_found", "No debtor of this company has that GUID.");
-    onlyName = parties.front().name;
+    out.book = std::make_shared<const cloud_standin::BillBook>(
+        cloud_standin::BillBook::read(conn, company, asOn, parties.front().name, fifo));
   }
-  out.book = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::read(conn, company, asOn, onlyName, fifo));
   const cloud_standin::BillBook& book = *out.book;
   for (const cloud_standin::PartyClosing& p : parties) {
     Debtor d;
