@@ -104,6 +104,14 @@ const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_led
   "  AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
 // Every counting voucher to the day; or those of the keys in $3 (a text array) when the lines name few.
 const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
+// Every counting voucher whatever its day, the day compared here: the database compares the days in the
+// books' collation, a tenth of a microsecond or more a voucher, where two days of eight digits compare alike
+// by their bytes.
+const char* const kEveryBillVoucherSql =
+    "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
+    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND v.voucher_day IS NOT NULL) v";
 const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
 #undef VELMORA_BILL_VOUCHER_COLUMNS
 
@@ -171,9 +179,13 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   // Every counting voucher to the day, read meanwhile on a side connection: what the many lines of a
   // company's book need, and as good as the few a ledger's name (only the vouchers the lines name are kept).
   std::future<stored_rows::HeldRows> aside;
+  // With a day of eight digits every voucher is read and its day compared here; a voucher whose day is not
+  // eight digits sends the read to the database's order below, as one among those to the day does.
+  const bool daysHere = vouchersAside && isDigitsDay(asOnYmd);
   if (vouchersAside)
-    aside = stored_rows::readAside(conn, [company, asOnYmd](pg_conn* side) {
-      return stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
+    aside = stored_rows::readAside(conn, [company, asOnYmd, daysHere](pg_conn* side) {
+      return daysHere ? stored_rows::HeldRows(side, kEveryBillVoucherSql, {company})
+                      : stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
     });
   std::vector<TextRow>& billLines = store.billLines;
   billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
@@ -186,6 +198,7 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     const std::string_view day = r.text(2);  // "" for none
     digitsDays = digitsDays && day.size() == 8 &&
                  std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    if (daysHere && day > std::string_view(asOnYmd)) return;
     const auto it = vouchers.find(r.text(0));
     if (it == vouchers.end() || it->second.read) return;
     LineStore::Voucher& v = it->second;

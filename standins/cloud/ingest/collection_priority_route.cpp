@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -32,6 +34,16 @@ const char* const kLedgersSql =
 const char* const kVouchersSql =
     "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
     " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day <= $2";
+
+// Every counting voucher whatever its day, from the same index: the days are compared here, by their bytes
+// (the database compares them in the books' collation, a tenth of a microsecond or more a voucher).
+const char* const kEveryVoucherSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+
+bool eightDigits(std::string_view day) {
+  return day.size() == 8 && std::all_of(day.begin(), day.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
 
 // The lines of the named ledgers only (a text array), from the index by line ledger.
 const char* const kDebtorLinesSql =
@@ -107,8 +119,8 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   // The vouchers, and below the debtors' bill book, read on side connections while the masters and the
   // debtors' lines are read here: each is a read of the whole books, and one after another they were most
   // of the answer's time on the large books.
-  std::future<stored_rows::HeldRows> voucherRead = stored_rows::readAside(
-      conn, [c, asOn](pg_conn* side) { return stored_rows::HeldRows(side, kVouchersSql, {c, asOn}); });
+  std::future<stored_rows::HeldRows> voucherRead =
+      stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;
@@ -150,11 +162,20 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   {
     // Each voucher's texts read in place into a table sized for them all at once (the large books' 100,000
     // vouchers were copied and the table grown as they came). A key read again keeps its last voucher.
-    const stored_rows::HeldRows voucherRows = voucherRead.get();
+    // A day that is not eight digits may compare otherwise in the books' collation: the database then
+    // picks the vouchers to the day.
+    std::optional<stored_rows::HeldRows> voucherRows(voucherRead.get());
     std::size_t count = 0;
-    voucherRows.each([&count](const stored_rows::RowView&) { ++count; });
+    bool digits = true;
+    voucherRows->each([&](const stored_rows::RowView& r) {
+      digits = digits && eightDigits(r.text(1));
+      count += r.text(1) <= std::string_view(asOn);
+    });
+    const bool daysHere = digits;
+    if (!daysHere) voucherRows.emplace(conn, kVouchersSql, std::vector<std::string>{c, asOn});
     vouchers.reserve(count);
-    voucherRows.each([&](const stored_rows::RowView& r) {
+    voucherRows->each([&](const stored_rows::RowView& r) {
+      if (daysHere && r.text(1) > std::string_view(asOn)) return;
       std::string type(r.text(2));
       auto b = baseOf.find(type);
       if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
