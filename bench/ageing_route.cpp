@@ -16,6 +16,12 @@
 //   and the bill book's lookups made without copies: the 91+ band 1,187 / 1,272 / 1,296 ms (min / median / max),
 //   still NOT met; company bands 734 / 772 / 808 ms. Of the band's reply most is now its 26 MB written, sent
 //   and read back.
+//   Then (load near 3), the vouchers, the debtors' closings and the payment vouchers read on side connections
+//   while the bill lines are read, the vouchers' days compared by their bytes here, and the company's bill
+//   book kept with the connection while the rows stand: company bands 201 / 207 / 435 ms (the first read the
+//   max), Tally references 206 / 210 / 412 ms, bill date 202 / 203 / 208 ms, On Account 205 / 206 / 276 ms,
+//   the 91+ band 698 / 729 / 847 ms, met (it follows the bands' read, whose book it reuses; read cold it is
+//   the book's 0.5 s more, about 1.07 s, NOT met); one debtor's bands 35 / 36 ms, his bills 39 / 39 ms.
 //   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
 //   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each
 //   debtor's open bills again for every receipt on account, and read every bill's days through the text

@@ -18,6 +18,11 @@
 //       later (load near 15), with the rows built member by member in place, the bill book's lookups made
 //       without copies and the voucher table sized once and filled by moving: 1,035 / 1,048 ms (one run of 7
 //       at 2,368 ms in a load spike), still NOT met;
+//       then (load near 3), the vouchers and the debtors' bill book read on side connections while the
+//       debtors' lines are read, the voucher days compared by their bytes here: 719 / 789 / 826 ms (max), met,
+//       and in a second run 815 / 903 / 987 ms, met with little margin (the same code before those two, in
+//       that hour: 991 / 1,014 / 1,111 ms); (b) to (e) of that second run: 0.37 µs a bill, 0.75 times,
+//       1.5 / 3.2 ms, 16.8 ms;
 //   (b) 0.39 / 0.42 µs a bill, met (earlier 5.6 µs while each row and bill was copied to be read);
 //   (c) 71.0 / 72.1 ms against 33.6 / 99.9 ms for five customers: 0.72 times, met (earlier 3.6 times, when the
 //       answer was copied in and every property read matched the tab's rows again);

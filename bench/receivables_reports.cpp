@@ -20,6 +20,12 @@
 //   4.7 to 6.5 ms; who owes us keystroke 3.6 to 5.6 / 9.6 to 15.8 ms, its "Load more" 8.2 to 9.3 / 8.9 to
 //   10.8 ms (it makes only its ten new rows; their delegates are most of it); the group's "Load more" 8.0 to
 //   11.1 / 13.4 to 18.0 ms: NOT met in two runs of four.
+//   Then (load near 3, one run): the books' lines and voucher numbers, R1's closings and every bill book's
+//   vouchers read on side connections meanwhile, the bill book's voucher days compared by their bytes here:
+//   collections first 583 ms, median 136 ms; paying slower first 399 ms, median 20 ms; faster 18 / 19 ms;
+//   R1 first 458 ms, median 14 ms; by place 32 ms; the group 20 ms; details 8 ms; a receipt 39 / 12 ms: met.
+//   The code before it, run in the same hour (load near 6): collections first 843 ms, paying slower 631 ms,
+//   R1 840 ms.
 //   Before this code: collections' first read 1,437 to 1,522 ms (the lines joined a voucher at a time, every
 //   line's row fetched, then sorted), R1's 638 to 735 ms, later reads of paying slower 40 to 57 ms, the group
 //   66 to 92 ms; who owes us "Load more" 9.6 / 10.9 ms (it rebuilt every row shown).
@@ -49,6 +55,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -201,6 +209,13 @@ int largeBooks() {
     allMet = allMet && met && ms.front() < 1000;
     std::printf("route %-40s first %7.1f ms, min %7.1f ms, median %7.1f ms (goal under 1 s): %s%s\n", what, ms.front(), least(ms),
                 median(ms), verdict(met), ms.front() < 1000 ? "" : " (the first read NOT met)");
+    // With VELMORA_BENCH_DUMP set to a folder, each route's last reply is written there (to compare two builds').
+    if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {
+      std::string file = what;
+      for (char& ch : file)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      std::ofstream(dir.toStdString() + "/reports_" + file + ".json") << reply.dump();
+    }
     return reply;
   };
   const collections_reply::Period period{co, fromQ, lastQ};

@@ -490,30 +490,34 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
   size_t settledOnAccount = 0;
   for (const std::string& ledger : {std::string(), busiest})
     for (const std::string& day : {last, cloud_standin::addDays(last, -150)})
-      for (const bool fifo : {true, false}) {
-        const std::vector<std::string> one{ledger};
-        const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
-                                     bill_book_rows::linesInSqlOrder(conn, c, ledger.empty() ? nullptr : &one, day), day, fifo);
-        const cloud_standin::BillBook book = cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
-        ASSERT_EQ(book.bills().size(), plain.size()) << ledger << " " << day << " " << fifo;
-        for (size_t i = 0; i < plain.size(); ++i) {
-          const cloud_standin::BookBill& b = book.bills()[i];
-          const PlainBill& p = plain[i];
-          EXPECT_TRUE(b.ledgerName == p.ledger && b.name == p.name && b.date == p.date && b.creditPeriod == p.terms &&
-                      b.voucherGuid == p.voucher && b.opening == p.opening && b.debit == p.debit && b.paise == p.paise)
-              << p.ledger << " " << p.name;
-          EXPECT_EQ(b.remaining(), p.remaining()) << p.ledger << " " << p.name;
-          ASSERT_EQ(b.settlements.size(), p.settlements.size()) << p.ledger << " " << p.name;
-          for (size_t k = 0; k < p.settlements.size(); ++k) {
-            const auto &x = b.settlements[k], &y = p.settlements[k];
-            EXPECT_TRUE(x.date == y.date && x.paise == y.paise && x.voucherGuid == y.voucherGuid && x.voucherNumber == y.voucherNumber &&
-                        x.voucherType == y.voucherType && x.namedTheBill == y.namedTheBill)
-                << p.ledger << " " << p.name << " settlement " << k;
-            if (!y.namedTheBill) ++settledOnAccount;
+      for (const bool fifo : {true, false})
+        // Read as one read after another, and with the vouchers read at once on a side connection (their
+        // days compared outside the database).
+        for (const bool atOnce : {false, true}) {
+          const std::vector<std::string> one{ledger};
+          const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
+                                       bill_book_rows::linesInSqlOrder(conn, c, ledger.empty() ? nullptr : &one, day), day, fifo);
+          const cloud_standin::BillBook book = atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo)
+                                                      : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
+          ASSERT_EQ(book.bills().size(), plain.size()) << ledger << " " << day << " " << fifo << " " << atOnce;
+          for (size_t i = 0; i < plain.size(); ++i) {
+            const cloud_standin::BookBill& b = book.bills()[i];
+            const PlainBill& p = plain[i];
+            EXPECT_TRUE(b.ledgerName == p.ledger && b.name == p.name && b.date == p.date && b.creditPeriod == p.terms &&
+                        b.voucherGuid == p.voucher && b.opening == p.opening && b.debit == p.debit && b.paise == p.paise)
+                << p.ledger << " " << p.name;
+            EXPECT_EQ(b.remaining(), p.remaining()) << p.ledger << " " << p.name;
+            ASSERT_EQ(b.settlements.size(), p.settlements.size()) << p.ledger << " " << p.name;
+            for (size_t k = 0; k < p.settlements.size(); ++k) {
+              const auto &x = b.settlements[k], &y = p.settlements[k];
+              EXPECT_TRUE(x.date == y.date && x.paise == y.paise && x.voucherGuid == y.voucherGuid && x.voucherNumber == y.voucherNumber &&
+                          x.voucherType == y.voucherType && x.namedTheBill == y.namedTheBill)
+                  << p.ledger << " " << p.name << " settlement " << k;
+              if (!y.namedTheBill) ++settledOnAccount;
+            }
           }
+          if (!ledger.empty()) EXPECT_EQ(book.billsOf(ledger).size(), plain.size());
         }
-        if (!ledger.empty()) EXPECT_EQ(book.billsOf(ledger).size(), plain.size());
-      }
   EXPECT_GT(settledOnAccount, 0u) << "money on account met open bills";
 
   // The day helpers: every day of 1999 to 2032 and its neighbours, against the text parser.

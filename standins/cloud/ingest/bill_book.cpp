@@ -136,6 +136,14 @@ const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_led
   "  AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
 // Every counting voucher to the day; or those of the keys in $3 (a text array) when the lines name few.
 const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
+// Every counting voucher whatever its day, the day compared here: the database compares the days in the
+// books' collation, a tenth of a microsecond or more a voucher, where two days of eight digits compare alike
+// by their bytes.
+const char* const kEveryBillVoucherSql =
+    "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
+    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND v.voucher_day IS NOT NULL) v";
 const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
 #undef VELMORA_BILL_VOUCHER_COLUMNS
 
@@ -186,7 +194,8 @@ void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
 
 std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
                                                      const std::vector<std::string>* ledgers, const std::string& asOnYmd,
-                                                     std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers) {
+                                                     std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers,
+                                                     bool vouchersAside) {
   using Line = cloud_standin::BillBook::Line;
   held.reset(new LineStore);
   LineStore& store = *held;
@@ -199,9 +208,19 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     return out;
   };
   if (ledgers && ledgers->empty()) return out;
-  std::future<stored_rows::HeldRows> allVouchers;
-  if (!ledgers || ledgers->size() > kManyLedgers)
-    allVouchers = besideRead<stored_rows::HeldRows>(conn, [company, asOnYmd](pg_conn* side) {
+  // Every counting voucher to the day, read meanwhile on a side connection: what the many lines of a
+  // company's book need, and as good as the few a ledger's name (only the vouchers the lines name are kept).
+  std::future<stored_rows::HeldRows> aside;
+  // With a day of eight digits every voucher is read and its day compared here; a voucher whose day is not
+  // eight digits sends the read to the database's order below, as one among those to the day does.
+  const bool daysHere = vouchersAside && isDigitsDay(asOnYmd);
+  if (vouchersAside)
+    aside = stored_rows::readAside(conn, [company, asOnYmd, daysHere](pg_conn* side) {
+      return daysHere ? stored_rows::HeldRows(side, kEveryBillVoucherSql, {company})
+                      : stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
+    });
+  else if (!ledgers || ledgers->size() > kManyLedgers)
+    aside = besideRead<stored_rows::HeldRows>(conn, [company, asOnYmd](pg_conn* side) {
       return stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
     });
   std::vector<TextRow>& billLines = store.billLines;
@@ -231,6 +250,7 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     const std::string_view day = r.text(2);  // "" for none
     digitsDays = digitsDays && day.size() == 8 &&
                  std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    if (daysHere && day > std::string_view(asOnYmd)) return;
     const auto it = vouchers.find(r.text(0));
     if (it == vouchers.end() || it->second.read) return;
     LineStore::Voucher& v = it->second;
@@ -242,8 +262,8 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     v.type = text(4);
     v.dayNumber = std::atoi(v.day.value_or("0").c_str());
   };
-  if (billLines.size() > fewVouchers && allVouchers.valid()) {
-    allVouchers.get().each(keep);
+  if (aside.valid() && (vouchersAside || billLines.size() > fewVouchers)) {
+    aside.get().each(keep);
   } else if (billLines.size() > fewVouchers) {
     stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
   } else if (!billLines.empty()) {
@@ -377,6 +397,27 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, names});
   std::unique_ptr<LineStore, LineStoreDeleter> store;
   return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store), asOnYmd, onAccountToOldest);
+}
+
+BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,
+                              bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  const std::vector<TextRow> opening = openings(conn, company, ledgerName);
+  const std::vector<std::string> one{ledgerName};
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  const std::vector<Line> read =
+      readLines(conn, company, ledgerName.empty() ? nullptr : &one, asOnYmd, store, kFewVouchers, true);
+  return build(opening, read, asOnYmd, onAccountToOldest);
+}
+
+BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                     const std::vector<std::string>& ledgerNames, bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  if (ledgerNames.empty()) return {};
+  const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, textArray(ledgerNames)});
+  std::unique_ptr<LineStore, LineStoreDeleter> store;
+  return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store, kFewVouchers, true), asOnYmd,
+               onAccountToOldest);
 }
 
 std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,

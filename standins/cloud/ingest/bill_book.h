@@ -76,6 +76,12 @@ class BillBook {
   // The books at each of several days, one book a day as `read` gives it, from one read up to the latest.
   static std::vector<BillBook> readAt(pg_conn* conn, const std::string& company, const std::vector<std::string>& asOnDays,
                                       const std::string& ledgerName = {}, bool onAccountToOldest = true);
+  // `read` and `readLedgers` with the counting vouchers read on a side connection while the bill lines are
+  // read: for the company's many bills, where the two reads are most of the book's time.
+  static BillBook readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                             const std::string& ledgerName = {}, bool onAccountToOldest = true);
+  static BillBook readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                    const std::vector<std::string>& ledgerNames, bool onAccountToOldest = true);
 
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.
@@ -130,7 +136,7 @@ struct LineStoreDeleter {
 std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
                                                      const std::vector<std::string>* ledgers, const std::string& asOnYmd,
                                                      std::unique_ptr<LineStore, LineStoreDeleter>& store,
-                                                     size_t fewVouchers = kFewVouchers);
+                                                     size_t fewVouchers = kFewVouchers, bool vouchersAside = false);
 
 // The bill lines of counting vouchers up to the day as the bill book takes them (ledger, bill, kind, paise,
 // day, credit period, voucher, number, type), in the books' order (day, voucher, line): every ledger's when

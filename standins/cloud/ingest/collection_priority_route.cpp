@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -31,6 +34,16 @@ const char* const kLedgersSql =
 const char* const kVouchersSql =
     "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
     " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day <= $2";
+
+// Every counting voucher whatever its day, from the same index: the days are compared here, by their bytes
+// (the database compares them in the books' collation, a tenth of a microsecond or more a voucher).
+const char* const kEveryVoucherSql =
+    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+
+bool eightDigits(std::string_view day) {
+  return day.size() == 8 && std::all_of(day.begin(), day.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
 
 // The lines of the named ledgers only (a text array), from the index by line ledger.
 const char* const kDebtorLinesSql =
@@ -103,6 +116,11 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   if (!isYmd(asOn)) throw IngestRefusalError(400, "invalid_request", "as_on must be a yyyyMMdd day");
   if (order != "mostMoney") throw IngestRefusalError(400, "invalid_request", "order must be mostMoney");
 
+  // The vouchers, and below the debtors' bill book, read on side connections while the masters and the
+  // debtors' lines are read here: each is a read of the whole books, and one after another they were most
+  // of the answer's time on the large books.
+  std::future<stored_rows::HeldRows> voucherRead =
+      stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;
@@ -132,23 +150,39 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   };
   std::map<std::string, Movement> moves;
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
-  std::unordered_map<std::string, VoucherInfo> vouchers;
-  std::map<std::string, std::string> baseOf;
-  // Each voucher's texts moved out of the rows read, into a table sized for them all at once (the large
-  // books' 100,000 vouchers were copied and the table grown as they came).
-  std::vector<stored_rows::TextRow> voucherRows = stored_rows::textRows(conn, kVouchersSql, {c, asOn});
-  vouchers.reserve(voucherRows.size());
-  for (stored_rows::TextRow& r : voucherRows) {
-    std::string type = r[2] ? std::move(*r[2]) : std::string();
-    auto b = baseOf.find(type);
-    if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
-    vouchers.insert_or_assign(r[0] ? std::move(*r[0]) : std::string(),
-                              VoucherInfo{r[1] ? std::move(*r[1]) : std::string(), std::move(type), b->second});
-  }
-  voucherRows = {};
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)})) {
+  std::future<BillBook> bookRead = stored_rows::readAside(
+      conn, [c, asOn, debtorNames](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, debtorNames, false); });
+  const std::vector<stored_rows::TextRow> debtorLines = stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
+  std::string booksStart;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
+  std::unordered_map<std::string, VoucherInfo> vouchers;
+  std::map<std::string, std::string> baseOf;
+  {
+    // Each voucher's texts read in place into a table sized for them all at once (the large books' 100,000
+    // vouchers were copied and the table grown as they came). A key read again keeps its last voucher.
+    // A day that is not eight digits may compare otherwise in the books' collation: the database then
+    // picks the vouchers to the day.
+    std::optional<stored_rows::HeldRows> voucherRows(voucherRead.get());
+    std::size_t count = 0;
+    bool digits = true;
+    voucherRows->each([&](const stored_rows::RowView& r) {
+      digits = digits && eightDigits(r.text(1));
+      count += r.text(1) <= std::string_view(asOn);
+    });
+    const bool daysHere = digits;
+    if (!daysHere) voucherRows.emplace(conn, kVouchersSql, std::vector<std::string>{c, asOn});
+    vouchers.reserve(count);
+    voucherRows->each([&](const stored_rows::RowView& r) {
+      if (daysHere && r.text(1) > std::string_view(asOn)) return;
+      std::string type(r.text(2));
+      auto b = baseOf.find(type);
+      if (b == baseOf.end()) b = baseOf.emplace(type, model.baseType(type)).first;
+      vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(1)), std::move(type), b->second});
+    });
+  }
+  for (const stored_rows::TextRow& r : debtorLines) {
     const auto vit = vouchers.find(r[0].value_or(""));
     const auto m = moves.find(r[1].value_or(""));
     if (vit == vouchers.end() || m == moves.end()) continue;
@@ -173,7 +207,7 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
   }
-  const BillBook book = BillBook::readLedgers(conn, c, asOn, debtorNames, false);
+  const BillBook book = bookRead.get();
   // Paying habits: the middle days from bill to its full payment, per customer and over the books.
   std::map<std::string, std::vector<std::int64_t>> paidDays;
   std::vector<std::int64_t> allPaid;
@@ -186,8 +220,6 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     allPaid.push_back(d);
   }
   const std::optional<std::int64_t> bookHabit = allPaid.size() >= 3 ? std::optional(middle(allPaid)) : std::nullopt;
-  std::string booksStart;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
 
   struct Customer {
     const Ledger* ledger = nullptr;

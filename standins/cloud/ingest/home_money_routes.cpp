@@ -17,6 +17,7 @@
 #include <set>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -151,8 +152,11 @@ bool hasSyncedRows(pg_conn* conn, const std::string& company) {
 
 Json receivablesDashboard(pg_conn* conn, const Json& request) {
   const std::string c = hm::company(request, "companyGuid"), asOn = hm::ymd(request, "asOnDate");
-  std::vector<hm::Party> parties = hm::closings(conn, c, asOn, "Sundry Debtors");
-  const BillBook book = BillBook::read(conn, c, asOn);
+  // The closings read on a side connection while the bill book is read here: both go over the whole books.
+  std::future<std::vector<hm::Party>> closingsRead =
+      stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return hm::closings(side, c, asOn, "Sundry Debtors"); });
+  const BillBook book = BillBook::readAtOnce(conn, c, asOn);
+  std::vector<hm::Party> parties = closingsRead.get();
   const auto oldest = hm::oldestOpen(book, true);
   std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
     return a.paise != b.paise ? a.paise < b.paise : a.name < b.name;  // most owed (most negative) first

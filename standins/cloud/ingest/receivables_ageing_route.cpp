@@ -14,12 +14,16 @@
 #include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
+#include <libpq-events.h>
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,9 +128,72 @@ struct Ageing {
   std::vector<Debtor> debtors;
 };
 
+// The company's bill books of the latest few (day, method) asks, kept with the connection while the stored
+// rows stay as they were read (their mark, and the same table): the bands, a band's bills and the columns
+// are asked of one company and day again and again, and the book is most of each answer.
+struct KeptBooks {
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<const cloud_standin::BillBook> book;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+};
+
+int keptBooksEvents(PGEventId event, void* info, void*) {
+  if (event == PGEVT_CONNDESTROY)
+    delete static_cast<KeptBooks*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, keptBooksEvents));
+  return 1;
+}
+
+KeptBooks* keptBooks(pg_conn* conn) {
+  if (auto* kept = static_cast<KeptBooks*>(PQinstanceData(conn, keptBooksEvents))) return kept;
+  if (!PQregisterEventProc(conn, keptBooksEvents, "velmora ageing books", nullptr)) return nullptr;
+  auto* kept = new KeptBooks;
+  if (!PQsetInstanceData(conn, keptBooksEvents, kept)) {
+    delete kept;
+    return nullptr;
+  }
+  return kept;
+}
+
+std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const std::string& company, const std::string& asOn,
+                                                           bool fifo) {
+  const auto read = [&] {
+    return std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::readAtOnce(conn, company, asOn, {}, fifo));
+  };
+  const std::optional<std::string> marked = stored_rows::rowsMark(conn);
+  KeptBooks* kept = marked ? keptBooks(conn) : nullptr;
+  if (!kept) return read();
+  // The table's identity beside the mark: its sequence outlives a table dropped and made again.
+  const std::vector<stored_rows::TextRow> table = stored_rows::textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
+  const std::string mark = *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+  const std::string key = company + '\x1f' + asOn + (fifo ? "\x1f" "fifo" : "\x1f" "refs");
+  {
+    std::lock_guard lock(kept->mutex);
+    for (auto it = kept->recent.begin(); it != kept->recent.end(); ++it)
+      if (it->key == key && it->mark == mark) {
+        kept->recent.splice(kept->recent.begin(), kept->recent, it);
+        return it->book;
+      }
+  }
+  std::shared_ptr<const cloud_standin::BillBook> book = read();
+  std::lock_guard lock(kept->mutex);
+  kept->recent.remove_if([&](const KeptBooks::Held& h) { return h.key == key; });
+  kept->recent.push_front({key, mark, book});
+  while (kept->recent.size() > 4) kept->recent.pop_back();
+  return book;
+}
+
 Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, const Bands& bands, bool fifo,
            const std::string& onlyGuid) {
   Ageing out;
+  // The debtors' closings read on a side connection while the rest is read here: they and the bill book
+  // each go over the whole books.
+  std::future<std::vector<cloud_standin::PartyClosing>> partiesRead =
+      stored_rows::readAside(conn, [company, asOn, onlyGuid](pg_conn* side) {
+        return cloud_standin::partyClosings(side, company, asOn, "Sundry Debtors", onlyGuid);
+      });
   std::map<std::string, std::string> terms;  // ledger name -> its credit period
   for (const stored_rows::TextRow& r :
        stored_rows::textRows(conn, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
@@ -145,20 +212,28 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
                                      " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
       branches.insert(r[0].value_or(""));
   // Payment vouchers that count to the day (the day and type kept beside the row): money paid out to a customer.
-  std::set<std::string> payments;
-  for (const stored_rows::TextRow& r :
-       stored_rows::textRows(conn, "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                                   " AND voucher_day <= $2 AND voucher_type = 'Payment'", {company, asOn}))
-    payments.insert(r[0].value_or(""));
-  std::string onlyName;
-  std::vector<cloud_standin::PartyClosing> parties = cloud_standin::partyClosings(conn, company, asOn, "Sundry Debtors", onlyGuid);
-  if (!onlyGuid.empty()) {
+  // Read aside as well, while the bill book is read.
+  std::future<std::set<std::string>> paymentsRead = stored_rows::readAside(conn, [company, asOn](pg_conn* side) {
+    std::set<std::string> keys;
+    for (const stored_rows::TextRow& r :
+         stored_rows::textRows(side, "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                                     " AND voucher_day <= $2 AND voucher_type = 'Payment'", {company, asOn}))
+      keys.insert(r[0].value_or(""));
+    return keys;
+  });
+  std::vector<cloud_standin::PartyClosing> parties;
+  if (onlyGuid.empty()) {
+    out.book = companyBook(conn, company, asOn, fifo);
+    parties = partiesRead.get();
+  } else {
+    parties = partiesRead.get();
     std::erase_if(parties, [&](const cloud_standin::PartyClosing& p) { return p.guid != onlyGuid; });
     if (parties.empty()) throw IngestRefusalError(404, "not_found", "No debtor of this company has that GUID.");
-    onlyName = parties.front().name;
+    out.book = std::make_shared<const cloud_standin::BillBook>(
+        cloud_standin::BillBook::read(conn, company, asOn, parties.front().name, fifo));
   }
-  out.book = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::read(conn, company, asOn, onlyName, fifo));
   const cloud_standin::BillBook& book = *out.book;
+  const std::set<std::string> payments = paymentsRead.get();
   for (const cloud_standin::PartyClosing& p : parties) {
     Debtor d;
     d.name = p.name;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <deque>
 #include <list>
+#include <future>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -119,7 +120,22 @@ struct Books {
   std::deque<std::string> lineLedgers;
 
   Books(const Books&) = delete;
-  Books(pg_conn* conn, const std::string& company, const std::string& to) : model(conn, company) {
+  Books(pg_conn* conn, const std::string& company, const std::string& to) : Books(conn, company, to, readsAside(conn, company, to)) {}
+
+ private:
+  // The voucher numbers and the lines, read on side connections while the masters and the vouchers are
+  // read on the request's: one after another the three reads of the whole books were most of a first read.
+  struct Aside {
+    std::future<stored_rows::HeldRows> numbers, lines;
+  };
+  static Aside readsAside(pg_conn* conn, const std::string& company, const std::string& to) {
+    Aside a;
+    a.lines = stored_rows::readAside(conn, [company](pg_conn* side) { return stored_rows::HeldRows(side, kLinesSql, {company}); });
+    a.numbers = stored_rows::readAside(
+        conn, [company, to](pg_conn* side) { return stored_rows::HeldRows(side, kVoucherNumbersSql, {company, to}); });
+    return a;
+  }
+  Books(pg_conn* conn, const std::string& company, const std::string& to, Aside aside) : model(conn, company) {
     books_model::refuseGroupLoop(conn, company);
     for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {company})) {
       ledgers.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
@@ -136,7 +152,7 @@ struct Books {
     std::unordered_map<std::string_view, Voucher*> byKey;
     byKey.reserve(vouchers.size());
     for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
-    stored_rows::eachRow(conn, kVoucherNumbersSql, {company, to}, [&](const stored_rows::RowView& r) {
+    aside.numbers.get().each([&](const stored_rows::RowView& r) {
       if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(1));
     });
     // A voucher's lines in the order read: every use of them adds them up by ledger.
@@ -150,7 +166,7 @@ struct Books {
       }
       return Line{it->first, paise, 0, it->second};
     };
-    stored_rows::eachRow(conn, kLinesSql, {company}, [&](const stored_rows::RowView& r) {
+    aside.lines.get().each([&](const stored_rows::RowView& r) {
       const auto it = byKey.find(r.text(0));
       if (it == byKey.end()) return;
       const std::string_view amount = r.text(2);
@@ -167,6 +183,8 @@ struct Books {
     for (Voucher& v : vouchers)
       for (Line& line : v.lines) line.kind = line.at < 0 ? 0 : kinds[size_t(line.at)];
   }
+
+ public:
 
   static constexpr std::uint8_t kMoney = 1, kDebtor = 2, kSales = 4;
   std::vector<std::uint8_t> kinds;  // by ledger index
@@ -261,7 +279,7 @@ struct BooksLease {
   const Books& books() const { return *held->books; }
   const cloud_standin::BillBook& bills(pg_conn* conn, const std::string& company, const std::string& to) {
     if (!held->bills)
-      held->bills = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::read(conn, company, to, {}, false));
+      held->bills = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::readAtOnce(conn, company, to, {}, false));
     return *held->bills;
   }
 };

@@ -242,6 +242,28 @@ void SideConnections::give(pg_conn* c) {
   free_->conns.push_back(c);
 }
 
+namespace {
+
+int sideConnectionsEvents(PGEventId event, void* info, void*) {
+  if (event == PGEVT_CONNDESTROY)
+    delete static_cast<SideConnections*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, sideConnectionsEvents));
+  return 1;
+}
+
+}  // namespace
+
+SideConnections* sideConnectionsOf(pg_conn* conn) {
+  if (!conn) return nullptr;
+  if (auto* kept = static_cast<SideConnections*>(PQinstanceData(conn, sideConnectionsEvents))) return kept;
+  if (!PQregisterEventProc(conn, sideConnectionsEvents, "velmora side connections", nullptr)) return nullptr;
+  auto* kept = new SideConnections;
+  if (!PQsetInstanceData(conn, sideConnectionsEvents, kept)) {
+    delete kept;
+    return nullptr;
+  }
+  return kept;
+}
+
 std::string text(const Json& row, const char* key) {
   const auto it = row.find(key);
   if (it == row.end() || it->is_null()) return {};

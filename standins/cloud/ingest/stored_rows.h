@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,6 +120,20 @@ struct SideConnection {
   SideConnection(const SideConnection&) = delete;
   SideConnection& operator=(const SideConnection&) = delete;
 };
+
+// Side connections kept with `conn` itself, to its database, and finished with it: for a route that has no
+// place of its own to keep them. Null when none can be kept.
+SideConnections* sideConnectionsOf(pg_conn* conn);
+
+// `read` made on a side connection of `conn`'s on another thread, while the caller goes on reading on `conn`;
+// when no side connection can be made it is made on `conn` itself once its answer is asked for. The answer
+// (or what it threw) comes from `get()`.
+template <class Read>
+auto readAside(pg_conn* conn, Read read) -> std::future<decltype(read(conn))> {
+  auto side = std::make_shared<SideConnection>(sideConnectionsOf(conn), conn);
+  if (!side->conn) return std::async(std::launch::deferred, [conn, read = std::move(read)] { return read(conn); });
+  return std::async(std::launch::async, [side, read = std::move(read)] { return read(side->conn); });
+}
 
 // A field as text ("" when absent or null; numbers and other values as their JSON form).
 std::string text(const Json& row, const char* key);
