@@ -23,8 +23,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -203,55 +205,50 @@ const char* const kCostRatesSql =
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date', id DESC";
 
-// The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
-// sign, value in paise and quantity, unsigned, and the voucher's guid and number. Each stored row is read into its fields once: a member read
-// one at a time unpacks the whole row again. The vouchers are those books_vouchers counts, each one's type read
-// out once: matched against every voucher type in turn, it was unpacked once a type. $4, $5: one item's, one
-// customer's key, or empty for all.
+// The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
+// (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
+// credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. Read from the texts
+// kept beside the rows, which the indexes by day and by voucher hold, so neither a voucher's nor a line's
+// jsonb is taken apart; a row that keeps none is read from its jsonb as before. The vouchers' types are
+// matched against the company's once, as name lists, rather than joined voucher by voucher.
 const char* const kMarginLinesSql =
-    "SELECT v.day, coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, ''), coalesce(v.party_ledger_name, ''),"
-    " coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), coalesce(x.stock_item_name, ''),"
-    " coalesce(x.stock_item_guid, ''), CASE WHEN v.voucher_class = 'credit_note' THEN '-1' ELSE '1' END,"
-    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
-    " v.voucher_guid, v.voucher_number"
-    " FROM (SELECT b.key, books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) AS voucher_class, h.date AS day,"
-    "  h.party_ledger_guid, h.party_ledger_name, coalesce(h.voucher_guid, b.key) AS voucher_guid,"
-    "  coalesce(h.voucher_number, '') AS voucher_number"
-    "  FROM (SELECT v.key, v.row, v.row->>'voucher_type' AS voucher_type FROM ingest_rows v"
-    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "    AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
-    "   OFFSET 0) b"
-    "  LEFT JOIN books_voucher_types($1) t ON t.name = b.voucher_type,"
-    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text, voucher_guid text,"
-    "   voucher_number text)"
-    "  WHERE books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) IN ('sales', 'credit_note')) v"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
-    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
+    "WITH t AS MATERIALIZED (SELECT name, books_voucher_class(coalesce(base_type, name, '')) AS class FROM books_voucher_types($1)),"
+    " s AS MATERIALIZED (SELECT coalesce(array_agg(name) FILTER (WHERE class IN ('sales', 'credit_note')), '{}') AS sale,"
+    "  coalesce(array_agg(name) FILTER (WHERE class = 'credit_note'), '{}') AS credit, coalesce(array_agg(name), '{}') AS known FROM t),"
+    " v AS MATERIALIZED (SELECT v.key, v.voucher_day AS day, h.voucher_guid, h.voucher_number, h.party_ledger_guid, h.party_ledger_name,"
+    "  CASE WHEN h.voucher_type = ANY(s.known) THEN h.voucher_type = ANY(s.credit)"
+    "   ELSE coalesce(h.voucher_type, '') = 'Credit Note' END AS credit"
+    "  FROM s, ingest_rows v"
+    "  CROSS JOIN LATERAL (SELECT CASE WHEN v.voucher_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = v.id) END AS row) r"
+    "  CROSS JOIN LATERAL (SELECT coalesce(v.voucher_sale_texts[1], r.row->>'voucher_guid') AS voucher_guid,"
+    "   coalesce(v.voucher_sale_texts[2], r.row->>'voucher_number') AS voucher_number,"
+    "   coalesce(v.voucher_sale_texts[3], r.row->>'party_ledger_guid') AS party_ledger_guid,"
+    "   coalesce(v.voucher_sale_texts[4], r.row->>'party_ledger_name') AS party_ledger_name,"
+    "   coalesce(v.voucher_sale_texts[5], r.row->>'voucher_type') AS voucher_type) h"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "   AND (v.voucher_sale_texts IS NOT NULL OR (r.row->>'date' >= $2 AND r.row->>'date' <= $3"
+    "    AND NOT (books_flag(r.row, 'is_cancelled') OR books_flag(r.row, 'is_optional') OR books_flag(r.row, 'is_deleted'))))"
+    "   AND CASE WHEN h.voucher_type = ANY(s.known) THEN h.voucher_type = ANY(s.sale)"
+    "    ELSE books_voucher_class(coalesce(h.voucher_type, '')) IN ('sales', 'credit_note') END)"
+    " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
+    "  x.paise::bigint::text, x.qty, coalesce(v.voucher_guid, v.key), v.voucher_number"
+    " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key) i"
+    " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
+    " CROSS JOIN LATERAL (SELECT coalesce(i.item_sale_texts[1], r.row->>'stock_item_guid') AS stock_item_guid,"
+    "  coalesce(i.item_sale_texts[2], r.row->>'stock_item_name') AS stock_item_name,"
+    "  coalesce(i.item_sale_texts[3], round(abs(CASE WHEN jsonb_typeof(r.row->'amount') = 'number'"
+    "   THEN (r.row->>'amount')::numeric ELSE 0 END) * 100)::text) AS paise,"
+    "  coalesce(i.item_sale_texts[4], abs(coalesce(CASE WHEN jsonb_typeof(r.row->'actual_qty') = 'number'"
+    "   THEN (r.row->>'actual_qty')::numeric"
+    "   ELSE substring(replace(r.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text) AS qty) x";
 
-// The same lines one voucher at a time, for the bills: voucher guid and number, day, party name, item key
-// and name, sign, value in paise, quantity and the party's key.
-const char* const kBillLinesSql =
-    "SELECT coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
-    " coalesce(v.row->>'party_ledger_name', ''), coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''),"
-    " coalesce(x.stock_item_name, ''), CASE WHEN books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', ''))"
-    "  = 'credit_note' THEN '-1' ELSE '1' END,"
-    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
-    " coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '')"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
-    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
-    "  AND ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
-    "  AND ($5 = '' OR coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $5)"
-    " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', '')";
+// The same lines in bill order, by day then number as the database orders them, of one item's key and one
+// customer's key ($4, $5) or of all (empty).
+const std::string kBillLinesSql = std::string(kMarginLinesSql) +
+    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
+    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)"
+    " ORDER BY v.day, coalesce(v.voucher_number, '')";
 
 // Every purchase line of the items up to a day: item key, day, voucher number, value in paise, quantity.
 const char* const kPurchaseLinesSql =
@@ -325,11 +322,25 @@ std::string revisionOf(pg_conn* conn, const std::string& company) {
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 
+// One item line of a bill as the bills list it: the party, item and customer texts are the period's own,
+// each kept once.
+struct BillLine {
+  std::string voucher, number, day, qty;  // qty: unsigned, as read
+  const std::string* party = nullptr;     // the voucher's party name
+  const std::string* item = nullptr;      // the item's key (its GUID, else its name)
+  const std::string* itemName = nullptr;
+  const std::string* customer = nullptr;  // the party's key (its GUID, else its name)
+  bool credit = false;                    // a credit note
+  Paise value = 0;                        // unsigned
+};
+
 // A period's lines for every item and customer, kept per revision of the books: the rankings, months and
 // splits of one period all read the same lines, and reading them is most of an answer's time.
 struct PeriodLines {
   std::vector<Line> lines;
-  std::vector<TextRow> bills;  // each line as kBillLinesSql gives it, in bill order
+  std::vector<BillLine> bills;  // in bill order: by day, then number
+  std::unordered_map<std::string, Decimal> rates;  // each item's cost rate as on the period's end, by its GUID
+  std::deque<std::string> texts;                   // what the bills point at
 };
 struct LineCache {
   std::mutex mutex;
@@ -340,63 +351,93 @@ LineCache& lineCache() {
   return c;
 }
 
-std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                             const std::string& item, const std::string& customer, std::vector<TextRow>* bills = nullptr) {
-  std::map<std::string, Decimal> rates;
+// The period's lines, summed by day, customer and item in the order first met, and each as a bill line.
+void readPeriod(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, PeriodLines& out) {
   for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
-    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
-  // Summed by day, customer and item, in the order first met.
-  std::map<std::tuple<std::string, std::string, std::string>, size_t> at;
-  std::vector<Line> out;
-  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer})) {
-    if (bills) bills->push_back({r[9], r[10], r[0], r[2], r[3], r[4], r[6], r[7], r[8], r[1]});
-    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[1].value_or(""), r[3].value_or("")}, out.size());
-    if (fresh) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
-    Line& l = out[it->second];
-    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    if (const auto d = decimalOf(r[1].value_or(""))) out.rates[r[0].value_or("")] = *d;
+  std::unordered_map<std::string_view, const std::string*> kept;
+  const auto keep = [&](std::string_view t) {
+    const auto it = kept.find(t);
+    if (it != kept.end()) return it->second;
+    const std::string* held = &out.texts.emplace_back(t);
+    kept.emplace(*held, held);
+    return held;
+  };
+  struct At {
+    const std::string *day, *customer, *item;
+    bool operator==(const At&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const At& a) const {
+      const std::hash<const void*> h;
+      return h(a.day) ^ (h(a.customer) * 31) ^ (h(a.item) * 1000003);
+    }
+  };
+  std::unordered_map<At, size_t, Hash> at;
+  std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID, as kept
+  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) {
+    const std::string_view partyGuid = r.text(1), partyName = r.text(2), itemGuid = r.text(3), itemName = r.text(4);
+    const std::string_view value = r.text(6);
+    const std::string* day = keep(r.text(0));
+    const std::string* customer = keep(partyGuid.empty() ? partyName : partyGuid);
+    const std::string* party = keep(partyName);
+    const std::string* item = keep(itemGuid.empty() ? itemName : itemGuid);
+    const std::string* name = keep(itemName);
+    BillLine& b = out.bills.emplace_back();
+    b.voucher = r.text(8);
+    b.number = r.text(9);
+    b.day = *day;
+    b.qty = r.text(7);
+    b.party = party;
+    b.item = item;
+    b.itemName = name;
+    b.customer = customer;
+    b.credit = !r.isNull(5);
+    std::from_chars(value.data(), value.data() + value.size(), b.value);
+    auto [it, fresh] = at.try_emplace(At{day, customer, item}, out.lines.size());
+    if (fresh) out.lines.push_back({*day, *customer, *party, *item, *name});
+    Line& l = out.lines[it->second];
+    const Paise sign = b.credit ? -1 : 1;
     ++l.lines;
-    l.value += sign * value;
-    const auto rate = rates.find(r[5].value_or(""));
-    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    l.value += sign * b.value;
+    auto [rated, unseen] = rateOf.try_emplace(keep(itemGuid), nullptr);
+    if (unseen)
+      if (const auto found = out.rates.find(*rated->first); found != out.rates.end()) rated->second = &found->second;
+    const Decimal* rate = rated->second;
+    const std::optional<Decimal> q = decimalOf(b.qty);
     if (q) l.qty += sign * millionths(*q);
-    if (rate == rates.end() || !q)
+    if (!rate || !q) {
       ++l.uncosted;
-    else {
-      const Paise cost = costOf(*q, rate->second);
-      l.margin += sign * (value - cost);
+    } else {
+      const Paise cost = costOf(*q, *rate);
+      l.margin += sign * (b.value - cost);
       l.cost += sign * cost;
     }
-  }
-  if (bills)
-    std::stable_sort(bills->begin(), bills->end(), [](const TextRow& a, const TextRow& b) {
-      return std::tie(a[2], a[1]) < std::tie(b[2], b[1]);  // by day, then number
-    });
-  return out;
+  });
+  std::stable_sort(out.bills.begin(), out.bills.end(), [](const BillLine& a, const BillLine& b) {
+    return std::tie(a.day, a.number) < std::tie(b.day, b.number);
+  });
 }
 
 // The period's lines for every item and customer, read once per revision of the books.
 std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
-                                               const std::string& to, bool read) {
+                                               const std::string& to) {
   const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
   {
     std::lock_guard lock(lineCache().mutex);
     if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) return it->second;
   }
-  if (!read) return nullptr;
   auto made = std::make_shared<PeriodLines>();
-  made->lines = queryLines(conn, company, from, to, {}, {}, &made->bills);
+  readPeriod(conn, company, from, to, *made);
   std::lock_guard lock(lineCache().mutex);
   if (lineCache().byKey.size() >= 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
   lineCache().byKey[key] = made;
   return made;
 }
 
-// Shared with the cache, not copied, when the whole period is asked for.
-std::shared_ptr<const std::vector<Line>> marginLines(pg_conn* conn, const std::string& company, const std::string& from,
-                                                     const std::string& to, const std::string& item = {},
-                                                     const std::string& customer = {}) {
-  // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
-  const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, true);
+// One item's or customer's lines of the period (shared with it, not copied, when neither is named).
+std::shared_ptr<const std::vector<Line>> linesOf(const std::shared_ptr<const PeriodLines>& period, const std::string& item = {},
+                                                 const std::string& customer = {}) {
   if (item.empty() && customer.empty()) return std::shared_ptr<const std::vector<Line>>(period, &period->lines);
   auto out = std::make_shared<std::vector<Line>>();
   for (const Line& l : period->lines)
@@ -478,16 +519,14 @@ struct Keyed {
   Summed sum;
 };
 std::vector<Keyed> byKey(const std::vector<Line>& lines, bool byItem) {
-  std::map<std::string, Keyed> m;
-  std::vector<std::string> order;
+  std::unordered_map<std::string_view, size_t> at;  // into out, in the order first met
+  std::vector<Keyed> out;
   for (const Line& l : lines) {
     const std::string& key = byItem ? l.item : l.customer;
-    auto [it, fresh] = m.try_emplace(key, Keyed{key, byItem ? l.itemName : l.customerName, {}});
-    if (fresh) order.push_back(key);
-    it->second.sum.add(l);
+    auto [it, fresh] = at.try_emplace(key, out.size());
+    if (fresh) out.push_back(Keyed{key, byItem ? l.itemName : l.customerName, {}});
+    out[it->second].sum.add(l);
   }
-  std::vector<Keyed> out;
-  for (const std::string& k : order) out.push_back(std::move(m.at(k)));
   std::stable_sort(out.begin(), out.end(), [](const Keyed& a, const Keyed& b) { return a.sum.margin > b.sum.margin; });
   return out;
 }
@@ -615,33 +654,37 @@ bool rateAbove(const Entry& a, const Entry& b) {
   return __int128(a.sum.margin) * b.sum.value > __int128(b.sum.margin) * a.sum.value;
 }
 
-// One entry per item of each bill of the window, costed at the item's rate, in bill order.
+// One entry per item of each bill of the window, costed at the item's rate (`rates`, by the item's key), in
+// bill order.
 std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                               const std::string& item, const std::string& customer) {
-  std::map<std::string, Decimal> rates;
-  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
-    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+                               const std::string& item, const std::string& customer,
+                               const std::unordered_map<std::string, Decimal>& rates) {
   std::map<std::pair<std::string, std::string>, size_t> at;
   std::vector<Entry> out;
-  for (const TextRow& r : textRows(conn, kBillLinesSql, {company, from, to, item, customer})) {
-    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[4].value_or("")}, out.size());
+  stored_rows::eachRow(conn, kBillLinesSql.c_str(), {company, from, to, item, customer}, [&](const stored_rows::RowView& r) {
+    const std::string_view partyGuid = r.text(1), itemGuid = r.text(3);
+    std::string itemKey(itemGuid.empty() ? r.text(4) : itemGuid);
+    auto [it, fresh] = at.try_emplace({std::string(r.text(8)), itemKey}, out.size());
     if (fresh) {
       Entry e;
-      e.voucher = r[0].value_or("");
-      e.number = r[1].value_or("");
-      e.day = r[2].value_or("");
-      e.customerName = r[3].value_or("");
-      e.item = r[4].value_or("");
-      e.itemName = r[5].value_or("");
-      e.customer = r[9].value_or("");
+      e.voucher = r.text(8);
+      e.number = r.text(9);
+      e.day = r.text(0);
+      e.customerName = r.text(2);
+      e.item = itemKey;
+      e.itemName = r.text(4);
+      e.customer = partyGuid.empty() ? r.text(2) : partyGuid;
       out.push_back(std::move(e));
     }
     Summed& s = out[it->second].sum;
-    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    const Paise sign = r.isNull(5) ? 1 : -1;
+    Paise value = 0;
+    const std::string_view v = r.text(6);
+    std::from_chars(v.data(), v.data() + v.size(), value);
     ++s.lines;
     s.value += sign * value;
-    const auto rate = rates.find(r[4].value_or(""));
-    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    const auto rate = rates.find(itemKey);
+    const std::optional<Decimal> q = decimalOf(std::string(r.text(7)));
     if (rate == rates.end() || !q) {
       ++s.uncosted;
     } else {
@@ -649,7 +692,7 @@ std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const 
       s.margin += sign * (value - cost);
       s.cost += sign * cost;
     }
-  }
+  });
   return out;
 }
 
@@ -1467,7 +1510,9 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
-  const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::marginLines(conn, company, from, to, item, customer);
+  // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
+  const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to);
+  const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::linesOf(period, item, customer);
   const std::vector<smr::Line>& lines = *linesHeld;
   const std::string begins = smr::booksBegin(conn, company);
   smr::Summed total;
@@ -1488,7 +1533,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     // The comparisons: the earlier window read as the current one is, each with its own history state.
     const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
     if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
-    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld =
+        smr::linesOf(smr::periodLines(conn, company, pFrom, pTo), item, customer);
     const std::vector<smr::Line>& earlier = *earlierHeld;
     smr::Summed before;
     for (const smr::Line& l : earlier) before.add(l);
@@ -1577,9 +1623,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
   const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
   if (withBills && (total.uncosted > 0 || allBills)) {
-    std::unordered_map<std::string, smr::Decimal> rates;
-    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to}))
-      if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+    const std::unordered_map<std::string, smr::Decimal>& rates = period->rates;
     struct Purchase {
       std::string day, number;
       smr::Paise value;
@@ -1597,28 +1641,26 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       const auto it = purchases->find(itemKey);
       return it == purchases->end() ? nullptr : &it->second;
     };
-    // The period's lines serve here too when they are at hand (they are: the totals above read them).
-    std::vector<TextRow> read;
-    const std::vector<TextRow>* billLines = &read;
-    const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to, false);
-    if (period && item.empty() && customer.empty()) {
-      billLines = &period->bills;
-    } else if (period) {
-      for (const TextRow& r : period->bills)
-        if ((item.empty() || r[4] == item) && (customer.empty() || r[9] == customer)) read.push_back(r);
-    } else {
-      read = textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer});
-    }
-    if (allBills) billsText.reserve(billLines->size() * 320);
-    for (const TextRow& r : *billLines) {
-      const std::string& itemKey = r[4] ? *r[4] : kEmpty;
-      const std::string& day = r[2] ? *r[2] : kEmpty;
-      const std::optional<smr::Decimal> q = r[8] ? smr::decimalOf(*r[8]) : std::nullopt;
-      const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
-      const auto rate = rates.find(itemKey);
-      const bool costed = rate != rates.end() && q;  // as the totals count a line costed
+    // The period's bill lines, or one item's or customer's of them.
+    std::vector<const smr::BillLine*> billLines;
+    billLines.reserve(item.empty() && customer.empty() ? period->bills.size() : 0);
+    for (const smr::BillLine& b : period->bills)
+      if ((item.empty() || *b.item == item) && (customer.empty() || *b.customer == customer)) billLines.push_back(&b);
+    if (allBills) billsText.reserve(billLines.size() * 320);
+    // The rate of each item key, found once.
+    std::unordered_map<const std::string*, const smr::Decimal*> rateOf;
+    for (const smr::BillLine* bill : billLines) {
+      const smr::BillLine& r = *bill;
+      const std::string& itemKey = *r.item;
+      const std::string& day = r.day;
+      const std::optional<smr::Decimal> q = smr::decimalOf(r.qty);
+      const smr::Paise sign = r.credit ? -1 : 1, value = r.value;
+      auto [rated, unseen] = rateOf.try_emplace(r.item, nullptr);
+      if (unseen)
+        if (const auto found = rates.find(itemKey); found != rates.end()) rated->second = &found->second;
+      const smr::Decimal* rate = rated->second;
+      const bool costed = rate && q;  // as the totals count a line costed
       if (costed && !allBills) continue;
-      // Built member by member in place: the company's bills run to tens of thousands of rows.
       // Written as text: the company's bills run to tens of thousands of rows, and building each as a map
       // and then writing it out was most of the answer's time.
       if (!first) billsText += ',';
@@ -1626,20 +1668,20 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       billsText += "{\"item_guid\":";
       quoted(billsText, itemKey);
       billsText += ",\"voucher_guid\":";
-      quoted(billsText, r[0] ? *r[0] : kEmpty);
+      quoted(billsText, r.voucher);
       billsText += ",\"voucher_number\":";
-      quoted(billsText, r[1] ? *r[1] : kEmpty);
+      quoted(billsText, r.number);
       billsText += ",\"date\":";
       quoted(billsText, day);
       billsText += ",\"party\":";
-      quoted(billsText, r[3] ? *r[3] : kEmpty);
+      quoted(billsText, *r.party);
       billsText += ",\"sales_value\":";
       quoted(billsText, smr::decimal(sign * value));
       if (costed) {
         // A costed line: at the item's rate, as the totals cost it.
-        const smr::Paise cost = smr::costOf(*q, rate->second);
+        const smr::Paise cost = smr::costOf(*q, *rate);
         billsText += ",\"quantity\":";
-        quoted(billsText, *r[8]);
+        quoted(billsText, r.qty);
         billsText += ",\"is_estimated\":false,\"cost_value\":";
         quoted(billsText, smr::decimal(sign * cost));
         billsText += ",\"margin\":";
@@ -1702,7 +1744,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     const std::string dim = json::find(request, "dimension") ? smr::textArg(request, "dimension") : std::string("items");
     if (dim != "items" && dim != "customers" && dim != "bills") smr::bad("dimension must be items, customers or bills");
     out["dimension"] = dim;
-    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer)
+    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer, period->rates)
                                                      : smr::entriesOf(lines, dim == "items");
     if (ranking.count(id)) {
       const Json* limit = json::find(request, "limit");
