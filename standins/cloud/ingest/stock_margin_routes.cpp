@@ -21,12 +21,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -297,7 +299,7 @@ Paise costOf(const Decimal& q, const Decimal& rate) {
 
 // Lines of one day, customer and item.
 struct Line {
-  std::string day, customer, customerName, item, itemName;
+  std::string_view day, customer, customerName, item, itemName;  // the period's texts (PeriodLines::texts)
   Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
   Paise cost = 0;               // the costed lines' goods cost
   int lines = 0, uncosted = 0;
@@ -322,14 +324,19 @@ std::string revisionOf(pg_conn* conn, const std::string& company) {
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 
-// One item line of a bill as the bills list it: the party, item and customer texts are the period's own,
-// each kept once.
+// One item line of a bill as the bills list it. Its texts are the period's own, each kept once.
 struct BillLine {
-  std::string voucher, number, day, qty;  // qty: unsigned, as read
+  const std::string* voucher = nullptr;   // the voucher's GUID
+  const std::string* number = nullptr;
+  const std::string* day = nullptr;
+  std::string qty;                        // unsigned, as read
+  std::optional<Decimal> quantity;        // the same, read
   const std::string* party = nullptr;     // the voucher's party name
+  const std::string* customer = nullptr;  // the party's key (its GUID, else its name)
   const std::string* item = nullptr;      // the item's key (its GUID, else its name)
   const std::string* itemName = nullptr;
-  const std::string* customer = nullptr;  // the party's key (its GUID, else its name)
+  const std::string* itemGuid = nullptr;
+  std::uint32_t line = 0;                 // its day, customer and item's Line
   bool credit = false;                    // a credit note
   Paise value = 0;                        // unsigned
 };
@@ -340,7 +347,7 @@ struct PeriodLines {
   std::vector<Line> lines;
   std::vector<BillLine> bills;  // in bill order: by day, then number
   std::unordered_map<std::string, Decimal> rates;  // each item's cost rate as on the period's end, by its GUID
-  std::deque<std::string> texts;                   // what the bills point at
+  std::deque<std::string> texts;                   // what the lines and bills point at
 };
 struct LineCache {
   std::mutex mutex;
@@ -351,72 +358,170 @@ LineCache& lineCache() {
   return c;
 }
 
-// The period's lines, summed by day, customer and item in the order first met, and each as a bill line.
-void readPeriod(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, PeriodLines& out) {
-  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
-    if (const auto d = decimalOf(r[1].value_or(""))) out.rates[r[0].value_or("")] = *d;
-  std::unordered_map<std::string_view, const std::string*> kept;
-  const auto keep = [&](std::string_view t) {
-    const auto it = kept.find(t);
-    if (it != kept.end()) return it->second;
-    const std::string* held = &out.texts.emplace_back(t);
-    kept.emplace(*held, held);
-    return held;
+// The connections a period's reads share out between them.
+stored_rows::SideConnections& sideConnections() {
+  static stored_rows::SideConnections side;
+  return side;
+}
+
+// Runs a statement that returns no rows; a failure is a 500 refusal.
+void command(pg_conn* conn, const std::string& sql) {
+  PGresult* r = PQexec(conn, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  const std::string error = ok ? std::string() : PQerrorMessage(conn);
+  PQclear(r);
+  if (!ok) throw IngestRefusalError(500, "database_error", error);
+}
+
+// A read-only transaction on the connection that sees one snapshot, ended (rolled back) when it goes.
+struct ReadTransaction {
+  pg_conn* conn;
+  explicit ReadTransaction(pg_conn* c) : conn(c) { command(conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+  ~ReadTransaction() { PQclear(PQexec(conn, "ROLLBACK")); }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+};
+
+// Builds a period's lines from kMarginLinesSql's rows, given in their order.
+class PeriodBuilder {
+ public:
+  explicit PeriodBuilder(PeriodLines& out) : out_(out) {}
+
+  void add(const stored_rows::RowView& r) {
+    const std::string_view day = r.text(0), partyGuid = r.text(1), partyName = r.text(2), voucher = r.text(8), number = r.text(9);
+    // A voucher's lines come together: its texts are kept once for all of them.
+    if (!voucher_ || day != last_[0] || partyGuid != last_[1] || partyName != last_[2] || voucher != last_[3] || number != last_[4]) {
+      day_ = days_.keep(day, out_.texts);
+      voucher_ = &out_.texts.emplace_back(voucher);
+      number_ = &out_.texts.emplace_back(number);
+      party_ = names_.keep(partyName, out_.texts);
+      customer_ = partyGuid.empty() ? party_ : names_.keep(partyGuid, out_.texts);
+      last_[0] = *day_;
+      last_[1] = partyGuid.empty() ? std::string_view() : std::string_view(*customer_);
+      last_[2] = *party_;
+      last_[3] = *voucher_;
+      last_[4] = *number_;
+    }
+    const std::string_view itemGuid = r.text(3), itemName = r.text(4), value = r.text(6);
+    const std::string* guid = names_.keep(itemGuid, out_.texts);
+    Item& item = items_[guid];
+    if (!item.name || *item.name != itemName) {
+      item.name = names_.keep(itemName, out_.texts);
+      item.key = itemGuid.empty() ? item.name : guid;
+    }
+    BillLine& b = out_.bills.emplace_back();
+    b.voucher = voucher_;
+    b.number = number_;
+    b.day = day_;
+    b.qty = r.text(7);
+    b.quantity = decimalOf(b.qty);
+    b.party = party_;
+    b.customer = customer_;
+    b.item = item.key;
+    b.itemName = item.name;
+    b.itemGuid = guid;
+    b.credit = !r.isNull(5);
+    std::from_chars(value.data(), value.data() + value.size(), b.value);
+    auto [it, fresh] = at_.try_emplace(At{day_, customer_, item.key}, out_.lines.size());
+    if (fresh) out_.lines.push_back({*day_, *customer_, *party_, *item.key, *item.name});
+    b.line = std::uint32_t(it->second);
+    Line& l = out_.lines[it->second];
+    const Paise sign = b.credit ? -1 : 1;
+    ++l.lines;
+    l.value += sign * b.value;
+    if (b.quantity) l.qty += sign * millionths(*b.quantity);
+  }
+
+  // The lines' costs at the items' rates, once every line is in; then the bills in bill order.
+  void finish() {
+    std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID
+    for (const BillLine& b : out_.bills) {
+      auto [rated, unseen] = rateOf.try_emplace(b.itemGuid, nullptr);
+      if (unseen)
+        if (const auto found = out_.rates.find(*b.itemGuid); found != out_.rates.end()) rated->second = &found->second;
+      Line& l = out_.lines[b.line];
+      if (!rated->second || !b.quantity) {
+        ++l.uncosted;
+        continue;
+      }
+      const Paise sign = b.credit ? -1 : 1, cost = costOf(*b.quantity, *rated->second);
+      l.margin += sign * (b.value - cost);
+      l.cost += sign * cost;
+    }
+    std::stable_sort(out_.bills.begin(), out_.bills.end(), [](const BillLine& a, const BillLine& b) {
+      if (a.day != b.day) return *a.day < *b.day;  // each text is kept once: another one is another text
+      return a.number != b.number && *a.number < *b.number;
+    });
+  }
+
+ private:
+  // Texts kept once each: a few hundred days, and the names and GUIDs of the parties and items.
+  struct Kept {
+    std::unordered_map<std::string_view, const std::string*> at;
+    const std::string* keep(std::string_view t, std::deque<std::string>& texts) {
+      const auto it = at.find(t);
+      if (it != at.end()) return it->second;
+      const std::string* held = &texts.emplace_back(t);
+      at.emplace(*held, held);
+      return held;
+    }
+  };
+  struct Item {
+    const std::string* key = nullptr;
+    const std::string* name = nullptr;
   };
   struct At {
     const std::string *day, *customer, *item;
     bool operator==(const At&) const = default;
   };
-  struct Hash {
+  struct AtHash {
     size_t operator()(const At& a) const {
       const std::hash<const void*> h;
       return h(a.day) ^ (h(a.customer) * 31) ^ (h(a.item) * 1000003);
     }
   };
-  std::unordered_map<At, size_t, Hash> at;
-  std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID, as kept
-  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) {
-    const std::string_view partyGuid = r.text(1), partyName = r.text(2), itemGuid = r.text(3), itemName = r.text(4);
-    const std::string_view value = r.text(6);
-    const std::string* day = keep(r.text(0));
-    const std::string* customer = keep(partyGuid.empty() ? partyName : partyGuid);
-    const std::string* party = keep(partyName);
-    const std::string* item = keep(itemGuid.empty() ? itemName : itemGuid);
-    const std::string* name = keep(itemName);
-    BillLine& b = out.bills.emplace_back();
-    b.voucher = r.text(8);
-    b.number = r.text(9);
-    b.day = *day;
-    b.qty = r.text(7);
-    b.party = party;
-    b.item = item;
-    b.itemName = name;
-    b.customer = customer;
-    b.credit = !r.isNull(5);
-    std::from_chars(value.data(), value.data() + value.size(), b.value);
-    auto [it, fresh] = at.try_emplace(At{day, customer, item}, out.lines.size());
-    if (fresh) out.lines.push_back({*day, *customer, *party, *item, *name});
-    Line& l = out.lines[it->second];
-    const Paise sign = b.credit ? -1 : 1;
-    ++l.lines;
-    l.value += sign * b.value;
-    auto [rated, unseen] = rateOf.try_emplace(keep(itemGuid), nullptr);
-    if (unseen)
-      if (const auto found = out.rates.find(*rated->first); found != out.rates.end()) rated->second = &found->second;
-    const Decimal* rate = rated->second;
-    const std::optional<Decimal> q = decimalOf(b.qty);
-    if (q) l.qty += sign * millionths(*q);
-    if (!rate || !q) {
-      ++l.uncosted;
-    } else {
-      const Paise cost = costOf(*q, *rate);
-      l.margin += sign * (b.value - cost);
-      l.cost += sign * cost;
-    }
+  PeriodLines& out_;
+  Kept days_, names_;
+  std::unordered_map<const std::string*, Item> items_;  // by the item's GUID
+  std::unordered_map<At, size_t, AtHash> at_;
+  std::string_view last_[5];  // the last voucher's day, party GUID and name, GUID and number
+  const std::string *day_ = nullptr, *voucher_ = nullptr, *number_ = nullptr, *party_ = nullptr, *customer_ = nullptr;
+};
+
+// The period's lines, summed by day, customer and item in the order first met, and each as a bill line. Two
+// halves of the period are read at once, on a side connection beside the request's, both in one snapshot
+// (so they add up to one reading of the books), the side one also reading the items' rates.
+void readPeriod(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, PeriodLines& out) {
+  PeriodBuilder built(out);
+  const QDate first = dayOf(from), last = dayOf(to);
+  stored_rows::SideConnection side(first < last && PQtransactionStatus(conn) == PQTRANS_IDLE ? &sideConnections() : nullptr, conn);
+  if (!side.conn) {
+    for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+      if (const auto d = decimalOf(r[1].value_or(""))) out.rates[r[0].value_or("")] = *d;
+    stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) { built.add(r); });
+    built.finish();
+    return;
+  }
+  const std::string mid = ymdOf(first.addDays(first.daysTo(last) / 2)), after = ymdOf(dayOf(mid).addDays(1));
+  const ReadTransaction reading(conn);
+  std::string id;  // read here, never from a read kept for the request: each transaction has its own
+  stored_rows::eachRow(conn, "SELECT pg_export_snapshot()", {}, [&](const stored_rows::RowView& r) { id = r.text(0); });
+  std::future<std::pair<stored_rows::HeldRows, stored_rows::HeldRows>> later = std::async(std::launch::async, [&] {
+    const ReadTransaction beside(side.conn);
+    std::string set = "SET TRANSACTION SNAPSHOT '";
+    for (const char c : id)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') set += c;  // its id is hex digits and dashes
+    command(side.conn, set + "'");
+    stored_rows::HeldRows lines(side.conn, kMarginLinesSql, {company, after, to});
+    return std::pair(std::move(lines), stored_rows::HeldRows(side.conn, kCostRatesSql, {company, to}));
   });
-  std::stable_sort(out.bills.begin(), out.bills.end(), [](const BillLine& a, const BillLine& b) {
-    return std::tie(a.day, a.number) < std::tie(b.day, b.number);
+  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, mid}, [&](const stored_rows::RowView& r) { built.add(r); });
+  const auto [lines, rates] = later.get();
+  lines.each([&](const stored_rows::RowView& r) { built.add(r); });
+  rates.each([&](const stored_rows::RowView& r) {
+    if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
   });
+  built.finish();
 }
 
 // The period's lines for every item and customer, read once per revision of the books.
@@ -435,14 +540,15 @@ std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string&
   return made;
 }
 
-// One item's or customer's lines of the period (shared with it, not copied, when neither is named).
+// One item's or customer's lines of the period (shared with it, not copied, when neither is named); their
+// texts stay the period's, so it lives as long as they do.
 std::shared_ptr<const std::vector<Line>> linesOf(const std::shared_ptr<const PeriodLines>& period, const std::string& item = {},
                                                  const std::string& customer = {}) {
   if (item.empty() && customer.empty()) return std::shared_ptr<const std::vector<Line>>(period, &period->lines);
-  auto out = std::make_shared<std::vector<Line>>();
+  auto out = std::make_shared<std::pair<std::shared_ptr<const PeriodLines>, std::vector<Line>>>(period, std::vector<Line>());
   for (const Line& l : period->lines)
-    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out->push_back(l);
-  return out;
+    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out->second.push_back(l);
+  return std::shared_ptr<const std::vector<Line>>(out, &out->second);
 }
 
 std::string booksBegin(pg_conn* conn, const std::string& company) {
@@ -522,9 +628,9 @@ std::vector<Keyed> byKey(const std::vector<Line>& lines, bool byItem) {
   std::unordered_map<std::string_view, size_t> at;  // into out, in the order first met
   std::vector<Keyed> out;
   for (const Line& l : lines) {
-    const std::string& key = byItem ? l.item : l.customer;
+    const std::string_view key = byItem ? l.item : l.customer;
     auto [it, fresh] = at.try_emplace(key, out.size());
-    if (fresh) out.push_back(Keyed{key, byItem ? l.itemName : l.customerName, {}});
+    if (fresh) out.push_back(Keyed{std::string(key), std::string(byItem ? l.itemName : l.customerName), {}});
     out[it->second].sum.add(l);
   }
   std::stable_sort(out.begin(), out.end(), [](const Keyed& a, const Keyed& b) { return a.sum.margin > b.sum.margin; });
@@ -707,7 +813,7 @@ void putEffects(Json& out, const std::vector<Line>& earlier, const std::vector<L
     __int128 qty = 0;
     int uncosted = 0;
   };
-  std::map<std::string, std::pair<Side, Side>> items;
+  std::map<std::string_view, std::pair<Side, Side>> items;
   for (const auto* set : {&earlier, &current})
     for (const Line& l : *set) {
       Side& side = set == &earlier ? items[l.item].first : items[l.item].second;
@@ -1558,11 +1664,13 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       out["profit_rate_divergence"] = (dm > 0 && dp < 0) || (dm < 0 && dp > 0);
     }
     // The change by customer and item.
-    std::map<std::pair<std::string, std::string>, std::pair<Json, smr::Paise>> cells;
+    std::map<std::pair<std::string_view, std::string_view>, std::pair<Json, smr::Paise>> cells;
     for (const auto* set : {&earlier, &lines})
       for (const smr::Line& l : *set) {
         auto& c = cells[{l.customer, l.item}];
-        if (c.first.is_null()) c.first = Json{{"customer_guid", l.customer}, {"customer_name", l.customerName}, {"item_guid", l.item}, {"item_name", l.itemName}};
+        if (c.first.is_null())
+          c.first = Json{{"customer_guid", std::string(l.customer)}, {"customer_name", std::string(l.customerName)},
+                         {"item_guid", std::string(l.item)}, {"item_name", std::string(l.itemName)}};
         c.second += set == &lines ? l.margin : -l.margin;
       }
     Json list = Json::array();
@@ -1652,8 +1760,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     for (const smr::BillLine* bill : billLines) {
       const smr::BillLine& r = *bill;
       const std::string& itemKey = *r.item;
-      const std::string& day = r.day;
-      const std::optional<smr::Decimal> q = smr::decimalOf(r.qty);
+      const std::string& day = *r.day;
+      const std::optional<smr::Decimal>& q = r.quantity;
       const smr::Paise sign = r.credit ? -1 : 1, value = r.value;
       auto [rated, unseen] = rateOf.try_emplace(r.item, nullptr);
       if (unseen)
@@ -1668,9 +1776,9 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       billsText += "{\"item_guid\":";
       quoted(billsText, itemKey);
       billsText += ",\"voucher_guid\":";
-      quoted(billsText, r.voucher);
+      quoted(billsText, *r.voucher);
       billsText += ",\"voucher_number\":";
-      quoted(billsText, r.number);
+      quoted(billsText, *r.number);
       billsText += ",\"date\":";
       quoted(billsText, day);
       billsText += ",\"party\":";
