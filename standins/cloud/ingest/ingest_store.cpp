@@ -481,30 +481,15 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_long_item_lines ON ingest_rows (company_guid, scope)"
       " WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NULL");
-  // The traded margin reads every sale and credit-note item line of a period: of each voucher its GUID,
-  // number, party (GUID, name) and type, and of each line its item (GUID, name), its value in paise as the
-  // margin takes it (0 for an amount that is not a number) and its quantity's digits. Taking them out of
-  // every voucher's and line's jsonb was most of a first answer's time: they are kept beside the row, under
-  // indexes by day and by voucher that hold them. A voucher keeps them only when it counts as the margin
-  // reads a flag (true, a non-zero number, or "1", "true" or "Yes"); one that does not, or whose texts pass
-  // 2,048 bytes (1,024 for a line), keeps none (NULL) and is read from its row.
+  // The traded margin reads every sale and credit-note item line of a period: of each line its item (GUID,
+  // name), its value in paise as the margin takes it (0 for an amount that is not a number) and its
+  // quantity's digits. Taking them out of every line's jsonb was most of a first answer's time: they are kept
+  // beside the row, under an index by voucher that holds them. A line whose texts pass 1,024 bytes keeps none
+  // (NULL) and is read from its row. The vouchers are found by day and type from an index that holds their
+  // key and id, so only the sales and credit notes are read from their rows (a voucher row keeps nothing
+  // more beside it: most already come near the size past which the row would be compressed).
   run(conn_,
       "ALTER TABLE ingest_rows"
-      " ADD COLUMN IF NOT EXISTS voucher_sale_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'date'"
-      "  AND NOT (CASE jsonb_typeof(row->'is_cancelled') WHEN 'boolean' THEN (row->'is_cancelled')::boolean"
-      "   WHEN 'number' THEN (row->>'is_cancelled')::numeric <> 0 WHEN 'string' THEN row->>'is_cancelled' IN ('1', 'true', 'Yes')"
-      "   ELSE false END"
-      "  OR CASE jsonb_typeof(row->'is_optional') WHEN 'boolean' THEN (row->'is_optional')::boolean"
-      "   WHEN 'number' THEN (row->>'is_optional')::numeric <> 0 WHEN 'string' THEN row->>'is_optional' IN ('1', 'true', 'Yes')"
-      "   ELSE false END"
-      "  OR CASE jsonb_typeof(row->'is_deleted') WHEN 'boolean' THEN (row->'is_deleted')::boolean"
-      "   WHEN 'number' THEN (row->>'is_deleted')::numeric <> 0 WHEN 'string' THEN row->>'is_deleted' IN ('1', 'true', 'Yes')"
-      "   ELSE false END)"
-      "  AND coalesce(octet_length(row->>'voucher_guid'), 0) + coalesce(octet_length(row->>'voucher_number'), 0)"
-      "   + coalesce(octet_length(row->>'party_ledger_guid'), 0) + coalesce(octet_length(row->>'party_ledger_name'), 0)"
-      "   + coalesce(octet_length(row->>'voucher_type'), 0) <= 2048"
-      "  THEN ARRAY[row->>'voucher_guid', row->>'voucher_number', row->>'party_ledger_guid', row->>'party_ledger_name',"
-      "   row->>'voucher_type'] END) STORED,"
       " ADD COLUMN IF NOT EXISTS item_sale_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'stock_item_name'"
       "  AND row ? 'actual_qty' AND coalesce(octet_length(row->>'stock_item_guid'), 0)"
       "   + coalesce(octet_length(row->>'stock_item_name'), 0) + coalesce(octet_length(row->>'amount'), 0)"
@@ -515,8 +500,8 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       "    ELSE substring(replace(row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text]"
       "  END) STORED");
   run(conn_,
-      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_sale_texts ON ingest_rows (company_guid, voucher_day)"
-      " INCLUDE (key, id, voucher_sale_texts) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
+      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_voucher_ids ON ingest_rows (company_guid, voucher_day)"
+      " INCLUDE (key, id, voucher_type) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_sale_lines ON ingest_rows (company_guid, scope)"
       " INCLUDE (id, item_sale_texts) WHERE tbl = 'voucher_inventory_entries'");

@@ -209,29 +209,27 @@ const char* const kCostRatesSql =
 
 // The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
 // (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
-// credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. Read from the texts
-// kept beside the rows, which the indexes by day and by voucher hold, so neither a voucher's nor a line's
-// jsonb is taken apart; a row that keeps none is read from its jsonb as before. The vouchers' types are
-// matched against the company's once, as name lists, rather than joined voucher by voucher.
+// credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. The vouchers are
+// found by day and type in an index, their types matched against the company's once as name lists rather
+// than joined voucher by voucher, and only the sales and credit notes are read from their rows; the lines
+// come from the texts kept beside them, which the index by voucher holds (a line keeping none is read from
+// its jsonb).
 const char* const kMarginLinesSql =
     "WITH t AS MATERIALIZED (SELECT name, books_voucher_class(coalesce(base_type, name, '')) AS class FROM books_voucher_types($1)),"
     " s AS MATERIALIZED (SELECT coalesce(array_agg(name) FILTER (WHERE class IN ('sales', 'credit_note')), '{}') AS sale,"
     "  coalesce(array_agg(name) FILTER (WHERE class = 'credit_note'), '{}') AS credit, coalesce(array_agg(name), '{}') AS known FROM t),"
-    " v AS MATERIALIZED (SELECT v.key, v.voucher_day AS day, h.voucher_guid, h.voucher_number, h.party_ledger_guid, h.party_ledger_name,"
-    "  CASE WHEN h.voucher_type = ANY(s.known) THEN h.voucher_type = ANY(s.credit)"
-    "   ELSE coalesce(h.voucher_type, '') = 'Credit Note' END AS credit"
+    " w AS MATERIALIZED (SELECT v.key, v.id, v.voucher_day AS day,"
+    "  CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.credit)"
+    "   ELSE coalesce(v.voucher_type, '') = 'Credit Note' END AS credit"
     "  FROM s, ingest_rows v"
-    "  CROSS JOIN LATERAL (SELECT CASE WHEN v.voucher_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = v.id) END AS row) r"
-    "  CROSS JOIN LATERAL (SELECT coalesce(v.voucher_sale_texts[1], r.row->>'voucher_guid') AS voucher_guid,"
-    "   coalesce(v.voucher_sale_texts[2], r.row->>'voucher_number') AS voucher_number,"
-    "   coalesce(v.voucher_sale_texts[3], r.row->>'party_ledger_guid') AS party_ledger_guid,"
-    "   coalesce(v.voucher_sale_texts[4], r.row->>'party_ledger_name') AS party_ledger_name,"
-    "   coalesce(v.voucher_sale_texts[5], r.row->>'voucher_type') AS voucher_type) h"
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    "   AND (v.voucher_sale_texts IS NOT NULL OR (r.row->>'date' >= $2 AND r.row->>'date' <= $3"
-    "    AND NOT (books_flag(r.row, 'is_cancelled') OR books_flag(r.row, 'is_optional') OR books_flag(r.row, 'is_deleted'))))"
-    "   AND CASE WHEN h.voucher_type = ANY(s.known) THEN h.voucher_type = ANY(s.sale)"
-    "    ELSE books_voucher_class(coalesce(h.voucher_type, '')) IN ('sales', 'credit_note') END)"
+    "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
+    "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END),"
+    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, r.row->>'voucher_guid' AS voucher_guid,"
+    "  r.row->>'voucher_number' AS voucher_number, r.row->>'party_ledger_guid' AS party_ledger_guid,"
+    "  r.row->>'party_ledger_name' AS party_ledger_name"
+    "  FROM w CROSS JOIN LATERAL (SELECT r.row FROM ingest_rows r WHERE r.id = w.id) r"
+    "  WHERE NOT (books_flag(r.row, 'is_cancelled') OR books_flag(r.row, 'is_optional') OR books_flag(r.row, 'is_deleted')))"
     " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
     "  x.paise::bigint::text, x.qty, coalesce(v.voucher_guid, v.key), v.voucher_number"
     " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
@@ -488,39 +486,60 @@ class PeriodBuilder {
   const std::string *day_ = nullptr, *voucher_ = nullptr, *number_ = nullptr, *party_ = nullptr, *customer_ = nullptr;
 };
 
-// The period's lines, summed by day, customer and item in the order first met, and each as a bill line. Two
-// halves of the period are read at once, on a side connection beside the request's, both in one snapshot
-// (so they add up to one reading of the books), the side one also reading the items' rates.
+// The period's lines, summed by day, customer and item in the order first met, and each as a bill line. The
+// period is read in up to three parts at once, the later ones on side connections beside the request's, all
+// in one snapshot (so they add up to one reading of the books), the first side one also reading the items'
+// rates.
 void readPeriod(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, PeriodLines& out) {
   PeriodBuilder built(out);
   const QDate first = dayOf(from), last = dayOf(to);
-  stored_rows::SideConnection side(first < last && PQtransactionStatus(conn) == PQTRANS_IDLE ? &sideConnections() : nullptr, conn);
-  if (!side.conn) {
+  std::vector<std::unique_ptr<stored_rows::SideConnection>> sides;
+  if (first < last && PQtransactionStatus(conn) == PQTRANS_IDLE)
+    for (int i = 0; i < 2; ++i) {
+      auto side = std::make_unique<stored_rows::SideConnection>(&sideConnections(), conn);
+      if (!side->conn) break;
+      sides.push_back(std::move(side));
+    }
+  if (sides.empty()) {
     for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
       if (const auto d = decimalOf(r[1].value_or(""))) out.rates[r[0].value_or("")] = *d;
     stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) { built.add(r); });
     built.finish();
     return;
   }
-  const std::string mid = ymdOf(first.addDays(first.daysTo(last) / 2)), after = ymdOf(dayOf(mid).addDays(1));
+  // The parts' last days: the period's days shared out evenly (a part may be empty).
+  const qint64 parts = qint64(sides.size()) + 1, span = first.daysTo(last);
+  std::vector<std::string> ends;
+  for (qint64 i = 1; i < parts; ++i) ends.push_back(ymdOf(first.addDays(span * i / parts)));
+  ends.push_back(to);
+  const auto startOf = [&](size_t part) { return part == 0 ? from : ymdOf(dayOf(ends[part - 1]).addDays(1)); };
   const ReadTransaction reading(conn);
   std::string id;  // read here, never from a read kept for the request: each transaction has its own
   stored_rows::eachRow(conn, "SELECT pg_export_snapshot()", {}, [&](const stored_rows::RowView& r) { id = r.text(0); });
-  std::future<std::pair<stored_rows::HeldRows, stored_rows::HeldRows>> later = std::async(std::launch::async, [&] {
-    const ReadTransaction beside(side.conn);
-    std::string set = "SET TRANSACTION SNAPSHOT '";
-    for (const char c : id)
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') set += c;  // its id is hex digits and dashes
-    command(side.conn, set + "'");
-    stored_rows::HeldRows lines(side.conn, kMarginLinesSql, {company, after, to});
-    return std::pair(std::move(lines), stored_rows::HeldRows(side.conn, kCostRatesSql, {company, to}));
-  });
-  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, mid}, [&](const stored_rows::RowView& r) { built.add(r); });
-  const auto [lines, rates] = later.get();
-  lines.each([&](const stored_rows::RowView& r) { built.add(r); });
-  rates.each([&](const stored_rows::RowView& r) {
-    if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
-  });
+  std::string set = "SET TRANSACTION SNAPSHOT '";
+  for (const char c : id)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') set += c;  // its id is hex digits and dashes
+  set += "'";
+  std::vector<std::future<std::vector<stored_rows::HeldRows>>> later;
+  for (size_t i = 0; i < sides.size(); ++i)
+    later.push_back(std::async(std::launch::async, [&, i] {
+      pg_conn* side = sides[i]->conn;
+      const ReadTransaction beside(side);
+      command(side, set);
+      std::vector<stored_rows::HeldRows> held;
+      held.emplace_back(side, kMarginLinesSql, std::vector<std::string>{company, startOf(i + 1), ends[i + 1]});
+      if (i == 0) held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, to});
+      return held;
+    }));
+  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, ends[0]}, [&](const stored_rows::RowView& r) { built.add(r); });
+  for (size_t i = 0; i < later.size(); ++i) {
+    const std::vector<stored_rows::HeldRows> held = later[i].get();
+    held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
+    if (i == 0)
+      held[1].each([&](const stored_rows::RowView& r) {
+        if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
+      });
+  }
   built.finish();
 }
 
