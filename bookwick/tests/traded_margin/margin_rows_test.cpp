@@ -15,6 +15,7 @@
 namespace margin_rows_test {
 
 const std::string kCompany = "company-rows";
+const std::string kParty = "Asha \"Star\" Traders\\Pune\t";  // each written escaped in the bills' text
 
 class MarginRows : public ::testing::Test {
  protected:
@@ -34,7 +35,7 @@ class MarginRows : public ::testing::Test {
   }
   void voucher(const std::string& guid, const std::string& day, const std::string& number, const char* type, Json flags) {
     Json row{{"date", day}, {"voucher_guid", guid}, {"voucher_number", number}, {"voucher_type", type},
-             {"party_ledger_guid", "party-1"}, {"party_ledger_name", "Asha Traders"}};
+             {"party_ledger_guid", "party-1"}, {"party_ledger_name", kParty}};
     row.update(flags);
     put("vouchers", {}, guid, row);
   }
@@ -77,7 +78,7 @@ TEST_F(MarginRows, RowsWithoutKeptTextsCountAsTheirJsonSays) {
     EXPECT_EQ(b["voucher_guid"], expected[i].voucher) << i;
     EXPECT_EQ(b["voucher_number"], expected[i].number) << i;
     EXPECT_EQ(b["item_guid"], expected[i].item) << i;
-    EXPECT_EQ(b["party"], "Asha Traders") << i;
+    EXPECT_EQ(b["party"], kParty) << i;
     EXPECT_EQ(b["sales_value"], expected[i].sales) << i;
     EXPECT_EQ(b["cost_value"], expected[i].cost) << i;
   }

@@ -1593,19 +1593,23 @@ const std::string kEmpty;
 // A JSON string of the text, as the answer's writer writes it.
 void quoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
+  size_t plain = 0;  // the start of the run of characters written as they are
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
+    if (c != '"' && c != '\\' && u >= 0x20) continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    if (u < 0x20) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", u);
       out += buf;
     } else {
+      out += '\\';
       out += c;
     }
   }
+  out.append(text.substr(plain));
   out += '"';
 }
 
