@@ -18,6 +18,10 @@
 // own lines read first, was 580 with the window's vouchers walked); the bills answer 209 (205) ms, met (written
 // as text from the period's lines, was 1950); total 83.6 (62.3) ms, met, but its first read of a period, which
 // walks the window's vouchers once for every later answer of that period, took 842 ms; voucher 3.2 (3.0) ms.
+// Then (load average 8) the first read of a period, its sale lines from the texts kept beside them and the
+// sales' rows alone, in three parts at once: 250.1 ms (was 988 that day), met; total 51.5 (23.6) ms, bills
+// 182.6 (160.8) ms (first 208.3), item 28.3, trend 31.0, voucher 4.6 ms; (a) 1.66 and 1.33 times, (b) 2.3 ms,
+// (c) 1.36 us a row, (d) 0.609 ms. The bills answer asked first of a period takes some 260 to 310 ms.
 // Before: (c) 3.25 us a row, (e) item 545 ms, trend 494 ms, bills 3334 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -481,6 +481,30 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_long_item_lines ON ingest_rows (company_guid, scope)"
       " WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NULL");
+  // The traded margin reads every sale and credit-note item line of a period: of each line its item (GUID,
+  // name), its value in paise as the margin takes it (0 for an amount that is not a number) and its
+  // quantity's digits. Taking them out of every line's jsonb was most of a first answer's time: they are kept
+  // beside the row, under an index by voucher that holds them. A line whose texts pass 1,024 bytes keeps none
+  // (NULL) and is read from its row. The vouchers are found by day and type from an index that holds their
+  // key and id, so only the sales and credit notes are read from their rows (a voucher row keeps nothing
+  // more beside it: most already come near the size past which the row would be compressed).
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS item_sale_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'stock_item_name'"
+      "  AND row ? 'actual_qty' AND coalesce(octet_length(row->>'stock_item_guid'), 0)"
+      "   + coalesce(octet_length(row->>'stock_item_name'), 0) + coalesce(octet_length(row->>'amount'), 0)"
+      "   + coalesce(octet_length(row->>'actual_qty'), 0) <= 1024"
+      "  THEN ARRAY[row->>'stock_item_guid', row->>'stock_item_name',"
+      "   round(abs(CASE WHEN jsonb_typeof(row->'amount') = 'number' THEN (row->>'amount')::numeric ELSE 0 END) * 100)::text,"
+      "   abs(coalesce(CASE WHEN jsonb_typeof(row->'actual_qty') = 'number' THEN (row->>'actual_qty')::numeric"
+      "    ELSE substring(replace(row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text]"
+      "  END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_voucher_ids ON ingest_rows (company_guid, voucher_day)"
+      " INCLUDE (key, id, voucher_type) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_item_sale_lines ON ingest_rows (company_guid, scope)"
+      " INCLUDE (id, item_sale_texts) WHERE tbl = 'voucher_inventory_entries'");
   // The item answers read one item's stock lines: by its name, not over every line of the books.
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_stock_item_lines ON ingest_rows (company_guid, (row->>'stock_item_name'))"

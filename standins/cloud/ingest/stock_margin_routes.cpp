@@ -21,10 +21,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -203,55 +207,48 @@ const char* const kCostRatesSql =
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date', id DESC";
 
-// The item lines of the counting sales and credit notes of the range: day, customer, item, the class's
-// sign, value in paise and quantity, unsigned, and the voucher's guid and number. Each stored row is read into its fields once: a member read
-// one at a time unpacks the whole row again. The vouchers are those books_vouchers counts, each one's type read
-// out once: matched against every voucher type in turn, it was unpacked once a type. $4, $5: one item's, one
-// customer's key, or empty for all.
+// The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
+// (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
+// credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. The vouchers are
+// found by day and type in an index, their types matched against the company's once as name lists rather
+// than joined voucher by voucher, and only the sales and credit notes are read from their rows; the lines
+// come from the texts kept beside them, which the index by voucher holds (a line keeping none is read from
+// its jsonb).
 const char* const kMarginLinesSql =
-    "SELECT v.day, coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, ''), coalesce(v.party_ledger_name, ''),"
-    " coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), coalesce(x.stock_item_name, ''),"
-    " coalesce(x.stock_item_guid, ''), CASE WHEN v.voucher_class = 'credit_note' THEN '-1' ELSE '1' END,"
-    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
-    " v.voucher_guid, v.voucher_number"
-    " FROM (SELECT b.key, books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) AS voucher_class, h.date AS day,"
-    "  h.party_ledger_guid, h.party_ledger_name, coalesce(h.voucher_guid, b.key) AS voucher_guid,"
-    "  coalesce(h.voucher_number, '') AS voucher_number"
-    "  FROM (SELECT v.key, v.row, v.row->>'voucher_type' AS voucher_type FROM ingest_rows v"
-    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "    AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
-    "   OFFSET 0) b"
-    "  LEFT JOIN books_voucher_types($1) t ON t.name = b.voucher_type,"
-    "  jsonb_to_record(b.row) AS h(date text, party_ledger_guid text, party_ledger_name text, voucher_guid text,"
-    "   voucher_number text)"
-    "  WHERE books_voucher_class(coalesce(t.base_type, b.voucher_type, '')) IN ('sales', 'credit_note')) v"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
-    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)";
+    "WITH t AS MATERIALIZED (SELECT name, books_voucher_class(coalesce(base_type, name, '')) AS class FROM books_voucher_types($1)),"
+    " s AS MATERIALIZED (SELECT coalesce(array_agg(name) FILTER (WHERE class IN ('sales', 'credit_note')), '{}') AS sale,"
+    "  coalesce(array_agg(name) FILTER (WHERE class = 'credit_note'), '{}') AS credit, coalesce(array_agg(name), '{}') AS known FROM t),"
+    " w AS MATERIALIZED (SELECT v.key, v.id, v.voucher_day AS day,"
+    "  CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.credit)"
+    "   ELSE coalesce(v.voucher_type, '') = 'Credit Note' END AS credit"
+    "  FROM s, ingest_rows v"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
+    "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END),"
+    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, r.row->>'voucher_guid' AS voucher_guid,"
+    "  r.row->>'voucher_number' AS voucher_number, r.row->>'party_ledger_guid' AS party_ledger_guid,"
+    "  r.row->>'party_ledger_name' AS party_ledger_name"
+    "  FROM w CROSS JOIN LATERAL (SELECT r.row FROM ingest_rows r WHERE r.id = w.id) r"
+    "  WHERE NOT (books_flag(r.row, 'is_cancelled') OR books_flag(r.row, 'is_optional') OR books_flag(r.row, 'is_deleted')))"
+    " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
+    "  x.paise::bigint::text, x.qty, coalesce(v.voucher_guid, v.key), v.voucher_number"
+    " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key) i"
+    " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
+    " CROSS JOIN LATERAL (SELECT coalesce(i.item_sale_texts[1], r.row->>'stock_item_guid') AS stock_item_guid,"
+    "  coalesce(i.item_sale_texts[2], r.row->>'stock_item_name') AS stock_item_name,"
+    "  coalesce(i.item_sale_texts[3], round(abs(CASE WHEN jsonb_typeof(r.row->'amount') = 'number'"
+    "   THEN (r.row->>'amount')::numeric ELSE 0 END) * 100)::text) AS paise,"
+    "  coalesce(i.item_sale_texts[4], abs(coalesce(CASE WHEN jsonb_typeof(r.row->'actual_qty') = 'number'"
+    "   THEN (r.row->>'actual_qty')::numeric"
+    "   ELSE substring(replace(r.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text) AS qty) x";
 
-// The same lines one voucher at a time, for the bills: voucher guid and number, day, party name, item key
-// and name, sign, value in paise, quantity and the party's key.
-const char* const kBillLinesSql =
-    "SELECT coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
-    " coalesce(v.row->>'party_ledger_name', ''), coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''),"
-    " coalesce(x.stock_item_name, ''), CASE WHEN books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', ''))"
-    "  = 'credit_note' THEN '-1' ELSE '1' END,"
-    " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
-    " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
-    "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
-    " coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '')"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
-    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
-    "  AND ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
-    "  AND ($5 = '' OR coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $5)"
-    " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', '')";
+// The same lines in bill order, by day then number as the database orders them, of one item's key and one
+// customer's key ($4, $5) or of all (empty).
+const std::string kBillLinesSql = std::string(kMarginLinesSql) +
+    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
+    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)"
+    " ORDER BY v.day, coalesce(v.voucher_number, '')";
 
 // Every purchase line of the items up to a day: item key, day, voucher number, value in paise, quantity.
 const char* const kPurchaseLinesSql =
@@ -300,7 +297,7 @@ Paise costOf(const Decimal& q, const Decimal& rate) {
 
 // Lines of one day, customer and item.
 struct Line {
-  std::string day, customer, customerName, item, itemName;
+  std::string_view day, customer, customerName, item, itemName;  // the period's texts (PeriodLines::texts)
   Paise value = 0, margin = 0;  // signed: a credit note down; the margin of the costed lines alone
   Paise cost = 0;               // the costed lines' goods cost
   int lines = 0, uncosted = 0;
@@ -325,11 +322,30 @@ std::string revisionOf(pg_conn* conn, const std::string& company) {
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 
+// One item line of a bill as the bills list it. Its texts are the period's own, each kept once.
+struct BillLine {
+  const std::string* voucher = nullptr;   // the voucher's GUID
+  const std::string* number = nullptr;
+  const std::string* day = nullptr;
+  std::string qty;                        // unsigned, as read
+  std::optional<Decimal> quantity;        // the same, read
+  const std::string* party = nullptr;     // the voucher's party name
+  const std::string* customer = nullptr;  // the party's key (its GUID, else its name)
+  const std::string* item = nullptr;      // the item's key (its GUID, else its name)
+  const std::string* itemName = nullptr;
+  const std::string* itemGuid = nullptr;
+  std::uint32_t line = 0;                 // its day, customer and item's Line
+  bool credit = false;                    // a credit note
+  Paise value = 0;                        // unsigned
+};
+
 // A period's lines for every item and customer, kept per revision of the books: the rankings, months and
 // splits of one period all read the same lines, and reading them is most of an answer's time.
 struct PeriodLines {
   std::vector<Line> lines;
-  std::vector<TextRow> bills;  // each line as kBillLinesSql gives it, in bill order
+  std::vector<BillLine> bills;  // in bill order: by day, then number
+  std::unordered_map<std::string, Decimal> rates;  // each item's cost rate as on the period's end, by its GUID
+  std::deque<std::string> texts;                   // what the lines and bills point at
 };
 struct LineCache {
   std::mutex mutex;
@@ -340,68 +356,218 @@ LineCache& lineCache() {
   return c;
 }
 
-std::vector<Line> queryLines(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                             const std::string& item, const std::string& customer, std::vector<TextRow>* bills = nullptr) {
-  std::map<std::string, Decimal> rates;
-  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
-    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
-  // Summed by day, customer and item, in the order first met.
-  std::map<std::tuple<std::string, std::string, std::string>, size_t> at;
-  std::vector<Line> out;
-  for (const TextRow& r : textRows(conn, kMarginLinesSql, {company, from, to, item, customer})) {
-    if (bills) bills->push_back({r[9], r[10], r[0], r[2], r[3], r[4], r[6], r[7], r[8], r[1]});
-    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[1].value_or(""), r[3].value_or("")}, out.size());
-    if (fresh) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
-    Line& l = out[it->second];
-    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+// The connections a period's reads share out between them.
+stored_rows::SideConnections& sideConnections() {
+  static stored_rows::SideConnections side;
+  return side;
+}
+
+// Runs a statement that returns no rows; a failure is a 500 refusal.
+void command(pg_conn* conn, const std::string& sql) {
+  PGresult* r = PQexec(conn, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  const std::string error = ok ? std::string() : PQerrorMessage(conn);
+  PQclear(r);
+  if (!ok) throw IngestRefusalError(500, "database_error", error);
+}
+
+// A read-only transaction on the connection that sees one snapshot, ended (rolled back) when it goes.
+struct ReadTransaction {
+  pg_conn* conn;
+  explicit ReadTransaction(pg_conn* c) : conn(c) { command(conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+  ~ReadTransaction() { PQclear(PQexec(conn, "ROLLBACK")); }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+};
+
+// Builds a period's lines from kMarginLinesSql's rows, given in their order.
+class PeriodBuilder {
+ public:
+  explicit PeriodBuilder(PeriodLines& out) : out_(out) {}
+
+  void add(const stored_rows::RowView& r) {
+    const std::string_view day = r.text(0), partyGuid = r.text(1), partyName = r.text(2), voucher = r.text(8), number = r.text(9);
+    // A voucher's lines come together: its texts are kept once for all of them.
+    if (!voucher_ || day != last_[0] || partyGuid != last_[1] || partyName != last_[2] || voucher != last_[3] || number != last_[4]) {
+      day_ = days_.keep(day, out_.texts);
+      voucher_ = &out_.texts.emplace_back(voucher);
+      number_ = &out_.texts.emplace_back(number);
+      party_ = names_.keep(partyName, out_.texts);
+      customer_ = partyGuid.empty() ? party_ : names_.keep(partyGuid, out_.texts);
+      last_[0] = *day_;
+      last_[1] = partyGuid.empty() ? std::string_view() : std::string_view(*customer_);
+      last_[2] = *party_;
+      last_[3] = *voucher_;
+      last_[4] = *number_;
+    }
+    const std::string_view itemGuid = r.text(3), itemName = r.text(4), value = r.text(6);
+    const std::string* guid = names_.keep(itemGuid, out_.texts);
+    Item& item = items_[guid];
+    if (!item.name || *item.name != itemName) {
+      item.name = names_.keep(itemName, out_.texts);
+      item.key = itemGuid.empty() ? item.name : guid;
+    }
+    BillLine& b = out_.bills.emplace_back();
+    b.voucher = voucher_;
+    b.number = number_;
+    b.day = day_;
+    b.qty = r.text(7);
+    b.quantity = decimalOf(b.qty);
+    b.party = party_;
+    b.customer = customer_;
+    b.item = item.key;
+    b.itemName = item.name;
+    b.itemGuid = guid;
+    b.credit = !r.isNull(5);
+    std::from_chars(value.data(), value.data() + value.size(), b.value);
+    auto [it, fresh] = at_.try_emplace(At{day_, customer_, item.key}, out_.lines.size());
+    if (fresh) out_.lines.push_back({*day_, *customer_, *party_, *item.key, *item.name});
+    b.line = std::uint32_t(it->second);
+    Line& l = out_.lines[it->second];
+    const Paise sign = b.credit ? -1 : 1;
     ++l.lines;
-    l.value += sign * value;
-    const auto rate = rates.find(r[5].value_or(""));
-    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
-    if (q) l.qty += sign * millionths(*q);
-    if (rate == rates.end() || !q)
-      ++l.uncosted;
-    else {
-      const Paise cost = costOf(*q, rate->second);
-      l.margin += sign * (value - cost);
+    l.value += sign * b.value;
+    if (b.quantity) l.qty += sign * millionths(*b.quantity);
+  }
+
+  // The lines' costs at the items' rates, once every line is in; then the bills in bill order.
+  void finish() {
+    std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID
+    for (const BillLine& b : out_.bills) {
+      auto [rated, unseen] = rateOf.try_emplace(b.itemGuid, nullptr);
+      if (unseen)
+        if (const auto found = out_.rates.find(*b.itemGuid); found != out_.rates.end()) rated->second = &found->second;
+      Line& l = out_.lines[b.line];
+      if (!rated->second || !b.quantity) {
+        ++l.uncosted;
+        continue;
+      }
+      const Paise sign = b.credit ? -1 : 1, cost = costOf(*b.quantity, *rated->second);
+      l.margin += sign * (b.value - cost);
       l.cost += sign * cost;
     }
-  }
-  if (bills)
-    std::stable_sort(bills->begin(), bills->end(), [](const TextRow& a, const TextRow& b) {
-      return std::tie(a[2], a[1]) < std::tie(b[2], b[1]);  // by day, then number
+    std::stable_sort(out_.bills.begin(), out_.bills.end(), [](const BillLine& a, const BillLine& b) {
+      if (a.day != b.day) return *a.day < *b.day;  // each text is kept once: another one is another text
+      return a.number != b.number && *a.number < *b.number;
     });
-  return out;
+  }
+
+ private:
+  // Texts kept once each: a few hundred days, and the names and GUIDs of the parties and items.
+  struct Kept {
+    std::unordered_map<std::string_view, const std::string*> at;
+    const std::string* keep(std::string_view t, std::deque<std::string>& texts) {
+      const auto it = at.find(t);
+      if (it != at.end()) return it->second;
+      const std::string* held = &texts.emplace_back(t);
+      at.emplace(*held, held);
+      return held;
+    }
+  };
+  struct Item {
+    const std::string* key = nullptr;
+    const std::string* name = nullptr;
+  };
+  struct At {
+    const std::string *day, *customer, *item;
+    bool operator==(const At&) const = default;
+  };
+  struct AtHash {
+    size_t operator()(const At& a) const {
+      const std::hash<const void*> h;
+      return h(a.day) ^ (h(a.customer) * 31) ^ (h(a.item) * 1000003);
+    }
+  };
+  PeriodLines& out_;
+  Kept days_, names_;
+  std::unordered_map<const std::string*, Item> items_;  // by the item's GUID
+  std::unordered_map<At, size_t, AtHash> at_;
+  std::string_view last_[5];  // the last voucher's day, party GUID and name, GUID and number
+  const std::string *day_ = nullptr, *voucher_ = nullptr, *number_ = nullptr, *party_ = nullptr, *customer_ = nullptr;
+};
+
+// The period's lines, summed by day, customer and item in the order first met, and each as a bill line. The
+// period is read in up to three parts at once, the later ones on side connections beside the request's, all
+// in one snapshot (so they add up to one reading of the books), the first side one also reading the items'
+// rates.
+void readPeriod(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, PeriodLines& out) {
+  PeriodBuilder built(out);
+  const QDate first = dayOf(from), last = dayOf(to);
+  std::vector<std::unique_ptr<stored_rows::SideConnection>> sides;
+  if (first < last && PQtransactionStatus(conn) == PQTRANS_IDLE)
+    for (int i = 0; i < 2; ++i) {
+      auto side = std::make_unique<stored_rows::SideConnection>(&sideConnections(), conn);
+      if (!side->conn) break;
+      sides.push_back(std::move(side));
+    }
+  if (sides.empty()) {
+    for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+      if (const auto d = decimalOf(r[1].value_or(""))) out.rates[r[0].value_or("")] = *d;
+    stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) { built.add(r); });
+    built.finish();
+    return;
+  }
+  // The parts' last days: the period's days shared out evenly (a part may be empty).
+  const qint64 parts = qint64(sides.size()) + 1, span = first.daysTo(last);
+  std::vector<std::string> ends;
+  for (qint64 i = 1; i < parts; ++i) ends.push_back(ymdOf(first.addDays(span * i / parts)));
+  ends.push_back(to);
+  const auto startOf = [&](size_t part) { return part == 0 ? from : ymdOf(dayOf(ends[part - 1]).addDays(1)); };
+  const ReadTransaction reading(conn);
+  std::string id;  // read here, never from a read kept for the request: each transaction has its own
+  stored_rows::eachRow(conn, "SELECT pg_export_snapshot()", {}, [&](const stored_rows::RowView& r) { id = r.text(0); });
+  std::string set = "SET TRANSACTION SNAPSHOT '";
+  for (const char c : id)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') set += c;  // its id is hex digits and dashes
+  set += "'";
+  std::vector<std::future<std::vector<stored_rows::HeldRows>>> later;
+  for (size_t i = 0; i < sides.size(); ++i)
+    later.push_back(std::async(std::launch::async, [&, i] {
+      pg_conn* side = sides[i]->conn;
+      const ReadTransaction beside(side);
+      command(side, set);
+      std::vector<stored_rows::HeldRows> held;
+      held.emplace_back(side, kMarginLinesSql, std::vector<std::string>{company, startOf(i + 1), ends[i + 1]});
+      if (i == 0) held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, to});
+      return held;
+    }));
+  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, ends[0]}, [&](const stored_rows::RowView& r) { built.add(r); });
+  for (size_t i = 0; i < later.size(); ++i) {
+    const std::vector<stored_rows::HeldRows> held = later[i].get();
+    held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
+    if (i == 0)
+      held[1].each([&](const stored_rows::RowView& r) {
+        if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
+      });
+  }
+  built.finish();
 }
 
 // The period's lines for every item and customer, read once per revision of the books.
 std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
-                                               const std::string& to, bool read) {
+                                               const std::string& to) {
   const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
   {
     std::lock_guard lock(lineCache().mutex);
     if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) return it->second;
   }
-  if (!read) return nullptr;
   auto made = std::make_shared<PeriodLines>();
-  made->lines = queryLines(conn, company, from, to, {}, {}, &made->bills);
+  readPeriod(conn, company, from, to, *made);
   std::lock_guard lock(lineCache().mutex);
   if (lineCache().byKey.size() >= 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
   lineCache().byKey[key] = made;
   return made;
 }
 
-// Shared with the cache, not copied, when the whole period is asked for.
-std::shared_ptr<const std::vector<Line>> marginLines(pg_conn* conn, const std::string& company, const std::string& from,
-                                                     const std::string& to, const std::string& item = {},
-                                                     const std::string& customer = {}) {
-  // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
-  const std::shared_ptr<const PeriodLines> period = periodLines(conn, company, from, to, true);
+// One item's or customer's lines of the period (shared with it, not copied, when neither is named); their
+// texts stay the period's, so it lives as long as they do.
+std::shared_ptr<const std::vector<Line>> linesOf(const std::shared_ptr<const PeriodLines>& period, const std::string& item = {},
+                                                 const std::string& customer = {}) {
   if (item.empty() && customer.empty()) return std::shared_ptr<const std::vector<Line>>(period, &period->lines);
-  auto out = std::make_shared<std::vector<Line>>();
+  auto out = std::make_shared<std::pair<std::shared_ptr<const PeriodLines>, std::vector<Line>>>(period, std::vector<Line>());
   for (const Line& l : period->lines)
-    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out->push_back(l);
-  return out;
+    if ((item.empty() || l.item == item) && (customer.empty() || l.customer == customer)) out->second.push_back(l);
+  return std::shared_ptr<const std::vector<Line>>(out, &out->second);
 }
 
 std::string booksBegin(pg_conn* conn, const std::string& company) {
@@ -478,16 +644,14 @@ struct Keyed {
   Summed sum;
 };
 std::vector<Keyed> byKey(const std::vector<Line>& lines, bool byItem) {
-  std::map<std::string, Keyed> m;
-  std::vector<std::string> order;
-  for (const Line& l : lines) {
-    const std::string& key = byItem ? l.item : l.customer;
-    auto [it, fresh] = m.try_emplace(key, Keyed{key, byItem ? l.itemName : l.customerName, {}});
-    if (fresh) order.push_back(key);
-    it->second.sum.add(l);
-  }
+  std::unordered_map<std::string_view, size_t> at;  // into out, in the order first met
   std::vector<Keyed> out;
-  for (const std::string& k : order) out.push_back(std::move(m.at(k)));
+  for (const Line& l : lines) {
+    const std::string_view key = byItem ? l.item : l.customer;
+    auto [it, fresh] = at.try_emplace(key, out.size());
+    if (fresh) out.push_back(Keyed{std::string(key), std::string(byItem ? l.itemName : l.customerName), {}});
+    out[it->second].sum.add(l);
+  }
   std::stable_sort(out.begin(), out.end(), [](const Keyed& a, const Keyed& b) { return a.sum.margin > b.sum.margin; });
   return out;
 }
@@ -615,33 +779,37 @@ bool rateAbove(const Entry& a, const Entry& b) {
   return __int128(a.sum.margin) * b.sum.value > __int128(b.sum.margin) * a.sum.value;
 }
 
-// One entry per item of each bill of the window, costed at the item's rate, in bill order.
+// One entry per item of each bill of the window, costed at the item's rate (`rates`, by the item's key), in
+// bill order.
 std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                               const std::string& item, const std::string& customer) {
-  std::map<std::string, Decimal> rates;
-  for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
-    if (const auto d = decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+                               const std::string& item, const std::string& customer,
+                               const std::unordered_map<std::string, Decimal>& rates) {
   std::map<std::pair<std::string, std::string>, size_t> at;
   std::vector<Entry> out;
-  for (const TextRow& r : textRows(conn, kBillLinesSql, {company, from, to, item, customer})) {
-    auto [it, fresh] = at.try_emplace({r[0].value_or(""), r[4].value_or("")}, out.size());
+  stored_rows::eachRow(conn, kBillLinesSql.c_str(), {company, from, to, item, customer}, [&](const stored_rows::RowView& r) {
+    const std::string_view partyGuid = r.text(1), itemGuid = r.text(3);
+    std::string itemKey(itemGuid.empty() ? r.text(4) : itemGuid);
+    auto [it, fresh] = at.try_emplace({std::string(r.text(8)), itemKey}, out.size());
     if (fresh) {
       Entry e;
-      e.voucher = r[0].value_or("");
-      e.number = r[1].value_or("");
-      e.day = r[2].value_or("");
-      e.customerName = r[3].value_or("");
-      e.item = r[4].value_or("");
-      e.itemName = r[5].value_or("");
-      e.customer = r[9].value_or("");
+      e.voucher = r.text(8);
+      e.number = r.text(9);
+      e.day = r.text(0);
+      e.customerName = r.text(2);
+      e.item = itemKey;
+      e.itemName = r.text(4);
+      e.customer = partyGuid.empty() ? r.text(2) : partyGuid;
       out.push_back(std::move(e));
     }
     Summed& s = out[it->second].sum;
-    const Paise sign = paiseOf(r[6]), value = paiseOf(r[7]);
+    const Paise sign = r.isNull(5) ? 1 : -1;
+    Paise value = 0;
+    const std::string_view v = r.text(6);
+    std::from_chars(v.data(), v.data() + v.size(), value);
     ++s.lines;
     s.value += sign * value;
-    const auto rate = rates.find(r[4].value_or(""));
-    const std::optional<Decimal> q = decimalOf(r[8].value_or(""));
+    const auto rate = rates.find(itemKey);
+    const std::optional<Decimal> q = decimalOf(std::string(r.text(7)));
     if (rate == rates.end() || !q) {
       ++s.uncosted;
     } else {
@@ -649,7 +817,7 @@ std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const 
       s.margin += sign * (value - cost);
       s.cost += sign * cost;
     }
-  }
+  });
   return out;
 }
 
@@ -664,7 +832,7 @@ void putEffects(Json& out, const std::vector<Line>& earlier, const std::vector<L
     __int128 qty = 0;
     int uncosted = 0;
   };
-  std::map<std::string, std::pair<Side, Side>> items;
+  std::map<std::string_view, std::pair<Side, Side>> items;
   for (const auto* set : {&earlier, &current})
     for (const Line& l : *set) {
       Side& side = set == &earlier ? items[l.item].first : items[l.item].second;
@@ -1425,19 +1593,23 @@ const std::string kEmpty;
 // A JSON string of the text, as the answer's writer writes it.
 void quoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
+  size_t plain = 0;  // the start of the run of characters written as they are
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
+    if (c != '"' && c != '\\' && u >= 0x20) continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    if (u < 0x20) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", u);
       out += buf;
     } else {
+      out += '\\';
       out += c;
     }
   }
+  out.append(text.substr(plain));
   out += '"';
 }
 
@@ -1467,7 +1639,9 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
-  const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::marginLines(conn, company, from, to, item, customer);
+  // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
+  const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to);
+  const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::linesOf(period, item, customer);
   const std::vector<smr::Line>& lines = *linesHeld;
   const std::string begins = smr::booksBegin(conn, company);
   smr::Summed total;
@@ -1488,7 +1662,8 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     // The comparisons: the earlier window read as the current one is, each with its own history state.
     const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
     if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
-    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld = smr::marginLines(conn, company, pFrom, pTo, item, customer);
+    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld =
+        smr::linesOf(smr::periodLines(conn, company, pFrom, pTo), item, customer);
     const std::vector<smr::Line>& earlier = *earlierHeld;
     smr::Summed before;
     for (const smr::Line& l : earlier) before.add(l);
@@ -1512,11 +1687,13 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       out["profit_rate_divergence"] = (dm > 0 && dp < 0) || (dm < 0 && dp > 0);
     }
     // The change by customer and item.
-    std::map<std::pair<std::string, std::string>, std::pair<Json, smr::Paise>> cells;
+    std::map<std::pair<std::string_view, std::string_view>, std::pair<Json, smr::Paise>> cells;
     for (const auto* set : {&earlier, &lines})
       for (const smr::Line& l : *set) {
         auto& c = cells[{l.customer, l.item}];
-        if (c.first.is_null()) c.first = Json{{"customer_guid", l.customer}, {"customer_name", l.customerName}, {"item_guid", l.item}, {"item_name", l.itemName}};
+        if (c.first.is_null())
+          c.first = Json{{"customer_guid", std::string(l.customer)}, {"customer_name", std::string(l.customerName)},
+                         {"item_guid", std::string(l.item)}, {"item_name", std::string(l.itemName)}};
         c.second += set == &lines ? l.margin : -l.margin;
       }
     Json list = Json::array();
@@ -1577,9 +1754,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
   const smr::Paise knownCost = total.cost;  // before any estimate
   int estimated = 0;
   if (withBills && (total.uncosted > 0 || allBills)) {
-    std::unordered_map<std::string, smr::Decimal> rates;
-    for (const TextRow& r : textRows(conn, smr::kCostRatesSql, {company, to}))
-      if (const auto d = smr::decimalOf(r[1].value_or(""))) rates[r[0].value_or("")] = *d;
+    const std::unordered_map<std::string, smr::Decimal>& rates = period->rates;
     struct Purchase {
       std::string day, number;
       smr::Paise value;
@@ -1597,28 +1772,26 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       const auto it = purchases->find(itemKey);
       return it == purchases->end() ? nullptr : &it->second;
     };
-    // The period's lines serve here too when they are at hand (they are: the totals above read them).
-    std::vector<TextRow> read;
-    const std::vector<TextRow>* billLines = &read;
-    const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to, false);
-    if (period && item.empty() && customer.empty()) {
-      billLines = &period->bills;
-    } else if (period) {
-      for (const TextRow& r : period->bills)
-        if ((item.empty() || r[4] == item) && (customer.empty() || r[9] == customer)) read.push_back(r);
-    } else {
-      read = textRows(conn, smr::kBillLinesSql, {company, from, to, item, customer});
-    }
-    if (allBills) billsText.reserve(billLines->size() * 320);
-    for (const TextRow& r : *billLines) {
-      const std::string& itemKey = r[4] ? *r[4] : kEmpty;
-      const std::string& day = r[2] ? *r[2] : kEmpty;
-      const std::optional<smr::Decimal> q = r[8] ? smr::decimalOf(*r[8]) : std::nullopt;
-      const smr::Paise sign = smr::paiseOf(r[6]), value = smr::paiseOf(r[7]);
-      const auto rate = rates.find(itemKey);
-      const bool costed = rate != rates.end() && q;  // as the totals count a line costed
+    // The period's bill lines, or one item's or customer's of them.
+    std::vector<const smr::BillLine*> billLines;
+    billLines.reserve(item.empty() && customer.empty() ? period->bills.size() : 0);
+    for (const smr::BillLine& b : period->bills)
+      if ((item.empty() || *b.item == item) && (customer.empty() || *b.customer == customer)) billLines.push_back(&b);
+    if (allBills) billsText.reserve(billLines.size() * 320);
+    // The rate of each item key, found once.
+    std::unordered_map<const std::string*, const smr::Decimal*> rateOf;
+    for (const smr::BillLine* bill : billLines) {
+      const smr::BillLine& r = *bill;
+      const std::string& itemKey = *r.item;
+      const std::string& day = *r.day;
+      const std::optional<smr::Decimal>& q = r.quantity;
+      const smr::Paise sign = r.credit ? -1 : 1, value = r.value;
+      auto [rated, unseen] = rateOf.try_emplace(r.item, nullptr);
+      if (unseen)
+        if (const auto found = rates.find(itemKey); found != rates.end()) rated->second = &found->second;
+      const smr::Decimal* rate = rated->second;
+      const bool costed = rate && q;  // as the totals count a line costed
       if (costed && !allBills) continue;
-      // Built member by member in place: the company's bills run to tens of thousands of rows.
       // Written as text: the company's bills run to tens of thousands of rows, and building each as a map
       // and then writing it out was most of the answer's time.
       if (!first) billsText += ',';
@@ -1626,20 +1799,20 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       billsText += "{\"item_guid\":";
       quoted(billsText, itemKey);
       billsText += ",\"voucher_guid\":";
-      quoted(billsText, r[0] ? *r[0] : kEmpty);
+      quoted(billsText, *r.voucher);
       billsText += ",\"voucher_number\":";
-      quoted(billsText, r[1] ? *r[1] : kEmpty);
+      quoted(billsText, *r.number);
       billsText += ",\"date\":";
       quoted(billsText, day);
       billsText += ",\"party\":";
-      quoted(billsText, r[3] ? *r[3] : kEmpty);
+      quoted(billsText, *r.party);
       billsText += ",\"sales_value\":";
       quoted(billsText, smr::decimal(sign * value));
       if (costed) {
         // A costed line: at the item's rate, as the totals cost it.
-        const smr::Paise cost = smr::costOf(*q, rate->second);
+        const smr::Paise cost = smr::costOf(*q, *rate);
         billsText += ",\"quantity\":";
-        quoted(billsText, *r[8]);
+        quoted(billsText, r.qty);
         billsText += ",\"is_estimated\":false,\"cost_value\":";
         quoted(billsText, smr::decimal(sign * cost));
         billsText += ",\"margin\":";
@@ -1702,7 +1875,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     const std::string dim = json::find(request, "dimension") ? smr::textArg(request, "dimension") : std::string("items");
     if (dim != "items" && dim != "customers" && dim != "bills") smr::bad("dimension must be items, customers or bills");
     out["dimension"] = dim;
-    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer)
+    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer, period->rates)
                                                      : smr::entriesOf(lines, dim == "items");
     if (ranking.count(id)) {
       const Json* limit = json::find(request, "limit");
