@@ -163,8 +163,11 @@ void PgCluster::start(bool keep) {
                 "work_mem=256MB",
                 "-c",
                 "shared_buffers=256MB",
+                // Routes read beside their request on side connections, and the decks' prebuild sends many
+                // requests at once: at 8 (5 for roles that are not superusers) a read-only SQL reader found
+                // no room left.
                 "-c",
-                "max_connections=8",
+                "max_connections=24",
                 "-c",
                 "max_parallel_workers_per_gather=0",
                 // The books model's recursive group walk makes the planner guess millions of rows, so reads
