@@ -175,6 +175,32 @@ struct Shown {
   QString exact, comparison;
 };
 
+// The metric screen made over `services` in `window`, with `properties` set before it completes; none when its
+// QML does not load.
+struct MetricPage {
+  MetricDetailScreenState* state = nullptr;
+  std::unique_ptr<QQuickItem> root;
+};
+MetricPage makeMetricPage(QQmlEngine& engine, QQuickWindow& window, const MetricDetailServices& services,
+                          const QVariantMap& properties) {
+  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/MetricDetailScreen.qml"_s));
+  QObject* made = component.beginCreate(engine.rootContext());
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return {};
+  }
+  for (auto it = properties.begin(); it != properties.end(); ++it) made->setProperty(it.key().toUtf8().constData(), it.value());
+  MetricPage page;
+  page.state = qobject_cast<MetricDetailScreenState*>(made->property("screenState").value<QObject*>());
+  page.state->setServices(services);
+  component.completeCreate();
+  page.root.reset(qobject_cast<QQuickItem*>(made));
+  page.root->setParentItem(window.contentItem());
+  page.root->setSize(QSizeF(390, 844));
+  window.show();
+  return page;
+}
+
 // Opens the metric screen over `route`, lets it draw its waiting frame, then (with `gate`) hands back every reply
 // at once and times it to the first frame with all rows. Without a gate the replies flow as they come.
 Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, const CallRoutePtr& route, Gate* gate,
@@ -188,25 +214,16 @@ Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, 
   services.notice = [](QObject*, QString) {};
   QQuickWindow window;
   window.resize(390, 844);
-  QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/MetricDetailScreen.qml"_s));
-  QObject* made = component.beginCreate(engine.rootContext());
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    std::exit(1);
-  }
-  made->setProperty("metric", reportMetricId(metric));
+  QVariantMap properties{{u"metric"_s, reportMetricId(metric)}};
   if (metric != ReportMetric::stock) {
-    made->setProperty("filter", u"custom"_s);
-    made->setProperty("fromYmd", sample.fromYmd);
-    made->setProperty("toYmd", sample.toYmd);
+    properties.insert(u"filter"_s, u"custom"_s);
+    properties.insert(u"fromYmd"_s, sample.fromYmd);
+    properties.insert(u"toYmd"_s, sample.toYmd);
   }
-  auto* state = qobject_cast<MetricDetailScreenState*>(made->property("screenState").value<QObject*>());
-  state->setServices(services);
-  component.completeCreate();
-  std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(made));
-  root->setParentItem(window.contentItem());
-  root->setSize(QSizeF(390, 844));
-  window.show();
+  MetricPage page = makeMetricPage(engine, window, services, properties);
+  if (!page.state) std::exit(1);
+  MetricDetailScreenState* state = page.state;
+  std::unique_ptr<QQuickItem>& root = page.root;
   Shown shown;
   if (gate) {
     bench_frame::drawNow(&window);
@@ -337,20 +354,9 @@ int main(int argc, char** argv) {
     };
     QQuickWindow window;
     window.resize(390, 844);
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/MetricDetailScreen.qml"_s));
-    QObject* made = component.beginCreate(engine.rootContext());
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      return 1;
-    }
-    made->setProperty("metric", u"stock"_s);
-    auto* state = qobject_cast<MetricDetailScreenState*>(made->property("screenState").value<QObject*>());
-    state->setServices(services);
-    component.completeCreate();
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(made));
-    root->setParentItem(window.contentItem());
-    root->setSize(QSizeF(390, 844));
-    window.show();
+    MetricPage page = makeMetricPage(engine, window, services, {{u"metric"_s, u"stock"_s}});
+    if (!page.state) return 1;
+    MetricDetailScreenState* state = page.state;
     spinUntil([&] { return !state->firstLoad(); });
     QElapsedTimer t;
     t.start();
