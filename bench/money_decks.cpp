@@ -19,13 +19,12 @@
 // median 26-40 ms against 21-31 ms, 1.25-1.29 times, met. The Receivables deck's full read to first frame (this
 // machine, quiet): median 14.6 ms against 10.9 ms, 1.34 times, met. The burn fold 0.49-0.52 us a row, met (0.8-1.4
 // before the rows were read in one pass, and 2.4-2.5 while every row's ledger and voucher were looked up by a
-// converted text and the reply's rows copied); the Burn Report's first frame over 10,000 payments (load 6-9)
-// 25.4-27.0 ms against 14.6-15.3 ms, 1.71-1.76 times at 3 runs, and 26.7-26.8 ms against 13.1-13.2 ms, 2.03 times
-// at 9 (VELMORA_BENCH_RUNS=27), NOT met reliably. What is left is the reply's 20,000 rows: made here on the UI
-// thread by the stand-in below (about 7 ms) and freed as the fold reads them (about 4 ms); a reply made off the
-// UI thread, as the app's client decodes one, and freed on a pooled thread measured 20.3-22.0 ms against
-// 14.3-16.7 ms, 1.3-1.4 times. (Before: 30.5-36.8 ms against 12.7-18.8 ms, 1.96-2.57 times; 64.8 ms against
-// 15.6 ms; and without the pace and days cards, 53.7 ms against 6.1 ms.) The
+// converted text and the reply's rows copied); the Burn Report's first frame over 10,000 payments, its window
+// reply handed over as the client hands over one it parsed (load 8-13, 9 runs): median 31.6 ms against 22.7 ms,
+// 1.39 times, met. (While the reply's 20,000 rows were made here on the UI thread at the call, about 7 ms the
+// client spends on its worker: 25.4-27.0 ms against 14.6-15.3 ms, 1.71-1.76 times at 3 runs, and 2.03 times at
+// 9, NOT met reliably; before the one-pass fold 30.5-36.8 ms against 12.7-18.8 ms; 64.8 ms against 15.6 ms; and
+// without the pace and days cards, 53.7 ms against 6.1 ms.) The
 // Outflow deck with 500 lines (its split and biggest payments made too) 15.4 ms against 12.5 ms, 1.23 times,
 // met (before the lines' keys were made only with owner figures: 1.94 times); a week's "Load 10 more" 0.57 ms,
 // met (29 ms while every change sorted the biggest payments by made keys); a category switch over 1,500 lines
