@@ -20,6 +20,7 @@
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "frame_clock.h"
+#include "kits/report/onb_burn_repository.h"
 #include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
 #include "screens/onb_decks/onb_swipe_sales.h"
@@ -35,6 +36,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -292,5 +294,40 @@ int main(int argc, char** argv) {
   });
   std::printf("runReadQuery of a %zu-row page: min %.1f ms, median %.1f ms (goal under 200 ms): %s\n", rows, read.min / 1e6,
               read.median / 1e6, read.median / 1e6 < 200 ? "met" : "NOT met");
+
+  {
+    // The Burn Report's statements through the stand-in, each timed from its call to its reply, as the deck
+    // folds the books' last financial year and its last month (the attribution's statements go up to three at
+    // once, as the repository sends them). A kind is a statement's opening words.
+    std::map<std::string, std::vector<double>> perKind;
+    const auto timed = makeCallRoute([c = cloud->client.get(), &perKind](QString name, Json params) -> QCoro::Task<Json> {
+      const std::string sql = params.value("sql", std::string());
+      QElapsedTimer t;
+      t.start();
+      auto asking = c->rpcLong(std::move(name), std::move(params));
+      Json reply = co_await std::move(asking);
+      perKind[sql.substr(0, 72)].push_back(double(t.nsecsElapsed()) / 1e6);
+      co_return reply;
+    });
+    OnbBurnRepository repo(std::make_shared<OnbRemoteDb>(cloud->company, timed, timed));
+    const auto ledgers = testing_support::run(repo.ledgerMap(cloud->company));
+    const QString end = qs(books.company.endingAt);
+    const QString yearFrom = QDate::fromString(end, u"yyyyMMdd"_s).addYears(-1).addDays(1).toString(u"yyyyMMdd"_s);
+    const QString monthFrom = end.left(6) + u"01"_s;
+    for (int i = 0; i < std::max(1, runs / 3); ++i) {
+      (void)testing_support::run(repo.fold(cloud->company, yearFrom, end, ledgers));
+      (void)testing_support::run(repo.fold(cloud->company, monthFrom, end, ledgers));
+    }
+    bool allMet = !perKind.empty();
+    for (auto& [kind, ms] : perKind) {
+      std::sort(ms.begin(), ms.end());
+      const bool met = ms.back() < 1000;
+      allMet = allMet && met;
+      std::printf("burn statement \"%s...\": %zu reads, median %.1f ms, max %.1f ms (goal under 1 s): %s\n", kind.c_str(),
+                  ms.size(), ms[ms.size() / 2], ms.back(), met ? "met" : "NOT met");
+    }
+    std::printf("burn statements, %zu kinds over the year %s-%s and its last month: %s\n", perKind.size(),
+                qPrintable(yearFrom), qPrintable(end), allMet ? "all met" : "NOT all met");
+  }
   return 0;
 }

@@ -202,9 +202,15 @@ Rectangle {
                         topPadding: 12; bottomPadding: 12
                         text: viewState.emptyLine
                     }
+                    // A row is made without loaders: a "Load more" makes ten at once, and each loader a row
+                    // held cost more than the row's own text.
                     Repeater {
                         model: viewState.rows
-                        delegate: Item {
+                        delegate: viewState.credit ? creditRow : owingRow
+                    }
+                    Component {
+                        id: owingRow
+                        Item {
                             id: row
                             required property int index
                             required property string rowKey
@@ -214,56 +220,71 @@ Rectangle {
                             required property string side
                             objectName: "receivable-customer-" + ledgerGuid
                             width: parent ? parent.width : 0
-                            height: (body.item ? body.item.height : 0) + 24
+                            height: body.height + 24
                             Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                            // Only the layout of the list's side is made: a "Load more" makes ten rows, not twenty.
-                            Loader {
+                            // Laid out as the ledger lists lay out a party: the name in 3 shares beside the amount
+                            // in up to 2 when there is room, else the amount right-aligned on a line under it.
+                            Item {
                                 id: body
                                 x: 16; y: 12
                                 width: parent.width - 32
-                                sourceComponent: viewState.credit ? creditLine : owingLine
-                            }
-                            Component {
-                                id: owingLine
-                                LedgerPartyLayout {
-                                    id: owingLayout
-                                    main: Component {
-                                        Row {
-                                            spacing: 6
-                                            StyledText { width: Math.min(implicitWidth, owingLayout.width - 24); role: "reportName"; wrapMode: Text.Wrap; text: row.name }
-                                            StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-                                        }
-                                    }
-                                    side: Component {
-                                        Row {
-                                            spacing: 6
-                                            QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
-                                            StyledText { role: "reportBody"; text: row.side }
-                                        }
-                                    }
+                                readonly property bool sideBySide: DashKit.sideBySide(width, AppTypography.scale)
+                                readonly property real share: Math.max(0, width - 12) / 5
+                                height: sideBySide ? Math.max(nameRow.height, amountRow.height) : nameRow.height + 8 + amountRow.height
+                                Row {
+                                    id: nameRow
+                                    width: body.sideBySide ? 3 * body.share : body.width
+                                    spacing: 6
+                                    StyledText { width: Math.min(implicitWidth, body.width - 24); role: "reportName"; wrapMode: Text.Wrap; text: row.name }
+                                    StyledText { role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                                }
+                                Row {
+                                    id: amountRow
+                                    width: Math.min(implicitWidth, body.sideBySide ? 2 * body.share : body.width)
+                                    x: body.sideBySide ? nameRow.width + 12 : body.width - width
+                                    y: body.sideBySide ? 0 : nameRow.height + 8
+                                    spacing: 6
+                                    QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
+                                    StyledText { role: "reportBody"; text: row.side }
                                 }
                             }
-                            Component {
-                                id: creditLine
-                                Item {
-                                    id: creditLayout
-                                    height: screen.stackedCredit ? creditName.height + 6 + creditAmount.height
-                                                                 : Math.max(creditName.height, creditAmount.height)
-                                    StyledText {
-                                        id: creditName
-                                        width: screen.stackedCredit ? parent.width - 24 : parent.width - 24 - 12 - creditAmount.width
-                                        role: "reportName"; wrapMode: Text.Wrap; text: row.name
-                                    }
-                                    Row {
-                                        id: creditAmount
-                                        x: screen.stackedCredit ? 0 : creditName.width + 12
-                                        y: screen.stackedCredit ? creditName.height + 6 : 0
-                                        spacing: 12
-                                        QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
-                                        StyledText { role: "reportBody"; text: row.side }
-                                    }
-                                    StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
+                            VTapArea { Accessible.name: row.name; onTapped: viewState.openCustomer(row.rowKey) }
+                        }
+                    }
+                    Component {
+                        id: creditRow
+                        Item {
+                            id: row
+                            required property int index
+                            required property string rowKey
+                            required property string ledgerGuid
+                            required property string name
+                            required property string amount
+                            required property string side
+                            objectName: "receivable-customer-" + ledgerGuid
+                            width: parent ? parent.width : 0
+                            height: creditLayout.height + 24
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                            Item {
+                                id: creditLayout
+                                x: 16; y: 12
+                                width: parent.width - 32
+                                height: screen.stackedCredit ? creditName.height + 6 + creditAmount.height
+                                                             : Math.max(creditName.height, creditAmount.height)
+                                StyledText {
+                                    id: creditName
+                                    width: screen.stackedCredit ? parent.width - 24 : parent.width - 24 - 12 - creditAmount.width
+                                    role: "reportName"; wrapMode: Text.Wrap; text: row.name
                                 }
+                                Row {
+                                    id: creditAmount
+                                    x: screen.stackedCredit ? 0 : creditName.width + 12
+                                    y: screen.stackedCredit ? creditName.height + 6 : 0
+                                    spacing: 12
+                                    QbExactAmount { width: implicitWidth; prominent: true; text: row.amount }
+                                    StyledText { role: "reportBody"; text: row.side }
+                                }
+                                StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
                             }
                             VTapArea { Accessible.name: row.name; onTapped: viewState.openCustomer(row.rowKey) }
                         }
