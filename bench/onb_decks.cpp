@@ -8,7 +8,9 @@
 //   first, goal under 16 ms;
 // - the sales deck's first frame over the large books' answer, against the small books', each drawn from
 //   the deck's making to the first frame with its cards (the answer given at once: program time), goal at
-//   most twice.
+//   most twice;
+// - each Burn Report statement through the stand-in, as the deck folds the books' busiest month of payments
+//   and their last month, goal under 1 s each.
 // Figures are min and median over the runs.
 // Last runs (shared machine, load 18-21), large books: rewrite min 8.1-13.5 us, median 9.0-13.8 us, met; reveal
 // median 0.25-0.45 ms, met; the stock deck's "Load next 10" median 0.16-0.29 ms, max 0.2-0.4 ms, met (before
@@ -17,6 +19,12 @@
 // 8.1-11.3 ms, met; the first read makes the views, the stored rows' index by voucher and their statistics in
 // 19 s. Before the views let the planner see the stored rows' indexes, every read took all of a table's rows
 // out of a function and sorted them: median 0.9-1.25 s, the first read 69-93 s.
+// Burn statements (load 5-6, the busiest month 202308 of 554 payments, and the last month): groups 6.7 ms,
+// ledgers 28.7 ms, the window's rows 713 ms, bill payments 518 ms, the heads of vouchers (400 GUIDs a read)
+// 535 / 626 ms (median / max): met; NOT met: earlier debits 3.9 s, counterparts 2.8 s, statistics 4.0 s, older
+// bills 2.9 s, bill openers 3.2 s (the planner, knowing nothing of the rows' fields, joins the company's
+// vouchers or lines whole). Before a read's cursor was planned for all its rows, the window's rows of a single
+// month ran past the reader's 10 s limit, and the fold failed.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "frame_clock.h"
@@ -297,27 +305,44 @@ int main(int argc, char** argv) {
 
   {
     // The Burn Report's statements through the stand-in, each timed from its call to its reply, as the deck
-    // folds the books' last financial year and its last month (the attribution's statements go up to three at
-    // once, as the repository sends them). A kind is a statement's opening words.
+    // folds the books' busiest month of payments and their last month (the attribution's statements go up to
+    // three at once, as the repository sends them). A kind is a statement's opening words.
     std::map<std::string, std::vector<double>> perKind;
     const auto timed = makeCallRoute([c = cloud->client.get(), &perKind](QString name, Json params) -> QCoro::Task<Json> {
       const std::string sql = params.value("sql", std::string());
       QElapsedTimer t;
       t.start();
       auto asking = c->rpcLong(std::move(name), std::move(params));
-      Json reply = co_await std::move(asking);
-      perKind[sql.substr(0, 72)].push_back(double(t.nsecsElapsed()) / 1e6);
-      co_return reply;
+      try {
+        Json reply = co_await std::move(asking);
+        perKind[sql.substr(0, 72)].push_back(double(t.nsecsElapsed()) / 1e6);
+        co_return reply;
+      } catch (const std::exception& e) {
+        std::printf("burn statement failed after %.1f ms: %s\n  %s\n", double(t.nsecsElapsed()) / 1e6, e.what(), sql.c_str());
+        perKind[sql.substr(0, 72)].push_back(1e9);
+        throw;
+      }
     });
     OnbBurnRepository repo(std::make_shared<OnbRemoteDb>(cloud->company, timed, timed));
     const auto ledgers = testing_support::run(repo.ledgerMap(cloud->company));
-    const QString end = qs(books.company.endingAt);
-    const QString yearFrom = QDate::fromString(end, u"yyyyMMdd"_s).addYears(-1).addDays(1).toString(u"yyyyMMdd"_s);
-    const QString monthFrom = end.left(6) + u"01"_s;
-    for (int i = 0; i < std::max(1, runs / 3); ++i) {
-      (void)testing_support::run(repo.fold(cloud->company, yearFrom, end, ledgers));
-      (void)testing_support::run(repo.fold(cloud->company, monthFrom, end, ledgers));
-    }
+    std::map<std::string, int> payments;
+    for (const sb::Voucher& v : books.vouchers)
+      if (v.kind == sb::VoucherKind::Payment) ++payments[v.date.substr(0, 6)];
+    const auto busiest = std::max_element(payments.begin(), payments.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto monthOf = [](const QString& yyyymm) {
+      const QDate first = QDate::fromString(yyyymm + u"01"_s, u"yyyyMMdd"_s);
+      return std::pair{first.toString(u"yyyyMMdd"_s), first.addMonths(1).addDays(-1).toString(u"yyyyMMdd"_s)};
+    };
+    const std::vector<std::pair<QString, QString>> months{monthOf(qs(busiest->first)),
+                                                          monthOf(qs(books.company.endingAt).left(6))};
+    std::printf("the busiest month of payments: %s (%d payments)\n", busiest->first.c_str(), busiest->second);
+    for (int i = 0; i < std::max(1, runs / 3); ++i)
+      for (const auto& [from, to] : months) try {
+          (void)testing_support::run(repo.fold(cloud->company, from, to, ledgers));
+        } catch (const std::exception& e) {
+          std::printf("the fold of %s-%s failed: %s\n", qPrintable(from), qPrintable(to), e.what());
+        }
     bool allMet = !perKind.empty();
     for (auto& [kind, ms] : perKind) {
       std::sort(ms.begin(), ms.end());
@@ -326,8 +351,8 @@ int main(int argc, char** argv) {
       std::printf("burn statement \"%s...\": %zu reads, median %.1f ms, max %.1f ms (goal under 1 s): %s\n", kind.c_str(),
                   ms.size(), ms[ms.size() / 2], ms.back(), met ? "met" : "NOT met");
     }
-    std::printf("burn statements, %zu kinds over the year %s-%s and its last month: %s\n", perKind.size(),
-                qPrintable(yearFrom), qPrintable(end), allMet ? "all met" : "NOT all met");
+    std::printf("burn statements, %zu kinds over the busiest and the last month: %s\n", perKind.size(),
+                allMet ? "all met" : "NOT all met");
   }
   return 0;
 }

@@ -169,6 +169,17 @@ TEST_F(RemoteReadCloud, AnotherCompanyOfTheSameWorkspaceIsNeverShown) {
   EXPECT_EQ(count(company, vouchers), Json(std::int64_t(smallBooks().vouchers.size())));
   EXPECT_EQ(count(company, u"SELECT count(*) AS n FROM voucher_ledger_entries WHERE company_guid = ? AND voucher_guid = 'twin-secret'"_s),
             Json(0));
+  // A read's own test that fails on the twin's row never meets it: beneath the company's policy only tests
+  // that can neither fail nor tell anything of a row may run, a field read by name among them.
+  const Json lines = count(company, u"SELECT count(*) AS n FROM voucher_ledger_entries WHERE company_guid = ?"_s);
+  ASSERT_TRUE(lines.is_number_integer());
+  EXPECT_GT(lines.get<std::int64_t>(), 0);
+  EXPECT_EQ(count(company, u"SELECT count(*) AS n FROM voucher_ledger_entries WHERE company_guid = ? AND"
+                           " CASE WHEN voucher_guid = 'twin-secret' THEN CAST(ledger_name AS numeric) > 0 ELSE true END"_s),
+            lines);
+  EXPECT_EQ(count(company, u"SELECT count(*) AS n FROM voucher_ledger_entries l JOIN vouchers v ON v.voucher_guid ="
+                           " l.voucher_guid WHERE l.company_guid = ? AND v.voucher_guid <> 'twin-secret'"_s),
+            lines);
   // The twin reads its own.
   EXPECT_EQ(count(u"twin-co"_s, vouchers), Json(1));
   // The planner's statistics of the stored rows name the twin, but not to a read.

@@ -101,6 +101,9 @@ class ReadQueryRunner {
       }
     } rollback{reader_};
     PgResult timeout(PQexec(reader_, "SET LOCAL statement_timeout = 10000"));
+    // Every row is fetched at once: a cursor's plan made for its first rows (a nested loop over every line of
+    // the books) took a month's window read past the time limit.
+    PgResult whole(PQexec(reader_, "SET LOCAL cursor_tuple_fraction = 1.0"));
     PgResult declared(PQexecParams(reader_, ("DECLARE velmora_read NO SCROLL CURSOR FOR " + sql.sql).c_str(),
                                    int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     if (!declared.ok()) throw refusalOf(declared);
@@ -175,6 +178,11 @@ class ReadQueryRunner {
       must(owner, "REVOKE ALL ON ingest_rows FROM PUBLIC");
       must(owner, "REVOKE CREATE ON SCHEMA public FROM PUBLIC");
       must(owner, "GRANT USAGE ON SCHEMA app_books TO velmora_books_reader");
+      // A row's field read by name can neither fail nor tell anything but its value, so a read's own tests
+      // of fields may be used in the rows' indexes beneath the company policy (a join of lines to their
+      // vouchers then looks each voucher's lines up, not every line). Left as it is where the owner may
+      // not mark it.
+      PQclear(PQexec(owner, "ALTER FUNCTION pg_catalog.jsonb_object_field_text(jsonb, text) LEAKPROOF"));
       // Views of an earlier make read through a function; they go with it and are made again below.
       must(owner, "DROP FUNCTION IF EXISTS public.app_books_rows(text) CASCADE");
       // The views read the stored rows through an empty parent that the stored rows' table inherits from:
