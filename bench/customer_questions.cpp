@@ -23,7 +23,8 @@
 // (c) 1,200 customers in 240 pages, a page 13.44 ms, met (15.19 and 11.78 ms on two other runs); (d) 46
 // customers 27.5 ms against 22.0 ms for ten, 1.25 times, met; "Load next 25" 10.74 ms, met; (e) keystroke
 // 3.75 ms, met.
-//   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+//   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
+//                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -168,16 +170,21 @@ int main(int argc, char** argv) {
       {"getFinalCustomerAnalysis", sel}};
   double slowest = 0;
   size_t warned = 0;
+  std::ofstream dump;
+  if (const QString path = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !path.isEmpty()) dump.open(path.toStdString());
   std::printf("\n(a) the stand-in's routes (goal each < 300 ms):\n");
   for (const auto& [name, ask] : asks) {
     std::vector<double> ms;
+    Json reply;
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer t;
       t.start();
-      const Json reply = testing_support::run(cloudCall->call(QString::fromLatin1(name), ask));
+      reply = testing_support::run(cloudCall->call(QString::fromLatin1(name), ask));
       ms.push_back(msSince(t));
+      if (dump.is_open() && i == 0) dump << name << " first " << reply.dump() << '\n';
       if (std::string(name) == "getFinalBusinessQuestionExport") warned = reply["export_rows"].size();
     }
+    if (dump.is_open()) dump << name << " later " << reply.dump() << '\n';
     // The first read works the answer out of the rows; later ones may find it kept under the rows' mark.
     slowest = std::max({slowest, median(ms), ms.front()});
     std::printf("    %-36s first %.1f ms, then %.1f ms\n", name, ms.front(), median(ms));
