@@ -10,20 +10,22 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last runs (5 runs each, the machine shared with several other benches over their own PostgreSQL, so every
-// figure ran slower than on a quiet machine), large books (100,067 vouchers) synced and marked complete, 1 Apr
-// to 30 Sep of the second year: (a) first reads: directory 110.8 ms, met; warning 286.2 ms, met (266.9 ms on
-// another run: the debtors' bill book reads its vouchers, and half its lines, beside the rest); sales change
-// 3.1 ms (the period's sales already kept by the directory); snapshot 134.9 ms, met; the busiest customer's
-// whole analysis 509.3 ms first, 509.3 ms later (543.9 and 431.2 ms on another run), NOT met: its findings'
-// company-wide reads go at once over side connections, and the longest of them, the payment speed's bill book
-// of every ledger (about 400 ms, most of it making the book of some 84,000 bill lines), is what is left, with
-// the concentration's and the rankings' sales, receipts and debtors' balances beside it; repeated reads under
-// the rows' mark: directory 2.0 ms, warning 3.7 ms; (b) host 8.4 ms against 8.1 ms, 1.04 times, met;
-// (c) 1,200 customers in 240 pages, a page 13.44 ms, met (15.19 and 11.78 ms on two other runs); (d) 46
-// customers 27.5 ms against 22.0 ms for ten, 1.25 times, met; "Load next 25" 10.74 ms, met; (e) keystroke
-// 3.75 ms, met.
-//   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
+// Last run (5 runs each, the machine shared with several other helpers' builds and benches: load average
+// 4.6 to 5.5 over the run, 15 cores), large books (100,067 vouchers) synced and marked complete, 1 Apr to
+// 30 Sep of the second year: (a) first reads: directory 202.9 ms, met; warning 401.3 ms, NOT met on this
+// run (286.2 and 266.9 ms on quieter runs before); sales change 4.2 ms; snapshot 188.4 ms, met; the busiest
+// customer's whole analysis 724.4 ms first, NOT met, and 41.7 ms later, met (its reply is kept under the
+// stored rows' mark; the 3.4 MB reply's copy and transfer are most of the later read). The first read is
+// its findings' company-wide reads at once over side connections: timed on a run at load 17, the payment
+// speed's company bill book about 440 ms (lines read 116 ms, vouchers 42 ms, put in order 27 ms, the book
+// made 130 ms, then the journeys), the concentration 340 to 510 ms and the rankings' reads 320 to 380 ms,
+// with the customer's own reports on the request's connection done by 290 ms; repeated reads under the
+// rows' mark: directory 2.7 ms, warning 6.4 ms; (b) host 12.8 ms against 9.8 ms, 1.30 times, met; (c)
+// 1,200 customers in 240 pages, a page 36.92 ms, NOT met on this run, which had test builds beside it
+// (13.44, 15.19 and 11.78 ms on quieter runs before); (d) 46 customers 41.4 ms against 30.9 ms for ten, 1.34
+// times, met; "Load next 25" 17.73 ms, NOT met on this run (10.74 ms before); (e) keystroke 6.69 ms, met.
+//   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
+//                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -47,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -168,16 +171,21 @@ int main(int argc, char** argv) {
       {"getFinalCustomerAnalysis", sel}};
   double slowest = 0;
   size_t warned = 0;
+  std::ofstream dump;
+  if (const QString path = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !path.isEmpty()) dump.open(path.toStdString());
   std::printf("\n(a) the stand-in's routes (goal each < 300 ms):\n");
   for (const auto& [name, ask] : asks) {
     std::vector<double> ms;
+    Json reply;
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer t;
       t.start();
-      const Json reply = testing_support::run(cloudCall->call(QString::fromLatin1(name), ask));
+      reply = testing_support::run(cloudCall->call(QString::fromLatin1(name), ask));
       ms.push_back(msSince(t));
+      if (dump.is_open() && i == 0) dump << name << " first " << reply.dump() << '\n';
       if (std::string(name) == "getFinalBusinessQuestionExport") warned = reply["export_rows"].size();
     }
+    if (dump.is_open()) dump << name << " later " << reply.dump() << '\n';
     // The first read works the answer out of the rows; later ones may find it kept under the rows' mark.
     slowest = std::max({slowest, median(ms), ms.front()});
     std::printf("    %-36s first %.1f ms, then %.1f ms\n", name, ms.front(), median(ms));

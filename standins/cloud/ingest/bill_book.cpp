@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <limits>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -52,11 +53,10 @@ using stored_rows::textRows;
 
 // A bill line's kind as its type reads with spaces and case set aside ("Agst Ref", "New Ref", "On Account").
 enum class Kind { NewRef, AgstRef, OnAccount, Advance, Other };
-Kind kindOf(const std::optional<std::string>& billType) {
-  if (!billType) return Kind::Other;
+Kind kindOf(std::string_view billType) {
   char folded[12];
   size_t n = 0;
-  for (const unsigned char c : *billType) {
+  for (const unsigned char c : billType) {
     if (std::isspace(c)) continue;
     if (n == sizeof folded) return Kind::Other;  // longer than any kind
     folded[n++] = char(std::tolower(c));
@@ -176,18 +176,82 @@ std::vector<TextRow> linesInSqlOrder(pg_conn* conn, const std::string& company, 
                  : textRows(conn, kLinesSql, {company, std::string(), asOnYmd});
 }
 
+// A text as a bill line holds it: a null view for an SQL null.
+std::string_view viewOf(const stored_rows::RowView& r, int column) {
+  return r.isNull(column) ? std::string_view() : r.text(column);
+}
+
+// A whole number as strtoll reads one in base 10 (leading spaces, a sign, digits up to the first other
+// character, clamped on overflow), from a view that need not end in a nul.
+long long wholeOf(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  unsigned long long v = 0;
+  const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+  bool over = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    const unsigned d = unsigned(s[i] - '0');
+    if (over || v > (limit - d) / 10) {
+      over = true;
+      continue;
+    }
+    v = v * 10 + d;
+  }
+  if (over) v = limit;
+  return negative ? (v == 9223372036854775808ULL ? std::numeric_limits<long long>::min() : -(long long)v) : (long long)v;
+}
+
 struct LineStore {
   struct Voucher {
     long long id = 0;
     int dayNumber = 0;  // the day's eight digits as a number: in the same order
     bool read = false;  // found among the counting vouchers to the day
-    const std::optional<std::string>* key = nullptr;  // the first line's own copy of the voucher's key
-    std::optional<std::string> day, number, type;
+    std::string_view key, day, number, type;  // views into the replies held (null views for nulls)
   };
-  std::vector<TextRow> billLines, joined;
-  // The vouchers the lines name, keyed by views of the lines' keys: a voucher no line names is not kept, and
-  // none is copied (most of reading every counting voucher of the books was making a keyed copy of each).
-  std::unordered_map<std::string_view, Voucher> vouchers;
+  // The replies the lines' and vouchers' texts are views into, held while the lines are.
+  std::vector<stored_rows::HeldRows> held;
+  std::vector<TextRow> joined;
+  // The vouchers the lines name, in a flat table keyed by the lines' keys: a voucher no line names is not
+  // kept, and nothing is copied (a node per voucher, and finding each of every counting voucher among them,
+  // was most of reading the books' lines).
+  std::vector<Voucher> vouchers;
+  struct Slot {
+    std::uint32_t at = 0;  // one past the voucher's place; 0: empty
+    std::uint32_t hash = 0;
+  };
+  std::vector<Slot> table;
+  size_t mask = 0;
+  void size(size_t keys) {
+    size_t n = 16;
+    while (n < keys * 2) n <<= 1;
+    table.assign(n, Slot{});
+    mask = n - 1;
+    vouchers.reserve(keys);
+  }
+  static size_t hashOf(std::string_view k) { return std::hash<std::string_view>()(k); }
+  Voucher* find(std::string_view k) {
+    const size_t h = hashOf(k);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = table[i];
+      if (!s.at) return nullptr;
+      if (s.hash == std::uint32_t(h) && vouchers[s.at - 1].key == k) return &vouchers[s.at - 1];
+    }
+  }
+  void add(std::string_view k) {
+    const size_t h = hashOf(k);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = table[i];
+      if (!s.at) {
+        vouchers.push_back({});
+        vouchers.back().key = k;
+        s = {std::uint32_t(vouchers.size()), std::uint32_t(h)};
+        return;
+      }
+      if (s.hash == std::uint32_t(h) && vouchers[s.at - 1].key == k) return;
+    }
+  }
 };
 
 void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
@@ -204,7 +268,8 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     store.joined = linesInSqlOrder(conn, company, ledgers, asOnYmd);
     out.clear();
     out.reserve(store.joined.size());
-    for (const TextRow& r : store.joined) out.push_back({&r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8]});
+    const auto v = [](const std::optional<std::string>& t) { return t ? std::string_view(*t) : std::string_view(); };
+    for (const TextRow& r : store.joined) out.push_back({v(r[0]), v(r[1]), v(r[2]), v(r[3]), v(r[4]), v(r[5]), v(r[6]), v(r[7]), v(r[8])});
     return out;
   };
   if (ledgers && ledgers->empty()) return out;
@@ -223,57 +288,67 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     aside = besideRead<stored_rows::HeldRows>(conn, [company, asOnYmd](pg_conn* side) {
       return stored_rows::HeldRows(side, kAllBillVouchersSql, {company, asOnYmd});
     });
-  std::vector<TextRow>& billLines = store.billLines;
   // Many ledgers named: the later half's lines are read beside the first half's (the lines are put in the
   // books' order below, whatever order they come in).
-  std::future<std::vector<TextRow>> laterHalf;
+  std::future<stored_rows::HeldRows> laterHalf;
   if (ledgers && ledgers->size() > kManyLedgers) {
     const std::vector<std::string> later(ledgers->begin() + std::ptrdiff_t(ledgers->size() / 2), ledgers->end());
-    laterHalf = besideRead<std::vector<TextRow>>(conn, [company, names = textArray(later)](pg_conn* side) {
-      return textRows(side, kSomeBillLinesSql, {company, names});
+    laterHalf = besideRead<stored_rows::HeldRows>(conn, [company, names = textArray(later)](pg_conn* side) {
+      return stored_rows::HeldRows(side, kSomeBillLinesSql, {company, names});
     });
   }
+  // The bill lines as views into the replies: scope, id, ledger, bill, kind, paise, credit period.
+  using BillLine = std::array<std::string_view, 7>;
+  std::vector<BillLine> billLines;
+  const auto take = [&](stored_rows::HeldRows rows) {
+    rows.each([&](const stored_rows::RowView& r) {
+      billLines.push_back({viewOf(r, 0), viewOf(r, 1), viewOf(r, 2), viewOf(r, 3), viewOf(r, 4), viewOf(r, 5), viewOf(r, 6)});
+    });
+    store.held.push_back(std::move(rows));
+  };
   if (laterHalf.valid()) {
-    billLines = textRows(conn, kSomeBillLinesSql,
-                         {company, textArray(std::vector<std::string>(ledgers->begin(), ledgers->begin() + std::ptrdiff_t(ledgers->size() / 2)))});
-    std::vector<TextRow> more = laterHalf.get();
-    billLines.insert(billLines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    take(stored_rows::HeldRows(
+        conn, kSomeBillLinesSql,
+        {company, textArray(std::vector<std::string>(ledgers->begin(), ledgers->begin() + std::ptrdiff_t(ledgers->size() / 2)))}));
+    take(laterHalf.get());
   } else {
-    billLines = ledgers ? textRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)}) : textRows(conn, kAllBillLinesSql, {company});
+    take(ledgers ? stored_rows::HeldRows(conn, kSomeBillLinesSql, {company, textArray(*ledgers)})
+                 : stored_rows::HeldRows(conn, kAllBillLinesSql, {company}));
   }
-  auto& vouchers = store.vouchers;
-  vouchers.reserve(billLines.size());
-  for (const TextRow& r : billLines)
-    if (r[0]) vouchers.try_emplace(std::string_view(*r[0])).first->second.key = &r[0];
+  store.size(billLines.size());
+  for (const BillLine& r : billLines)
+    if (r[0].data()) store.add(r[0]);
   bool digitsDays = true;
   const auto keep = [&](const stored_rows::RowView& r) {
     const std::string_view day = r.text(2);  // "" for none
     digitsDays = digitsDays && day.size() == 8 &&
                  std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
     if (daysHere && day > std::string_view(asOnYmd)) return;
-    const auto it = vouchers.find(r.text(0));
-    if (it == vouchers.end() || it->second.read) return;
-    LineStore::Voucher& v = it->second;
-    const auto text = [&r](int c) { return r.isNull(c) ? std::nullopt : std::optional<std::string>(r.text(c)); };
-    v.read = true;
-    v.id = std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10);
-    v.day = text(2);
-    v.number = text(3);
-    v.type = text(4);
-    v.dayNumber = std::atoi(v.day.value_or("0").c_str());
+    LineStore::Voucher* v = store.find(r.text(0));
+    if (!v || v->read) return;
+    v->read = true;
+    v->id = wholeOf(r.text(1));
+    v->day = viewOf(r, 2);
+    v->number = viewOf(r, 3);
+    v->type = viewOf(r, 4);
+    v->dayNumber = int(wholeOf(v->day.data() ? v->day : std::string_view("0")));
+  };
+  const auto keepAll = [&](stored_rows::HeldRows rows) {
+    rows.each(keep);
+    store.held.push_back(std::move(rows));
   };
   if (aside.valid() && (vouchersAside || billLines.size() > fewVouchers)) {
-    aside.get().each(keep);
+    keepAll(aside.get());
   } else if (billLines.size() > fewVouchers) {
-    stored_rows::eachRow(conn, kAllBillVouchersSql, {company, asOnYmd}, keep);
+    keepAll(stored_rows::HeldRows(conn, kAllBillVouchersSql, {company, asOnYmd}));
   } else if (!billLines.empty()) {
     std::vector<std::string> keys;
     keys.reserve(billLines.size());
-    for (const TextRow& r : billLines)
-      if (r[0]) keys.push_back(*r[0]);
+    for (const BillLine& r : billLines)
+      if (r[0].data()) keys.emplace_back(r[0]);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    stored_rows::eachRow(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)}, keep);
+    keepAll(stored_rows::HeldRows(conn, kSomeBillVouchersSql, {company, asOnYmd, textArray(keys)}));
   }
   // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
   if (!digitsDays) return asRead();
@@ -283,15 +358,15 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
     int dayNumber;
     long long voucherId, line;
     const LineStore::Voucher* voucher;
-    const TextRow* row;
+    const BillLine* row;
   };
   std::vector<Keyed> order;
   order.reserve(billLines.size());
-  for (const TextRow& r : billLines) {
-    if (!r[0]) continue;
-    const auto it = vouchers.find(std::string_view(*r[0]));
-    if (it == vouchers.end() || !it->second.read) continue;
-    order.push_back({it->second.dayNumber, it->second.id, std::strtoll(r[1].value_or("0").c_str(), nullptr, 10), &it->second, &r});
+  for (const BillLine& r : billLines) {
+    if (!r[0].data()) continue;
+    const LineStore::Voucher* v = store.find(r[0]);
+    if (!v || !v->read) continue;
+    order.push_back({v->dayNumber, v->id, wholeOf(r[1].data() ? r[1] : std::string_view("0")), v, &r});
   }
   std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
     if (a.dayNumber != b.dayNumber) return a.dayNumber < b.dayNumber;
@@ -301,9 +376,9 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   // The columns as the bill book takes them: ledger, bill, kind, paise, day, credit period, voucher, number, type.
   out.reserve(order.size());
   for (const Keyed& k : order) {
-    const TextRow& r = *k.row;
+    const BillLine& r = *k.row;
     const LineStore::Voucher& v = *k.voucher;
-    out.push_back({&r[2], &r[3], &r[4], &r[5], &v.day, &r[6], v.key, &v.number, &v.type});
+    out.push_back({r[2], r[3], r[4], r[5], v.day, r[6], v.key, v.number, v.type});
   }
   return out;
 }
@@ -314,7 +389,7 @@ std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std:
   std::vector<TextRow> out;
   for (const cloud_standin::BillBook::Line& l : readLines(conn, company, ledgers, asOnYmd, store, fewVouchers)) {
     TextRow& r = out.emplace_back();
-    for (const std::optional<std::string>* column : l) r.push_back(*column);
+    for (const std::string_view column : l) r.push_back(column.data() ? std::optional<std::string>(column) : std::nullopt);
   }
   return out;
 }
@@ -441,24 +516,49 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
   // one day's), kept as they are made: money on account looks for the oldest open bills at every line, and
   // working both out again there made the company's book a walk over every bill of a ledger per receipt.
   std::vector<std::int64_t> left;
-  std::unordered_map<std::string, std::vector<size_t>> byDate;
-  const auto add = [&](BookBill bill) {
+  left.reserve(lines.size() / 2 + openings.size());
+  struct Ledger {
+    std::vector<size_t>* made = nullptr;  // the book's list of the ledger's bills in the order made
+    std::vector<size_t> dated;
+    // Per side (credit, debit): where in `dated` the oldest bill of that side still open may be; every bill
+    // of that side before it is settled in full. Money on account starts its walk there rather than at the
+    // ledger's first bill, which was a walk over a busy ledger's every paid bill at each receipt.
+    size_t from[2] = {0, 0};
+  };
+  // By views of the ledger names in the rows read, which outlive the making of the book.
+  std::unordered_map<std::string_view, Ledger> ledgers;
+  ledgers.reserve(1024);
+  book.byKey_.reserve(lines.size() / 2 + openings.size());
+  const auto add = [&](std::string_view ledgerKey, BookBill bill) {
     if (const auto it = book.byKey_.find(KeyView(bill.ledgerName, bill.name)); it != book.byKey_.end()) {
       // A second New Ref of a known bill adds to it.
       BookBill& known = book.bills_[it->second];
       if (known.debit == bill.debit) {
+        const bool wasSettled = left[it->second] <= 0;
         known.paise += bill.paise;
         left[it->second] += bill.paise;
+        if (wasSettled && left[it->second] > 0) ledgers.find(ledgerKey)->second.from[known.debit] = 0;
       }
       return;
     }
     const size_t at = book.bills_.size();
+    auto [found, made] = ledgers.try_emplace(ledgerKey);
+    Ledger& mine = found->second;
+    if (made) mine.made = &book.byLedger_[bill.ledgerName];
     book.byKey_.emplace(std::make_pair(bill.ledgerName, bill.name), at);
-    book.byLedger_[bill.ledgerName].push_back(at);
-    std::vector<size_t>& dated = byDate[bill.ledgerName];
-    dated.insert(std::upper_bound(dated.begin(), dated.end(), bill.date,
-                                  [&book](const std::string& day, size_t i) { return day < book.bills_[i].date; }),
-                 at);
+    mine.made->push_back(at);
+    std::vector<size_t>& dated = mine.dated;
+    // The lines come in date order: a new bill mostly goes last.
+    const auto place = !dated.empty() && book.bills_[dated.back()].date <= bill.date
+                           ? dated.end()
+                           : std::upper_bound(dated.begin(), dated.end(), bill.date,
+                                              [&book](const std::string& day, size_t i) { return day < book.bills_[i].date; });
+    const size_t pos = size_t(place - dated.begin());
+    dated.insert(place, at);
+    size_t& own = mine.from[bill.debit];
+    size_t& other = mine.from[!bill.debit];
+    own = std::min(own, pos);
+    if (pos < other) ++other;
     left.push_back(bill.paise);
     book.bills_.push_back(std::move(bill));
   };
@@ -477,16 +577,17 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
     b.opening = true;
     b.debit = signedPaise < 0;
     b.paise = std::llabs(signedPaise);
-    add(std::move(b));
+    add(r[0] ? std::string_view(*r[0]) : std::string_view(), std::move(b));
   }
 
   // Money on account waits in date order for the oldest open bills of the other side.
-  const auto applyOnAccount = [&](const std::string& ledger, bool settlesDebit, std::int64_t paise, const BillSettlement& s) {
-    if (!onAccountToOldest) return;
-    const auto mine = byDate.find(ledger);
-    if (mine == byDate.end()) return;
-    for (const size_t i : mine->second) {
+  const auto applyOnAccount = [&](Ledger& mine, bool settlesDebit, std::int64_t paise, const BillSettlement& s) {
+    const std::vector<size_t>& dated = mine.dated;
+    size_t& from = mine.from[settlesDebit];
+    while (from < dated.size() && (book.bills_[dated[from]].debit != settlesDebit || left[dated[from]] <= 0)) ++from;
+    for (size_t k = from; k < dated.size(); ++k) {
       if (paise <= 0) break;
+      const size_t i = dated[k];
       const BookBill& b = book.bills_[i];
       if (b.date > s.date) break;
       if (b.debit != settlesDebit || left[i] <= 0) continue;
@@ -497,36 +598,33 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
     }
   };
 
-  static const std::string kNone;
   for (const Line& l : lines) {
-    const auto r = [&l](size_t i) -> const std::optional<std::string>& { return *l[i]; };
-    const std::string& day = r(4) ? *r(4) : kNone;
-    if (day > asOnYmd) continue;
-    const std::int64_t signedPaise = toInt(r(3));
+    const std::string_view day = l[4];
+    if (day > std::string_view(asOnYmd)) continue;
+    const std::int64_t signedPaise = wholeOf(l[3]);
     if (signedPaise == 0) continue;
-    const Kind kind = kindOf(r(2));
-    const std::string& ledger = r(0) ? *r(0) : kNone;
-    const std::string& name = r(1) ? *r(1) : kNone;
+    const Kind kind = kindOf(l[2]);
+    const std::string_view ledger = l[0], name = l[1];
     if (kind == Kind::NewRef && !name.empty()) {
       BookBill b;
       b.ledgerName = ledger;
       b.name = name;
       b.date = day;
-      b.creditPeriod = r(5).value_or("");
+      b.creditPeriod = l[5];
       b.debit = signedPaise < 0;
       b.paise = std::llabs(signedPaise);
-      b.voucherGuid = r(6).value_or("");
-      b.voucherNumber = r(7).value_or("");
-      add(std::move(b));
+      b.voucherGuid = l[6];
+      b.voucherNumber = l[7];
+      add(ledger, std::move(b));
       continue;
     }
     // The settlement's texts are copied only for a line that settles something.
     const auto settlement = [&] {
       BillSettlement s;
       s.date = day;
-      s.voucherGuid = r(6).value_or("");
-      s.voucherNumber = r(7).value_or("");
-      s.voucherType = r(8).value_or("");
+      s.voucherGuid = l[6];
+      s.voucherNumber = l[7];
+      s.voucherType = l[8];
       return s;
     };
     const bool settlesDebit = signedPaise > 0;
@@ -542,7 +640,7 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
           // What is over goes on account to the oldest open bills, marked as this settlement is.
           if (over > 0) {
             settle(i, s);
-            applyOnAccount(ledger, settlesDebit, over, s);
+            if (onAccountToOldest) applyOnAccount(ledgers.find(ledger)->second, settlesDebit, over, s);
           } else {
             settle(i, std::move(s));
           }
@@ -550,9 +648,9 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
         continue;
       }
     }
-    if ((kind == Kind::OnAccount || kind == Kind::Advance || kind == Kind::AgstRef) && onAccountToOldest &&
-        byDate.count(ledger))
-      applyOnAccount(ledger, settlesDebit, std::llabs(signedPaise), settlement());
+    if ((kind == Kind::OnAccount || kind == Kind::Advance || kind == Kind::AgstRef) && onAccountToOldest)
+      if (const auto mine = ledgers.find(ledger); mine != ledgers.end())
+        applyOnAccount(mine->second, settlesDebit, std::llabs(signedPaise), settlement());
   }
   return book;
 }

@@ -62,8 +62,9 @@ struct BookBill {
 
 class BillBook {
  public:
-  // A bill line's nine columns as `bill_book_rows::lines` gives them, each pointing into the rows read.
-  using Line = std::array<const std::optional<std::string>*, 9>;
+  // A bill line's nine columns as `bill_book_rows::lines` gives them, each a view into the replies read (a
+  // null view for an SQL null).
+  using Line = std::array<std::string_view, 9>;
   // Every counting voucher's bills and settlements up to `asOnYmd` (inclusive), with the opening bills.
   // `ledgerName` empty: every ledger of the company. `onAccountToOldest` false: money that names no bill
   // stays on account (only what names a bill settles it), as Tally's bill references read.

@@ -19,6 +19,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -1065,6 +1070,54 @@ class ReplyReads {
   int exceptions_ = std::uncaught_exceptions();
 };
 
+// The whole analysis's recent replies, each kept with the stored rows' mark it was worked out under and
+// handed out again while the rows stand: the same request reads the same books to the same reply, and
+// working it out again read the company's every bill line each time.
+class AnalysisShelf {
+ public:
+  template <class Work>
+  Json reply(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw, Work work) {
+    const std::optional<std::string> marked = stored_rows::rowsMark(conn);
+    if (!marked) return work();
+    // The table's identity beside the mark: its sequence outlives a table dropped and made again.
+    const std::vector<stored_rows::TextRow> table = stored_rows::textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
+    const std::string mark = *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+    const std::string key = request.dump() + '\x1f' + switchesKey(sw);
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = recent_.begin(); it != recent_.end(); ++it)
+        if (it->key == key && it->mark == mark) {
+          recent_.splice(recent_.begin(), recent_, it);
+          return *recent_.front().reply;
+        }
+    }
+    auto made = std::make_shared<const Json>(work());
+    std::lock_guard lock(mutex_);
+    recent_.remove_if([&](const Held& h) { return h.key == key; });
+    recent_.push_front({key, mark, made});
+    while (recent_.size() > kKept) recent_.pop_back();
+    return *made;
+  }
+
+ private:
+  // Every switch shapes the reply, so each is part of what a reply is kept under.
+  static std::string switchesKey(const CustomerAnalysisSwitches& sw) {
+    static_assert(sizeof(CustomerAnalysisSwitches) == 9, "a new switch belongs in the kept replies' key");
+    std::string key;
+    for (const bool b : {sw.otherLedger, sw.errorState, sw.dateAsNumber, sw.extraPeriodKey, sw.numbersAsText, sw.otherDrillKey,
+                         sw.duplicateIds, sw.nonMapItems, sw.deckWithoutReport})
+      key += b ? '1' : '0';
+    return key;
+  }
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<const Json> reply;
+  };
+  static constexpr size_t kKept = 8;
+  std::mutex mutex_;
+  std::list<Held> recent_;  // most recent first
+};
+
 }  // namespace
 
 void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
@@ -1085,10 +1138,11 @@ void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<Inges
     });
   };
   auto side = std::make_shared<stored_rows::SideConnections>();
-  route("getFinalCustomerAnalysis", [switches, side](pg_conn* c, const Json& r) {
+  auto shelf = std::make_shared<AnalysisShelf>();
+  route("getFinalCustomerAnalysis", [switches, side, shelf](pg_conn* c, const Json& r) {
     Json all = r;
     all.erase("report_id");
-    return customerAnalysis(c, all, *switches, side.get());
+    return shelf->reply(c, all, *switches, [&] { return customerAnalysis(c, all, *switches, side.get()); });
   });
   route("getFinalCustomerAnalysisReportPage", [switches](pg_conn* c, const Json& r) { return customerAnalysis(c, r, *switches); });
   route("getFinalCustomerAnalysisQuestion", [switches](pg_conn* c, const Json& r) { return customerAnalysisQuestion(c, r, *switches); });
