@@ -91,12 +91,15 @@ int main(int argc, char** argv) {
   company.toDate = qs(last);
   const CallRoutePtr route = cloudRoute();
 
-  // One call timed `runs` times, each reply checked as the screen checks it (outside the time).
+  // One call timed `runs` times, each reply checked as the screen checks it (outside the time). `cold`: each
+  // read as the first after a write to the stored rows (their mark moved), so nothing kept with the
+  // connection, such as the company's bill book, serves it.
   bool allMet = true;
   Json held;
-  const auto time = [&](const char* what, const ageing_reply::AgeingSelection& s, bool columns) {
+  const auto time = [&](const char* what, const ageing_reply::AgeingSelection& s, bool columns, bool cold = false) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+      if (cold) PgCluster::shared().exec(QStringLiteral("SELECT nextval('ingest_rows_writes')"));
       QElapsedTimer t;
       t.start();
       held = testing_support::run(route->call(ageing_reply::kCallName, ageing_reply::request(s)));
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
   ageing_reply::AgeingSelection band = company;
   band.band = QStringLiteral("91+");
   if (time("company, band 91+ (its debtors)", band, false)) return 1;
+  if (time("company, band 91+, read cold", band, false, true)) return 1;
   ageing_reply::AgeingSelection onAccount = company;
   onAccount.band = QStringLiteral("On Account");
   if (time("company, On Account customers", onAccount, false)) return 1;
