@@ -1,7 +1,8 @@
 // The debtors ageing call over the large books synced into the cloud stand-in, on their last day, through the
 // program's cloud client: the company's bands (both matchings, and by bill date), one band's bills at the
-// company, one debtor's bands and his oldest band's bills. Each reply is put through the screen's whole check
-// first, so a figure is for an answer the screen would show. Goal: each under 1 s.
+// company (also read cold: the first read after a write to the rows), one debtor's bands and his oldest band's
+// bills. Each reply is put through the screen's whole check first, so a figure is for an answer the screen
+// would show. Goal: each under 1 s.
 //   bench_ageing_route   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 // Last runs, large books (1,200 debtors, 24,348 open bills, a 1.2 MB reply), the sync marked complete as a
 // sync ends, min / median of 5, load near 14:
@@ -22,6 +23,15 @@
 //   max), Tally references 206 / 210 / 412 ms, bill date 202 / 203 / 208 ms, On Account 205 / 206 / 276 ms,
 //   the 91+ band 698 / 729 / 847 ms, met (it follows the bands' read, whose book it reuses; read cold it is
 //   the book's 0.5 s more, about 1.07 s, NOT met); one debtor's bands 35 / 36 ms, his bills 39 / 39 ms.
+//   Last run (load 6 to 11, the machine shared), the 91+ band also read cold, each run the first after a
+//   write to the rows, so no book kept with the connection serves it: before, the 91+ band 1,121 / 1,220 /
+//   1,437 ms and cold 1,314 / 1,543 / 1,735 ms; with the band's bills written straight as JSON text (their
+//   journeys on up to four threads) and the ledgers' terms and own branches read aside while the book is
+//   read, the 91+ band 1,001 / 1,076 / 1,312 ms and cold 1,237 / 1,346 / 1,620 ms: both NOT met; company
+//   bands 431 / 464 / 722 ms, Tally references 420 / 453 / 691 ms, bill date 316 / 401 / 435 ms, On Account
+//   313 / 450 / 595 ms, one debtor's bands 68 / 68 / 72 ms, his bills 76 / 78 / 82 ms: met. Of a cold band
+//   read the route's body takes 0.9 to 1.1 s, of which the book and the debtors' closings 0.7 to 0.9 s and
+//   the 20,218 rows' text 0.15 s; the 26 MB reply's transfer and the client's parse about 0.4 to 0.5 s more.
 //   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
 //   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each
 //   debtor's open bills again for every receipt on account, and read every bill's days through the text
