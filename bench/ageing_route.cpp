@@ -23,20 +23,17 @@
 //   max), Tally references 206 / 210 / 412 ms, bill date 202 / 203 / 208 ms, On Account 205 / 206 / 276 ms,
 //   the 91+ band 698 / 729 / 847 ms, met (it follows the bands' read, whose book it reuses; read cold it is
 //   the book's 0.5 s more, about 1.07 s, NOT met); one debtor's bands 35 / 36 ms, his bills 39 / 39 ms.
-//   Last run (load 6 to 11, the machine shared), the 91+ band also read cold, each run the first after a
-//   write to the rows, so no book kept with the connection serves it: before, the 91+ band 1,121 / 1,220 /
-//   1,437 ms and cold 1,314 / 1,543 / 1,735 ms; with the band's bills written straight as JSON text (their
+//   Last runs (load 4 to 7, the machine shared), the 91+ band also read cold, each run the first after a
+//   write to the rows, so no book kept with the connection serves it: before, the 91+ band 1,041 / 1,309 /
+//   1,446 ms and cold 1,379 / 1,503 / 1,737 ms; with the band's bills written straight as JSON text (their
 //   journeys on up to four threads) and the ledgers' terms and own branches read aside while the book is
-//   read, the 91+ band 1,001 / 1,076 / 1,312 ms and cold 1,237 / 1,346 / 1,620 ms: both NOT met; company
-//   bands 431 / 464 / 722 ms, Tally references 420 / 453 / 691 ms, bill date 316 / 401 / 435 ms, On Account
-//   313 / 450 / 595 ms, one debtor's bands 68 / 68 / 72 ms, his bills 76 / 78 / 82 ms: met. Of a cold band
-//   read the route's body takes 0.9 to 1.1 s, of which the book and the debtors' closings 0.7 to 0.9 s and
-//   the 20,218 rows' text 0.15 s; the 26 MB reply's transfer and the client's parse about 0.4 to 0.5 s more.
-//   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
-//   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each
-//   debtor's open bills again for every receipt on account, and read every bill's days through the text
-//   date parser (0.3 s of the bands). The debtors' closings (0.2 s) and the book's making are most of what
-//   is left. At first the company read took 5.3 / 5.8 s and one debtor's 2.6 / 2.7 s.
+//   read, the 91+ band 741 / 750 / 849 ms, met, and cold 1,028 / 1,037 / 1,192 ms, NOT met; company bands
+//   259 / 319 / 670 ms, Tally references 315 / 332 / 449 ms, bill date 271 / 285 / 347 ms, On Account
+//   295 / 373 / 511 ms, one debtor's bands 41 / 43 / 54 ms, his bills 45 / 47 / 65 ms: met. (An earlier
+//   pair at load 6 to 11: cold 1,543 ms before, 1,346 ms after, medians.) Of a cold band read the route's
+//   body takes about 0.6 s more than a warm one's, the company's bill book read again (the debtors'
+//   closings go beside it); the 20,218 rows' text takes 0.15 s, and the 26 MB reply's transfer and the
+//   client's parse about 0.4 to 0.5 s after the route.
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
