@@ -30,9 +30,9 @@
 //   read, the 91+ band 741 / 750 / 849 ms, met, and cold 1,028 / 1,037 / 1,192 ms, NOT met; company bands
 //   259 / 319 / 670 ms, Tally references 315 / 332 / 449 ms, bill date 271 / 285 / 347 ms, On Account
 //   295 / 373 / 511 ms, one debtor's bands 41 / 43 / 54 ms, his bills 45 / 47 / 65 ms: met. (An earlier
-//   pair at load 6 to 11: cold 1,543 ms before, 1,346 ms after, medians.) Of a cold band read the route's
-//   body takes about 0.6 s more than a warm one's, the company's bill book read again (the debtors'
-//   closings go beside it); the 20,218 rows' text takes 0.15 s, and the 26 MB reply's transfer and the
+//   pair at load 6 to 11: cold 1,543 ms before, 1,346 ms after, medians.) A cold band read takes about
+//   0.3 s more than a warm one (0.45 s at load near 10): the company's bill book read again, the debtors'
+//   closings beside it; the 20,218 rows' text takes 0.15 s, and the 26 MB reply's transfer and the
 //   client's parse about 0.4 to 0.5 s after the route.
 #include <nlohmann/json.hpp>
 
