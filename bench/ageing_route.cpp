@@ -1,7 +1,8 @@
 // The debtors ageing call over the large books synced into the cloud stand-in, on their last day, through the
 // program's cloud client: the company's bands (both matchings, and by bill date), one band's bills at the
-// company, one debtor's bands and his oldest band's bills. Each reply is put through the screen's whole check
-// first, so a figure is for an answer the screen would show. Goal: each under 1 s.
+// company (also read cold: the first read after a write to the rows), one debtor's bands and his oldest band's
+// bills. Each reply is put through the screen's whole check first, so a figure is for an answer the screen
+// would show. Goal: each under 1 s.
 //   bench_ageing_route   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 // Last runs, large books (1,200 debtors, 24,348 open bills, a 1.2 MB reply), the sync marked complete as a
 // sync ends, min / median of 5, load near 14:
@@ -22,11 +23,17 @@
 //   max), Tally references 206 / 210 / 412 ms, bill date 202 / 203 / 208 ms, On Account 205 / 206 / 276 ms,
 //   the 91+ band 698 / 729 / 847 ms, met (it follows the bands' read, whose book it reuses; read cold it is
 //   the book's 0.5 s more, about 1.07 s, NOT met); one debtor's bands 35 / 36 ms, his bills 39 / 39 ms.
-//   Before, the company read took 2.0 to 3.8 s: its bill book read every bill line and voucher row's jsonb
-//   (1.1 s, now two reads off covering indexes joined in order here, 0.3 s), gathered and sorted each
-//   debtor's open bills again for every receipt on account, and read every bill's days through the text
-//   date parser (0.3 s of the bands). The debtors' closings (0.2 s) and the book's making are most of what
-//   is left. At first the company read took 5.3 / 5.8 s and one debtor's 2.6 / 2.7 s.
+//   Last runs (load 4 to 7, the machine shared), the 91+ band also read cold, each run the first after a
+//   write to the rows, so no book kept with the connection serves it: before, the 91+ band 1,041 / 1,309 /
+//   1,446 ms and cold 1,379 / 1,503 / 1,737 ms; with the band's bills written straight as JSON text (their
+//   journeys on up to four threads) and the ledgers' terms and own branches read aside while the book is
+//   read, the 91+ band 741 / 750 / 849 ms, met, and cold 1,028 / 1,037 / 1,192 ms, NOT met; company bands
+//   259 / 319 / 670 ms, Tally references 315 / 332 / 449 ms, bill date 271 / 285 / 347 ms, On Account
+//   295 / 373 / 511 ms, one debtor's bands 41 / 43 / 54 ms, his bills 45 / 47 / 65 ms: met. (An earlier
+//   pair at load 6 to 11: cold 1,543 ms before, 1,346 ms after, medians.) A cold band read takes about
+//   0.3 s more than a warm one (0.45 s at load near 10): the company's bill book read again, the debtors'
+//   closings beside it; the 20,218 rows' text takes 0.15 s, and the 26 MB reply's transfer and the
+//   client's parse about 0.4 to 0.5 s after the route.
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
@@ -91,12 +98,15 @@ int main(int argc, char** argv) {
   company.toDate = qs(last);
   const CallRoutePtr route = cloudRoute();
 
-  // One call timed `runs` times, each reply checked as the screen checks it (outside the time).
+  // One call timed `runs` times, each reply checked as the screen checks it (outside the time). `cold`: each
+  // read as the first after a write to the stored rows (their mark moved), so nothing kept with the
+  // connection, such as the company's bill book, serves it.
   bool allMet = true;
   Json held;
-  const auto time = [&](const char* what, const ageing_reply::AgeingSelection& s, bool columns) {
+  const auto time = [&](const char* what, const ageing_reply::AgeingSelection& s, bool columns, bool cold = false) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+      if (cold) PgCluster::shared().exec(QStringLiteral("SELECT nextval('ingest_rows_writes')"));
       QElapsedTimer t;
       t.start();
       held = testing_support::run(route->call(ageing_reply::kCallName, ageing_reply::request(s)));
@@ -134,6 +144,7 @@ int main(int argc, char** argv) {
   ageing_reply::AgeingSelection band = company;
   band.band = QStringLiteral("91+");
   if (time("company, band 91+ (its debtors)", band, false)) return 1;
+  if (time("company, band 91+, read cold", band, false, true)) return 1;
   ageing_reply::AgeingSelection onAccount = company;
   onAccount.band = QStringLiteral("On Account");
   if (time("company, On Account customers", onAccount, false)) return 1;

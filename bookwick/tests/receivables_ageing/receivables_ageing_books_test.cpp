@@ -216,6 +216,71 @@ TEST_F(AgeingBooks, AgeingMatchesBooks) {
   }
 }
 
+// The route writes a band's bills as text: every reply the same bytes as the answer's tree dumped, and a
+// debtor's and a bill's names with a quote, a backslash, control characters and non-ASCII text written as
+// the JSON library writes them, read back whole by the program.
+TEST_F(AgeingBooks, RepliesWrittenAsTextMatchTheTree) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date, first = last;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date), first = std::min(first, v.date);
+  ageing_reply::AgeingSelection s;
+  s.companyGuid = company;
+  s.fromDate = qs(first);
+  s.toDate = qs(last);
+  // A debtor with a bill in the oldest band, and that bill.
+  s.band = QStringLiteral("91+");
+  const Json before = ask(ageing_reply::request(s));
+  ASSERT_FALSE(before["bills"]["export_rows"].empty());
+  const Json& bill = before["bills"]["export_rows"][0];
+  const std::string oldName = bill["customer"], oldRef = bill["reference"], guid = bill["ledger_guid"];
+  const std::string newName = "Q\"uote \\ back\x01 tab\t line\n \x7f é ₹ 名", newRef = "Ref \"7\" \\ \x1f ü";
+  pg_conn* conn = store->connection();
+  // Renamed wherever the stored rows name them.
+  for (const auto& [from, to] : {std::pair{oldName, newName}, std::pair{oldRef, newRef}}) {
+    const auto renamed = stored_rows::textRows(
+        conn, "UPDATE ingest_rows SET row = replace(row::text, $2, $3)::jsonb WHERE company_guid = $1"
+              " AND strpos(row::text, $2) > 0 RETURNING id",
+        {company.toStdString(), Json(from).dump(), Json(to).dump()});
+    ASSERT_FALSE(renamed.empty()) << from;
+  }
+
+  std::vector<ageing_reply::AgeingSelection> asks;
+  for (const char* method : {"fifo_adjusted", "tally_references"})
+    for (const char* clock : {"due_date", "bill_date"})
+      for (const std::optional<QString>& band : {std::optional<QString>(), std::optional<QString>(QStringLiteral("91+")),
+                                                 std::optional<QString>(QStringLiteral("0-30")),
+                                                 std::optional<QString>(QStringLiteral("On Account")),
+                                                 std::optional<QString>(QStringLiteral("no such band"))})
+        for (const bool alone : {false, true}) {
+          ageing_reply::AgeingSelection a = s;
+          a.method = QString::fromLatin1(method);
+          a.clock = QString::fromLatin1(clock);
+          a.band = band;
+          if (alone) a.ledgerGuid = qs(guid);
+          asks.push_back(a);
+        }
+  for (const ageing_reply::AgeingSelection& a : asks) {
+    const Json request = ageing_reply::request(a);
+    const std::string text = cloud_standin::receivablesAgeingText(conn, request);
+    EXPECT_EQ(text, cloud_standin::receivablesAgeing(conn, request).dump()) << request.dump();
+  }
+  // The names as the library escapes them, the bytes above UTF-8 as they are.
+  const std::string text = cloud_standin::receivablesAgeingText(conn, ageing_reply::request(s));
+  EXPECT_NE(text.find(R"("customer":"Q\"uote \\ back\u0001 tab\t line\n )" "\x7f" R"( é ₹ 名")"), std::string::npos);
+  EXPECT_NE(text.find(R"("reference":"Ref \"7\" \\ \u001f ü")"), std::string::npos);
+  const Json after = ask(ageing_reply::request(s));
+  EXPECT_NO_THROW(ageing_reply::validateReply(after, {s, {}, {}, false}));
+  bool found = false;
+  for (const Json& row : after["bills"]["export_rows"])
+    if (row["reference"] == newRef) {
+      found = true;
+      EXPECT_EQ(row["customer"], newName);
+      EXPECT_EQ(row["ledger_guid"], guid);
+    }
+  EXPECT_TRUE(found) << "the renamed bill is in its band";
+}
+
 // A debtor ledger with the company's own PAN and money paid out to a customer are kept apart from the ages:
 // out of both debtor tables, yet in the net; and the faults a server may show fail the program's checks.
 TEST_F(AgeingBooks, ApartBandsAndFaults) {

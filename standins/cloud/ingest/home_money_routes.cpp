@@ -626,6 +626,14 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                          if (call == &receivablesDashboard && json::boolean(body, "stream") == true)
                            return streamReceivablesHome(cloud->store->connection(), body, r);
                          pg_conn* conn = cloud->store->connection();
+                         if (call == &receivablesAgeing) {
+                           // A band's bills make a reply of tens of megabytes: its text is written, not its tree.
+                           const std::string data = receivablesAgeingText(conn, body);
+                           QByteArray text;
+                           text.reserve(qsizetype(data.size()) + 20);
+                           text.append("{\"ok\":true,\"data\":").append(data.data(), qsizetype(data.size())).append('}');
+                           return r->reply(200, "application/json; charset=utf-8", text);
+                         }
                          Json data = call == &receivablesDashboard ? r1->answer(conn, body) : call(conn, body);
                          bendScope(data, call);
                          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});

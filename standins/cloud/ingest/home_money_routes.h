@@ -62,6 +62,8 @@ void setReceivablesStreamSwitches(ReceivablesStreamSwitches s);
 void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out);
 // Answered in receivables_ageing_route.cpp; registered with the other money routes.
 Json receivablesAgeing(pg_conn* conn, const Json& request);
+// The same answer as its JSON text, byte for byte its dump: a band's many bills written straight as text.
+std::string receivablesAgeingText(pg_conn* conn, const Json& request);
 // The ageing answer's faults a test asks for (delays and failures come from the fault queue).
 struct ReceivablesAgeingSwitches {
   std::string wrongEcho;  // one echo answered wrong: "company_guid", "to_date", "method", "as_on", "report_id", ...

@@ -8,6 +8,7 @@
 // sale asked for ("Money you paid"); both still count in the net receivable.
 #include "standins/cloud/ingest/home_money_routes.h"
 
+#include "core/json_text.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
@@ -194,23 +195,30 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
       stored_rows::readAside(conn, [company, asOn, onlyGuid](pg_conn* side) {
         return cloud_standin::partyClosings(side, company, asOn, "Sundry Debtors", onlyGuid);
       });
-  std::map<std::string, std::string> terms;  // ledger name -> its credit period
-  for (const stored_rows::TextRow& r :
-       stored_rows::textRows(conn, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
-    terms[r[0].value_or("")] = r[1].value_or("");
-  // The company's own PAN, and each ledger's.
-  std::string ownPan;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT coalesce(nullif(row->>'income_tax_number',''), row->>'pan') FROM ingest_companies WHERE company_guid = $1",
-           {company}))
-    ownPan = r[0].value_or("");
-  std::set<std::string> branches;  // ledger names
-  if (!ownPan.empty())
+  // The ledgers' credit periods and the own branches, aside too: the bill book, read here, is the longest.
+  struct Ledgers {
+    std::map<std::string, std::string> terms;  // ledger name -> its credit period
+    std::set<std::string> branches;            // ledger names
+  };
+  std::future<Ledgers> ledgersRead = stored_rows::readAside(conn, [company](pg_conn* side) {
+    Ledgers out;
     for (const stored_rows::TextRow& r :
-         stored_rows::textRows(conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-                                     " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
-      branches.insert(r[0].value_or(""));
+         stored_rows::textRows(side, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
+                                     " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+      out.terms[r[0].value_or("")] = r[1].value_or("");
+    // The company's own PAN, and each ledger's.
+    std::string ownPan;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(
+             side, "SELECT coalesce(nullif(row->>'income_tax_number',''), row->>'pan') FROM ingest_companies WHERE company_guid = $1",
+             {company}))
+      ownPan = r[0].value_or("");
+    if (!ownPan.empty())
+      for (const stored_rows::TextRow& r :
+           stored_rows::textRows(side, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+                                       " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
+        out.branches.insert(r[0].value_or(""));
+    return out;
+  });
   // Payment vouchers that count to the day (the day and type kept beside the row): money paid out to a customer.
   // Read aside as well, while the bill book is read.
   std::future<std::set<std::string>> paymentsRead = stored_rows::readAside(conn, [company, asOn](pg_conn* side) {
@@ -234,6 +242,9 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
   }
   const cloud_standin::BillBook& book = *out.book;
   const std::set<std::string> payments = paymentsRead.get();
+  Ledgers ledgers = ledgersRead.get();
+  std::map<std::string, std::string>& terms = ledgers.terms;
+  const std::set<std::string>& branches = ledgers.branches;
   for (const cloud_standin::PartyClosing& p : parties) {
     Debtor d;
     d.name = p.name;
@@ -435,6 +446,86 @@ Json onAccountEntries(pg_conn* conn, const std::string& company, const std::stri
   return out;
 }
 
+// One band bill's row as the reply's tree has it, written as text onto `out`.
+void writeBillRow(JsonText& text, const std::string& company, const std::string& band, const Debtor& d, const OpenBill& b,
+                  const cloud_standin::BillJourneyBuilder& journeys) {
+  text.raw("{\"company_guid\":");
+  text.text(company);
+  text.raw(",\"ledger_guid\":");
+  text.text(d.guid);
+  text.raw(",\"customer\":");
+  text.text(d.name);
+  text.raw(",\"band\":");
+  text.text(band);
+  text.raw(",\"on_account\":false,\"reference\":");
+  text.text(b.bill->name);
+  text.raw(",\"bill_date\":");
+  text.text(b.bill->date);
+  text.raw(",\"due_date\":");
+  text.text(b.due);
+  text.raw(",\"due_basis\":");
+  text.text(b.basis);
+  text.raw(",\"credit_period\":");
+  text.text(b.bill->creditPeriod);
+  text.raw(",\"age_known\":");
+  text.boolean(!b.bill->date.empty());
+  text.raw(",\"bill_age_days\":");
+  text.integer(b.age);
+  text.raw(",\"overdue_days\":");
+  text.integer(b.overdue);
+  text.raw(",\"amount\":");
+  text.real(rupees(b.open));
+  text.raw(",\"bill_amount\":");
+  text.real(rupees(b.bill->paise));
+  text.raw(",\"opening\":");
+  text.boolean(b.bill->opening);
+  text.raw(",\"voucher_guid\":");
+  text.text(b.bill->voucherGuid);
+  text.raw(",\"voucher_number\":");
+  text.text(b.bill->voucherNumber);
+  text.raw(",\"due_date_journey\":");
+  text.value(journeys.journey(d.name, b.bill->name));
+  text.raw('}');
+}
+
+// A band's bills as the JSON text of their list, written straight as text: a large band's tree built and then
+// dumped was much of its reply. `spread`: the journeys may be worked out on several threads (a builder over a
+// book already read, whose only shared state is its samples, made here first); else one after another.
+std::string billRowsText(const std::string& company, const std::string& band,
+                         const std::vector<std::pair<const Debtor*, const OpenBill*>>& bills,
+                         const cloud_standin::BillJourneyBuilder* journeys, bool spread) {
+  if (bills.empty() || !journeys) return "[]";
+  const auto write = [&](size_t from, size_t to) {
+    std::string out;
+    out.reserve((to - from) * 1400);
+    JsonText text(out);
+    for (size_t i = from; i < to; ++i) {
+      if (i) text.raw(',');
+      writeBillRow(text, company, band, *bills[i].first, *bills[i].second, *journeys);
+    }
+    return out;
+  };
+  constexpr size_t kPerPart = 256, kParts = 4;
+  const size_t parts = spread ? std::min(kParts, (bills.size() + kPerPart - 1) / kPerPart) : 1;
+  if (parts <= 1) return '[' + write(0, bills.size()) + ']';
+  // Every sample a journey may lean on, made once here: each debtor's on the side of his bill, and the books'.
+  std::set<std::pair<bool, std::string>> samples;
+  for (const auto& [d, b] : bills)
+    if (const cloud_standin::BookBill* found = journeys->book().find(d->name, b->bill->name)) {
+      samples.emplace(found->debit, d->name);
+      samples.emplace(found->debit, std::string());
+    }
+  for (const auto& [debit, name] : samples) journeys->sample(debit, name);
+  std::vector<std::future<std::string>> later;
+  const size_t step = (bills.size() + parts - 1) / parts;
+  for (size_t from = step; from < bills.size(); from += step)
+    later.push_back(std::async(std::launch::async, write, from, std::min(bills.size(), from + step)));
+  std::string out = '[' + write(0, step);
+  for (std::future<std::string>& part : later) out += part.get();
+  out += ']';
+  return out;
+}
+
 // The faults a server may show, as a test set them: one echo wrong, a count off, a debtor listed twice.
 Json withFaults(Json reply) {
   cloud_standin::ReceivablesAgeingSwitches s;
@@ -457,11 +548,20 @@ Json withFaults(Json reply) {
   return reply;
 }
 
+bool anyFault() {
+  std::lock_guard lock(switchMutex());
+  const cloud_standin::ReceivablesAgeingSwitches& s = switches();
+  return !s.wrongEcho.empty() || s.countOff || s.guidTwice;
+}
+
 }  // namespace receivables_ageing_rows
 
 namespace cloud_standin {
+namespace {
 
-Json receivablesAgeing(pg_conn* conn, const Json& request) {
+// The reply before its faults. With `billRowsText`, a band's bills (not "On Account") are written there as
+// the JSON text of the list, and the reply's "bills" holds an empty "export_rows" in their place.
+Json ageingReply(pg_conn* conn, const Json& request, std::string* billRowsText) {
   namespace ra = receivables_ageing_rows;
   const std::string c = ra::text(request, "company_guid"), from = ra::text(request, "from_date"), to = ra::text(request, "to_date");
   if (c.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
@@ -577,7 +677,7 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
       a["company_totals"] = std::move(company);
     }
   }
-  if (!bandAsked) return ra::withFaults(std::move(reply));
+  if (!bandAsked) return reply;
 
   // The band's bills, or its customers for "On Account".
   const std::string band = bandAsked->get<std::string>();
@@ -619,6 +719,8 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
     }
   } else {
     std::optional<BillJourneyBuilder> journeys;
+    // The band's bills in the reply's order, for the text below.
+    std::vector<std::pair<const ra::Debtor*, const ra::OpenBill*>> picked;
     for (const ra::Debtor& d : ageing.debtors)
       for (const ra::OpenBill& b : d.bills) {
         if (b.band != band) continue;
@@ -629,6 +731,10 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
         else if (!journeys) journeys.emplace(conn, c, to);
         bandPaise += b.open;
         bandCount += 1;
+        if (billRowsText) {
+          picked.emplace_back(&d, &b);
+          continue;
+        }
         Json& row = billRows.emplace_back(Json::object());
         reply_rows::Members& m = reply_rows::members(row, 19);
         m.emplace_back("company_guid", c);
@@ -651,6 +757,7 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
         m.emplace_back("voucher_number", b.bill->voucherNumber);
         m.emplace_back("due_date_journey", journeys->journey(d.name, b.bill->name));
       }
+    if (billRowsText) *billRowsText = ra::billRowsText(c, band, picked, journeys ? &*journeys : nullptr, !ledger);
   }
   if (band == ra::kOnAccount)
     for (const char* part : {"totals", "company_totals"}) reply["answer"][part]["on_account_covered"] = ra::rupees(coveredPaise);
@@ -659,7 +766,39 @@ Json receivablesAgeing(pg_conn* conn, const Json& request) {
   reply["bills"] = Json{{"report_id", "R3"}, {"state", bandCount == 0 ? "zero" : "available"}, {"scope", std::move(billScope)},
                         {"selection_totals", {{"amount", ra::rupees(bandPaise)}, {"bill_count", bandCount}}},
                         {"export_rows", std::move(billRows)}, {"metadata", {{"outputs", ra::outputs(true)}}}};
-  return ra::withFaults(std::move(reply));
+  return reply;
+}
+
+}  // namespace
+
+Json receivablesAgeing(pg_conn* conn, const Json& request) {
+  namespace ra = receivables_ageing_rows;
+  return ra::withFaults(ageingReply(conn, request, nullptr));
+}
+
+std::string receivablesAgeingText(pg_conn* conn, const Json& request) {
+  namespace ra = receivables_ageing_rows;
+  // The faults bend the tree: written from it.
+  if (ra::anyFault()) return receivablesAgeing(conn, request).dump();
+  std::string rows;
+  Json reply = ageingReply(conn, request, &rows);
+  if (rows.empty()) return reply.dump();
+  // "bills" is the reply's last member and its rows the text written above: the rest is dumped around them.
+  Json bills = std::move(reply["bills"]);
+  reply.erase("bills");
+  std::string out = reply.dump();
+  out.pop_back();
+  out += ",\"bills\":{";
+  bool first = true;
+  for (auto it = bills.begin(); it != bills.end(); ++it) {
+    if (!first) out += ',';
+    first = false;
+    JsonText(out).key(it.key());
+    if (it.key() == "export_rows") out += rows;
+    else out += it.value().dump();
+  }
+  out += "}}";
+  return out;
 }
 
 void setReceivablesAgeingSwitches(ReceivablesAgeingSwitches s) {
