@@ -232,13 +232,14 @@ int main(int argc, char** argv) {
       (void)timed("getFinalCustomerTradedMargin comparison of the busiest item", item);
     }
   }
-  // "Open company comparisons": the sales and margin groups, and a ranking of the bills.
+  // "Open company comparisons": the sales and margin groups (by items or customers: the screens offer no
+  // groups of bills), and a ranking of the bills.
   CustomerTradedMarginAsk groups;
   groups.companyGuid = company;
   groups.fromDate = from;
   groups.toDate = to;
   groups.questionId = u"stock.margin_sales_rate_groups"_s;
-  for (const char* dim : {"items", "customers", "bills"}) {
+  for (const char* dim : {"items", "customers"}) {
     groups.dimension = QLatin1String(dim);
     for (int i = 0; i < runs; ++i) (void)timed(std::string("getFinalCustomerTradedMargin groups by ") + dim, groups);
   }
