@@ -480,7 +480,7 @@ class PeriodBuilder {
 };
 
 // Periods' lines, each summed by day, customer and item in the order first met, and each as a bill line. Every
-// period is read in up to three parts at once, all the periods' parts together: the first part on the
+// period is read in parts at once, all the periods' parts together: the first part on the
 // request's connection, the others on side connections beside it, all in one snapshot (so they add up to one
 // reading of the books). Each period's lines are built on a thread of their own as their parts come in, the
 // first's on this one, and each period's last part also reads the items' rates as on its end.
@@ -489,10 +489,15 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   const auto readRates = [](const stored_rows::RowView& r, PeriodLines& out) {
     if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
   };
-  // A part per connection, at most three a period; a one-day period in one.
+  // A part per connection, six connections shared out between the periods (a year's read is mostly the
+  // database's walk of its vouchers, which more parts at once cut), never more parts than days.
+  const qint64 each = std::max<qint64>(1, 6 / qint64(periods.size()));
+  const auto partsOf = [&](const std::pair<std::string, std::string>& period) {
+    return std::min<qint64>(each, dayOf(period.first).daysTo(dayOf(period.second)) + 1);
+  };
   std::vector<std::unique_ptr<stored_rows::SideConnection>> sides;
   size_t wanted = 0;
-  for (const auto& [from, to] : periods) wanted += from < to ? 3 : 1;
+  for (const auto& period : periods) wanted += size_t(partsOf(period));
   if (PQtransactionStatus(conn) == PQTRANS_IDLE)
     while (sides.size() + 1 < wanted) {
       auto side = std::make_unique<stored_rows::SideConnection>(&sideConnections(), conn);
@@ -523,7 +528,7 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
     const QDate first = dayOf(from), last = dayOf(to);
     const qint64 span = first.daysTo(last);
     const qint64 n = std::min<qint64>(qint64(connections / periods.size() + (k < connections % periods.size() ? 1 : 0)),
-                                      std::min<qint64>(3, span + 1));
+                                      partsOf(periods[k]));
     // The parts' days: the period's shared out evenly (a part may be empty).
     std::string start = from;
     for (qint64 i = 1; i <= n; ++i) {
@@ -908,36 +913,55 @@ void jsonText(std::string& out, std::string_view text) {
 // changed, ordered by customer then item key: a JSON list of the cells, each named as the first line of it
 // met names it.
 std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line>& current) {
+  // Customers and items numbered in the order of their keys: a period keeps each text once, so a text is
+  // found by where it lies, and by its letters only once per period.
+  struct Keys {
+    std::unordered_map<std::string_view, std::uint32_t> byText;
+    std::unordered_map<const char*, std::uint32_t> byPlace;
+    std::vector<std::string_view> texts;
+    std::uint32_t of(std::string_view t) {
+      if (const auto it = byPlace.find(t.data()); it != byPlace.end() && texts[it->second].size() == t.size()) return it->second;
+      auto [it, fresh] = byText.try_emplace(t, std::uint32_t(texts.size()));
+      if (fresh) texts.push_back(t);
+      byPlace[t.data()] = it->second;
+      return it->second;
+    }
+    // Each number's place in key order.
+    std::vector<std::uint32_t> ranks() const {
+      std::vector<std::uint32_t> order(texts.size()), rank(texts.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+      for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+      return rank;
+    }
+  };
+  Keys customers, items;
   struct Cell {
-    const Line* first;
-    Paise change;
+    const Line* first = nullptr;
+    Paise change = 0;
   };
-  struct KeyHash {
-    size_t operator()(const std::pair<std::string_view, std::string_view>& k) const {
-      const std::hash<std::string_view> h;
-      return h(k.first) * 31 ^ h(k.second);
-    }
-  };
-  std::unordered_map<std::pair<std::string_view, std::string_view>, size_t, KeyHash> at;
+  std::vector<std::pair<std::uint64_t, Cell>> cells;  // by customer and item number
+  std::unordered_map<std::uint64_t, size_t> at;
   at.reserve(earlier.size() + current.size());
-  std::vector<Cell> cells;
-  for (const auto* set : {&earlier, &current})
+  for (const auto* set : {&earlier, &current}) {
+    customers.byPlace.clear();  // another period's texts lie elsewhere
+    items.byPlace.clear();
     for (const Line& l : *set) {
-      auto [it, fresh] = at.try_emplace({l.customer, l.item}, cells.size());
-      if (fresh) cells.push_back({&l, 0});
-      cells[it->second].change += set == &current ? l.margin : -l.margin;
+      const std::uint64_t key = std::uint64_t(customers.of(l.customer)) << 32 | items.of(l.item);
+      auto [it, fresh] = at.try_emplace(key, cells.size());
+      if (fresh) cells.push_back({key, Cell{&l, 0}});
+      cells[it->second].second.change += set == &current ? l.margin : -l.margin;
     }
-  std::vector<const Cell*> order;
+  }
+  const std::vector<std::uint32_t> customerRank = customers.ranks(), itemRank = items.ranks();
+  std::vector<std::pair<std::uint64_t, const Cell*>> order;  // by customer then item key
   order.reserve(cells.size());
-  for (const Cell& c : cells)
-    if (c.change != 0) order.push_back(&c);
-  std::sort(order.begin(), order.end(), [](const Cell* a, const Cell* b) {
-    if (a->first->customer != b->first->customer) return a->first->customer < b->first->customer;
-    return a->first->item < b->first->item;
-  });
+  for (const auto& [key, c] : cells)
+    if (c.change != 0) order.push_back({std::uint64_t(customerRank[key >> 32]) << 32 | itemRank[key & 0xffffffffu], &c});
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out = "[";
   out.reserve(order.size() * 200 + 2);
-  for (const Cell* c : order) {
+  for (const auto& [rank, c] : order) {
     if (out.size() > 1) out += ',';
     out += "{\"customer_guid\":";
     jsonText(out, c->first->customer);
@@ -953,6 +977,30 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
   }
   out += ']';
   return out;
+}
+
+// The cells of two periods' lines of one item and customer (or all), kept for the comparison questions that
+// follow: each of them lists the same cells, and writing them is much of an answer's time.
+std::string keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPeriod, const std::shared_ptr<const PeriodLines>& currentPeriod,
+                            const std::vector<Line>& earlier, const std::vector<Line>& current, const std::string& item,
+                            const std::string& customer) {
+  struct Kept {
+    std::shared_ptr<const PeriodLines> earlier, current;  // held, so neither's place is another period's while kept
+    std::string item, customer;
+    std::shared_ptr<const std::string> cells;
+  };
+  static std::mutex mutex;
+  static std::deque<Kept> kept;
+  {
+    std::lock_guard lock(mutex);
+    for (const Kept& k : kept)
+      if (k.earlier == earlierPeriod && k.current == currentPeriod && k.item == item && k.customer == customer) return *k.cells;
+  }
+  auto cells = std::make_shared<const std::string>(changeCells(earlier, current));
+  std::lock_guard lock(mutex);
+  if (kept.size() >= 2) kept.pop_front();
+  kept.push_back({earlierPeriod, currentPeriod, item, customer, cells});
+  return *cells;
 }
 
 // The change of the margin between two periods split into what the items' quantities, their average sale
@@ -1831,7 +1879,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     }
     // The change by customer and item, by customer then item, written as text: a year against a year holds
     // some hundred thousand of them, and a map of each made most of the answer's time.
-    std::string cells = smr::changeCells(earlier, lines);
+    std::string cells = smr::keptChangeCells(periods[1], periods[0], earlier, lines, item, customer);
     if (cellsOut) {
       *cellsOut = std::move(cells);
       out["cells"] = smr::kCellsMark;
