@@ -8,7 +8,10 @@
 //       a group); goal: under 2 µs a row;
 //   (d) an unchanged redraw of the 24-month trend chart; goal: under 1 ms;
 //   (e) each stand-in route (the item's year, its trend, the customer-wise total, the bills answer, one
-//       voucher admission); goal: under 300 ms.
+//       voucher admission; the bills answer asked first of a period no route has read; the seven comparisons
+//       of the year with the year before, first with both years unread and with the earlier one unread, then
+//       each read later; a cell's change reasons, the busiest item's comparison, the company's sales and
+//       margin groups by items and by customers, the highest profit by bills); goal: under 300 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // Last run (shared machine under load; large books, 100,067 vouchers, 400 items, synced in 89 s; busiest item
 // Ceiling Fan 1200mm Mini 5 with 152 bills, the company's bills answer 48,733 bill lines), medians of five
@@ -23,6 +26,16 @@
 // 182.6 (160.8) ms (first 208.3), item 28.3, trend 31.0, voucher 4.6 ms; (a) 1.66 and 1.33 times, (b) 2.3 ms,
 // (c) 1.36 us a row, (d) 0.609 ms. The bills answer asked first of a period takes some 260 to 310 ms.
 // Before: (c) 3.25 us a row, (e) item 545 ms, trend 494 ms, bills 3334 ms.
+// Then (load average 4 to 5, five runs, 88,097 cells in a comparison) with the routes above added: the
+// comparisons 165.8 to 183.0 ms each (were 928 to 1210 at load 12: the cells were maps, each question wrote
+// them again, the two years were read one after the other), met; a cell's reasons 10.9, the item's
+// comparison 11.7, groups by items 43.6 and by customers 72.5 ms, met; highest profit by bills 174.4 ms (was
+// 793: its own read of the period's bill lines), met; bills 219.1 ms, met. NOT met, the first reads: the bills
+// answer first of a period 353.2 (min 314.9, was 475), a comparison with both years unread 589.4 (was 1688)
+// and with the earlier year unread 525.6 (was 1337) ms: the database's walk of a year's vouchers, now in six
+// parts at once (three a year when two are read), stays some 150 to 250 ms a year on this machine. (c) 2.13
+// us a row, NOT met on that run (1.51 on the run before, at load 5; the code it times is unchanged).
+// (a) 1.71 and 1.19 times, (b) 3.9 ms, (d) 0.598 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

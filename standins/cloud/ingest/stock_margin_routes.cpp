@@ -1070,24 +1070,29 @@ void putDistribution(Json& out, const std::string& id, const std::string& dim, s
   const bool rate = id == "stock.margin_highest_rate" || id == "stock.margin_lowest_rate";
   const bool losses = id == "stock.margin_losses";
   const bool shares = id == "stock.margin_contribution" || id == "stock.margin_concentration";
-  std::vector<Entry> ranked, unranked;
+  // Pointers into the entries, only the shown ones put in order: a ranking of bills holds tens of thousands.
+  std::vector<const Entry*> ranked, unranked;
   std::vector<std::string> why;
-  for (Entry& e : entries) {
+  for (const Entry& e : entries) {
     if (!e.costed()) {
       why.push_back("cost_unavailable");
-      unranked.push_back(std::move(e));
+      unranked.push_back(&e);
     } else if (rate && e.sum.value <= 0) {
       why.push_back("no_positive_sales");
-      unranked.push_back(std::move(e));
+      unranked.push_back(&e);
     } else if (!losses || e.sum.margin < 0) {
-      ranked.push_back(std::move(e));
+      ranked.push_back(&e);
     }
   }
   const auto byName = [](const Entry& a, const Entry& b) {
     return std::tie(a.itemName, a.customerName, a.day, a.number, a.item, a.customer, a.voucher) <
            std::tie(b.itemName, b.customerName, b.day, b.number, b.item, b.customer, b.voucher);
   };
-  std::sort(ranked.begin(), ranked.end(), [&](const Entry& a, const Entry& b) {
+  const std::int64_t cap = limit ? std::max<std::int64_t>(*limit, 0) : id == "stock.margin_concentration" ? std::int64_t(ranked.size()) : 50;
+  const size_t shown = std::min(ranked.size(), size_t(cap));
+  // A total order (the names end in the entry's own keys), so the first ones are the same however found.
+  std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(shown), ranked.end(), [&](const Entry* pa, const Entry* pb) {
+    const Entry &a = *pa, &b = *pb;
     if (rate) {
       if (rateAbove(a, b) || rateAbove(b, a)) return id == "stock.margin_highest_rate" ? rateAbove(a, b) : rateAbove(b, a);
     } else if (a.sum.margin != b.sum.margin) {
@@ -1096,16 +1101,14 @@ void putDistribution(Json& out, const std::string& id, const std::string& dim, s
     return byName(a, b);
   });
   Paise whole = 0, positive = 0, negative = 0;
-  for (const Entry& e : ranked) {
-    whole += e.sum.margin;
-    (e.sum.margin > 0 ? positive : negative) += e.sum.margin;
+  for (const Entry* e : ranked) {
+    whole += e->sum.margin;
+    (e->sum.margin > 0 ? positive : negative) += e->sum.margin;
   }
-  const std::int64_t cap = limit ? std::max<std::int64_t>(*limit, 0) : id == "stock.margin_concentration" ? std::int64_t(ranked.size()) : 50;
-  const size_t shown = std::min(ranked.size(), size_t(cap));
   Json rows = Json::array();
   Paise selected = 0, running = 0;
   for (size_t i = 0; i < shown; ++i) {
-    const Entry& e = ranked[i];
+    const Entry& e = *ranked[i];
     Json row = entryRow(e, dim, company, from, to);
     selected += e.sum.margin;
     running += e.sum.margin;
@@ -1123,7 +1126,7 @@ void putDistribution(Json& out, const std::string& id, const std::string& dim, s
   }
   Json left = Json::array();
   for (size_t i = 0; i < unranked.size(); ++i) {
-    Json row = entryRow(unranked[i], dim, company, from, to);
+    Json row = entryRow(*unranked[i], dim, company, from, to);
     row["ranking_state"] = why[i];
     left.push_back(std::move(row));
   }
