@@ -8,7 +8,10 @@
 //       a group); goal: under 2 µs a row;
 //   (d) an unchanged redraw of the 24-month trend chart; goal: under 1 ms;
 //   (e) each stand-in route (the item's year, its trend, the customer-wise total, the bills answer, one
-//       voucher admission); goal: under 300 ms.
+//       voucher admission; the bills answer asked first of a period no route has read; the seven comparisons
+//       of the year with the year before, first with both years unread and with the earlier one unread, then
+//       each read later; a cell's change reasons, the busiest item's comparison, the company's sales and
+//       margin groups by items and by customers, the highest profit by bills); goal: under 300 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
 // Last run (shared machine under load; large books, 100,067 vouchers, 400 items, synced in 89 s; busiest item
 // Ceiling Fan 1200mm Mini 5 with 152 bills, the company's bills answer 48,733 bill lines), medians of five
@@ -23,6 +26,16 @@
 // 182.6 (160.8) ms (first 208.3), item 28.3, trend 31.0, voucher 4.6 ms; (a) 1.66 and 1.33 times, (b) 2.3 ms,
 // (c) 1.36 us a row, (d) 0.609 ms. The bills answer asked first of a period takes some 260 to 310 ms.
 // Before: (c) 3.25 us a row, (e) item 545 ms, trend 494 ms, bills 3334 ms.
+// Then (load average 4 to 5, five runs, 88,097 cells in a comparison) with the routes above added: the
+// comparisons 165.8 to 183.0 ms each (were 928 to 1210 at load 12: the cells were maps, each question wrote
+// them again, the two years were read one after the other), met; a cell's reasons 10.9, the item's
+// comparison 11.7, groups by items 43.6 and by customers 72.5 ms, met; highest profit by bills 174.4 ms (was
+// 793: its own read of the period's bill lines), met; bills 219.1 ms, met. NOT met, the first reads: the bills
+// answer first of a period 353.2 (min 314.9, was 475), a comparison with both years unread 589.4 (was 1688)
+// and with the earlier year unread 525.6 (was 1337) ms: the database's walk of a year's vouchers, now in six
+// parts at once (three a year when two are read), stays some 150 to 250 ms a year on this machine. (c) 2.13
+// us a row, NOT met on that run (1.51 on the run before, at load 5; the code it times is unchanged).
+// (a) 1.71 and 1.19 times, (b) 3.9 ms, (d) 0.598 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -35,6 +48,8 @@
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "kits/report/views/onb_motion.h"
 #include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/pg/pg_cluster.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QElapsedTimer>
@@ -47,7 +62,9 @@
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -159,9 +176,103 @@ int main(int argc, char** argv) {
     (void)testing_support::run(api.voucher(company, from, itemGuid, to, voucher));
     routeMs["getFinalTradedMarginVoucher"].push_back(msSince(t));
   }
+  // The routes the comparison screens call, and the bills answer asked before anything else read its period.
+  // A period once read is kept, so each first read asks for a period not read before: the same end, the start
+  // a few days on.
+  const QDate prevStart = fyStart.addYears(-1), prevLast = last.addYears(-1);
+  const QString pFrom = qs(ymd(prevStart)), pTo = qs(ymd(prevLast));
+  const auto dayOn = [](const QDate& d, int days) { return qs(ymd(d.addDays(days))); };
+  std::vector<std::pair<std::string, Json>> dumps;  // each route's request, for VELMORA_BENCH_DUMP
+  const auto timed = [&](const std::string& name, const CustomerTradedMarginAsk& ask) {
+    QElapsedTimer t;
+    t.start();
+    Json reply = testing_support::run(customers.read(ask));
+    routeMs[name].push_back(msSince(t));
+    if (std::none_of(dumps.begin(), dumps.end(), [&](const auto& d) { return d.first == name; })) dumps.emplace_back(name, ask.request());
+    return reply;
+  };
+  CustomerTradedMarginAsk firstBills;
+  firstBills.companyGuid = company;
+  firstBills.toDate = to;
+  firstBills.questionId = u"stock.customer_traded_margin_bills"_s;
+  for (int i = 0; i < runs; ++i) {
+    firstBills.fromDate = dayOn(fyStart, 1 + i);
+    (void)timed("getFinalCustomerTradedMargin bills, first of a period", firstBills);
+  }
+  CustomerTradedMarginAsk compare;
+  compare.companyGuid = company;
+  compare.questionId = u"stock.margin_period_comparison"_s;
+  for (int i = 0; i < runs; ++i) {  // both periods unread
+    compare.fromDate = dayOn(fyStart, 10 + i);
+    compare.toDate = to;
+    compare.previousFromDate = dayOn(prevStart, 10 + i);
+    compare.previousToDate = pTo;
+    (void)timed("getFinalCustomerTradedMargin comparison, both periods first", compare);
+  }
+  CustomerTradedMarginAsk warm;
+  warm.companyGuid = company;
+  warm.fromDate = from;
+  warm.toDate = to;
+  warm.questionId = u"stock.traded_margin_total"_s;
+  for (int i = 0; i < runs; ++i) {  // the current period read (the kept periods may have been let go), the earlier one not
+    (void)testing_support::run(customers.read(warm));
+    compare.fromDate = from;
+    compare.previousFromDate = dayOn(prevStart, 20 + i);
+    (void)timed("getFinalCustomerTradedMargin comparison, earlier period first", compare);
+  }
+  compare.fromDate = from;
+  compare.previousFromDate = pFrom;
+  Json comparison;
+  for (const char* q : {"margin_period_comparison", "margin_percentage_change", "margin_change_reasons", "margin_profit_rate_divergence",
+                        "margin_selling_realisation_change", "margin_charged_cost_change", "margin_quantity_change"}) {
+    compare.questionId = u"stock."_s + QLatin1String(q);
+    for (int i = 0; i < runs; ++i) {
+      Json reply = timed(std::string("getFinalCustomerTradedMargin ") + q, compare);
+      if (comparison.is_null()) comparison = std::move(reply);
+    }
+  }
+  const size_t cells = comparison["cells"].size();
+  {
+    // A cell's own reasons, as a tap on one opens them; and the busiest item's comparison.
+    CustomerTradedMarginAsk cell = compare;
+    cell.questionId = u"stock.margin_change_reasons"_s;
+    cell.customerGuid = qs(comparison["cells"][0]["customer_guid"].get<std::string>());
+    cell.itemGuid = qs(comparison["cells"][0]["item_guid"].get<std::string>());
+    CustomerTradedMarginAsk item = compare;
+    item.itemGuid = itemGuid;
+    for (int i = 0; i < runs; ++i) {
+      (void)timed("getFinalCustomerTradedMargin change reasons of a cell", cell);
+      (void)timed("getFinalCustomerTradedMargin comparison of the busiest item", item);
+    }
+  }
+  // "Open company comparisons": the sales and margin groups (by items or customers: the screens offer no
+  // groups of bills), and a ranking of the bills.
+  CustomerTradedMarginAsk groups;
+  groups.companyGuid = company;
+  groups.fromDate = from;
+  groups.toDate = to;
+  groups.questionId = u"stock.margin_sales_rate_groups"_s;
+  for (const char* dim : {"items", "customers"}) {
+    groups.dimension = QLatin1String(dim);
+    for (int i = 0; i < runs; ++i) (void)timed(std::string("getFinalCustomerTradedMargin groups by ") + dim, groups);
+  }
+  groups.questionId = u"stock.margin_highest_profit"_s;
+  groups.dimension = u"bills"_s;
+  for (int i = 0; i < runs; ++i) (void)timed("getFinalCustomerTradedMargin highest profit by bills", groups);
+  // With VELMORA_BENCH_DUMP set to a folder, each of these routes' reply text is written there as the stand-in
+  // writes it, to compare two builds' replies byte for byte.
+  if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {
+    for (const auto& [name, request] : dumps) {
+      std::string file = name;
+      for (char& ch : file)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      std::ofstream(dir.toStdString() + "/" + file + ".json") << cloud_standin::customerTradedMarginText(PgCluster::shared().connection(), request);
+    }
+  }
+
   const size_t itemBills = year["bill_margin"]["rows"].size(), companyBills = bills["bills"].size();
-  std::printf("busiest item %s: %zu bills; the company's bills answer: %zu bill lines (%s..%s)\n", busiest->first.c_str(), itemBills,
-              companyBills, qPrintable(from), qPrintable(to));
+  std::printf("busiest item %s: %zu bills; the company's bills answer: %zu bill lines (%s..%s); the comparison with %s..%s: %zu cells\n",
+              busiest->first.c_str(), itemBills, companyBills, qPrintable(from), qPrintable(to), qPrintable(pFrom), qPrintable(pTo), cells);
 
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
@@ -299,6 +410,8 @@ int main(int argc, char** argv) {
   }
 
   const auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) { return median(a) / std::max(1e-9, median(b)); };
+  bool allMet = ratio(itemAll, itemTen) <= 2 && ratio(companyAll, companyTen) <= 2 && median(more) < 16 && median(perRow) < 2 &&
+                median(redraw) < 1;
   std::printf("(a) item bills view, %zu bills against ten: %.1f / %.1f ms (median), %.2f times; goal at most 2: %s\n", itemBills,
               median(itemAll), median(itemTen), ratio(itemAll, itemTen), verdict(ratio(itemAll, itemTen) <= 2));
   std::printf("(a) company bills answer, %zu lines against ten: %.1f / %.1f ms (median), %.2f times; goal at most 2: %s\n", companyBills,
@@ -308,8 +421,11 @@ int main(int argc, char** argv) {
               verdict(median(perRow) < 2));
   std::printf("(d) unchanged redraw of 24 months: min %.3f, median %.3f ms; goal under 1 ms: %s\n", minOf(redraw), median(redraw),
               verdict(median(redraw) < 1));
-  for (const auto& [name, ms] : routeMs)
+  for (const auto& [name, ms] : routeMs) {
     std::printf("(e) %s: min %.1f, median %.1f ms (first %.1f); goal under 300 ms: %s\n", name.c_str(), minOf(ms), median(ms), ms.front(),
                 verdict(median(ms) < 300));
+    allMet = allMet && median(ms) < 300;
+  }
+  std::printf("all goals: %s\n", allMet ? "all met" : "NOT all met");
   return 0;
 }

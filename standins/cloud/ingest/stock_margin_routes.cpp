@@ -243,13 +243,6 @@ const char* const kMarginLinesSql =
     "   THEN (r.row->>'actual_qty')::numeric"
     "   ELSE substring(replace(r.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text) AS qty) x";
 
-// The same lines in bill order, by day then number as the database orders them, of one item's key and one
-// customer's key ($4, $5) or of all (empty).
-const std::string kBillLinesSql = std::string(kMarginLinesSql) +
-    " WHERE ($4 = '' OR coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, '') = $4)"
-    "  AND ($5 = '' OR coalesce(nullif(v.party_ledger_guid, ''), v.party_ledger_name, '') = $5)"
-    " ORDER BY v.day, coalesce(v.voucher_number, '')";
-
 // Every purchase line of the items up to a day: item key, day, voucher number, value in paise, quantity.
 const char* const kPurchaseLinesSql =
     "SELECT coalesce(nullif(x.stock_item_guid, ''), x.stock_item_name, ''), v.row->>'date',"
@@ -486,33 +479,64 @@ class PeriodBuilder {
   const std::string *day_ = nullptr, *voucher_ = nullptr, *number_ = nullptr, *party_ = nullptr, *customer_ = nullptr;
 };
 
-// The period's lines, summed by day, customer and item in the order first met, and each as a bill line. The
-// period is read in up to three parts at once, the later ones on side connections beside the request's, all
-// in one snapshot (so they add up to one reading of the books), the first side one also reading the items'
-// rates.
-void readPeriod(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, PeriodLines& out) {
-  PeriodBuilder built(out);
-  const QDate first = dayOf(from), last = dayOf(to);
+// Periods' lines, each summed by day, customer and item in the order first met, and each as a bill line. Every
+// period is read in parts at once, all the periods' parts together: the first part on the
+// request's connection, the others on side connections beside it, all in one snapshot (so they add up to one
+// reading of the books). Each period's lines are built on a thread of their own as their parts come in, the
+// first's on this one, and each period's last part also reads the items' rates as on its end.
+void readPeriods(pg_conn* conn, const std::string& company, const std::vector<std::pair<std::string, std::string>>& periods,
+                 const std::vector<PeriodLines*>& outs) {
+  const auto readRates = [](const stored_rows::RowView& r, PeriodLines& out) {
+    if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
+  };
+  // A part per connection, six connections shared out between the periods (a year's read is mostly the
+  // database's walk of its vouchers, which more parts at once cut), never more parts than days.
+  const qint64 each = std::max<qint64>(1, 6 / qint64(periods.size()));
+  const auto partsOf = [&](const std::pair<std::string, std::string>& period) {
+    return std::min<qint64>(each, dayOf(period.first).daysTo(dayOf(period.second)) + 1);
+  };
   std::vector<std::unique_ptr<stored_rows::SideConnection>> sides;
-  if (first < last && PQtransactionStatus(conn) == PQTRANS_IDLE)
-    for (int i = 0; i < 2; ++i) {
+  size_t wanted = 0;
+  for (const auto& period : periods) wanted += size_t(partsOf(period));
+  if (PQtransactionStatus(conn) == PQTRANS_IDLE)
+    while (sides.size() + 1 < wanted) {
       auto side = std::make_unique<stored_rows::SideConnection>(&sideConnections(), conn);
       if (!side->conn) break;
       sides.push_back(std::move(side));
     }
+  if (sides.size() + 1 < periods.size()) sides.clear();  // too few to read the periods at once
   if (sides.empty()) {
-    for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
-      if (const auto d = decimalOf(r[1].value_or(""))) out.rates[r[0].value_or("")] = *d;
-    stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) { built.add(r); });
-    built.finish();
+    for (size_t k = 0; k < periods.size(); ++k) {
+      const auto& [from, to] = periods[k];
+      PeriodBuilder built(*outs[k]);
+      for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
+        if (const auto d = decimalOf(r[1].value_or(""))) outs[k]->rates[r[0].value_or("")] = *d;
+      stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) { built.add(r); });
+      built.finish();
+    }
     return;
   }
-  // The parts' last days: the period's days shared out evenly (a part may be empty).
-  const qint64 parts = qint64(sides.size()) + 1, span = first.daysTo(last);
-  std::vector<std::string> ends;
-  for (qint64 i = 1; i < parts; ++i) ends.push_back(ymdOf(first.addDays(span * i / parts)));
-  ends.push_back(to);
-  const auto startOf = [&](size_t part) { return part == 0 ? from : ymdOf(dayOf(ends[part - 1]).addDays(1)); };
+  // The connections shared out between the periods, the first ones taking any over.
+  const size_t connections = sides.size() + 1;
+  struct Part {
+    std::string from, to;
+    bool rates = false;
+  };
+  std::vector<std::vector<Part>> parts(periods.size());
+  for (size_t k = 0; k < periods.size(); ++k) {
+    const auto& [from, to] = periods[k];
+    const QDate first = dayOf(from), last = dayOf(to);
+    const qint64 span = first.daysTo(last);
+    const qint64 n = std::min<qint64>(qint64(connections / periods.size() + (k < connections % periods.size() ? 1 : 0)),
+                                      partsOf(periods[k]));
+    // The parts' days: the period's shared out evenly (a part may be empty).
+    std::string start = from;
+    for (qint64 i = 1; i <= n; ++i) {
+      const std::string end = i == n ? to : ymdOf(first.addDays(span * i / n));
+      parts[k].push_back({start, end, i == n});
+      start = ymdOf(dayOf(end).addDays(1));
+    }
+  }
   const ReadTransaction reading(conn);
   std::string id;  // read here, never from a read kept for the request: each transaction has its own
   stored_rows::eachRow(conn, "SELECT pg_export_snapshot()", {}, [&](const stored_rows::RowView& r) { id = r.text(0); });
@@ -520,43 +544,83 @@ void readPeriod(pg_conn* conn, const std::string& company, const std::string& fr
   for (const char c : id)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') set += c;  // its id is hex digits and dashes
   set += "'";
-  std::vector<std::future<std::vector<stored_rows::HeldRows>>> later;
-  for (size_t i = 0; i < sides.size(); ++i)
-    later.push_back(std::async(std::launch::async, [&, i] {
-      pg_conn* side = sides[i]->conn;
-      const ReadTransaction beside(side);
-      command(side, set);
-      std::vector<stored_rows::HeldRows> held;
-      held.emplace_back(side, kMarginLinesSql, std::vector<std::string>{company, startOf(i + 1), ends[i + 1]});
-      if (i == 0) held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, to});
-      return held;
-    }));
-  stored_rows::eachRow(conn, kMarginLinesSql, {company, from, ends[0]}, [&](const stored_rows::RowView& r) { built.add(r); });
-  for (size_t i = 0; i < later.size(); ++i) {
-    const std::vector<stored_rows::HeldRows> held = later[i].get();
-    held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
-    if (i == 0)
-      held[1].each([&](const stored_rows::RowView& r) {
-        if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
-      });
+  // Every part but the first period's first on a side connection of its own.
+  std::vector<std::vector<std::shared_future<std::vector<stored_rows::HeldRows>>>> later(periods.size());
+  size_t next = 0;
+  for (size_t k = 0; k < periods.size(); ++k)
+    for (size_t i = k == 0 ? 1 : 0; i < parts[k].size(); ++i) {
+      pg_conn* side = sides[next++]->conn;
+      const Part& part = parts[k][i];
+      later[k].push_back(std::async(std::launch::async, [&company, &set, side, part] {
+        const ReadTransaction beside(side);
+        command(side, set);
+        std::vector<stored_rows::HeldRows> held;
+        held.emplace_back(side, kMarginLinesSql, std::vector<std::string>{company, part.from, part.to});
+        if (part.rates) held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, part.to});
+        return held;
+      }).share());
+    }
+  const auto buildFrom = [&](size_t k) {
+    PeriodBuilder built(*outs[k]);
+    for (const auto& f : later[k]) {
+      const std::vector<stored_rows::HeldRows>& held = f.get();
+      held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
+      if (held.size() > 1) held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
+    }
+    built.finish();
+  };
+  std::vector<std::future<void>> building;
+  for (size_t k = 1; k < periods.size(); ++k) building.push_back(std::async(std::launch::async, buildFrom, k));
+  {
+    PeriodBuilder built(*outs[0]);
+    stored_rows::eachRow(conn, kMarginLinesSql, {company, parts[0][0].from, parts[0][0].to}, [&](const stored_rows::RowView& r) { built.add(r); });
+    if (parts[0][0].rates)
+      stored_rows::eachRow(conn, kCostRatesSql, {company, parts[0][0].to}, [&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
+    for (const auto& f : later[0]) {
+      const std::vector<stored_rows::HeldRows>& held = f.get();
+      held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
+      if (held.size() > 1) held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
+    }
+    built.finish();
   }
-  built.finish();
+  for (auto& b : building) b.get();
 }
 
-// The period's lines for every item and customer, read once per revision of the books.
-std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
-                                               const std::string& to) {
-  const std::string key = company + "|" + from + "|" + to + "|" + revisionOf(conn, company);
+// Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
+// are read together.
+std::vector<std::shared_ptr<const PeriodLines>> periodLines(pg_conn* conn, const std::string& company,
+                                                            const std::vector<std::pair<std::string, std::string>>& periods) {
+  const std::string revision = revisionOf(conn, company);
+  std::vector<std::string> keys;
+  std::vector<std::shared_ptr<const PeriodLines>> out(periods.size());
+  std::vector<std::pair<std::string, std::string>> unread;
+  std::vector<std::shared_ptr<PeriodLines>> made;
   {
     std::lock_guard lock(lineCache().mutex);
-    if (const auto it = lineCache().byKey.find(key); it != lineCache().byKey.end()) return it->second;
+    for (size_t k = 0; k < periods.size(); ++k) {
+      keys.push_back(company + "|" + periods[k].first + "|" + periods[k].second + "|" + revision);
+      if (const auto it = lineCache().byKey.find(keys[k]); it != lineCache().byKey.end()) out[k] = it->second;
+      else if (std::find(unread.begin(), unread.end(), periods[k]) == unread.end()) unread.push_back(periods[k]);
+    }
   }
-  auto made = std::make_shared<PeriodLines>();
-  readPeriod(conn, company, from, to, *made);
+  if (unread.empty()) return out;
+  std::vector<PeriodLines*> into;
+  for (size_t i = 0; i < unread.size(); ++i) into.push_back(made.emplace_back(std::make_shared<PeriodLines>()).get());
+  readPeriods(conn, company, unread, into);
   std::lock_guard lock(lineCache().mutex);
-  if (lineCache().byKey.size() >= 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
-  lineCache().byKey[key] = made;
-  return made;
+  if (lineCache().byKey.size() + made.size() > 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
+  for (size_t k = 0; k < periods.size(); ++k)
+    if (!out[k]) {
+      const size_t i = size_t(std::find(unread.begin(), unread.end(), periods[k]) - unread.begin());
+      lineCache().byKey[keys[k]] = made[i];
+      out[k] = made[i];
+    }
+  return out;
+}
+
+std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
+                                               const std::string& to) {
+  return periodLines(conn, company, {{from, to}})[0];
 }
 
 // One item's or customer's lines of the period (shared with it, not copied, when neither is named); their
@@ -779,46 +843,164 @@ bool rateAbove(const Entry& a, const Entry& b) {
   return __int128(a.sum.margin) * b.sum.value > __int128(b.sum.margin) * a.sum.value;
 }
 
-// One entry per item of each bill of the window, costed at the item's rate (`rates`, by the item's key), in
-// bill order.
-std::vector<Entry> billEntries(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                               const std::string& item, const std::string& customer,
-                               const std::unordered_map<std::string, Decimal>& rates) {
-  std::map<std::pair<std::string, std::string>, size_t> at;
+// One entry per item of each bill of the period, costed at the item's rate (the period's rates, by the item's
+// key), in bill order: from the period's bill lines, of one item's key and one customer's key or of all
+// (empty).
+std::vector<Entry> billEntries(const PeriodLines& period, const std::string& item, const std::string& customer) {
+  struct KeyHash {
+    size_t operator()(const std::pair<const std::string*, const std::string*>& k) const {
+      const std::hash<std::string_view> h;
+      return h(*k.first) * 31 ^ h(*k.second);
+    }
+  };
+  struct KeyEq {
+    bool operator()(const std::pair<const std::string*, const std::string*>& a,
+                    const std::pair<const std::string*, const std::string*>& b) const {
+      return *a.first == *b.first && *a.second == *b.second;
+    }
+  };
+  std::unordered_map<std::pair<const std::string*, const std::string*>, size_t, KeyHash, KeyEq> at;  // by voucher and item key
+  std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's key
   std::vector<Entry> out;
-  stored_rows::eachRow(conn, kBillLinesSql.c_str(), {company, from, to, item, customer}, [&](const stored_rows::RowView& r) {
-    const std::string_view partyGuid = r.text(1), itemGuid = r.text(3);
-    std::string itemKey(itemGuid.empty() ? r.text(4) : itemGuid);
-    auto [it, fresh] = at.try_emplace({std::string(r.text(8)), itemKey}, out.size());
+  for (const BillLine& b : period.bills) {
+    if ((!item.empty() && *b.item != item) || (!customer.empty() && *b.customer != customer)) continue;
+    auto [it, fresh] = at.try_emplace({b.voucher, b.item}, out.size());
     if (fresh) {
       Entry e;
-      e.voucher = r.text(8);
-      e.number = r.text(9);
-      e.day = r.text(0);
-      e.customerName = r.text(2);
-      e.item = itemKey;
-      e.itemName = r.text(4);
-      e.customer = partyGuid.empty() ? r.text(2) : partyGuid;
+      e.voucher = *b.voucher;
+      e.number = *b.number;
+      e.day = *b.day;
+      e.customerName = *b.party;
+      e.item = *b.item;
+      e.itemName = *b.itemName;
+      e.customer = *b.customer;
       out.push_back(std::move(e));
     }
     Summed& s = out[it->second].sum;
-    const Paise sign = r.isNull(5) ? 1 : -1;
-    Paise value = 0;
-    const std::string_view v = r.text(6);
-    std::from_chars(v.data(), v.data() + v.size(), value);
+    const Paise sign = b.credit ? -1 : 1;
     ++s.lines;
-    s.value += sign * value;
-    const auto rate = rates.find(itemKey);
-    const std::optional<Decimal> q = decimalOf(std::string(r.text(7)));
-    if (rate == rates.end() || !q) {
+    s.value += sign * b.value;
+    auto [rated, unseen] = rateOf.try_emplace(b.item, nullptr);
+    if (unseen)
+      if (const auto found = period.rates.find(*b.item); found != period.rates.end()) rated->second = &found->second;
+    if (!rated->second || !b.quantity) {
       ++s.uncosted;
     } else {
-      const Paise cost = costOf(*q, rate->second);
-      s.margin += sign * (value - cost);
+      const Paise cost = costOf(*b.quantity, *rated->second);
+      s.margin += sign * (b.value - cost);
       s.cost += sign * cost;
     }
-  });
+  }
   return out;
+}
+
+// What `cells` holds in an answer whose cells are written apart, as text.
+constexpr const char* kCellsMark = "\x01" "cells" "\x01";
+
+// A JSON string of the text, as nlohmann's writer writes it: plain text as it is, anything else by the writer.
+void jsonText(std::string& out, std::string_view text) {
+  for (const char c : text)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80) {
+      out += Json(std::string(text)).dump();
+      return;
+    }
+  out += '"';
+  out.append(text);
+  out += '"';
+}
+
+// The change of the margin from the earlier lines to the current ones by customer and item, those that
+// changed, ordered by customer then item key: a JSON list of the cells, each named as the first line of it
+// met names it.
+std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line>& current) {
+  // Customers and items numbered in the order of their keys: a period keeps each text once, so a text is
+  // found by where it lies, and by its letters only once per period.
+  struct Keys {
+    std::unordered_map<std::string_view, std::uint32_t> byText;
+    std::unordered_map<const char*, std::uint32_t> byPlace;
+    std::vector<std::string_view> texts;
+    std::uint32_t of(std::string_view t) {
+      if (const auto it = byPlace.find(t.data()); it != byPlace.end() && texts[it->second].size() == t.size()) return it->second;
+      auto [it, fresh] = byText.try_emplace(t, std::uint32_t(texts.size()));
+      if (fresh) texts.push_back(t);
+      byPlace[t.data()] = it->second;
+      return it->second;
+    }
+    // Each number's place in key order.
+    std::vector<std::uint32_t> ranks() const {
+      std::vector<std::uint32_t> order(texts.size()), rank(texts.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+      for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+      return rank;
+    }
+  };
+  Keys customers, items;
+  struct Cell {
+    const Line* first = nullptr;
+    Paise change = 0;
+  };
+  std::vector<std::pair<std::uint64_t, Cell>> cells;  // by customer and item number
+  std::unordered_map<std::uint64_t, size_t> at;
+  at.reserve(earlier.size() + current.size());
+  for (const auto* set : {&earlier, &current}) {
+    customers.byPlace.clear();  // another period's texts lie elsewhere
+    items.byPlace.clear();
+    for (const Line& l : *set) {
+      const std::uint64_t key = std::uint64_t(customers.of(l.customer)) << 32 | items.of(l.item);
+      auto [it, fresh] = at.try_emplace(key, cells.size());
+      if (fresh) cells.push_back({key, Cell{&l, 0}});
+      cells[it->second].second.change += set == &current ? l.margin : -l.margin;
+    }
+  }
+  const std::vector<std::uint32_t> customerRank = customers.ranks(), itemRank = items.ranks();
+  std::vector<std::pair<std::uint64_t, const Cell*>> order;  // by customer then item key
+  order.reserve(cells.size());
+  for (const auto& [key, c] : cells)
+    if (c.change != 0) order.push_back({std::uint64_t(customerRank[key >> 32]) << 32 | itemRank[key & 0xffffffffu], &c});
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out = "[";
+  out.reserve(order.size() * 200 + 2);
+  for (const auto& [rank, c] : order) {
+    if (out.size() > 1) out += ',';
+    out += "{\"customer_guid\":";
+    jsonText(out, c->first->customer);
+    out += ",\"customer_name\":";
+    jsonText(out, c->first->customerName);
+    out += ",\"item_guid\":";
+    jsonText(out, c->first->item);
+    out += ",\"item_name\":";
+    jsonText(out, c->first->itemName);
+    out += ",\"change\":\"";
+    out += decimal(c->change);
+    out += "\"}";
+  }
+  out += ']';
+  return out;
+}
+
+// The cells of two periods' lines of one item and customer (or all), kept for the comparison questions that
+// follow: each of them lists the same cells, and writing them is much of an answer's time.
+std::string keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPeriod, const std::shared_ptr<const PeriodLines>& currentPeriod,
+                            const std::vector<Line>& earlier, const std::vector<Line>& current, const std::string& item,
+                            const std::string& customer) {
+  struct Kept {
+    std::shared_ptr<const PeriodLines> earlier, current;  // held, so neither's place is another period's while kept
+    std::string item, customer;
+    std::shared_ptr<const std::string> cells;
+  };
+  static std::mutex mutex;
+  static std::deque<Kept> kept;
+  {
+    std::lock_guard lock(mutex);
+    for (const Kept& k : kept)
+      if (k.earlier == earlierPeriod && k.current == currentPeriod && k.item == item && k.customer == customer) return *k.cells;
+  }
+  auto cells = std::make_shared<const std::string>(changeCells(earlier, current));
+  std::lock_guard lock(mutex);
+  if (kept.size() >= 2) kept.pop_front();
+  kept.push_back({earlierPeriod, currentPeriod, item, customer, cells});
+  return *cells;
 }
 
 // The change of the margin between two periods split into what the items' quantities, their average sale
@@ -832,7 +1014,8 @@ void putEffects(Json& out, const std::vector<Line>& earlier, const std::vector<L
     __int128 qty = 0;
     int uncosted = 0;
   };
-  std::map<std::string_view, std::pair<Side, Side>> items;
+  std::unordered_map<std::string_view, std::pair<Side, Side>> items;  // the effects add up in any order
+  items.reserve(1024);
   for (const auto* set : {&earlier, &current})
     for (const Line& l : *set) {
       Side& side = set == &earlier ? items[l.item].first : items[l.item].second;
@@ -887,24 +1070,29 @@ void putDistribution(Json& out, const std::string& id, const std::string& dim, s
   const bool rate = id == "stock.margin_highest_rate" || id == "stock.margin_lowest_rate";
   const bool losses = id == "stock.margin_losses";
   const bool shares = id == "stock.margin_contribution" || id == "stock.margin_concentration";
-  std::vector<Entry> ranked, unranked;
+  // Pointers into the entries, only the shown ones put in order: a ranking of bills holds tens of thousands.
+  std::vector<const Entry*> ranked, unranked;
   std::vector<std::string> why;
-  for (Entry& e : entries) {
+  for (const Entry& e : entries) {
     if (!e.costed()) {
       why.push_back("cost_unavailable");
-      unranked.push_back(std::move(e));
+      unranked.push_back(&e);
     } else if (rate && e.sum.value <= 0) {
       why.push_back("no_positive_sales");
-      unranked.push_back(std::move(e));
+      unranked.push_back(&e);
     } else if (!losses || e.sum.margin < 0) {
-      ranked.push_back(std::move(e));
+      ranked.push_back(&e);
     }
   }
   const auto byName = [](const Entry& a, const Entry& b) {
     return std::tie(a.itemName, a.customerName, a.day, a.number, a.item, a.customer, a.voucher) <
            std::tie(b.itemName, b.customerName, b.day, b.number, b.item, b.customer, b.voucher);
   };
-  std::sort(ranked.begin(), ranked.end(), [&](const Entry& a, const Entry& b) {
+  const std::int64_t cap = limit ? std::max<std::int64_t>(*limit, 0) : id == "stock.margin_concentration" ? std::int64_t(ranked.size()) : 50;
+  const size_t shown = std::min(ranked.size(), size_t(cap));
+  // A total order (the names end in the entry's own keys), so the first ones are the same however found.
+  std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(shown), ranked.end(), [&](const Entry* pa, const Entry* pb) {
+    const Entry &a = *pa, &b = *pb;
     if (rate) {
       if (rateAbove(a, b) || rateAbove(b, a)) return id == "stock.margin_highest_rate" ? rateAbove(a, b) : rateAbove(b, a);
     } else if (a.sum.margin != b.sum.margin) {
@@ -913,16 +1101,14 @@ void putDistribution(Json& out, const std::string& id, const std::string& dim, s
     return byName(a, b);
   });
   Paise whole = 0, positive = 0, negative = 0;
-  for (const Entry& e : ranked) {
-    whole += e.sum.margin;
-    (e.sum.margin > 0 ? positive : negative) += e.sum.margin;
+  for (const Entry* e : ranked) {
+    whole += e->sum.margin;
+    (e->sum.margin > 0 ? positive : negative) += e->sum.margin;
   }
-  const std::int64_t cap = limit ? std::max<std::int64_t>(*limit, 0) : id == "stock.margin_concentration" ? std::int64_t(ranked.size()) : 50;
-  const size_t shown = std::min(ranked.size(), size_t(cap));
   Json rows = Json::array();
   Paise selected = 0, running = 0;
   for (size_t i = 0; i < shown; ++i) {
-    const Entry& e = ranked[i];
+    const Entry& e = *ranked[i];
     Json row = entryRow(e, dim, company, from, to);
     selected += e.sum.margin;
     running += e.sum.margin;
@@ -940,7 +1126,7 @@ void putDistribution(Json& out, const std::string& id, const std::string& dim, s
   }
   Json left = Json::array();
   for (size_t i = 0; i < unranked.size(); ++i) {
-    Json row = entryRow(unranked[i], dim, company, from, to);
+    Json row = entryRow(*unranked[i], dim, company, from, to);
     row["ranking_state"] = why[i];
     left.push_back(std::move(row));
   }
@@ -1614,7 +1800,8 @@ void quoted(std::string& out, std::string_view text) {
 }
 
 // The answer; with `billsOut`, an answer that lists bills leaves them out and writes them there as a JSON list.
-Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr) {
+// With `cellsOut`, a comparison's cells are written there as a JSON list, `cells` holding kCellsMark.
+Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr, std::string* cellsOut = nullptr) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
@@ -1639,8 +1826,18 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     smr::bad("customerGuid is required");
   if (id == "stock.traded_item_customer_margin" && item.empty()) smr::bad("itemGuid is required");
 
+  // The comparisons read the earlier window as the current one is, both at once.
+  const bool comparing = id.rfind("stock.margin_", 0) == 0 && json::find(request, "previousFromDate");
+  std::string pFrom, pTo;
+  if (comparing) {
+    pFrom = smr::dayArg(request, "previousFromDate");
+    pTo = smr::dayArg(request, "previousToDate");
+    if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
+  }
   // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
-  const std::shared_ptr<const smr::PeriodLines> period = smr::periodLines(conn, company, from, to);
+  const std::vector<std::shared_ptr<const smr::PeriodLines>> periods =
+      comparing ? smr::periodLines(conn, company, {{from, to}, {pFrom, pTo}}) : smr::periodLines(conn, company, {{from, to}});
+  const std::shared_ptr<const smr::PeriodLines>& period = periods[0];
   const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::linesOf(period, item, customer);
   const std::vector<smr::Line>& lines = *linesHeld;
   const std::string begins = smr::booksBegin(conn, company);
@@ -1658,12 +1855,9 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
   if (sw.marginEchoesUnsentItem && item.empty()) out["item_guid"] = "unsent-item";
   smr::putHistory(out, from, begins);
 
-  if (id.rfind("stock.margin_", 0) == 0 && json::find(request, "previousFromDate")) {
-    // The comparisons: the earlier window read as the current one is, each with its own history state.
-    const std::string pFrom = smr::dayArg(request, "previousFromDate"), pTo = smr::dayArg(request, "previousToDate");
-    if (pTo < pFrom) smr::bad("previousToDate comes before previousFromDate");
-    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld =
-        smr::linesOf(smr::periodLines(conn, company, pFrom, pTo), item, customer);
+  if (comparing) {
+    // The comparisons: each window with its own history state.
+    const std::shared_ptr<const std::vector<smr::Line>> earlierHeld = smr::linesOf(periods[1], item, customer);
     const std::vector<smr::Line>& earlier = *earlierHeld;
     smr::Summed before;
     for (const smr::Line& l : earlier) before.add(l);
@@ -1686,23 +1880,15 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       const long long dp = hundredths(pctNow) - hundredths(pctBefore);
       out["profit_rate_divergence"] = (dm > 0 && dp < 0) || (dm < 0 && dp > 0);
     }
-    // The change by customer and item.
-    std::map<std::pair<std::string_view, std::string_view>, std::pair<Json, smr::Paise>> cells;
-    for (const auto* set : {&earlier, &lines})
-      for (const smr::Line& l : *set) {
-        auto& c = cells[{l.customer, l.item}];
-        if (c.first.is_null())
-          c.first = Json{{"customer_guid", std::string(l.customer)}, {"customer_name", std::string(l.customerName)},
-                         {"item_guid", std::string(l.item)}, {"item_name", std::string(l.itemName)}};
-        c.second += set == &lines ? l.margin : -l.margin;
-      }
-    Json list = Json::array();
-    for (auto& [key, c] : cells) {
-      if (c.second == 0) continue;
-      c.first["change"] = smr::decimal(c.second);
-      list.push_back(std::move(c.first));
+    // The change by customer and item, by customer then item, written as text: a year against a year holds
+    // some hundred thousand of them, and a map of each made most of the answer's time.
+    std::string cells = smr::keptChangeCells(periods[1], periods[0], earlier, lines, item, customer);
+    if (cellsOut) {
+      *cellsOut = std::move(cells);
+      out["cells"] = smr::kCellsMark;
+    } else {
+      out["cells"] = Json::parse(cells);
     }
-    out["cells"] = std::move(list);
     smr::putEffects(out, earlier, lines);
     return out;
   }
@@ -1875,7 +2061,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     const std::string dim = json::find(request, "dimension") ? smr::textArg(request, "dimension") : std::string("items");
     if (dim != "items" && dim != "customers" && dim != "bills") smr::bad("dimension must be items, customers or bills");
     out["dimension"] = dim;
-    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(conn, company, from, to, item, customer, period->rates)
+    std::vector<smr::Entry> entries = dim == "bills" ? smr::billEntries(*period, item, customer)
                                                      : smr::entriesOf(lines, dim == "items");
     if (ranking.count(id)) {
       const Json* limit = json::find(request, "limit");
@@ -1923,10 +2109,15 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
 }
 
 std::string customerTradedMarginText(pg_conn* conn, const Json& request) {
-  std::string bills;
-  Json out = customerMarginAnswer(conn, request, &bills);
+  std::string bills, cells;
+  Json out = customerMarginAnswer(conn, request, &bills, &cells);
   applySwitches(out);
   std::string text = out.dump();
+  if (const Json* mark = json::find(out, "cells"); mark && *mark == smr::kCellsMark) {
+    // The cells in their place: no text of a string holds the mark's key and quote unescaped.
+    const std::string marked = std::string("\"cells\":") + Json(smr::kCellsMark).dump();
+    if (const size_t at = text.find(marked); at != std::string::npos) text.replace(at + 8, marked.size() - 8, cells);
+  }
   if (!bills.empty()) {
     // The bills spliced in as the answer's last member.
     text.pop_back();
