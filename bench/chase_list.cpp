@@ -138,8 +138,10 @@ int main(int argc, char** argv) {
   std::printf("answer as on %s: %zu customers checked, %zu bills, %zu to follow up, %zu late\n", last.c_str(), customers, bills,
               reply["export_rows"].size(), reply["chase_summary"]["late"].size());
   const double routeMin = *std::min_element(routeMs.begin(), routeMs.end()), routeMed = median(routeMs);
-  std::printf("(a) route: min %.1f ms, median %.1f ms, max %.1f ms (goal under 1000 ms): %s\n", routeMin, routeMed,
-              *std::max_element(routeMs.begin(), routeMs.end()), verdict(routeMed < 1000));
+  // Met only when every run is under the second.
+  const double routeMax = *std::max_element(routeMs.begin(), routeMs.end());
+  std::printf("(a) route: min %.1f ms, median %.1f ms, max %.1f ms (goal under 1000 ms in every run): %s\n", routeMin, routeMed,
+              routeMax, verdict(routeMax < 1000));
   // With VELMORA_BENCH_DUMP set to a folder, the route's reply is written there (to compare two builds' replies)
   // and the run ends.
   if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {

@@ -196,8 +196,17 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
-  std::future<BillBook> bookRead = stored_rows::readAside(
-      conn, [c, asOn, debtorNames](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, debtorNames, false); });
+  // The debtors' bill book in parts of the debtors (in their order), each read on a side connection at once: a
+  // ledger's bills stand apart from other ledgers', and one read of them all was the longest wait of the answer.
+  const std::size_t bookParts = std::clamp<std::size_t>(debtorNames.size() / 200, 1, 3);
+  const std::size_t perPart = (debtorNames.size() + bookParts - 1) / std::max<std::size_t>(1, bookParts);
+  std::vector<std::future<BillBook>> bookReads;
+  for (std::size_t from = 0; from < debtorNames.size(); from += perPart) {
+    std::vector<std::string> part(debtorNames.begin() + std::ptrdiff_t(from),
+                                  debtorNames.begin() + std::ptrdiff_t(std::min(debtorNames.size(), from + perPart)));
+    bookReads.push_back(stored_rows::readAside(
+        conn, [c, asOn, part = std::move(part)](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, part, false); }));
+  }
   const std::vector<stored_rows::TextRow> debtorLines = stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
   std::string booksStart;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
@@ -226,12 +235,14 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(1)), std::move(type), b->second});
     });
   }
+  // The columns read in place (copying each voucher's key was a third of this walk).
+  static const std::string kNone;
   for (const stored_rows::TextRow& r : debtorLines) {
-    const auto vit = vouchers.find(r[0].value_or(""));
-    const auto m = moves.find(r[1].value_or(""));
+    const auto vit = vouchers.find(r[0] ? *r[0] : kNone);
+    const auto m = moves.find(r[1] ? *r[1] : kNone);
     if (vit == vouchers.end() || m == moves.end()) continue;
     const std::string& day = vit->second.day;
-    const Paise p = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    const Paise p = r[2] ? std::strtoll(r[2]->c_str(), nullptr, 10) : 0;
     m->second.closing += p;
     const std::string& base = vit->second.base;
     if (p > 0 && (base == "Receipt" || base == "Journal")) {
@@ -251,17 +262,29 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
   }
-  const BillBook book = bookRead.get();
-  // Paying habits: the middle days from bill to its full payment, per customer and over the books.
-  std::map<std::string, std::vector<std::int64_t>> paidDays;
+  std::vector<BillBook> books;
+  books.reserve(bookReads.size());
+  for (std::future<BillBook>& read : bookReads) books.push_back(read.get());
+  // Each debtor's bills, found once and in the debtors' order; paying habits: the middle days from bill to its
+  // full payment, per customer and over the books.
+  std::vector<std::vector<const BookBill*>> billsOfDebtor;
+  std::vector<std::vector<std::int64_t>> paidDays;
+  billsOfDebtor.reserve(debtors.size());
+  paidDays.reserve(debtors.size());
   std::vector<std::int64_t> allPaid;
-  for (const BookBill& b : book.bills()) {
-    if (!b.debit || b.opening || !debtors.count(b.ledgerName)) continue;
-    const std::string on = b.paidOn();
-    if (on.empty() || b.date.empty()) continue;
-    const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b.date, on));
-    paidDays[b.ledgerName].push_back(d);
-    allPaid.push_back(d);
+  for (const auto& [name, l] : debtors) {
+    const BillBook& book = books[billsOfDebtor.size() / perPart];  // the part holding this debtor
+    const std::vector<const BookBill*>& his = billsOfDebtor.emplace_back(book.billsOf(name));
+    std::vector<std::int64_t>& own = paidDays.emplace_back();
+    for (const BookBill* b : his) {
+      // Paid in full: nothing left and a last settlement (BookBill::paidOn without its copy).
+      if (!b->debit || b->opening || b->date.empty() || b->settlements.empty() || b->remaining() > 0) continue;
+      const std::string& on = b->settlements.back().date;
+      if (on.empty()) continue;
+      const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b->date, on));
+      own.push_back(d);
+      allPaid.push_back(d);
+    }
   }
   const std::optional<std::int64_t> bookHabit = allPaid.size() >= 3 ? std::optional(middle(allPaid)) : std::nullopt;
 
@@ -283,20 +306,25 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     quoted(q, c);
     return q;
   }();
-  std::string bills;
-  for (const auto& [name, l] : debtors) {
-    const Movement& mv = moves[name];
+  std::vector<std::pair<const std::string*, const Ledger*>> debtorList;
+  debtorList.reserve(debtors.size());
+  for (const auto& [name, l] : debtors) debtorList.emplace_back(&name, l);
+  // A customer's row from his bills (`bills` a buffer to write them in); none for one who owes nothing and has no
+  // bill open. It reads only what is read above, so rows are made on several threads at once.
+  const auto make = [&](std::size_t index, std::string& bills) -> std::optional<Customer> {
+    const std::string& name = *debtorList[index].first;
+    const Ledger* const l = debtorList[index].second;
+    const Movement& mv = moves.at(name);
     Customer cu;
     cu.ledger = l;
     cu.amount = -mv.closing;
-    const auto own = paidDays.find(name);
-    const std::optional<std::int64_t> ownHabit =
-        own != paidDays.end() && own->second.size() >= 3 ? std::optional(middle(own->second)) : std::nullopt;
+    const std::vector<std::int64_t>& own = paidDays[index];
+    const std::optional<std::int64_t> ownHabit = own.size() >= 3 ? std::optional(middle(own)) : std::nullopt;
     const std::optional<std::int64_t> habit = ownHabit ? ownHabit : bookHabit;
     std::vector<Placed> placed;
     Paise openDebit = 0, openCredit = 0;
     std::int64_t youngest = -1, oldest = -1;
-    for (const BookBill* b : book.billsOf(name)) {
+    for (const BookBill* b : billsOfDebtor[index]) {
       const Paise rem = b->remaining();
       if (rem <= 0) continue;
       if (!b->debit) {
@@ -491,7 +519,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       gap = middle(gaps);
     }
     const std::int64_t window = std::clamp<std::int64_t>(2 * gap, 30, 90);
-    if (cu.amount == 0 && placed.empty()) continue;
+    if (cu.amount == 0 && placed.empty()) return std::nullopt;
     const Paise unlinked = cu.amount - (openDebit - openCredit);
     std::string& o = cu.row;
     o.reserve(bills.size() + 1400);
@@ -592,8 +620,23 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       quoted(o, mv.lastSale);
     }
     o += '}';
-    customers.push_back(std::move(cu));
-  }
+    return cu;
+  };
+  std::vector<std::optional<Customer>> made(debtorList.size());
+  const auto makeRun = [&](std::size_t from, std::size_t to) {
+    std::string bills;
+    for (std::size_t i = from; i < to; ++i) made[i] = make(i, bills);
+  };
+  // In three runs of the customers, two on threads of their own (the rows were a tenth of the answer's time).
+  const std::size_t third = (debtorList.size() + 2) / 3;
+  const std::size_t cut1 = std::min(debtorList.size(), third), cut2 = std::min(debtorList.size(), 2 * third);
+  std::future<void> secondRun = std::async(std::launch::async, makeRun, cut1, cut2);
+  std::future<void> thirdRun = std::async(std::launch::async, makeRun, cut2, debtorList.size());
+  makeRun(0, cut1);
+  secondRun.get();
+  thirdRun.get();
+  for (std::optional<Customer>& cu : made)
+    if (cu) customers.push_back(std::move(*cu));
   std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
     return a.amount != b.amount ? a.amount > b.amount : a.ledger->name < b.ledger->name;
   });
