@@ -1,14 +1,23 @@
 // The chase list at scale, offscreen at 390x844. The large sample books go into the cloud stand-in as a sync
 // sends them, and the collection priority answer is read on their last day:
-//   (a) the stand-in's route; goal: under 1 s;
+//   (a) the stand-in's route; goal: under 1 s in every run;
 //   (b) the answer's whole check; goal: under 1 µs a bill;
 //   (c) the list to its first frame from the held answer, against an answer of 5 customers; goal: at most twice;
 //   (d) a tab switch and a keystroke in the search, each to its next frame; goal: under 16 ms;
 //   (e) the busiest customer's detail (most bills) to its first frame; goal: under 50 ms.
 // A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (shared machine, load average near 14 from other helpers' builds), large books, the sync marked
-// complete as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late;
-// 7 runs each, min / median:
+// Last run (shared machine, load average 10 falling to 5 during the run), large books, the sync marked complete
+// as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late; 7 runs each:
+//   (a) min 521 / median 602 / max 699 ms, met in every run (the figure is now judged on the slowest run;
+//       the same hour before these changes: 891 / 971 / 1,075 ms, and 928 / 989 / 1,126 ms before that): the
+//       reply written as JSON text from the rows and sent as it is (it was built as maps of members and then
+//       dumped), the debtors' bill book read in three parts at once (one read of it was the longest wait),
+//       the rows made on three threads; the route's own work is now near 0.3 s, the rest the 19 MB reply's
+//       transfer and the program's parse;
+//   (b) 0.51 / 0.59 µs a bill, met; (c) 83.1 ms (min 78.9) against 109.0 ms (min 34.8) for five customers:
+//       0.76 times, met; (d) a tab switch 0.8 / 1.7 ms, a keystroke 2.9 / 4.2 ms, met; (e) the busiest
+//       customer (37 bills) 22.1 / 25.9 ms, met.
+// Earlier runs (load average near 14 from other helpers' builds), min / median:
 //   (a) 1,120 / 1,164 ms in a later run, NOT met, once each customer's row was moved into the last list it
 //       belongs to rather than copied into every one (the code before it, that day: 1,270 ms; in the run above
 //       1,367 / 1,419 ms; earlier 3,877 / 4,895 ms): the voucher days and debtor lines take about
@@ -138,8 +147,10 @@ int main(int argc, char** argv) {
   std::printf("answer as on %s: %zu customers checked, %zu bills, %zu to follow up, %zu late\n", last.c_str(), customers, bills,
               reply["export_rows"].size(), reply["chase_summary"]["late"].size());
   const double routeMin = *std::min_element(routeMs.begin(), routeMs.end()), routeMed = median(routeMs);
-  std::printf("(a) route: min %.1f ms, median %.1f ms, max %.1f ms (goal under 1000 ms): %s\n", routeMin, routeMed,
-              *std::max_element(routeMs.begin(), routeMs.end()), verdict(routeMed < 1000));
+  // Met only when every run is under the second.
+  const double routeMax = *std::max_element(routeMs.begin(), routeMs.end());
+  std::printf("(a) route: min %.1f ms, median %.1f ms, max %.1f ms (goal under 1000 ms in every run): %s\n", routeMin, routeMed,
+              routeMax, verdict(routeMax < 1000));
   // With VELMORA_BENCH_DUMP set to a folder, the route's reply is written there (to compare two builds' replies)
   // and the run ends.
   if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "core/service_code_error.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/collection_priority_route.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,53 @@ TEST_F(ChaseBooks, TheLimitCapsTheCustomersListed) {
   const OnbChaseList read = onbChaseRows(deck, qs(last), company);
   EXPECT_EQ(read.rows.size(), std::min<std::size_t>(all, 500));
   EXPECT_EQ(read.matchCount, qint64(all));
+}
+
+}  // namespace chase_list_books_test
+
+namespace chase_list_books_test {
+
+// The stand-in writes the reply's text itself: it is the very text the JSON library writes for the reply,
+// with a customer whose name holds a quote, a backslash, control characters and letters beyond ASCII.
+TEST_F(ChaseBooks, TheReplyIsTheTextTheJsonLibraryWrites) {
+  sb::Books books = mediumBooks();
+  const std::string odd = "Shah \"Quote\" \\ Traders \x01\x08\x1f ચંદ્ર ₹ é";  // a tab reads back from Tally as a space
+  std::string old;
+  for (auto v = books.vouchers.rbegin(); v != books.vouchers.rend() && old.empty(); ++v)
+    if (v->kind == sb::VoucherKind::Sales)
+      for (const sb::Ledger& l : books.ledgers)
+        if (l.name == v->partyLedgerName && l.parent == "Sundry Debtors") old = l.name;
+  ASSERT_FALSE(old.empty());
+  for (sb::Ledger& l : books.ledgers)
+    if (l.name == old) l.name = odd;
+  for (sb::Voucher& v : books.vouchers) {
+    if (v.partyLedgerName == old) v.partyLedgerName = odd;
+    for (sb::LedgerLine& line : v.ledgerLines)
+      if (line.ledgerName == old) line.ledgerName = odd;
+  }
+  upload(books);
+  std::string last = books.vouchers.front().date;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
+  const std::string text = cloud_standin::collectionPriorityText(store->connection(), chase::request(company, qs(last)));
+  const Json reply = Json::parse(text);
+  EXPECT_EQ(reply.dump(), text);
+  std::size_t found = 0;
+  for (const char* list : {"export_rows", "stuck", "small_leftovers", "paid_out"}) {
+    const Json& rows = std::string(list) == "export_rows" ? reply[list] : reply[list]["export_rows"];
+    for (const Json& row : rows) found += row["customer"] == Json(odd);
+  }
+  EXPECT_GE(found, 1u) << "the renamed customer is listed";
+  EXPECT_NE(text.find(Json(odd).dump()), std::string::npos);
+  // A page of the list, and each fault, written the same way.
+  cloud_standin::CollectionPrioritySwitches faults;
+  faults.billWithoutLeftoverKind = faults.matchCountOffByOne = faults.otherAsOn = faults.previewWithoutTotals = true;
+  Json ask = chase::request(company, qs(last));
+  ask["limit"] = 3;
+  ask["offset"] = 1;
+  for (const cloud_standin::CollectionPrioritySwitches& s : {cloud_standin::CollectionPrioritySwitches{}, faults}) {
+    const std::string page = cloud_standin::collectionPriorityText(store->connection(), ask, s);
+    EXPECT_EQ(Json::parse(page).dump(), page);
+  }
 }
 
 }  // namespace chase_list_books_test

@@ -3,10 +3,11 @@
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
-#include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -96,6 +97,49 @@ std::string panOf(const Ledger& l) {
   return l.gstin.size() >= 12 ? l.gstin.substr(2, 10) : std::string();
 }
 
+// The reply's rows written as JSON text the way the JSON library writes them (a string, an integer, a double
+// in its shortest form): on the large books the rows are 15 MB, and building each as a map of members and then
+// writing those out was much of the answer's time. Texts come from the database, so they are UTF-8 already.
+void quoted(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t plain = 0;  // the start of the run of characters written as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != '"' && u != '\\') continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    switch (u) {
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", u);
+        out += buf;
+      }
+    }
+  }
+  out.append(text.substr(plain));
+  out += '"';
+}
+
+void integer(std::string& out, std::int64_t v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// Rupees of the paise as the JSON library writes the double (rupees() below): "12.5", "0.0".
+void money(std::string& out, Paise p) {
+  char buf[40];
+  out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, double(p) / 100.0));
+}
+
+void flag(std::string& out, bool v) { out += v ? "true" : "false"; }
+
 // One open bill worked out.
 struct Placed {
   const BookBill* bill = nullptr;
@@ -108,7 +152,7 @@ struct Placed {
 
 }  // namespace
 
-Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults) {
+std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults) {
   if (text(request, "report_id") != "receivables.collection_priority")
     throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
   const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
@@ -152,8 +196,17 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   for (const auto& [name, l] : debtors) moves[name].closing = l->opening;
   std::vector<std::string> debtorNames;
   for (const auto& [name, l] : debtors) debtorNames.push_back(name);
-  std::future<BillBook> bookRead = stored_rows::readAside(
-      conn, [c, asOn, debtorNames](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, debtorNames, false); });
+  // The debtors' bill book in parts of the debtors (in their order), each read on a side connection at once: a
+  // ledger's bills stand apart from other ledgers', and one read of them all was the longest wait of the answer.
+  const std::size_t bookParts = std::clamp<std::size_t>(debtorNames.size() / 200, 1, 3);
+  const std::size_t perPart = (debtorNames.size() + bookParts - 1) / std::max<std::size_t>(1, bookParts);
+  std::vector<std::future<BillBook>> bookReads;
+  for (std::size_t from = 0; from < debtorNames.size(); from += perPart) {
+    std::vector<std::string> part(debtorNames.begin() + std::ptrdiff_t(from),
+                                  debtorNames.begin() + std::ptrdiff_t(std::min(debtorNames.size(), from + perPart)));
+    bookReads.push_back(stored_rows::readAside(
+        conn, [c, asOn, part = std::move(part)](pg_conn* side) { return BillBook::readLedgersAtOnce(side, c, asOn, part, false); }));
+  }
   const std::vector<stored_rows::TextRow> debtorLines = stored_rows::textRows(conn, kDebtorLinesSql, {c, textArray(debtorNames)});
   std::string booksStart;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kFirstDaySql, {c})) booksStart = r[0].value_or("");
@@ -182,12 +235,14 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
       vouchers.insert_or_assign(std::string(r.text(0)), VoucherInfo{std::string(r.text(1)), std::move(type), b->second});
     });
   }
+  // The columns read in place (copying each voucher's key was a third of this walk).
+  static const std::string kNone;
   for (const stored_rows::TextRow& r : debtorLines) {
-    const auto vit = vouchers.find(r[0].value_or(""));
-    const auto m = moves.find(r[1].value_or(""));
+    const auto vit = vouchers.find(r[0] ? *r[0] : kNone);
+    const auto m = moves.find(r[1] ? *r[1] : kNone);
     if (vit == vouchers.end() || m == moves.end()) continue;
     const std::string& day = vit->second.day;
-    const Paise p = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    const Paise p = r[2] ? std::strtoll(r[2]->c_str(), nullptr, 10) : 0;
     m->second.closing += p;
     const std::string& base = vit->second.base;
     if (p > 0 && (base == "Receipt" || base == "Journal")) {
@@ -207,23 +262,37 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
     std::sort(mv.saleDays.begin(), mv.saleDays.end());
     mv.saleDays.erase(std::unique(mv.saleDays.begin(), mv.saleDays.end()), mv.saleDays.end());
   }
-  const BillBook book = bookRead.get();
-  // Paying habits: the middle days from bill to its full payment, per customer and over the books.
-  std::map<std::string, std::vector<std::int64_t>> paidDays;
+  std::vector<BillBook> books;
+  books.reserve(bookReads.size());
+  for (std::future<BillBook>& read : bookReads) books.push_back(read.get());
+  // Each debtor's bills, found once and in the debtors' order; paying habits: the middle days from bill to its
+  // full payment, per customer and over the books.
+  std::vector<std::vector<const BookBill*>> billsOfDebtor;
+  std::vector<std::vector<std::int64_t>> paidDays;
+  billsOfDebtor.reserve(debtors.size());
+  paidDays.reserve(debtors.size());
   std::vector<std::int64_t> allPaid;
-  for (const BookBill& b : book.bills()) {
-    if (!b.debit || b.opening || !debtors.count(b.ledgerName)) continue;
-    const std::string on = b.paidOn();
-    if (on.empty() || b.date.empty()) continue;
-    const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b.date, on));
-    paidDays[b.ledgerName].push_back(d);
-    allPaid.push_back(d);
+  for (const auto& [name, l] : debtors) {
+    const BillBook& book = books[billsOfDebtor.size() / perPart];  // the part holding this debtor
+    const std::vector<const BookBill*>& his = billsOfDebtor.emplace_back(book.billsOf(name));
+    std::vector<std::int64_t>& own = paidDays.emplace_back();
+    for (const BookBill* b : his) {
+      // Paid in full: nothing left and a last settlement (BookBill::paidOn without its copy).
+      if (!b->debit || b->opening || b->date.empty() || b->settlements.empty() || b->remaining() > 0) continue;
+      const std::string& on = b->settlements.back().date;
+      if (on.empty()) continue;
+      const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b->date, on));
+      own.push_back(d);
+      allPaid.push_back(d);
+    }
   }
   const std::optional<std::int64_t> bookHabit = allPaid.size() >= 3 ? std::optional(middle(allPaid)) : std::nullopt;
 
   struct Customer {
     const Ledger* ledger = nullptr;
-    Json row;
+    std::string row;                        // the row's JSON text
+    std::size_t leftoverAt = 0, leftoverLength = 0;  // its first bill's leftover_kind member, for the fault
+    Paise overdue = 0, dueNow = 0, saleNotDue = 0;
     Paise amount = 0, lateSales = 0, dueNowLive = 0, notDueLive = 0, unknownLive = 0, paidOut = 0, stuckAmount = 0, smallAmount = 0;
     bool live = false, stuck = false, smallOnly = false;
     std::string lastPayment;
@@ -231,19 +300,31 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   };
   std::vector<Customer> customers;
   customers.reserve(debtors.size());
-  for (const auto& [name, l] : debtors) {
-    const Movement& mv = moves[name];
+  // Each customer's bills are written here first (the row's figures before them come from the same walk).
+  const std::string cText = [&c] {
+    std::string q;
+    quoted(q, c);
+    return q;
+  }();
+  std::vector<std::pair<const std::string*, const Ledger*>> debtorList;
+  debtorList.reserve(debtors.size());
+  for (const auto& [name, l] : debtors) debtorList.emplace_back(&name, l);
+  // A customer's row from his bills (`bills` a buffer to write them in); none for one who owes nothing and has no
+  // bill open. It reads only what is read above, so rows are made on several threads at once.
+  const auto make = [&](std::size_t index, std::string& bills) -> std::optional<Customer> {
+    const std::string& name = *debtorList[index].first;
+    const Ledger* const l = debtorList[index].second;
+    const Movement& mv = moves.at(name);
     Customer cu;
     cu.ledger = l;
     cu.amount = -mv.closing;
-    const auto own = paidDays.find(name);
-    const std::optional<std::int64_t> ownHabit =
-        own != paidDays.end() && own->second.size() >= 3 ? std::optional(middle(own->second)) : std::nullopt;
+    const std::vector<std::int64_t>& own = paidDays[index];
+    const std::optional<std::int64_t> ownHabit = own.size() >= 3 ? std::optional(middle(own)) : std::nullopt;
     const std::optional<std::int64_t> habit = ownHabit ? ownHabit : bookHabit;
     std::vector<Placed> placed;
     Paise openDebit = 0, openCredit = 0;
     std::int64_t youngest = -1, oldest = -1;
-    for (const BookBill* b : book.billsOf(name)) {
+    for (const BookBill* b : billsOfDebtor[index]) {
       const Paise rem = b->remaining();
       if (rem <= 0) continue;
       if (!b->debit) {
@@ -307,10 +388,13 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
       }
       placed.push_back(std::move(p));
     }
-    Json bills = Json::array();
+    bills.clear();
+    bills += '[';
     Paise overdue = 0, dueNow = 0, notDue = 0, unknown = 0, dust = 0, saleOverdue = 0, saleDueNow = 0, saleNotDue = 0, saleUnknown = 0;
     std::int64_t oldestLate = 0;
     bool anyLive = false;
+    std::string guidText;
+    quoted(guidText, l->guid);
     for (const Placed& p : placed) {
       const bool live = p.leftover == "none";
       if (!live) dust += p.remaining;
@@ -335,43 +419,87 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
         }
       }
       const BookBill& b = *p.bill;
-      Json bill = Json::object();
-      reply_rows::Members& m = reply_rows::members(bill, 30);
-      m.emplace_back("company_guid", c);
-      m.emplace_back("ledger_guid", l->guid);
-      m.emplace_back("remaining_amount", rupees(p.remaining));
-      m.emplace_back("original_amount", rupees(b.paise));
-      m.emplace_back("band", p.band);
-      m.emplace_back("leftover_kind", p.leftover);
-      m.emplace_back("reference", b.name);
-      m.emplace_back("invoice_key", b.name);
-      m.emplace_back("bill_date", b.date);
-      m.emplace_back("age_days", p.ageDays);
-      m.emplace_back("overdue_days", p.overdueDays);
-      m.emplace_back("tax_withheld_rate", 0);
-      m.emplace_back("is_doubtful", false);
-      if (!p.root.empty()) m.emplace_back("voucher_root", p.root);
-      if (!p.source.empty()) m.emplace_back("source_kind", p.source);
+      std::string& o = bills;
+      if (o.size() > 1) o += ',';
+      o += "{\"company_guid\":";
+      o += cText;
+      o += ",\"ledger_guid\":";
+      o += guidText;
+      o += ",\"remaining_amount\":";
+      money(o, p.remaining);
+      o += ",\"original_amount\":";
+      money(o, b.paise);
+      o += ",\"band\":";
+      quoted(o, p.band);
+      if (&p == &placed.front()) cu.leftoverAt = o.size();
+      o += ",\"leftover_kind\":";
+      quoted(o, p.leftover);
+      if (&p == &placed.front()) cu.leftoverLength = o.size() - cu.leftoverAt;
+      o += ",\"reference\":";
+      quoted(o, b.name);
+      o += ",\"invoice_key\":";
+      quoted(o, b.name);
+      o += ",\"bill_date\":";
+      quoted(o, b.date);
+      o += ",\"age_days\":";
+      integer(o, p.ageDays);
+      o += ",\"overdue_days\":";
+      integer(o, p.overdueDays);
+      o += ",\"tax_withheld_rate\":0,\"is_doubtful\":false";
+      if (!p.root.empty()) {
+        o += ",\"voucher_root\":";
+        quoted(o, p.root);
+      }
+      if (!p.source.empty()) {
+        o += ",\"source_kind\":";
+        quoted(o, p.source);
+      }
       if (!b.voucherGuid.empty()) {
-        m.emplace_back("voucher_guid", b.voucherGuid);
-        m.emplace_back("voucher_number", b.voucherNumber);
+        o += ",\"voucher_guid\":";
+        quoted(o, b.voucherGuid);
+        o += ",\"voucher_number\":";
+        quoted(o, b.voucherNumber);
         if (p.voucher) {
-          m.emplace_back("voucher_type", p.voucher->type);
-          m.emplace_back("voucher_date", p.voucher->day);
+          o += ",\"voucher_type\":";
+          quoted(o, p.voucher->type);
+          o += ",\"voucher_date\":";
+          quoted(o, p.voucher->day);
         }
       }
-      if (!p.basis.empty()) m.emplace_back("chase_basis", p.basis);
-      if (!p.dueBasis.empty()) m.emplace_back("due_basis", p.dueBasis);
-      if (!p.due.empty()) m.emplace_back("chase_due_date", p.due);
-      if (!p.recorded.empty()) m.emplace_back("recorded_due_date", p.recorded);
-      if (!p.terms.empty()) m.emplace_back("terms", p.terms);
-      if (p.band == "overdue") m.emplace_back("late_days", p.lateDays);
-      if (p.band != "unassessed") {
-        m.emplace_back("due_now_margin_days", 3);
-        if (p.recorded.empty()) m.emplace_back("due_now_after_days", 10);
+      if (!p.basis.empty()) {
+        o += ",\"chase_basis\":";
+        quoted(o, p.basis);
       }
-      bills.push_back(std::move(bill));
+      if (!p.dueBasis.empty()) {
+        o += ",\"due_basis\":";
+        quoted(o, p.dueBasis);
+      }
+      if (!p.due.empty()) {
+        o += ",\"chase_due_date\":";
+        quoted(o, p.due);
+      }
+      if (!p.recorded.empty()) {
+        o += ",\"recorded_due_date\":";
+        quoted(o, p.recorded);
+      }
+      if (!p.terms.empty()) {
+        o += ",\"terms\":";
+        quoted(o, p.terms);
+      }
+      if (p.band == "overdue") {
+        o += ",\"late_days\":";
+        integer(o, p.lateDays);
+      }
+      if (p.band != "unassessed") {
+        o += ",\"due_now_margin_days\":3";
+        if (p.recorded.empty()) o += ",\"due_now_after_days\":10";
+      }
+      o += '}';
     }
+    bills += ']';
+    cu.overdue = overdue;
+    cu.dueNow = dueNow;
+    cu.saleNotDue = saleNotDue;
     cu.live = anyLive;
     cu.smallOnly = !placed.empty() && !anyLive && cu.paidOut == 0;
     cu.smallAmount = cu.smallOnly ? dust : 0;
@@ -391,97 +519,153 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
       gap = middle(gaps);
     }
     const std::int64_t window = std::clamp<std::int64_t>(2 * gap, 30, 90);
-    Json sameParty = Json::array();
-    const std::string pan = panOf(*l);
-    std::set<const Ledger*> met;
-    const auto same = [&](const std::multimap<std::string, const Ledger*>& by, const std::string& key, const char* basis) {
-      if (key.empty()) return;
-      for (auto [it, end] = by.equal_range(key); it != end; ++it)
-        if (met.insert(it->second).second)
-          sameParty.push_back({{"role", "supplier"}, {"name", it->second->name}, {"basis", basis}, {"names_alike", it->second->name == l->name}});
-    };
-    same(suppliersByGstin, l->gstin, "GSTIN");
-    same(suppliersByPan, pan, "PAN");
+    if (cu.amount == 0 && placed.empty()) return std::nullopt;
     const Paise unlinked = cu.amount - (openDebit - openCredit);
-    Json& row = cu.row;
-    reply_rows::Members& m = reply_rows::members(row, 40);
-    m.emplace_back("company_guid", c);
-    m.emplace_back("ledger_guid", l->guid);
-    m.emplace_back("customer", l->name);
-    m.emplace_back("amount", rupees(cu.amount));
-    m.emplace_back("chase_overdue_amount", rupees(overdue));
-    m.emplace_back("due_now_amount", rupees(dueNow));
-    m.emplace_back("not_due_amount", rupees(notDue));
-    m.emplace_back("doubtful_amount", 0.0);
-    m.emplace_back("unassessed_amount", rupees(unknown));
-    m.emplace_back("dust_amount", rupees(dust));
-    m.emplace_back("allocation_pending_amount", rupees(openCredit));
-    m.emplace_back("unlinked_amount", rupees(unlinked));
-    m.emplace_back("sale_overdue_amount", rupees(saleOverdue));
-    m.emplace_back("sale_due_now_amount", rupees(saleDueNow));
-    m.emplace_back("sale_not_due_amount", rupees(saleNotDue));
-    m.emplace_back("sale_unassessed_amount", rupees(saleUnknown));
-    m.emplace_back("paid_out_amount", rupees(cu.paidOut));
-    m.emplace_back("late_sales_amount", rupees(cu.lateSales));
-    m.emplace_back("due_now_sales_amount", rupees(cu.dueNowLive));
-    m.emplace_back("not_due_sales_amount", rupees(saleNotDue));
-    m.emplace_back("oldest_late_days", oldestLate);
-    m.emplace_back("stuck_amount", rupees(cu.stuckAmount));
-    m.emplace_back("small_amount", rupees(cu.smallAmount));
-    m.emplace_back("oldest_bill_days", oldest < 0 ? Json() : Json(oldest));
-    m.emplace_back("habit_known", habit.has_value());
-    m.emplace_back("bounced_cheques", 0);
-    m.emplace_back("probable_bounces", 0);
-    m.emplace_back("reversed_receipts", 0);
-    m.emplace_back("never_paid", mv.lastCredit.empty());
-    m.emplace_back("last_payment_by_journal", mv.lastByJournal);
-    m.emplace_back("still_buying", !mv.lastSale.empty() && daysBetween(mv.lastSale, asOn) <= window);
-    m.emplace_back("billed_since_last_payment", rupees(cu.billedSince));
-    m.emplace_back("same_party", std::move(sameParty));
-    m.emplace_back("supporting_bills", std::move(bills));
-    if (habit) {
-      m.emplace_back("habit_days", *habit);
-      m.emplace_back("habit_source", ownHabit ? "ownRecent" : "bookPattern");
-      if (oldest >= 0) m.emplace_back("past_habit_days", oldest - *habit);
+    std::string& o = cu.row;
+    o.reserve(bills.size() + 1400);
+    o += "{\"company_guid\":";
+    o += cText;
+    o += ",\"ledger_guid\":";
+    o += guidText;
+    o += ",\"customer\":";
+    quoted(o, l->name);
+    const std::pair<const char*, Paise> figures[] = {
+        {",\"amount\":", cu.amount},
+        {",\"chase_overdue_amount\":", overdue},
+        {",\"due_now_amount\":", dueNow},
+        {",\"not_due_amount\":", notDue},
+        {",\"doubtful_amount\":", 0},
+        {",\"unassessed_amount\":", unknown},
+        {",\"dust_amount\":", dust},
+        {",\"allocation_pending_amount\":", openCredit},
+        {",\"unlinked_amount\":", unlinked},
+        {",\"sale_overdue_amount\":", saleOverdue},
+        {",\"sale_due_now_amount\":", saleDueNow},
+        {",\"sale_not_due_amount\":", saleNotDue},
+        {",\"sale_unassessed_amount\":", saleUnknown},
+        {",\"paid_out_amount\":", cu.paidOut},
+        {",\"late_sales_amount\":", cu.lateSales},
+        {",\"due_now_sales_amount\":", cu.dueNowLive},
+        {",\"not_due_sales_amount\":", saleNotDue},
+    };
+    for (const auto& [key, paise] : figures) {
+      o += key;
+      money(o, paise);
     }
-    if (!mv.lastCredit.empty()) m.emplace_back("last_payment_date", mv.lastCredit);
-    if (!mv.lastReceipt.empty()) m.emplace_back("last_receipt_date", mv.lastReceipt);
-    if (!mv.lastSale.empty()) m.emplace_back("last_sale_date", mv.lastSale);
-    if (cu.amount == 0 && placed.empty()) continue;
-    customers.push_back(std::move(cu));
-  }
+    o += ",\"oldest_late_days\":";
+    integer(o, oldestLate);
+    o += ",\"stuck_amount\":";
+    money(o, cu.stuckAmount);
+    o += ",\"small_amount\":";
+    money(o, cu.smallAmount);
+    o += ",\"oldest_bill_days\":";
+    if (oldest < 0) o += "null";
+    else integer(o, oldest);
+    o += ",\"habit_known\":";
+    flag(o, habit.has_value());
+    o += ",\"bounced_cheques\":0,\"probable_bounces\":0,\"reversed_receipts\":0,\"never_paid\":";
+    flag(o, mv.lastCredit.empty());
+    o += ",\"last_payment_by_journal\":";
+    flag(o, mv.lastByJournal);
+    o += ",\"still_buying\":";
+    flag(o, !mv.lastSale.empty() && daysBetween(mv.lastSale, asOn) <= window);
+    o += ",\"billed_since_last_payment\":";
+    money(o, cu.billedSince);
+    o += ",\"same_party\":[";
+    {
+      const std::string pan = panOf(*l);
+      std::set<const Ledger*> met;
+      bool firstParty = true;
+      const auto same = [&](const std::multimap<std::string, const Ledger*>& by, const std::string& key, const char* basis) {
+        if (key.empty()) return;
+        for (auto [it, end] = by.equal_range(key); it != end; ++it)
+          if (met.insert(it->second).second) {
+            if (!firstParty) o += ',';
+            firstParty = false;
+            o += "{\"role\":\"supplier\",\"name\":";
+            quoted(o, it->second->name);
+            o += ",\"basis\":";
+            quoted(o, basis);
+            o += ",\"names_alike\":";
+            flag(o, it->second->name == l->name);
+            o += '}';
+          }
+      };
+      same(suppliersByGstin, l->gstin, "GSTIN");
+      same(suppliersByPan, pan, "PAN");
+    }
+    o += "],\"supporting_bills\":";
+    cu.leftoverAt += o.size();
+    o += bills;
+    if (habit) {
+      o += ",\"habit_days\":";
+      integer(o, *habit);
+      o += ",\"habit_source\":";
+      o += ownHabit ? "\"ownRecent\"" : "\"bookPattern\"";
+      if (oldest >= 0) {
+        o += ",\"past_habit_days\":";
+        integer(o, oldest - *habit);
+      }
+    }
+    if (!mv.lastCredit.empty()) {
+      o += ",\"last_payment_date\":";
+      quoted(o, mv.lastCredit);
+    }
+    if (!mv.lastReceipt.empty()) {
+      o += ",\"last_receipt_date\":";
+      quoted(o, mv.lastReceipt);
+    }
+    if (!mv.lastSale.empty()) {
+      o += ",\"last_sale_date\":";
+      quoted(o, mv.lastSale);
+    }
+    o += '}';
+    return cu;
+  };
+  std::vector<std::optional<Customer>> made(debtorList.size());
+  const auto makeRun = [&](std::size_t from, std::size_t to) {
+    std::string bills;
+    for (std::size_t i = from; i < to; ++i) made[i] = make(i, bills);
+  };
+  // In three runs of the customers, two on threads of their own (the rows were a tenth of the answer's time).
+  const std::size_t third = (debtorList.size() + 2) / 3;
+  const std::size_t cut1 = std::min(debtorList.size(), third), cut2 = std::min(debtorList.size(), 2 * third);
+  std::future<void> secondRun = std::async(std::launch::async, makeRun, cut1, cut2);
+  std::future<void> thirdRun = std::async(std::launch::async, makeRun, cut2, debtorList.size());
+  makeRun(0, cut1);
+  secondRun.get();
+  thirdRun.get();
+  for (std::optional<Customer>& cu : made)
+    if (cu) customers.push_back(std::move(*cu));
   std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
     return a.amount != b.amount ? a.amount > b.amount : a.ledger->name < b.ledger->name;
   });
 
-  Json followUp = Json::array(), review = Json::array(), notDueRows = Json::array(), stuck = Json::array(), small = Json::array(),
-       paidOut = Json::array();
+  // The lists hold the rows by reference: a row goes into each list it belongs to only as the reply is written.
+  using Rows = std::vector<const Customer*>;
+  Rows followUp, review, notDueRows, stuck, small, paidOut;
   std::vector<const Customer*> late, dueNowList, notDueList, paidOutList;
   Paise lateTotal = 0, dueNowSales = 0, notDueSales = 0, paidOutTotal = 0, stuckTotal = 0, smallTotal = 0, dueNowOnly = 0,
         notDueOnly = 0, dueNowFromLate = 0, notDueFromListed = 0;
   std::int64_t notYetDueCustomers = 0;
-  for (Customer& cu : customers) {
-    // The lists the row goes into: copied into all but the last, moved into that (a row holds all its bills,
-    // and the late list alone is most of a 15 MB answer on the large books).
-    std::vector<Json*> into;
+  for (const Customer& cu : customers) {
     if (cu.paidOut > 0) {
-      into.push_back(&paidOut);
+      paidOut.push_back(&cu);
       paidOutList.push_back(&cu);
       paidOutTotal += cu.paidOut;
     }
     if (cu.stuck) {
-      into.push_back(&stuck);
+      stuck.push_back(&cu);
       stuckTotal += cu.stuckAmount;
     } else if (cu.smallOnly) {
-      into.push_back(&small);
+      small.push_back(&cu);
       smallTotal += cu.smallAmount;
     } else if (cu.live) {
-      const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 ||
-                           cu.row.at("chase_overdue_amount").get<double>() > 0 || cu.row.at("due_now_amount").get<double>() > 0;
-      if (owesNow) into.push_back(&followUp);
-      if (cu.unknownLive > 0) into.push_back(&review);
+      const bool owesNow = cu.lateSales > 0 || cu.dueNowLive > 0 || cu.unknownLive > 0 || cu.overdue > 0 || cu.dueNow > 0;
+      if (owesNow) followUp.push_back(&cu);
+      if (cu.unknownLive > 0) review.push_back(&cu);
       dueNowSales += cu.dueNowLive;
-      notDueSales += Paise(std::llround(cu.row.at("sale_not_due_amount").get<double>() * 100));
+      notDueSales += cu.saleNotDue;
       if (cu.lateSales > 0) {
         late.push_back(&cu);
         lateTotal += cu.lateSales;
@@ -492,15 +676,11 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
         dueNowOnly += cu.dueNowLive;
         notDueFromListed += cu.notDueLive;
       } else if (!owesNow && cu.notDueLive > 0) {
-        into.push_back(&notDueRows);
+        notDueRows.push_back(&cu);
         notDueList.push_back(&cu);
         notDueOnly += cu.notDueLive;
         ++notYetDueCustomers;
       }
-    }
-    for (size_t i = 0; i < into.size(); ++i) {
-      if (i + 1 < into.size()) into[i]->push_back(cu.row);
-      else into[i]->push_back(std::move(cu.row));
     }
   }
   std::stable_sort(late.begin(), late.end(), [](const Customer* a, const Customer* b) { return a->lateSales > b->lateSales; });
@@ -530,10 +710,15 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   summary["call_today_same_last_payment"] = shared ? Json(sameDay) : Json();
   summary["call_today_billed_since_total"] = rupees(shared ? billedSince : 0);
   summary["books_start_ymd"] = booksStart;
+  // The fault: the first listed customer with bills has his first bill without leftover_kind (in that list only).
+  const Customer* faulted = nullptr;
+  std::string faultedRow;
   if (faults.billWithoutLeftoverKind)
-    for (Json& row : followUp)
-      if (!row["supporting_bills"].empty()) {
-        row["supporting_bills"][0].erase("leftover_kind");
+    for (const Customer* cu : followUp)
+      if (cu->leftoverLength) {
+        faulted = cu;
+        faultedRow = cu->row;
+        faultedRow.erase(cu->leftoverAt, cu->leftoverLength);
         break;
       }
   const std::size_t n = followUp.size();
@@ -541,27 +726,67 @@ Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrio
   // is the full chase list's ask, which reads every customer whatever it says.
   const std::optional<qint64> limit = json::integer(request, "limit");
   if (limit && *limit > 1) {
-    const std::size_t from = std::size_t(std::max<qint64>(0, json::integer(request, "offset").value_or(0)));
-    Json page = Json::array();
-    for (std::size_t i = from; i < followUp.size() && page.size() < std::size_t(*limit); ++i) page.push_back(std::move(followUp[i]));
+    const std::size_t from = std::min(followUp.size(), std::size_t(std::max<qint64>(0, json::integer(request, "offset").value_or(0))));
+    Rows page(followUp.begin() + std::ptrdiff_t(from),
+              followUp.begin() + std::ptrdiff_t(std::min(followUp.size(), from + std::size_t(*limit))));
     followUp = std::move(page);
   }
-  const std::size_t reviewCount = review.size(), stuckCount = stuck.size(), smallCount = small.size();
-  return Json{{"question_id", "receivables.collection_priority"},
-              {"selections", {{"company_guid", c}, {"as_on", faults.otherAsOn ? addDays(asOn, -1) : asOn}, {"order", order}}},
-              {"basis_line", "Customers to follow up on the day, most money first."},
-              {"state", n == 0 ? "zero" : "available"},
-              {"match_count", n + (faults.matchCountOffByOne ? 1 : 0)},
-              {"export_rows", std::move(followUp)},
-              {"unassessed_review", {{"match_count", reviewCount}, {"export_rows", std::move(review)}}},
-              {"not_due", {{"export_rows", std::move(notDueRows)}}},
-              {"stuck", {{"match_count", stuckCount}, {"export_rows", std::move(stuck)}}},
-              {"small_leftovers", {{"match_count", smallCount}, {"export_rows", std::move(small)}}},
-              {"paid_out", {{"export_rows", std::move(paidOut)}}},
-              {"chase_summary", std::move(summary)},
-              {"excluded", {{"own_ledger_customers", 0}, {"not_yet_due_customers", notYetDueCustomers},
-                            {"dust_only_customers", smallCount}, {"stuck_customers", stuckCount}}},
-              {"field_info", Json::object()}};
+
+  std::size_t size = 4096 + summary.size() * 64;
+  for (const Rows* list : {&followUp, &review, &notDueRows, &stuck, &small, &paidOut})
+    for (const Customer* cu : *list) size += cu->row.size() + 1;
+  std::string out;
+  out.reserve(size);
+  const auto rows = [&out, faulted, &faultedRow](const Rows& list, bool withFault) {
+    out += '[';
+    for (const Customer* cu : list) {
+      if (out.back() != '[') out += ',';
+      out += withFault && cu == faulted ? faultedRow : cu->row;
+    }
+    out += ']';
+  };
+  out += "{\"question_id\":\"receivables.collection_priority\",\"selections\":{\"company_guid\":";
+  out += cText;
+  out += ",\"as_on\":";
+  quoted(out, faults.otherAsOn ? addDays(asOn, -1) : asOn);
+  out += ",\"order\":";
+  quoted(out, order);
+  out += "},\"basis_line\":\"Customers to follow up on the day, most money first.\",\"state\":";
+  out += n == 0 ? "\"zero\"" : "\"available\"";
+  out += ",\"match_count\":";
+  integer(out, std::int64_t(n + (faults.matchCountOffByOne ? 1 : 0)));
+  out += ",\"export_rows\":";
+  rows(followUp, true);
+  out += ",\"unassessed_review\":{\"match_count\":";
+  integer(out, std::int64_t(review.size()));
+  out += ",\"export_rows\":";
+  rows(review, false);
+  out += "},\"not_due\":{\"export_rows\":";
+  rows(notDueRows, false);
+  out += "},\"stuck\":{\"match_count\":";
+  integer(out, std::int64_t(stuck.size()));
+  out += ",\"export_rows\":";
+  rows(stuck, false);
+  out += "},\"small_leftovers\":{\"match_count\":";
+  integer(out, std::int64_t(small.size()));
+  out += ",\"export_rows\":";
+  rows(small, false);
+  out += "},\"paid_out\":{\"export_rows\":";
+  rows(paidOut, false);
+  out += "},\"chase_summary\":";
+  out += summary.dump();
+  out += ",\"excluded\":{\"own_ledger_customers\":0,\"not_yet_due_customers\":";
+  integer(out, notYetDueCustomers);
+  out += ",\"dust_only_customers\":";
+  integer(out, std::int64_t(small.size()));
+  out += ",\"stuck_customers\":";
+  integer(out, std::int64_t(stuck.size()));
+  out += "},\"field_info\":{}}";
+  return out;
+}
+
+Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches) {
+  return Json::parse(collectionPriorityText(conn, request, switches));
 }
 
 }  // namespace cloud_standin

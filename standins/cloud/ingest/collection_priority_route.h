@@ -11,6 +11,8 @@
 // are kept apart. A company outside the caller's workspace is refused by the company read route.
 #include "core/json.h"
 
+#include <string>
+
 struct pg_conn;
 
 namespace cloud_standin {
@@ -22,6 +24,8 @@ struct CollectionPrioritySwitches {
   bool previewWithoutTotals = false;     // chase_summary without its totals
 };
 
+// The reply's JSON text (what the route sends), and the same read back as JSON.
+std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
 Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
 
 }  // namespace cloud_standin

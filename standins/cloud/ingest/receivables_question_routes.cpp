@@ -1047,17 +1047,19 @@ void registerReceivablesQuestionRoutes(CloudStandin& standin, std::shared_ptr<In
     }
     return rr::customerCollections(c, q, faults, shelf.get());
   });
-  add("getFinalBusinessQuestionExport", [cloud, switches, mutex, booksChanged](pg_conn* c, const Json& q) {
+  // Answered as text: the collection priority's reply runs to 15 MB on large books, written as it is.
+  addCompanyReadTextRoute(standin, cloud, {"getFinalBusinessQuestionExport", "company_guid", true},
+                          [cloud, switches, mutex, booksChanged](pg_conn* c, const Json& q) {
     booksChanged();
     // Other areas' exports under their report ids; what is left is the collection priority's.
     if (const auto it = cloud->businessExports.find(json::toStd(json::textOf(q, "report_id"))); it != cloud->businessExports.end())
-      return it->second(c, q);
+      return it->second(c, q).dump();
     CollectionPrioritySwitches faults;
     {
       std::lock_guard lock(*mutex);
       faults = switches->priority;
     }
-    return collectionPriority(c, q, faults);
+    return collectionPriorityText(c, q, faults);
   });
 }
 
