@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/collection_priority_route.h"
+#include "core/json_text.h"
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -99,44 +100,11 @@ std::string panOf(const Ledger& l) {
 
 // The reply's rows written as JSON text the way the JSON library writes them (a string, an integer, a double
 // in its shortest form): on the large books the rows are 15 MB, and building each as a map of members and then
-// writing those out was much of the answer's time. Texts come from the database, so they are UTF-8 already.
-void quoted(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t plain = 0;  // the start of the run of characters written as they are
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto u = static_cast<unsigned char>(text[i]);
-    if (u >= 0x20 && u != '"' && u != '\\') continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
-    switch (u) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", u);
-        out += buf;
-      }
-    }
-  }
-  out.append(text.substr(plain));
-  out += '"';
-}
-
-void integer(std::string& out, std::int64_t v) {
-  char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-
+// writing those out was much of the answer's time.
+void quoted(std::string& out, std::string_view text) { JsonText(out).text(text); }
+void integer(std::string& out, std::int64_t v) { JsonText(out).integer(v); }
 // Rupees of the paise as the JSON library writes the double (rupees() below): "12.5", "0.0".
-void money(std::string& out, Paise p) {
-  char buf[40];
-  out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, double(p) / 100.0));
-}
+void money(std::string& out, Paise p) { JsonText(out).real(double(p) / 100.0); }
 
 void flag(std::string& out, bool v) { out += v ? "true" : "false"; }
 
