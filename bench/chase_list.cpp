@@ -6,6 +6,8 @@
 //   (d) a tab switch and a keystroke in the search, each to its next frame; goal: under 16 ms;
 //   (e) the busiest customer's detail (most bills) to its first frame; goal: under 50 ms.
 // A frame is the window polished and drawn by grabbing it (which also reads its pixels back).
+// On the final code, the rows through the shared JSON text writer (quiet machine, load 1-4): (a) 643 / 732 /
+// 857 ms, met in every run; (b) 0.57 us a bill; (c) 0.77 times; (d) 3.5 / 7.0 ms; (e) 25.2 ms: all met.
 // Last run (shared machine, load average 10 falling to 5 during the run), large books, the sync marked complete
 // as a sync ends: 1,199 customers, 25,938 open bills on the books' last day, every customer late; 7 runs each:
 //   (a) min 521 / median 602 / max 699 ms, met in every run (the figure is now judged on the slowest run;

@@ -20,6 +20,11 @@
 //   4.7 to 6.5 ms; who owes us keystroke 3.6 to 5.6 / 9.6 to 15.8 ms, its "Load more" 8.2 to 9.3 / 8.9 to
 //   10.8 ms (it makes only its ten new rows; their delegates are most of it); the group's "Load more" 8.0 to
 //   11.1 / 13.4 to 18.0 ms: NOT met in two runs of four.
+//   On this code with the who-owes-us rows made without loaders (quiet machine, load 1-4, one run): collections
+//   first 972 ms, median 273 ms; paying slower first 431 ms; R1 first 490 ms; the rest 8 to 57 ms: met;
+//   screens, median / slowest: collections keystroke 2.6 / 4.2 ms, "Load more" 5.1 / 7.9 ms; who owes us
+//   keystroke 3.6 / 11.2 ms, "Load more" 10.3 / 11.8 ms (9.4 to 12.7 / 14.9 to 22.6 ms before, the rows made
+//   through loaders); Sundry Debtors "Load more" 10.0 / 18.4 ms: NOT met (the slowest of 40).
 //   Then (load near 3, one run): the books' lines and voucher numbers, R1's closings and every bill book's
 //   vouchers read on side connections meanwhile, the bill book's voucher days compared by their bytes here:
 //   collections first 583 ms, median 136 ms; paying slower first 399 ms, median 20 ms; faster 18 / 19 ms;
