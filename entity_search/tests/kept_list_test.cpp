@@ -13,17 +13,6 @@ namespace kept_list_test {
 
 using namespace testing_support;
 
-void expectSame(const std::vector<EntitySearchMatch<int>>& got, const std::vector<EntitySearchMatch<int>>& want,
-                const QString& query) {
-  ASSERT_EQ(got.size(), want.size()) << query.toStdString();
-  for (std::size_t k = 0; k < got.size(); ++k) {
-    ASSERT_EQ(got[k].value, want[k].value) << query.toStdString() << " #" << k;
-    ASSERT_EQ(got[k].score, want[k].score) << query.toStdString() << " #" << k;
-    ASSERT_EQ(got[k].tier, want[k].tier) << query.toStdString() << " #" << k;
-    ASSERT_EQ(got[k].wording, want[k].wording) << query.toStdString() << " #" << k;
-  }
-}
-
 // Name words that meet every rule: spelling variants, corporate words, spoken numbers, digits, other
 // scripts, marks, a letter outside the basic plane, an unpaired surrogate and separators.
 const QStringList kWords = {"Shree", "Shri", "Sri", "Laxmi", "Lakshmi", "Mehta", "Hardware", "Hardwaer", "Agarwal",

@@ -12,17 +12,6 @@ namespace list_screen_test {
 
 using namespace testing_support;
 
-void expectSame(const std::vector<EntitySearchMatch<int>>& got, const std::vector<EntitySearchMatch<int>>& want,
-                const QString& query) {
-  ASSERT_EQ(got.size(), want.size()) << query.toStdString();
-  for (std::size_t k = 0; k < got.size(); ++k) {
-    ASSERT_EQ(got[k].value, want[k].value) << query.toStdString() << " #" << k;
-    ASSERT_EQ(got[k].score, want[k].score) << query.toStdString() << " #" << k;
-    ASSERT_EQ(got[k].tier, want[k].tier) << query.toStdString() << " #" << k;
-    ASSERT_EQ(got[k].wording, want[k].wording) << query.toStdString() << " #" << k;
-  }
-}
-
 // Names that reach every score step and its screen: spelling variants, corporate words, branches of one
 // base, numbers and spoken numbers, slips, other scripts, a name of many tokens and one longer than the
 // brief's length field.

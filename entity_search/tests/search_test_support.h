@@ -40,5 +40,17 @@ inline QStringList wordingsOf(const std::vector<EntitySearchMatch<int>>& matches
   return out;
 }
 
+// Two rankings alike match for match: value, score, tier and wording, in order.
+inline void expectSame(const std::vector<EntitySearchMatch<int>>& got, const std::vector<EntitySearchMatch<int>>& want,
+                       const QString& query) {
+  ASSERT_EQ(got.size(), want.size()) << query.toStdString();
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    ASSERT_EQ(got[k].value, want[k].value) << query.toStdString() << " #" << k;
+    ASSERT_EQ(got[k].score, want[k].score) << query.toStdString() << " #" << k;
+    ASSERT_EQ(got[k].tier, want[k].tier) << query.toStdString() << " #" << k;
+    ASSERT_EQ(got[k].wording, want[k].wording) << query.toStdString() << " #" << k;
+  }
+}
+
 }  // namespace testing_support
 }  // namespace entity_search
