@@ -1077,11 +1077,9 @@ class AnalysisShelf {
  public:
   template <class Work>
   Json reply(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw, Work work) {
-    const std::optional<std::string> marked = stored_rows::rowsMark(conn);
+    const std::optional<std::string> marked = stored_rows::standingMark(conn);
     if (!marked) return work();
-    // The table's identity beside the mark: its sequence outlives a table dropped and made again.
-    const std::vector<stored_rows::TextRow> table = stored_rows::textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
-    const std::string mark = *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+    const std::string& mark = *marked;
     const std::string key = request.dump() + '\x1f' + switchesKey(sw);
     {
       std::lock_guard lock(mutex_);

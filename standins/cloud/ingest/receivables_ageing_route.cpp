@@ -163,12 +163,10 @@ std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const 
   const auto read = [&] {
     return std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::readAtOnce(conn, company, asOn, {}, fifo));
   };
-  const std::optional<std::string> marked = stored_rows::rowsMark(conn);
+  const std::optional<std::string> marked = stored_rows::standingMark(conn);
   KeptBooks* kept = marked ? keptBooks(conn) : nullptr;
   if (!kept) return read();
-  // The table's identity beside the mark: its sequence outlives a table dropped and made again.
-  const std::vector<stored_rows::TextRow> table = stored_rows::textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
-  const std::string mark = *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+  const std::string& mark = *marked;
   const std::string key = company + '\x1f' + asOn + (fifo ? "\x1f" "fifo" : "\x1f" "refs");
   {
     std::lock_guard lock(kept->mutex);

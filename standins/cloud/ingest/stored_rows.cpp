@@ -112,6 +112,13 @@ std::optional<std::string> rowsMark(pg_conn* conn) {
   return *r[0][0];
 }
 
+std::optional<std::string> standingMark(pg_conn* conn) {
+  const std::optional<std::string> marked = rowsMark(conn);
+  if (!marked) return std::nullopt;
+  const std::vector<TextRow> table = textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
+  return *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+}
+
 namespace {
 
 // What `keptWhileRowsStand` keeps for one connection, freed with it.
@@ -144,12 +151,10 @@ KeptTexts* keptTexts(pg_conn* conn) {
 }  // namespace
 
 std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std::function<std::string()>& work) {
-  const std::optional<std::string> marked = rowsMark(conn);
+  const std::optional<std::string> marked = standingMark(conn);
   KeptTexts* kept = marked ? keptTexts(conn) : nullptr;
   if (!kept) return work();
-  // The table's identity beside the mark: its sequence outlives a table dropped and made again.
-  const std::vector<TextRow> table = textRows(conn, "SELECT 'ingest_rows'::regclass::oid::text", {});
-  const std::string mark = *marked + '/' + (table.empty() ? std::string() : table[0][0].value_or(""));
+  const std::string& mark = *marked;
   {
     std::lock_guard lock(kept->mutex);
     for (auto it = kept->recent.begin(); it != kept->recent.end(); ++it)

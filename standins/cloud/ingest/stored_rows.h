@@ -51,6 +51,9 @@ class SameReadsOnce {
 // store's sequence). None while another transaction is changing them, for its rows may land after a read:
 // what is worked out of the rows is kept under a mark only when there is one.
 std::optional<std::string> rowsMark(pg_conn* conn);
+// The mark with the stored rows' table beside it, for what is kept across reads: the table's sequence
+// outlives a table dropped and made again, which must start afresh.
+std::optional<std::string> standingMark(pg_conn* conn);
 
 // A text worked out of the stored rows (a count of them, say), kept with the connection and handed out again
 // while the rows stay as they were: the same mark, and the same table (one dropped and made again starts
