@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -144,6 +145,42 @@ const char* const kEveryBillVoucherSql =
     " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
     "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
     "  AND v.voucher_day IS NOT NULL) v";
+// The same in two halves by key (below a pivot, and from it), read at once on two connections.
+const char* const kEveryBillVoucherBelowSql =
+    "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
+    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND v.voucher_day IS NOT NULL AND v.key < $2) v";
+const char* const kEveryBillVoucherFromSql =
+    "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
+    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
+    "  AND v.voucher_day IS NOT NULL AND v.key >= $2) v";
+const char* const kVoucherKeyEndsSql =
+    "SELECT min(key), max(key) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+
+// A key about halfway between the least and the greatest voucher key, for keys that share a prefix and go on
+// in hex digits (the company's GUID, then a number: "<guid>-0000870b"); empty for keys of any other make,
+// which then all fall in the later half. Any key splits the vouchers in two; this one about evenly.
+std::string halfwayKey(const std::string& lo, const std::string& hi) {
+  size_t common = 0;
+  while (common < lo.size() && common < hi.size() && lo[common] == hi[common]) ++common;
+  const auto hexTail = [common](const std::string& k) -> std::optional<unsigned long long> {
+    const std::string tail = k.substr(std::min(common, k.size()), 12);
+    unsigned long long v = 0;
+    for (const char c : tail) {
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+      v = v * 16 + unsigned(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    for (size_t i = tail.size(); i < 12; ++i) v *= 16;
+    return v;
+  };
+  const std::optional<unsigned long long> a = hexTail(lo), b = hexTail(hi);
+  if (!a || !b || *b <= *a + 1) return {};
+  char digits[13];
+  std::snprintf(digits, sizeof digits, "%012llx", *a + (*b - *a) / 2);
+  return hi.substr(0, common) + digits;
+}
 const char* const kSomeBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS " AND v.key = ANY($3::text[])) v";
 #undef VELMORA_BILL_VOUCHER_COLUMNS
 
@@ -383,6 +420,111 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   return out;
 }
 
+// A bill line as read: scope, id, ledger, bill, kind, paise, credit period (views into the replies held).
+using BillLine = std::array<std::string_view, 7>;
+
+// The lines of some ledgers, a part of them at a time, with every counting voucher they name found: what
+// `readLines` reads, kept apart by part.
+struct PartLines {
+  std::unique_ptr<LineStore, LineStoreDeleter> store{new LineStore};
+  std::vector<std::vector<BillLine>> parts;
+};
+
+// Each part's lines (all but the first part's read beside when a connection is free) and every counting
+// voucher to the day from the two halves of every voucher of the company, `below` and `from` the pivot (the
+// later read here on `conn` when it is not under way), each day compared here (`asOnYmd` is eight digits).
+// None when a voucher's day is not eight digits: the database's order then decides, as `readLines` leaves it to.
+std::optional<PartLines> linesApart(pg_conn* conn, const std::string& company, const std::vector<std::vector<std::string>>& parts,
+                                    const std::string& asOnYmd, std::future<stored_rows::HeldRows> below,
+                                    std::future<stored_rows::HeldRows> from, const std::string& pivot) {
+  PartLines out;
+  LineStore& store = *out.store;
+  std::vector<std::future<stored_rows::HeldRows>> beside(parts.size());
+  for (size_t i = 1; i < parts.size(); ++i)
+    beside[i] = besideRead<stored_rows::HeldRows>(conn, [company, names = textArray(parts[i])](pg_conn* side) {
+      return stored_rows::HeldRows(side, kSomeBillLinesSql, {company, names});
+    });
+  out.parts.resize(parts.size());
+  size_t total = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    stored_rows::HeldRows rows =
+        beside[i].valid() ? beside[i].get() : stored_rows::HeldRows(conn, kSomeBillLinesSql, {company, textArray(parts[i])});
+    rows.each([&](const stored_rows::RowView& r) {
+      out.parts[i].push_back({viewOf(r, 0), viewOf(r, 1), viewOf(r, 2), viewOf(r, 3), viewOf(r, 4), viewOf(r, 5), viewOf(r, 6)});
+    });
+    total += out.parts[i].size();
+    store.held.push_back(std::move(rows));
+  }
+  store.size(total);
+  for (const std::vector<BillLine>& part : out.parts)
+    for (const BillLine& r : part)
+      if (r[0].data()) store.add(r[0]);
+  // Each half of the vouchers walked on a thread of its own: a voucher is in one half only, so each marks its
+  // own.
+  if (!from.valid())
+    from = std::async(std::launch::deferred, [&] {
+      return stored_rows::HeldRows(conn, kEveryBillVoucherFromSql, {company, pivot});
+    });
+  const auto walk = [&store, &asOnYmd](stored_rows::HeldRows rows) {
+    bool digitsDays = true;
+    rows.each([&](const stored_rows::RowView& r) {
+      const std::string_view day = r.text(2);  // "" for none
+      digitsDays = digitsDays && day.size() == 8 &&
+                   std::all_of(day.begin(), day.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+      if (day > std::string_view(asOnYmd)) return;
+      LineStore::Voucher* v = store.find(r.text(0));
+      if (!v || v->read) return;
+      v->read = true;
+      v->id = wholeOf(r.text(1));
+      v->day = viewOf(r, 2);
+      v->number = viewOf(r, 3);
+      v->type = viewOf(r, 4);
+      v->dayNumber = int(wholeOf(v->day.data() ? v->day : std::string_view("0")));
+    });
+    return std::make_pair(digitsDays, std::move(rows));
+  };
+  std::future<std::pair<bool, stored_rows::HeldRows>> upper =
+      std::async(std::launch::async, [&walk, &from] { return walk(from.get()); });
+  std::pair<bool, stored_rows::HeldRows> lower = walk(below.get());
+  std::pair<bool, stored_rows::HeldRows> higher = upper.get();
+  const bool digitsDays = lower.first && higher.first;
+  store.held.push_back(std::move(lower.second));
+  store.held.push_back(std::move(higher.second));
+  if (!digitsDays) return std::nullopt;
+  return out;
+}
+
+// One part's lines in the books' order (day, voucher, line), as `readLines` puts them.
+std::vector<cloud_standin::BillBook::Line> orderedLines(LineStore& store, const std::vector<BillLine>& billLines) {
+  struct Keyed {
+    int dayNumber;
+    long long voucherId, line;
+    const LineStore::Voucher* voucher;
+    const BillLine* row;
+  };
+  std::vector<Keyed> order;
+  order.reserve(billLines.size());
+  for (const BillLine& r : billLines) {
+    if (!r[0].data()) continue;
+    const LineStore::Voucher* v = store.find(r[0]);
+    if (!v || !v->read) continue;
+    order.push_back({v->dayNumber, v->id, wholeOf(r[1].data() ? r[1] : std::string_view("0")), v, &r});
+  }
+  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.dayNumber != b.dayNumber) return a.dayNumber < b.dayNumber;
+    if (a.voucherId != b.voucherId) return a.voucherId < b.voucherId;
+    return a.line < b.line;
+  });
+  std::vector<cloud_standin::BillBook::Line> out;
+  out.reserve(order.size());
+  for (const Keyed& k : order) {
+    const BillLine& r = *k.row;
+    const LineStore::Voucher& v = *k.voucher;
+    out.push_back({r[2], r[3], r[4], r[5], v.day, r[6], v.key, v.number, v.type});
+  }
+  return out;
+}
+
 std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
                            const std::string& asOnYmd, size_t fewVouchers) {
   std::unique_ptr<LineStore, LineStoreDeleter> store;
@@ -472,6 +614,62 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
   const std::vector<TextRow> opening = textRows(conn, kLedgersOpeningSql, {company, names});
   std::unique_ptr<LineStore, LineStoreDeleter> store;
   return build(opening, readLines(conn, company, &ledgerNames, asOnYmd, store), asOnYmd, onAccountToOldest);
+}
+
+std::vector<BillBook> BillBook::readLedgersApart(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                                const std::function<std::vector<std::string>()>& ledgerNames,
+                                                bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  const auto whole = [&](const std::vector<std::string>& names) {
+    std::vector<BillBook> one;
+    one.push_back(readLedgers(conn, company, asOnYmd, names, onAccountToOldest));
+    return one;
+  };
+  if (!isDigitsDay(asOnYmd)) return whole(ledgerNames());
+  std::string pivot;
+  for (const TextRow& r : textRows(conn, kVoucherKeyEndsSql, {company}))
+    if (r[0] && r[1]) pivot = halfwayKey(*r[0], *r[1]);
+  std::future<stored_rows::HeldRows> below = besideRead<stored_rows::HeldRows>(conn, [company, pivot](pg_conn* side) {
+    return stored_rows::HeldRows(side, kEveryBillVoucherBelowSql, {company, pivot});
+  });
+  std::future<stored_rows::HeldRows> from = below.valid() ? besideRead<stored_rows::HeldRows>(conn, [company, pivot](pg_conn* side) {
+    return stored_rows::HeldRows(side, kEveryBillVoucherFromSql, {company, pivot});
+  }) : std::future<stored_rows::HeldRows>();
+  const std::vector<std::string> names = ledgerNames();
+  if (!below.valid()) return whole(names);
+  if (names.empty()) return std::vector<BillBook>(1);
+  const std::string all = textArray(names);
+  std::future<std::vector<TextRow>> openingsBeside = besideRead<std::vector<TextRow>>(
+      conn, [company, all](pg_conn* side) { return textRows(side, kLedgersOpeningSql, {company, all}); });
+  // Two halves of the names when they are many, as `readLines` reads them.
+  std::vector<std::vector<std::string>> parts;
+  if (names.size() > kManyLedgers) {
+    const auto half = names.begin() + std::ptrdiff_t(names.size() / 2);
+    parts = {std::vector<std::string>(names.begin(), half), std::vector<std::string>(half, names.end())};
+  } else {
+    parts = {names};
+  }
+  std::optional<PartLines> read = linesApart(conn, company, parts, asOnYmd, std::move(below), std::move(from), pivot);
+  if (!read) return whole(names);
+  const std::vector<TextRow> opening = openingsBeside.valid() ? openingsBeside.get() : textRows(conn, kLedgersOpeningSql, {company, all});
+  // Each part's opening bills, in the order read.
+  std::unordered_map<std::string_view, size_t> partOf;
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (const std::string& n : parts[i]) partOf.emplace(n, i);
+  std::vector<Rows> openings(parts.size());
+  for (const TextRow& r : opening) {
+    const auto it = r[0] ? partOf.find(*r[0]) : partOf.end();
+    if (it != partOf.end()) openings[it->second].push_back(r);
+  }
+  std::vector<BillBook> books(parts.size());
+  const auto make = [&](size_t i) {
+    books[i] = build(openings[i], orderedLines(*read->store, read->parts[i]), asOnYmd, onAccountToOldest);
+  };
+  std::vector<std::future<void>> later;
+  for (size_t i = 1; i < parts.size(); ++i) later.push_back(std::async(std::launch::async, make, i));
+  make(0);
+  for (std::future<void>& f : later) f.get();
+  return books;
 }
 
 BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,

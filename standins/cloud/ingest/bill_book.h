@@ -4,6 +4,7 @@
 // Account money applied to the oldest open bills, naming none). Read once per call with bound parameters;
 // the journeys and later outstanding reads reuse it.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <map>
@@ -83,6 +84,15 @@ class BillBook {
                              const std::string& ledgerName = {}, bool onAccountToOldest = true);
   static BillBook readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                                     const std::vector<std::string>& ledgerNames, bool onAccountToOldest = true);
+
+  // The books of many ledgers (`ledgerNames` gives them, called while the vouchers are already being read),
+  // in parts of disjoint ledgers: each part's bills are what `readLedgers` gives for its ledgers, a ledger's
+  // bills all in one part. The counting vouchers, the opening bills and the later half's lines are read on
+  // side connections of the thread's BillReadsBeside, and the parts are put in order and made on threads of
+  // their own. One part, as `readLedgers` reads it, when no connection is free.
+  static std::vector<BillBook> readLedgersApart(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                                                const std::function<std::vector<std::string>()>& ledgerNames,
+                                                bool onAccountToOldest = true);
 
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.

@@ -39,12 +39,20 @@ const char* const kPartySalesSql =
     " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
     " GROUP BY 1";
 
-// Each party's receipts in the period: the party line of its counting receipt vouchers (a credit to him).
+// Each party's receipts in the period: the party line of its counting receipt vouchers (a credit to him). The
+// vouchers come with their day, type and party off the day index, their class by their type's (the types of
+// receipt class, or a type no master holds whose own name is of it), and each party line off the lines' index
+// by ledger and voucher: taking every voucher of the period apart for its day, flags, type and party, and
+// joining it to each voucher type a row at a time, was most of the rankings' reads.
 const char* const kPartyReceiptsSql =
-    "SELECT coalesce(v.row->>'party_ledger_name', ''), sum(l.line_paise)::bigint::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts AND v.voucher_class = 'receipt'"
-    "  AND l.line_ledger = v.row->>'party_ledger_name'"
+    "WITH t AS (SELECT name, voucher_class FROM books_voucher_types($1)),"
+    " v AS (SELECT key, voucher_party FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+    "  AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3"
+    "  AND (voucher_type = ANY(ARRAY(SELECT name FROM t WHERE voucher_class = 'receipt'))"
+    "   OR (books_voucher_class(coalesce(voucher_type, '')) = 'receipt'"
+    "    AND NOT coalesce(voucher_type, '') = ANY(ARRAY(SELECT name FROM t)))))"
+    " SELECT v.voucher_party, sum(l.line_paise)::bigint::text FROM v JOIN ingest_rows l ON l.company_guid = $1"
+    "  AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL AND l.scope = v.key AND l.line_ledger = v.voucher_party"
     " GROUP BY 1";
 
 const char* const kLedgersSql = "SELECT DISTINCT name, parent, ledger_guid FROM books_ledgers($1)";

@@ -469,27 +469,35 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
       } give{&shelf->side, side};
       return salesOf(side, company, p, shelf);
     });
-  // Only the customers' bills are assessed: the book of the debtors' ledgers alone, not of every party.
-  const books_model::Books books(conn, company);
-  const std::map<std::string, LedgerOf> parents = ledgersOf(conn, company);
-  std::vector<std::string> debtors;
-  for (const auto& [name, l] : parents)
-    if (books.under(l.parent, "Sundry Debtors")) debtors.push_back(name);
+  // Only the customers' bills are assessed: the book of the debtors' ledgers alone, not of every party, in
+  // parts of their own (a ledger's bills are its own; the paces below are a ledger's). The debtors are found
+  // while the vouchers are read.
+  std::optional<books_model::Books> books;
+  std::map<std::string, LedgerOf> parents;
   const cloud_standin::BillReadsBeside beside(shelf ? &shelf->side : nullptr);
-  const cloud_standin::BillBook book = cloud_standin::BillBook::readLedgers(conn, company, asOn, debtors);
+  const std::vector<cloud_standin::BillBook> parts = cloud_standin::BillBook::readLedgersApart(conn, company, asOn, [&] {
+    books.emplace(conn, company);
+    parents = ledgersOf(conn, company);
+    std::vector<std::string> debtors;
+    for (const auto& [name, l] : parents)
+      if (books->under(l.parent, "Sundry Debtors")) debtors.push_back(name);
+    return debtors;
+  });
   const std::shared_ptr<const Sales> heldSales = salesBeside.valid() ? salesBeside.get() : salesOf(conn, company, p, shelf);
   const Sales& sales = *heldSales;
   struct Pace {
     std::vector<std::int64_t> now, before;
   };
   std::map<std::string, Pace> paces;
-  for (const cloud_standin::BookBill& b : book.bills()) {
-    if (!b.debit || b.opening) continue;
-    const std::string paid = b.paidOn();
-    if (paid.empty() || paid > asOn) continue;
-    const std::int64_t days = cloud_standin::daysBetween(b.date, paid);
-    if (b.date >= p.from && b.date <= p.to) paces[b.ledgerName].now.push_back(days);
-    else if (b.date >= p.compareFrom && b.date <= p.compareTo) paces[b.ledgerName].before.push_back(days);
+  for (const cloud_standin::BillBook& book : parts) {
+    for (const cloud_standin::BookBill& b : book.bills()) {
+      if (!b.debit || b.opening) continue;
+      const std::string paid = b.paidOn();
+      if (paid.empty() || paid > asOn) continue;
+      const std::int64_t days = cloud_standin::daysBetween(b.date, paid);
+      if (b.date >= p.from && b.date <= p.to) paces[b.ledgerName].now.push_back(days);
+      else if (b.date >= p.compareFrom && b.date <= p.compareTo) paces[b.ledgerName].before.push_back(days);
+    }
   }
   struct Confirmed {
     std::string name;
@@ -500,7 +508,7 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
   Json unassessed = Json::array();
   for (const auto& [name, pace] : paces) {
     const auto parent = parents.find(name);
-    if (parent == parents.end() || !books.under(parent->second.parent, "Sundry Debtors")) continue;
+    if (parent == parents.end() || !books->under(parent->second.parent, "Sundry Debtors")) continue;
     if (pace.now.size() < 3 || pace.before.size() < 3) {
       unassessed.push_back({{"customer", name},
                             {"reason", "Fewer than three paid bills in " +
