@@ -10,20 +10,24 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (5 runs each, the machine shared with several other helpers' builds and benches: load average
-// 4.6 to 5.5 over the run, 15 cores), large books (100,067 vouchers) synced and marked complete, 1 Apr to
-// 30 Sep of the second year: (a) first reads: directory 202.9 ms, met; warning 401.3 ms, NOT met on this
-// run (286.2 and 266.9 ms on quieter runs before); sales change 4.2 ms; snapshot 188.4 ms, met; the busiest
-// customer's whole analysis 724.4 ms first, NOT met, and 41.7 ms later, met (its reply is kept under the
-// stored rows' mark; the 3.4 MB reply's copy and transfer are most of the later read). The first read is
-// its findings' company-wide reads at once over side connections: timed on a run at load 17, the payment
-// speed's company bill book about 440 ms (lines read 116 ms, vouchers 42 ms, put in order 27 ms, the book
-// made 130 ms, then the journeys), the concentration 340 to 510 ms and the rankings' reads 320 to 380 ms,
-// with the customer's own reports on the request's connection done by 290 ms; repeated reads under the
-// rows' mark: directory 2.7 ms, warning 6.4 ms; (b) host 12.8 ms against 9.8 ms, 1.30 times, met; (c)
-// 1,200 customers in 240 pages, a page 36.92 ms, NOT met on this run, which had test builds beside it
-// (13.44, 15.19 and 11.78 ms on quieter runs before); (d) 46 customers 41.4 ms against 30.9 ms for ten, 1.34
-// times, met; "Load next 25" 17.73 ms, NOT met on this run (10.74 ms before); (e) keystroke 6.69 ms, met.
+// Last run (5 runs each, two runs, the machine shared with other helpers' builds and benches: load average
+// 5.2 to 6.5 over the runs, 15 cores), large books (100,067 vouchers) synced and marked complete, 1 Apr to
+// 30 Sep of the second year: (a) first reads: directory 142.0 and 126.0 ms, met; warning 271.1 and 195.0 ms,
+// met (356.2 ms on the same machine before its debtors' bill book was read in two parts, vouchers in two
+// key halves on side connections found while the debtors are worked out, each part ordered and made on its
+// own thread); sales change 5.4 and 4.4 ms; snapshot 197.3 and 155.5 ms, met; the busiest customer's whole
+// analysis 799.6 and 729.6 ms first, NOT met (747.4 ms before; its rankings' receipts, once 310 ms of their
+// own, now about 50 ms), and 52.8 and 45.3 ms later, met (its reply is kept under the stored rows' mark).
+// The first analysis is its findings' company-wide reads at once over new side connections: the payment
+// speed's company bill book (about 440 ms: its lines read 115 ms beside its vouchers, the vouchers walked
+// 45 ms, put in order 30 ms, the book made 110 ms), the concentration (about 300 ms, most of it the debtors'
+// closings) and the rankings' reads (about 180 ms), each a third slower on connections not used before; read
+// again over a moved mark on the same connections, the warning took 167 to 205 ms and the analysis 457 to
+// 650 ms (medians of 7 to 9); repeated reads under the rows' mark: directory 2.6 ms, warning 8.8 ms; (b)
+// host 14.8 ms against 15.6 ms, 0.95 times, met; (c) 1,200 customers in 240 pages, a page 25.62 and 23.87
+// ms, NOT met on these runs (13.44 to 15.19 ms on quieter runs before); (d) 46 customers 42.0 ms against
+// 32.2 ms for ten, 1.30 times, met; "Load next 25" 15.61 and 14.51 ms, met; (e) keystroke 6.53 and 3.91 ms,
+// met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
