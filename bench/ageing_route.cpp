@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
       if (cold) PgCluster::shared().exec(QStringLiteral("SELECT nextval('ingest_rows_writes')"));
+      // The last reply let go before the clock starts: freeing its tree (a tenth of a second for a band's
+      // 26 MB) is no part of this read.
+      held = Json();
       QElapsedTimer t;
       t.start();
       held = testing_support::run(route->call(ageing_reply::kCallName, ageing_reply::request(s)));

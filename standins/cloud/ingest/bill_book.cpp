@@ -477,12 +477,14 @@ BillBook BillBook::readLedgers(pg_conn* conn, const std::string& company, const 
 BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,
                               bool onAccountToOldest) {
   using namespace bill_book_rows;
-  const std::vector<TextRow> opening = openings(conn, company, ledgerName);
+  // The opening bills aside as well: read first here, they held up the lines' read.
+  std::future<std::vector<TextRow>> openingRead = stored_rows::readAside(
+      conn, [company, ledgerName](pg_conn* side) { return openings(side, company, ledgerName); });
   const std::vector<std::string> one{ledgerName};
   std::unique_ptr<LineStore, LineStoreDeleter> store;
   const std::vector<Line> read =
       readLines(conn, company, ledgerName.empty() ? nullptr : &one, asOnYmd, store, kFewVouchers, true);
-  return build(opening, read, asOnYmd, onAccountToOldest);
+  return build(openingRead.get(), read, asOnYmd, onAccountToOldest);
 }
 
 BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
