@@ -557,20 +557,25 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
     for (const std::string& day : {last, cloud_standin::addDays(last, -150)})
       for (const bool fifo : {true, false})
         // Read as one read after another, and with the vouchers read at once on a side connection (their
-        // days compared outside the database).
-        for (const bool atOnce : {false, true}) {
+        // days compared outside the database), the book made in one piece or a share of the ledgers at a
+        // time on several threads.
+        for (const int how : {0, 1, 2}) {
+          const bool atOnce = how > 0;
           const std::vector<std::string> one{ledger};
           const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
                                        bill_book_rows::linesInSqlOrder(conn, c, ledger.empty() ? nullptr : &one, day), day, fifo);
-          const cloud_standin::BillBook book = atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo)
-                                                      : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
-          ASSERT_EQ(book.bills().size(), plain.size()) << ledger << " " << day << " " << fifo << " " << atOnce;
+          const cloud_standin::BillBook book =
+              atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo,
+                                                           how == 2 ? 1 : cloud_standin::BillBook::kLinesInParts)
+                     : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
+          ASSERT_EQ(book.bills().size(), plain.size()) << ledger << " " << day << " " << fifo << " " << how;
           for (size_t i = 0; i < plain.size(); ++i) {
             const cloud_standin::BookBill& b = book.bills()[i];
             const PlainBill& p = plain[i];
             EXPECT_TRUE(b.ledgerName == p.ledger && b.name == p.name && b.date == p.date && b.creditPeriod == p.terms &&
                         b.voucherGuid == p.voucher && b.opening == p.opening && b.debit == p.debit && b.paise == p.paise)
                 << p.ledger << " " << p.name;
+            EXPECT_EQ(book.find(p.ledger, p.name), &b) << p.ledger << " " << p.name;
             EXPECT_EQ(b.remaining(), p.remaining()) << p.ledger << " " << p.name;
             ASSERT_EQ(b.settlements.size(), p.settlements.size()) << p.ledger << " " << p.name;
             for (size_t k = 0; k < p.settlements.size(); ++k) {
@@ -582,6 +587,10 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
             }
           }
           if (!ledger.empty()) EXPECT_EQ(book.billsOf(ledger).size(), plain.size());
+          // Each ledger's bills in the order made: the book's order, kept by ledger.
+          std::map<std::string, std::vector<const cloud_standin::BookBill*>> byLedger;
+          for (const cloud_standin::BookBill& b : book.bills()) byLedger[b.ledgerName].push_back(&b);
+          for (const auto& [name, bills] : byLedger) EXPECT_EQ(book.billsOf(name), bills) << name << " " << how;
         }
   EXPECT_GT(settledOnAccount, 0u) << "money on account met open bills";
 

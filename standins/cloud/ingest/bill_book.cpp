@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <optional>
 #include <limits>
@@ -673,14 +674,16 @@ std::vector<BillBook> BillBook::readLedgersApart(pg_conn* conn, const std::strin
 }
 
 BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,
-                              bool onAccountToOldest) {
+                              bool onAccountToOldest, size_t linesInParts) {
   using namespace bill_book_rows;
-  const std::vector<TextRow> opening = openings(conn, company, ledgerName);
+  // The opening bills aside as well: read first here, they held up the lines' read.
+  std::future<std::vector<TextRow>> openingRead = stored_rows::readAside(
+      conn, [company, ledgerName](pg_conn* side) { return openings(side, company, ledgerName); });
   const std::vector<std::string> one{ledgerName};
   std::unique_ptr<LineStore, LineStoreDeleter> store;
   const std::vector<Line> read =
       readLines(conn, company, ledgerName.empty() ? nullptr : &one, asOnYmd, store, kFewVouchers, true);
-  return build(opening, read, asOnYmd, onAccountToOldest);
+  return buildInParts(openingRead.get(), read, asOnYmd, onAccountToOldest, linesInParts);
 }
 
 BillBook BillBook::readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
@@ -707,9 +710,80 @@ std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company
   return books;
 }
 
-BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest) {
+BillBook BillBook::buildInParts(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd,
+                                bool onAccountToOldest, size_t inParts) {
+  // A ledger's bills and what settles them never meet another ledger's: each part makes the book of its share
+  // of the ledgers, and the parts' bills are put back in the order one book makes them (one after another,
+  // making the company's book was a fifth of a band's read).
+  constexpr size_t kParts = 4;
+  if (lines.size() < inParts) return build(openings, lines, asOnYmd, onAccountToOldest);
+  const auto partOf = [](std::string_view ledger) { return std::hash<std::string_view>()(ledger) % kParts; };
+  struct Part {
+    Rows openings;
+    std::vector<Line> lines;
+    std::vector<size_t> at;  // each input's place among all the inputs, openings first
+    std::vector<size_t> madeAt;
+    BillBook book;
+  };
+  std::array<Part, kParts> parts;
+  for (size_t i = 0; i < openings.size(); ++i) {
+    const std::optional<std::string>& ledger = openings[i][0];
+    Part& p = parts[partOf(ledger ? std::string_view(*ledger) : std::string_view())];
+    p.openings.push_back(openings[i]);
+    p.at.push_back(i);
+  }
+  for (Part& p : parts) p.lines.reserve(lines.size() / kParts + lines.size() / 8);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Part& p = parts[partOf(lines[i][0])];
+    p.lines.push_back(lines[i]);
+    p.at.push_back(openings.size() + i);
+  }
+  const auto make = [&](Part& p) { p.book = build(p.openings, p.lines, asOnYmd, onAccountToOldest, &p.madeAt); };
+  std::vector<std::future<void>> later;
+  for (size_t k = 1; k < kParts; ++k) later.push_back(std::async(std::launch::async, make, std::ref(parts[k])));
+  make(parts[0]);
+  for (std::future<void>& f : later) f.get();
+
+  BillBook book;
+  size_t total = 0;
+  for (const Part& p : parts) total += p.book.bills_.size();
+  book.bills_.reserve(total);
+  // Each part's bills are in the order made; the whole book's order takes the earliest of the parts' next.
+  std::array<std::vector<size_t>, kParts> placed;  // a part's bill -> its place in the book
+  std::array<size_t, kParts> next{};
+  for (size_t k = 0; k < kParts; ++k) placed[k].resize(parts[k].book.bills_.size());
+  for (size_t n = 0; n < total; ++n) {
+    size_t best = kParts;
+    for (size_t k = 0; k < kParts; ++k)
+      if (next[k] < parts[k].book.bills_.size() &&
+          (best == kParts || parts[k].at[parts[k].madeAt[next[k]]] < parts[best].at[parts[best].madeAt[next[best]]]))
+        best = k;
+    placed[best][next[best]] = n;
+    book.bills_.push_back(std::move(parts[best].book.bills_[next[best]++]));
+  }
+  book.byKey_.reserve(total);
+  for (size_t k = 0; k < kParts; ++k) {
+    BillBook& b = parts[k].book;
+    while (!b.byKey_.empty()) {
+      auto node = b.byKey_.extract(b.byKey_.begin());
+      node.mapped() = placed[k][node.mapped()];
+      book.byKey_.insert(std::move(node));
+    }
+    while (!b.byLedger_.empty()) {
+      auto node = b.byLedger_.extract(b.byLedger_.begin());
+      for (size_t& i : node.mapped()) i = placed[k][i];
+      book.byLedger_.insert(std::move(node));
+    }
+  }
+  return book;
+}
+
+BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest,
+                         std::vector<size_t>* madeAt) {
   using namespace bill_book_rows;
   BillBook book;
+  // The input being read, for `madeAt`.
+  size_t reading = 0;
   // What is left of each bill, kept as it is settled, and each ledger's bills by date (the order made among
   // one day's), kept as they are made: money on account looks for the oldest open bills at every line, and
   // working both out again there made the company's book a walk over every bill of a ledger per receipt.
@@ -759,6 +833,7 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
     if (pos < other) ++other;
     left.push_back(bill.paise);
     book.bills_.push_back(std::move(bill));
+    if (madeAt) madeAt->push_back(reading);
   };
   const auto settle = [&](size_t i, BillSettlement s) {
     left[i] -= s.paise;
@@ -766,6 +841,7 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
   };
 
   for (const TextRow& r : openings) {
+    reading = size_t(&r - openings.data());
     const std::int64_t signedPaise = toInt(r[3]);
     if (signedPaise == 0 || r[2].value_or("") > asOnYmd) continue;
     BookBill b;
@@ -797,6 +873,7 @@ BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, c
   };
 
   for (const Line& l : lines) {
+    reading = openings.size() + size_t(&l - lines.data());
     const std::string_view day = l[4];
     if (day > std::string_view(asOnYmd)) continue;
     const std::int64_t signedPaise = wholeOf(l[3]);

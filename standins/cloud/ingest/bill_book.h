@@ -80,8 +80,11 @@ class BillBook {
                                       const std::string& ledgerName = {}, bool onAccountToOldest = true);
   // `read` and `readLedgers` with the counting vouchers read on a side connection while the bill lines are
   // read: for the company's many bills, where the two reads are most of the book's time.
+  // From `linesInParts` lines the book is made a share of the ledgers at a time on several threads.
+  static constexpr size_t kLinesInParts = 20000;
   static BillBook readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
-                             const std::string& ledgerName = {}, bool onAccountToOldest = true);
+                             const std::string& ledgerName = {}, bool onAccountToOldest = true,
+                             size_t linesInParts = kLinesInParts);
   static BillBook readLedgersAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
                                     const std::vector<std::string>& ledgerNames, bool onAccountToOldest = true);
 
@@ -107,7 +110,13 @@ class BillBook {
 
  private:
   using Rows = std::vector<std::vector<std::optional<std::string>>>;
-  static BillBook build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest);
+  // `madeAt`, when given, gets each bill's place among the inputs that made it: an opening's index, else the
+  // openings' count plus its line's.
+  static BillBook build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest,
+                        std::vector<size_t>* madeAt = nullptr);
+  // The same book made a share of the ledgers at a time on several threads, from `inParts` lines.
+  static BillBook buildInParts(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd,
+                               bool onAccountToOldest, size_t inParts);
 
   std::vector<BookBill> bills_;
   // Looked up by views of the ledger and bill names too, so a lookup copies neither (a line of every voucher

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <set>
 
 namespace bill_journey_rows {
@@ -171,6 +172,28 @@ BillJourneyBuilder::Sample BillJourneyBuilder::sample(bool debitSide, const std:
     book = whole_->books[wholeAt_].get();
   }
   return samples_->emplace(key, sampleOf(*book, debitSide, ledgerName)).first->second;
+}
+
+void BillJourneyBuilder::makeSamples(const std::vector<std::pair<bool, std::string>>& keys, size_t threads) const {
+  std::vector<std::pair<bool, std::string>> missing;
+  for (const auto& k : keys)
+    if (!samples_->contains(k)) missing.push_back(k);
+  // A one-ledger builder reads the whole books for another ledger's sample: one after another, as asked.
+  if (whole_ || threads <= 1 || missing.size() < 2) {
+    for (const auto& [debit, name] : missing) sample(debit, name);
+    return;
+  }
+  std::vector<Sample> made(missing.size());
+  const auto work = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) made[i] = sampleOf(*book_, missing[i].first, missing[i].second);
+  };
+  const size_t step = (missing.size() + threads - 1) / threads;
+  std::vector<std::future<void>> later;
+  for (size_t from = step; from < missing.size(); from += step)
+    later.push_back(std::async(std::launch::async, work, from, std::min(missing.size(), from + step)));
+  work(0, std::min(missing.size(), step));
+  for (std::future<void>& part : later) part.get();
+  for (size_t i = 0; i < missing.size(); ++i) samples_->emplace(std::move(missing[i]), std::move(made[i]));
 }
 
 BillJourneyBuilder::Sample BillJourneyBuilder::sampleOf(const BillBook& book, bool debitSide,

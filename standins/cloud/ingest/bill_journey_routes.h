@@ -56,6 +56,9 @@ class BillJourneyBuilder {
     std::string from, to, fingerprint;
   };
   Sample sample(bool debitSide, const std::string& ledgerName) const;
+  // The samples of `keys` (side, ledger) made and kept at once, over up to `threads` threads, so journeys
+  // written later on several threads find each made: a band's bills lean on a sample per debtor.
+  void makeSamples(const std::vector<std::pair<bool, std::string>>& keys, size_t threads) const;
   Json evidence(const Sample& sample, const std::string& basis) const;
 
   const BillBook& book() const { return *book_; }

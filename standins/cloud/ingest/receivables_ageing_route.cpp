@@ -24,12 +24,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace receivables_ageing_rows {
 
@@ -177,10 +179,18 @@ std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const 
       }
   }
   std::shared_ptr<const cloud_standin::BillBook> book = read();
-  std::lock_guard lock(kept->mutex);
-  kept->recent.remove_if([&](const KeptBooks::Held& h) { return h.key == key; });
-  kept->recent.push_front({key, mark, book});
-  while (kept->recent.size() > 4) kept->recent.pop_back();
+  std::list<KeptBooks::Held> dropped;
+  {
+    std::lock_guard lock(kept->mutex);
+    for (auto it = kept->recent.begin(); it != kept->recent.end();) {
+      const auto at = it++;
+      if (at->key == key) dropped.splice(dropped.end(), kept->recent, at);
+    }
+    kept->recent.push_front({key, mark, book});
+    while (kept->recent.size() > 4) dropped.splice(dropped.end(), kept->recent, std::prev(kept->recent.end()));
+  }
+  // A book let go is freed on a thread of its own: freeing a company's book took a tenth of a cold read.
+  if (!dropped.empty()) std::thread([gone = std::move(dropped)]() mutable { gone.clear(); }).detach();
   return book;
 }
 
@@ -489,9 +499,11 @@ void writeBillRow(JsonText& text, const std::string& company, const std::string&
 // A band's bills as the JSON text of their list, written straight as text: a large band's tree built and then
 // dumped was much of its reply. `spread`: the journeys may be worked out on several threads (a builder over a
 // book already read, whose only shared state is its samples, made here first); else one after another.
+// `ageingBook`: the book the bills point into.
 std::string billRowsText(const std::string& company, const std::string& band,
                          const std::vector<std::pair<const Debtor*, const OpenBill*>>& bills,
-                         const cloud_standin::BillJourneyBuilder* journeys, bool spread) {
+                         const cloud_standin::BillJourneyBuilder* journeys, bool spread,
+                         const cloud_standin::BillBook* ageingBook) {
   if (bills.empty() || !journeys) return "[]";
   const auto write = [&](size_t from, size_t to) {
     std::string out;
@@ -503,17 +515,24 @@ std::string billRowsText(const std::string& company, const std::string& band,
     }
     return out;
   };
-  constexpr size_t kPerPart = 256, kParts = 4;
+  constexpr size_t kPerPart = 256, kParts = 6;
   const size_t parts = spread ? std::min(kParts, (bills.size() + kPerPart - 1) / kPerPart) : 1;
   if (parts <= 1) return '[' + write(0, bills.size()) + ']';
   // Every sample a journey may lean on, made once here: each debtor's on the side of his bill, and the books'.
+  // Over the ageing's own book a bill is the one its journey finds; a debtor's bills come together.
+  const bool ownBills = &journeys->book() == ageingBook;
   std::set<std::pair<bool, std::string>> samples;
-  for (const auto& [d, b] : bills)
-    if (const cloud_standin::BookBill* found = journeys->book().find(d->name, b->bill->name)) {
-      samples.emplace(found->debit, d->name);
-      samples.emplace(found->debit, std::string());
-    }
-  for (const auto& [debit, name] : samples) journeys->sample(debit, name);
+  const Debtor* last = nullptr;
+  bool lastDebit = false;
+  for (const auto& [d, b] : bills) {
+    const cloud_standin::BookBill* found = ownBills ? b->bill : journeys->book().find(d->name, b->bill->name);
+    if (!found || (d == last && found->debit == lastDebit)) continue;
+    last = d;
+    lastDebit = found->debit;
+    samples.emplace(found->debit, d->name);
+    samples.emplace(found->debit, std::string());
+  }
+  journeys->makeSamples({samples.begin(), samples.end()}, parts);
   std::vector<std::future<std::string>> later;
   const size_t step = (bills.size() + parts - 1) / parts;
   for (size_t from = step; from < bills.size(); from += step)
@@ -755,7 +774,7 @@ Json ageingReply(pg_conn* conn, const Json& request, std::string* billRowsText) 
         m.emplace_back("voucher_number", b.bill->voucherNumber);
         m.emplace_back("due_date_journey", journeys->journey(d.name, b.bill->name));
       }
-    if (billRowsText) *billRowsText = ra::billRowsText(c, band, picked, journeys ? &*journeys : nullptr, !ledger);
+    if (billRowsText) *billRowsText = ra::billRowsText(c, band, picked, journeys ? &*journeys : nullptr, !ledger, ageing.book.get());
   }
   if (band == ra::kOnAccount)
     for (const char* part : {"totals", "company_totals"}) reply["answer"][part]["on_account_covered"] = ra::rupees(coveredPaise);
