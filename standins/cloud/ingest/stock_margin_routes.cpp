@@ -598,6 +598,8 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
     built.finish();
   }
   for (auto& b : building) b.get();
+  // The parts' replies (megabytes each) are freed on a thread of their own rather than before the answer.
+  std::thread([held = std::move(later), rated = std::move(rates)] {}).detach();
 }
 
 // Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
