@@ -36,6 +36,18 @@
 // parts at once (three a year when two are read), stays some 150 to 250 ms a year on this machine. (c) 2.13
 // us a row, NOT met on that run (1.51 on the run before, at load 5; the code it times is unchanged).
 // (a) 1.71 and 1.19 times, (b) 3.9 ms, (d) 0.598 ms.
+// Then (load average 4.6 to 5.3, the final code) with the rates read beside the parts, eight parts for two
+// periods, the change cells summed in one flat table and written from the names they keep (they took 140 ms of a
+// first comparison, now some 60): the bills answer first of a period 320.6 ms (min 288.5; was 335.7 the same
+// hour), NOT met; a comparison with both years unread 469.4 (min 358.6; was 632.7), NOT met; with the earlier year
+// unread 373.0 (min 345.8; was 471.5), NOT met. Both builds run side by side, under the same load: first bills
+// 345.4 -> 324.5, both unread 589.8 -> 444.6, earlier unread 471.0 -> 382.4 ms. Timed inside the stand-in (no
+// HTTP, no reply check), a first bills answer takes some 210 to 235 ms and a first comparison 300 to 350: the rest
+// is the client reading the 16 to 19 MB replies. (c) 1.187 us a row (min 1.094), met (the top rows in one flat
+// table by hash, keys hashed by their first bytes, the comparisons' stack kept; was 1.39 that hour, and 2.52
+// against 1.22 side by side). Comparisons read later 105.7 to 152.8 ms, bills 208.8, total 61.6 ms; (a) 2.05
+// (103.6 / 50.5 ms, NOT met on that run; 1.49 on the run before, the code it times unchanged) and 1.51 times, (b)
+// 1.8 ms, (d) 0.573 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <numeric>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -305,15 +306,9 @@ __int128 millionths(const Decimal& d) {
   return m;
 }
 
-// The books' rows as they stand: the company's last complete sync and its newest voucher row.
-std::string revisionOf(pg_conn* conn, const std::string& company) {
-  const std::vector<TextRow> r = textRows(
-      conn,
-      "SELECT coalesce((SELECT last_complete_at::text FROM ingest_companies WHERE company_guid = $1), '') || '/' ||"
-      " coalesce((SELECT max(id) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text",
-      {company});
-  return r.empty() ? std::string() : r[0][0].value_or("");
-}
+// The books' rows as they stand (the stored rows' mark with their table): none while rows are being written,
+// and then nothing read is kept.
+std::optional<std::string> revisionOf(pg_conn* conn) { return stored_rows::standingMark(conn); }
 
 // One item line of a bill as the bills list it. Its texts are the period's own, each kept once.
 struct BillLine {
@@ -483,20 +478,22 @@ class PeriodBuilder {
 // period is read in parts at once, all the periods' parts together: the first part on the
 // request's connection, the others on side connections beside it, all in one snapshot (so they add up to one
 // reading of the books). Each period's lines are built on a thread of their own as their parts come in, the
-// first's on this one, and each period's last part also reads the items' rates as on its end.
+// first's on this one. Each period's items' rates as on its end are read on a connection of their own beside
+// the parts (on its last part's when too few connections can be had).
 void readPeriods(pg_conn* conn, const std::string& company, const std::vector<std::pair<std::string, std::string>>& periods,
                  const std::vector<PeriodLines*>& outs) {
   const auto readRates = [](const stored_rows::RowView& r, PeriodLines& out) {
     if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
   };
-  // A part per connection, six connections shared out between the periods (a year's read is mostly the
-  // database's walk of its vouchers, which more parts at once cut), never more parts than days.
-  const qint64 each = std::max<qint64>(1, 6 / qint64(periods.size()));
+  // A part per connection, six connections for one period and eight shared out between two or more (a
+  // year's read is mostly the database's walk of its vouchers, which more parts at once cut), never more
+  // parts than days; and a connection for each period's rates.
+  const qint64 each = std::max<qint64>(1, (periods.size() > 1 ? 8 : 6) / qint64(periods.size()));
   const auto partsOf = [&](const std::pair<std::string, std::string>& period) {
     return std::min<qint64>(each, dayOf(period.first).daysTo(dayOf(period.second)) + 1);
   };
   std::vector<std::unique_ptr<stored_rows::SideConnection>> sides;
-  size_t wanted = 0;
+  size_t wanted = periods.size();
   for (const auto& period : periods) wanted += size_t(partsOf(period));
   if (PQtransactionStatus(conn) == PQTRANS_IDLE)
     while (sides.size() + 1 < wanted) {
@@ -516,8 +513,10 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
     }
     return;
   }
-  // The connections shared out between the periods, the first ones taking any over.
-  const size_t connections = sides.size() + 1;
+  // The connections shared out between the periods, the first ones taking any over; the rates on the last
+  // ones when every connection wanted was had.
+  const size_t ratesAside = sides.size() + 1 >= wanted ? periods.size() : 0;
+  const size_t connections = sides.size() + 1 - ratesAside;
   struct Part {
     std::string from, to;
     bool rates = false;
@@ -533,7 +532,7 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
     std::string start = from;
     for (qint64 i = 1; i <= n; ++i) {
       const std::string end = i == n ? to : ymdOf(first.addDays(span * i / n));
-      parts[k].push_back({start, end, i == n});
+      parts[k].push_back({start, end, i == n && !ratesAside});
       start = ymdOf(dayOf(end).addDays(1));
     }
   }
@@ -560,6 +559,19 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
         return held;
       }).share());
     }
+  // Each period's rates beside its parts, when they have connections of their own.
+  std::vector<std::shared_future<stored_rows::HeldRows>> rates;
+  for (size_t k = 0; k < ratesAside; ++k) {
+    pg_conn* side = sides[next++]->conn;
+    rates.push_back(std::async(std::launch::async, [&company, &set, side, to = periods[k].second] {
+      const ReadTransaction beside(side);
+      command(side, set);
+      return stored_rows::HeldRows(side, kCostRatesSql, std::vector<std::string>{company, to});
+    }).share());
+  }
+  const auto ratesOf = [&](size_t k) {
+    if (k < rates.size()) rates[k].get().each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
+  };
   const auto buildFrom = [&](size_t k) {
     PeriodBuilder built(*outs[k]);
     for (const auto& f : later[k]) {
@@ -567,6 +579,7 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
       held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
       if (held.size() > 1) held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
     }
+    ratesOf(k);
     built.finish();
   };
   std::vector<std::future<void>> building;
@@ -581,16 +594,19 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
       held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
       if (held.size() > 1) held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
     }
+    ratesOf(0);
     built.finish();
   }
   for (auto& b : building) b.get();
+  // The parts' replies (megabytes each) are freed on a thread of their own rather than before the answer.
+  std::thread([held = std::move(later), rated = std::move(rates)] {}).detach();
 }
 
 // Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
 // are read together.
 std::vector<std::shared_ptr<const PeriodLines>> periodLines(pg_conn* conn, const std::string& company,
                                                             const std::vector<std::pair<std::string, std::string>>& periods) {
-  const std::string revision = revisionOf(conn, company);
+  const std::optional<std::string> revision = revisionOf(conn);
   std::vector<std::string> keys;
   std::vector<std::shared_ptr<const PeriodLines>> out(periods.size());
   std::vector<std::pair<std::string, std::string>> unread;
@@ -598,8 +614,9 @@ std::vector<std::shared_ptr<const PeriodLines>> periodLines(pg_conn* conn, const
   {
     std::lock_guard lock(lineCache().mutex);
     for (size_t k = 0; k < periods.size(); ++k) {
-      keys.push_back(company + "|" + periods[k].first + "|" + periods[k].second + "|" + revision);
-      if (const auto it = lineCache().byKey.find(keys[k]); it != lineCache().byKey.end()) out[k] = it->second;
+      keys.push_back(company + "|" + periods[k].first + "|" + periods[k].second + "|" + revision.value_or(""));
+      const auto it = revision ? lineCache().byKey.find(keys[k]) : lineCache().byKey.end();
+      if (it != lineCache().byKey.end()) out[k] = it->second;
       else if (std::find(unread.begin(), unread.end(), periods[k]) == unread.end()) unread.push_back(periods[k]);
     }
   }
@@ -607,8 +624,18 @@ std::vector<std::shared_ptr<const PeriodLines>> periodLines(pg_conn* conn, const
   std::vector<PeriodLines*> into;
   for (size_t i = 0; i < unread.size(); ++i) into.push_back(made.emplace_back(std::make_shared<PeriodLines>()).get());
   readPeriods(conn, company, unread, into);
+  if (!revision) {
+    for (size_t k = 0; k < periods.size(); ++k)
+      out[k] = made[size_t(std::find(unread.begin(), unread.end(), periods[k]) - unread.begin())];
+    return out;
+  }
   std::lock_guard lock(lineCache().mutex);
-  if (lineCache().byKey.size() + made.size() > 6) lineCache().byKey.clear();  // a large period with its bills holds tens of MB
+  if (lineCache().byKey.size() + made.size() > 6) {
+    // A large period with its bills holds tens of MB: the periods let go are freed on a thread of their own,
+    // as freeing them takes tens of milliseconds.
+    std::thread([gone = std::move(lineCache().byKey)] {}).detach();
+    lineCache().byKey.clear();
+  }
   for (size_t k = 0; k < periods.size(); ++k)
     if (!out[k]) {
       const size_t i = size_t(std::find(unread.begin(), unread.end(), periods[k]) - unread.begin());
@@ -936,43 +963,60 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
     }
   };
   Keys customers, items;
+  // A cell holds the names of the first line met of it, so that writing the cells in key order reads no line
+  // again: the lines of two periods lie all over memory, the few hundred texts they name do not.
   struct Cell {
-    const Line* first = nullptr;
+    std::uint64_t key;  // customer and item number; then their places in key order
+    std::string_view customer, customerName, item, itemName;
     Paise change = 0;
   };
-  std::vector<std::pair<std::uint64_t, Cell>> cells;  // by customer and item number
-  std::unordered_map<std::uint64_t, size_t> at;
-  at.reserve(earlier.size() + current.size());
+  std::vector<Cell> cells;
+  cells.reserve(earlier.size() + current.size());
+  // The cells by key in one flat table (open addressing): a hundred thousand of them, each met some times.
+  std::size_t capacity = 16;
+  while (capacity < (earlier.size() + current.size()) * 2) capacity <<= 1;
+  std::vector<std::uint32_t> places(capacity, 0);  // a cell's place plus one; 0 is free
+  const auto slotOf = [&](std::uint64_t key) {
+    std::uint64_t h = key * 0x9e3779b97f4a7c15ULL;
+    std::size_t i = std::size_t(h ^ (h >> 29)) & (capacity - 1);
+    while (places[i] && cells[places[i] - 1].key != key) i = (i + 1) & (capacity - 1);
+    return i;
+  };
   for (const auto* set : {&earlier, &current}) {
     customers.byPlace.clear();  // another period's texts lie elsewhere
     items.byPlace.clear();
+    const bool now = set == &current;
     for (const Line& l : *set) {
       const std::uint64_t key = std::uint64_t(customers.of(l.customer)) << 32 | items.of(l.item);
-      auto [it, fresh] = at.try_emplace(key, cells.size());
-      if (fresh) cells.push_back({key, Cell{&l, 0}});
-      cells[it->second].second.change += set == &current ? l.margin : -l.margin;
+      const std::size_t at = slotOf(key);
+      if (!places[at]) {
+        cells.push_back({key, l.customer, l.customerName, l.item, l.itemName, 0});
+        places[at] = std::uint32_t(cells.size());
+      }
+      cells[places[at] - 1].change += now ? l.margin : -l.margin;
     }
   }
   const std::vector<std::uint32_t> customerRank = customers.ranks(), itemRank = items.ranks();
-  std::vector<std::pair<std::uint64_t, const Cell*>> order;  // by customer then item key
-  order.reserve(cells.size());
-  for (const auto& [key, c] : cells)
-    if (c.change != 0) order.push_back({std::uint64_t(customerRank[key >> 32]) << 32 | itemRank[key & 0xffffffffu], &c});
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The changed cells by customer then item key.
+  std::erase_if(cells, [](const Cell& c) { return c.change == 0; });
+  for (Cell& c : cells) c.key = std::uint64_t(customerRank[c.key >> 32]) << 32 | itemRank[c.key & 0xffffffffu];
+  std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
   std::string out = "[";
-  out.reserve(order.size() * 200 + 2);
-  for (const auto& [rank, c] : order) {
+  std::size_t size = 2;
+  for (const Cell& c : cells) size += 100 + c.customer.size() + c.customerName.size() + c.item.size() + c.itemName.size();
+  out.reserve(size);
+  for (const Cell& c : cells) {
     if (out.size() > 1) out += ',';
     out += "{\"customer_guid\":";
-    jsonText(out, c->first->customer);
+    jsonText(out, c.customer);
     out += ",\"customer_name\":";
-    jsonText(out, c->first->customerName);
+    jsonText(out, c.customerName);
     out += ",\"item_guid\":";
-    jsonText(out, c->first->item);
+    jsonText(out, c.item);
     out += ",\"item_name\":";
-    jsonText(out, c->first->itemName);
+    jsonText(out, c.itemName);
     out += ",\"change\":\"";
-    out += decimal(c->change);
+    out += decimal(c.change);
     out += "\"}";
   }
   out += ']';
@@ -998,7 +1042,11 @@ std::string keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPer
   }
   auto cells = std::make_shared<const std::string>(changeCells(earlier, current));
   std::lock_guard lock(mutex);
-  if (kept.size() >= 2) kept.pop_front();
+  if (kept.size() >= 2) {
+    // What it held may be the last hold on two periods: freed on a thread of their own, as that takes long.
+    std::thread([gone = std::move(kept.front())] {}).detach();
+    kept.pop_front();
+  }
   kept.push_back({earlierPeriod, currentPeriod, item, customer, cells});
   return *cells;
 }

@@ -15,7 +15,6 @@
 #include <set>
 #include <cstring>
 #include <iterator>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -66,15 +65,8 @@ namespace {
 
 // A hash of a value that two values share whenever `json::equals` holds: a map's members added up in any
 // order, a list's items in order, every number by the real it equals (as `json::equals` compares a real with
-// an integer). Walked with an explicit stack, so a deep reply cannot exhaust the call stack.
-struct HashScratch {
-  struct Step {
-    const Json* value;
-    std::size_t depth;
-  };
-  std::vector<Step> stack;
-};
-
+// an integer). Walked with an explicit stack, so a deep reply cannot exhaust the call stack; the stack is
+// kept from one value to the next, as the groups check hashes tens of thousands of rows.
 std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
@@ -83,8 +75,33 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 33);
 }
 
+// A text's hash, eight bytes at a time: the rows' GUIDs and keys make most of what is hashed.
+std::uint64_t textHash(std::string_view t) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ (t.size() * 0x100000001b3ULL);
+  const char* p = t.data();
+  std::size_t n = t.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+  }
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  h = (h ^ w) * 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 29);
+}
+
+// A member's key by its length and first eight bytes, which a short key holds in place: keys repeat in
+// every row, and two keys alike there only share a hash.
+std::uint64_t keyHash(const std::string& key) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, key.data(), std::min<std::size_t>(key.size(), 8));
+  return mix(w ^ (key.size() * 0x9e3779b97f4a7c15ULL));
+}
+
 std::uint64_t scalarHash(const Json& v) {
-  if (v.is_string()) return std::hash<std::string_view>{}(v.get_ref<const std::string&>()) ^ 0x9e3779b97f4a7c15ULL;
+  if (v.is_string()) return textHash(v.get_ref<const std::string&>());
   if (v.is_number()) {
     double d = v.get<double>();
     if (d == 0) d = 0;  // -0 equals 0
@@ -96,57 +113,104 @@ std::uint64_t scalarHash(const Json& v) {
   return std::uint64_t(v.type()) * 0x100000001b3ULL;
 }
 
-// The hash of every map and list is put together from its parts' hashes, children first.
-std::uint64_t valueHash(const Json& root) {
+class ValueHasher {
+ public:
+  // The hash of every map and list is put together from its parts' hashes, children first.
+  std::uint64_t operator()(const Json& root) {
+    stack_.clear();
+    stack_.push_back({&root});
+    std::uint64_t done = 0;  // the hash of the value just finished
+    bool finished = false;
+    while (!stack_.empty()) {
+      Frame& f = stack_.back();
+      const Json& v = *f.value;
+      const bool object = v.is_object();
+      if (finished) {
+        // Fold the finished child into its parent.
+        if (object)
+          f.acc += mix(keyHash(v.get_ref<const Json::object_t&>().begin()[f.next - 1].first) * 31 + done);
+        else
+          f.acc = mix(f.acc * 0x100000001b3ULL + done);
+        finished = false;
+      }
+      if (object || v.is_array()) {
+        const std::size_t size = object ? v.get_ref<const Json::object_t&>().size() : v.get_ref<const Json::array_t&>().size();
+        if (f.next < size) {
+          const Json* child = object ? &v.get_ref<const Json::object_t&>().begin()[f.next].second : &v.get_ref<const Json::array_t&>()[f.next];
+          ++f.next;
+          if (child->is_object() || child->is_array()) {
+            stack_.push_back({child});
+          } else {
+            done = scalarHash(*child);
+            finished = true;
+          }
+          continue;
+        }
+        done = mix(f.acc ^ (object ? 0x6a09e667f3bcc909ULL : 0xbb67ae8584caa73bULL) ^ size);
+      } else {
+        done = scalarHash(v);
+      }
+      stack_.pop_back();
+      finished = !stack_.empty();
+    }
+    return done;
+  }
+
+ private:
   struct Frame {
     const Json* value;
     std::size_t next = 0;  // the next child to visit
     std::uint64_t acc = 0;
   };
-  std::vector<Frame> stack;
-  stack.push_back({&root});
-  std::uint64_t done = 0;  // the hash of the value just finished
-  bool finished = false;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    const Json& v = *f.value;
-    if (finished) {
-      // Fold the finished child into its parent.
-      if (v.is_object()) {
-        auto it = v.get_ref<const Json::object_t&>().begin();
-        std::advance(it, f.next - 1);
-        f.acc += mix(std::hash<std::string_view>{}(it->first) * 31 + done);
-      } else {
-        f.acc = mix(f.acc * 0x100000001b3ULL + done);
-      }
-      finished = false;
-    }
-    if (v.is_object() || v.is_array()) {
-      if (f.next < v.size()) {
-        const Json* child = v.is_object() ? &std::next(v.get_ref<const Json::object_t&>().begin(), f.next)->second : &v[f.next];
-        ++f.next;
-        if (child->is_object() || child->is_array()) {
-          stack.push_back({child});
-        } else {
-          done = scalarHash(*child);
-          finished = true;
-        }
-        continue;
-      }
-      done = mix(f.acc ^ (v.is_object() ? 0x6a09e667f3bcc909ULL : 0xbb67ae8584caa73bULL) ^ v.size());
-    } else {
-      done = scalarHash(v);
-    }
-    stack.pop_back();
-    finished = !stack.empty();
-  }
-  return done;
-}
+  std::vector<Frame> stack_;
+};
 
-bool sameWindow(const Json& selection, const Json& reply) {
-  for (const char* key : {"company_guid", "from_date", "to_date"}) {
+// Rows by their hash in one flat table (open addressing, linear probing): tens of thousands of top rows,
+// each looked up once, without a node of its own.
+class RowsByHash {
+ public:
+  explicit RowsByHash(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < n * 2) cap <<= 1;
+    slots_.assign(cap, 0);
+    rows_.reserve(n);
+  }
+  void add(std::uint64_t hash, const Json* row) {
+    rows_.push_back({hash, row});
+    std::size_t i = hash & (slots_.size() - 1);
+    while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = std::uint32_t(rows_.size());
+  }
+  // Whether some row of the hash satisfies `same`.
+  template <class Same>
+  bool any(std::uint64_t hash, const Same& same) const {
+    for (std::size_t i = hash & (slots_.size() - 1); slots_[i]; i = (i + 1) & (slots_.size() - 1)) {
+      const Row& r = rows_[slots_[i] - 1];
+      if (r.hash == hash && same(*r.row)) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Row {
+    std::uint64_t hash;
+    const Json* row;
+  };
+  std::vector<std::uint32_t> slots_;  // a row's place plus one; 0 is free
+  std::vector<Row> rows_;
+};
+
+// The reply's window, found once for every row's selection.
+struct Window {
+  const Json *company, *from, *to;
+  explicit Window(const Json& reply)
+      : company(json::find(reply, "company_guid")), from(json::find(reply, "from_date")), to(json::find(reply, "to_date")) {}
+};
+
+bool sameWindow(const Json& selection, const Window& window) {
+  const std::pair<const char*, const Json*> keys[] = {{"company_guid", window.company}, {"from_date", window.from}, {"to_date", window.to}};
+  for (const auto& [key, b] : keys) {
     const Json* a = json::find(selection, key);
-    const Json* b = json::find(reply, key);
     if (!a || !b || !json::equals(*a, *b)) return false;
   }
   return true;
@@ -178,18 +242,20 @@ bool validRateGroups(const Json& reply) {
   const std::string dim = dimension->get<std::string>();
   if (dim != "items" && dim != "customers" && dim != "bills") return false;
   // The top rows by hash; a group row is then compared in full only with the rows of its hash.
-  std::unordered_multimap<std::uint64_t, const Json*> top;
-  top.reserve(rows->size() * 2);
+  const Window window(reply);
+  ValueHasher hash;
+  RowsByHash top(rows->size());
+  std::vector<std::pair<const Json*, const Json*>> pending;  // the deep comparisons' stack
   for (const Json& row : *rows) {
     if (!row.is_object()) return false;
     const Json* selection = json::find(row, "selection");
-    if (!isMap(selection) || !sameWindow(*selection, reply)) return false;
+    if (!isMap(selection) || !sameWindow(*selection, window)) return false;
     if (dim == "items" && !memberEquals(*selection, "item_guid", row, "item_guid")) return false;
     if (dim == "customers" && !memberEquals(*selection, "customer_guid", row, "ledger_guid")) return false;
     if (dim == "bills" &&
         (!memberEquals(*selection, "voucher_guid", row, "voucher_guid") || !memberEquals(*selection, "item_guid", row, "item_guid")))
       return false;
-    top.emplace(valueHash(row), &row);
+    top.add(hash(row), &row);
   }
   for (const Json& group : *groups) {
     if (!group.is_object()) return false;
@@ -202,9 +268,8 @@ bool validRateGroups(const Json& reply) {
     for (const Json& row : *members) {
       if (!row.is_object()) return false;
       const Json* selection = json::find(row, "selection");
-      if (!isMap(selection) || !sameWindow(*selection, reply)) return false;
-      const auto [first, last] = top.equal_range(valueHash(row));
-      if (std::none_of(first, last, [&row](const auto& t) { return json::sameTree(*t.second, row); })) return false;
+      if (!isMap(selection) || !sameWindow(*selection, window)) return false;
+      if (!top.any(hash(row), [&](const Json& t) { return json::sameTree(t, row, pending); })) return false;
     }
   }
   return true;
