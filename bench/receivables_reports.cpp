@@ -34,6 +34,12 @@
 //   Before this code: collections' first read 1,437 to 1,522 ms (the lines joined a voucher at a time, every
 //   line's row fetched, then sorted), R1's 638 to 735 ms, later reads of paying slower 40 to 57 ms, the group
 //   66 to 92 ms; who owes us "Load more" 9.6 / 10.9 ms (it rebuilt every row shown).
+//   With the group's lines made by a delegate chooser (no loader, tap area or rich text a line, the amount split
+//   by the state, only the new rows worded; shared machine, load 3.5 to 8), three runs, min / median / slowest:
+//   Sundry Debtors "Load more" 5.8 / 7.5 / 12.4, 5.1 / 6.4 / 10.7, 4.5 / 7.2 / 13.4 ms: met (before, the same
+//   hour at load 4 to 6: 7.9 / 10.0 / 17.9 and 8.3 / 11.6 / 25.9 ms). The slowest of the 40 is a script-heap
+//   collection near the 350th row (some 3 ms); each row's four texts' shaping is most of the rest. Who owes us
+//   "Load more" 9.2 to 10.0 / 11.1 to 12.3 ms, the collections' 5.7 / 6.4 to 8.5 ms; routes as before.
 //   bench_receivables_reports   (VELMORA_BENCH_RUNS: runs per route, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -402,20 +402,24 @@ bool largeText(double textScale) { return 14.5 * textScale > 18.85 + 1e-9; }
 
 bool stackTitle(double width, double textScale) { return width < 420 || 16 * textScale > 20 + 1e-9; }
 
-QString exactMarkup(const QString& text, bool wrap, double pixelSize) {
-  QString main = text;
-  QString tail;
+ExactParts exactParts(const QString& text, bool wrap) {
+  ExactParts parts{text, {}};
   const qsizetype n = text.size();
   const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
   if (n >= 3 && text[n - 3] == u'.' && digit(text[n - 2]) && digit(text[n - 1])) {
-    main = text.left(n - 3);
-    tail = text.right(3);
+    parts.main = text.left(n - 3);
+    parts.tail = text.right(3);
   }
-  QString body = main.toHtmlEscaped();
-  if (wrap) body.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
-  if (tail.isEmpty()) return body;
+  if (wrap) parts.main.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
+  return parts;
+}
+
+QString exactMarkup(const QString& text, bool wrap, double pixelSize) {
+  const ExactParts parts = exactParts(text, wrap);
+  const QString body = parts.main.toHtmlEscaped();
+  if (parts.tail.isEmpty()) return body;
   const int small = std::max(1, int(std::lround(pixelSize * 0.7)));
-  return body + QStringLiteral("<span style=\"font-size:%1px\">").arg(small) + tail + QStringLiteral("</span>");
+  return body + QStringLiteral("<span style=\"font-size:%1px\">").arg(small) + parts.tail + QStringLiteral("</span>");
 }
 
 }  // namespace qb_layout

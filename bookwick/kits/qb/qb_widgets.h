@@ -93,6 +93,12 @@ bool stackTitle(double width, double textScale);
 // The exact amount as the view draws it: the text escaped as markup, a zero-width space after every comma
 // when `wrap`, and a final point with two digits at 0.7 of `pixelSize`.
 QString exactMarkup(const QString& text, bool wrap, double pixelSize);
+// The same amount for two plain texts: the part drawn at full size (a zero-width space after every comma when
+// `wrap`) and the final point with two digits (empty when it has none), neither of them markup.
+struct ExactParts {
+  QString main, tail;
+};
+ExactParts exactParts(const QString& text, bool wrap);
 
 // What a ledger movement's row shows of its entry (counter_ledger_names, voucher_date, amount, voucher_type,
 // voucher_number): the names joined with " · " ("Counter-ledger not identified" for none), the date, the exact

@@ -480,6 +480,48 @@ TEST_F(ReportViews, GroupRetriesAndOpensSections) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// The lines take keyboard focus in reading order, each with the ring over it: Space folds a section, Return
+// opens a customer.
+TEST_F(ReportViews, GroupLinesTakeTheKeyboard) {
+  QmlHarness h;
+  openPage(h, QSize(390, 844), ScreenIds::debtorsGroup, u"debtor-D0"_qs);
+  const auto focusIn = [&](const QString& line) -> QQuickItem* {
+    for (QQuickItem* at = h.window()->activeFocusItem(); at; at = at->parentItem())
+      if (at->objectName() == line) return at;
+    return nullptr;
+  };
+  const auto tabTo = [&](const QString& line) {
+    for (int i = 0; i < 20 && !focusIn(line); ++i) {
+      QTest::keyClick(h.window(), Qt::Key_Tab);
+      h.settleLayout();
+    }
+    return focusIn(line);
+  };
+  const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+
+  QQuickItem* header = tabTo(u"debtors-debit"_qs);
+  ASSERT_TRUE(header);
+  QQuickItem* ring = shown(h, u"focusRing"_qs);
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(sceneRect(ring), sceneRect(header));
+  QTest::keyClick(h.window(), Qt::Key_Space);
+  h.settleLayout();
+  EXPECT_FALSE(shown(h, u"debtor-D0"_qs)) << "Space folds the section";
+  QTest::keyClick(h.window(), Qt::Key_Space);
+  h.settleLayout();
+  ASSERT_TRUE(shown(h, u"debtor-D0"_qs));
+
+  QQuickItem* line = tabTo(u"debtor-D0"_qs);
+  ASSERT_TRUE(line);
+  ring = shown(h, u"focusRing"_qs);
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(sceneRect(ring), sceneRect(line));
+  QTest::keyClick(h.window(), Qt::Key_Return);
+  ASSERT_TRUE(h.settleUntil([&] { return shown(h, u"customer-month-202603"_qs) != nullptr; }));
+  EXPECT_EQ(Navigator::instance().depth(), 3);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(ReportViews, Screenshots) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const double scale : {1.0, 1.3})
@@ -508,6 +550,15 @@ TEST_F(ReportViews, Screenshots) {
         group()->toggle(u"credit"_qs);
         g.settleLayout();
         EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_") + tag).isEmpty());
+        // The list's end: a page more of debits with its button, the credits and the nil section open.
+        group()->loadMore(u"debit"_qs);
+        group()->toggle(u"nil"_qs);
+        g.settleLayout();
+        QQuickItem* scroll = shown(g, u"debtors-scroll"_qs);
+        ASSERT_TRUE(scroll);
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        g.settleLayout();
+        EXPECT_FALSE(g.savePng(QStringLiteral("debtors_group_end_") + tag).isEmpty());
         EXPECT_TRUE(g.warnings().isEmpty()) << g.warnings().join('\n').toStdString();
       }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
@@ -25,6 +26,14 @@ Rectangle {
     property var api
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: OnbPalette.page
+    // The lines' styles worked out once for the screen, not once a row.
+    readonly property var sectionStyle: OnbPalette.style("reportSection", OnbPalette.context)
+    readonly property var nameStyle: OnbPalette.style("reportName", OnbPalette.context)
+    readonly property var bodyStyle: OnbPalette.style("reportBody", OnbPalette.context)
+    readonly property var actionStyle: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+    readonly property var amountStyle: OnbPalette.reportMetric(OnbPalette.context)
+    readonly property font paiseFont: Qt.font({ family: amountStyle.font.family, weight: amountStyle.font.weight,
+                                                pixelSize: Math.max(1, Math.round(amountStyle.font.pixelSize * 0.7)) })
 
     DebtorsGroupState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -84,7 +93,136 @@ Rectangle {
             QbExactAmount { id: pairAmount; x: parent.width - width; width: Math.min(implicitWidth, parent.width * 0.45); wrap: true; text: parent.amount }
         }
 
+        component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
+        // A line that opens something, pressed as the kit's tap area is (a click, or Space, Enter or Return with
+        // keyboard focus) and read as a button, without an item of its own under each line; the list draws the
+        // one focus ring. Its width is the list's from the start (a line has no parent while it is made), so its
+        // texts are laid out once.
+        component TapLine: Item {
+            id: tap
+            signal tapped()
+            width: sectionList.width
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.onPressAction: tap.tapped()
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    event.accepted = true
+                    tap.tapped()
+                }
+            }
+            MouseArea { z: 1; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tap.tapped() }
+        }
+        component HeaderLine: TapLine {
+            id: header
+            required property string lineKey
+            required property string label
+            required property string action
+            required property bool open
+            required property int index
+            objectName: lineKey
+            height: Math.max(52, headerText.height + 24)
+            Accessible.name: header.label
+            onTapped: viewState.toggle(header.action)
+            Divider { visible: header.index > 0 }
+            VText {
+                id: headerText
+                x: 16
+                width: parent.width - 64
+                anchors.verticalCenter: parent.verticalCenter
+                font: screen.sectionStyle.font; color: screen.sectionStyle.color
+                wrapMode: Text.Wrap
+                text: header.label
+            }
+            VText {
+                anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                font: screen.actionStyle.font; color: screen.actionStyle.color
+                text: header.open ? "▴" : "▾"
+            }
+        }
+        // A debtor as the ledger lists lay a party out: the name, then the amount right-aligned under it with its
+        // paise smaller, as plain texts (the name is the books' own text). The state splits the amount: `value`
+        // its rupees, breakable after each comma, `suffix` its paise; the line is read with the amount whole.
+        component DebtorLine: TapLine {
+            id: debtor
+            required property string lineKey
+            required property string label
+            required property string amount
+            required property string value
+            required property string suffix
+            required property string action
+            required property int lineIndex
+            required property int index
+            objectName: lineKey
+            height: debtorName.height + 4 + rupees.height + 24
+            Accessible.name: debtor.label + ", " + debtor.amount
+            onTapped: viewState.openCustomer(debtor.action, debtor.lineIndex)
+            Divider { visible: debtor.index > 0 }
+            VText {
+                id: debtorName
+                x: 16; y: 12
+                width: parent.width - 56
+                font: screen.nameStyle.font; color: screen.nameStyle.color
+                wrapMode: Text.Wrap
+                text: debtor.label
+            }
+            VText {
+                id: rupees
+                x: 16
+                y: debtorName.y + debtorName.height + 4
+                width: parent.width - 56 - paise.implicitWidth
+                horizontalAlignment: Text.AlignRight
+                font: screen.amountStyle.font; color: screen.amountStyle.color
+                wrapMode: Text.Wrap
+                text: debtor.value
+            }
+            // After the rupees' last line, on its baseline.
+            VText {
+                id: paise
+                x: rupees.x + rupees.width
+                y: rupees.y + rupees.baselineOffset - baselineOffset
+                   + (rupees.lineCount > 1 ? rupees.height * (rupees.lineCount - 1) / rupees.lineCount : 0)
+                font: screen.paiseFont; color: screen.amountStyle.color
+                text: debtor.suffix
+            }
+            VText {
+                anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter
+                font: screen.actionStyle.font; color: screen.actionStyle.color
+                text: "›"
+            }
+        }
+        component MoreLine: QbFooterButton {
+            id: more
+            required property string lineKey
+            required label
+            required property string action
+            required property int index
+            objectName: lineKey
+            width: sectionList.width
+            onPressed: () => viewState.loadMore(more.action)
+            Divider { visible: more.index > 0 }
+        }
+        component EmptyLine: Item {
+            id: empty
+            required property string lineKey
+            required property string label
+            required property int index
+            objectName: lineKey
+            width: sectionList.width
+            height: emptyText.height + 16
+            Divider { visible: empty.index > 0 }
+            VText {
+                id: emptyText
+                x: 16; y: 8
+                width: parent.width - 32
+                font: screen.bodyStyle.font; color: screen.bodyStyle.color
+                wrapMode: Text.Wrap
+                text: empty.label
+            }
+        }
+
         Flickable {
+            objectName: "debtors-scroll"
             anchors.fill: parent
             anchors.topMargin: bar.height
             contentHeight: column.height + 32
@@ -160,87 +298,35 @@ Rectangle {
                         objectName: "debtors-sections"
                         insetX: 0
                         insetY: 0
-                        Column {
+                        Item {
                             width: parent.width
-                            Repeater {
-                                model: viewState.lines
-                                delegate: Item {
-                                    id: line
-                                    required property string lineKey
-                                    required property string kind
-                                    required property string label
-                                    required property string amount
-                                    required property string action
-                                    required property int lineIndex
-                                    required property bool open
-                                    required property int index
-                                    objectName: lineKey
-                                    width: parent ? parent.width : 0
-                                    height: body.item ? body.item.need : 0
-                                    Rectangle { visible: line.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    // Only the parts of the line's own kind are made: a "Load more" of ten debtors makes ten rows,
-                                    // not ten of every kind.
-                                    Loader {
-                                        id: body
-                                        width: parent.width
-                                        sourceComponent: line.kind === "header" ? headerLine
-                                                       : line.kind === "debtor" ? debtorLine
-                                                       : line.kind === "more" ? moreLine : emptyLine
-                                    }
-                                    Component {
-                                        id: headerLine
-                                        Item {
-                                            readonly property real need: Math.max(52, headerText.implicitHeight + 24)
-                                            height: need
-                                            StyledText {
-                                                id: headerText
-                                                x: 16
-                                                width: parent.width - 64
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                role: "reportSection"; wrapMode: Text.Wrap
-                                                text: line.label
-                                            }
-                                            StyledText { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: line.open ? "▴" : "▾" }
-                                        }
-                                    }
-                                    Component {
-                                        id: emptyLine
-                                        Item {
-                                            readonly property real need: emptyText.height + 16
-                                            height: need
-                                            StyledText { id: emptyText; x: 16; y: 8; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: line.label }
-                                        }
-                                    }
-                                    Component {
-                                        id: debtorLine
-                                        Item {
-                                            readonly property real need: debtorColumn.height + 24
-                                            height: need
-                                            Column {
-                                                id: debtorColumn
-                                                x: 16; y: 12
-                                                width: parent.width - 32 - 24
-                                                spacing: 4
-                                                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: line.label }
-                                                QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; wrap: true; text: line.amount }
-                                            }
-                                            StyledText { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-                                        }
-                                    }
-                                    Component {
-                                        id: moreLine
-                                        QbFooterButton {
-                                            readonly property real need: height
-                                            label: line.label
-                                            onPressed: () => viewState.loadMore(line.action)
-                                        }
-                                    }
-                                    VTapArea {
-                                        enabled: line.kind === "header" || line.kind === "debtor"
-                                        Accessible.name: line.label
-                                        onTapped: line.kind === "header" ? viewState.toggle(line.action) : viewState.openCustomer(line.action, line.lineIndex)
+                            height: sectionList.height
+                            Column {
+                                id: sectionList
+                                width: parent.width
+                                // Each line is made as its kind by the chooser, with no loader over it: a "Load
+                                // more" of ten debtors makes ten light rows, a loader a row costing more than its texts.
+                                Repeater {
+                                    model: viewState.lines
+                                    delegate: DelegateChooser {
+                                        role: "kind"
+                                        DelegateChoice { roleValue: "header"; HeaderLine {} }
+                                        DelegateChoice { roleValue: "debtor"; DebtorLine {} }
+                                        DelegateChoice { roleValue: "more"; MoreLine {} }
+                                        DelegateChoice { EmptyLine {} }
                                     }
                                 }
+                            }
+                            // The lines' one focus ring, over the line that has keyboard focus.
+                            VFocusRing {
+                                readonly property Item line: Window.activeFocusItem && Window.activeFocusItem.parent === sectionList
+                                                             ? Window.activeFocusItem : null
+                                anchors.fill: undefined
+                                control: line
+                                x: line ? line.x : 0
+                                y: line ? line.y : 0
+                                width: line ? line.width : 0
+                                height: line ? line.height : 0
                             }
                         }
                     }

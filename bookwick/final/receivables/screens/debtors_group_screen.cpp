@@ -95,15 +95,25 @@ void DebtorsGroupState::open(const CustomerSnapshotScope& scope, const QString& 
 }
 
 void DebtorsGroupState::restart() {
-  QPointer<DebtorsGroupState> self(this);
-  read_ = std::make_unique<receivables_loaders::DebtorsGroupRead>(scope_, rpc_, [self] {
-    if (self) Q_EMIT self->changed();
-  });
+  newRead();
   launchAndLog(load(), QStringLiteral("[DEBTORS-GROUP] "));
+}
+
+// A read of the scope; its every change (a load started, its reply or its failure) drops the lines worded
+// from the reply before.
+void DebtorsGroupState::newRead() {
+  QPointer<DebtorsGroupState> self(this);
+  worded_.clear();
+  read_ = std::make_unique<receivables_loaders::DebtorsGroupRead>(scope_, rpc_, [self] {
+    if (!self) return;
+    self->worded_.clear();
+    Q_EMIT self->changed();
+  });
 }
 
 void DebtorsGroupState::close() {
   read_.reset();
+  worded_.clear();
   setShown(false);
 }
 
@@ -153,11 +163,19 @@ std::vector<receivables_screens::ReportLine> DebtorsGroupState::sections() const
     out.push_back(header);
     if (!open) continue;
     if (rows.empty()) out.push_back({QStringLiteral("debtors-empty-") + name, QStringLiteral("empty"), QStringLiteral("No balances"), {}, {}, {}, {}, name});
-    for (int i = 0; i < std::min(shown, int(rows.size())); ++i) {
+    // Only rows not worded before are worded: a "Load more" words its ten, not every row shown. A debtor's
+    // amount is kept whole (what is read out) and split as the row draws it: `value` its rupees, breakable
+    // after each comma, `suffix` its paise.
+    std::vector<receivables_screens::ReportLine>& worded = worded_[name];
+    const int upTo = std::min(shown, int(rows.size()));
+    for (int i = int(worded.size()); i < upTo; ++i) {
       const Json& r = rows[size_t(i)];
-      out.push_back({QStringLiteral("debtor-") + text(at(r, "ledger_guid")), QStringLiteral("debtor"), text(at(r, "customer")), {},
-                     OnbFmt::moneyText(at(r, s.amountKey), true), {}, {}, name, i});
+      const QString amount = OnbFmt::moneyText(at(r, s.amountKey), true);
+      qb_layout::ExactParts drawn = qb_layout::exactParts(amount, true);
+      worded.push_back({QStringLiteral("debtor-") + text(at(r, "ledger_guid")), QStringLiteral("debtor"), text(at(r, "customer")),
+                        std::move(drawn.main), amount, std::move(drawn.tail), {}, name, i});
     }
+    out.insert(out.end(), worded.begin(), worded.begin() + upTo);
     const int left = int(rows.size()) - shown;
     if (left > 0)
       out.push_back({QStringLiteral("debtors-more-") + name, QStringLiteral("more"), QStringLiteral("Load %1 more").arg(std::min(10, left)),
@@ -166,16 +184,17 @@ std::vector<receivables_screens::ReportLine> DebtorsGroupState::sections() const
   return out;
 }
 
+// Folding a section or paging it changes only the lines: the panel and the rest are not worded again.
 void DebtorsGroupState::toggle(const QString& section) {
   if (!open_.erase(section)) open_.insert(section);
-  Q_EMIT changed();
+  lines_->setRows(sections());
 }
 
 void DebtorsGroupState::loadMore(const QString& section) {
   if (!read_) return;
   const auto it = read_->shown.find(section);
   read_->shown[section] = (it == read_->shown.end() ? 5 : it->second) + 10;
-  Q_EMIT changed();
+  lines_->setRows(sections());
 }
 
 void DebtorsGroupState::openCustomer(const QString& section, int row) {
@@ -212,10 +231,7 @@ QCoro::Task<void> DebtorsGroupState::applyDate(std::optional<QString> picked) {
   if (!isShown() || !picked || *picked == scope_.toDate) co_return;
   const QString from = scope_.fromDate > *picked ? *picked : scope_.fromDate;
   scope_ = CustomerSnapshotScope{scope_.companyGuid, QStringLiteral("directory"), from, *picked};
-  QPointer<DebtorsGroupState> self(this);
-  read_ = std::make_unique<receivables_loaders::DebtorsGroupRead>(scope_, rpc_, [self] {
-    if (self) Q_EMIT self->changed();
-  });
+  newRead();
   co_await load();
 }
 

@@ -10,9 +10,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 struct DebtorsGroupServices {
   // The as-on picker on the current day; the picked day or none.
@@ -71,6 +73,7 @@ class DebtorsGroupState : public ScreenState {
 
  private:
   void restart();
+  void newRead();
 
   DebtorsGroupServices services_;
   CustomerSnapshotScope scope_;
@@ -79,5 +82,7 @@ class DebtorsGroupState : public ScreenState {
   bool started_ = false;
   std::set<QString> open_{QStringLiteral("debit")};
   std::unique_ptr<receivables_loaders::DebtorsGroupRead> read_;
+  // The debtor lines worded from the read's reply so far, by section (the first of its rows, in order).
+  mutable std::map<QString, std::vector<receivables_screens::ReportLine>> worded_;
   KeyedListModel<receivables_screens::ReportLine>* lines_;
 };

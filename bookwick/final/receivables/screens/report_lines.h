@@ -12,6 +12,8 @@ struct ReportLine {
   QString key, kind, label, value, amount, suffix, detail, action;
   int index = 0;
   bool open = false;
+  // Compared whole, a line that stays as it was costs the list no look at each of its roles.
+  bool operator==(const ReportLine&) const = default;
 };
 
 inline KeyedListModel<ReportLine>* makeReportLines(QObject* parent) {
