@@ -523,6 +523,7 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       " ADD COLUMN IF NOT EXISTS read_company text GENERATED ALWAYS AS (row->>'company_guid') STORED,"
       " ADD COLUMN IF NOT EXISTS read_voucher text GENERATED ALWAYS AS (row->>'voucher_guid') STORED,"
       " ADD COLUMN IF NOT EXISTS read_ledger text GENERATED ALWAYS AS (row->>'ledger_guid') STORED,"
+      " ADD COLUMN IF NOT EXISTS read_date text GENERATED ALWAYS AS (row->>'date') STORED,"
       " ADD COLUMN IF NOT EXISTS read_bill_type text GENERATED ALWAYS AS (row->>'bill_type') STORED,"
       " ADD COLUMN IF NOT EXISTS read_amount numeric GENERATED ALWAYS AS"
       "  (CASE WHEN jsonb_typeof(row->'amount') = 'number' THEN (row->>'amount')::numeric END) STORED,"

@@ -80,7 +80,7 @@ struct KeptField {
 };
 constexpr KeptField kKeptFields[] = {
     {"company_guid", "string", "read_company", "text"},   {"voucher_guid", "string", "read_voucher", "text"},
-    {"ledger_guid", "string", "read_ledger", "text"},
+    {"ledger_guid", "string", "read_ledger", "text"},     {"date", "string", "read_date", "text"},
     {"bill_type", "string", "read_bill_type", "text"},    {"voucher_type", "string", "voucher_type", "text"},
     {"amount", "number", "read_amount", "numeric"},       {"is_deleted", "number", "read_deleted", "numeric"},
     {"is_cancelled", "number", "read_cancelled", "numeric"}, {"is_optional", "number", "read_optional", "numeric"},
@@ -251,7 +251,8 @@ class ReadQueryRunner {
       must(owner, "DROP STATISTICS IF EXISTS public.ingest_rows_row_companies");
       must(owner,
            "CREATE INDEX IF NOT EXISTS ingest_rows_read_vouchers ON public.ingest_rows (company_guid, tbl, read_voucher)"
-           " INCLUDE (read_company, read_ledger, read_amount, voucher_type, read_deleted, read_cancelled, read_optional)"
+           " INCLUDE (read_company, read_ledger, read_amount, read_date, voucher_type, read_deleted, read_cancelled,"
+           " read_optional)"
            " WHERE tbl IN ('vouchers', 'voucher_ledger_entries', 'voucher_inventory_entries',"
            " 'voucher_batch_allocations', 'voucher_bill_allocations')");
       must(owner,
