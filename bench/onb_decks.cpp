@@ -25,11 +25,10 @@
 // 370-501 ms, the heads of vouchers (400 GUIDs a read) 39-49 ms, earlier debits 30-32 ms, counterparts 10-16 ms,
 // older bills 31-47 ms: met; statistics 729 ms (load 4.7), 1,004 ms (5.8), 1,102 ms (7.2): NOT met, under 1 s
 // only in the least loaded run (its 35,900 rows: some 500 ms in the database, the rest the reply). The first
-// read also vacuums and counts the stored rows:
-// 31-35 s. Before the stored rows kept the fields these reads join and filter on as columns, the planner knew
-// nothing of them and joined the company's vouchers or lines whole (load 5-6): earlier debits 3.9 s,
-// counterparts 2.8 s, statistics 4.0 s, older bills 2.9 s, bill openers 3.2 s, NOT met; the heads of vouchers
-// 535 / 626 ms (median / max). Before a read's cursor was planned for all its rows, the window's rows of a
+// read also vacuums and counts the stored rows: 31-35 s. Before the stored rows kept the fields these reads
+// join and filter on as columns, the planner knew nothing of them and joined the company's vouchers or lines
+// whole (load 5-6): earlier debits 3.9 s, counterparts 2.8 s, statistics 4.0 s, older bills 2.9 s, bill
+// openers 3.2 s, NOT met; the heads of vouchers 535 / 626 ms (median / max). Before a read's cursor was planned for all its rows, the window's rows of a
 // single month ran past the reader's 10 s limit, and the fold failed.
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
