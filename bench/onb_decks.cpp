@@ -19,14 +19,19 @@
 // 8.1-11.3 ms, met; the first read makes the views, the stored rows' index by voucher and their statistics in
 // 19 s. Before the views let the planner see the stored rows' indexes, every read took all of a table's rows
 // out of a function and sorted them: median 0.9-1.25 s, the first read 69-93 s.
-// Burn statements (load 5-6, the busiest month 202308 of 554 payments, and the last month): groups 6.7 ms,
-// ledgers 28.7 ms, the window's rows 713 ms, bill payments 518 ms, the heads of vouchers (400 GUIDs a read)
-// 535 / 626 ms (median / max): met; NOT met: earlier debits 3.9 s, counterparts 2.8 s, statistics 4.0 s, older
-// bills 2.9 s, bill openers 3.2 s (the planner, knowing nothing of the rows' fields, joins the company's
-// vouchers or lines whole). Before a read's cursor was planned for all its rows, the window's rows of a single
-// month ran past the reader's 10 s limit, and the fold failed.
+// Burn statements (the busiest month 202308 of 554 payments, and the last month; each kind's slowest read, the
+// first fold's, as later folds are answered from the client's saved answers), three runs at load 4.7, 5.8 and
+// 7.2: groups 4.8-6.2 ms, ledgers 22-29 ms, the window's rows 383-516 ms, bill payments 322-490 ms, bill openers
+// 370-501 ms, the heads of vouchers (400 GUIDs a read) 39-49 ms, earlier debits 30-32 ms, counterparts 10-16 ms,
+// older bills 31-47 ms: met; statistics 729 ms (load 4.7), 1,004 ms (5.8), 1,102 ms (7.2): NOT met, under 1 s
+// only in the least loaded run (its 35,900 rows: some 500 ms in the database, the rest the reply). The first
+// read also vacuums and counts the stored rows: 31-35 s. Before the stored rows kept the fields these reads
+// join and filter on as columns, the planner knew nothing of them and joined the company's vouchers or lines
+// whole (load 5-6): earlier debits 3.9 s, counterparts 2.8 s, statistics 4.0 s, older bills 2.9 s, bill
+// openers 3.2 s, NOT met; the heads of vouchers 535 / 626 ms (median / max). Before a read's cursor was planned for all its rows, the window's rows of a
+// single month ran past the reader's 10 s limit, and the fold failed.
 //
-//   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
+//   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
 #include "frame_clock.h"
 #include "kits/report/onb_burn_repository.h"
 #include "kits/report/onb_preload.h"
@@ -44,6 +49,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -197,6 +203,23 @@ double salesFirstFrame(QQmlEngine& engine, const QString& guid, const Json& answ
   return double(at) / 1e6;
 }
 
+// A fold as text: its figures, cells, and each section's heads and lines.
+void writeFold(FILE* f, const QString& from, const QString& to, const OnbBurnRepository::Fold& fold) {
+  std::fprintf(f, "fold %s-%s burn %.4f out %.4f transfers %.4f vouchers %lld active days %lld cells %zu\n", qPrintable(from),
+               qPrintable(to), fold.totalBurn, fold.moneyOut, fold.transfers, static_cast<long long>(fold.outflowVouchers),
+               static_cast<long long>(fold.activeDays), fold.cells.size());
+  for (const OnbBurnCell& c : fold.cells) std::fprintf(f, " cell %s %.4f\n", qPrintable(c.ymd), c.amount);
+  const std::function<void(const OnbBurnUnit&, int)> unit = [&](const OnbBurnUnit& u, int depth) {
+    std::fprintf(f, "%*s%s %.4f%s%s\n", depth * 2, "", qPrintable(u.name), u.amount, u.unnamed ? " unnamed" : "",
+                 u.note ? qPrintable(u" note "_s + *u.note) : "");
+    for (const OnbBurnUnit& child : u.children) unit(child, depth + 1);
+  };
+  for (const OnbBurnSection& section : fold.sections) {
+    std::fprintf(f, "section %s %.4f\n", qPrintable(section.title), section.total);
+    for (const OnbBurnUnit& u : section.units) unit(u, 1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,9 +360,14 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<QString, QString>> months{monthOf(qs(busiest->first)),
                                                           monthOf(qs(books.company.endingAt).left(6))};
     std::printf("the busiest month of payments: %s (%d payments)\n", busiest->first.c_str(), busiest->second);
+    // With VELMORA_BENCH_DUMP set to a folder, every fold is written to burn_folds.txt there, to compare two builds'.
+    std::unique_ptr<FILE, int (*)(FILE*)> folds(nullptr, &std::fclose);
+    if (const QString dir = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !dir.isEmpty())
+      folds.reset(std::fopen(qPrintable(dir + u"/burn_folds.txt"_s), "w"));
     for (int i = 0; i < std::max(1, runs / 3); ++i)
       for (const auto& [from, to] : months) try {
-          (void)testing_support::run(repo.fold(cloud->company, from, to, ledgers));
+          const auto folded = testing_support::run(repo.fold(cloud->company, from, to, ledgers));
+          if (folds) writeFold(folds.get(), from, to, folded);
         } catch (const std::exception& e) {
           std::printf("the fold of %s-%s failed: %s\n", qPrintable(from), qPrintable(to), e.what());
         }

@@ -194,6 +194,42 @@ TEST_F(RemoteReadCloud, AnotherCompanyOfTheSameWorkspaceIsNeverShown) {
   EXPECT_EQ(read[0].value("n", Json()), Json(0));
 }
 
+// Some fields are read from columns the stored rows keep beside them: a table whose rows all hold the field
+// in that column's kind shows the column, one whose rows hold it in more than one kind shows each row's value
+// as it is, and both show what the rows hold.
+TEST_F(RemoteReadCloud, AFieldReadsAsTheRowsHoldItWhereverItIsKept) {
+  const std::string c = company.toStdString();
+  const auto add = [&](const std::string& tbl, const std::string& key, const Json& fields) {
+    Json row = fields;
+    row["company_guid"] = c;
+    const PgCluster::Result r = PgCluster::shared().query(
+        u"INSERT INTO ingest_rows (company_guid, tbl, key, row) VALUES ('%1', '%2', '%3', '%4')"_s.arg(
+            company, qs(tbl), qs(key), qs(row.dump())));
+    ASSERT_FALSE(r.failed) << r.error.toStdString();
+  };
+  const Json oneKind = Json::parse(R"([
+      {"n": 1, "amount": -3, "voucher_guid": "V-2", "is_deleted": 1, "date": null},
+      {"n": 2, "amount": 2.5, "voucher_guid": "V-1", "is_deleted": 0, "date": "20250401"}])");
+  const Json mixed = Json::parse(R"([
+      {"n": 1, "amount": 5, "voucher_guid": "V-3", "is_deleted": 0, "date": "20250402"},
+      {"n": 2, "amount": "7.50", "voucher_guid": 12, "is_deleted": true, "date": 20250403}])");
+  for (std::size_t i = 0; i < 2; ++i) {
+    add("kept_one_kind", "k" + std::to_string(i), oneKind[i]);
+    add("kept_mixed", "m" + std::to_string(i), mixed[i]);
+  }
+  for (const auto& [table, rows] : {std::pair{"kept_one_kind", oneKind}, std::pair{"kept_mixed", mixed}}) {
+    const QString sql =
+        u"SELECT n, amount, voucher_guid, is_deleted, date, company_guid FROM %1 WHERE company_guid = ? ORDER BY n"_s.arg(
+            QLatin1StringView(table));
+    Json expected = rows;
+    for (Json& r : expected) {
+      r["company_guid"] = c;
+      if (r["is_deleted"].is_boolean()) r["is_deleted"] = r["is_deleted"].get<bool>() ? 1 : 0;  // as the device's copy
+    }
+    EXPECT_EQ(Json(run(db(company)->rawQuery(sql, Json::array({c})))), expected) << table;
+  }
+}
+
 TEST_F(RemoteReadCloud, TheStoredRowsMayBeDroppedAndMadeAgainUnderTheReads) {
   int reads = 0;  // each read its own text, so that no answer the client saved serves it
   const auto count = [&] {

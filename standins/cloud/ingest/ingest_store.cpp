@@ -514,6 +514,25 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_closing_dates ON ingest_rows (company_guid, (row->>'closing_date'))"
       " WHERE tbl = 'stock_item_closing_balance'");
+  // The fields that runReadQuery's reads join and filter the books on, kept beside the row as plain columns
+  // (each exactly what its view shows when every row of the table holds that kind): the planner keeps counts
+  // of a column's values but none of a field read out of the jsonb, and took every such test to leave a
+  // handful of rows, joining a company's vouchers or lines whole.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS read_company text GENERATED ALWAYS AS (row->>'company_guid') STORED,"
+      " ADD COLUMN IF NOT EXISTS read_voucher text GENERATED ALWAYS AS (row->>'voucher_guid') STORED,"
+      " ADD COLUMN IF NOT EXISTS read_ledger text GENERATED ALWAYS AS (row->>'ledger_guid') STORED,"
+      " ADD COLUMN IF NOT EXISTS read_date text GENERATED ALWAYS AS (row->>'date') STORED,"
+      " ADD COLUMN IF NOT EXISTS read_bill_type text GENERATED ALWAYS AS (row->>'bill_type') STORED,"
+      " ADD COLUMN IF NOT EXISTS read_amount numeric GENERATED ALWAYS AS"
+      "  (CASE WHEN jsonb_typeof(row->'amount') = 'number' THEN (row->>'amount')::numeric END) STORED,"
+      " ADD COLUMN IF NOT EXISTS read_deleted numeric GENERATED ALWAYS AS"
+      "  (CASE WHEN jsonb_typeof(row->'is_deleted') = 'number' THEN (row->>'is_deleted')::numeric END) STORED,"
+      " ADD COLUMN IF NOT EXISTS read_cancelled numeric GENERATED ALWAYS AS"
+      "  (CASE WHEN jsonb_typeof(row->'is_cancelled') = 'number' THEN (row->>'is_cancelled')::numeric END) STORED,"
+      " ADD COLUMN IF NOT EXISTS read_optional numeric GENERATED ALWAYS AS"
+      "  (CASE WHEN jsonb_typeof(row->'is_optional') = 'number' THEN (row->>'is_optional')::numeric END) STORED");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");

@@ -69,6 +69,23 @@ std::string quoteText(const std::string& text) {
   return out + "'";
 }
 
+// The fields the stored rows also keep as columns of their own, each the same value as the view's reading of
+// the field when every row of a table holds that kind: a view shows the column instead, which the planner
+// has counts of and indexes may cover.
+struct KeptField {
+  const char* field;
+  const char* kind;
+  const char* column;
+  const char* type;
+};
+constexpr KeptField kKeptFields[] = {
+    {"company_guid", "string", "read_company", "text"},   {"voucher_guid", "string", "read_voucher", "text"},
+    {"ledger_guid", "string", "read_ledger", "text"},     {"date", "string", "read_date", "text"},
+    {"bill_type", "string", "read_bill_type", "text"},    {"voucher_type", "string", "voucher_type", "text"},
+    {"amount", "number", "read_amount", "numeric"},       {"is_deleted", "number", "read_deleted", "numeric"},
+    {"is_cancelled", "number", "read_cancelled", "numeric"}, {"is_optional", "number", "read_optional", "numeric"},
+};
+
 // The reader's connection and the views it reads, made once per store and remade when rows were added.
 class ReadQueryRunner {
  public:
@@ -193,6 +210,8 @@ class ReadQueryRunner {
       must(owner,
            "CREATE TABLE IF NOT EXISTS public.app_books_source"
            " (company_guid text COLLATE \"C\", tbl text COLLATE \"C\", row jsonb)");
+      for (const KeptField& k : kKeptFields)
+        must(owner, std::string("ALTER TABLE public.app_books_source ADD COLUMN IF NOT EXISTS ") + k.column + " " + k.type);
       must(owner, "REVOKE ALL ON public.app_books_source FROM PUBLIC");
       must(owner, "GRANT SELECT ON public.app_books_source TO velmora_books_owner");
       must(owner, "ALTER TABLE public.app_books_source ENABLE ROW LEVEL SECURITY");
@@ -222,17 +241,34 @@ class ReadQueryRunner {
     }
     if (table != attached_) {
       // A voucher's lines by their voucher: the join of lines to vouchers and pages in voucher order read
-      // the index rather than every line. The planner also needs to know how the rows' own company field
-      // is spread, or it takes a read's test of it to leave a handful of rows and sorts them all.
+      // the index rather than every line; a ledger's lines and bills by their ledger. Each holds the columns
+      // the joins and tests of vouchers and lines read, so those are answered from the index (the rows are
+      // vacuumed below) rather than from every voucher's or line's row. The planner also needs to know
+      // that a voucher's flags and type come only with vouchers, or it takes each test of them to cut the
+      // rows again (a few dozen vouchers, not most of them) and walks every voucher for a ledger's lines.
+      // The indexes and statistics of the fields read out of the jsonb, from before the columns, go.
+      must(owner, "DROP INDEX IF EXISTS public.ingest_rows_voucher_guids");
+      must(owner, "DROP STATISTICS IF EXISTS public.ingest_rows_row_companies");
       must(owner,
-           "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_guids ON public.ingest_rows (company_guid, tbl,"
-           " (row->>'voucher_guid')) WHERE tbl IN ('vouchers', 'voucher_ledger_entries', 'voucher_inventory_entries',"
+           "CREATE INDEX IF NOT EXISTS ingest_rows_read_vouchers ON public.ingest_rows (company_guid, tbl, read_voucher)"
+           " INCLUDE (read_company, read_ledger, read_amount, read_date, voucher_type, read_deleted, read_cancelled,"
+           " read_optional)"
+           " WHERE tbl IN ('vouchers', 'voucher_ledger_entries', 'voucher_inventory_entries',"
            " 'voucher_batch_allocations', 'voucher_bill_allocations')");
-      must(owner, "CREATE STATISTICS IF NOT EXISTS ingest_rows_row_companies ON ((row->>'company_guid')) FROM public.ingest_rows");
-      must(owner, "ANALYZE public.ingest_rows");
+      must(owner,
+           "CREATE INDEX IF NOT EXISTS ingest_rows_read_ledgers ON public.ingest_rows (company_guid, tbl, read_ledger)"
+           " INCLUDE (read_company, read_voucher, read_amount) WHERE tbl IN ('voucher_ledger_entries', 'voucher_bill_allocations')");
+      must(owner,
+           "CREATE STATISTICS IF NOT EXISTS ingest_rows_read_flags (mcv, dependencies) ON tbl, read_deleted,"
+           " read_cancelled, read_optional, voucher_type FROM public.ingest_rows");
       attached_ = table;
     }
     if (version == viewsVersion_) return;
+    // The counts are taken again whenever rows were added: the stored rows' own, and the parent's over them,
+    // which the planner reads for a join of two views (nothing takes the parent's by itself). The vacuum
+    // marks the new rows' pages seen by all, without which a read from an index still visits every row.
+    must(owner, "VACUUM (ANALYZE) public.ingest_rows");
+    must(owner, "ANALYZE public.app_books_source");
     // Each table's columns as its rows hold them, typed when every row agrees: each kind of each key
     // counted once by a hash, rather than every key of every row sorted.
     PgResult keys(PQexec(owner,
@@ -250,10 +286,14 @@ class ReadQueryRunner {
       for (const auto& [name, kinds] : columns) {
         const std::string kind = kinds.empty() ? "string" : kinds.size() == 1 ? *kinds.begin() : "";
         std::string expr;
-        if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
-        else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
-        else if (kind == "string") expr = "row->>" + quoteText(name);
-        else expr = "(row->" + quoteText(name) + ")";
+        for (const KeptField& k : kKeptFields)
+          if (expr.empty() && name == k.field && kind == k.kind) expr = k.column;
+        if (expr.empty()) {
+          if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
+          else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
+          else if (kind == "string") expr = "row->>" + quoteText(name);
+          else expr = "(row->" + quoteText(name) + ")";
+        }
         select += expr + " AS " + quoteName(name) + ", ";
         hasCompany = hasCompany || name == "company_guid";
       }
