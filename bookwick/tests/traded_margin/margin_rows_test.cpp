@@ -90,4 +90,24 @@ TEST_F(MarginRows, RowsWithoutKeptTextsCountAsTheirJsonSays) {
   EXPECT_EQ(summary["goods_cost"], "900.00");
 }
 
+// A later sync may rewrite a line in place of its old one, leaving it after the voucher's other lines in the
+// table: the bills still list a voucher's lines in the order they were written.
+TEST_F(MarginRows, AVouchersLinesKeepTheirWrittenOrderWhereverTheTableHoldsThem) {
+  voucher("v-1", "20240410", "S/1", "Sales", Json::object());
+  const char* items[] = {"item-fan", "item-lamp", "item-bulb"};
+  for (const char* item : items)
+    put("voucher_inventory_entries", "v-1", {}, Json{{"stock_item_guid", item}, {"stock_item_name", item}, {"amount", 100}, {"actual_qty", 1}});
+  // The first line moved to the table's end under its own id.
+  pg.exec(QStringLiteral(
+      "WITH first AS (DELETE FROM ingest_rows WHERE id = (SELECT min(id) FROM ingest_rows WHERE tbl = 'voucher_inventory_entries')"
+      " RETURNING id, company_guid, tbl, scope, key, row)"
+      " INSERT INTO ingest_rows (id, company_guid, tbl, scope, key, row) SELECT id, company_guid, tbl, scope, key, row FROM first"));
+  EXPECT_EQ(count("SELECT count(*) FROM ingest_rows WHERE tbl = 'voucher_inventory_entries'"), 3);
+  const Json reply = Json::parse(cloud_standin::customerTradedMarginText(
+      pg.connection(), Json{{"companyGuid", kCompany}, {"questionId", "stock.customer_traded_margin_bills"}, {"fromDate", "20240401"},
+                            {"toDate", "20240430"}}));
+  ASSERT_EQ(reply["bills"].size(), std::size(items)) << reply.dump().substr(0, 600);
+  for (size_t i = 0; i < std::size(items); ++i) EXPECT_EQ(reply["bills"][i]["item_guid"], items[i]) << i;
+}
+
 }  // namespace margin_rows_test

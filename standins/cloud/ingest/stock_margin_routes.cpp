@@ -214,7 +214,8 @@ const char* const kCostRatesSql =
 // found by day and type in an index, their types matched against the company's once as name lists rather
 // than joined voucher by voucher, and only the sales and credit notes are read from their rows; the lines
 // come from the texts kept beside them, which the index by voucher holds (a line keeping none is read from
-// its jsonb).
+// its jsonb). A voucher's lines go in the order they were written: a later sync's rewrite may leave them
+// anywhere in the table.
 const char* const kMarginLinesSql =
     "WITH t AS MATERIALIZED (SELECT name, books_voucher_class(coalesce(base_type, name, '')) AS class FROM books_voucher_types($1)),"
     " s AS MATERIALIZED (SELECT coalesce(array_agg(name) FILTER (WHERE class IN ('sales', 'credit_note')), '{}') AS sale,"
@@ -234,7 +235,7 @@ const char* const kMarginLinesSql =
     " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
     "  x.paise::bigint::text, x.qty, coalesce(v.voucher_guid, v.key), v.voucher_number"
     " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
-    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key) i"
+    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key ORDER BY i.id) i"
     " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
     " CROSS JOIN LATERAL (SELECT coalesce(i.item_sale_texts[1], r.row->>'stock_item_guid') AS stock_item_guid,"
     "  coalesce(i.item_sale_texts[2], r.row->>'stock_item_name') AS stock_item_name,"
