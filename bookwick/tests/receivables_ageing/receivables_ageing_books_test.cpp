@@ -557,7 +557,7 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
     for (const std::string& day : {last, cloud_standin::addDays(last, -150)})
       for (const bool fifo : {true, false})
         // Read as one read after another, and with the vouchers read at once on a side connection (their
-        // days compared outside the database), the book made in one piece or a share of the ledgers at a
+        // days compared outside the database), the book made whole or a share of the ledgers at a
         // time on several threads.
         for (const int how : {0, 1, 2}) {
           const bool atOnce = how > 0;
