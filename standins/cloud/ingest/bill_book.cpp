@@ -294,6 +294,41 @@ struct LineStore {
 
 void LineStoreDeleter::operator()(LineStore* s) const { delete s; }
 
+// A bill line as read: scope, id, ledger, bill, kind, paise, credit period (views into the replies held).
+using BillLine = std::array<std::string_view, 7>;
+
+// Bill lines in the books' order (day, voucher, line), with the sort keys beside each line so the sort reads
+// no voucher (reaching each line's voucher again for every comparison was most of the sort).
+std::vector<cloud_standin::BillBook::Line> orderedLines(LineStore& store, const std::vector<BillLine>& billLines) {
+  struct Keyed {
+    int dayNumber;
+    long long voucherId, line;
+    const LineStore::Voucher* voucher;
+    const BillLine* row;
+  };
+  std::vector<Keyed> order;
+  order.reserve(billLines.size());
+  for (const BillLine& r : billLines) {
+    if (!r[0].data()) continue;
+    const LineStore::Voucher* v = store.find(r[0]);
+    if (!v || !v->read) continue;
+    order.push_back({v->dayNumber, v->id, wholeOf(r[1].data() ? r[1] : std::string_view("0")), v, &r});
+  }
+  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.dayNumber != b.dayNumber) return a.dayNumber < b.dayNumber;
+    if (a.voucherId != b.voucherId) return a.voucherId < b.voucherId;
+    return a.line < b.line;
+  });
+  std::vector<cloud_standin::BillBook::Line> out;
+  out.reserve(order.size());
+  for (const Keyed& k : order) {
+    const BillLine& r = *k.row;
+    const LineStore::Voucher& v = *k.voucher;
+    out.push_back({r[2], r[3], r[4], r[5], v.day, r[6], v.key, v.number, v.type});
+  }
+  return out;
+}
+
 std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::string& company,
                                                      const std::vector<std::string>* ledgers, const std::string& asOnYmd,
                                                      std::unique_ptr<LineStore, LineStoreDeleter>& held, size_t fewVouchers,
@@ -335,8 +370,7 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
       return stored_rows::HeldRows(side, kSomeBillLinesSql, {company, names});
     });
   }
-  // The bill lines as views into the replies: scope, id, ledger, bill, kind, paise, credit period.
-  using BillLine = std::array<std::string_view, 7>;
+  // The bill lines as views into the replies.
   std::vector<BillLine> billLines;
   const auto take = [&](stored_rows::HeldRows rows) {
     rows.each([&](const stored_rows::RowView& r) {
@@ -390,39 +424,8 @@ std::vector<cloud_standin::BillBook::Line> readLines(pg_conn* conn, const std::s
   }
   // A day that is not eight digits may sort otherwise in the database's text order: that read orders it.
   if (!digitsDays) return asRead();
-  // The sort keys beside each line, so the sort reads no voucher (reaching each line's voucher again for every
-  // comparison was most of the sort).
-  struct Keyed {
-    int dayNumber;
-    long long voucherId, line;
-    const LineStore::Voucher* voucher;
-    const BillLine* row;
-  };
-  std::vector<Keyed> order;
-  order.reserve(billLines.size());
-  for (const BillLine& r : billLines) {
-    if (!r[0].data()) continue;
-    const LineStore::Voucher* v = store.find(r[0]);
-    if (!v || !v->read) continue;
-    order.push_back({v->dayNumber, v->id, wholeOf(r[1].data() ? r[1] : std::string_view("0")), v, &r});
-  }
-  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.dayNumber != b.dayNumber) return a.dayNumber < b.dayNumber;
-    if (a.voucherId != b.voucherId) return a.voucherId < b.voucherId;
-    return a.line < b.line;
-  });
-  // The columns as the bill book takes them: ledger, bill, kind, paise, day, credit period, voucher, number, type.
-  out.reserve(order.size());
-  for (const Keyed& k : order) {
-    const BillLine& r = *k.row;
-    const LineStore::Voucher& v = *k.voucher;
-    out.push_back({r[2], r[3], r[4], r[5], v.day, r[6], v.key, v.number, v.type});
-  }
-  return out;
+  return orderedLines(store, billLines);
 }
-
-// A bill line as read: scope, id, ledger, bill, kind, paise, credit period (views into the replies held).
-using BillLine = std::array<std::string_view, 7>;
 
 // The lines of some ledgers, a part of them at a time, with every counting voucher they name found: what
 // `readLines` reads, kept apart by part.
@@ -495,36 +498,6 @@ std::optional<PartLines> linesApart(pg_conn* conn, const std::string& company, c
   return out;
 }
 
-// One part's lines in the books' order (day, voucher, line), as `readLines` puts them.
-std::vector<cloud_standin::BillBook::Line> orderedLines(LineStore& store, const std::vector<BillLine>& billLines) {
-  struct Keyed {
-    int dayNumber;
-    long long voucherId, line;
-    const LineStore::Voucher* voucher;
-    const BillLine* row;
-  };
-  std::vector<Keyed> order;
-  order.reserve(billLines.size());
-  for (const BillLine& r : billLines) {
-    if (!r[0].data()) continue;
-    const LineStore::Voucher* v = store.find(r[0]);
-    if (!v || !v->read) continue;
-    order.push_back({v->dayNumber, v->id, wholeOf(r[1].data() ? r[1] : std::string_view("0")), v, &r});
-  }
-  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.dayNumber != b.dayNumber) return a.dayNumber < b.dayNumber;
-    if (a.voucherId != b.voucherId) return a.voucherId < b.voucherId;
-    return a.line < b.line;
-  });
-  std::vector<cloud_standin::BillBook::Line> out;
-  out.reserve(order.size());
-  for (const Keyed& k : order) {
-    const BillLine& r = *k.row;
-    const LineStore::Voucher& v = *k.voucher;
-    out.push_back({r[2], r[3], r[4], r[5], v.day, r[6], v.key, v.number, v.type});
-  }
-  return out;
-}
 
 std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std::vector<std::string>* ledgers,
                            const std::string& asOnYmd, size_t fewVouchers) {
