@@ -213,56 +213,61 @@ QString shotName(const QString& what, bool dark, QSize size, double scale) {
       .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
 }
 
-TEST_F(AnswerScreenView, Screenshots) {
+// Light and dark apart, so the two run side by side.
+class AnswerScreenShots : public AnswerScreenView, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AnswerScreenShots, Screenshots) {
   OnbMotion::setAnimationsOff(true);
   addOrders();
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        const auto save = [&](const QString& what) {
-          h.settle(150);
-          const auto contrast = text_contrast::measure(h.window());
-          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          const QString path = h.savePng(shotName(what, dark, size, scale));
-          EXPECT_FALSE(path.isEmpty());
-          EXPECT_TRUE(warnings().isEmpty()) << what.toStdString() << "\n" << warnings().join('\n').toStdString();
-        };
-        auto* s = load(inputs("sales.customers.top30"), size);
-        ASSERT_TRUE(s);
-        save("list");
-        s->setSearch("a");
-        auto* list = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
-        ASSERT_TRUE(list);
-        h.settle(50);
-        list->setProperty("pinTop", false);
-        list->setProperty("contentY", list->property("originY").toDouble() + 260);
-        save("list_search");
-        list->setProperty("pinTop", false);
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        h.settle(100);
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        save("list_end");
-        s = load(inputs("sales.items.by_quantity"), size);
-        ASSERT_TRUE(s);
-        s->tapUnit(1);
-        save("quantity_units");
-        s = load(inputs("sales.customers.unavailable"), size);
-        save("unavailable");
-        s = load(inputs("sales.customers.vs_previous"), size);
-        save("waiting_comparison");
-        s = load(inputs("sales.order_service_time"), size);
-        ASSERT_TRUE(s);
-        ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ServiceTime);
-        if (QQuickItem* d = item("qbServiceExcluded")) d->setProperty("open", true);
-        save("order_fulfilment");
-        s = load(inputs("sales.customers.no_list"), size);
-        save("failed");
-      }
+  const bool dark = GetParam();
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3}) {
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      const auto save = [&](const QString& what) {
+        h.settle(150);
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
+        const QString path = h.savePng(shotName(what, dark, size, scale));
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_TRUE(warnings().isEmpty()) << what.toStdString() << "\n" << warnings().join('\n').toStdString();
+      };
+      auto* s = load(inputs("sales.customers.top30"), size);
+      ASSERT_TRUE(s);
+      save("list");
+      s->setSearch("a");
+      auto* list = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));
+      ASSERT_TRUE(list);
+      h.settle(50);
+      list->setProperty("pinTop", false);
+      list->setProperty("contentY", list->property("originY").toDouble() + 260);
+      save("list_search");
+      list->setProperty("pinTop", false);
+      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+      h.settle(100);
+      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+      save("list_end");
+      s = load(inputs("sales.items.by_quantity"), size);
+      ASSERT_TRUE(s);
+      s->tapUnit(1);
+      save("quantity_units");
+      s = load(inputs("sales.customers.unavailable"), size);
+      save("unavailable");
+      s = load(inputs("sales.customers.vs_previous"), size);
+      save("waiting_comparison");
+      s = load(inputs("sales.order_service_time"), size);
+      ASSERT_TRUE(s);
+      ASSERT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ServiceTime);
+      if (QQuickItem* d = item("qbServiceExcluded")) d->setProperty("open", true);
+      save("order_fulfilment");
+      s = load(inputs("sales.customers.no_list"), size);
+      save("failed");
+    }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   OnbMotion::setAnimationsOff(false);
 }
+INSTANTIATE_TEST_SUITE_P(Brightness, AnswerScreenShots, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 }  // namespace qb_answer_screen_test

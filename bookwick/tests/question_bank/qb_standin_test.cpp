@@ -161,14 +161,21 @@ TEST_F(QbStandinBooks, CustomersHeroIsTheYearsNetSalesAndADrillListsExactlyThatC
 const std::set<std::string> kMayBeEmpty = {"sales.order_service_time", "stock.closing", "customer.latest_bill",
                                            "receivables.overdue", "sales.items.active_without_sales"};
 
-TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
+// The catalogue in three parts, every third question each, so the parts run side by side.
+class QbStandinCatalogue : public QbStandinBooks, public ::testing::WithParamInterface<int> {};
+constexpr int kCatalogueParts = 3;
+
+TEST_P(QbStandinCatalogue, EveryCatalogueReplyPassesTheClientsChecks) {
   const std::vector<Json> subjects = run(api.subjects(company, QStringLiteral("sales.customer.items")));
   ASSERT_FALSE(subjects.empty());
   for (const Json& s : subjects) EXPECT_EQ(s["company_guid"], json::toStd(company));
   const Json customer{{"customer_guid", subjects.front()["ledger_guid"]}};
   EXPECT_THROW(run(api.subjects(company, QStringLiteral("sales.customers.net_sales"))), VelmoraError);
 
+  int index = -1, asked = 0;
   for (const auto& [id, entry] : catalogue->questions) {
+    if (++index % kCatalogueParts != GetParam()) continue;
+    ++asked;
     SCOPED_TRACE(id);
     if (id == "sales.customers.no_list") {
       EXPECT_THROW(answer(id), FormatError);
@@ -216,7 +223,9 @@ TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
       }
     }
   }
+  EXPECT_GT(asked, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Parts, QbStandinCatalogue, ::testing::Range(0, kCatalogueParts));
 
 // A share has one base from an answer down to a bill's item lines: a row's drill repeats the row's share, and
 // a bill's item lines are a share of the answer's own total (the customer's item sales for one customer's
