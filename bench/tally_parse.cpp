@@ -19,6 +19,12 @@
 //
 // After the benchmarks it runs the one-core leg and measures the peak memory of reading one 150-voucher batch,
 // first thing in a fresh process and after a small batch, each in a fresh process.
+//
+// Last run (2026-12-31, load average 5.4-6.2 on 15 cores, pinned to cpu 10): one core, readers over raw
+// pugixml, median of 3: small 2.57x vouchers / 2.56x masters, medium 2.65x / 2.65x, large 2.88x / 2.76x
+// (goal <= 2.0x: NOT met). One 150-voucher batch (877,544 bytes): first thing in a fresh process the
+// resident set grows 3.68x the reply (620 kB of it the program's files paged in); after a small batch
+// 2.57x (goal within 2x: NOT met). Heap: the parsed reply 1.83x the reply on its own, the vouchers 0.90x.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
