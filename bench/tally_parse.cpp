@@ -1,7 +1,8 @@
 // Reading Tally's replies into the entity model, beside pugixml's own parse of the same bytes.
 //
 //   bench_tally_parse                 the benchmarks over the large books' replies
-//   bench_tally_parse --one-batch F   (internal) peak memory of reading the reply file F, in a fresh process
+//   bench_tally_parse --one-batch F [W]  (internal) peak memory of reading the reply file F, in a fresh
+//                                     process (after reading the small reply W, when given)
 //   bench_tally_parse --big-reply     one 43,000-voucher reply (about 190 MB): the program's path from the
 //                                     reply's bytes and a raw pugixml parse, time and peak memory, each in a
 //                                     fresh process; then the same reply fetched over HTTP from the Tally
@@ -17,13 +18,22 @@
 //                                     or every master the readers give to FILE (without), to compare runs
 //
 // After the benchmarks it runs the one-core leg and measures the peak memory of reading one 150-voucher batch,
-// each in a fresh process.
+// first thing in a fresh process and after a small batch, each in a fresh process.
+//
+// Last run (2026-12-31, load average 5.4-6.2 on 15 cores, pinned to cpu 10): one core, readers over raw
+// pugixml, median of 3: small 2.57x vouchers / 2.56x masters, medium 2.65x / 2.65x, large 2.88x / 2.76x
+// (goal <= 2.0x: NOT met). One 150-voucher batch (877,544 bytes): first thing in a fresh process the
+// resident set grows 3.68x the reply (620 kB of it the program's files paged in); after a small batch
+// 2.57x (goal within 2x: NOT met). Heap: the parsed reply 1.83x the reply on its own, the vouchers 0.90x.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
@@ -256,44 +266,78 @@ long statusKb(const char* field) {
   return -1;
 }
 
+
+QByteArray readFileBytes(const char* path);
 QList<Voucher> programPath(QByteArray bytes);
+void runChild(const char* self, std::initializer_list<const char*> args);
+
+// The C library's heap in use, in kB (-1 where it cannot be told).
+long heapKb() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  return long((m.uordblks + m.hblkhd) / 1024);
+#else
+  return -1;
+#endif
+}
 
 // Runs in a fresh process: reads the reply file, then reports how far the resident set grew while the
-// readers built the batch's vouchers (the peak, not the end state).
-int oneBatch(const char* path) {
-  QFile f(QString::fromLocal8Bit(path));
-  if (!f.open(QIODevice::ReadOnly)) return 2;
-  QByteArray bytes = f.readAll();
-  f.close();
+// readers built the batch's vouchers (the peak, not the end state), and of that how much was the program's
+// own code and data paged in from its files; and what the heap held at each step: the parsed reply (its
+// document), then what the readers added (the vouchers, and the caches a reading thread keeps). With
+// `warmUp`, that small reply is read first, as a sync reads batch after batch: the code is then in memory
+// and the thread's caches made, and only what this reply costs is left to count, beside the goal of 2x.
+int oneBatch(const char* path, const char* warmUp) {
+  if (warmUp) {
+    const QByteArray warm = readFileBytes(warmUp);
+    if (warm.isEmpty()) return 2;
+    programPath(warm);
+  }
+  QByteArray bytes = readFileBytes(path);
+  if (bytes.isEmpty()) return 2;
   const qsizetype size = bytes.size();
-  const long before = statusKb("VmRSS:");
+  const long before = statusKb("VmRSS:"), fileBefore = statusKb("RssFile:");
+  const long heapBefore = heapKb();
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to the current resident set
-  const QList<Voucher> v = programPath(std::move(bytes));
-  const long peak = statusKb("VmHWM:");
-  std::printf(
-      "one batch: %lld vouchers from %lld bytes of XML; resident set %ld kB before reading, peak %ld kB "
-      "(growth %ld kB)\n",
-      (long long)v.size(), (long long)size, before, peak, peak - before);
+  long heapRead = 0, heapVouchers = 0;
+  QList<Voucher> v;
+  {
+    // As programPath, with the heap read between the steps.
+    const TallyReply reply = TallyReply::read(std::move(bytes), QStringLiteral("VoucherBatch"));
+    heapRead = heapKb();
+    v = TallyXmlParser::parseVouchers(reply);
+    heapVouchers = heapKb();
+  }
+  const long peak = statusKb("VmHWM:"), files = statusKb("RssFile:") - fileBefore;
+  const double times = double(peak - before) * 1024 / double(size);
+  std::printf("one batch%s: %lld vouchers from %lld bytes of XML; resident set %ld kB before reading, peak %ld kB "
+              "(growth %ld kB = %.2fx the reply, %ld kB of it the program's files paged in)",
+              warmUp ? " after a small one" : ", the first of a fresh process", (long long)v.size(), (long long)size,
+              before, peak, peak - before, times, files);
+  if (warmUp)
+    std::printf(" (goal within 2x): %s", times <= 2.0 ? "met" : "NOT met");
+  std::printf("\n");
+  if (heapBefore >= 0)
+    std::printf("  heap: the parsed reply %ld kB (%.2fx), then the readers %ld kB (%.2fx)\n", heapRead - heapBefore,
+                double(heapRead - heapBefore) * 1024 / double(size), heapVouchers - heapRead,
+                double(heapVouchers - heapRead) * 1024 / double(size));
   return 0;
 }
 
+// An ordinary batch (150 vouchers) read in a fresh process, and read after a small batch of other vouchers.
 void measureOneBatch(const char* self) {
-  const std::string path = "/tmp/velmora_tally_batch_" + std::to_string(::getpid()) + ".xml";
+  const std::string stem = "/tmp/velmora_tally_batch_" + std::to_string(::getpid());
+  const std::string path = stem + ".xml", warm = stem + ".warm.xml";
   {
     const sample_books::Books books = sample_books::generate(1, sample_books::Size::Large);
     std::ofstream(path, std::ios::binary) << tally_render::voucherBatch(books, 50000, 50150);
+    std::ofstream(warm, std::ios::binary) << tally_render::voucherBatch(books, 0, 10);
   }
-  std::fflush(stdout);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(self, self, "--one-batch", path.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  runChild(self, {"--one-batch", path.c_str()});
+  runChild(self, {"--one-batch", path.c_str(), warm.c_str()});
   std::remove(path.c_str());
+  std::remove(warm.c_str());
 }
-
 
 // ---- one core ------------------------------------------------------------------------------------
 
@@ -655,7 +699,8 @@ int bigReply(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--one-batch") == 0) return oneBatch(argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--one-batch") == 0)
+    return oneBatch(argv[2], argc == 4 ? argv[3] : nullptr);
   if (argc == 4 && std::strcmp(argv[1], "--big-child") == 0) return bigReplyChild(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--http-child") == 0) return httpChild(argv[2], argv[3]);
   if (argc == 2 && std::strcmp(argv[1], "--big-reply") == 0) return bigReply("/proc/self/exe");
