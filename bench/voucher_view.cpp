@@ -5,6 +5,16 @@
 // Build and run in a Release folder of its own:
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench --target bench_voucher_view
 //   build-bench/bench_voucher_view
+// Offscreen, a frame asked for waits on the platform's 5 ms update timer: a card made in under 5 ms still
+// shows at about 5 ms here.
+// Last run (31 Dec 2026, RelWithDebInfo, shared 15-core machine, load 4.3-5.0, three runs each, same minutes):
+//   busiest voucher (4 lines): before 24.3-26.0 ms (6.1-6.5 ms a line), after 25.2-29.3 ms: NOT met (goal
+//   1 ms); the load moved every figure by a quarter, more than the change. At load 3.6 the same card took
+//   13.3-15.9 ms. As an open sets the detail (after the view is made): before 25.8-34.0, after 20.9-28.8 ms.
+//   In a window made per card (the earlier form): 20.9-28.8 ms before, about the same as over the open window.
+//   100 lines 23.3-27.4 / 26.4-30.2 ms (0.23-0.30 ms a line); 1,000 lines 52.6-81.7 ms; ratio 2.3-3.1 (met).
+//   Instructions per open of the 4-line card (callgrind, not moved by the load): 41.7 M before, 39.5 M after;
+//   as an open sets the detail, 48.6 M before (the card was first made for no voucher), 39.3 M after.
 #include "standins/sample_books/sample_books.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
