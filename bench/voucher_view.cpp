@@ -5,6 +5,16 @@
 // Build and run in a Release folder of its own:
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench --target bench_voucher_view
 //   build-bench/bench_voucher_view
+// Offscreen, a frame asked for waits on the platform's 5 ms update timer: a card made in under 5 ms still
+// shows at about 5 ms here.
+// Last run (31 Dec 2026, RelWithDebInfo, shared 15-core machine, load 4.3-5.0, three runs each, same minutes):
+//   busiest voucher (4 lines): before 24.3-26.0 ms (6.1-6.5 ms a line), after 25.2-29.3 ms: NOT met (goal
+//   1 ms); the load moved every figure by a quarter, more than the change. At load 3.6 the same card took
+//   13.3-15.9 ms. As an open sets the detail (after the view is made): before 25.8-34.0, after 20.9-28.8 ms.
+//   In a window made per card (the earlier form): 20.9-28.8 ms before, about the same as over the open window.
+//   100 lines 23.3-27.4 / 26.4-30.2 ms (0.23-0.30 ms a line); 1,000 lines 52.6-81.7 ms; ratio 2.3-3.1 (met).
+//   Instructions per open of the 4-line card (callgrind, not moved by the load): 41.7 M before, 39.5 M after;
+//   as an open sets the detail, 48.6 M before (the card was first made for no voucher), 39.3 M after.
 #include "standins/sample_books/sample_books.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
@@ -60,26 +70,78 @@ VoucherDetail invoiceOf(int lines) {
   return d;
 }
 
-// Loaded detail to the first frame of the card at 1280 by 800, in milliseconds.
-double firstFrameMs(QQmlEngine& engine, const VoucherDetail& detail) {
+// The window the card opens over. A real open adds the card to a window already shown and drawn, so the
+// window is made, shown and drawn once, and each open is timed from a settled frame; a window made per open
+// would time its first show and its first scene as well, which no open of the card waits on.
+struct Stage {
+  QQuickWindow window;
+  bool framed = false;
+  Stage() {
+    window.resize(1280, 800);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { framed = true; });
+    window.show();
+    settle();
+  }
+  void waitFrame() {
+    while (!framed) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  // Whatever the last open left (its removal, its pending repaint) drawn before the next is timed.
+  void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    framed = false;
+    window.update();
+    waitFrame();
+  }
+};
+
+// Makes the card over the window's content with its detail: set before the view completes, or, as the
+// dialog host's open does, just after.
+enum class DetailAt { beforeComplete, afterComplete };
+QObject* openCard(QQmlEngine& engine, QQuickWindow& window, const VoucherDetail& detail,
+                  DetailAt at = DetailAt::beforeComplete) {
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Drilldown/UniversalVoucherModal.qml")));
+  QObject* made = component.beginCreate(engine.rootContext());
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return nullptr;
+  }
+  qobject_cast<QQuickItem*>(made)->setParentItem(window.contentItem());
+  auto* state = made->property("viewState").value<UniversalVoucherModalState*>();
+  if (state && at == DetailAt::beforeComplete)
+    state->setDetail(detail, QStringLiteral("cg"), QStringLiteral("Bench company"));
+  component.completeCreate();
+  if (state && at == DetailAt::afterComplete)
+    state->setDetail(detail, QStringLiteral("cg"), QStringLiteral("Bench company"));
+  return made;
+}
+
+// Loaded detail to the first frame of the card over the open 1280 by 800 window, in milliseconds.
+double firstFrameMs(QQmlEngine& engine, Stage& stage, const VoucherDetail& detail,
+                    DetailAt at = DetailAt::beforeComplete) {
+  stage.settle();
+  stage.framed = false;
+  QElapsedTimer t;
+  t.start();
+  QObject* made = openCard(engine, stage.window, detail, at);
+  if (!made) return -1;
+  stage.waitFrame();
+  const double ms = t.nsecsElapsed() / 1e6;
+  delete made;
+  return ms;
+}
+
+// The same with a window made and shown for each card: its first show, resize and scene are timed with it.
+double firstFrameInNewWindowMs(QQmlEngine& engine, const VoucherDetail& detail) {
   QQuickWindow window;
   window.resize(1280, 800);
   window.show();
-  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Drilldown/UniversalVoucherModal.qml")));
   bool framed = false;
   QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
   QElapsedTimer t;
   t.start();
-  QObject* made = component.beginCreate(engine.rootContext());
-  if (!made) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return -1;
-  }
-  auto* item = qobject_cast<QQuickItem*>(made);
-  item->setParentItem(window.contentItem());
-  if (auto* state = made->property("viewState").value<UniversalVoucherModalState*>())
-    state->setDetail(detail, QStringLiteral("cg"), QStringLiteral("Bench company"));
-  component.completeCreate();
+  QObject* made = openCard(engine, window, detail);
+  if (!made) return -1;
   while (!framed) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const double ms = t.nsecsElapsed() / 1e6;
   delete made;
@@ -111,7 +173,8 @@ int main(int argc, char** argv) {
               most ? most->date.c_str() : "-", mostLines);
 
   // The engine's first loads of the module's views and fonts.
-  for (int i = 0; i < 3; ++i) firstFrameMs(engine, invoiceOf(10));
+  Stage stage;
+  for (int i = 0; i < 3; ++i) firstFrameMs(engine, stage, invoiceOf(10));
   struct Row {
     const char* what;
     int lines;
@@ -121,10 +184,23 @@ int main(int argc, char** argv) {
   for (Row& r : rows) {
     const VoucherDetail d = invoiceOf(r.lines);
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) times.push_back(firstFrameMs(engine, d));
+    for (int i = 0; i < runs; ++i) times.push_back(firstFrameMs(engine, stage, d));
     r.ms = medianOf(times);
     std::printf("  %-18s %5d item lines: %8.2f ms to the first frame, %.4f ms per line (goal < 0.25): %s\n", r.what,
                 r.lines, r.ms, r.ms / r.lines, r.ms / r.lines < 0.25 ? "met" : "NOT met");
+  }
+  {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+      times.push_back(firstFrameMs(engine, stage, invoiceOf(rows[0].lines), DetailAt::afterComplete));
+    std::printf("  %-18s %5d item lines: %8.2f ms with the detail set after the view is made, as an open sets it\n",
+                rows[0].what, rows[0].lines, medianOf(times));
+  }
+  {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(firstFrameInNewWindowMs(engine, invoiceOf(rows[0].lines)));
+    std::printf("  %-18s %5d item lines: %8.2f ms with a window made and shown for the card (not the open's step)\n",
+                rows[0].what, rows[0].lines, medianOf(times));
   }
   const double ratio = rows[2].ms / rows[1].ms;
   std::printf("  1,000 lines are %.1f times 100 lines (goal at most 12): %s\n", ratio, ratio <= 12 ? "met" : "NOT met");

@@ -208,6 +208,42 @@ TEST(VoucherViewScreen, NoBodyBeforeTheViewHasItsSize) {
   made.reset();
 }
 
+// An open makes the view over its window, then gives it the voucher: no body until the voucher is there,
+// then the card once, already showing that voucher's lines.
+TEST(VoucherViewScreen, NoBodyBeforeTheVoucherThenOneCard) {
+  QmlHarness h;
+  QQuickWindow window;
+  window.resize(1280, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QQmlComponent component(&h.engine(), kView);
+  std::unique_ptr<QObject> made(component.beginCreate(h.engine().rootContext()));
+  ASSERT_TRUE(made) << component.errorString().toStdString();
+  qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
+  component.completeCreate();
+  auto* state = made->property("viewState").value<UniversalVoucherModalState*>();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->useCard());
+  EXPECT_FALSE(made->findChild<QObject*>(u("voucher-card")));
+  auto* host = made->findChild<QObject*>(u("voucher-host"));
+  ASSERT_TRUE(host);
+  QSignalSpy bodies(host, SIGNAL(loaded()));
+  state->setDetail(gstSalesInvoice(), u("cg"), u("Sharma Traders"));
+  ASSERT_TRUE(made->findChild<QObject*>(u("voucher-card")));
+  EXPECT_EQ(bodies.count(), 1);
+  QQuickItem* row = nullptr;
+  QList<QQuickItem*> todo{window.contentItem()};
+  while (!todo.isEmpty() && !row) {
+    QQuickItem* i = todo.takeFirst();
+    if (i->objectName() == u("vch:items:row:0")) row = i;
+    todo.append(i->childItems());
+  }
+  EXPECT_TRUE(row);
+  state->setDetail(cancelledReceipt(), u("cg"), u("Sharma Traders"));
+  EXPECT_EQ(bodies.count(), 1);  // a later voucher updates the card it has
+  made.reset();
+}
+
 TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   QmlHarness h;
   Opened o = open(h, cancelledReceipt(), {1280, 800});

@@ -85,9 +85,11 @@ Item {
         id: host
         anchors.fill: parent
         objectName: "voucher-host"
-        // Until the view has its size it cannot tell card from sheet: making one now would be thrown away.
-        // One binding, so the size and the choice arrive together and no body is made on a stale choice.
-        sourceComponent: st.hostWidth > 0 && st.hostHeight > 0 ? (st.useCard ? cardHost : sheetHost) : null
+        // Until the view has its size it cannot tell card from sheet, and until it has its voucher every
+        // row would be made again when the voucher comes (an open sets it just after making the view):
+        // a body made now would be thrown away. One binding, so the size and the choice arrive together
+        // and no body is made on a stale choice.
+        sourceComponent: st.hasDetail && st.hostWidth > 0 && st.hostHeight > 0 ? (st.useCard ? cardHost : sheetHost) : null
         onLoaded: root.forceActiveFocus()
     }
 

@@ -26,7 +26,9 @@ Item {
         id: block
         x: line.lay.padding || 0
         width: line.lay.content || 0
-        Item { width: 1; height: 8 }
+        // 8 above and below, and the hairline under the bottom 8 when the line has one.
+        topPadding: 8
+        bottomPadding: line.row.hairline === true ? 9 : 8
         Row {
             objectName: "vch:items:row:" + line.rowIndex
             Accessible.role: Accessible.StaticText
@@ -77,9 +79,9 @@ Item {
                 bold: true
             }
         }
-        Item { visible: line.particulars.length > 0; width: 1; height: 3 }
         VText {
             visible: line.particulars.length > 0
+            topPadding: 3
             x: line.n
             width: Math.max(0, block.width - line.n)
             text: line.particulars
@@ -89,10 +91,10 @@ Item {
             font.weight: Font.Medium
             color: VoucherViewStyle.muted
         }
-        Item { visible: line.taxes.length > 0; width: 1; height: 4 }
         Column {
             visible: line.taxes.length > 0
             anchors.right: parent.right
+            topPadding: 4
             spacing: 2
             Repeater {
                 model: line.taxes
@@ -118,7 +120,13 @@ Item {
                 }
             }
         }
-        Item { width: 1; height: 8 }
-        Rectangle { visible: line.row.hairline === true; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+    }
+    Rectangle {
+        visible: line.row.hairline === true
+        x: block.x
+        y: block.height - 1
+        width: block.width
+        height: 1
+        color: VoucherViewStyle.hairline
     }
 }

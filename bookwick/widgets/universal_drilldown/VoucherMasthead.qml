@@ -79,66 +79,78 @@ Rectangle {
         Item { width: 1; height: 12 }
 
         // From 560: the label on its own line, then the title and the amount on one row, bottoms aligned.
-        VText {
-            visible: !band.m.stacks
+        // Only the arrangement in use is made.
+        Loader {
+            active: !band.m.stacks
+            visible: active
             width: parent.width
-            horizontalAlignment: Text.AlignRight
-            rightPadding: band.m.reserve || 0
-            text: band.m.headlineLabel || ""
-            font.pixelSize: 10 * band.s
-            font.weight: Font.Bold
-            font.letterSpacing: 0.6
-            color: VoucherViewStyle.muted
-            Accessible.ignored: true
-        }
-        Item { visible: !band.m.stacks; width: 1; height: 4 }
-        Item {
-            visible: !band.m.stacks
-            width: parent.width
-            height: visible ? Math.max(titleWide.height, amountWide.height) : 0
-            VoucherMastheadTitle {
-                id: titleWide
-                m: band.m
-                anchors.left: parent.left
-                anchors.bottom: parent.bottom
-                width: parent.width - (band.m.hasHeadline ? amountWide.width + 24 : 0)
-            }
-            VoucherHeadlineAmount {
-                id: amountWide
-                objectName: "voucher-headline-amount"
-                m: band.m
-                visible: band.m.hasHeadline === true
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                width: Math.min(band.m.amountMaxWidth || 0, implicitWidth)
+            sourceComponent: Column {
+                VText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    rightPadding: band.m.reserve || 0
+                    text: band.m.headlineLabel || ""
+                    font.pixelSize: 10 * band.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.6
+                    color: VoucherViewStyle.muted
+                    Accessible.ignored: true
+                }
+                Item { width: 1; height: 4 }
+                Item {
+                    width: parent.width
+                    height: Math.max(titleWide.height, amountWide.height)
+                    VoucherMastheadTitle {
+                        id: titleWide
+                        m: band.m
+                        anchors.left: parent.left
+                        anchors.bottom: parent.bottom
+                        width: parent.width - (band.m.hasHeadline ? amountWide.width + 24 : 0)
+                    }
+                    VoucherHeadlineAmount {
+                        id: amountWide
+                        objectName: "voucher-headline-amount"
+                        m: band.m
+                        visible: band.m.hasHeadline === true
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        width: Math.min(band.m.amountMaxWidth || 0, implicitWidth)
+                    }
+                }
             }
         }
 
         // Below 560: title, then label and amount across the width.
-        VoucherMastheadTitle {
-            visible: band.m.stacks === true
-            m: band.m
+        Loader {
+            active: band.m.stacks === true
+            visible: active
             width: parent.width
-        }
-        Item { visible: band.m.stacks === true && band.m.hasHeadline === true; width: 1; height: 12 }
-        VText {
-            visible: band.m.stacks === true && band.m.hasHeadline === true
-            width: parent.width
-            horizontalAlignment: Text.AlignRight
-            rightPadding: band.m.reserve || 0
-            text: band.m.headlineLabel || ""
-            font.pixelSize: 10 * band.s
-            font.weight: Font.Bold
-            font.letterSpacing: 0.6
-            color: VoucherViewStyle.muted
-            Accessible.ignored: true
-        }
-        Item { visible: band.m.stacks === true && band.m.hasHeadline === true; width: 1; height: 4 }
-        VoucherHeadlineAmount {
-            objectName: "voucher-headline-amount-stacked"
-            visible: band.m.stacks === true && band.m.hasHeadline === true
-            m: band.m
-            width: parent.width
+            sourceComponent: Column {
+                VoucherMastheadTitle {
+                    m: band.m
+                    width: parent.width
+                }
+                Item { visible: band.m.hasHeadline === true; width: 1; height: 12 }
+                VText {
+                    visible: band.m.hasHeadline === true
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    rightPadding: band.m.reserve || 0
+                    text: band.m.headlineLabel || ""
+                    font.pixelSize: 10 * band.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.6
+                    color: VoucherViewStyle.muted
+                    Accessible.ignored: true
+                }
+                Item { visible: band.m.hasHeadline === true; width: 1; height: 4 }
+                VoucherHeadlineAmount {
+                    objectName: "voucher-headline-amount-stacked"
+                    visible: band.m.hasHeadline === true
+                    m: band.m
+                    width: parent.width
+                }
+            }
         }
 
         Item { width: 1; height: band.m.gridGap ? 24 : 0 }

@@ -113,6 +113,7 @@ void UniversalVoucherModalState::relayout() {
 
 void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString companyGuid, QString companyName) {
   detail_ = std::move(detail);
+  hasDetail_ = true;
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
   figureSections_->setDetail(detail_);
@@ -121,8 +122,9 @@ void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString company
     buttons.push_back({a->label, a->icon, int(a->kind), a->kind == VoucherActionKind::save});
   actions_->setRows(std::move(buttons));
   sheet_->setDetail(detail_, detail_.auditTrail);
-  emit detailChanged();
+  // The layout first: a body the new voucher makes is then made once, with its layout already there.
   relayout();
+  emit detailChanged();
 }
 
 QString UniversalVoucherModalState::routeName() const { return voucher_view::routeName(detail_); }

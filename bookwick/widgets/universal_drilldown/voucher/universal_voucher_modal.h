@@ -52,6 +52,8 @@ class UniversalVoucherModalState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString routeName READ routeName NOTIFY detailChanged)
+  // False until the first setDetail: a body made before it would be made again at once.
+  Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
   Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY detailChanged)
   Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY detailChanged)
   // The reply's actions as the bar lays them out from its right edge, after Close: the last action first.
@@ -83,6 +85,7 @@ class UniversalVoucherModalState : public ScreenState {
   void setServices(VoucherViewServices services) { services_ = std::move(services); }
   void setDetail(VoucherDetail detail, QString companyGuid, QString companyName);
   const VoucherDetail& detail() const { return detail_; }
+  bool hasDetail() const { return hasDetail_; }
 
   QString routeName() const;
   QString auditTrail() const { return detail_.auditTrail; }
@@ -139,6 +142,7 @@ class UniversalVoucherModalState : public ScreenState {
 
   VoucherViewServices services_ = VoucherViewServices::defaults();
   VoucherDetail detail_;
+  bool hasDetail_ = false;
   QString companyGuid_;
   QString companyName_;
   bool noticeArea_ = false;
