@@ -239,6 +239,24 @@ int main(int argc, char** argv) {
     ++pageCount;
   }
   const int customers = ds->rowList().rowCount();
+  // Beside (c), judged by no goal: the same pages with the list held at its end, where a tap on "Load more
+  // customers" leaves it, so each page's cards are built in sight.
+  std::vector<double> endPages;
+  {
+    View seen(engine, kQuestions + u"CustomerSalesQuestionScreen.qml"_s, dirProps);
+    auto* ss = seen.state<CustomerSalesQuestionScreenState>();
+    auto* list = seen.root->findChild<QQuickItem*>(u"customerSalesList"_s);
+    spinUntil([&] { return !ss->freshLoading(); });
+    seen.frame();
+    while (list && ss->canLoadMore()) {
+      list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height());
+      seen.frame();
+      ss->load(true);
+      spinUntil([&] { return !ss->loadingMore(); });
+      seen.frame();
+      endPages.push_back(msSince(arrived));
+    }
+  }
   std::vector<double> keys;
   const QString typed = u"traders"_s;
   for (int i = 0; i < runs; ++i) {
@@ -283,6 +301,8 @@ int main(int argc, char** argv) {
               hostMost, hostFew, hostMost / hostFew, verdict(hostMost <= 2 * hostFew));
   std::printf("(c) directory to its end: %d customers in %d pages; an arrived page to its frame %.2f ms (goal < 16 ms): %s\n",
               customers, pageCount, pages.empty() ? 0.0 : median(pages), verdict(pages.empty() || median(pages) < 16));
+  if (!endPages.empty())
+    std::printf("    the same with the list at its end, each page's cards built in sight: %.2f ms over %zu\n", median(endPages), endPages.size());
   std::printf("(d) warning, reply to first frame: %zu customers %.1f ms, 10 customers %.1f ms, %.2f times (goal at most 2): %s\n",
               warned, warnAll, warnTen, warnAll / warnTen, verdict(warnAll <= 2 * warnTen));
   if (next.empty())

@@ -85,7 +85,10 @@ Rectangle {
         anchors.topMargin: dates.y + dates.height + 8
         clip: true
         spacing: 10
-        model: viewState.freshLoading ? null : viewState.rows
+        // One model throughout (a fresh read empties it) and no current row: a view given a model again, or
+        // a current row, hands its focus to that row, out of the search field being typed in.
+        model: viewState.rows
+        currentIndex: -1
         // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
         property bool atTop: true
         onContentYChanged: atTop = contentY <= originY + 0.5

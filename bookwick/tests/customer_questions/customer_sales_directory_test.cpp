@@ -381,6 +381,38 @@ TEST(CustomerSalesDirectoryPage, DrawnInEveryLook) {
   run(FontScaleNotifier::instance().setScale(1.0));
 }
 
+// The search field sits in the list's header: the reload a keystroke starts empties the rows and fills them
+// again without rebuilding the field, so typing goes on where it was.
+TEST(CustomerSalesDirectoryPage, SearchFieldKeepsFocusThroughItsReload) {
+  Scripted script;
+  script.answer = [](const Json& p) { return pageOf(p, 8); };
+  const CallRoutePtr route = script.route();
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerSalesQuestionScreen.qml")),
+                         {{"reportId", "S1"}, {"companyGuid", kCo}, {"fromYmd", "20240401"}, {"toYmd", "20240630"},
+                          {"call", QVariant::fromValue(route)}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  auto* state = qobject_cast<CustomerSalesQuestionScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(h.settleUntil([&] { return state->rowList().rowCount() == 5; }));
+  QQuickItem* field = findIn(h.window()->contentItem(), QStringLiteral("customerSalesSearch"));
+  ASSERT_TRUE(field);
+  h.window()->requestActivate();
+  QMetaObject::invokeMethod(field, "forceActiveFocus");
+  ASSERT_TRUE(field->hasActiveFocus());
+  for (const char c : {'C', 'u', 's'}) QTest::keyClick(h.window(), c);
+  EXPECT_EQ(state->searchText(), "Cus");
+  ASSERT_TRUE(h.settleUntil([&] { return !script.calls.empty() && script.calls.back()["search"] == "Cus" && !state->freshLoading(); }));
+  h.settleLayout();
+  EXPECT_EQ(findIn(h.window()->contentItem(), QStringLiteral("customerSalesSearch")), field) << "the field was built again";
+  EXPECT_TRUE(field->hasActiveFocus());
+  QTest::keyClick(h.window(), 't');
+  EXPECT_EQ(field->property("text").toString(), "Cust");
+  EXPECT_EQ(state->searchText(), "Cust");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // Read to the end, a long directory still opens at its heading, builds only the cards near sight, and
 // reaches its last customer by scrolling.
 TEST(CustomerSalesDirectoryPage, LongListBuildsOnlyRowsInSight) {
