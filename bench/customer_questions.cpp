@@ -10,24 +10,21 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (5 runs each, two runs, the machine shared with other helpers' builds and benches: load average
-// 5.2 to 6.5 over the runs, 15 cores), large books (100,067 vouchers) synced and marked complete, 1 Apr to
-// 30 Sep of the second year: (a) first reads: directory 142.0 and 126.0 ms, met; warning 271.1 and 195.0 ms,
-// met (356.2 ms on the same machine before its debtors' bill book was read in two parts, vouchers in two
-// key halves on side connections found while the debtors are worked out, each part ordered and made on its
-// own thread); sales change 5.4 and 4.4 ms; snapshot 197.3 and 155.5 ms, met; the busiest customer's whole
-// analysis 799.6 and 729.6 ms first, NOT met (747.4 ms before; its rankings' receipts, once 310 ms of their
-// own, now about 50 ms), and 52.8 and 45.3 ms later, met (its reply is kept under the stored rows' mark).
-// The first analysis is its findings' company-wide reads at once over new side connections: the payment
-// speed's company bill book (about 440 ms: its lines read 115 ms beside its vouchers, the vouchers walked
-// 45 ms, put in order 30 ms, the book made 110 ms), the concentration (about 300 ms, most of it the debtors'
-// closings) and the rankings' reads (about 180 ms), each a third slower on connections not used before; read
-// again over a moved mark on the same connections, the warning took 167 to 205 ms and the analysis 457 to
-// 650 ms (medians of 7 to 9); repeated reads under the rows' mark: directory 2.6 ms, warning 8.8 ms; (b)
-// host 14.8 ms against 15.6 ms, 0.95 times, met; (c) 1,200 customers in 240 pages, a page 25.62 and 23.87
-// ms, NOT met on these runs (13.44 to 15.19 ms on quieter runs before); (d) 46 customers 42.0 ms against
-// 32.2 ms for ten, 1.30 times, met; "Load next 25" 15.61 and 14.51 ms, met; (e) keystroke 6.53 and 3.91 ms,
-// met.
+// Last run (5 runs each, two runs of this build beside two of the build before it within half an hour, the
+// machine shared with other helpers' builds and benches: load average 3.7 to 7.3, 15 cores, the stand-in's
+// reads a third slower than on quieter runs), large books (100,067 vouchers) synced and marked complete,
+// 1 Apr to 30 Sep of the second year: (a) first reads: directory 197.7 and 307.2 ms, NOT met on the second
+// run (158.5 and 207.8 ms for the build before: the route is the same code, this is the machine); warning
+// 270.8 and 224.9 ms, met; sales change 6.5 and 5.9 ms; snapshot 204.1 and 212.9 ms, met; the busiest
+// customer's whole analysis 920.5 and 783.0 ms first, NOT met (781.6 and 880.2 ms before), and 49.4 and
+// 50.8 ms later, met; (b) host 13.8 ms against 12.8 ms, 1.08 times, and 16.9 against 15.7 ms, 1.07 times,
+// met; (c) 1,200 customers in 240 pages, a page 1.38 and 1.18 ms, met (27.61 and 37.87 ms for the build
+// before, which built every card of the directory, off screen too, and laid out and drew them all at each
+// page); with the list held at its end, each page's cards built in sight, 6.44 and 6.28 ms (34.41 and
+// 29.82 ms before); (d) 46 customers 59.0 ms against 38.9 ms for ten, 1.51 times, and 56.9 against 30.4
+// ms, 1.87 times, met; "Load next 25" 21.17 ms, NOT met, and 14.29 ms, met (22.24 and 23.99 ms for the
+// build before: one step, its 21 cards all built at once); (e) keystroke 8.54 and 6.67 ms, met (7.87 and
+// 10.35 ms before).
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
@@ -239,6 +236,24 @@ int main(int argc, char** argv) {
     ++pageCount;
   }
   const int customers = ds->rowList().rowCount();
+  // Beside (c), judged by no goal: the same pages with the list held at its end, where a tap on "Load more
+  // customers" leaves it, so each page's cards are built in sight.
+  std::vector<double> endPages;
+  {
+    View seen(engine, kQuestions + u"CustomerSalesQuestionScreen.qml"_s, dirProps);
+    auto* ss = seen.state<CustomerSalesQuestionScreenState>();
+    auto* list = seen.root->findChild<QQuickItem*>(u"customerSalesList"_s);
+    spinUntil([&] { return !ss->freshLoading(); });
+    seen.frame();
+    while (list && ss->canLoadMore()) {
+      list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height());
+      seen.frame();
+      ss->load(true);
+      spinUntil([&] { return !ss->loadingMore(); });
+      seen.frame();
+      endPages.push_back(msSince(arrived));
+    }
+  }
   std::vector<double> keys;
   const QString typed = u"traders"_s;
   for (int i = 0; i < runs; ++i) {
@@ -283,6 +298,8 @@ int main(int argc, char** argv) {
               hostMost, hostFew, hostMost / hostFew, verdict(hostMost <= 2 * hostFew));
   std::printf("(c) directory to its end: %d customers in %d pages; an arrived page to its frame %.2f ms (goal < 16 ms): %s\n",
               customers, pageCount, pages.empty() ? 0.0 : median(pages), verdict(pages.empty() || median(pages) < 16));
+  if (!endPages.empty())
+    std::printf("    the same with the list at its end, each page's cards built in sight: %.2f ms over %zu\n", median(endPages), endPages.size());
   std::printf("(d) warning, reply to first frame: %zu customers %.1f ms, 10 customers %.1f ms, %.2f times (goal at most 2): %s\n",
               warned, warnAll, warnTen, warnAll / warnTen, verdict(warnAll <= 2 * warnTen));
   if (next.empty())

@@ -75,25 +75,29 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    // Pages hold five customers: the rows are built as each page comes.
-    Flickable {
+    // A directory read to its end holds every customer: only the rows in sight (and the view's cache) are
+    // built, so a page arriving below them costs its frame nothing. The header and footer paddings keep the
+    // 10 px gaps that the view's spacing leaves out around them.
+    ListView {
         id: list
         objectName: "customerSalesList"
         anchors.fill: parent
         anchors.topMargin: dates.y + dates.height + 8
         clip: true
-        contentHeight: listColumn.height
-        readonly property int count: rowsRepeater.count
-        function positionViewAtBeginning() { contentY = 0 }
-        Column {
-        id: listColumn
-        width: list.width
         spacing: 10
-        Column {
+        // One model throughout (a fresh read empties it) and no current row: a view given a model again, or
+        // a current row, hands its focus to that row, out of the search field being typed in.
+        model: viewState.rows
+        currentIndex: -1
+        // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
+        property bool atTop: true
+        onContentYChanged: atTop = contentY <= originY + 0.5
+        onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
+        header: Column {
             width: screen.bodyWidth
             x: (screen.width - width) / 2
             spacing: 8
-            bottomPadding: 10
+            bottomPadding: 20
             Line { objectName: "customerSalesCompany"; role: "caption"; text: viewState.companyName; visible: text !== "" }
             Line { objectName: "customerSalesHeading"; role: "title"; text: viewState.title }
             Line { objectName: "customerSalesPeriodLabel"; visible: text !== ""; text: viewState.periodLabel }
@@ -161,9 +165,6 @@ Rectangle {
             Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
             BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
         }
-        Repeater {
-        id: rowsRepeater
-        model: viewState.freshLoading ? null : viewState.rows
         delegate: Rectangle {
             id: card
             objectName: "customerSalesRow-" + index
@@ -213,11 +214,10 @@ Rectangle {
                 onTapped: viewState.openRow(index)
             }
         }
-        }
-        Column {
+        footer: Column {
             width: screen.bodyWidth
             x: (screen.width - width) / 2
-            topPadding: 10
+            topPadding: list.count > 0 ? 20 : 10
             bottomPadding: 24
             spacing: 8
             visible: !viewState.freshLoading
@@ -227,7 +227,6 @@ Rectangle {
             BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
         }
-    }
     }
 
     // The ordering sheet works on its own copy; "Apply ordering" hands it back.

@@ -368,12 +368,92 @@ TEST(CustomerSalesDirectoryPage, DrawnInEveryLook) {
         })) << name.toStdString();
         h.settleLayout();
         h.savePng(name);
+        if (QQuickItem* l = findIn(h.window()->contentItem(), QStringLiteral("customerSalesList"))) {
+          l->setProperty("contentY", l->property("originY").toDouble() + l->property("contentHeight").toDouble() - l->height());
+          h.settleLayout();
+          h.savePng(name + QStringLiteral("_end"));
+        }
         const text_contrast::Report report = text_contrast::measure(h.window());
         EXPECT_TRUE(report.faults.empty()) << name.toStdString() << ": " << report.describe().join('\n').toStdString();
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// The search field sits in the list's header: the reload a keystroke starts empties the rows and fills them
+// again without rebuilding the field, so typing goes on where it was.
+TEST(CustomerSalesDirectoryPage, SearchFieldKeepsFocusThroughItsReload) {
+  Scripted script;
+  script.answer = [](const Json& p) { return pageOf(p, 8); };
+  const CallRoutePtr route = script.route();
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerSalesQuestionScreen.qml")),
+                         {{"reportId", "S1"}, {"companyGuid", kCo}, {"fromYmd", "20240401"}, {"toYmd", "20240630"},
+                          {"call", QVariant::fromValue(route)}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  auto* state = qobject_cast<CustomerSalesQuestionScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(h.settleUntil([&] { return state->rowList().rowCount() == 5; }));
+  QQuickItem* field = findIn(h.window()->contentItem(), QStringLiteral("customerSalesSearch"));
+  ASSERT_TRUE(field);
+  h.window()->requestActivate();
+  QMetaObject::invokeMethod(field, "forceActiveFocus");
+  ASSERT_TRUE(field->hasActiveFocus());
+  for (const char c : {'C', 'u', 's'}) QTest::keyClick(h.window(), c);
+  EXPECT_EQ(state->searchText(), "Cus");
+  ASSERT_TRUE(h.settleUntil([&] { return !script.calls.empty() && script.calls.back()["search"] == "Cus" && !state->freshLoading(); }));
+  h.settleLayout();
+  EXPECT_EQ(findIn(h.window()->contentItem(), QStringLiteral("customerSalesSearch")), field) << "the field was built again";
+  EXPECT_TRUE(field->hasActiveFocus());
+  QTest::keyClick(h.window(), 't');
+  EXPECT_EQ(field->property("text").toString(), "Cust");
+  EXPECT_EQ(state->searchText(), "Cust");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Read to the end, a long directory still opens at its heading, builds only the cards near sight, and
+// reaches its last customer by scrolling.
+TEST(CustomerSalesDirectoryPage, LongListBuildsOnlyRowsInSight) {
+  Scripted script;
+  script.answer = [](const Json& p) { return pageOf(p, 40); };
+  const CallRoutePtr route = script.route();
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerSalesQuestionScreen.qml")),
+                         {{"reportId", "S1"}, {"wording", "Which customers bought the most?"}, {"companyGuid", kCo},
+                          {"fromYmd", "20240401"}, {"toYmd", "20240630"}, {"call", QVariant::fromValue(route)}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  auto* state = qobject_cast<CustomerSalesQuestionScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(h.settleUntil([&] { return state->canLoadMore(); }));
+  while (state->canLoadMore()) {
+    state->load(true);
+    ASSERT_TRUE(h.settleUntil([&] { return !state->loadingMore(); }));
+  }
+  h.settleLayout();
+  ASSERT_EQ(state->rowList().rowCount(), 40);
+  QQuickItem* content = h.window()->contentItem();
+  QQuickItem* list = findIn(content, QStringLiteral("customerSalesList"));
+  QQuickItem* heading = findIn(content, QStringLiteral("customerSalesHeading"));
+  ASSERT_TRUE(list && heading);
+  // The heading sits at the top of the list, not scrolled away as the reply's lines grew above the rows.
+  const double headingTop = heading->mapToItem(list, QPointF(0, 0)).y();
+  EXPECT_GE(headingTop, 0);
+  EXPECT_LT(headingTop, 60);
+  int built = 0;
+  for (int i = 0; i < 40; ++i) built += findIn(content, QStringLiteral("customerSalesRow-%1").arg(i)) ? 1 : 0;
+  EXPECT_GT(built, 0);
+  EXPECT_LT(built, 15) << "cards far below the window were built";
+  list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height());
+  h.settleLayout();
+  QQuickItem* last = findIn(content, QStringLiteral("customerSalesRow-39"));
+  ASSERT_TRUE(last);
+  const double lastTop = last->mapToItem(list, QPointF(0, 0)).y();
+  EXPECT_GE(lastTop, 0);
+  EXPECT_LT(lastTop + last->height(), list->height());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace customer_sales_directory_test
