@@ -268,12 +268,13 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
     std::shared_ptr<const BillJourneyBuilder> journeys;
   };
   std::future<Speed> speed = onSide(side, conn, [&ask, &s, side](pg_conn* c) {
-    // The books' version read beside the book, which is made a share of the ledgers at a time on several
-    // threads with its vouchers and opening bills read beside its lines: one after another, these were the
-    // slowest of the analysis's reads.
+    // The books' version read beside the book, whose lines and vouchers are read in halves on connections of
+    // their own and which is made a share of the ledgers at a time on several threads: one after another,
+    // these were the slowest of the analysis's reads.
     std::future<std::string> version = onSide(side, c, [&s](pg_conn* v) { return customerBooksFingerprint(v, s.company); });
+    const BillReadsBeside beside(side);
     auto journeys = std::make_shared<const BillJourneyBuilder>(
-        c, s.company, s.to, std::make_shared<const BillBook>(BillBook::readAtOnce(c, s.company, s.to)));
+        c, s.company, s.to, std::make_shared<const BillBook>(BillBook::readApart(c, s.company, s.to)));
     const std::string fingerprint = version.get();
     BillJourneyCache once;
     once.hold(s.company, s.to, fingerprint, journeys);
