@@ -10,24 +10,24 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (5 runs each, two runs, the machine shared with other helpers' builds and benches: load average
-// 5.2 to 6.5 over the runs, 15 cores), large books (100,067 vouchers) synced and marked complete, 1 Apr to
-// 30 Sep of the second year: (a) first reads: directory 142.0 and 126.0 ms, met; warning 271.1 and 195.0 ms,
-// met (356.2 ms on the same machine before its debtors' bill book was read in two parts, vouchers in two
-// key halves on side connections found while the debtors are worked out, each part ordered and made on its
-// own thread); sales change 5.4 and 4.4 ms; snapshot 197.3 and 155.5 ms, met; the busiest customer's whole
-// analysis 799.6 and 729.6 ms first, NOT met (747.4 ms before; its rankings' receipts, once 310 ms of their
-// own, now about 50 ms), and 52.8 and 45.3 ms later, met (its reply is kept under the stored rows' mark).
-// The first analysis is its findings' company-wide reads at once over new side connections: the payment
-// speed's company bill book (about 440 ms: its lines read 115 ms beside its vouchers, the vouchers walked
-// 45 ms, put in order 30 ms, the book made 110 ms), the concentration (about 300 ms, most of it the debtors'
-// closings) and the rankings' reads (about 180 ms), each a third slower on connections not used before; read
-// again over a moved mark on the same connections, the warning took 167 to 205 ms and the analysis 457 to
-// 650 ms (medians of 7 to 9); repeated reads under the rows' mark: directory 2.6 ms, warning 8.8 ms; (b)
-// host 14.8 ms against 15.6 ms, 0.95 times, met; (c) 1,200 customers in 240 pages, a page 25.62 and 23.87
-// ms, NOT met on these runs (13.44 to 15.19 ms on quieter runs before); (d) 46 customers 42.0 ms against
-// 32.2 ms for ten, 1.30 times, met; "Load next 25" 15.61 and 14.51 ms, met; (e) keystroke 6.53 and 3.91 ms,
-// met.
+// Last run (5 runs each, two runs, each beside a run of the build before this one at the same time, the
+// machine shared with other helpers' builds and benches: load average 3.2 to 6.9 over the runs, 15 cores),
+// large books (100,067 vouchers) synced and marked complete, 1 Apr to 30 Sep of the second year: (a) first
+// reads: directory 144.7 and 185.0 ms, met; warning 248.0 and 256.9 ms, met; sales change 5.4 and 6.2 ms;
+// snapshot 210.5 and 204.1 ms, met; the busiest customer's whole analysis 613.6 and 563.1 ms first, NOT met
+// (737.6 and 796.1 ms for the build before, run beside; its replies byte for byte the same), and 53.1 and
+// 48.7 ms later, met (its reply is kept under the stored rows' mark). The first analysis is its findings'
+// company-wide reads at once over new side connections, the slowest setting its time. Profiled on a busier
+// machine (the whole analysis 380 to 560 ms there): the payment speed's company bill book 240 to 370 ms
+// made in parts with its reads beside, then 50 to 80 ms of its journeys; the concentration's debtor balances
+// 270 to 310 ms, read beside its net sales; the rankings 170 to 200 ms; the parties' net sales, read as the
+// stretch's vouchers and the sales lines at once and joined here, 65 to 95 ms a read (110 to 175 ms summed
+// by the database). Reading the book's lines and vouchers each in two halves on connections of their own,
+// and the balances' counting vouchers beside their lines, took the whole 30 to 60 ms lower again there. (b) host 16.4 and 14.9 ms against 13.6 and 12.8 ms, 1.20 and 1.16 times,
+// met; (c) 1,200 customers in 240 pages, a page 31.19 and 31.81 ms, NOT met on these runs (13.44 to 15.19
+// ms on quieter runs before); (d) 46 customers 65.8 and 59.5 ms against 44.4 ms for ten, 1.48 and 1.34
+// times, met; "Load next 25" 22.06 and 22.84 ms, NOT met on these runs (14.29 ms for the build before on
+// the second); (e) keystroke 6.35 and 6.45 ms, met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
