@@ -10,21 +10,28 @@
 //       goal: at most twice; "Load next 25" to its frame; goal: < 16 ms;
 //   (e) a directory keystroke to its frame; goal: < 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
-// Last run (5 runs each, two runs of this build beside two of the build before it within half an hour, the
-// machine shared with other helpers' builds and benches: load average 3.7 to 7.3, 15 cores, the stand-in's
-// reads a third slower than on quieter runs), large books (100,067 vouchers) synced and marked complete,
-// 1 Apr to 30 Sep of the second year: (a) first reads: directory 197.7 and 307.2 ms, NOT met on the second
-// run (158.5 and 207.8 ms for the build before: the route is the same code, this is the machine); warning
-// 270.8 and 224.9 ms, met; sales change 6.5 and 5.9 ms; snapshot 204.1 and 212.9 ms, met; the busiest
-// customer's whole analysis 920.5 and 783.0 ms first, NOT met (781.6 and 880.2 ms before), and 49.4 and
-// 50.8 ms later, met; (b) host 13.8 ms against 12.8 ms, 1.08 times, and 16.9 against 15.7 ms, 1.07 times,
-// met; (c) 1,200 customers in 240 pages, a page 1.38 and 1.18 ms, met (27.61 and 37.87 ms for the build
-// before, which built every card of the directory, off screen too, and laid out and drew them all at each
-// page); with the list held at its end, each page's cards built in sight, 6.44 and 6.28 ms (34.41 and
-// 29.82 ms before); (d) 46 customers 59.0 ms against 38.9 ms for ten, 1.51 times, and 56.9 against 30.4
-// ms, 1.87 times, met; "Load next 25" 21.17 ms, NOT met, and 14.29 ms, met (22.24 and 23.99 ms for the
-// build before: one step, its 21 cards all built at once); (e) keystroke 8.54 and 6.67 ms, met (7.87 and
-// 10.35 ms before).
+// Last run (5 runs each, two runs, each beside a run of the build before this one at the same time, the
+// machine shared with other helpers' builds and benches: load average 3.2 to 6.9 over the runs, 15 cores),
+// large books (100,067 vouchers) synced and marked complete, 1 Apr to 30 Sep of the second year: (a) first
+// reads: directory 144.7 and 185.0 ms, met; warning 248.0 and 256.9 ms, met; sales change 5.4 and 6.2 ms;
+// snapshot 210.5 and 204.1 ms, met; the busiest customer's whole analysis 613.6 and 563.1 ms first, NOT met
+// (737.6 and 796.1 ms for the build before, run beside; its replies byte for byte the same), and 53.1 and
+// 48.7 ms later, met (its reply is kept under the stored rows' mark). The first analysis is its findings'
+// company-wide reads at once over new side connections, the slowest setting its time. Profiled on a busier
+// machine (the whole analysis 380 to 560 ms there): the payment speed's company bill book 240 to 370 ms
+// made in parts with its reads beside, then 50 to 80 ms of its journeys; the concentration's debtor balances
+// 270 to 310 ms, read beside its net sales; the rankings 170 to 200 ms; the parties' net sales, read as the
+// stretch's vouchers and the sales lines at once and joined here, 65 to 95 ms a read (110 to 175 ms summed
+// by the database). Reading the book's lines and vouchers each in two halves on connections of their own,
+// and the balances' counting vouchers beside their lines, took the whole 30 to 60 ms lower again there. (b) host 16.4 and 14.9 ms against 13.6 and 12.8 ms, 1.20 and 1.16 times,
+// met; (c) 1,200 customers in 240 pages, a page 31.19 and 31.81 ms, NOT met on these runs (13.44 to 15.19
+// ms on quieter runs before); (d) 46 customers 65.8 and 59.5 ms against 44.4 ms for ten, 1.48 and 1.34
+// times, met; "Load next 25" 22.06 and 22.84 ms, NOT met on these runs (14.29 ms for the build before on
+// the second); (e) keystroke 6.35 and 6.45 ms, met.
+// Then the directory's cards in a list view, built only near sight (load 3.7 to 7.3, two runs beside two of
+// the build before): (c) a page 1.38 and 1.18 ms, met (27.61 and 37.87 ms before, which built every card of
+// the directory, off screen too, and laid out and drew them all at each page); with the list held at its end,
+// each page's cards built in sight, 6.44 and 6.28 ms (34.41 and 29.82 ms before).
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>

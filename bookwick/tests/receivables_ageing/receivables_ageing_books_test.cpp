@@ -552,22 +552,30 @@ TEST_F(AgeingBooks, BillBookMatchesThePlainWorking) {
         busiest = l.ledgerName;
   ASSERT_FALSE(busiest.empty());
   pg_conn* conn = PgCluster::shared().connection();
+  stored_rows::SideConnections side;
   size_t settledOnAccount = 0;
   for (const std::string& ledger : {std::string(), busiest})
     for (const std::string& day : {last, cloud_standin::addDays(last, -150)})
       for (const bool fifo : {true, false})
         // Read as one read after another, and with the vouchers read at once on a side connection (their
         // days compared outside the database), the book made whole or a share of the ledgers at a
-        // time on several threads.
-        for (const int how : {0, 1, 2}) {
-          const bool atOnce = how > 0;
+        // time on several threads; the company's also with its lines and vouchers in halves on side
+        // connections.
+        for (const int how : {0, 1, 2, 3}) {
+          if (how == 3 && !ledger.empty()) continue;
+          const bool atOnce = how == 1 || how == 2;
           const std::vector<std::string> one{ledger};
           const auto plain = plainBook(bill_book_rows::openings(conn, c, ledger),
                                        bill_book_rows::linesInSqlOrder(conn, c, ledger.empty() ? nullptr : &one, day), day, fifo);
+          const auto apart = [&] {
+            const cloud_standin::BillReadsBeside beside(&side);
+            return cloud_standin::BillBook::readApart(conn, c, day, fifo);
+          };
           const cloud_standin::BillBook book =
-              atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo,
-                                                           how == 2 ? 1 : cloud_standin::BillBook::kLinesInParts)
-                     : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
+              how == 3 ? apart()
+              : atOnce ? cloud_standin::BillBook::readAtOnce(conn, c, day, ledger, fifo,
+                                                             how == 2 ? 1 : cloud_standin::BillBook::kLinesInParts)
+                       : cloud_standin::BillBook::read(conn, c, day, ledger, fifo);
           ASSERT_EQ(book.bills().size(), plain.size()) << ledger << " " << day << " " << fifo << " " << how;
           for (size_t i = 0; i < plain.size(); ++i) {
             const cloud_standin::BookBill& b = book.bills()[i];

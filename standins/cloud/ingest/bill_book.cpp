@@ -130,6 +130,9 @@ const char* const kLedgersLinesSql =
   " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
 const char* const kAllBillLinesSql = VELMORA_BILL_LINE_COLUMNS ") b";
 const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_ledger = ANY($2::text[])) b";
+// Every bill line in two halves by its voucher's key (below a pivot, and from it or without a voucher).
+const char* const kBillLinesBelowSql = VELMORA_BILL_LINE_COLUMNS " AND b.scope < $2) b";
+const char* const kBillLinesFromSql = VELMORA_BILL_LINE_COLUMNS " AND (b.scope >= $2 OR b.scope IS NULL)) b";
 #undef VELMORA_BILL_LINE_COLUMNS
 #define VELMORA_BILL_VOUCHER_COLUMNS                                                                    \
   "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"    \
@@ -434,25 +437,22 @@ struct PartLines {
   std::vector<std::vector<BillLine>> parts;
 };
 
-// Each part's lines (all but the first part's read beside when a connection is free) and every counting
-// voucher to the day from the two halves of every voucher of the company, `below` and `from` the pivot (the
-// later read here on `conn` when it is not under way), each day compared here (`asOnYmd` is eight digits).
+// Each part's lines (`parts`, a read each: all but the first read beside when a connection is free) and every
+// counting voucher to the day from the two halves of every voucher of the company, `below` and `from` the pivot
+// (the later read here on `conn` when it is not under way), each day compared here (`asOnYmd` is eight digits).
 // None when a voucher's day is not eight digits: the database's order then decides, as `readLines` leaves it to.
-std::optional<PartLines> linesApart(pg_conn* conn, const std::string& company, const std::vector<std::vector<std::string>>& parts,
+using PartRead = std::function<stored_rows::HeldRows(pg_conn*)>;
+std::optional<PartLines> linesApart(pg_conn* conn, const std::string& company, const std::vector<PartRead>& parts,
                                     const std::string& asOnYmd, std::future<stored_rows::HeldRows> below,
                                     std::future<stored_rows::HeldRows> from, const std::string& pivot) {
   PartLines out;
   LineStore& store = *out.store;
   std::vector<std::future<stored_rows::HeldRows>> beside(parts.size());
-  for (size_t i = 1; i < parts.size(); ++i)
-    beside[i] = besideRead<stored_rows::HeldRows>(conn, [company, names = textArray(parts[i])](pg_conn* side) {
-      return stored_rows::HeldRows(side, kSomeBillLinesSql, {company, names});
-    });
+  for (size_t i = 1; i < parts.size(); ++i) beside[i] = besideRead<stored_rows::HeldRows>(conn, parts[i]);
   out.parts.resize(parts.size());
   size_t total = 0;
   for (size_t i = 0; i < parts.size(); ++i) {
-    stored_rows::HeldRows rows =
-        beside[i].valid() ? beside[i].get() : stored_rows::HeldRows(conn, kSomeBillLinesSql, {company, textArray(parts[i])});
+    stored_rows::HeldRows rows = beside[i].valid() ? beside[i].get() : parts[i](conn);
     rows.each([&](const stored_rows::RowView& r) {
       out.parts[i].push_back({viewOf(r, 0), viewOf(r, 1), viewOf(r, 2), viewOf(r, 3), viewOf(r, 4), viewOf(r, 5), viewOf(r, 6)});
     });
@@ -623,7 +623,12 @@ std::vector<BillBook> BillBook::readLedgersApart(pg_conn* conn, const std::strin
   } else {
     parts = {names};
   }
-  std::optional<PartLines> read = linesApart(conn, company, parts, asOnYmd, std::move(below), std::move(from), pivot);
+  std::vector<PartRead> partReads;
+  for (const std::vector<std::string>& part : parts)
+    partReads.push_back([company, names = textArray(part)](pg_conn* c) {
+      return stored_rows::HeldRows(c, kSomeBillLinesSql, {company, names});
+    });
+  std::optional<PartLines> read = linesApart(conn, company, partReads, asOnYmd, std::move(below), std::move(from), pivot);
   if (!read) return whole(names);
   const std::vector<TextRow> opening = openingsBeside.valid() ? openingsBeside.get() : textRows(conn, kLedgersOpeningSql, {company, all});
   // Each part's opening bills, in the order read.
@@ -644,6 +649,34 @@ std::vector<BillBook> BillBook::readLedgersApart(pg_conn* conn, const std::strin
   make(0);
   for (std::future<void>& f : later) f.get();
   return books;
+}
+
+BillBook BillBook::readApart(pg_conn* conn, const std::string& company, const std::string& asOnYmd, bool onAccountToOldest) {
+  using namespace bill_book_rows;
+  const auto atOnce = [&] { return readAtOnce(conn, company, asOnYmd, {}, onAccountToOldest); };
+  if (!isDigitsDay(asOnYmd)) return atOnce();
+  std::string pivot;
+  for (const TextRow& r : textRows(conn, kVoucherKeyEndsSql, {company}))
+    if (r[0] && r[1]) pivot = halfwayKey(*r[0], *r[1]);
+  std::future<stored_rows::HeldRows> below = besideRead<stored_rows::HeldRows>(conn, [company, pivot](pg_conn* side) {
+    return stored_rows::HeldRows(side, kEveryBillVoucherBelowSql, {company, pivot});
+  });
+  if (!below.valid()) return atOnce();
+  std::future<stored_rows::HeldRows> from = besideRead<stored_rows::HeldRows>(conn, [company, pivot](pg_conn* side) {
+    return stored_rows::HeldRows(side, kEveryBillVoucherFromSql, {company, pivot});
+  });
+  std::future<std::vector<TextRow>> openingsBeside =
+      besideRead<std::vector<TextRow>>(conn, [company](pg_conn* side) { return openings(side, company, {}); });
+  const std::vector<PartRead> halves = {
+      [company, pivot](pg_conn* c) { return stored_rows::HeldRows(c, kBillLinesBelowSql, {company, pivot}); },
+      [company, pivot](pg_conn* c) { return stored_rows::HeldRows(c, kBillLinesFromSql, {company, pivot}); }};
+  std::optional<PartLines> read = linesApart(conn, company, halves, asOnYmd, std::move(below), std::move(from), pivot);
+  const std::vector<TextRow> opening = openingsBeside.valid() ? openingsBeside.get() : openings(conn, company, {});
+  if (!read) return atOnce();
+  std::vector<BillLine> all;
+  all.reserve(read->parts[0].size() + read->parts[1].size());
+  for (const std::vector<BillLine>& half : read->parts) all.insert(all.end(), half.begin(), half.end());
+  return buildInParts(opening, orderedLines(*read->store, all), asOnYmd, onAccountToOldest, kLinesInParts);
 }
 
 BillBook BillBook::readAtOnce(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName,

@@ -97,6 +97,12 @@ class BillBook {
                                                 const std::function<std::vector<std::string>()>& ledgerNames,
                                                 bool onAccountToOldest = true);
 
+  // The whole company's book as `read` gives it, its bill lines and its counting vouchers each in two halves
+  // by voucher key and its opening bills, read on side connections of the thread's BillReadsBeside, put in
+  // order and made on several threads: `readAtOnce` when no connection is free.
+  static BillBook readApart(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                            bool onAccountToOldest = true);
+
   const std::vector<BookBill>& bills() const { return bills_; }
   // A ledger's bills in the order they were made; none for a ledger without bills.
   std::vector<const BookBill*> billsOf(const std::string& ledgerName) const;

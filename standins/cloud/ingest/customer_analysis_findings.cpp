@@ -27,18 +27,6 @@ using stored_rows::TextRow;
 
 Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 
-// Each party's net sales (sales less credit notes on ledgers under Sales Accounts, before GST) in the period.
-const char* const kPartySalesSql =
-    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($4::text[]) GROUP BY scope),"
-    " v AS (SELECT key, voucher_type, voucher_party FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
-    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
-    " SELECT v.voucher_party, coalesce(sum(l.paise), 0)::bigint::text"
-    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
-    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
-    " GROUP BY 1";
-
 // Each party's receipts in the period: the party line of its counting receipt vouchers (a credit to him). The
 // vouchers come with their day, type and party off the day index, their class by their type's (the types of
 // receipt class, or a type no master holds whose own name is of it), and each party line off the lines' index
@@ -141,8 +129,7 @@ struct RankingReads {
 RankingReads rankingReads(pg_conn* conn, const FindingScope& s) {
   RankingReads out;
   out.all = customers(conn, s.company);
-  for (const TextRow& r : stored_rows::textRows(conn, kPartySalesSql, {s.company, s.from, s.to, s.salesLedgers}))
-    out.sales[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+  out.sales = partyNetSales(conn, s.company, s.from, s.to, s.salesLedgers);
   for (const TextRow& r : stored_rows::textRows(conn, kPartyReceiptsSql, {s.company, s.from, s.to}))
     out.receipts[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
   return out;
@@ -281,11 +268,19 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
     std::shared_ptr<const BillJourneyBuilder> journeys;
   };
   std::future<Speed> speed = onSide(side, conn, [&ask, &s, side](pg_conn* c) {
+    // The books' version read beside the book, whose lines and vouchers are read in halves on connections of
+    // their own and which is made a share of the ledgers at a time on several threads: one after another,
+    // these were the slowest of the analysis's reads.
+    std::future<std::string> version = onSide(side, c, [&s](pg_conn* v) { return customerBooksFingerprint(v, s.company); });
     const BillReadsBeside beside(side);
+    auto journeys = std::make_shared<const BillJourneyBuilder>(
+        c, s.company, s.to, std::make_shared<const BillBook>(BillBook::readApart(c, s.company, s.to)));
+    const std::string fingerprint = version.get();
     BillJourneyCache once;
+    once.hold(s.company, s.to, fingerprint, journeys);
     Speed out;
-    out.finding = leftOutOnFailure([&] { return customerPaymentSpeed(c, ask, &once); });
-    out.journeys = once.builder(c, s.company, s.to, customerBooksFingerprint(c, s.company));
+    out.finding = leftOutOnFailure([&] { return customerPaymentSpeed(c, ask, &once, fingerprint); });
+    out.journeys = std::move(journeys);
     return out;
   });
   std::future<RankingReads> ranked = onSide(side, conn, [&s](pg_conn* c) { return rankingReads(c, s); });

@@ -4,6 +4,8 @@
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/customer_analysis_findings.h"
+#include "standins/cloud/ingest/customer_position_routes.h"
+#include "standins/cloud/ingest/revenue_flow.h"
 #include "standins/cloud/ingest/customer_analysis_items.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -56,24 +58,8 @@ const char* const kBillsSql =
     "  AND l.line_ledger = ANY($5::text[])"
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
-// Net sales of every party over the two stretches ($4..$5 and $6..$7), in one pass over the days from $2 to $3.
-// Every party's net sales in two periods and whether it sold in the first: the sales-ledger lines summed per
-// voucher off their covering index, and the counting vouchers of the range with their type and party off the
-// day index, so no voucher's jsonb is opened. Joining every line to every voucher's row, as this once did,
-// took each voucher's jsonb apart for its day, type, flags and party: most of the whole analysis's time.
-const char* const kNetSalesSql =
-    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($8::text[]) GROUP BY scope),"
-    " v AS (SELECT key, voucher_day AS day, voucher_type, voucher_party FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
-    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
-    " SELECT v.voucher_party,"
-    " coalesce(sum(l.paise) FILTER (WHERE v.day >= $4 AND v.day <= $5), 0)::bigint::text,"
-    " coalesce(sum(l.paise) FILTER (WHERE v.day >= $6 AND v.day <= $7), 0)::bigint::text,"
-    " (count(*) FILTER (WHERE v.day >= $4 AND v.day <= $5) > 0)::text"
-    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
-    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
-    " GROUP BY 1";
+// Names in the books' collation.
+const char* const kCollatedSql = "SELECT n FROM unnest($1::text[]) AS n ORDER BY n";
 
 // Every party's counting sales and credit notes between two days with their net sales, the company side of
 // a share: the first $4 by day, and how many and how much in all.
@@ -422,14 +408,31 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
     }
   } else {
     const std::string from = std::min(s.from, s.compareFrom), to = std::max(s.to, s.compareTo);
-    for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {s.company, from, to, s.from, s.to, s.compareFrom,
-                                                                       s.compareTo, s.salesLedgers})) {
+    struct Party {
+      std::int64_t net = 0, before = 0;
+      bool sold = false;
+    };
+    std::map<std::string, Party> parties;
+    for (const cloud_standin::VoucherSales& v :
+         cloud_standin::stretchSales(conn, s.company, from, to, s.salesLedgers, {s.from, s.to, s.compareFrom, s.compareTo})) {
+      Party& p = parties[v.party];
+      if (v.inFirst) {
+        p.net += v.paise;
+        p.sold = true;
+      }
+      if (v.inSecond) p.before += v.paise;
+    }
+    // The parties in the books' collation, as the ranking's ties have always stood.
+    std::vector<std::string> names;
+    for (const auto& [name, p] : parties) names.push_back(name);
+    for (const TextRow& r : stored_rows::textRows(conn, kCollatedSql, {revenue_flow::textArray(names)})) {
       const std::string party = r[0].value_or("");
-      const std::int64_t net = num(r[1]), before = num(r[2]);
+      const Party& p = parties.at(party);
+      const std::int64_t net = p.net, before = p.before;
       wholeBefore += before;
       if (party == s.ledgerName) partBefore = before;
       // A party with vouchers only in the comparison has no place among this period's customers.
-      if (r[3].value_or("") != "true") continue;
+      if (!p.sold) continue;
       whole += net;
       if (party.empty()) continue;
       ranked.emplace_back(party, net);

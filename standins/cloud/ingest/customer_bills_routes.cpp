@@ -462,6 +462,13 @@ std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::builder(pg_conn* con
   return held_;
 }
 
+void BillJourneyCache::hold(const std::string& company, const std::string& asOn, const std::string& fingerprint,
+                            std::shared_ptr<const BillJourneyBuilder> made) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = std::move(made);
+  key_ = company + "|" + asOn + "|" + fingerprint;
+}
+
 std::shared_ptr<const BillJourneyBuilder> BillJourneyCache::ledgerBuilder(pg_conn* conn, const std::string& company,
                                                                           const std::string& ledgerName,
                                                                           const std::string& asOn,
@@ -612,7 +619,7 @@ Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
               {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
 }
 
-Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
+Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache, const std::string& fingerprint) {
   cbr::Ask a;
   a.company = cbr::text(request, "company_guid");
   a.ledgerGuid = cbr::text(request, "ledger_guid");
@@ -625,7 +632,7 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
     if (!asked || *asked < 1 || *asked > 100)
       throw IngestRefusalError(400, "invalid_request", "sample_size must be a whole number from 1 to 100");
   }
-  a.fingerprint = customerBooksFingerprint(conn, a.company);
+  a.fingerprint = fingerprint.empty() ? customerBooksFingerprint(conn, a.company) : fingerprint;
   const auto held = cbr::builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
   const BillJourneyBuilder& journeys = *held;
   a.ledgerName = journeys.ledgerNameOf(a.ledgerGuid);

@@ -57,6 +57,9 @@ class BillJourneyCache {
   // `fingerprint`: the company's books version (customerBooksFingerprint).
   std::shared_ptr<const BillJourneyBuilder> builder(pg_conn* conn, const std::string& company, const std::string& asOn,
                                                     const std::string& fingerprint);
+  // A builder already made for the company, day and books version, handed out by `builder` from now on.
+  void hold(const std::string& company, const std::string& asOn, const std::string& fingerprint,
+            std::shared_ptr<const BillJourneyBuilder> made);
   // One ledger's builder (it reads that ledger's bills, and every ledger's only when a journey leans on the
   // books' habit), kept per ledger and day for the books version.
   std::shared_ptr<const BillJourneyBuilder> ledgerBuilder(pg_conn* conn, const std::string& company,
@@ -79,7 +82,9 @@ Json customerReceivablesReport(pg_conn* conn, const Json& request, const Custome
                                BillJourneyCache* cache = nullptr);
 Json customerReceivablesDrill(pg_conn* conn, const Json& request, const CustomerBillsSwitches& switches = {});
 Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr);
-Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr);
+// `fingerprint`: the company's books version when the caller has read it in this transaction.
+Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache = nullptr,
+                          const std::string& fingerprint = {});
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches);

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace customer_position_rows {
@@ -40,19 +43,6 @@ const char* const kLinesSql =
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2 AND v.counts"
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
-// Net credit to the ledgers under Sales Accounts ($4, a text array) by party, on sales and credit notes of the
-// period: the lines summed per voucher off their covering index, the counting vouchers with their type and
-// party off the day index, so no voucher's jsonb is opened.
-const char* const kNetSalesSql =
-    "WITH l AS (SELECT scope, sum(line_paise) AS paise FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = ANY($4::text[]) GROUP BY scope),"
-    " v AS (SELECT key, voucher_type, voucher_party FROM ingest_rows"
-    "  WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
-    " t AS (SELECT name, base_type FROM books_voucher_types($1))"
-    " SELECT v.voucher_party, coalesce(sum(l.paise), 0)::bigint::text"
-    " FROM v JOIN l ON l.scope = v.key LEFT JOIN t ON t.name = v.voucher_type"
-    " WHERE books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')"
-    " GROUP BY 1";
 const char* const kSalesLedgersSql =
     "SELECT coalesce(array_agg(DISTINCT name), '{}'::text[])::text FROM books_ledgers($1) WHERE primary_group = 'Sales Accounts'";
 
@@ -341,34 +331,92 @@ Json customerOverdueMovement(pg_conn* conn, const Json& request, const CustomerP
   return reply;
 }
 
+// The counting sales and credit notes of a stretch of days off the day index, and every line of the sales
+// ledgers off the ledger index, read at once and joined here: the database summed every sales line of the
+// books by voucher before joining the stretch's vouchers, and sorted the parties in the books' collation.
+const char* const kStretchSalesVouchersSql =
+    "WITH t AS (SELECT name, base_type FROM books_voucher_types($1))"
+    " SELECT v.key, v.voucher_party, (v.voucher_day >= $4 AND v.voucher_day <= $5)::text,"
+    "  (v.voucher_day >= $6 AND v.voucher_day <= $7)::text FROM ingest_rows v LEFT JOIN t ON t.name = v.voucher_type"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2"
+    "  AND v.voucher_day <= $3 AND books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')";
+const char* const kSalesLinesSql =
+    "SELECT scope, line_paise::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
+    " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL";
+
+std::vector<VoucherSales> stretchSales(pg_conn* conn, const std::string& company, const std::string& fromYmd,
+                                       const std::string& toYmd, const std::string& salesLedgers,
+                                       const std::array<std::string, 4>& within) {
+  std::future<stored_rows::HeldRows> vouchers = stored_rows::readAside(conn, [&](pg_conn* side) {
+    return stored_rows::HeldRows(side, kStretchSalesVouchersSql,
+                                 {company, fromYmd, toYmd, within[0], within[1], within[2], within[3]});
+  });
+  const stored_rows::HeldRows lines(conn, kSalesLinesSql, {company, salesLedgers});
+  const stored_rows::HeldRows held = vouchers.get();
+  struct Voucher {
+    std::string_view party;
+    bool first = false, second = false, lined = false;
+    std::int64_t paise = 0;
+  };
+  std::unordered_map<std::string_view, Voucher> byKey;
+  held.each([&](const stored_rows::RowView& r) {
+    if (!r.isNull(0)) byKey.emplace(r.text(0), Voucher{r.text(1), r.text(2) == "true", r.text(3) == "true", false, 0});
+  });
+  lines.each([&](const stored_rows::RowView& r) {
+    const auto it = byKey.find(r.text(0));
+    if (it == byKey.end()) return;
+    it->second.lined = true;
+    if (!r.isNull(1)) it->second.paise += std::strtoll(std::string(r.text(1)).c_str(), nullptr, 10);
+  });
+  std::vector<VoucherSales> out;
+  for (const auto& [key, v] : byKey)
+    if (v.lined) out.push_back({std::string(v.party), v.paise, v.first, v.second});
+  return out;
+}
+
+std::map<std::string, std::int64_t> partyNetSales(pg_conn* conn, const std::string& company, const std::string& fromYmd,
+                                                  const std::string& toYmd, const std::string& salesLedgers) {
+  std::map<std::string, std::int64_t> out;
+  for (const VoucherSales& v : stretchSales(conn, company, fromYmd, toYmd, salesLedgers)) out[v.party] += v.paise;
+  return out;
+}
+
 Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw) {
   const Ask a = readAsk(conn, request);
   const std::string fy = stored_rows::financialYearStart(a.to);
+  // Every debtor's balance is read beside the net sales: the two were most of the answer, one after the other.
+  struct Owed {
+    std::int64_t customer = 0, all = 0;
+  };
+  std::future<Owed> owed = stored_rows::readAside(conn, [&a](pg_conn* side) {
+    const books_model::Books books(side, a.company);
+    std::vector<TextRow> debtors;
+    std::vector<std::string> names;
+    for (const TextRow& r : stored_rows::textRows(side, kLedgersSql, {a.company}))
+      if (books.under(r[1].value_or(""), "Sundry Debtors")) {
+        debtors.push_back(r);
+        names.push_back(r[0].value_or(""));
+      }
+    const std::map<std::string, std::int64_t> balances =
+        stored_rows::ledgerOpeningsPaise(side, a.company, names, addDays(a.to, 1), books);
+    Owed out;
+    for (const TextRow& r : debtors) {
+      const std::int64_t owes = -balances.at(r[0].value_or(""));
+      if (owes <= 0) continue;
+      out.all += owes;
+      if (r[0].value_or("") == a.ledgerName) out.customer = owes;
+    }
+    return out;
+  });
   std::int64_t customerSales = 0, companySales = 0;
   const std::vector<TextRow> salesLedgers = stored_rows::textRows(conn, kSalesLedgersSql, {a.company});
   const std::string salesNames = salesLedgers.empty() ? "{}" : salesLedgers[0][0].value_or("{}");
-  for (const TextRow& r : stored_rows::textRows(conn, kNetSalesSql, {a.company, fy, a.to, salesNames})) {
-    const std::int64_t net = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+  for (const auto& [party, net] : partyNetSales(conn, a.company, fy, a.to, salesNames)) {
     companySales += net;
-    if (r[0].value_or("") == a.ledgerName) customerSales += net;
+    if (party == a.ledgerName) customerSales += net;
   }
-  const books_model::Books books(conn, a.company);
-  const std::string after = addDays(a.to, 1);
-  std::int64_t customerOwes = 0, allOwe = 0;
-  std::vector<TextRow> debtors;
-  std::vector<std::string> names;
-  for (const TextRow& r : stored_rows::textRows(conn, kLedgersSql, {a.company}))
-    if (books.under(r[1].value_or(""), "Sundry Debtors")) {
-      debtors.push_back(r);
-      names.push_back(r[0].value_or(""));
-    }
-  const std::map<std::string, std::int64_t> balances = stored_rows::ledgerOpeningsPaise(conn, a.company, names, after, books);
-  for (const TextRow& r : debtors) {
-    const std::int64_t owes = -balances.at(r[0].value_or(""));
-    if (owes <= 0) continue;
-    allOwe += owes;
-    if (r[0].value_or("") == a.ledgerName) customerOwes = owes;
-  }
+  const Owed o = owed.get();
+  const std::int64_t customerOwes = o.customer, allOwe = o.all;
   const auto section = [](std::int64_t part, std::int64_t whole, const char* none) {
     Json s{{"customer_amount", decimalText(part)}, {"company_amount", decimalText(whole)}};
     if (whole > 0) {

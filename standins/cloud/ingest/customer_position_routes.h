@@ -15,7 +15,12 @@
 // echoed as asked.
 #include "core/json.h"
 
+#include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -36,6 +41,22 @@ struct CustomerPositionSwitches {
 Json customerOverdueMovement(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
 Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
 Json customerBuyingPaymentTrend(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
+
+// The counting sales and credit notes from `fromYmd` to `toYmd` with a line on a ledger of `salesLedgers` (a
+// text[] literal), each with its party, day and net credit to those ledgers (before GST; 0 when its lines
+// carry no amount), in no particular order.
+// `within`: two stretches of days each voucher is placed in or not, as the database compares the days.
+struct VoucherSales {
+  std::string party;
+  std::int64_t paise = 0;
+  bool inFirst = false, inSecond = false;
+};
+std::vector<VoucherSales> stretchSales(pg_conn* conn, const std::string& company, const std::string& fromYmd,
+                                       const std::string& toYmd, const std::string& salesLedgers,
+                                       const std::array<std::string, 4>& within = {});
+// Each party's net sales over those vouchers: a party with one has an entry.
+std::map<std::string, std::int64_t> partyNetSales(pg_conn* conn, const std::string& company, const std::string& fromYmd,
+                                                  const std::string& toYmd, const std::string& salesLedgers);
 
 void registerCustomerPositionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerPositionSwitches> switches);

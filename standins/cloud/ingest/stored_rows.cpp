@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <list>
+#include <future>
 #include <mutex>
 #include <utility>
 #include <set>
@@ -375,6 +376,15 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
     bool revenue = false;
   };
   std::map<std::string, First> first;
+  // The counting vouchers before the day (whether on or after the year's start) are read beside the ledgers
+  // and their lines: on a large company each of the three is a good part of the read.
+  const std::string yearStart = financialYearStart(fromYmd);
+  std::future<HeldRows> before = readAside(conn, [&company, &fromYmd, &yearStart](pg_conn* side) {
+    return HeldRows(side,
+                    "SELECT key, (voucher_day >= $3)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                    " AND voucher_day IS NOT NULL AND voucher_day < $2 AND key IS NOT NULL",
+                    {company, fromYmd, yearStart});
+  });
   eachRow(conn,
           "SELECT row->>'name', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'parent', '')"
@@ -386,36 +396,33 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
           });
   // A revenue ledger counts the lines of the day's financial year alone, and its opening only in the year the
   // books begin.
-  const std::string yearStart = financialYearStart(fromYmd);
   std::optional<std::string> begins;
   for (auto& [name, f] : first) {
     if (!f.revenue) continue;
     if (!begins) begins = booksBegin(conn, company);
     if (!begins->empty() && *begins < yearStart) f.opening = 0;
   }
-  // The counting vouchers before the day (whether on or after the year's start), and the lines of the ledgers.
-  std::unordered_map<std::string, bool> vouchers;
-  eachRow(conn,
-          "SELECT key, (voucher_day >= $3)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-          " AND voucher_day IS NOT NULL AND voucher_day < $2 AND key IS NOT NULL",
-          {company, fromYmd, yearStart},
-          [&](const RowView& r) { vouchers.emplace(std::string(r.text(0)), r.text(1) == "true"); });
+  // The lines of the ledgers, counted on those vouchers.
   std::vector<std::string> names;
   names.reserve(out.size());
   for (const auto& [name, paise] : out) names.push_back(name);
+  const HeldRows ledgerLines(conn,
+                             "SELECT line_ledger, scope, coalesce(line_paise, 0)::text FROM ingest_rows"
+                             " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
+                             " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL",
+                             {company, revenue_flow::textArray(names)});
+  const HeldRows counting = before.get();
+  std::unordered_map<std::string_view, bool> vouchers;
+  counting.each([&](const RowView& r) { vouchers.emplace(r.text(0), r.text(1) == "true"); });
   std::unordered_map<std::string, std::int64_t> lines;
-  eachRow(conn,
-          "SELECT line_ledger, scope, coalesce(line_paise, 0)::text FROM ingest_rows"
-          " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
-          " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL",
-          {company, revenue_flow::textArray(names)}, [&](const RowView& r) {
-            const auto v = vouchers.find(std::string(r.text(1)));
-            if (v == vouchers.end()) return;
-            const std::string name(r.text(0));
-            const auto f = first.find(name);
-            if (f != first.end() && f->second.revenue && !v->second) return;
-            lines[name] += std::strtoll(std::string(r.text(2)).c_str(), nullptr, 10);
-          });
+  ledgerLines.each([&](const RowView& r) {
+    const auto v = vouchers.find(r.text(1));
+    if (v == vouchers.end()) return;
+    const std::string name(r.text(0));
+    const auto f = first.find(name);
+    if (f != first.end() && f->second.revenue && !v->second) return;
+    lines[name] += std::strtoll(std::string(r.text(2)).c_str(), nullptr, 10);
+  });
   for (auto& [name, paise] : out) {
     const auto f = first.find(name);
     const auto l = lines.find(name);
