@@ -1024,25 +1024,48 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
   std::erase_if(cells, [](const Cell& c) { return c.change == 0; });
   for (Cell& c : cells) c.key = std::uint64_t(customerRank[c.key >> 32]) << 32 | itemRank[c.key & 0xffffffffu];
   std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
-  std::string out = "[";
+  // Written in runs at once, each on a thread of its own, then put together: a year against a year writes
+  // some twenty megabytes.
+  const size_t runs = std::clamp<size_t>(cells.size() / 4096, 1, 4);
+  std::vector<std::string> texts(runs);
+  const auto write = [&](size_t k) {
+    std::string& out = texts[k];
+    const size_t begin = cells.size() * k / runs, end = cells.size() * (k + 1) / runs;
+    std::size_t size = 0;
+    for (size_t i = begin; i < end; ++i)
+      size += 100 + cells[i].customer.size() + cells[i].customerName.size() + cells[i].item.size() + cells[i].itemName.size();
+    out.reserve(size);
+    for (size_t i = begin; i < end; ++i) {
+      const Cell& c = cells[i];
+      if (i > begin) out += ',';
+      out += "{\"customer_guid\":";
+      jsonText(out, c.customer);
+      out += ",\"customer_name\":";
+      jsonText(out, c.customerName);
+      out += ",\"item_guid\":";
+      jsonText(out, c.item);
+      out += ",\"item_name\":";
+      jsonText(out, c.itemName);
+      out += ",\"change\":\"";
+      out += decimal(c.change);
+      out += "\"}";
+    }
+  };
+  std::vector<std::future<void>> writing;
+  for (size_t k = 1; k < runs; ++k) writing.push_back(std::async(std::launch::async, write, k));
+  write(0);
+  for (auto& w : writing) w.get();
   std::size_t size = 2;
-  for (const Cell& c : cells) size += 100 + c.customer.size() + c.customerName.size() + c.item.size() + c.itemName.size();
+  for (const std::string& t : texts) size += t.size() + 1;
+  std::string out = "[";
   out.reserve(size);
-  for (const Cell& c : cells) {
+  for (const std::string& t : texts) {
+    if (t.empty()) continue;
     if (out.size() > 1) out += ',';
-    out += "{\"customer_guid\":";
-    jsonText(out, c.customer);
-    out += ",\"customer_name\":";
-    jsonText(out, c.customerName);
-    out += ",\"item_guid\":";
-    jsonText(out, c.item);
-    out += ",\"item_name\":";
-    jsonText(out, c.itemName);
-    out += ",\"change\":\"";
-    out += decimal(c.change);
-    out += "\"}";
+    out += t;
   }
   out += ']';
+  std::thread([gone = std::move(texts)] {}).detach();
   return out;
 }
 
