@@ -438,8 +438,18 @@ class PeriodBuilder {
     for (std::deque<std::string>& t : part.texts) out.texts.push_back(std::move(t));
   }
 
-  // The lines' costs at the items' rates, once every line is in; then the bills in bill order.
-  static void finish(PeriodLines& out_) {
+  // The bills in bill order: by day, then number, else as they came. A part's days are its own, so parts
+  // each put in bill order are in bill order one after another.
+  static void order(PeriodLines& out) {
+    std::stable_sort(out.bills.begin(), out.bills.end(), [](const BillLine& a, const BillLine& b) {
+      if (a.day != b.day) return *a.day < *b.day;  // each text is kept once: another one is another text
+      return a.number != b.number && *a.number < *b.number;
+    });
+  }
+
+  // The lines' costs at the items' rates, once every line is in; then the bills in bill order (unless each
+  // part was put in it already).
+  static void finish(PeriodLines& out_, bool ordered = false) {
     std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID
     for (const BillLine& b : out_.bills) {
       auto [rated, unseen] = rateOf.try_emplace(b.itemGuid, nullptr);
@@ -454,10 +464,7 @@ class PeriodBuilder {
       l.margin += sign * (b.value - cost);
       l.cost += sign * cost;
     }
-    std::stable_sort(out_.bills.begin(), out_.bills.end(), [](const BillLine& a, const BillLine& b) {
-      if (a.day != b.day) return *a.day < *b.day;  // each text is kept once: another one is another text
-      return a.number != b.number && *a.number < *b.number;
-    });
+    if (!ordered) order(out_);
   }
 
  private:
@@ -585,6 +592,7 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
         if (part.rates) b.held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, part.to});
         PeriodBuilder built(b.part);
         b.held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
+        PeriodBuilder::order(b.part);
         return b;
       }));
     }
@@ -610,12 +618,13 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
       ratesSpent[k].push_back(rates[k].get());
       ratesSpent[k].back().each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
     }
-    PeriodBuilder::finish(*outs[k]);
+    PeriodBuilder::finish(*outs[k], true);
   };
   std::vector<std::future<void>> building;
   for (size_t k = 1; k < periods.size(); ++k) building.push_back(std::async(std::launch::async, gather, k));
   auto first = std::make_unique<PeriodBuilder>(*outs[0]);
   stored_rows::eachRow(conn, kMarginLinesSql, {company, parts[0][0].from, parts[0][0].to}, [&](const stored_rows::RowView& r) { first->add(r); });
+  PeriodBuilder::order(*outs[0]);
   if (parts[0][0].rates)
     stored_rows::eachRow(conn, kCostRatesSql, {company, parts[0][0].to}, [&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
   gather(0);
