@@ -183,8 +183,11 @@ class Reader {
   void restInParts(Json::array_t& list, int depth) {
     std::vector<const char*> starts{p_};
     const ptrdiff_t share = (end_ - p_) / kParts;
-    for (int k = 1; k < kParts; ++k)
-      if (const char* guess = itemStart(starts.back() + share); guess && guess > starts.back()) starts.push_back(guess);
+    for (int k = 1; k < kParts && end_ - starts.back() > share; ++k) {
+      const char* guess = itemStart(starts.back() + share);
+      if (!guess) break;
+      starts.push_back(guess);
+    }
     struct Part {
       std::vector<Json> items;
       const char* stop = nullptr;  // just past the list's end when it ended it
