@@ -48,6 +48,19 @@
 // against 1.22 side by side). Comparisons read later 105.7 to 152.8 ms, bills 208.8, total 61.6 ms; (a) 2.05
 // (103.6 / 50.5 ms, NOT met on that run; 1.49 on the run before, the code it times unchanged) and 1.51 times, (b)
 // 1.8 ms, (d) 0.573 ms.
+// Then (31 December) with each part of a period built on its own connection's thread as its rows come in and
+// put in bill order there, each voucher's row taken apart once for all its fields (each field read alone had
+// unpacked a compressed row again: a quarter's read 145-193 -> 95-103 ms in the database), the company's bills
+// and the change cells written in four runs at once, and the client reading a list of megabytes in four parts
+// at once (its read of a 16 MB reply was some 90-115 ms of every first answer). Both builds side by side (load
+// average 3 to 5.6 beside the two runs, the replies byte-identical): the bills answer first of a period 542.6
+// -> 310.0 ms, a comparison with both years unread 624.4 -> 507.1, with the earlier year unread 499.7 -> 346.7;
+// earlier that hour 470.6 -> 313.7, 610.8 -> 479.4, 537.3 -> 393.5. Then the final code alone (load average 3.4
+// to 4.1): the bills answer first of a period 285.7 ms (min 258.0, first 310.5), met on that run; a comparison
+// with both years unread 444.5 (min 377.3), NOT met; with the earlier year unread 327.4 (min 298.0), NOT met.
+// Of a first comparison the two years' walk in eight parts still takes some 150-250 ms. Comparisons read later
+// 83.6 to 93.5 ms, bills 186.6, total 47.0, highest profit by bills 143.8 ms; (a) 1.49 and 1.68 times, (b) 2.7
+// ms, (c) 1.671 us a row, (d) 0.605 ms, all met.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <future>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +49,7 @@ class KeyIndex {
 
 class Reader {
  public:
-  Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
+  Reader(const char* begin, const char* end, bool split = true) : p_(begin), end_(end), split_(split) {}
 
   Json document() {
     // A byte-order mark before the text is read past, as the general parser does.
@@ -145,7 +148,9 @@ class Reader {
       ++p_;
       return Json::array();
     }
-    for (;;) {
+    Json out = Json::array();
+    auto& list = out.get_ref<Json::array_t&>();
+    for (size_t read = 0;; ++read) {
       skipSpace();
       items_.push_back(value(depth + 1));
       skipSpace();
@@ -153,14 +158,103 @@ class Reader {
       ++p_;
       if (c == ']') break;
       if (c != ',') throw Malformed{};
+      // A list still going after many items, with megabytes of text left: the rest is read in parts at once.
+      if (read == kItemsBeforeSplit && split_ && end_ - p_ >= kSplitBytes) {
+        list.reserve(items_.size() - base);
+        for (size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
+        items_.resize(base);
+        restInParts(list, depth);
+        return out;
+      }
     }
-    Json out = Json::array();
-    auto& list = out.get_ref<Json::array_t&>();
     list.reserve(items_.size() - base);
     for (size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
     items_.resize(base);
     return out;
   }
+
+  // The items of a list from p_ (just past a comma) to its end, read in parts on threads of their own. Each
+  // part after the first starts at a guess: just past a comma between a closing and an opening bracket, an
+  // even share of the text on. A part reads items until, at a comma after a whole item, the next guess
+  // starts there (or the list ends); one that reads past a guess goes on to the next. So a part read from a
+  // place known to start an item ends on the start of another such part, and those parts, chained from the
+  // first, give the items one reading gives. The parts from guesses that were wrong (inside a text, inside an
+  // item, past the list) are never in the chain, and what they read is dropped.
+  void restInParts(Json::array_t& list, int depth) {
+    std::vector<const char*> starts{p_};
+    const ptrdiff_t share = (end_ - p_) / kParts;
+    for (int k = 1; k < kParts && end_ - starts.back() > share; ++k) {
+      const char* guess = itemStart(starts.back() + share);
+      if (!guess) break;
+      starts.push_back(guess);
+    }
+    struct Part {
+      std::vector<Json> items;
+      const char* stop = nullptr;  // just past the list's end when it ended it
+      size_t next = 0;             // the part it ended on the start of; none when it ended the list
+      std::exception_ptr failed;
+    };
+    std::vector<Part> parts(starts.size());
+    const auto readPart = [&, depth](size_t k) {
+      Part& part = parts[k];
+      Reader r(starts[k], end_, false);
+      size_t next = k + 1;
+      try {
+        for (;;) {
+          r.skipSpace();
+          part.items.push_back(r.value(depth + 1));
+          r.skipSpace();
+          const char c = r.peek();
+          ++r.p_;
+          if (c == ']') {
+            next = 0;
+            break;
+          }
+          if (c != ',') throw Malformed{};
+          while (next < starts.size() && starts[next] < r.p_) ++next;
+          if (next < starts.size() && starts[next] == r.p_) break;
+        }
+      } catch (...) {
+        part.failed = std::current_exception();
+      }
+      part.stop = r.p_;
+      part.next = next;
+    };
+    std::vector<std::future<void>> reading;
+    for (size_t k = 1; k < starts.size(); ++k) reading.push_back(std::async(std::launch::async, readPart, k));
+    readPart(0);
+    for (auto& f : reading) f.wait();
+    for (size_t k = 0;;) {
+      Part& part = parts[k];
+      if (part.failed) std::rethrow_exception(part.failed);
+      list.reserve(list.size() + part.items.size());
+      for (Json& item : part.items) list.push_back(std::move(item));
+      if (part.next == 0) {
+        p_ = part.stop;
+        break;
+      }
+      k = part.next;
+    }
+  }
+
+  // Just past the first comma at or after `from` that lies between a closing bracket and an opening one
+  // (spaces aside): where an item of a list of lists or objects may start. None when there is none.
+  const char* itemStart(const char* from) const {
+    for (const char* c = from; c < end_; ++c) {
+      if (*c != ',') continue;
+      const char* before = c;
+      while (before > from && (before[-1] == ' ' || before[-1] == '\n' || before[-1] == '\r' || before[-1] == '\t')) --before;
+      if (before == from || (before[-1] != '}' && before[-1] != ']')) continue;
+      const char* after = c + 1;
+      while (after < end_ && (*after == ' ' || *after == '\n' || *after == '\r' || *after == '\t')) ++after;
+      if (after < end_ && (*after == '{' || *after == '[')) return c + 1;
+    }
+    return nullptr;
+  }
+
+  static constexpr size_t kItemsBeforeSplit = 1024;
+  static constexpr ptrdiff_t kSplitBytes = 2 << 20;
+  static constexpr int kParts = 4;
 
   static int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -370,6 +464,7 @@ class Reader {
   const char* end_;
   std::vector<std::pair<std::string, Json>> members_;
   std::vector<Json> items_;
+  bool split_;  // a large list may be read in parts (not in a part itself)
 };
 
 }  // namespace

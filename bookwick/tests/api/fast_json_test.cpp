@@ -176,6 +176,57 @@ TEST(FastJson, AgreesOnGeneratedDocuments) {
   }
 }
 
+// A list of megabytes is read in parts at once from guessed places: texts and items holding the bytes a
+// guess looks for ("},{" and "],["), the list before more of the document, and faults late in the list
+// must all come out as one reading gives them.
+TEST(FastJson, ListsOfMegabytesAgreeWhereverTheirPartsStart) {
+  // Items of their own shapes, and every `tricky`th holding those bytes inside texts and lists of its own.
+  const auto bigList = [](int items, int shift, int tricky) {
+    std::string list = "[";
+    for (int i = 0; i < items; ++i) {
+      if (i) list += i % 7 == 0 ? ", " : ",";
+      list += "{\"n\":" + std::to_string(i) + ",\"s\":\"" + std::string(size_t((i + shift) % 40), 'x');
+      if (i % tricky == 0) list += "],[{y\\\"},{\",\"p\":[{\"a\":\"},{\"},{\"b\":[[" + std::to_string(i % 13) + "],[2]]}]}";
+      else list += "\",\"v\":[" + std::to_string(i % 5) + ",2.5]}";
+    }
+    return list + "]";
+  };
+  const auto expectSame = [](const std::string& text, const char* what) {
+    SCOPED_TRACE(what);
+    bool generalOk = true;
+    Json general;
+    try {
+      general = Json::parse(text);
+    } catch (const std::exception&) {
+      generalOk = false;
+    }
+    bool fastOk = true;
+    Json fast;
+    try {
+      fast = fast_json::parse(std::string_view(text));
+    } catch (const FormatError&) {
+      fastOk = false;
+    }
+    ASSERT_EQ(fastOk, generalOk);
+    if (generalOk) EXPECT_TRUE(fast.dump() == general.dump());
+  };
+  for (const auto& [shift, tricky] : {std::pair{0, 1}, std::pair{3, 2}, std::pair{29, 97}}) {
+    const std::string list = bigList(60000 + shift, shift, tricky);
+    ASSERT_GT(list.size(), size_t(5) << 19);  // past what is read in parts
+    expectSame(list, "the list alone");
+    expectSame("{\"ok\":true,\"data\":{\"rows\":" + list + ",\"after\":[{\"a\":1},{\"b\":[[1],[2]]}],\"z\":\"},{\"}}", "more after it");
+    std::string late = list;
+    late.replace(late.size() - 40, 1, "?");
+    expectSame(late, "a fault near its end");
+    expectSame(list.substr(0, list.size() - 1), "cut short");
+    expectSame(list.substr(0, list.size() - 1) + ",]", "a comma before its end");
+  }
+  std::string numbers = "[";
+  for (std::int64_t i = 0; i < 400000; ++i) numbers += std::to_string(i * 7919) + ",";
+  numbers.back() = ']';
+  expectSame(numbers, "a list of numbers, where no part can be guessed");
+}
+
 TEST(FastJson, RefusesNestingTooDeepToRead) {
   const std::string deep = std::string(fast_json::kMaxDepth + 10, '[') + std::string(fast_json::kMaxDepth + 10, ']');
   EXPECT_THROW(fast_json::parse(std::string_view(deep)), FormatError);

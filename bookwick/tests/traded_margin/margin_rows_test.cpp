@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace margin_rows_test {
 
@@ -108,6 +109,37 @@ TEST_F(MarginRows, AVouchersLinesKeepTheirWrittenOrderWhereverTheTableHoldsThem)
                             {"toDate", "20240430"}}));
   ASSERT_EQ(reply["bills"].size(), std::size(items)) << reply.dump().substr(0, 600);
   for (size_t i = 0; i < std::size(items); ++i) EXPECT_EQ(reply["bills"][i]["item_guid"], items[i]) << i;
+}
+
+// A voucher counts unless one of its flags is set, in each form the books send one: true, a non-zero number,
+// or "1", "true" or "Yes".
+TEST_F(MarginRows, EachFormOfAFlagLeavesItsVoucherOut) {
+  struct Case {
+    const char* guid;
+    Json flags;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"v-true", Json{{"is_cancelled", true}}, false},    {"v-yes", Json{{"is_optional", "Yes"}}, false},
+      {"v-one", Json{{"is_deleted", "1"}}, false},        {"v-word", Json{{"is_cancelled", "true"}}, false},
+      {"v-half", Json{{"is_deleted", 0.5}}, false},       {"v-no", Json{{"is_cancelled", "No"}}, true},
+      {"v-zero", Json{{"is_optional", "0"}}, true},       {"v-null", Json{{"is_deleted", nullptr}}, true},
+      {"v-false", Json{{"is_optional", false}}, true},    {"v-list", Json{{"is_cancelled", Json::array({1})}}, true},
+      {"v-none", Json::object(), true},
+  };
+  int day = 10;
+  for (const Case& c : cases) {
+    voucher(c.guid, "202404" + std::to_string(day++), std::string("S/") + c.guid, "Sales", c.flags);
+    put("voucher_inventory_entries", c.guid, {}, Json{{"stock_item_guid", "item-fan"}, {"stock_item_name", "Fan"}, {"amount", 100}, {"actual_qty", 1}});
+  }
+  const Json reply = Json::parse(cloud_standin::customerTradedMarginText(
+      pg.connection(), Json{{"companyGuid", kCompany}, {"questionId", "stock.customer_traded_margin_bills"}, {"fromDate", "20240401"},
+                            {"toDate", "20240430"}}));
+  std::vector<std::string> listed, expected;
+  for (const Json& b : reply["bills"]) listed.push_back(b["voucher_guid"].get<std::string>());
+  for (const Case& c : cases)
+    if (c.counts) expected.push_back(c.guid);
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace margin_rows_test

@@ -208,6 +208,12 @@ const char* const kCostRatesSql =
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date', id DESC";
 
+// books_flag of a field already taken out of its row: a row taken apart once for all its fields rather than
+// once for each (a large one is stored compressed, and each field read from it unpacked it again).
+#define FLAG_OF(f)                                                                                             \
+  "CASE jsonb_typeof(" f ") WHEN 'boolean' THEN (" f ")::boolean WHEN 'number' THEN (" f " #>> '{}')::numeric <> 0" \
+  " WHEN 'string' THEN " f " #>> '{}' IN ('1', 'true', 'Yes') ELSE false END"
+
 // The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
 // (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
 // credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. The vouchers are
@@ -227,11 +233,11 @@ const char* const kMarginLinesSql =
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
     "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END),"
-    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, r.row->>'voucher_guid' AS voucher_guid,"
-    "  r.row->>'voucher_number' AS voucher_number, r.row->>'party_ledger_guid' AS party_ledger_guid,"
-    "  r.row->>'party_ledger_name' AS party_ledger_name"
-    "  FROM w CROSS JOIN LATERAL (SELECT r.row FROM ingest_rows r WHERE r.id = w.id) r"
-    "  WHERE NOT (books_flag(r.row, 'is_cancelled') OR books_flag(r.row, 'is_optional') OR books_flag(r.row, 'is_deleted')))"
+    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, r.voucher_guid, r.voucher_number, r.party_ledger_guid, r.party_ledger_name"
+    "  FROM w CROSS JOIN LATERAL (SELECT x.* FROM ingest_rows r CROSS JOIN LATERAL jsonb_to_record(r.row) AS x(voucher_guid text,"
+    "   voucher_number text, party_ledger_guid text, party_ledger_name text, is_cancelled jsonb, is_optional jsonb, is_deleted jsonb)"
+    "   WHERE r.id = w.id) r"
+    "  WHERE NOT (" FLAG_OF("r.is_cancelled") " OR " FLAG_OF("r.is_optional") " OR " FLAG_OF("r.is_deleted") "))"
     " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
     "  x.paise::bigint::text, x.qty, coalesce(v.voucher_guid, v.key), v.voucher_number"
     " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
@@ -244,6 +250,7 @@ const char* const kMarginLinesSql =
     "  coalesce(i.item_sale_texts[4], abs(coalesce(CASE WHEN jsonb_typeof(r.row->'actual_qty') = 'number'"
     "   THEN (r.row->>'actual_qty')::numeric"
     "   ELSE substring(replace(r.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text) AS qty) x";
+#undef FLAG_OF
 
 // Every purchase line of the items up to a day: item key, day, voucher number, value in paise, quantity.
 const char* const kPurchaseLinesSql =
@@ -334,7 +341,9 @@ struct PeriodLines {
   std::vector<Line> lines;
   std::vector<BillLine> bills;  // in bill order: by day, then number
   std::unordered_map<std::string, Decimal> rates;  // each item's cost rate as on the period's end, by its GUID
-  std::deque<std::string> texts;                   // what the lines and bills point at
+  // What the lines and bills point at: one store for each part the period was read in (the parts' days never
+  // meet, so a day's text is still kept once), moved whole so that nothing in them moves.
+  std::deque<std::deque<std::string>> texts;
 };
 struct LineCache {
   std::mutex mutex;
@@ -372,17 +381,17 @@ struct ReadTransaction {
 // Builds a period's lines from kMarginLinesSql's rows, given in their order.
 class PeriodBuilder {
  public:
-  explicit PeriodBuilder(PeriodLines& out) : out_(out) {}
+  explicit PeriodBuilder(PeriodLines& out) : out_(out), texts_(out.texts.emplace_back()) {}
 
   void add(const stored_rows::RowView& r) {
     const std::string_view day = r.text(0), partyGuid = r.text(1), partyName = r.text(2), voucher = r.text(8), number = r.text(9);
     // A voucher's lines come together: its texts are kept once for all of them.
     if (!voucher_ || day != last_[0] || partyGuid != last_[1] || partyName != last_[2] || voucher != last_[3] || number != last_[4]) {
-      day_ = days_.keep(day, out_.texts);
-      voucher_ = &out_.texts.emplace_back(voucher);
-      number_ = &out_.texts.emplace_back(number);
-      party_ = names_.keep(partyName, out_.texts);
-      customer_ = partyGuid.empty() ? party_ : names_.keep(partyGuid, out_.texts);
+      day_ = days_.keep(day, texts_);
+      voucher_ = &texts_.emplace_back(voucher);
+      number_ = &texts_.emplace_back(number);
+      party_ = names_.keep(partyName, texts_);
+      customer_ = partyGuid.empty() ? party_ : names_.keep(partyGuid, texts_);
       last_[0] = *day_;
       last_[1] = partyGuid.empty() ? std::string_view() : std::string_view(*customer_);
       last_[2] = *party_;
@@ -390,10 +399,10 @@ class PeriodBuilder {
       last_[4] = *number_;
     }
     const std::string_view itemGuid = r.text(3), itemName = r.text(4), value = r.text(6);
-    const std::string* guid = names_.keep(itemGuid, out_.texts);
+    const std::string* guid = names_.keep(itemGuid, texts_);
     Item& item = items_[guid];
     if (!item.name || *item.name != itemName) {
-      item.name = names_.keep(itemName, out_.texts);
+      item.name = names_.keep(itemName, texts_);
       item.key = itemGuid.empty() ? item.name : guid;
     }
     BillLine& b = out_.bills.emplace_back();
@@ -419,8 +428,28 @@ class PeriodBuilder {
     if (b.quantity) l.qty += sign * millionths(*b.quantity);
   }
 
-  // The lines' costs at the items' rates, once every line is in; then the bills in bill order.
-  void finish() {
+  // Another part's lines, of later days, after these: its texts stay where they are.
+  static void append(PeriodLines& out, PeriodLines&& part) {
+    const std::uint32_t first = std::uint32_t(out.lines.size());
+    out.lines.insert(out.lines.end(), part.lines.begin(), part.lines.end());
+    const size_t at = out.bills.size();
+    out.bills.insert(out.bills.end(), std::make_move_iterator(part.bills.begin()), std::make_move_iterator(part.bills.end()));
+    for (size_t i = at; i < out.bills.size(); ++i) out.bills[i].line += first;
+    for (std::deque<std::string>& t : part.texts) out.texts.push_back(std::move(t));
+  }
+
+  // The bills in bill order: by day, then number, else as they came. A part's days are its own, so parts
+  // each put in bill order are in bill order one after another.
+  static void order(PeriodLines& out) {
+    std::stable_sort(out.bills.begin(), out.bills.end(), [](const BillLine& a, const BillLine& b) {
+      if (a.day != b.day) return *a.day < *b.day;  // each text is kept once: another one is another text
+      return a.number != b.number && *a.number < *b.number;
+    });
+  }
+
+  // The lines' costs at the items' rates, once every line is in; then the bills in bill order (unless each
+  // part was put in it already).
+  static void finish(PeriodLines& out_, bool ordered = false) {
     std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID
     for (const BillLine& b : out_.bills) {
       auto [rated, unseen] = rateOf.try_emplace(b.itemGuid, nullptr);
@@ -435,10 +464,7 @@ class PeriodBuilder {
       l.margin += sign * (b.value - cost);
       l.cost += sign * cost;
     }
-    std::stable_sort(out_.bills.begin(), out_.bills.end(), [](const BillLine& a, const BillLine& b) {
-      if (a.day != b.day) return *a.day < *b.day;  // each text is kept once: another one is another text
-      return a.number != b.number && *a.number < *b.number;
-    });
+    if (!ordered) order(out_);
   }
 
  private:
@@ -468,6 +494,7 @@ class PeriodBuilder {
     }
   };
   PeriodLines& out_;
+  std::deque<std::string>& texts_;
   Kept days_, names_;
   std::unordered_map<const std::string*, Item> items_;  // by the item's GUID
   std::unordered_map<At, size_t, AtHash> at_;
@@ -478,8 +505,9 @@ class PeriodBuilder {
 // Periods' lines, each summed by day, customer and item in the order first met, and each as a bill line. Every
 // period is read in parts at once, all the periods' parts together: the first part on the
 // request's connection, the others on side connections beside it, all in one snapshot (so they add up to one
-// reading of the books). Each period's lines are built on a thread of their own as their parts come in, the
-// first's on this one. Each period's items' rates as on its end are read on a connection of their own beside
+// reading of the books). Each part's lines are built on its connection's thread as soon as its rows are in,
+// and each period's parts are then put together in order on a thread of their own (the first's on this
+// one). Each period's items' rates as on its end are read on a connection of their own beside
 // the parts (on its last part's when too few connections can be had).
 void readPeriods(pg_conn* conn, const std::string& company, const std::vector<std::pair<std::string, std::string>>& periods,
                  const std::vector<PeriodLines*>& outs) {
@@ -510,7 +538,7 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
       for (const TextRow& r : textRows(conn, kCostRatesSql, {company, to}))
         if (const auto d = decimalOf(r[1].value_or(""))) outs[k]->rates[r[0].value_or("")] = *d;
       stored_rows::eachRow(conn, kMarginLinesSql, {company, from, to}, [&](const stored_rows::RowView& r) { built.add(r); });
-      built.finish();
+      PeriodBuilder::finish(*outs[k]);
     }
     return;
   }
@@ -544,8 +572,13 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   for (const char c : id)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') set += c;  // its id is hex digits and dashes
   set += "'";
-  // Every part but the first period's first on a side connection of its own.
-  std::vector<std::vector<std::shared_future<std::vector<stored_rows::HeldRows>>>> later(periods.size());
+  // Every part but the first period's first on a side connection of its own, each built there as soon as
+  // its rows are in: a part's days are its own, so the parts' lines are put one after another.
+  struct Built {
+    PeriodLines part;
+    std::vector<stored_rows::HeldRows> held;  // its rows (and rates), freed once the answer is out
+  };
+  std::vector<std::vector<std::future<Built>>> later(periods.size());
   size_t next = 0;
   for (size_t k = 0; k < periods.size(); ++k)
     for (size_t i = k == 0 ? 1 : 0; i < parts[k].size(); ++i) {
@@ -554,53 +587,51 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
       later[k].push_back(std::async(std::launch::async, [&company, &set, side, part] {
         const ReadTransaction beside(side);
         command(side, set);
-        std::vector<stored_rows::HeldRows> held;
-        held.emplace_back(side, kMarginLinesSql, std::vector<std::string>{company, part.from, part.to});
-        if (part.rates) held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, part.to});
-        return held;
-      }).share());
+        Built b;
+        b.held.emplace_back(side, kMarginLinesSql, std::vector<std::string>{company, part.from, part.to});
+        if (part.rates) b.held.emplace_back(side, kCostRatesSql, std::vector<std::string>{company, part.to});
+        PeriodBuilder built(b.part);
+        b.held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
+        PeriodBuilder::order(b.part);
+        return b;
+      }));
     }
   // Each period's rates beside its parts, when they have connections of their own.
-  std::vector<std::shared_future<stored_rows::HeldRows>> rates;
+  std::vector<std::future<stored_rows::HeldRows>> rates;
   for (size_t k = 0; k < ratesAside; ++k) {
     pg_conn* side = sides[next++]->conn;
     rates.push_back(std::async(std::launch::async, [&company, &set, side, to = periods[k].second] {
       const ReadTransaction beside(side);
       command(side, set);
       return stored_rows::HeldRows(side, kCostRatesSql, std::vector<std::string>{company, to});
-    }).share());
+    }));
   }
-  const auto ratesOf = [&](size_t k) {
-    if (k < rates.size()) rates[k].get().each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
-  };
-  const auto buildFrom = [&](size_t k) {
-    PeriodBuilder built(*outs[k]);
-    for (const auto& f : later[k]) {
-      const std::vector<stored_rows::HeldRows>& held = f.get();
-      held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
-      if (held.size() > 1) held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
+  std::vector<std::deque<Built>> spent(periods.size());  // a deque: a part is moved no more once in
+  std::vector<std::vector<stored_rows::HeldRows>> ratesSpent(rates.size());
+  const auto gather = [&](size_t k) {
+    for (auto& f : later[k]) {
+      Built& b = spent[k].emplace_back(f.get());
+      PeriodBuilder::append(*outs[k], std::move(b.part));
+      if (b.held.size() > 1) b.held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
     }
-    ratesOf(k);
-    built.finish();
+    if (k < rates.size()) {
+      ratesSpent[k].push_back(rates[k].get());
+      ratesSpent[k].back().each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
+    }
+    PeriodBuilder::finish(*outs[k], true);
   };
   std::vector<std::future<void>> building;
-  for (size_t k = 1; k < periods.size(); ++k) building.push_back(std::async(std::launch::async, buildFrom, k));
-  {
-    PeriodBuilder built(*outs[0]);
-    stored_rows::eachRow(conn, kMarginLinesSql, {company, parts[0][0].from, parts[0][0].to}, [&](const stored_rows::RowView& r) { built.add(r); });
-    if (parts[0][0].rates)
-      stored_rows::eachRow(conn, kCostRatesSql, {company, parts[0][0].to}, [&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
-    for (const auto& f : later[0]) {
-      const std::vector<stored_rows::HeldRows>& held = f.get();
-      held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
-      if (held.size() > 1) held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
-    }
-    ratesOf(0);
-    built.finish();
-  }
+  for (size_t k = 1; k < periods.size(); ++k) building.push_back(std::async(std::launch::async, gather, k));
+  auto first = std::make_unique<PeriodBuilder>(*outs[0]);
+  stored_rows::eachRow(conn, kMarginLinesSql, {company, parts[0][0].from, parts[0][0].to}, [&](const stored_rows::RowView& r) { first->add(r); });
+  PeriodBuilder::order(*outs[0]);
+  if (parts[0][0].rates)
+    stored_rows::eachRow(conn, kCostRatesSql, {company, parts[0][0].to}, [&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
+  gather(0);
   for (auto& b : building) b.get();
-  // The parts' replies (megabytes each) are freed on a thread of their own rather than before the answer.
-  std::thread([held = std::move(later), rated = std::move(rates)] {}).detach();
+  // The parts' replies (megabytes each) and the first part's lookups are freed on a thread of their own
+  // rather than before the answer.
+  std::thread([held = std::move(spent), rated = std::move(ratesSpent), first = std::move(first)] {}).detach();
 }
 
 // Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
@@ -1002,25 +1033,48 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
   std::erase_if(cells, [](const Cell& c) { return c.change == 0; });
   for (Cell& c : cells) c.key = std::uint64_t(customerRank[c.key >> 32]) << 32 | itemRank[c.key & 0xffffffffu];
   std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
-  std::string out = "[";
+  // Written in runs at once, each on a thread of its own, then put together: a year against a year writes
+  // some twenty megabytes.
+  const size_t runs = std::clamp<size_t>(cells.size() / 4096, 1, 4);
+  std::vector<std::string> texts(runs);
+  const auto write = [&](size_t k) {
+    std::string& out = texts[k];
+    const size_t begin = cells.size() * k / runs, end = cells.size() * (k + 1) / runs;
+    std::size_t size = 0;
+    for (size_t i = begin; i < end; ++i)
+      size += 100 + cells[i].customer.size() + cells[i].customerName.size() + cells[i].item.size() + cells[i].itemName.size();
+    out.reserve(size);
+    for (size_t i = begin; i < end; ++i) {
+      const Cell& c = cells[i];
+      if (i > begin) out += ',';
+      out += "{\"customer_guid\":";
+      jsonText(out, c.customer);
+      out += ",\"customer_name\":";
+      jsonText(out, c.customerName);
+      out += ",\"item_guid\":";
+      jsonText(out, c.item);
+      out += ",\"item_name\":";
+      jsonText(out, c.itemName);
+      out += ",\"change\":\"";
+      out += decimal(c.change);
+      out += "\"}";
+    }
+  };
+  std::vector<std::future<void>> writing;
+  for (size_t k = 1; k < runs; ++k) writing.push_back(std::async(std::launch::async, write, k));
+  write(0);
+  for (auto& w : writing) w.get();
   std::size_t size = 2;
-  for (const Cell& c : cells) size += 100 + c.customer.size() + c.customerName.size() + c.item.size() + c.itemName.size();
+  for (const std::string& t : texts) size += t.size() + 1;
+  std::string out = "[";
   out.reserve(size);
-  for (const Cell& c : cells) {
+  for (const std::string& t : texts) {
+    if (t.empty()) continue;
     if (out.size() > 1) out += ',';
-    out += "{\"customer_guid\":";
-    jsonText(out, c.customer);
-    out += ",\"customer_name\":";
-    jsonText(out, c.customerName);
-    out += ",\"item_guid\":";
-    jsonText(out, c.item);
-    out += ",\"item_name\":";
-    jsonText(out, c.itemName);
-    out += ",\"change\":\"";
-    out += decimal(c.change);
-    out += "\"}";
+    out += t;
   }
   out += ']';
+  std::thread([gone = std::move(texts)] {}).detach();
   return out;
 }
 
@@ -1848,6 +1902,30 @@ void quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// A bill line costed at its item's rate, as the totals cost it, as one JSON object.
+void costedBill(std::string& out, const smr::BillLine& r, const smr::Decimal& rate) {
+  const smr::Paise sign = r.credit ? -1 : 1, cost = smr::costOf(*r.quantity, rate);
+  out += "{\"item_guid\":";
+  quoted(out, *r.item);
+  out += ",\"voucher_guid\":";
+  quoted(out, *r.voucher);
+  out += ",\"voucher_number\":";
+  quoted(out, *r.number);
+  out += ",\"date\":";
+  quoted(out, *r.day);
+  out += ",\"party\":";
+  quoted(out, *r.party);
+  out += ",\"sales_value\":";
+  quoted(out, smr::decimal(sign * r.value));
+  out += ",\"quantity\":";
+  quoted(out, r.qty);
+  out += ",\"is_estimated\":false,\"cost_value\":";
+  quoted(out, smr::decimal(sign * cost));
+  out += ",\"margin\":";
+  quoted(out, smr::decimal(sign * (r.value - cost)));
+  out += ",\"estimate_provenance\":[]}";
+}
+
 // The answer; with `billsOut`, an answer that lists bills leaves them out and writes them there as a JSON list.
 // With `cellsOut`, a comparison's cells are written there as a JSON list, `cells` holding kCellsMark.
 Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr, std::string* cellsOut = nullptr) {
@@ -2012,25 +2090,68 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     billLines.reserve(item.empty() && customer.empty() ? period->bills.size() : 0);
     for (const smr::BillLine& b : period->bills)
       if ((item.empty() || *b.item == item) && (customer.empty() || *b.customer == customer)) billLines.push_back(&b);
-    if (allBills) billsText.reserve(billLines.size() * 320);
-    // The rate of each item key, found once.
-    std::unordered_map<const std::string*, const smr::Decimal*> rateOf;
-    for (const smr::BillLine* bill : billLines) {
-      const smr::BillLine& r = *bill;
+    // The rate of each line, found once for each item key.
+    std::vector<const smr::Decimal*> rateFor(billLines.size());
+    bool allCosted = true;
+    {
+      std::unordered_map<const std::string*, const smr::Decimal*> rateOf;
+      for (size_t i = 0; i < billLines.size(); ++i) {
+        const smr::BillLine& r = *billLines[i];
+        auto [rated, unseen] = rateOf.try_emplace(r.item, nullptr);
+        if (unseen)
+          if (const auto found = rates.find(*r.item); found != rates.end()) rated->second = &found->second;
+        rateFor[i] = rated->second;
+        allCosted = allCosted && rated->second && r.quantity;
+      }
+    }
+    const bool atOnce = allBills && allCosted;
+    if (atOnce) {
+      // Every line costed at its item's rate, so no estimate is looked for: the company's bills (tens of
+      // thousands) written in runs at once, each on a thread of its own, then put together.
+      const size_t runs = std::clamp<size_t>(billLines.size() / 4096, 1, 4);
+      std::vector<std::string> texts(runs);
+      const auto write = [&](size_t k) {
+        std::string& out = texts[k];
+        const size_t begin = billLines.size() * k / runs, end = billLines.size() * (k + 1) / runs;
+        out.reserve((end - begin) * 320);
+        for (size_t i = begin; i < end; ++i) {
+          if (i > begin) out += ',';
+          costedBill(out, *billLines[i], *rateFor[i]);
+        }
+      };
+      std::vector<std::future<void>> writing;
+      for (size_t k = 1; k < runs; ++k) writing.push_back(std::async(std::launch::async, write, k));
+      write(0);
+      for (auto& w : writing) w.get();
+      size_t size = 2;
+      for (const std::string& t : texts) size += t.size() + 1;
+      billsText.reserve(size);
+      for (const std::string& t : texts) {
+        if (t.empty()) continue;
+        if (billsText.size() > 1) billsText += ',';
+        billsText += t;
+      }
+      std::thread([gone = std::move(texts)] {}).detach();
+    } else if (allBills) {
+      billsText.reserve(billLines.size() * 320);
+    }
+    for (size_t i = 0; i < (atOnce ? 0 : billLines.size()); ++i) {
+      const smr::BillLine& r = *billLines[i];
       const std::string& itemKey = *r.item;
       const std::string& day = *r.day;
       const std::optional<smr::Decimal>& q = r.quantity;
       const smr::Paise sign = r.credit ? -1 : 1, value = r.value;
-      auto [rated, unseen] = rateOf.try_emplace(r.item, nullptr);
-      if (unseen)
-        if (const auto found = rates.find(itemKey); found != rates.end()) rated->second = &found->second;
-      const smr::Decimal* rate = rated->second;
+      const smr::Decimal* rate = rateFor[i];
       const bool costed = rate && q;  // as the totals count a line costed
       if (costed && !allBills) continue;
       // Written as text: the company's bills run to tens of thousands of rows, and building each as a map
       // and then writing it out was most of the answer's time.
       if (!first) billsText += ',';
       first = false;
+      if (costed) {
+        costedBill(billsText, r, *rate);
+        continue;
+      }
       billsText += "{\"item_guid\":";
       quoted(billsText, itemKey);
       billsText += ",\"voucher_guid\":";
@@ -2043,18 +2164,6 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
       quoted(billsText, *r.party);
       billsText += ",\"sales_value\":";
       quoted(billsText, smr::decimal(sign * value));
-      if (costed) {
-        // A costed line: at the item's rate, as the totals cost it.
-        const smr::Paise cost = smr::costOf(*q, *rate);
-        billsText += ",\"quantity\":";
-        quoted(billsText, r.qty);
-        billsText += ",\"is_estimated\":false,\"cost_value\":";
-        quoted(billsText, smr::decimal(sign * cost));
-        billsText += ",\"margin\":";
-        quoted(billsText, smr::decimal(sign * (value - cost)));
-        billsText += ",\"estimate_provenance\":[]}";
-        continue;
-      }
       const Purchase* last = nullptr;
       if (const std::vector<Purchase>* list = purchasesOf(itemKey))
         for (const Purchase& p : *list)
