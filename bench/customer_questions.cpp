@@ -23,15 +23,19 @@
 // 270 to 310 ms, read beside its net sales; the rankings 170 to 200 ms; the parties' net sales, read as the
 // stretch's vouchers and the sales lines at once and joined here, 65 to 95 ms a read (110 to 175 ms summed
 // by the database). Reading the book's lines and vouchers each in two halves on connections of their own,
-// and the balances' counting vouchers beside their lines, took the whole 30 to 60 ms lower again there. (b) host 16.4 and 14.9 ms against 13.6 and 12.8 ms, 1.20 and 1.16 times,
-// met; (c) 1,200 customers in 240 pages, a page 31.19 and 31.81 ms, NOT met on these runs (13.44 to 15.19
-// ms on quieter runs before); (d) 46 customers 65.8 and 59.5 ms against 44.4 ms for ten, 1.48 and 1.34
-// times, met; "Load next 25" 22.06 and 22.84 ms, NOT met on these runs (14.29 ms for the build before on
-// the second); (e) keystroke 6.35 and 6.45 ms, met.
-// Then the directory's cards in a list view, built only near sight (load 3.7 to 7.3, two runs beside two of
-// the build before): (c) a page 1.38 and 1.18 ms, met (27.61 and 37.87 ms before, which built every card of
-// the directory, off screen too, and laid out and drew them all at each page); with the list held at its end,
-// each page's cards built in sight, 6.44 and 6.28 ms (34.41 and 29.82 ms before).
+// and the balances' counting vouchers beside their lines, took the whole 30 to 60 ms lower again there.
+// Then the cards of the directory and of the warning in list views, built only near sight (5 runs each, two
+// runs of this build and one of the build before it within twenty minutes, the machine shared with other helpers' builds and benches: load average 3.9 to 7.4, 15 cores), large books
+// (100,067 vouchers) synced and marked complete, 1 Apr to 30 Sep of the second year: (a) first reads:
+// directory 136.8 and 133.4 ms, warning 239.0 and 209.6 ms, snapshot 143.8 and 185.6 ms, met; sales change
+// 5.6 and 3.5 ms; the busiest customer's whole analysis 631.2 and 615.1 ms first, NOT met (730.5 ms before),
+// and 47.3 and 49.2 ms later, met; (b) host 11.8 ms against 14.3 ms, 0.83 times, and 13.0 against 13.1 ms,
+// 1.00 times, met; (c) 1,200 customers in 240 pages, a page 1.51 and 1.26 ms, met; with the list held at
+// its end 5.21 and 5.72 ms; (d) 46 customers 23.2 ms against 20.2 ms for ten, 1.15 times, and 24.3 against
+// 20.0 ms, 1.21 times, met; "Load next 25" 1.61 and 1.04 ms, met (11.48 ms for the build before, which
+// built the 21 new cards at once below the window, and 17.68 ms on one tap, NOT met, in an earlier run);
+// with the list held at its end, the new cards built in sight, 4.64 and 2.95 ms (12.62 ms before); (e)
+// keystroke 5.03 and 6.03 ms, met (5.42 ms before).
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>
@@ -288,18 +292,28 @@ int main(int argc, char** argv) {
   const double warnAll = warningFrame(1000000), warnTen = warningFrame(10);
   const QVariantMap warnProps{{u"reportId"_s, u"customer.sales_payment_warning"_s}, {u"companyGuid"_s, co}, {u"fromYmd"_s, qs(from)},
                               {u"toYmd"_s, qs(to)}, {u"call"_s, QVariant::fromValue(cloudCall)}};
-  View warning(engine, kQuestions + u"BusinessQuestionBankScreen.qml"_s, warnProps);
-  auto* ws = warning.state<BusinessQuestionBankScreenState>();
-  spinUntil([&] { return ws->mode() != BusinessQuestionBankScreenState::Mode::Loading; });
-  warning.frame();
-  std::vector<double> next;
-  for (int i = 0; i < runs && ws->moreConfirmed(); ++i) {
-    QElapsedTimer t;
-    t.start();
-    ws->showMoreConfirmed();
-    warning.frame();
-    next.push_back(msSince(t));
-  }
+  // A fresh warning each run, so every run times the first "Load next 25"; beside it, judged by no goal, the
+  // same with the list held at its end, where the tap is made, so the new cards come into sight.
+  std::vector<double> next, nextAtEnd;
+  for (int i = 0; i < runs; ++i)
+    for (const bool atEnd : {false, true}) {
+      View warning(engine, kQuestions + u"BusinessQuestionBankScreen.qml"_s, warnProps);
+      auto* ws = warning.state<BusinessQuestionBankScreenState>();
+      spinUntil([&] { return ws->mode() != BusinessQuestionBankScreenState::Mode::Loading; });
+      warning.frame();
+      if (!ws->moreConfirmed()) break;
+      auto* list = warning.root->findChild<QQuickItem*>(u"businessQuestionList"_s);
+      if (atEnd && !list) continue;
+      if (atEnd) {
+        list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height());
+        warning.frame();
+      }
+      QElapsedTimer t;
+      t.start();
+      ws->showMoreConfirmed();
+      warning.frame();
+      (atEnd ? nextAtEnd : next).push_back(msSince(t));
+    }
 
   std::printf("(b) analysis host, reply to first frame: busiest %.1f ms, ten-or-fewer %.1f ms, %.2f times (goal at most 2): %s\n",
               hostMost, hostFew, hostMost / hostFew, verdict(hostMost <= 2 * hostFew));
@@ -314,6 +328,8 @@ int main(int argc, char** argv) {
   else
     std::printf("    \"Load next 25\" to its frame: %.2f ms over %zu (goal < 16 ms): %s\n", median(next), next.size(),
                 verdict(median(next) < 16));
+  if (!nextAtEnd.empty())
+    std::printf("    the same with the list at its end, the new cards built in sight: %.2f ms over %zu\n", median(nextAtEnd), nextAtEnd.size());
   std::printf("(e) directory keystroke to its frame: %.2f ms (goal < 16 ms): %s\n", median(keys), verdict(median(keys) < 16));
   return 0;
 }

@@ -42,7 +42,8 @@ Rectangle {
     component Card: Rectangle {
         default property alias content: inner.data
         width: parent ? parent.width : 0
-        height: inner.implicitHeight + 28
+        implicitHeight: inner.implicitHeight + 28
+        height: implicitHeight
         radius: 12
         color: OnbPalette.card
         border.color: OnbPalette.border
@@ -73,16 +74,32 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    Flickable {
+    // The warning's customers are the list's rows: only those in sight (and the view's cache) are built, so
+    // "Load next 25" costs its frame no cards below the window. Everything above them is the header and
+    // everything below the footer; their paddings keep the 10 px gaps the view's spacing leaves out, and the
+    // 32 px at the end.
+    ListView {
+        id: list
+        objectName: "businessQuestionList"
+        readonly property bool warningShown: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
+        readonly property bool footerShown: warningShown && (viewState.moreConfirmed || viewState.unassessedTitle !== "")
         anchors.fill: parent
         anchors.topMargin: dates.y + dates.height + 8
-        contentHeight: column.height + 32
         clip: true
-        Column {
-            id: column
+        spacing: warningShown ? 10 : 0
+        // One model throughout and no current row: a view given a model again, or a current row, takes the
+        // keyboard focus to that row.
+        model: viewState.confirmed
+        currentIndex: -1
+        // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
+        property bool atTop: true
+        onContentYChanged: atTop = contentY <= originY + 0.5
+        onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
+        header: Column {
             width: screen.bodyWidth
             x: (screen.width - width) / 2
             spacing: 10
+            bottomPadding: list.warningShown && (list.count > 0 || list.footerShown) ? 10 : 0
             BusyIndicator {
                 objectName: "businessQuestionLoading"
                 visible: viewState.mode === BusinessQuestionBankScreenState.Loading
@@ -172,57 +189,66 @@ Rectangle {
                     }
                 }
                 Line { objectName: "businessQuestionConfirmed"; role: "labelStrong"; text: viewState.confirmedLine }
-                Repeater {
-                    model: viewState.confirmed
-                    Card {
-                        objectName: "businessQuestionCustomer-" + index
-                        Line { role: "labelStrong"; text: model.customer }
-                        Grid {
+            }
+        }
+        delegate: Card {
+            objectName: "businessQuestionCustomer-" + index
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            // Rows left from a warning while another answer loads or shows take no room.
+            visible: list.warningShown
+            height: visible ? implicitHeight : 0
+            Line { role: "labelStrong"; text: model.customer }
+            Grid {
+                width: parent.width
+                columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
+                columnSpacing: 12
+                Column {
+                    width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                    Line { role: "caption"; text: "Current Sales" }
+                    Line { text: model.current }
+                }
+                Column {
+                    width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                    Line { role: "caption"; text: "Earlier Sales" }
+                    Line { text: model.earlier }
+                }
+            }
+            Line { role: "caption"; text: model.pace }
+        }
+        footer: Column {
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            spacing: 10
+            topPadding: list.count > 0 && list.footerShown ? 10 : 0
+            bottomPadding: 32
+            OnbTextAction {
+                objectName: "businessQuestionLoadNext"
+                visible: list.warningShown && viewState.moreConfirmed
+                label: "Load next 25"
+                onTapped: viewState.showMoreConfirmed()
+            }
+            QbFoldOut {
+                objectName: "businessQuestionUnassessed"
+                visible: list.warningShown && viewState.unassessedTitle !== ""
+                width: parent.width
+                title: viewState.unassessedTitle
+                Column {
+                    width: parent ? parent.width : 0
+                    spacing: 6
+                    Repeater {
+                        model: viewState.unassessed
+                        Column {
                             width: parent.width
-                            columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
-                            columnSpacing: 12
-                            Column {
-                                width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
-                                Line { role: "caption"; text: "Current Sales" }
-                                Line { text: model.current }
-                            }
-                            Column {
-                                width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
-                                Line { role: "caption"; text: "Earlier Sales" }
-                                Line { text: model.earlier }
-                            }
+                            StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: model.customer }
+                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: model.reason }
                         }
-                        Line { role: "caption"; text: model.pace }
                     }
-                }
-                OnbTextAction {
-                    objectName: "businessQuestionLoadNext"
-                    visible: viewState.moreConfirmed
-                    label: "Load next 25"
-                    onTapped: viewState.showMoreConfirmed()
-                }
-                QbFoldOut {
-                    objectName: "businessQuestionUnassessed"
-                    visible: viewState.unassessedTitle !== ""
-                    width: parent.width
-                    title: viewState.unassessedTitle
-                    Column {
-                        width: parent ? parent.width : 0
-                        spacing: 6
-                        Repeater {
-                            model: viewState.unassessed
-                            Column {
-                                width: parent.width
-                                StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: model.customer }
-                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: model.reason }
-                            }
-                        }
-                        OnbTextAction {
-                            objectName: "businessQuestionMoreUnassessed"
-                            visible: viewState.moreUnassessed
-                            label: "Show 25 more customers not assessed"
-                            onTapped: viewState.showMoreUnassessed()
-                        }
+                    OnbTextAction {
+                        objectName: "businessQuestionMoreUnassessed"
+                        visible: viewState.moreUnassessed
+                        label: "Show 25 more customers not assessed"
+                        onTapped: viewState.showMoreUnassessed()
                     }
                 }
             }

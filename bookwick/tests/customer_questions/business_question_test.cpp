@@ -283,12 +283,84 @@ TEST(BusinessQuestionPages, DrawnInEveryLook) {
           })) << name.toStdString();
           h.settleLayout();
           h.savePng(name);
+          // The warning also with every customer shown and the list at its end, round "Load next 25".
+          if (QString::fromLatin1(page.report) == u"customer.sales_payment_warning") {
+            auto* s = qobject_cast<BusinessQuestionBankScreenState*>(root->property("screenState").value<QObject*>());
+            QQuickItem* l = findIn(h.window()->contentItem(), QStringLiteral("businessQuestionList"));
+            ASSERT_TRUE(s && l);
+            s->showMoreConfirmed();
+            h.settleLayout();
+            l->setProperty("contentY", l->property("originY").toDouble() + l->property("contentHeight").toDouble() - l->height());
+            h.settleLayout();
+            h.savePng(name + QStringLiteral("_end"));
+          }
           const text_contrast::Report report = text_contrast::measure(h.window());
           EXPECT_TRUE(report.faults.empty()) << name.toStdString() << ": " << report.describe().join('\n').toStdString();
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A long warning builds only the cards near sight, before and after "Load next 25"; the tap keeps the cards
+// shown where they were, leaves the keyboard focus alone, and the last customer is reached by scrolling.
+TEST(BusinessQuestionPages, LongWarningBuildsOnlyCardsInSight) {
+  Scripted script;
+  script.answer = [](const Json& p) { return warningReply(p, 46, 0); };
+  const CallRoutePtr route = script.route();
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/BusinessQuestionBankScreen.qml")),
+                         {{"reportId", "customer.sales_payment_warning"}, {"wording", "How did sales and payments move?"},
+                          {"companyGuid", kCo}, {"fromYmd", "20240401"}, {"toYmd", "20240630"}, {"call", QVariant::fromValue(route)}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  auto* state = qobject_cast<BusinessQuestionBankScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  QQuickItem* content = h.window()->contentItem();
+  ASSERT_TRUE(h.settleUntil([&] {
+    QQuickItem* b = findIn(content, QStringLiteral("businessQuestionLoadNext"));
+    return b && b->isVisible();
+  }));
+  h.settleLayout();
+  auto built = [&] {
+    int n = 0;
+    for (int i = 0; i < 46; ++i) n += findIn(content, QStringLiteral("businessQuestionCustomer-%1").arg(i)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(state->confirmedList().rowCount(), 25);
+  EXPECT_GT(built(), 0);
+  EXPECT_LT(built(), 15) << "cards far below the window were built";
+  h.window()->requestActivate();
+  auto* screenItem = qobject_cast<QQuickItem*>(root);
+  ASSERT_TRUE(screenItem);
+  screenItem->forceActiveFocus();
+  QQuickItem* focused = h.window()->activeFocusItem();
+  ASSERT_TRUE(focused);
+  QQuickItem* list = findIn(content, QStringLiteral("businessQuestionList"));
+  ASSERT_TRUE(list);
+  list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height());
+  h.settleLayout();
+  QQuickItem* loadNext = findIn(content, QStringLiteral("businessQuestionLoadNext"));
+  QQuickItem* above = findIn(content, QStringLiteral("businessQuestionCustomer-24"));
+  ASSERT_TRUE(loadNext && above);
+  const double aboveY = above->mapToScene(QPointF(0, 0)).y();
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, loadNext->mapToScene(QPointF(loadNext->width() / 2, loadNext->height() / 2)).toPoint());
+  h.settleLayout();
+  ASSERT_EQ(state->confirmedList().rowCount(), 46);
+  EXPECT_FALSE(loadNext->isVisible());
+  EXPECT_EQ(findIn(content, QStringLiteral("businessQuestionCustomer-24")), above);
+  EXPECT_DOUBLE_EQ(above->mapToScene(QPointF(0, 0)).y(), aboveY) << "the tap moved the cards in sight";
+  EXPECT_TRUE(findIn(content, QStringLiteral("businessQuestionCustomer-25"))) << "the first new card, in sight, not built";
+  EXPECT_LT(built(), 20) << "the new cards were all built at once";
+  EXPECT_EQ(h.window()->activeFocusItem(), focused);
+  list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height());
+  h.settleLayout();
+  QQuickItem* last = findIn(content, QStringLiteral("businessQuestionCustomer-45"));
+  ASSERT_TRUE(last);
+  const double lastTop = last->mapToItem(list, QPointF(0, 0)).y();
+  EXPECT_GE(lastTop, 0);
+  EXPECT_LT(lastTop + last->height(), list->height());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace business_question_test
