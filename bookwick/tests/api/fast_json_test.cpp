@@ -11,8 +11,9 @@
 namespace fast_json_test {
 
 // Same value, same kinds (dump tells 5 from 5.0 and unsigned from signed by their text), same key order.
-void expectSameAsGeneral(const std::string& text) {
-  SCOPED_TRACE(text);
+// `what` names a text of megabytes, which is then neither traced nor printed.
+void expectSameAsGeneral(const std::string& text, const char* what = nullptr) {
+  SCOPED_TRACE(what ? std::string(what) : text);
   bool generalOk = true;
   Json general;
   try {
@@ -37,8 +38,13 @@ void expectSameAsGeneral(const std::string& text) {
   ASSERT_EQ(fastOk, generalOk);
   ASSERT_EQ(oursOk, generalOk);
   if (!generalOk) return;
-  EXPECT_EQ(fast.dump(), general.dump());
-  EXPECT_EQ(ours.dump(), general.dump());
+  if (what) {
+    EXPECT_TRUE(fast.dump() == general.dump());
+    EXPECT_TRUE(ours.dump() == general.dump());
+  } else {
+    EXPECT_EQ(fast.dump(), general.dump());
+    EXPECT_EQ(ours.dump(), general.dump());
+  }
   EXPECT_EQ(ours.type(), general.type());
   EXPECT_EQ(fast.type(), general.type());
   if (fast.is_number()) {
@@ -191,40 +197,21 @@ TEST(FastJson, ListsOfMegabytesAgreeWhereverTheirPartsStart) {
     }
     return list + "]";
   };
-  const auto expectSame = [](const std::string& text, const char* what) {
-    SCOPED_TRACE(what);
-    bool generalOk = true;
-    Json general;
-    try {
-      general = Json::parse(text);
-    } catch (const std::exception&) {
-      generalOk = false;
-    }
-    bool fastOk = true;
-    Json fast;
-    try {
-      fast = fast_json::parse(std::string_view(text));
-    } catch (const FormatError&) {
-      fastOk = false;
-    }
-    ASSERT_EQ(fastOk, generalOk);
-    if (generalOk) EXPECT_TRUE(fast.dump() == general.dump());
-  };
   for (const auto& [shift, tricky] : {std::pair{0, 1}, std::pair{3, 2}, std::pair{29, 97}}) {
     const std::string list = bigList(60000 + shift, shift, tricky);
     ASSERT_GT(list.size(), size_t(5) << 19);  // past what is read in parts
-    expectSame(list, "the list alone");
-    expectSame("{\"ok\":true,\"data\":{\"rows\":" + list + ",\"after\":[{\"a\":1},{\"b\":[[1],[2]]}],\"z\":\"},{\"}}", "more after it");
+    expectSameAsGeneral(list, "the list alone");
+    expectSameAsGeneral("{\"ok\":true,\"data\":{\"rows\":" + list + ",\"after\":[{\"a\":1},{\"b\":[[1],[2]]}],\"z\":\"},{\"}}", "more after it");
     std::string late = list;
     late.replace(late.size() - 40, 1, "?");
-    expectSame(late, "a fault near its end");
-    expectSame(list.substr(0, list.size() - 1), "cut short");
-    expectSame(list.substr(0, list.size() - 1) + ",]", "a comma before its end");
+    expectSameAsGeneral(late, "a fault near its end");
+    expectSameAsGeneral(list.substr(0, list.size() - 1), "cut short");
+    expectSameAsGeneral(list.substr(0, list.size() - 1) + ",]", "a comma before its end");
   }
   std::string numbers = "[";
   for (std::int64_t i = 0; i < 400000; ++i) numbers += std::to_string(i * 7919) + ",";
   numbers.back() = ']';
-  expectSame(numbers, "a list of numbers, where no part can be guessed");
+  expectSameAsGeneral(numbers, "a list of numbers, where no part can be guessed");
 }
 
 TEST(FastJson, RefusesNestingTooDeepToRead) {
