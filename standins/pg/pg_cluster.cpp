@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -104,6 +105,78 @@ void chownTree(const std::string& dir, const RunAs& who) {
   if (lchown(dir.c_str(), who.uid, who.gid) != 0) throw std::runtime_error("cannot hand " + dir + " to postgres");
 }
 
+
+// The en_US.UTF-8 order, built into the folder so the machine needs no generated locale.
+void ensureLocale(const std::string& loc, const std::string& log) {
+  if (std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE")) return;
+  const pid_t p = spawn({"/usr/bin/localedef", "-i", "en_US", "-f", "UTF-8", loc + "/en_US.UTF-8"}, RunAs{}, "", log);
+  const int rc = waitExit(p);
+  if (rc != 0 && !std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE"))
+    throw std::runtime_error("localedef failed (is the locales package installed?): " + readFile(log));
+}
+
+void initData(const RunAs& who, const std::string& loc, const std::string& data, const std::string& log) {
+  const pid_t p = spawn({std::string(kPgBin) + "/initdb", "-D", data, "-U", "postgres", "--auth=trust",
+                         "--encoding=UTF8", "--locale=en_US.UTF-8", "--no-sync", "--no-instructions"},
+                        who, loc, log);
+  if (waitExit(p) != 0) throw std::runtime_error("initdb failed: " + readFile(log));
+}
+
+// Held while a template is looked at and, when it is missing, made: servers starting at once wait for
+// the first one's rather than each making their own. Nothing is held when there is no template folder
+// or the lock cannot be had; the server is then made from scratch.
+struct TemplateLock {
+  explicit TemplateLock(std::string f) {
+    if (f.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path(), ec);
+    fd = open((f + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd);
+        fd = -1;
+        return;
+      }
+    }
+    folder = std::move(f);
+  }
+  ~TemplateLock() {
+    if (fd >= 0) close(fd);  // releases the lock
+  }
+  TemplateLock(const TemplateLock&) = delete;
+  TemplateLock& operator=(const TemplateLock&) = delete;
+  std::string folder;
+  int fd = -1;
+};
+
+bool copyTemplate(const std::string& tpl, const std::string& loc, const std::string& data) {
+  if (!std::filesystem::exists(tpl + "/ready")) return false;
+  std::error_code ec;
+  std::filesystem::copy(tpl + "/locale", loc, std::filesystem::copy_options::recursive, ec);
+  if (!ec) std::filesystem::copy(tpl + "/data", data, std::filesystem::copy_options::recursive, ec);
+  if (!ec) return true;
+  // A half copy is cleared so the folder is made from scratch.
+  std::filesystem::remove_all(data, ec);
+  std::filesystem::remove_all(loc + "/en_US.UTF-8", ec);
+  return false;
+}
+
+// Copied beside the template and renamed into place, so a template is whole or absent.
+void saveTemplate(const std::string& tpl, const std::string& loc, const std::string& data) {
+  std::error_code ec;
+  const std::string work = tpl + ".new";
+  std::filesystem::remove_all(work, ec);
+  std::filesystem::remove_all(tpl, ec);
+  std::filesystem::create_directories(work, ec);
+  chmod(work.c_str(), 0700);
+  if (!ec) std::filesystem::copy(loc, work + "/locale", std::filesystem::copy_options::recursive, ec);
+  if (!ec) std::filesystem::copy(data, work + "/data", std::filesystem::copy_options::recursive, ec);
+  if (!ec) std::ofstream(work + "/ready") << "ready\n";
+  if (ec || !std::filesystem::exists(work + "/ready") || rename(work.c_str(), tpl.c_str()) != 0)
+    std::filesystem::remove_all(work, ec);
+}
+
 }  // namespace
 
 PgCluster::PgCluster() {
@@ -129,20 +202,21 @@ void PgCluster::start(bool keep) {
   std::filesystem::create_directories(loc);
   chmod(dir_.c_str(), 0700);
 
-  // The en_US.UTF-8 order, built into the folder so the machine needs no generated locale.
-  if (!std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE")) {
-    const pid_t p = spawn({"/usr/bin/localedef", "-i", "en_US", "-f", "UTF-8", loc + "/en_US.UTF-8"}, RunAs{}, "", log);
-    const int rc = waitExit(p);
-    if (rc != 0 && !std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE"))
-      throw std::runtime_error("localedef failed (is the locales package installed?): " + readFile(log));
-  }
-  chownTree(dir_, who);
-
   if (!std::filesystem::exists(data + "/PG_VERSION")) {
-    const pid_t p = spawn({std::string(kPgBin) + "/initdb", "-D", data, "-U", "postgres", "--auth=trust",
-                           "--encoding=UTF8", "--locale=en_US.UTF-8", "--no-sync", "--no-instructions"},
-                          who, loc, log);
-    if (waitExit(p) != 0) throw std::runtime_error("initdb failed: " + readFile(log));
+    // Tests start hundreds of servers: the first one's new folder is kept as a template and later ones
+    // copy it, far cheaper than building the text order and running initdb again.
+    const char* tpl = std::getenv("VELMORA_PG_TEMPLATE");
+    TemplateLock lock(tpl && *tpl ? tpl : "");
+    const bool copied = !lock.folder.empty() && copyTemplate(lock.folder, loc, data);
+    if (!copied) ensureLocale(loc, log);
+    chownTree(dir_, who);
+    if (!copied) {
+      initData(who, loc, data, log);
+      if (!lock.folder.empty()) saveTemplate(lock.folder, loc, data);
+    }
+  } else {
+    ensureLocale(loc, log);
+    chownTree(dir_, who);
   }
   pid_ = spawn({std::string(kPgBin) + "/postgres",
                 "-D",

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -106,4 +107,79 @@ TEST(PgClusterCleanup, AServerGivenAFolderKeepsIt) {
   }
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
+}
+
+namespace {
+
+// Sets VELMORA_PG_TEMPLATE for one case and puts back what the runner gave.
+struct TemplateFolder {
+  TemplateFolder() {
+    char tmpl[] = "/tmp/velmora-pg-template-XXXXXX";
+    if (mkdtemp(tmpl)) root = tmpl;
+    folder = root + "/template";
+    if (const char* was = std::getenv("VELMORA_PG_TEMPLATE")) before = was;
+    setenv("VELMORA_PG_TEMPLATE", folder.c_str(), 1);
+  }
+  ~TemplateFolder() {
+    if (before)
+      setenv("VELMORA_PG_TEMPLATE", before->c_str(), 1);
+    else
+      unsetenv("VELMORA_PG_TEMPLATE");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  std::string root, folder;
+  std::optional<std::string> before;
+};
+
+bool ranInitdb(const PgCluster& pg) {
+  std::ifstream in(pg.folder() + "/log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return log.find("The files belonging to this database system") != std::string::npos;
+}
+
+// en_US orders letters before case; the C order puts every capital first.
+bool ordersAsEnUs(PgCluster& pg) {
+  const auto r = pg.query(QStringLiteral("SELECT 'a' < 'B'"));
+  return !r.failed && r.rows.size() == 1 && r.rows[0][0] == QStringLiteral("t");
+}
+
+}  // namespace
+
+// The first server made with a template folder leaves its new folder there; later ones copy it instead of
+// running initdb, and each copy is a server of its own with the text order built in.
+TEST(PgClusterTemplate, LaterServersCopyTheFirstOnesFolder) {
+  if (std::getenv("VELMORA_PG_CHILD")) GTEST_SKIP();
+  TemplateFolder t;
+  ASSERT_FALSE(t.root.empty());
+  PgCluster first;
+  EXPECT_TRUE(ranInitdb(first));
+  ASSERT_TRUE(std::filesystem::exists(t.folder + "/ready"));
+  first.exec(QStringLiteral("CREATE TABLE only_first (n int)"));
+
+  PgCluster second, third;
+  for (PgCluster* pg : {&second, &third}) {
+    EXPECT_FALSE(ranInitdb(*pg)) << pg->folder();
+    EXPECT_TRUE(ordersAsEnUs(*pg)) << pg->folder();
+    EXPECT_TRUE(pg->query(QStringLiteral("SELECT count(*) FROM only_first")).failed) << "the copy shares data";
+  }
+  second.exec(QStringLiteral("CREATE TABLE only_second (n int)"));
+  EXPECT_TRUE(third.query(QStringLiteral("SELECT count(*) FROM only_second")).failed);
+  EXPECT_TRUE(ordersAsEnUs(first));
+}
+
+// A template cut short (no ready mark: its maker was killed while copying) is made again, not copied.
+TEST(PgClusterTemplate, AHalfMadeTemplateIsMadeAgain) {
+  if (std::getenv("VELMORA_PG_CHILD")) GTEST_SKIP();
+  TemplateFolder t;
+  ASSERT_FALSE(t.root.empty());
+  std::filesystem::create_directories(t.folder + "/data");
+  std::ofstream(t.folder + "/data/PG_VERSION") << "15\n";
+  PgCluster first;
+  EXPECT_TRUE(ranInitdb(first));
+  EXPECT_TRUE(ordersAsEnUs(first));
+  ASSERT_TRUE(std::filesystem::exists(t.folder + "/ready"));
+  PgCluster second;
+  EXPECT_FALSE(ranInitdb(second));
+  EXPECT_TRUE(ordersAsEnUs(second));
 }
