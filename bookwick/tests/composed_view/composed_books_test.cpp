@@ -51,7 +51,8 @@ class SalesBooksCloud : public api_test::ApiFixture {
  protected:
   SalesBooksCloud() {
     PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    if (!booksHeld())
+      pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
@@ -74,6 +75,12 @@ class SalesBooksCloud : public api_test::ApiFixture {
   static const sb::Books& books() {
     static const sb::Books b = sb::generate(11, sb::Size::Medium);
     return b;
+  }
+  // The cloud's tables already hold the books a full sync left: an earlier case of this process synced them
+  // and no case writes to them. The in-memory stand-in is new each case, so the company is connected again.
+  static bool& booksHeld() {
+    static bool held = false;
+    return held;
   }
 
   // A full sync from the Tally stand-in, as the connector runs it.
@@ -105,8 +112,10 @@ class SalesBooksCloud : public api_test::ApiFixture {
       co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
     };
     d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
+    if (booksHeld()) return;
     SyncService sync(d);
     ASSERT_EQ(run(sync.syncAllData([](double, QString) {})).outcome, SyncCounts::Outcome::Completed);
+    booksHeld() = true;
   }
 
   ComposedAnswer runPlan(const ComposePlan& plan, const QString& screenFrom, const QString& screenTo) {

@@ -15,9 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTimer>
 
 StandinProcess::~StandinProcess() {
   if (process_.state() == QProcess::NotRunning) return;
@@ -131,7 +133,11 @@ bool JourneyFixture::waitFor(const std::function<bool()>& done, int ms) {
   timer.start();
   while (!done()) {
     if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Sleeps in the event loop until something happens (at most a few ms), rather than spinning: a busy
+    // poll takes the CPU the stand-ins and their PostgreSQL need to answer.
+    QEventLoop loop;
+    QTimer::singleShot(4, &loop, &QEventLoop::quit);
+    loop.exec();
   }
   return true;
 }

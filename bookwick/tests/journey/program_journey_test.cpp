@@ -829,8 +829,16 @@ TEST_F(JourneyWalk, Phone) {
   workspace = phoneStep<MobWorkspaceStepState>();
   ASSERT_NE(workspace, nullptr);
   ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+  // The shell may be on top only for a moment before the first-start decks open over it: each change of
+  // the top page is watched, not only the page on top at each check.
+  bool shellOpened = false;
+  const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
+    if (currentId() == ScreenIds::appShell) shellOpened = true;
+  });
   workspace->proceed();
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("phone_shell");
+  const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
+  QObject::disconnect(watch);
+  ASSERT_TRUE(opened) << shown("phone_shell");
   harness->settleLayout();
   // A company's first-insight decks open once over the phone home; the user leaves them by their back.
   const int shellDepth = 1;  // the shell opens as the only route

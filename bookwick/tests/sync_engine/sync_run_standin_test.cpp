@@ -45,13 +45,6 @@ const sb::Books& booksOf(sb::Size size) {
   return size == sb::Size::Small ? small : medium;
 }
 
-// Lets the event loop (and so the stand-ins this process serves) run for a while.
-void spin(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 // The computer the tests and their child processes run on, as the cloud knows it.
 const QString kDevice = QStringLiteral("pc-test-1");
 const QString kDeviceName = QStringLiteral("Office PC");
@@ -96,7 +89,12 @@ class ChildSync {
           return true;
         }
       if (proc_.state() == QProcess::NotRunning || t.elapsed() > ms) return false;
-      spin(10);
+      // Serves the stand-ins until the child prints or ends (at most 10 ms), so a kill lands right at the line.
+      QEventLoop loop;
+      QObject::connect(&proc_, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+      QObject::connect(&proc_, &QProcess::finished, &loop, &QEventLoop::quit);
+      QTimer::singleShot(10, &loop, &QEventLoop::quit);
+      loop.exec();
     }
   }
   // Waits for the end and gives the RESULT line (empty when there was none).
@@ -1266,6 +1264,8 @@ TEST_F(SyncRunStandinTest, TwoProcessesNeverSyncOneCompanyAtOnce) {
   EXPECT_EQ(refused, u"RESULT FAILED A sync of this company is already running on this device."_s);
   auto elsewhere = startChild(u"full"_s, u"pc-other"_s, u"Accounts Laptop"_s);
   EXPECT_EQ(elsewhere->result(), u"RESULT FAILED A sync of this company is running on another device (Office PC)."_s);
+  // Both were refused while the first still ran: it may finish at Tally's full speed.
+  tallyStandin.setFault(tally_standin::Fault::None);
   EXPECT_EQ(first->result(), u"RESULT OK"_s);
   // The others reset and wrote nothing: the cloud holds exactly the books the first one sent.
   expectExactlyTheBooks();
