@@ -77,10 +77,16 @@ class PromptOnScreen : public WizardScreen {
     prompt()->setWords(line);
     EXPECT_TRUE(harness.settleLayout());
   }
-  // The bar ignores taps, and draws itself so, for a moment after the view changes.
-  bool calm() override { return !prompt() || !prompt()->guarded(); }
+  // The bar ignores taps, and draws itself so, for a moment after the view changes; so does the post
+  // check's Post after it opens.
+  bool calm() override {
+    VoucherPromptScreenState* p = prompt();
+    return !p || (!p->guarded() && (!p->sheets()->postOpen() || p->sheets()->postArmed()));
+  }
+  // A reading, the microphone and the after stage's current step each run a spinner.
   bool spinning() override {
-    return WizardScreen::spinning() || (prompt() && (prompt()->busy() || prompt()->listening()));
+    VoucherPromptScreenState* p = prompt();
+    return WizardScreen::spinning() || (p && (p->busy() || p->listening() || p->stage() == Stage::After));
   }
   void pastGuard() {
     ASSERT_TRUE(harness.settleUntil([&] { return prompt() && calm(); }));
