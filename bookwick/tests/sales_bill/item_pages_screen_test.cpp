@@ -137,7 +137,7 @@ class ItemPages : public ::testing::Test {
   }
   void settle(ScreenState* s) {
     h.settleUntil([s] { return s->status() != ScreenState::Status::Loading && s->status() != ScreenState::Status::Idle; }, 4000);
-    h.settle(60);
+    EXPECT_TRUE(h.settleLayout());  // animations are off: laid out is drawn
   }
   static QQuickItem* itemIn(QQuickItem* under, const QString& name) {
     QList<QQuickItem*> todo{under};
@@ -164,7 +164,7 @@ class ItemPages : public ::testing::Test {
     return i ? i->property("label").toString() : QStringLiteral("<none>");
   }
   void shoot(const QString& name) {
-    h.settle(60);
+    EXPECT_TRUE(h.settleLayout());
     const auto contrast = text_contrast::measure(h.window());
     EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
     EXPECT_FALSE(h.savePng(name).isEmpty());

@@ -67,8 +67,8 @@ class SalesBillPage : public SalesBillCloud {
     return s;
   }
   void waitIdle(SalesBillSnapshotScreenState* s, int ms = 8000) {
-    for (int i = 0; i < ms / 20 && s->busy(); ++i) h.settle(20);
-    h.settle(60);
+    EXPECT_TRUE(h.settleUntil([s] { return !s->busy(); }, ms));
+    EXPECT_TRUE(h.settleLayout());
   }
   QString text(const char* name, const char* property = "text") {
     QObject* o = h.find(QString::fromUtf8(name));
@@ -296,7 +296,7 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         const auto save = [&](const char* what) {
-          h.settle(150);
+          EXPECT_TRUE(h.settleLayout());  // animations are off: laid out is drawn
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << what << "\n" << contrast.describe().join('\n').toStdString();
           const QString path = h.savePng(shotName(what, dark, size, scale));
@@ -310,7 +310,7 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         if (QQuickItem* d = item(QStringLiteral("bill-item-1-details"))) d->setProperty("open", true);
         auto* body = h.find(QStringLiteral("salesBillBody"));
         ASSERT_TRUE(body);
-        h.settle(100);
+        EXPECT_TRUE(h.settleLayout());
         body->setProperty("contentY", body->property("contentHeight").toDouble() * 0.35);
         save("bill_middle");
         body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));

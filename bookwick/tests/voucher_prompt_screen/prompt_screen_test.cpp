@@ -71,14 +71,29 @@ class PromptOnScreen : public WizardScreen {
     openWizard();
     tap(QStringLiteral("voucher.sayIt"));
     ASSERT_TRUE(waitFor([&] { return prompt() != nullptr; }));
-    harness.settle(150);
+    settled();
   }
   void typeLine(const QString& line) {
     prompt()->setWords(line);
-    harness.settle(50);
+    EXPECT_TRUE(harness.settleLayout());
+  }
+  // The bar ignores taps, and draws itself so, for a moment after the view changes; so does the post
+  // check's Post after it opens.
+  bool calm() override {
+    VoucherPromptScreenState* p = prompt();
+    return !p || (!p->guarded() && (!p->sheets()->postOpen() || p->sheets()->postArmed()));
+  }
+  // A reading, the microphone and the after stage's current step each run a spinner.
+  bool spinning() override {
+    VoucherPromptScreenState* p = prompt();
+    return WizardScreen::spinning() || (p && (p->busy() || p->listening() || p->stage() == Stage::After));
+  }
+  void pastGuard() {
+    ASSERT_TRUE(harness.settleUntil([&] { return prompt() && calm(); }));
+    EXPECT_TRUE(harness.settleLayout());
   }
   void tapBar(const QString& key) {
-    harness.settle(220);  // past the tap guard
+    pastGuard();
     tap(key);
   }
   // The look the pictures are taken in; the prompt's stages run once for each look, so the pictures
@@ -98,7 +113,7 @@ class PromptOnScreen : public WizardScreen {
       const QString tag = name + QLatin1Char('_') + lookTag(size);
       SCOPED_TRACE(tag.toStdString());
       harness.window()->resize(size);
-      harness.settle(150);
+      settled();
       if (arrange) arrange();
       harness.savePng(QStringLiteral("voucher_prompt_") + tag);
       expectInside(tag, 2);
@@ -175,7 +190,7 @@ TEST_F(PromptHandOffCases, NoUserNoQueueAndNoResolverNoPrompt) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return prompt()->stage() == Stage::Review; }));
-  harness.settle(220);
+  pastGuard();
   ASSERT_NE(item(QStringLiteral("voucher.done")), nullptr) << "without queue callbacks the entry's button is Done";
   Navigator::instance().back();
   Navigator::instance().back();
@@ -282,7 +297,7 @@ TEST_P(PromptLooks, StagesLook) {
   testing_support::run(p->speakFlow());
   ASSERT_TRUE(p->listening());
   recogniser.say(QStringLiteral("sold 20 tin oil to mehta"), false);
-  harness.settle(100);
+  settled();
   ASSERT_NE(item(QStringLiteral("voucher.listening")), nullptr);
   shootAll(QStringLiteral("compose_listening"));
   recogniser.say(QStringLiteral("sold 20 tin oil to mehta"), true);
@@ -290,7 +305,7 @@ TEST_P(PromptLooks, StagesLook) {
   p->saveDraft();
   p->setWords(QString());
   p->loadDraft();
-  harness.settle(100);
+  settled();
   ASSERT_TRUE(p->compose()->draftShown());
   EXPECT_EQ(textOf(QStringLiteral("voucher.draft.text")), QStringLiteral("“sold 20 tin oil to mehta”"));
   for (const char* key : {"voucher.draft.continue", "voucher.draft.discard"}) {
@@ -336,7 +351,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("cancel bill 42"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("voucher.stopReason")), QStringLiteral("Cancelling bill 42."));
   EXPECT_NE(item(QStringLiteral("voucher.tallySteps")), nullptr);
   EXPECT_NE(item(QStringLiteral("voucher.done")), nullptr);
@@ -355,7 +370,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("entry.gst")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("bar.total")), QStringLiteral("₹2,360.00"));
   EXPECT_NE(item(QStringLiteral("entry.voucherNumber.change")), nullptr);
@@ -367,7 +382,7 @@ TEST_P(PromptLooks, StagesLook) {
   launchAndLog([](VoucherPromptScreenState* s) -> QCoro::Task<void> { co_await s->understand(); }(p),
                QStringLiteral("[TEST] "));
   ASSERT_TRUE(waitFor([&] { return p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("voucher.busy")), nullptr);
   shootAll(QStringLiteral("entry_busy"));
   reading.release();
@@ -375,23 +390,23 @@ TEST_P(PromptLooks, StagesLook) {
 
   // The sheets behind the rows: the number's text sheet (its button drawn disabled while the field is
   // blank), the date sheet with its calendar, and the party's picker.
-  harness.settle(220);
+  pastGuard();
   tap(QStringLiteral("entry.voucherNumber"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Bill no."));
   EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->isEnabled());
   shootAll(QStringLiteral("text_sheet"));
   expectContrast(QStringLiteral("text sheet"));
   p->sheets()->setTextValue(QStringLiteral("  "));
-  harness.settle(50);
+  settled();
   EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->isEnabled());
   tap(QStringLiteral("sheet.text.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 
   tap(QStringLiteral("entry.date.datePart"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
-  harness.settle(100);
+  settled();
   EXPECT_NE(item(QStringLiteral("sheet.date.Today")), nullptr);
   shootAll(QStringLiteral("date_sheet"));
   expectContrast(QStringLiteral("date sheet"));
@@ -412,8 +427,13 @@ TEST_P(PromptLooks, StagesLook) {
 
   tap(QStringLiteral("entry.pick.party"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->pickerOpen(); }));
+  // The picker searches a moment after the last keystroke: the answer is in once it has asked and stopped.
+  int pickerChanges = 0;
+  const auto counting = QObject::connect(p->sheets(), &PromptSheets::pickerChanged, [&] { ++pickerChanges; });
   p->sheets()->setPickerQuery(QStringLiteral("me"));
-  harness.settle(100);
+  const bool searched = harness.settleUntil([&] { return pickerChanges >= 2 && !p->sheets()->pickerSearching(); });
+  QObject::disconnect(counting);
+  ASSERT_TRUE(searched);
   shootAll(QStringLiteral("picker"));
   expectContrast(QStringLiteral("picker"));
   tap(QStringLiteral("sheet.picker.close"));
@@ -423,21 +443,21 @@ TEST_P(PromptLooks, StagesLook) {
   tap(QStringLiteral("entry.item.0"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->item()->isOpen(); }));
   p->sheets()->item()->setRate(QStringLiteral("120"));
-  harness.settle(100);
+  ASSERT_TRUE(harness.settleUntil([&] { return p->sheets()->item()->figures() != QLatin1String("working"); }));
   EXPECT_NE(item(QStringLiteral("sheet.qty")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("sheet.use")), QStringLiteral("Save the item"));
   shootAll(QStringLiteral("item_sheet"));
   expectContrast(QStringLiteral("item sheet"));
   tap(QStringLiteral("sheet.item.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->item()->isOpen(); }));
-  harness.settle(220);
+  pastGuard();
   // The entry scrolled as a finger would, so the add control stands clear of the bar below it.
   if (QQuickItem* entry = item(QStringLiteral("voucher.entry")))
     entry->setProperty("contentY", std::max(0.0, entry->property("contentHeight").toDouble() - entry->height()));
-  harness.settle(80);
+  EXPECT_TRUE(harness.settleLayout());
   tap(QStringLiteral("entry.addLine"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Add an item"));
   shootAll(QStringLiteral("add_line_sheet"));
   tap(QStringLiteral("sheet.text.close"));
@@ -455,7 +475,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("received 1500 from mehta into city bank"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("card.money")), nullptr);
   EXPECT_NE(item(QStringLiteral("entry.pick.cashBank")), nullptr);
   shootAll(QStringLiteral("money_entry"));
@@ -473,10 +493,10 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("bought 20 tin oil from mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   tap(QStringLiteral("entry.reference"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Supplier's bill"));
   EXPECT_NE(item(QStringLiteral("detail.field.billNo")), nullptr);
   tap(QStringLiteral("detail.close"));
@@ -498,7 +518,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("voucher.pageHead")), nullptr);
   EXPECT_NE(item(QStringLiteral("voucher.pageQuestion.detail.transport.mode")), nullptr);
   EXPECT_NE(item(QStringLiteral("answer.detail.order.no.typed")), nullptr);
@@ -517,7 +537,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("paid deccan mart 1200.50 by cheque"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("voucher.draft")), nullptr);
   EXPECT_NE(item(QStringLiteral("draft.card")), nullptr);
   EXPECT_NE(item(QStringLiteral("entry.draft.gap.1")), nullptr);
@@ -539,7 +559,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("voucher.fieldReview")), nullptr);
   EXPECT_NE(item(QStringLiteral("fieldReview.title")), nullptr);
   EXPECT_NE(item(QStringLiteral("voucher.confirmFields")), nullptr);
@@ -547,7 +567,7 @@ TEST_P(PromptLooks, StagesLook) {
   expectContrast(QStringLiteral("field review"));
   tap(QStringLiteral("entry.fieldReview.kind"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->choiceOpen(); }));
-  harness.settle(100);
+  settled();
   EXPECT_NE(item(QStringLiteral("fieldReview.kind.Debit Note")), nullptr);
   shootAll(QStringLiteral("kind_sheet"));
   expectContrast(QStringLiteral("kind sheet"));
@@ -572,21 +592,21 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("entry.ledgers")), nullptr);
   shootAll(QStringLiteral("entry_ledgers_closed"));
   tap(QStringLiteral("entry.gst"));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("entry.gst.tax.0")), nullptr);
   shootAll(QStringLiteral("entry_gst_open"));
   expectContrast(QStringLiteral("entry, gst open"));
   // The ledgers card sits below the fold: opened from the state, then scrolled to.
   p->entryView()->tapRow(QStringLiteral("ledgers"));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("entry.pick.ledger.tax:CGST:9")), nullptr);
   QQuickItem* entry = item(QStringLiteral("voucher.entry"));
   entry->setProperty("contentY", entry->property("contentHeight").toReal() - entry->height());
-  harness.settle(100);
+  EXPECT_TRUE(harness.settleLayout());
   harness.savePng(QStringLiteral("voucher_prompt_entry_ledgers_open_390x844_light_1.0"));
   expectContrast(QStringLiteral("entry, ledgers open"));
   entry->setProperty("contentY", 0);
@@ -606,7 +626,7 @@ TEST_P(PromptLooks, StagesLook) {
   typeLine(QStringLiteral("bought 20 tin oil from mehta @100 bill DM-0417 paid cash"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("voucher.pair")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("pair.why")), QStringLiteral("Purchase bill + payment from Cash"));
   EXPECT_EQ(textOf(QStringLiteral("pair.1.head")), QStringLiteral("2 · PAYMENT"));
@@ -617,7 +637,7 @@ TEST_P(PromptLooks, StagesLook) {
   // Its second voucher, scrolled to.
   QQuickItem* pair = item(QStringLiteral("voucher.pair"));
   pair->setProperty("contentY", pair->property("contentHeight").toReal() - pair->height());
-  harness.settle(100);
+  EXPECT_TRUE(harness.settleLayout());
   harness.savePng(QStringLiteral("voucher_prompt_pair_end_") + lookTag(QSize(390, 844)));
 }
 
@@ -657,7 +677,7 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100 + GST and freight 150"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("entry.item.0.last")), nullptr);
   EXPECT_NE(item(QStringLiteral("entry.pick.acct.0")), nullptr);
   shootAll(QStringLiteral("bill_lines"));
@@ -666,31 +686,31 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   p->entryView()->tapRow(QStringLiteral("account.0.amount"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->numberOpen(); }));
   p->sheets()->setNumberText(QStringLiteral("1,00,000"));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("sheet.words")), QStringLiteral("₹1,00,000.00 · Indian Rupee One Lakh Only"));
   shootAll(QStringLiteral("number_sheet"));
   expectContrast(QStringLiteral("number sheet"));
   p->sheets()->closeNumber();
-  harness.settle(100);
+  settled();
   // The dispatch detail sheet: a text field, the date box with its bill-date note, and Save off until a change.
   auto detail = p->entryView()->openDetail(-1, QStringLiteral("dispatch"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
-  harness.settle(150);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("detail.billDate.lrDate")),
             QStringLiteral("Same as the entry date. Change it if the LR shows another date."));
   EXPECT_NE(item(QStringLiteral("detail.field.via")), nullptr);
   shootAll(QStringLiteral("detail_sheet"));
   expectContrast(QStringLiteral("detail sheet"));
   p->sheets()->detail()->pickDate(QStringLiteral("lrDate"));
-  harness.settle(100);
+  settled();
   shootAll(QStringLiteral("detail_sheet_calendar"));
   p->sheets()->detail()->close();
-  harness.settle(100);
+  settled();
 
   // The Tally preview, a chip's panel brought into view, and the page zoomed in.
   tapBar(QStringLiteral("voucher.tally"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Tally; }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("tally.date")), QStringLiteral("5-Mar-26"));
   EXPECT_NE(item(QStringLiteral("tally.zoom.d.billTo")), nullptr);
   EXPECT_EQ(item(QStringLiteral("tally.zoom.d.shipTo")), nullptr) << "ship to shares the party's chip";
@@ -698,25 +718,25 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   shootAll(QStringLiteral("tally_invoice"));
   expectContrast(QStringLiteral("tally invoice"));
   tap(QStringLiteral("tally.zoom.d.dispatch"));
-  harness.settle(500);
+  settled();
   EXPECT_EQ(p->tally()->focus(), QStringLiteral("d.dispatch"));
   shootAll(QStringLiteral("tally_panel"));
   tap(QStringLiteral("tally.zoom.d.dispatch"));
-  harness.settle(500);
+  settled();
   EXPECT_EQ(p->tally()->focus(), QStringLiteral("whole")) << "the selected chip again shows the whole voucher";
   // Zoomed, the page runs past the window on purpose: the area clips it, so only the picture is kept.
   for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
     harness.window()->resize(size);
-    harness.settle(150);
+    settled();
     p->tally()->show(QStringLiteral("whole"));
-    harness.settle(400);
+    settled();
     p->tally()->doubleTap(120, 160);
-    harness.settle(500);
+    settled();
     EXPECT_DOUBLE_EQ(p->tally()->scale(), 2.2);
     harness.savePng(QStringLiteral("voucher_prompt_tally_zoomed_") + lookTag(size));
   }
   p->tally()->doubleTap(120, 160);
-  harness.settle(400);
+  settled();
   // Back leaves the preview for the entry.
   Navigator::instance().back();
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review; }));
@@ -738,11 +758,11 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   typeLine(QStringLiteral("received 1500 from mehta into city bank"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("voucher.tally")), nullptr) << p->understanding()->data().dump().substr(0, 300);
   tapBar(QStringLiteral("voucher.tally"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Tally; }));
-  harness.settle(250);
+  settled();
   shootAll(QStringLiteral("tally_particulars"));
   expectContrast(QStringLiteral("tally particulars"));
   reading.answer = [](const Request&) {
@@ -760,13 +780,13 @@ TEST_P(PromptLooks, TallyAndSheetsLook) {
   typeLine(QStringLiteral("depreciation on machinery 12500"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   EXPECT_NE(item(QStringLiteral("entry.debitTotal")), nullptr);
   shootAll(QStringLiteral("accounting_entry"));
   expectContrast(QStringLiteral("accounting entry"));
   tapBar(QStringLiteral("voucher.tally"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Tally; }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("tally.debitTotal")), QStringLiteral("Debit  12,500.00"));
   shootAll(QStringLiteral("tally_accounting"));
   expectContrast(QStringLiteral("tally accounting"));
@@ -798,7 +818,7 @@ TEST_P(PromptLooks, QueueLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy() && p->balance().has_value(); }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("entry.balance.after")), nullptr);
   ASSERT_NE(item(QStringLiteral("entry.balance.info")), nullptr);
   ASSERT_NE(item(QStringLiteral("entry.balance.unsynced")), nullptr);
@@ -813,14 +833,14 @@ TEST_P(PromptLooks, QueueLook) {
   // The post check of the sale, then queued: the after stage saved.
   tapBar(QStringLiteral("voucher.send"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("postCheck.reference")), QStringLiteral("Bill no. S/0043"));
   ASSERT_NE(item(QStringLiteral("postCheck.changeNumber")), nullptr);
   shootAll(QStringLiteral("post_check_sale"));
   expectContrast(QStringLiteral("post check"));
   tap(QStringLiteral("postCheck.post"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("after.head")), QStringLiteral("Queued, not in Tally yet."));
   ASSERT_NE(item(QStringLiteral("voucher.after.saved")), nullptr);
   shootAll(QStringLiteral("after_saved"));
@@ -835,10 +855,10 @@ TEST_P(PromptLooks, QueueLook) {
     ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
     tapBar(QStringLiteral("voucher.send"));
     ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
-    harness.settle(250);
+    settled();
     tap(QStringLiteral("postCheck.post"));
     ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
-    harness.settle(250);
+    settled();
     ASSERT_NE(item(QStringLiteral("voucher.after.") + QString::fromLatin1(name)), nullptr) << name;
     shootAll(QStringLiteral("after_") + QString::fromLatin1(name));
   }
@@ -854,7 +874,7 @@ TEST_P(PromptLooks, QueueLook) {
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy() && p->balance().has_value(); }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("entry.balance.disputed")), nullptr);
   shootAll(QStringLiteral("balance_disputed"));
   Json receipt = reply("ready", {{"kind", "Receipt"}, {"postable", true}, {"amount", "2360"},
@@ -876,7 +896,7 @@ TEST_P(PromptLooks, QueueLook) {
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
   tapBar(QStringLiteral("voucher.send"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("postCheck.section.1")), QStringLiteral("2 · WHAT YOU GOT"));
   shootAll(QStringLiteral("post_check_pair"));
   tap(QStringLiteral("postCheck.notYet"));
@@ -923,19 +943,19 @@ TEST_P(PromptLooks, DetailsLook) {
     auto* content = f->property("contentItem").value<QQuickItem*>();
     f->setProperty("contentY", std::clamp(target->mapToItem(content, QPointF(0, 0)).y() - 40, 0.0,
                                           std::max(0.0, f->property("contentHeight").toDouble() - f->height())));
-    harness.settle(100);
+    EXPECT_TRUE(harness.settleLayout());
   };
   const auto toBottom = [&] {
     for (int i = 0; i < 2; ++i) {
       if (QQuickItem* f = item(QStringLiteral("voucher.entry")))
         f->setProperty("contentY", std::max(0.0, f->property("contentHeight").toDouble() - f->height()));
-      harness.settle(100);
+      EXPECT_TRUE(harness.settleLayout());
     }
   };
   typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   toBottom();
   ASSERT_NE(item(QStringLiteral("entry.detailsCard")), nullptr);
   ASSERT_NE(item(QStringLiteral("strip")), nullptr);
@@ -952,7 +972,7 @@ TEST_P(PromptLooks, DetailsLook) {
   ASSERT_TRUE(waitFor([&] { return p->sheets()->dateOpen(); }));
   p->sheets()->pickDay(QStringLiteral("2026-03-03"));
   ASSERT_TRUE(waitFor([&] { return !p->busy() && p->suggestion().has_value(); }));
-  harness.settle(250);
+  settled();
   toBottom();
   ASSERT_NE(item(QStringLiteral("entry.dateOffer")), nullptr);
   ASSERT_NE(item(QStringLiteral("entry.dateOffer.keep")), nullptr);
@@ -961,36 +981,36 @@ TEST_P(PromptLooks, DetailsLook) {
   // Scrolled into sight, then tapped as the user would.
   reveal(QStringLiteral("entry.dateOffer.keep"));
   tap(QStringLiteral("entry.dateOffer.keep"));
-  harness.settle(150);
+  settled();
   EXPECT_EQ(item(QStringLiteral("entry.dateOffer")), nullptr);
 
   // The narration's sheet with its speech language.
   auto open = p->entryView()->openDetail(-1, QStringLiteral("narration"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
-  harness.settle(150);
+  settled();
   ASSERT_NE(item(QStringLiteral("detail.voice.language")), nullptr);
   shootAll(QStringLiteral("detail_sheet_narration"));
   expectContrast(QStringLiteral("narration sheet"));
   p->sheets()->detail()->close();
-  harness.settle(100);
+  settled();
 
   // Queued without the order: it waits under "Optional details", added late; the vehicle stays in Velmora.
   tapBar(QStringLiteral("voucher.send"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->postOpen(); }));
-  harness.settle(250);
+  settled();
   tap(QStringLiteral("postCheck.post"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::After; }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("after.stillToDo")), nullptr);
   tap(QStringLiteral("after.stillToDo.toggle"));
-  harness.settle(150);
+  settled();
   ASSERT_NE(item(QStringLiteral("after.add.order")), nullptr);
   p->after()->addLate(QStringLiteral("order"));
   ASSERT_TRUE(waitFor([&] { return p->sheets()->detail()->isOpen(); }));
   p->sheets()->detail()->setText(QStringLiteral("orderNo"), QStringLiteral("PO-77"));
   p->sheets()->detail()->save();
   ASSERT_TRUE(waitFor([&] { return item(QStringLiteral("after.late.order")) != nullptr; }));
-  harness.settle(150);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("after.late.order")), QStringLiteral("Added: PO-77"));
   EXPECT_EQ(item(QStringLiteral("after.add.order")), nullptr);
   ASSERT_NE(item(QStringLiteral("after.kept")), nullptr);
@@ -998,7 +1018,7 @@ TEST_P(PromptLooks, DetailsLook) {
     for (int i = 0; i < 2; ++i) {
       if (QQuickItem* f = item(QStringLiteral("voucher.after.saved")))
         f->setProperty("contentY", std::max(0.0, f->property("contentHeight").toDouble() - f->height()));
-      harness.settle(100);
+      EXPECT_TRUE(harness.settleLayout());
     }
   });
   expectContrast(QStringLiteral("after optional details"));
@@ -1055,7 +1075,7 @@ TEST_P(PromptLooks, SettlementLooks) {
   typeLine(QStringLiteral("received 25000 from mehta into city bank"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("settlement.bills")), nullptr);
   EXPECT_EQ(item(QStringLiteral("voucher.question.bill")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("settlement.heading")), QStringLiteral("Set off bills"));
@@ -1069,19 +1089,19 @@ TEST_P(PromptLooks, SettlementLooks) {
   // A bill ticked: a manual plan the server refuses, its error in the bar, "Continue" off.
   p->settlement()->toggle(QStringLiteral("SB-404"));  // below the fold at phone size
   ASSERT_TRUE(waitFor([&] { return !p->billChecking() && !p->barSettleError().isEmpty(); }));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(textOf(QStringLiteral("settlement.error")), QStringLiteral("SB-401 has only ₹8,000.00 open."));
   EXPECT_NE(item(QStringLiteral("settlement.billAmount.SB-404")), nullptr);
   shootAll(QStringLiteral("settlement_manual_error"));
 
   // Searched to one bill, then to none.
   p->settlement()->setSearch(QStringLiteral("407"));
-  harness.settle(100);
+  settled();
   EXPECT_NE(item(QStringLiteral("settlement.bill.SB-407")), nullptr);
   EXPECT_EQ(item(QStringLiteral("settlement.bill.SB-401")), nullptr);
   shootAll(QStringLiteral("settlement_searched"));
   p->settlement()->setSearch(QStringLiteral("nothing"));
-  harness.settle(100);
+  settled();
   EXPECT_NE(item(QStringLiteral("settlement.noMatch")), nullptr);
 }
 
@@ -1119,7 +1139,7 @@ TEST_P(PromptLooks, BatchLooks) {
   typeLine(QStringLiteral("sold 10 tin oil and 24 ghee to mehta"));
   tapBar(QStringLiteral("voucher.prepare"));
   ASSERT_TRUE(waitFor([&] { return p->stage() == Stage::Review && !p->busy(); }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("batch.editor")), nullptr);
   EXPECT_EQ(item(QStringLiteral("voucher.question.item.0.batchAllocations")), nullptr);
   ASSERT_NE(item(QStringLiteral("item.0.batchAllocations.1.qty")), nullptr);
@@ -1129,7 +1149,7 @@ TEST_P(PromptLooks, BatchLooks) {
 
   // The godown sheet of oil's first row, searched to nothing.
   tap(QStringLiteral("item.0.batchAllocations.0.godown"));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item(QStringLiteral("batch.choice.search")), nullptr);
   shootAll(QStringLiteral("batch_sheet"));
 }

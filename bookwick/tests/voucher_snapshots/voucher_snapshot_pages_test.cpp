@@ -105,7 +105,7 @@ class VoucherSnapshotPages : public ::testing::Test {
     QQuickItem* target = i->childItems().isEmpty() ? i : i->childItems().first();
     if (QQuickItem* header = visual(key + QStringLiteral("-header"))) target = header;
     tapItem(target);
-    h.settle(60);
+    EXPECT_TRUE(h.settleLayout());
   }
 
   QmlHarness h;
@@ -534,7 +534,7 @@ TEST_P(VoucherSnapshotLooks, ScreenshotsOfEveryPage) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         const auto save = [&](const QString& what) {
-          h.settle(120);
+          EXPECT_TRUE(h.settleLayout());  // animations are off: laid out is drawn
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
           EXPECT_FALSE(h.savePng(shotName(what.toUtf8().constData(), dark, size, scale)).isEmpty());
@@ -549,12 +549,12 @@ TEST_P(VoucherSnapshotLooks, ScreenshotsOfEveryPage) {
           const Block* row = s->block(QString::fromLatin1(p.entry));
           ASSERT_TRUE(row);
           s->tap(row->action);
-          h.settle(60);
+          EXPECT_TRUE(h.settleLayout());
           save(QString::fromLatin1(p.what) + QStringLiteral("_entry"));
           Navigator::instance().pop();
-          h.settle(30);
+          EXPECT_TRUE(h.settleLayout());
           s->openAbout();
-          h.settle(60);
+          EXPECT_TRUE(h.settleLayout());
           save(QString::fromLatin1(p.what) + QStringLiteral("_about"));
         }
         auto fail = std::make_shared<bool>(true);

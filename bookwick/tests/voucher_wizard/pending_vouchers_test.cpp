@@ -303,7 +303,7 @@ class PendingOnScreen : public wizard_screen_fixture::WizardScreen {
         SCOPED_TRACE(tag.toStdString());
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
-        harness.settle(100);
+        settled();
         body(tag);
       }
   }
@@ -324,7 +324,7 @@ TEST_F(PendingOnScreen, PendingListCasesDrawnOnePerStatus) {
   registerPendingVouchersScreen(queue.services());
   Navigator::instance().open(ScreenIds::pendingVouchers);
   ASSERT_TRUE(waitFor([&] { return item("pendingList") != nullptr; }));
-  harness.settle(200);
+  settled();
   EXPECT_EQ(textOf("pendingAmount"), "₹ 1180.00");
   EXPECT_EQ(textOf("pendingCounts"), "1 Dr • 1 Cr");
   EXPECT_EQ(textOf("pendingDate"), "05-Apr-2025");
@@ -333,9 +333,9 @@ TEST_F(PendingOnScreen, PendingListCasesDrawnOnePerStatus) {
     auto* list = item("pendingList");
     for (const double y : {0.0, 100000.0}) {
       list->setProperty("contentY", y);
-      harness.settle(120);
+      EXPECT_TRUE(harness.settleLayout());
       list->setProperty("contentY", std::min(y, list->property("contentHeight").toDouble() - list->height()));
-      harness.settle(120);
+      EXPECT_TRUE(harness.settleLayout());
       harness.savePng(QStringLiteral("pending_%1_%2").arg(tag).arg(y > 0 ? "end" : "top"));
       expectLooksRight(tag);
     }
@@ -396,7 +396,7 @@ TEST_F(PendingOnScreen, BillEntryPageOffersNoReading) {
   co.companyGuid = QStringLiteral("co-1");
   co.companyName = QStringLiteral("Asha Traders");
   AppState::setSelectedCompany(co);
-  harness.settle(50);
+  settled();
   EXPECT_EQ(textOf("billEntryCompany"), "Against the books of Asha Traders");
   EXPECT_EQ(BillEntryWebScreenState::companyLineFor(QStringLiteral("  ")), "No company selected");
 
@@ -406,7 +406,7 @@ TEST_F(PendingOnScreen, BillEntryPageOffersNoReading) {
   // Pressing it changes nothing: it has no action and the page stays where it began.
   const QPointF centre = choose->mapToScene(QPointF(choose->width() / 2, choose->height() / 2));
   QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
-  harness.settle(100);
+  settled();
   auto* bill = qobject_cast<BillEntryWebScreenState*>(
       Navigator::instance().currentPage()->property("screenState").value<QObject*>());
   ASSERT_NE(bill, nullptr);

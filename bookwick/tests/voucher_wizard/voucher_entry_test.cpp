@@ -61,13 +61,18 @@ class VoucherEntryTest : public ::testing::Test {
     return true;
   }
   QQuickItem* item(const char* name) { return findItem(harness.window(), QString::fromLatin1(name)); }
+  // The sheet's slide and the page's fade have ended: laid out and the picture holds still.
+  void settled() {
+    EXPECT_TRUE(harness.settleLayout());
+    harness.settleStill();
+  }
   // Opens the entry as the shell's "+  Add Voucher" does and waits for its sheet.
   void openEntry(QVariantMap props = {}) {
     Navigator::instance().open(ScreenIds::mobileVoucherEntry, props);
     ASSERT_TRUE(waitFor([&] { return item("add-voucher-chooser") != nullptr; }));
-    harness.settle(300);
+    settled();
   }
-  void sheetGone() { ASSERT_TRUE(waitFor([&] { return item("add-voucher-chooser") == nullptr; })); harness.settle(200); }
+  void sheetGone() { ASSERT_TRUE(waitFor([&] { return item("add-voucher-chooser") == nullptr; })); settled(); }
 };
 
 TEST_F(VoucherEntryTest, EachChoiceOpensItsScreen) {
@@ -88,7 +93,7 @@ TEST_F(VoucherEntryTest, EachChoiceOpensItsScreen) {
     }
     Navigator::instance().back();
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
-    harness.settle(200);
+    settled();
   }
 }
 
@@ -129,7 +134,7 @@ TEST_F(VoucherEntryTest, ACallerClosedWhileTheSheetIsOpenOpensNothing) {
   Navigator::instance().replaceAll(ScreenIds::dashboard);
   ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
   sheetGone();
-  harness.settle(300);
+  settled();
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard);
   EXPECT_EQ(Navigator::instance().depth(), 1);
 }

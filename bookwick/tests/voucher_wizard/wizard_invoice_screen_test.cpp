@@ -19,9 +19,9 @@ class PhoneInvoiceStepsOnScreen : public WizardScreen {
   }
   void pickRow(const QString& sheetSearch, const QString& row) {
     ASSERT_TRUE(waitFor([&] { return item(sheetSearch) != nullptr; }));
-    harness.settle(250);
+    settled();
     tap(row);
-    harness.settle(250);
+    settled();
   }
 };
 
@@ -39,7 +39,7 @@ TEST_F(PhoneInvoiceStepsOnScreen, ItemCardTapEditsAndItsMenuRemoves) {
   wizard()->editDraft().items = {pen, pen};
   wizard()->editDraft().step = 2;
   wizard()->refresh();
-  harness.settle(200);
+  settled();
   tap("item-meta-0");
   ASSERT_TRUE(waitFor([&] { return item("itemSheetTitle") != nullptr; }));
   EXPECT_EQ(textOf("itemSheetTitle"), QStringLiteral("Edit item"));
@@ -47,14 +47,14 @@ TEST_F(PhoneInvoiceStepsOnScreen, ItemCardTapEditsAndItsMenuRemoves) {
   EXPECT_EQ(textOf("itemSheetRate-input"), QStringLiteral("99.50"));
   tap("itemSheetCancel");
   ASSERT_TRUE(waitFor([&] { return item("itemSheetTitle") == nullptr; }));
-  harness.settle(250);
+  settled();
 
   tap("item-actions-1");
   ASSERT_TRUE(waitFor([&] { return item("item-remove-1") != nullptr; }));
   EXPECT_EQ(item("itemSheetTitle"), nullptr) << "the actions button opens no sheet";
   tap("item-remove-1");
   ASSERT_TRUE(waitFor([&] { return wizard()->draft().items.size() == 1; }));
-  harness.settle(250);
+  settled();
   EXPECT_EQ(item("item-card-1"), nullptr);
   EXPECT_EQ(item("itemSheetTitle"), nullptr);
   EXPECT_EQ(textOf("itemsCount"), QStringLiteral("1 item"));
@@ -73,7 +73,7 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(scale));
   harness.window()->resize(size);
-  harness.settle(100);
+  settled();
   openWizard();
   tap("wizardMain");
   ASSERT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 2 OF 5"));
@@ -102,9 +102,9 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   EXPECT_EQ(textOf("itemsCount"), QStringLiteral("0 items"));
   tap("addItem");
   ASSERT_TRUE(waitFor([&] { return item("itemSheetSearch") != nullptr; }));
-  harness.settle(300);
+  settled();
   typeText(harness.window(), QStringLiteral("pen"));
-  harness.settle(150);
+  settled();
   EXPECT_NE(item("stock-row-0"), nullptr);
   ASSERT_NE(item("itemSheetRows"), nullptr);
   EXPECT_EQ(item("itemSheetRows")->property("count").toInt(), 1) << "only the pen holds \"pen\"";
@@ -115,7 +115,7 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   look(QStringLiteral("item_sheet_chosen_") + tag);
   tap("itemSheetConfirm");
   ASSERT_TRUE(waitFor([&] { return item("itemSheetAmount") == nullptr; }));
-  harness.settle(250);
+  settled();
   ASSERT_NE(item("item-card-0"), nullptr);
   EXPECT_EQ(textOf("item-value-0"), QStringLiteral("120.00"));
   EXPECT_EQ(textOf("item-meta-0"), QStringLiteral("HSN 9608  ·  Nos  ·  GST 18%"));
@@ -130,7 +130,7 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   box.rate = 100;
   wizard()->editDraft().items.append(box);
   wizard()->refresh();
-  harness.settle(100);
+  settled();
   EXPECT_EQ(textOf("item-qtyRate-1"), QStringLiteral("2.500 × 100.00"));
   toTop();
   look(QStringLiteral("items_") + tag);
@@ -151,7 +151,7 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   ASSERT_NE(item("charge-card-0"), nullptr);
   tap("charge-amount-0");
   typeText(harness.window(), QStringLiteral("10.5555"));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(item("charge-amount-0")->property("text").toString(), QStringLiteral("10.555"));
   toTop();
   look(QStringLiteral("taxes_") + tag);
@@ -173,7 +173,7 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   EXPECT_EQ(textOf("wizardStepCounter"), QStringLiteral("STEP 2 OF 5"));
   Navigator::instance().replaceAll(ScreenIds::dashboard);
   ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
-  harness.settle(100);
+  settled();
 }
 INSTANTIATE_TEST_SUITE_P(ThemeScaleSize, InvoiceStepsLook, ::testing::Range(0, 8));
 

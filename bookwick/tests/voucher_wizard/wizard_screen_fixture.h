@@ -70,9 +70,26 @@ class WizardScreen : public WizardFixture {
     wizard()->setFollowWindow(false);
     if (waitReady) {
       ASSERT_TRUE(waitFor([&] { return item("wizardStepCounter") != nullptr; }));
+      settled();
+    } else {
+      EXPECT_TRUE(harness.settleLayout());  // the caller watches the load itself
     }
-    harness.settle(100);
   }
+  // Waits out what the last step set going: what the screen holds back for a moment, the layout and what
+  // it queued, then every slide and fade (the window's picture holds still). A loaded machine stretches a
+  // 250 ms sheet well past 250 ms.
+  void settled() {
+    EXPECT_TRUE(harness.settleUntil([&] { return calm(); }));
+    EXPECT_TRUE(harness.settleLayout());
+    if (spinning())
+      harness.settle(250);  // a spinner never holds still: its view is given the time of its fade
+    else
+      harness.settleStill();
+  }
+  // The screen's own short holds (a tap guard) are over.
+  virtual bool calm() { return true; }
+  // The screen shows an animation that does not end.
+  virtual bool spinning() { return item(QStringLiteral("wizardSpinner")) != nullptr; }
   // Scrolls the step so the item stands in sight above the bottom bar.
   void reveal(QQuickItem* i) {
     QQuickItem* scroll = item(QStringLiteral("wizardScroll"));
@@ -81,14 +98,14 @@ class WizardScreen : public WizardFixture {
     const double top = i->mapToItem(content, QPointF(0, 0)).y();
     const double want = std::clamp(top - 24, 0.0, std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
     scroll->setProperty("contentY", want);
-    harness.settle(80);
+    EXPECT_TRUE(harness.settleLayout());
   }
   void tap(const QString& name) {
     QQuickItem* i = item(name);
     ASSERT_NE(i, nullptr) << name.toStdString();
     reveal(i);
     tapItem(i);
-    harness.settle(250);
+    settled();
   }
   void expectContrast(const QString& what) {
     const text_contrast::Report report = text_contrast::measure(harness.window());
@@ -112,7 +129,7 @@ class WizardScreen : public WizardFixture {
   }
   void toTop() {
     if (QQuickItem* scroll = item(QStringLiteral("wizardScroll"))) scroll->setProperty("contentY", 0);
-    harness.settle(80);
+    EXPECT_TRUE(harness.settleLayout());
   }
   // Opens the e-way notice and gives what it answered once closed by `close`.
   std::optional<bool> ewayAnswer(const std::function<void()>& close, const QString& picture = {}) {
@@ -121,7 +138,7 @@ class WizardScreen : public WizardFixture {
       *out = co_await w->confirmEwayNotice();
     }(wizard(), answer), QStringLiteral("[TEST] "));
     if (!waitFor([&] { return item(QStringLiteral("wizardEwayQueue")) != nullptr; })) return std::nullopt;
-    harness.settle(250);
+    settled();
     if (!picture.isEmpty()) {
       shoot(picture);
       expectContrast(picture);

@@ -17,7 +17,7 @@ TEST_F(PhoneWizardStepsOnScreen, DotsFollowTheTypeAndTheSheetPicksIt) {
   tap("type-box");
   ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") != nullptr; }));
   typeText(harness.window(), QStringLiteral("JOUR"));
-  harness.settle(150);
+  settled();
   ASSERT_NE(item("pick-row-4"), nullptr) << "Journal is the fifth type";
   EXPECT_EQ(item("pick-row-0"), nullptr);
   tap("pick-row-4");
@@ -41,7 +41,7 @@ TEST_F(PhoneWizardStepsOnScreen, DotsFollowTheTypeAndTheSheetPicksIt) {
   EXPECT_EQ(textOf("type-value"), QStringLiteral("Journal"));
   tap("date-box");
   ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") != nullptr; }));
-  harness.settle(300);
+  settled();
   shoot(QStringLiteral("date_sheet"));
   expectContrast(QStringLiteral("date sheet"));
   const QDate today = QDate::currentDate();
@@ -56,11 +56,11 @@ TEST_F(PhoneWizardStepsOnScreen, DotsFollowTheTypeAndTheSheetPicksIt) {
   EXPECT_EQ(wizard()->voucherDay(), today) << "a dismissed picker keeps the day";
   tap("date-box");
   ASSERT_TRUE(waitFor([&] { return item("wizardDateGrid") != nullptr; }));
-  harness.settle(300);
+  settled();
   tapItem(day(15));
   EXPECT_TRUE(waitFor([&] { return wizard()->voucherDay() == QDate(today.year(), today.month(), 15); }));
   EXPECT_EQ(item("wizardDateGrid"), nullptr);
-  harness.settle(200);
+  settled();
   pressKey(harness.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
 }
@@ -96,7 +96,7 @@ TEST_F(PhoneWizardStepsOnScreen, LedgerCardsAndTheNumericField) {
   EXPECT_NE(item("entry-remove-0"), nullptr);
   tap("entry:0:amount-input");
   typeText(harness.window(), QStringLiteral("1.2345"));
-  harness.settle(100);
+  settled();
   EXPECT_EQ(item("entry:0:amount-input")->property("text").toString(), QStringLiteral("1.234"));
   EXPECT_EQ(textOf("wizardStrip-0"), QStringLiteral("1.23"));
   tap("entry-remove-2");
@@ -111,7 +111,7 @@ TEST_F(PhoneWizardStepsOnScreen, EwayNoticeQueuesOnlyOnItsMainButton) {
   EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }), std::optional<bool>(false));
   EXPECT_EQ(ewayAnswer([&] { pressKey(harness.window(), Qt::Key_Escape); }), std::optional<bool>(false));
   EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayQueue"); }), std::optional<bool>(true));
-  harness.settle(200);
+  settled();
 }
 
 // Prompt-first: only a spinner, then the prompt over the wizard; the wizard goes when the prompt closes.
@@ -136,7 +136,7 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         harness.window()->resize(size);
-        harness.settle(100);
+        settled();
         openWizard();
         shoot(QStringLiteral("basics_") + tag);
         expectContrast(QStringLiteral("basics ") + tag);
@@ -153,22 +153,22 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
         expectContrast(QStringLiteral("lines ") + tag);
         expectInside(QStringLiteral("lines ") + tag);
         EXPECT_EQ(ewayAnswer([&] { tap("wizardEwayBack"); }, QStringLiteral("eway_notice_") + tag), std::optional<bool>(false));
-        harness.settle(200);
+        settled();
         tap("entry:0:ledger-box");
         ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") != nullptr; }));
         typeText(harness.window(), QStringLiteral("rent"));
-        harness.settle(300);
+        settled();
         shoot(QStringLiteral("pick_sheet_") + tag);
         expectContrast(QStringLiteral("pick sheet ") + tag);
         typeText(harness.window(), QStringLiteral("zz"));
-        harness.settle(150);
+        settled();
         EXPECT_EQ(textOf("wizardPickNoMatch"), QStringLiteral("Nothing matches \"rentzz\"."));
         pressKey(harness.window(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return item("wizardPickSearch") == nullptr; }));
-        harness.settle(200);
+        settled();
         Navigator::instance().replaceAll(ScreenIds::dashboard);
         ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
-        harness.settle(100);
+        settled();
       }
     }
   }

@@ -142,6 +142,7 @@ QString userRecord() {
 
 class WidePageOnScreen : public WizardScreen {
  protected:
+  bool spinning() override { return WizardScreen::spinning() || item("wide-queue-spinner") != nullptr; }
   int enqueued = 0;
   int membershipDelayMs = 0;
   int enqueueMs = 400;
@@ -161,14 +162,14 @@ class WidePageOnScreen : public WizardScreen {
   }
   void openWide(QSize size) {
     harness.window()->resize(size);
-    harness.settle(80);
+    settled();
     registerVoucherWizardScreen(services);
     Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", false}});
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
     wizard()->setFollowWindow(false);
     wizard()->setWide(true);
     ASSERT_TRUE(waitFor([&] { return item("wideBody") != nullptr; }));
-    harness.settle(150);
+    settled();
   }
   // A tap on the form after scrolling it so the control stands in sight.
   void tapOnForm(const QString& name) {
@@ -178,9 +179,9 @@ class WidePageOnScreen : public WizardScreen {
     auto* content = form->property("contentItem").value<QQuickItem*>();
     const double top = i->mapToItem(content, QPointF(0, 0)).y();
     form->setProperty("contentY", std::clamp(top - 40, 0.0, std::max(0.0, form->property("contentHeight").toDouble() - form->height())));
-    harness.settle(80);
+    EXPECT_TRUE(harness.settleLayout());
     tapItem(i);
-    harness.settle(250);
+    settled();
   }
   QRectF rectOf(const QString& name) {
     QQuickItem* i = item(name);
@@ -201,7 +202,7 @@ TEST_F(WidePageOnScreen, ContentWidthAndColumns) {
   EXPECT_EQ(item("wizardStepCounter"), nullptr);
   EXPECT_EQ(item("wizardBottomBar"), nullptr);
   harness.window()->resize(1300, 800);
-  harness.settle(150);
+  settled();
   const QRectF body = rectOf("wideBody");
   EXPECT_EQ(body.width(), 1200);
   EXPECT_EQ(body.left(), 1300 - body.right());
@@ -212,7 +213,7 @@ TEST_F(WidePageOnScreen, ContentWidthAndColumns) {
   EXPECT_NE(item("wide-supply"), nullptr);
   wizard()->editDraft().placeOfSupply.reset();
   wizard()->refresh();
-  harness.settle(80);
+  settled();
   EXPECT_TRUE(textOf("wide-supply-route").endsWith(QStringLiteral(" → —"))) << textOf("wide-supply-route").toStdString();
   // Five sections for a sale, three for a payment.
   for (int i = 0; i <= 4; ++i) EXPECT_NE(item(QStringLiteral("wide-section-%1").arg(i)), nullptr) << i;
@@ -234,7 +235,7 @@ TEST_F(WidePageOnScreen, ContentWidthAndColumns) {
   tapOnForm("shipSame");
   EXPECT_EQ(item("consigneeName"), nullptr);
   applyType(*wizard(), QStringLiteral("Payment"));
-  harness.settle(150);
+  settled();
   EXPECT_EQ(textOf("wide-section-1-title"), QStringLiteral("LEDGER LINES"));
   EXPECT_EQ(textOf("wide-section-2-title"), QStringLiteral("NARRATION"));
   EXPECT_EQ(item("wide-section-3"), nullptr);
@@ -248,16 +249,16 @@ TEST_F(WidePageOnScreen, StepFrameWhenTheFlagIsOff) {
   wizard()->setFollowWindow(false);
   for (const int w : {390, 1000, 1300, 1600}) {
     harness.window()->resize(w, 800);
-    harness.settle(120);
+    settled();
     EXPECT_NE(item("wizardStepCounter"), nullptr) << w;
     EXPECT_EQ(item("wizardWidePage"), nullptr) << w;
   }
   // Followed, the window chooses: the steps on a phone, the wide page at desktop width.
   wizard()->setFollowWindow(true);
-  harness.settle(120);
+  settled();
   EXPECT_NE(item("wizardWidePage"), nullptr);
   harness.window()->resize(390, 844);
-  harness.settle(120);
+  settled();
   EXPECT_EQ(item("wizardWidePage"), nullptr);
   EXPECT_NE(item("wizardStepCounter"), nullptr);
 }
@@ -269,10 +270,10 @@ TEST_F(WidePageOnScreen, QueueMarksAndScrollsToTheFailingSection) {
   QQuickItem* form = item("wideForm");
   ASSERT_NE(form, nullptr);
   form->setProperty("contentY", form->property("contentHeight").toDouble() - form->height());
-  harness.settle(80);
+  EXPECT_TRUE(harness.settleLayout());
   tap("wide-queue");
   ASSERT_TRUE(waitFor([&] { return wizard()->widePage()->scrollTarget() == 1; }));
-  harness.settle(400);
+  settled();
   EXPECT_TRUE(wizard()->draft().flaggedFields.contains(QStringLiteral("party")));
   EXPECT_EQ(wizard()->draft().step, 1);
   EXPECT_TRUE(messages().join(' ').contains(QStringLiteral("party"), Qt::CaseInsensitive)) << messages().join('|').toStdString();
@@ -290,10 +291,11 @@ TEST_F(WidePageOnScreen, QueueMarksAndScrollsToTheFailingSection) {
   d.entries[1].ledgerGuid = QStringLiteral("l-cash");
   d.entries[1].amountText = QStringLiteral("500");
   wizard()->refresh();
-  harness.settle(100);
+  settled();
   membershipDelayMs = 150;
   enqueueMs = 2500;  // still queueing when the test ends: the wizard it answers is gone by then
   tap("wide-queue");
+  ASSERT_TRUE(waitFor([&] { return enqueued == 1; }));
   tap("wide-queue");
   ASSERT_TRUE(waitFor([&] { return textOf("wide-queue-text") == QStringLiteral("Queuing…"); }));
   EXPECT_NE(item("wide-queue-spinner"), nullptr);
@@ -326,7 +328,7 @@ TEST_F(WidePageOnScreen, ItemsTableColumnsAt639And640) {
   openWide(QSize(640 + 496, 800));
   wizard()->editDraft().items = {wheat, bare};
   wizard()->refresh();
-  harness.settle(150);
+  settled();
   EXPECT_NE(item("wide-items-head-HSN"), nullptr);
   EXPECT_NE(item("wide-items-head-GST"), nullptr);
   EXPECT_EQ(textOf("wide-item-hsn-0"), QStringLiteral("1001"));
@@ -340,7 +342,7 @@ TEST_F(WidePageOnScreen, ItemsTableColumnsAt639And640) {
   EXPECT_EQ(item("wide-item-meta-0"), nullptr);
   EXPECT_EQ(textOf("wide-itemsCount"), QStringLiteral("2 items"));
   harness.window()->resize(639 + 496, 800);
-  harness.settle(150);
+  settled();
   EXPECT_EQ(item("wide-items-head-HSN"), nullptr);
   EXPECT_EQ(item("wide-items-head-GST"), nullptr);
   EXPECT_EQ(item("wide-item-hsn-0"), nullptr);
@@ -350,7 +352,7 @@ TEST_F(WidePageOnScreen, ItemsTableColumnsAt639And640) {
   harness.window()->resize(1280, 800);
   wizard()->editDraft().placeOfSupply = QStringLiteral("Gujarat");
   wizard()->refresh();
-  harness.settle(150);
+  settled();
   EXPECT_EQ(textOf("wide-item-gst-0"), QStringLiteral("18%"));
   EXPECT_EQ(textOf("wide-item-gst-1"), QStringLiteral("5%"));
 }
@@ -396,14 +398,14 @@ TEST_P(WidePageLook, SaleAndPaymentDrawn) {
   freight.amountText = QStringLiteral("150");
   d.charges = {freight};
   wizard()->refresh();
-  harness.settle(200);
+  settled();
   EXPECT_EQ(textOf("wide-bucket-rate-0"), QStringLiteral("5%"));
   EXPECT_EQ(textOf("wide-bucket-rate-1"), QStringLiteral("18%"));
   look(QStringLiteral("sale_") + tag);
   // The lower sections: taxes with their ledgers.
   QQuickItem* form = item("wideForm");
   form->setProperty("contentY", form->property("contentHeight").toDouble() - form->height());
-  harness.settle(120);
+  EXPECT_TRUE(harness.settleLayout());
   EXPECT_NE(item("charge-card-0"), nullptr);
   look(QStringLiteral("sale_lower_") + tag);
   // A payment with three lines, one of them bill-wise.
@@ -415,14 +417,14 @@ TEST_P(WidePageLook, SaleAndPaymentDrawn) {
   p.entries[1].amountText = QStringLiteral("1000");
   wizard()->refresh();
   wizard()->addEntry(false);
-  harness.settle(200);
+  settled();
   form->setProperty("contentY", 0);
-  harness.settle(80);
+  EXPECT_TRUE(harness.settleLayout());
   EXPECT_NE(item("entry:0:billName"), nullptr) << "a bill-wise line has its reference";
   EXPECT_NE(item("entry-remove-2"), nullptr);
   look(QStringLiteral("payment_") + tag);
   wizard()->removeEntry(2);
-  harness.settle(150);
+  settled();
   EXPECT_EQ(item("entry-remove-1"), nullptr);
   EXPECT_EQ(item("entry-remove-0"), nullptr);
 }
