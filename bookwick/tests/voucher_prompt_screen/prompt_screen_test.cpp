@@ -81,7 +81,7 @@ class PromptOnScreen : public WizardScreen {
   // check's Post after it opens.
   bool calm() override {
     VoucherPromptScreenState* p = prompt();
-    return !p || (!p->guarded() && (!p->sheets()->postOpen() || p->sheets()->postArmed()));
+    return !p || (!p->settling() && (!p->sheets()->postOpen() || p->sheets()->postArmed()));
   }
   // A reading, the microphone and the after stage's current step each run a spinner.
   bool spinning() override {

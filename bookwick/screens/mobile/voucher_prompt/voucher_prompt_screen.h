@@ -137,8 +137,6 @@ class VoucherPromptScreenState : public ScreenState {
   bool backIsClose() const { return stage_ == Stage::Compose || stage_ == Stage::After; }
   bool busyLine() const { return busy_ && stage_ != Stage::Reading; }
   bool busy() const { return busy_; }
-  // For a moment after the view changes the bar ignores taps, so a double tap does not act twice.
-  bool guarded() const { return settling_; }
   bool settling() const { return settling_; }
   QString openingError() const { return openingError_; }
   QString viewKey() const { return viewKey_; }
@@ -412,6 +410,7 @@ class VoucherPromptScreenState : public ScreenState {
   void wordsChangedListener();
   void buildBar();
   void setStage(Stage s) { stage_ = s; }
+  bool guarded() const { return settling_; }
   void closeScreen();
   void goToTally();
   double labelWidth(const QString& label, double size) const;
