@@ -28,6 +28,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 #include <memory>
@@ -522,7 +523,27 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
 // does it; the pages that load wait for their answers before they go. The ids are dealt out to a few slices
 // (the i-th id to slice i mod kPageSlices), so they run side by side.
 constexpr int kPageSlices = 4;
-class EveryPageTest : public NavigationTest, public testing::WithParamInterface<int> {};
+class EveryPageTest : public NavigationTest, public testing::WithParamInterface<int> {
+ protected:
+  // The points where the page just opened logs what is wrong with it: its state has its reply, its layout
+  // is done and a frame of it is drawn. The navigator makes a page at once; one that goes on by itself
+  // (the splash) is waited for as the page it went on to.
+  void settleOpenedPage() {
+    QObject* page = currentPage();
+    QPointer<QObject> state = page ? page->property("screenState").value<QObject*>() : nullptr;
+    EXPECT_TRUE(waitFor([&] { return !state || !state->property("loading").toBool(); }, 5000)) << "still loading";
+    harness->settleLayout(2000);
+    harness->window()->grabWindow();
+  }
+  // The page that left is deleted (the navigator hands it to deleteLater as it goes), tearing down its
+  // bindings, and the page under it is laid out and drawn again.
+  void settleLeftPage() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    harness->settleLayout(2000);
+    harness->window()->grabWindow();
+  }
+};
 
 TEST_P(EveryPageTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   useWorkspaceScreens();
@@ -537,18 +558,18 @@ TEST_P(EveryPageTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   for (const QString& id : ids) {
     SCOPED_TRACE(id.toStdString());
     Navigator::instance().replaceAll(id);
-    harness->settle(150);
+    settleOpenedPage();
     Navigator::instance().replaceAll(base);
     ASSERT_TRUE(waitFor([&] { return currentId() == base; }));
-    harness->settle(100);
+    settleLeftPage();
     expectNoWarnings(id.toStdString() + " as the first page");
 
     QObject* under = currentPage();
     Navigator::instance().open(id);
-    harness->settle(150);
+    settleOpenedPage();
     while (Navigator::instance().depth() > 1) Navigator::instance().back();
     EXPECT_TRUE(waitFor([&] { return currentPage() == under; }));
-    harness->settle(100);
+    settleLeftPage();
     expectNoWarnings(id.toStdString() + " over another page");
   }
 }
