@@ -100,6 +100,15 @@ class NavigationTest : public ShellFixture {
     }
   }
 
+  // The page that left is deleted (the navigator hands it to deleteLater as it goes), tearing down its
+  // bindings, and the page under it is laid out and drawn again.
+  void settleLeftPage() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settleAnimations();
+    harness->window()->grabWindow();
+  }
+
   // Fails on the warnings so far, naming where they came from, and starts afresh.
   void expectNoWarnings(const std::string& where) {
     EXPECT_TRUE(harness->warnings().isEmpty()) << where << ":\n" << harness->warnings().join('\n').toStdString();
@@ -193,7 +202,7 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
         return false;
       };
       ASSERT_TRUE(waitFor(opened)) << "nothing opened";
-      harness->settle(250);
+      EXPECT_TRUE(settleAnimations());
       QTest::keyClick(window(), Qt::Key_Escape);
       ASSERT_TRUE(waitFor([&] { return !opened(); }));
       EXPECT_EQ(currentPage(), shell);
@@ -471,7 +480,7 @@ TEST_F(NavigationTest, EscapeClosesTheTopDialogThenTheTeamPage) {
 
   QTest::keyClick(window(), Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return currentPage() == picker; }));
-  harness->settle(200);
+  settleLeftPage();
   expectNoWarnings("closing the team page");
 }
 
@@ -502,7 +511,7 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
         ASSERT_TRUE(waitFor([&] { return currentId() == p.id; }));
         auto* state = currentPage()->property("screenState").value<QObject*>();
         if (state) waitFor([&] { return !state->property("loading").toBool(); });
-        harness->settle(300);
+        EXPECT_TRUE(settleAnimations());
         QQuickItem* back = backControl();
         ASSERT_NE(back, nullptr);
         const QRectF backRect = sceneRect(back);
@@ -514,7 +523,7 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
         Navigator::instance().back();
         ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
       }
-      harness->settle(100);
+      settleLeftPage();
       expectNoWarnings(tag.toStdString());
     }
 }
@@ -532,14 +541,6 @@ class EveryPageTest : public NavigationTest, public testing::WithParamInterface<
     QObject* page = currentPage();
     QPointer<QObject> state = page ? page->property("screenState").value<QObject*>() : nullptr;
     EXPECT_TRUE(waitFor([&] { return !state || !state->property("loading").toBool(); }, 5000)) << "still loading";
-    harness->settleLayout(2000);
-    harness->window()->grabWindow();
-  }
-  // The page that left is deleted (the navigator hands it to deleteLater as it goes), tearing down its
-  // bindings, and the page under it is laid out and drawn again.
-  void settleLeftPage() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     harness->settleLayout(2000);
     harness->window()->grabWindow();
   }
@@ -626,7 +627,7 @@ TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
     services.canViewBooks = [reads] { return reads; };
     ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
     openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-    harness->settle(200);
+    EXPECT_TRUE(settleAnimations());
     EXPECT_EQ(shown(QStringLiteral("syncOnlyPhoneScreen")).size(), reads ? 0 : 1);
     EXPECT_EQ(shown(QStringLiteral("phoneTabBar")).size(), reads ? 1 : 0);
   }
@@ -643,11 +644,11 @@ TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
   };
   ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
   QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-  harness->settle(200);
+  EXPECT_TRUE(settleAnimations());
   ASSERT_EQ(shown(QStringLiteral("switchWorkspaceButton")).size(), 1);
   tapItem(shown(QStringLiteral("switchWorkspaceButton")).first());
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
-  harness->settle(300);
+  EXPECT_TRUE(settleAnimations());
   QQuickItem* back = nullptr;
   for (const char* name : {"backButton", "wsBackChip"})
     if (auto* item = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(name)))) back = item;
@@ -655,7 +656,7 @@ TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
   tapItem(back);
   ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
 
-  harness->settle(100);
+  EXPECT_TRUE(settleAnimations());
   tapItem(shown(QStringLiteral("syncOnlySignOut")).first());
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }));
   EXPECT_EQ(logouts, 1);
@@ -670,12 +671,12 @@ TEST_F(AppWideShellTest, ShowSampleBooksOpensThePicker) {
   AppInfo::setPhone(true);
   ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
   QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-  harness->settle(200);
+  EXPECT_TRUE(settleAnimations());
   auto* button = qobject_cast<QQuickItem*>(findOnPage(QStringLiteral("showSampleBooksButton")));
   ASSERT_NE(button, nullptr);
   tapItem(button);
   ASSERT_TRUE(waitFor([&] { return !shown(QStringLiteral("demoPickerTitle")).isEmpty(); }));
-  harness->settle(300);
+  EXPECT_TRUE(settleAnimations());
   EXPECT_EQ(shown(QStringLiteral("demoTile")).size(), 3);
   QTest::keyClick(harness->window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("demoPickerTitle")).isEmpty(); }));
