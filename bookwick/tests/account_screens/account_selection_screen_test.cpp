@@ -1,6 +1,7 @@
 // The workspace picker page in its main states, each driven by scripted calls, at a phone and a desktop
 // width and at large text; the windows are saved for a person to look at. Taps go through the page's
 // own controls.
+#include "tests/account_screens/animations_done.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_screens.h"
 #include "services/app/shell_services.h"
@@ -297,7 +298,7 @@ TEST_F(AccountSelectionScreenTest, SearchAndFilterNarrowTheList) {
     h.settle();
     EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Sharma Textiles");
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-    h.settle(300);  // colour changes animate
+    animations_done::settle(h);
     h.savePng(QStringLiteral("workspaces_search_%1").arg(width));
   }
 }

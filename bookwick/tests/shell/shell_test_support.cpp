@@ -1,5 +1,7 @@
 #include "shell_test_support.h"
 
+#include "tests/account_screens/animations_done.h"
+
 #include "every_screen_id.h"
 
 #include "kits/base/navigator.h"
@@ -114,36 +116,7 @@ QObject* ShellFixture::findOnPage(const QString& name) const {
   return nullptr;
 }
 
-namespace {
-bool isAnimation(const QObject* o) {
-  for (const QMetaObject* m = o->metaObject(); m; m = m->superClass())
-    if (qstrcmp(m->className(), "QQuickAbstractAnimation") == 0) return true;
-  return false;
-}
-}  // namespace
-
-bool ShellFixture::finiteAnimationsRunning() const {
-  if (!harness || !harness->window()) return false;
-  constexpr int kInfinite = -1;  // Animation.Infinite
-  std::vector<QObject*> pending{harness->window()->contentItem()};
-  std::vector<QObject*> seen;
-  while (!pending.empty()) {
-    QObject* o = pending.back();
-    pending.pop_back();
-    if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
-    seen.push_back(o);
-    if (isAnimation(o) && o->property("running").toBool() && o->property("loops").toInt() != kInfinite) return true;
-    for (QObject* child : o->children()) pending.push_back(child);
-    if (auto* item = qobject_cast<QQuickItem*>(o))
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-  }
-  return false;
-}
-
-bool ShellFixture::settleAnimations(int ms) {
-  const bool ended = waitFor([&] { return !finiteAnimationsRunning(); }, ms);
-  return harness->settleLayout() && ended;
-}
+bool ShellFixture::settleAnimations(int ms) { return animations_done::settle(*harness, ms); }
 
 QString ShellFixture::textOf(const QString& name) const {
   QObject* o = findOnPage(name);
