@@ -21,12 +21,14 @@ inline bool derivesFrom(const QObject* o, const char* className) {
   return false;
 }
 
-// Whether `o` is still moving: a finite animation that runs, or a Behavior whose property has not yet
-// reached the value it goes to.
+// Whether `o` is still moving: a finite animation or a transition that runs, or a Behavior whose property
+// has not yet reached the value it goes to.
 inline bool moving(const QObject* o) {
   constexpr int kInfinite = -1;  // Animation.Infinite
   if (derivesFrom(o, "QQuickAbstractAnimation"))
     return o->property("running").toBool() && o->property("loops").toInt() != kInfinite;
+  // A popup's enter and exit, a view's add and remove: their animations run under the transition.
+  if (derivesFrom(o, "QQuickTransition")) return o->property("running").toBool();
   if (derivesFrom(o, "QQuickBehavior")) {
     const QQmlProperty target = o->property("targetProperty").value<QQmlProperty>();
     if (!target.isValid() || !o->property("enabled").toBool()) return false;
