@@ -9,6 +9,7 @@
 #include "tests/phone_onboarding/phone_flow_fixture.h"
 #include "tests/sign_in/sign_in_fixture.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
@@ -233,17 +234,21 @@ TEST_F(JoinReasonsAfterSignInTest, TheStandInReceivesThemOnce) {
 }
 
 TEST_F(JoinReasonsAfterSignInTest, AReplySlowerThanEightSecondsKeepsThemForTheNextSignIn) {
+  EXPECT_EQ(JoinReasonsService::sendTimeout(), std::chrono::seconds(8));
   pickAndContinue();
   createUser(QStringLiteral("ravi@example.com"), QStringLiteral("Secret123"));
   ASSERT_TRUE(run(AuthService::login(QStringLiteral("ravi@example.com"), QStringLiteral("Secret123")))
                   .value(QStringLiteral("success"))
                   .toBool());
+  // The limit shortened to a second: the giving up is the same, without the eight seconds' wait.
+  JoinReasonsService::setSendTimeout(std::chrono::milliseconds(1000));
+  const auto restore = qScopeGuard([] { JoinReasonsService::setSendTimeout(JoinReasonsService::kSendTimeout); });
   standin.queueFault(QStringLiteral("saveMyJoinReasons"), {cloud_standin::Fault::Slow, 9000});
   QElapsedTimer waited;
   waited.start();
   run(JoinReasonsService::sendPendingAfterSignIn());
-  EXPECT_GE(waited.elapsed(), 7500);
-  EXPECT_LT(waited.elapsed(), 8900) << "given up at 8 seconds";
+  EXPECT_GE(waited.elapsed(), 900);
+  EXPECT_LT(waited.elapsed(), 4000) << "given up at the limit, not at the reply";
   EXPECT_TRUE(prefs.contains(JoinReasonsService::kPendingKey));
   run(JoinReasonsService::sendPendingAfterSignIn());
   EXPECT_FALSE(prefs.contains(JoinReasonsService::kPendingKey));
