@@ -55,15 +55,17 @@ inline bool anythingMoving(QQuickWindow* window) {
   return false;
 }
 
-// Spins the event loop until nothing moves and the layout is done; gives whether that came within `ms`.
+// Spins the event loop until the layout is done and nothing moves (a layout pass can start a Behavior, so
+// the two are checked in turn); gives whether that came within `ms`.
 inline bool settle(QmlHarness& h, int ms = 5000) {
   const QDeadlineTimer deadline(ms);
-  bool ended = false;
-  while (!(ended = !anythingMoving(h.window())) && !deadline.hasExpired()) {
+  while (true) {
+    const bool laidOut = h.settleLayout(int(std::max<qint64>(1, deadline.remainingTime())));
+    if (laidOut && !anythingMoving(h.window())) return true;
+    if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(2);
   }
-  return h.settleLayout(int(std::max<qint64>(1, deadline.remainingTime()))) && ended;
 }
 
 }  // namespace animations_done

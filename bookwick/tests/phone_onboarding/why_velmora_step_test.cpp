@@ -1,6 +1,7 @@
 // The reasons-for-joining step: picking and its label, what is held on the device (in the reasons' own
 // order, replaced by "Skip"), the pre-picks from an earlier visit, and the reasons reaching the cloud
 // stand-in once after a sign-in.
+#include "tests/account_screens/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -108,7 +109,7 @@ TEST_F(WhyVelmoraPageTest, UnpickingToNoneDisablesContinueAndSkipReplacesEarlier
   EXPECT_EQ(held(), QStringList()) << "the held entry now names no reasons";
   flow->back();
   ASSERT_TRUE(waitFor([&] { return why() != nullptr; }));
-  harness->settle(100);
+  animations_done::settle(*harness);
   EXPECT_TRUE(why()->picked().isEmpty());
   // Its back arrow returns to the tour.
   tapItem(named(QStringLiteral("mobTopBarBack")));
@@ -124,7 +125,7 @@ TEST_F(WhyVelmoraPageTest, ReasonsHeldMoreThanThirtyDaysAgoAreNotPicked) {
     SCOPED_TRACE(c.daysAgo);
     holdEarlier({QStringLiteral("see_business"), QStringLiteral("add_vouchers")}, c.daysAgo);
     ASSERT_NE(openFromTour(), nullptr);
-    harness->settle(100);
+    animations_done::settle(*harness);
     EXPECT_EQ(why()->picked().size(), c.picked ? 2 : 0);
     EXPECT_EQ(picked("add_vouchers"), c.picked);
   }
@@ -152,7 +153,7 @@ TEST_F(WhyVelmoraPageTest, APrePickArrivingAfterATapIsIgnoredAndSavingLocksTheSt
   ASSERT_NE(flow, nullptr);
   tapOption("e_invoice_eway");
   ASSERT_TRUE(waitFor([&] { return !release->isActive(); }, 2000));
-  harness->settle(100);
+  animations_done::settle(*harness);
   EXPECT_EQ(why()->picked(), QStringList{"e_invoice_eway"});
   EXPECT_FALSE(picked("see_business"));
 
