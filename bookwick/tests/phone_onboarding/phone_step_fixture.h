@@ -2,7 +2,6 @@
 // The phone onboarding's account, workspace, invitation and connector steps against the real stand-ins
 // (the user pool with its hosted sign-in through the scripted browser, the workspace routes), in the root
 // window with the navigator, opened through the flow as the program opens it.
-#include "tests/account_screens/animations_done.h"
 #include "platform/share_sheet.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "kits/base/screen_registry.h"
@@ -104,7 +103,7 @@ class PhoneStepFixture : public SignInScreenFixture {
       for (const double scale : {1.0, 1.3}) {
         ScreenLook look(false, scale);
         harness->window()->resize(size);
-        animations_done::settle(*harness);
+        harness->settle(120);
         if (afterResize) afterResize();
         const QString shot =
             QStringLiteral("%1_%2x%3%4").arg(name).arg(size.width()).arg(size.height()).arg(scale > 1 ? "_x1.3" : "");
