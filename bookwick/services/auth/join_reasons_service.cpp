@@ -13,6 +13,7 @@
 namespace {
 
 ApiClient* g_joinClient = nullptr;
+std::chrono::milliseconds g_sendTimeout = JoinReasonsService::kSendTimeout;
 
 QStringList knownAmong(const QStringList& given) {
   QStringList out;
@@ -31,6 +32,10 @@ const QStringList& JoinReasonsService::knownReasons() {
 }
 
 void JoinReasonsService::setClient(ApiClient* client) { g_joinClient = client; }
+
+std::chrono::milliseconds JoinReasonsService::sendTimeout() { return g_sendTimeout; }
+
+void JoinReasonsService::setSendTimeout(std::chrono::milliseconds timeout) { g_sendTimeout = timeout; }
 
 QCoro::Task<void> JoinReasonsService::rememberOnDevice(QStringList reasons) {
   try {
@@ -83,7 +88,7 @@ QCoro::Task<void> JoinReasonsService::sendPendingAfterSignIn() {
     Json body = Json::object();
     body["reasons"] = list;
     auto call = idTokenClient(g_joinClient).rpc(QStringLiteral("saveMyJoinReasons"), body);
-    auto limited = withTimeout(std::move(call), std::chrono::seconds(8), QStringLiteral("Sending took too long."));
+    auto limited = withTimeout(std::move(call), g_sendTimeout, QStringLiteral("Sending took too long."));
     co_await std::move(limited);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("sending the join reasons failed (kept for the next sign-in): ") + errorText(e));

@@ -1,6 +1,7 @@
 // The workspace picker page in its main states, each driven by scripted calls, at a phone and a desktop
 // width and at large text; the windows are saved for a person to look at. Taps go through the page's
 // own controls.
+#include "tests/account_screens/animations_done.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_screens.h"
 #include "services/app/shell_services.h"
@@ -125,7 +126,7 @@ class AccountSelectionScreenTest : public ::testing::Test {
         auto* state = root->property("screenState").value<QObject*>();
         ASSERT_NE(state, nullptr);
         for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
-        h.settle(300);
+        animations_done::settle(h);
         EXPECT_FALSE(state->property("loading").toBool());
         check(root, width);
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -297,7 +298,7 @@ TEST_F(AccountSelectionScreenTest, SearchAndFilterNarrowTheList) {
     h.settle();
     EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Sharma Textiles");
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-    h.settle(300);  // colour changes animate
+    animations_done::settle(h);
     h.savePng(QStringLiteral("workspaces_search_%1").arg(width));
   }
 }
@@ -362,7 +363,7 @@ TEST_F(AccountSelectionScreenTest, EveryStateReadsInTheDarkThemeAtLargeText) {
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
       auto* viewState = root->property("screenState").value<QObject*>();
       for (int i = 0; i < 100 && viewState->property("loading").toBool(); ++i) h.settle(10);
-      h.settle(300);  // colour changes animate over 200 ms
+      animations_done::settle(h);  // colour changes animate over 200 ms
       h.settleStill();  // however long a loaded machine takes
       ASSERT_TRUE(AppBrightness::instance().dark());
       const text_contrast::Report seen = text_contrast::measure(h.window());
@@ -399,7 +400,9 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
     QObject* root = loadPicker(h, noCallbacks(),
                            QSize(1200, 900));
     ASSERT_NE(root, nullptr);
-    h.settle(300);
+    auto* state = root->property("screenState").value<QObject*>();
+    ASSERT_TRUE(h.settleUntil([&] { return !state->property("loading").toBool(); }));
+    animations_done::settle(h);
     QStringList fills;
     for (auto* chip : inOrder(root, "wsChip")) fills << chip->property("fill").value<QColor>().name();
     EXPECT_TRUE(fills.contains(AppColors::iconBgPurpleFor(true).name())) << fills.join(' ').toStdString();
@@ -512,7 +515,8 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
   ASSERT_NE(root, nullptr);
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
-  h.settle(300);
+  ASSERT_TRUE(h.settleUntil([&] { return !state->loading(); }));
+  animations_done::settle(h);
   const auto rows = inOrder(root, "workspaceRow");
   ASSERT_EQ(rows.size(), 3);
   QPointer<QQuickItem> second = rows[1];
@@ -520,7 +524,7 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   for (auto* item : itemsNamed(second, "wsMoreTap")) more = item;
   ASSERT_NE(more, nullptr);
   tapItem(more);
-  h.settle(300);
+  animations_done::settle(h);
   auto menuOpen = [&] {
     for (auto* menu : itemsNamed(h.window()->contentItem(), "wsMenuEntry"))
       if (menu->isVisible()) return true;
@@ -532,7 +536,7 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
           ws("ws-2", "Client Books (Pune)", "owner")};
   state->retry();
   for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
-  h.settle(300);
+  animations_done::settle(h);
   EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Gupta Stores|Sharma Traders|Client Books (Pune)");
   EXPECT_TRUE(second) << "the renamed row was rebuilt";
   EXPECT_TRUE(menuOpen()) << "its menu closed";
@@ -543,7 +547,7 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   list = {ws("ws-4", "Gupta Stores", "viewer"), ws("ws-1", "Sharma Traders", "owner")};
   state->retry();
   for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
-  h.settle(300);
+  animations_done::settle(h);
   EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Gupta Stores|Sharma Traders");
   EXPECT_FALSE(menuOpen()) << "the menu of a row that went stayed open";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -2,6 +2,7 @@
 // Pixels a view left behind: the window as its partial repaints built it, against the same window drawn
 // whole. Anything drawn outside the region a frame repaints (over a bar above it, say) stays on screen
 // after the piece that drew it moved or hid; the whole redraw does not have it.
+#include "tests/account_screens/animations_done.h"
 #include "tests/support/qml_harness.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ inline QRect leftOverPixels(QmlHarness& h) {
   // A text cursor blinks; held steady it draws the same in both.
   const int flash = QGuiApplication::styleHints()->cursorFlashTime();
   QGuiApplication::styleHints()->setCursorFlashTime(0);
-  h.settle(300);  // colour changes animate over 200 ms
+  animations_done::settle(h);  // colour changes animate over 200 ms
   h.settleStill();  // and longer on a loaded machine
   const QImage shown = window->grabWindow();
   // A change of size repaints every pixel: nothing of what was drawn before is kept.

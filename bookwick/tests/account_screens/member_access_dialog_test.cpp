@@ -1,5 +1,6 @@
 // The member access dialog over a page, in invite and edit mode, driven by real taps and keys; the
 // windows are saved at a phone and a desktop width and at large text for a person to look at.
+#include "tests/account_screens/animations_done.h"
 #include "screens/account/member_access_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -52,7 +53,7 @@ std::optional<MemberAccessOutcome> open(int width, const MemberAccessForm& form,
     outcome = co_await showMemberAccessDialog(qobject_cast<QQuickItem*>(root), form);
   };
   auto task = run();
-  h.settle(300);  // past the colour changes' 200 ms
+  animations_done::settle(h);  // past the colour changes' 200 ms
   EXPECT_NE(shown(h, QStringLiteral("ws-dialog-card")), nullptr);
   if (!shot.isEmpty()) h.savePng(shot);
   act(h);

@@ -1,5 +1,6 @@
 // "Team & roles" seen by an owner and by a viewer, at a phone and a desktop width and at large text;
 // the windows are saved for a person to look at. Then the page over the cloud stand-in, driven by taps.
+#include "tests/account_screens/animations_done.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
 #include "kits/workspace/ws_ui.h"
@@ -131,7 +132,7 @@ class TeamScreenTest : public ::testing::Test {
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         const QString suffix = QStringLiteral("%1%2").arg(width).arg(scale > 1 ? "_x1.3" : "");
         check(h, root, width, suffix);
-        h.settle(300);  // colour changes animate over 200 ms
+        animations_done::settle(h);  // colour changes animate over 200 ms
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         h.savePng(QString::fromLatin1(shot) + QLatin1Char('_') + suffix);
       }
@@ -287,7 +288,7 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
       EXPECT_EQ(chips.value("Can delete workspace").second, QColor(dark ? 0xFFFCA5A5u : 0xFF991B1Bu)) << dark;
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       if (dark) {
-        h.settle(300);  // colour changes animate over 200 ms
+        animations_done::settle(h);  // colour changes animate over 200 ms
         h.settleStill();  // however long a loaded machine takes
         // The shot shows the theme's colours, not a step of the change to them.
         if (width < 720) {
@@ -326,7 +327,7 @@ TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
       for (QQuickItem* more : itemsNamed(root, QStringLiteral("wsRowMore"))) {
         if (!more->isVisible()) continue;
         tapOnPage(itemsNamed(more, QStringLiteral("wsMoreTap")).value(0));
-        h.settle(250);
+        animations_done::settle(h);
         ASSERT_TRUE(more->property("menuOpen").toBool());
         QQuickItem* panel = nullptr;
         for (QQuickItem* entry : itemsNamed(h.window()->contentItem(), QStringLiteral("wsMenuEntry"))) {
@@ -357,7 +358,7 @@ TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
           shot = true;
         }
         pressKey(h.window(), Qt::Key_Escape);
-        h.settle(250);
+        animations_done::settle(h);
         EXPECT_FALSE(more->property("menuOpen").toBool());
       }
       EXPECT_TRUE(seenLabels.contains(QStringLiteral("Change what they may do")));
@@ -443,7 +444,7 @@ TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
     QQuickItem* more = itemsNamed(row, "wsRowMore").value(0);
     ASSERT_NE(more, nullptr);
     tapOnPage(itemsNamed(more, "wsMoreTap").value(0));
-    h.settle(250);
+    animations_done::settle(h);
     ASSERT_TRUE(more->property("menuOpen").toBool());
 
     std::vector<AccountMember> changed = kTeam;
@@ -452,14 +453,14 @@ TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
     reloaded.listMembers = [changed]() -> QCoro::Task<std::vector<AccountMember>> { co_return changed; };
     state->setServices(reloaded);
     testing_support::run(state->load());
-    h.settle(100);
+    animations_done::settle(h);
     ASSERT_TRUE(row) << "the row was made anew";
     EXPECT_TRUE(more->property("menuOpen").toBool());
     QStringList chips;
     for (auto* chip : itemsNamed(row, "wsChipLabel")) chips << chip->property("text").toString();
     EXPECT_TRUE(chips.contains("Can delete workspace")) << chips.join('|').toStdString();
     pressKey(h.window(), Qt::Key_Escape);
-    h.settle(250);
+    animations_done::settle(h);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
 }
@@ -574,13 +575,13 @@ class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
     QQuickItem* more = shownItem(row, QStringLiteral("wsMoreTap"));
     ASSERT_NE(more, nullptr) << "no menu on " << email.toStdString();
     tapOnPage(more);
-    h.settle(100);
+    animations_done::settle(h);
     QQuickItem* entry = nullptr;
     for (auto* item : itemsNamed(h.window()->contentItem(), QStringLiteral("wsMenuEntry")))
       if (item->isVisible() && item->property("label").toString() == label) entry = item;
     ASSERT_NE(entry, nullptr) << label.toStdString();
     tapItem(entry);
-    h.settle(100);
+    animations_done::settle(h);
   }
   static bool press(QmlHarness& h, const QString& name) {
     QQuickItem* item = shownItem(h.window()->contentItem(), name);
@@ -605,7 +606,7 @@ TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsT
   ASSERT_NE(state, nullptr);
   chooseFromRowMenu(h, QStringLiteral("asha@example.com"), QStringLiteral("Change what they may do"));
   EXPECT_EQ(textNamed(h.window()->contentItem(), "memberDialogTitle"), "Edit access");
-  h.settle(250);
+  animations_done::settle(h);
   h.savePng(QStringLiteral("team_edit_admin_1200"));
   ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
   h.settle(50);
@@ -640,11 +641,11 @@ TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCl
   EXPECT_NE(memberInCloud("ws-2", "helper@example.com"), nullptr);
 
   ASSERT_TRUE(press(h, QStringLiteral("inviteButton")));
-  h.settle(100);
+  animations_done::settle(h);
   QQuickItem* field = shownItem(h.window()->contentItem(), QStringLiteral("memberEmailField"));
   ASSERT_NE(field, nullptr);
   typeText(h.window(), QStringLiteral("friend@example.com"));
-  h.settle(300);
+  animations_done::settle(h);
   h.savePng(QStringLiteral("team_invite_700"));
   ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
   h.settle(50);

@@ -1,6 +1,7 @@
 // The workspace picker's actions against the cloud stand-in, through the picker's own state: each
 // action's dialogs, what reaches the cloud, the notices, the busy guard, and the cloud refusing what the
 // role does not allow whatever the device offered.
+#include "tests/account_screens/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_selection_screen_state.h"
@@ -410,7 +411,7 @@ class WorkspacePickerPageTest : public WorkspacePickerTest {
     EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     page = root ? qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>()) : nullptr;
     EXPECT_TRUE(page && waitUntil([this] { return !page->loading(); }));
-    h.settle(100);
+    animations_done::settle(h);
     return root;
   }
   static QQuickItem* shown(QObject* root, const char* name) {
@@ -422,7 +423,7 @@ class WorkspacePickerPageTest : public WorkspacePickerTest {
   static QQuickItem* inWindow(QmlHarness& h, const char* name) { return shown(h.window()->contentItem(), name); }
   void waitIdle(QmlHarness& h) {
     waitUntil([this] { return !page->busy(); });
-    h.settle(300);
+    animations_done::settle(h);
   }
   AccountSelectionScreenState* page = nullptr;
 };
@@ -435,7 +436,7 @@ TEST_F(WorkspacePickerPageTest, AViewersRenameShowsTheCloudsRefusal) {
     ASSERT_TRUE(root && page);
     // What a rename entry does, on the viewer's workspace.
     page->menuAction(QStringLiteral("ws-2"), QStringLiteral("rename"));
-    h.settle(300);
+    animations_done::settle(h);
     auto* field = inWindow(h, "workspaceNameField");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->property("text"), "Client Books");
@@ -460,14 +461,14 @@ TEST_F(WorkspacePickerPageTest, TheOnlyWorkspaceCannotBeDeletedFromThePage) {
   ASSERT_TRUE(root && page);
   // Its menu offers rename and team only.
   tapItem(shown(root, "wsResumeMore"));
-  h.settle(300);
+  animations_done::settle(h);
   QStringList entries;
   for (auto* e : itemsNamed(h.window()->contentItem(), "wsMenuEntry"))
     if (e->isVisible()) entries << e->property("label").toString();
   entries.sort();
   EXPECT_EQ(entries, (QStringList{"Manage team", "Rename workspace"}));
   QTest::keyClick(h.window(), Qt::Key_Escape);
-  h.settle(300);
+  animations_done::settle(h);
   // And asked to delete anyway, the device refuses before any question.
   page->menuAction(QStringLiteral("ws-1"), QStringLiteral("delete"));
   waitIdle(h);
@@ -483,14 +484,14 @@ TEST_F(WorkspacePickerPageTest, DecliningAnInvitationAsksThroughTheConfirmation)
   QObject* root = load(h, 700);
   ASSERT_TRUE(root && page);
   tapItem(shown(root, "declineButton"));
-  h.settle(300);
+  animations_done::settle(h);
   ASSERT_NE(inWindow(h, "wsConfirmButton"), nullptr);
   EXPECT_EQ(textNamed(h.window()->contentItem(), "wsConfirmTitle"), "Decline this invitation?");
   tapItem(inWindow(h, "wsCancelButton"));
   waitIdle(h);
   EXPECT_EQ(calls("declineAccountInvitation"), 0);
   tapItem(shown(root, "declineButton"));
-  h.settle(300);
+  animations_done::settle(h);
   tapItem(inWindow(h, "wsConfirmButton"));
   waitIdle(h);
   EXPECT_EQ(calls("declineAccountInvitation"), 1);
@@ -505,7 +506,7 @@ TEST_F(WorkspacePickerPageTest, CreatingThroughTheNameDialog) {
     QObject* root = load(h, width);
     ASSERT_TRUE(root && page);
     tapItem(shown(root, "newWorkspaceButton"));
-    h.settle(300);
+    animations_done::settle(h);
     EXPECT_EQ(textNamed(h.window()->contentItem(), "workspaceNameTitle"), "Create a workspace");
     EXPECT_TRUE(inWindow(h, "workspaceNameStrip"));
     h.savePng(QStringLiteral("workspaces_create_dialog_%1_x1.3").arg(width));

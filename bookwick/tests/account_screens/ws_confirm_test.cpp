@@ -1,5 +1,6 @@
 // The are-you-sure dialog answers true only for its confirm button, and shows what will be lost in a
 // red strip only when told.
+#include "tests/account_screens/animations_done.h"
 #include "kits/workspace/ws_confirm.h"
 #include "kits/base/app_colors.h"
 #include "tests/account_screens/kit_taps.h"
@@ -36,7 +37,7 @@ std::optional<bool> ask(int width, const std::function<void(QmlHarness&)>& act, 
     answer = co_await showWsConfirm(qobject_cast<QQuickItem*>(root), question);
   };
   auto task = run();
-  h.settle(300);  // past the colour changes' 200 ms
+  animations_done::settle(h);  // past the colour changes' 200 ms
   EXPECT_TRUE(visibleNamed(h.window()->contentItem(), QStringLiteral("wsConfirmTitle")));
   if (!shot.isEmpty()) h.savePng(shot);
   act(h);
@@ -93,7 +94,7 @@ TEST(WsConfirmTest, AScreenClosedUnderTheDialogTakesItAlongAndAnswersFalse) {
   std::optional<bool> answer;
   auto run = [&]() -> QCoro::Task<void> { answer = co_await showWsConfirm(screen, deleteAsk()); };
   auto task = run();
-  h.settle(100);
+  animations_done::settle(h);
   ASSERT_NE(shown(h, "wsConfirmTitle"), nullptr);
   delete screen.data();
   for (int i = 0; i < 20 && !answer; ++i) h.settle(10);

@@ -1,5 +1,6 @@
 // Keyboard use of the workspace kit: Tab visits every live control in reading order, the focused one
 // shows the focus ring only while the keyboard moves focus, and Space or Enter taps it.
+#include "tests/account_screens/animations_done.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
@@ -104,7 +105,7 @@ TEST(WsKitKeyboard, SpaceAndEnterTapTheFocusedControlAndMenusTakeTheKeyboardToo)
   // The inert button is no stop on the way; the menu opens from the keyboard and its entries take focus.
   ASSERT_TRUE(focusOn("wsMoreTap", "row"));
   pressKey(h.window(), Qt::Key_Enter);
-  h.settle(250);
+  animations_done::settle(h);
   QQuickItem* more = itemsNamed(root, QStringLiteral("wsRowMore")).value(0);
   ASSERT_TRUE(more->property("menuOpen").toBool());
   QStringList entries;
@@ -119,7 +120,7 @@ TEST(WsKitKeyboard, SpaceAndEnterTapTheFocusedControlAndMenusTakeTheKeyboardToo)
   }
   EXPECT_EQ(entries, QStringList({"Rename", "Delete"}));
   pressKey(h.window(), Qt::Key_Return);
-  h.settle(250);
+  animations_done::settle(h);
   EXPECT_EQ(calls(root), QStringList({"pill 1", "row", "delete"}));
   EXPECT_FALSE(more->property("menuOpen").toBool());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -1,6 +1,7 @@
 // The workspace kit's views driven with scripted taps: the top bar's switch at 720, the identity chip,
 // the primary button's two forms, the page head and the page's one main action, the row's trailing place,
 // the three-dot menu and the row notice; then a gallery of every piece for a person to look at.
+#include "tests/account_screens/animations_done.h"
 #include "kits/workspace/ws_decor.h"
 #include "kits/workspace/ws_shadow.h"
 #include "kits/workspace/ws_ui.h"
@@ -134,7 +135,7 @@ TEST_F(WsPageKitTest, PrimaryButtonWithoutTapIsGreyAndInert) {
 
   // With a tap and the danger ink: red, white label, a red glow at a fifth of its strength, and it reacts.
   const QColor red = AppColors::dangerFg();
-  h.settle(250);  // colour changes animate
+  animations_done::settle(h);  // colour changes animate
   h.settleStill();  // however long a loaded machine takes
   EXPECT_EQ(colorOf(part(root, "dangerButton", "wsButtonFace")), red);
   EXPECT_EQ(colorOf(part(root, "dangerButton", "wsButtonLabel")), QColor(Qt::white));
@@ -251,7 +252,7 @@ TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRun
   tap(h, named(more, "wsMoreTap"));
   ASSERT_TRUE(more->property("menuOpen").toBool());
   ASSERT_NE(entry("Rename"), nullptr);
-  h.settle(250);
+  animations_done::settle(h);
   EXPECT_EQ(colorOf(named(more, "wsMoreFace")), AppColors::pillBg());
   // The menu hangs 6 below the button's bottom-right corner and is 216 wide (its entries are shorter).
   QQuickItem* panel = entry("Rename")->parentItem()->parentItem()->parentItem();
@@ -433,7 +434,7 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
         QmlHarness h;
         QObject* root = h.load(kGallery, {}, QSize(width, 1900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-        h.settle(300);  // colour changes animate over 200 ms
+        animations_done::settle(h);  // colour changes animate over 200 ms
         h.settleStill();  // however long a loaded machine takes
         // The page records the theme's brightness as it is built.
         EXPECT_EQ(AppBrightness::instance().dark(), dark);

@@ -1,5 +1,6 @@
 // The connector step: the set-up message and its link, the e-mail it names, copying the link, sharing the
 // message, and the step's look at phone and desktop sizes.
+#include "tests/account_screens/animations_done.h"
 #include "phone_step_fixture.h"
 #include "screens/onboarding/mobile/account_steps/install_step.h"
 
@@ -89,7 +90,7 @@ TEST_F(InstallStepTest, WithNoStoredEmailTheTextsSayThisSameEmail) {
   ASSERT_NE(openFlow(QStringLiteral("installConnector")), nullptr);
   auto* state = step<MobInstallConnectorStepState>();
   ASSERT_NE(state, nullptr);
-  harness->settle(100);
+  animations_done::settle(*harness);
   EXPECT_EQ(textOf(QStringLiteral("installStepDetail3")), "Use this same email — the same account as this phone.");
   state->share();
   ASSERT_TRUE(waitFor([&] { return sheet.shared.size() == 1; }));
@@ -122,7 +123,7 @@ TEST_F(InstallStepTest, ASystemThatCannotShareSaysSo) {
 TEST_F(InstallStepTest, Screens) {
   run(SecureStorage::saveUser(QStringLiteral(R"({"email":"asha.rao@example.in","name":"Asha"})")));
   ASSERT_NE(openFlow(QStringLiteral("installConnector")), nullptr);
-  harness->settle(100);
+  animations_done::settle(*harness);
   shootEverySize(QStringLiteral("phone_install"));
 }
 

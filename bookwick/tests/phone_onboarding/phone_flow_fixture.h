@@ -1,6 +1,7 @@
 #pragma once
 // The phone onboarding as the program opens it (the flow page on the navigator in the root window),
 // with the flow's services given by the test, and checks that the texts of a view stay inside it.
+#include "tests/account_screens/animations_done.h"
 #include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
@@ -102,7 +103,7 @@ class PhoneFlowTest : public ::testing::Test {
   }
   void resize(QSize size) {
     harness->window()->resize(size);
-    harness->settle(80);
+    animations_done::settle(*harness);
     harness->settleLayout();
   }
   // The step's body and footer fit the window: the footer's bottom at the window's bottom, the step's
@@ -121,7 +122,7 @@ class PhoneFlowTest : public ::testing::Test {
                           scroll->height() > 1;
     QQuickItem* divider = itemsNamed(page(), QStringLiteral("mobFooterDivider")).value(0);
     ASSERT_NE(divider, nullptr);
-    harness->settle(250);
+    animations_done::settle(*harness);
     EXPECT_EQ(divider->opacity() > 0.5, more) << where;
   }
 

@@ -1,6 +1,7 @@
 // The reasons-for-joining step: picking and its label, what is held on the device (in the reasons' own
 // order, replaced by "Skip"), the pre-picks from an earlier visit, and the reasons reaching the cloud
 // stand-in once after a sign-in.
+#include "tests/account_screens/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -9,6 +10,7 @@
 #include "tests/phone_onboarding/phone_flow_fixture.h"
 #include "tests/sign_in/sign_in_fixture.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
@@ -107,7 +109,7 @@ TEST_F(WhyVelmoraPageTest, UnpickingToNoneDisablesContinueAndSkipReplacesEarlier
   EXPECT_EQ(held(), QStringList()) << "the held entry now names no reasons";
   flow->back();
   ASSERT_TRUE(waitFor([&] { return why() != nullptr; }));
-  harness->settle(100);
+  animations_done::settle(*harness);
   EXPECT_TRUE(why()->picked().isEmpty());
   // Its back arrow returns to the tour.
   tapItem(named(QStringLiteral("mobTopBarBack")));
@@ -123,7 +125,7 @@ TEST_F(WhyVelmoraPageTest, ReasonsHeldMoreThanThirtyDaysAgoAreNotPicked) {
     SCOPED_TRACE(c.daysAgo);
     holdEarlier({QStringLiteral("see_business"), QStringLiteral("add_vouchers")}, c.daysAgo);
     ASSERT_NE(openFromTour(), nullptr);
-    harness->settle(100);
+    animations_done::settle(*harness);
     EXPECT_EQ(why()->picked().size(), c.picked ? 2 : 0);
     EXPECT_EQ(picked("add_vouchers"), c.picked);
   }
@@ -151,7 +153,7 @@ TEST_F(WhyVelmoraPageTest, APrePickArrivingAfterATapIsIgnoredAndSavingLocksTheSt
   ASSERT_NE(flow, nullptr);
   tapOption("e_invoice_eway");
   ASSERT_TRUE(waitFor([&] { return !release->isActive(); }, 2000));
-  harness->settle(100);
+  animations_done::settle(*harness);
   EXPECT_EQ(why()->picked(), QStringList{"e_invoice_eway"});
   EXPECT_FALSE(picked("see_business"));
 
@@ -233,17 +235,21 @@ TEST_F(JoinReasonsAfterSignInTest, TheStandInReceivesThemOnce) {
 }
 
 TEST_F(JoinReasonsAfterSignInTest, AReplySlowerThanEightSecondsKeepsThemForTheNextSignIn) {
+  EXPECT_EQ(JoinReasonsService::sendTimeout(), std::chrono::seconds(8));
   pickAndContinue();
   createUser(QStringLiteral("ravi@example.com"), QStringLiteral("Secret123"));
   ASSERT_TRUE(run(AuthService::login(QStringLiteral("ravi@example.com"), QStringLiteral("Secret123")))
                   .value(QStringLiteral("success"))
                   .toBool());
+  // The limit shortened to a second: the giving up is the same, without the eight seconds' wait.
+  JoinReasonsService::setSendTimeout(std::chrono::milliseconds(1000));
+  const auto restore = qScopeGuard([] { JoinReasonsService::setSendTimeout(JoinReasonsService::kSendTimeout); });
   standin.queueFault(QStringLiteral("saveMyJoinReasons"), {cloud_standin::Fault::Slow, 9000});
   QElapsedTimer waited;
   waited.start();
   run(JoinReasonsService::sendPendingAfterSignIn());
-  EXPECT_GE(waited.elapsed(), 7500);
-  EXPECT_LT(waited.elapsed(), 8900) << "given up at 8 seconds";
+  EXPECT_GE(waited.elapsed(), 900);
+  EXPECT_LT(waited.elapsed(), 4000) << "given up at the limit, not at the reply";
   EXPECT_TRUE(prefs.contains(JoinReasonsService::kPendingKey));
   run(JoinReasonsService::sendPendingAfterSignIn());
   EXPECT_FALSE(prefs.contains(JoinReasonsService::kPendingKey));

@@ -2,6 +2,7 @@
 // companies, the cloud (workspaces and the PostgreSQL ingest) where another workspace holds one of them, the
 // app database in a temporary home. What each step lists, says and stores, what it leaves to the next step,
 // and the pages as drawn in windows 1000 and 1440 wide at text scale 1.0 and 1.3.
+#include "tests/account_screens/animations_done.h"
 #include "app_state/app_state.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"
@@ -362,7 +363,7 @@ class CompanyStepPagesTest : public CompanyStepsFixture {
     h->window()->resize(size);
     h->window()->show();
     Navigator::instance().replaceAll(ScreenIds::onboardingFlow, {{u"step"_s, step}});
-    h->settle(100);
+    animations_done::settle(*h);
     return h;
   }
   static bool waitFor(QmlHarness& h, const std::function<bool()>& done, int ms = 15000) {
@@ -372,7 +373,7 @@ class CompanyStepPagesTest : public CompanyStepsFixture {
       if (t.elapsed() > ms) return false;
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    h.settle(250);
+    animations_done::settle(h);
     return true;
   }
   static QString suffix(QSize size, double scale) {
@@ -461,7 +462,7 @@ TEST_F(CompanyStepPagesTest, StartWithTicksATappedType) {
     ASSERT_TRUE(waitFor(*h, [&] { return !itemsNamed(page, u"startWithRowTap"_s).isEmpty(); }));
     EXPECT_FALSE(state->continueEnabled());
     tapItem(itemsNamed(page, u"startWithRowTap"_s).value(1));
-    h->settle(400);  // past the buttons' colour change
+    animations_done::settle(*h);  // past the buttons' colour change
     EXPECT_EQ(state->chosen(), CompanyType::manufacturing);
     EXPECT_TRUE(state->continueEnabled());
     h->savePng(u"onb_start_with_"_s + suffix(size, scale));

@@ -1,6 +1,7 @@
 // The connect-Tally page in the wizard as the program opens it: at 0 of 4, with the reason band and all
 // ready, at the desktop sizes and both text scales; "Continue" and the links moving the wizard; a picture
 // opened full size; leaving while a set-up run waits; and the sync strip on top of the wizard.
+#include "tests/account_screens/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -180,7 +181,7 @@ TEST_F(ConnectTallyPage, ZeroOfFourTheReasonBandAndAllReadyAtDesktopSizes) {
         SCOPED_TRACE(QStringLiteral("%1 %2x%3 %4").arg(QLatin1String(look.name)).arg(size.width()).arg(size.height()).arg(scale).toStdString());
         LookScope scoped(false, scale);
         harness->window()->resize(size);
-        harness->settle(120);
+        animations_done::settle(*harness);
         const QRectF window(QPointF(0, 0), QSizeF(size));
         EXPECT_EQ(visibleNamed(page(), QStringLiteral("tallyReasonBand")), look.band);
         EXPECT_EQ(visibleNamed(page(), QStringLiteral("connectTallyAllSet")), look.oneColumn);
@@ -368,7 +369,7 @@ TEST_F(ConnectTallyPage, LeavingWhileASetUpRunWaitsLeavesTheWizardAlone) {
     clock.advance(1s);
     QCoreApplication::processEvents();
   }
-  harness->settle(100);
+  animations_done::settle(*harness);
   EXPECT_EQ(flow->currentStep(), OnbStep::ChooseCompany);
   EXPECT_EQ(QFile::permissions(ini), before);
   EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("tally.ini.velmora-backup-*")}, QDir::Files).isEmpty());
@@ -382,12 +383,12 @@ TEST_F(ConnectTallyPage, TheSyncStripSitsAtopTheWizard) {
   for (const QSize size : {QSize(1440, 900), QSize(390, 844)}) {
     SCOPED_TRACE(size.width());
     harness->window()->resize(size);
-    harness->settle(100);
+    animations_done::settle(*harness);
     const char* frame = size.width() < 760 ? "onbCompactRail" : "onbRail";
     EXPECT_EQ(sceneRect(named(QLatin1String(frame))).top(), 0);
     sync.reportExternalStart(QStringLiteral("Shree Traders"), QStringLiteral("g-1"));
     sync.reportExternalProgress(0.15);
-    harness->settle(100);
+    animations_done::settle(*harness);
     QQuickItem* strip = named(QStringLiteral("syncProgressStrip"));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(sceneRect(strip).top(), 0);

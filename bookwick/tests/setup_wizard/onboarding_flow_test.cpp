@@ -1,6 +1,7 @@
 // The desktop set-up wizard's frame: the entry rule read from the real stores and the step it opens on,
 // the rail's done, current and upcoming rows, the history through goTo and back, and finish handing over
 // to the shell of the setting in use with onboarding marked complete.
+#include "tests/account_screens/animations_done.h"
 #include "kits/base/app_info.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -364,7 +365,7 @@ TEST_F(OnboardingFlowPageTest, TheFrameAtDesktopAndPhoneSizesAndLargeText) {
       SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(scale).toStdString());
       LookScope look(false, scale);
       harness->window()->resize(size);
-      harness->settle(100);
+      animations_done::settle(*harness);
       const QRectF window(QPointF(0, 0), QSizeF(size));
       QQuickItem* title = itemsNamed(page(), QStringLiteral("onbHeaderTitle")).value(0);
       QQuickItem* back = backButton();
@@ -405,7 +406,7 @@ TEST_F(OnboardingFlowPageTest, TheStepsInTheDarkTheme) {
       LookScope look(true, 1.0);
       flow->goTo(step);
       harness->window()->resize(size);
-      harness->settle(100);
+      animations_done::settle(*harness);
       EXPECT_LT(page()->property("color").value<QColor>().lightness(), 40);
       for (QQuickItem* ground : itemsNamed(page(), QStringLiteral("onbPage")))
         EXPECT_LT(ground->property("color").value<QColor>().lightness(), 40);
@@ -432,7 +433,7 @@ TEST_F(OnboardingFlowPageTest, NoStepCutsItsTextAtLargeText) {
         LookScope look(false, scale);
         flow->goTo(step);
         harness->window()->resize(size);
-        harness->settle(100);
+        animations_done::settle(*harness);
         const QStringList cut = text_fit::cutTexts(harness->window());
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         if (!cut.isEmpty())

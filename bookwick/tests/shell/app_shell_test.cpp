@@ -160,7 +160,7 @@ TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
       AppInfo::setPhone(phone);
       ASSERT_NE(loadRoot(phone ? QSize(390, 844) : QSize(1280, 800)), nullptr);
       openScreen(ScreenIds::splash);
-      harness->settle(1000);  // the entrance animation ends
+      ASSERT_TRUE(settleAnimations());  // the entrance animation ends
       EXPECT_EQ(textOf(QStringLiteral("splashTitle")), QStringLiteral("Velmora"));
       EXPECT_EQ(textOf(QStringLiteral("splashTagline")), QStringLiteral("Ask · Analyse · Report"));
       expectWhole({"appIcon", "splashTitle", "splashTagline", "splashProgress"});
@@ -246,7 +246,7 @@ TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
       QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetLocalDataButton")), "clicked");  // the question shows
       ASSERT_NE(findOnPage(QStringLiteral("resetConfirmText")), nullptr);
     }
-    harness->settle(1000);  // entrance and colour animations end
+    ASSERT_TRUE(settleAnimations());  // entrance and colour animations end
     const text_contrast::Report seen = text_contrast::measure(harness->window());
     EXPECT_GE(seen.measured, 2);
     EXPECT_TRUE(seen.faults.empty()) << seen.describe().join(QLatin1Char('\n')).toStdString();

@@ -28,6 +28,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 #include <memory>
@@ -97,6 +98,15 @@ class NavigationTest : public ShellFixture {
         QTest::mouseClick(window(), Qt::BackButton, Qt::NoModifier, QPoint(window()->width() / 2, window()->height() / 2));
         break;
     }
+  }
+
+  // The page that left is deleted (the navigator hands it to deleteLater as it goes), tearing down its
+  // bindings, and the page under it is laid out and drawn again.
+  void settleLeftPage() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settleAnimations();
+    harness->window()->grabWindow();
   }
 
   // Fails on the warnings so far, naming where they came from, and starts afresh.
@@ -192,7 +202,7 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
         return false;
       };
       ASSERT_TRUE(waitFor(opened)) << "nothing opened";
-      harness->settle(250);
+      EXPECT_TRUE(settleAnimations());
       QTest::keyClick(window(), Qt::Key_Escape);
       ASSERT_TRUE(waitFor([&] { return !opened(); }));
       EXPECT_EQ(currentPage(), shell);
@@ -470,7 +480,7 @@ TEST_F(NavigationTest, EscapeClosesTheTopDialogThenTheTeamPage) {
 
   QTest::keyClick(window(), Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return currentPage() == picker; }));
-  harness->settle(200);
+  settleLeftPage();
   expectNoWarnings("closing the team page");
 }
 
@@ -501,7 +511,7 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
         ASSERT_TRUE(waitFor([&] { return currentId() == p.id; }));
         auto* state = currentPage()->property("screenState").value<QObject*>();
         if (state) waitFor([&] { return !state->property("loading").toBool(); });
-        harness->settle(300);
+        EXPECT_TRUE(settleAnimations());
         QQuickItem* back = backControl();
         ASSERT_NE(back, nullptr);
         const QRectF backRect = sceneRect(back);
@@ -513,7 +523,7 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
         Navigator::instance().back();
         ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
       }
-      harness->settle(100);
+      settleLeftPage();
       expectNoWarnings(tag.toStdString());
     }
 }
@@ -522,7 +532,19 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
 // does it; the pages that load wait for their answers before they go. The ids are dealt out to a few slices
 // (the i-th id to slice i mod kPageSlices), so they run side by side.
 constexpr int kPageSlices = 4;
-class EveryPageTest : public NavigationTest, public testing::WithParamInterface<int> {};
+class EveryPageTest : public NavigationTest, public testing::WithParamInterface<int> {
+ protected:
+  // The points where the page just opened logs what is wrong with it: its state has its reply, its layout
+  // is done and a frame of it is drawn. The navigator makes a page at once; one that goes on by itself
+  // (the splash) is waited for as the page it went on to.
+  void settleOpenedPage() {
+    QObject* page = currentPage();
+    QPointer<QObject> state = page ? page->property("screenState").value<QObject*>() : nullptr;
+    EXPECT_TRUE(waitFor([&] { return !state || !state->property("loading").toBool(); }, 5000)) << "still loading";
+    harness->settleLayout(2000);
+    harness->window()->grabWindow();
+  }
+};
 
 TEST_P(EveryPageTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   useWorkspaceScreens();
@@ -537,18 +559,18 @@ TEST_P(EveryPageTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   for (const QString& id : ids) {
     SCOPED_TRACE(id.toStdString());
     Navigator::instance().replaceAll(id);
-    harness->settle(150);
+    settleOpenedPage();
     Navigator::instance().replaceAll(base);
     ASSERT_TRUE(waitFor([&] { return currentId() == base; }));
-    harness->settle(100);
+    settleLeftPage();
     expectNoWarnings(id.toStdString() + " as the first page");
 
     QObject* under = currentPage();
     Navigator::instance().open(id);
-    harness->settle(150);
+    settleOpenedPage();
     while (Navigator::instance().depth() > 1) Navigator::instance().back();
     EXPECT_TRUE(waitFor([&] { return currentPage() == under; }));
-    harness->settle(100);
+    settleLeftPage();
     expectNoWarnings(id.toStdString() + " over another page");
   }
 }
@@ -605,7 +627,7 @@ TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
     services.canViewBooks = [reads] { return reads; };
     ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
     openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-    harness->settle(200);
+    EXPECT_TRUE(settleAnimations());
     EXPECT_EQ(shown(QStringLiteral("syncOnlyPhoneScreen")).size(), reads ? 0 : 1);
     EXPECT_EQ(shown(QStringLiteral("phoneTabBar")).size(), reads ? 1 : 0);
   }
@@ -622,11 +644,11 @@ TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
   };
   ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
   QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-  harness->settle(200);
+  EXPECT_TRUE(settleAnimations());
   ASSERT_EQ(shown(QStringLiteral("switchWorkspaceButton")).size(), 1);
   tapItem(shown(QStringLiteral("switchWorkspaceButton")).first());
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
-  harness->settle(300);
+  EXPECT_TRUE(settleAnimations());
   QQuickItem* back = nullptr;
   for (const char* name : {"backButton", "wsBackChip"})
     if (auto* item = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(name)))) back = item;
@@ -634,7 +656,7 @@ TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
   tapItem(back);
   ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
 
-  harness->settle(100);
+  EXPECT_TRUE(settleAnimations());
   tapItem(shown(QStringLiteral("syncOnlySignOut")).first());
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }));
   EXPECT_EQ(logouts, 1);
@@ -649,12 +671,12 @@ TEST_F(AppWideShellTest, ShowSampleBooksOpensThePicker) {
   AppInfo::setPhone(true);
   ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
   QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-  harness->settle(200);
+  EXPECT_TRUE(settleAnimations());
   auto* button = qobject_cast<QQuickItem*>(findOnPage(QStringLiteral("showSampleBooksButton")));
   ASSERT_NE(button, nullptr);
   tapItem(button);
   ASSERT_TRUE(waitFor([&] { return !shown(QStringLiteral("demoPickerTitle")).isEmpty(); }));
-  harness->settle(300);
+  EXPECT_TRUE(settleAnimations());
   EXPECT_EQ(shown(QStringLiteral("demoTile")).size(), 3);
   QTest::keyClick(harness->window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("demoPickerTitle")).isEmpty(); }));

@@ -1,5 +1,7 @@
 #include "shell_test_support.h"
 
+#include "tests/account_screens/animations_done.h"
+
 #include "every_screen_id.h"
 
 #include "kits/base/navigator.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <vector>
 
 void ShellFixture::SetUp() {
@@ -112,6 +115,8 @@ QObject* ShellFixture::findOnPage(const QString& name) const {
   }
   return nullptr;
 }
+
+bool ShellFixture::settleAnimations(int ms) { return animations_done::settle(*harness, ms); }
 
 QString ShellFixture::textOf(const QString& name) const {
   QObject* o = findOnPage(name);

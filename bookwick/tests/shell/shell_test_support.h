@@ -25,6 +25,9 @@ class ShellFixture : public ::testing::Test {
   QObject* openScreen(const QString& id, const QVariantMap& properties = {});
   // Spins the event loop until `done` holds or `ms` pass; gives whether it held.
   bool waitFor(const std::function<bool()>& done, int ms = 3000);
+  // Waits until the window's animations and Behaviors have ended (spinners aside) and the layout is done;
+  // gives whether that came within `ms`.
+  bool settleAnimations(int ms = 5000);
   QObject* currentPage() const;
   QString currentId() const;
   // The text of the first visible object named `name` under the current page ("" when none).

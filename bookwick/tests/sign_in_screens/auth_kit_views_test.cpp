@@ -1,5 +1,6 @@
 // The sign-in kit's views: the gallery in both themes at phone and desktop size and large text, the page
 // frame's box, which controls take a tap, and the code field driven by keys.
+#include "tests/account_screens/animations_done.h"
 #include "screens/auth/auth_code_input.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/theme_mode_notifier.h"
@@ -31,7 +32,7 @@ struct Page {
   QObject* root = nullptr;
   Page(const char* file, QSize size, const QVariantMap& properties = {}) {
     root = h.load(testFile(file), properties, size);
-    h.settle(250);
+    animations_done::settle(h);
   }
   ~Page() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString(); }
   QQuickItem* at(const char* name) const {

@@ -1,6 +1,7 @@
 // The login screen against the user-pool and workspace stand-ins: its refusals, the remembered card, the
 // browser paths that fail, and where a sign-in lands (the picker for two workspaces, the shell of the
 // setting in use for one), driven through the page's objectNames.
+#include "tests/account_screens/animations_done.h"
 #include "kits/base/app_info.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
@@ -336,7 +337,7 @@ TEST_F(LoginScreenTest, ScreenshotsWithAndWithoutARememberedProfile) {
         ASSERT_NE(loadRoot(size), nullptr);
         run(SecureStorage::clearRememberedProfile());
         openScreen(ScreenIds::login);
-        harness->settle(250);
+        animations_done::settle(*harness);
         EXPECT_NE(findOnPage(QStringLiteral("emailField")), nullptr);
         EXPECT_FALSE(harness->savePng(QStringLiteral("login_") + ScreenLook::suffix(dark, size, scale)).isEmpty());
         run(SecureStorage::saveRememberedProfile(QStringLiteral("asha.venkataraman@example.com"),
@@ -344,7 +345,7 @@ TEST_F(LoginScreenTest, ScreenshotsWithAndWithoutARememberedProfile) {
         openScreen(ScreenIds::login);
         // The remembered profile is read after the page opens: wait for it, however loaded the machine.
         waitFor([&] { return textOf(QStringLiteral("rememberedAvatar")) == QStringLiteral("A"); });
-        harness->settle(250);
+        animations_done::settle(*harness);
         EXPECT_EQ(textOf(QStringLiteral("rememberedBadgeLabel")), QStringLiteral("Google"));
         EXPECT_EQ(textOf(QStringLiteral("rememberedAvatar")), QStringLiteral("A"));
         EXPECT_FALSE(

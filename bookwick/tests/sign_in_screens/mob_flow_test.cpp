@@ -1,5 +1,6 @@
 // The phone onboarding frame: its steps and their reported names, the history through goTo and back, the
 // back keys on the page, and finish handing over to the phone shell with onboarding marked complete.
+#include "tests/account_screens/animations_done.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "kits/base/navigator.h"
@@ -228,7 +229,7 @@ TEST_F(MobFlowPageTest, AStepPageAtPhoneAndDesktopSizeAndLargeText) {
     for (const double scale : {1.0, 1.3}) {
       LookScope look(false, scale);
       harness->window()->resize(size);
-      harness->settle(100);
+      animations_done::settle(*harness);
       const QRectF window(QPointF(0, 0), QSizeF(size));
       QQuickItem* bar = itemsNamed(page(), QStringLiteral("mobTopBarTitle")).value(0);
       QQuickItem* footer = itemsNamed(page(), QStringLiteral("mobStepFooter")).value(0);

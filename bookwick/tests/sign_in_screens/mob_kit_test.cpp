@@ -1,5 +1,6 @@
 // The phone kit's views in their states, driven through real taps and keys on a gallery page, and the
 // step scaffold's footer as its body grows and scrolls; both are saved at phone and desktop size.
+#include "tests/account_screens/animations_done.h"
 #include "kits/onboarding/mobile_onboarding_ui.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -30,7 +31,7 @@ struct Page {
   QObject* root = nullptr;
   Page(const char* file, QSize size, const QVariantMap& properties = {}) {
     root = h.load(testFile(file), properties, size);
-    h.settle(250);  // past the kit's 200 ms colour changes
+    animations_done::settle(h);  // past the kit's colour changes
   }
   ~Page() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString(); }
   QQuickItem* at(const char* name) const { return one(root, name); }

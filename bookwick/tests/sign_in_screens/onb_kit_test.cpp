@@ -1,5 +1,6 @@
 // The desktop set-up kit's views in their states on a gallery page, through real taps, and the page frame's
 // heights and scrolling; the gallery and a page are saved at desktop and phone size.
+#include "tests/account_screens/animations_done.h"
 #include "kits/onboarding/onboarding_ui.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -29,7 +30,7 @@ struct Page {
   QObject* root = nullptr;
   Page(const char* file, QSize size, const QVariantMap& properties = {}) {
     root = h.load(testFile(file), properties, size);
-    h.settle(250);  // past the kit's 200 ms colour changes
+    animations_done::settle(h);  // past the kit's colour changes
   }
   ~Page() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString(); }
   QQuickItem* at(const char* name) const { return one(root, name); }

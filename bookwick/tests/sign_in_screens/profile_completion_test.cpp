@@ -1,5 +1,6 @@
 // Profile completion against the user-pool stand-in's profile calls: which fields are asked and with what
 // filled in, the splash's check of a saved session, saving, refusing, and backing out (signed out).
+#include "tests/account_screens/animations_done.h"
 #include "screens/auth/complete_profile_screen_state.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
@@ -148,12 +149,12 @@ TEST_F(ProfileCompletionTest, ScreenshotsAskingForAllThreeFields) {
                                          {ProfileField::fullName, ProfileField::phone, ProfileField::companyName},
                                          std::nullopt, std::nullopt, std::nullopt)
                        .properties());
-        harness->settle(250);
+        animations_done::settle(*harness);
         for (const char* field : {"fullNameField", "companyField", "phoneField"})
           EXPECT_NE(findOnPage(QString::fromLatin1(field)), nullptr) << field;
         ASSERT_TRUE(click(QStringLiteral("continueButton")));
         waitFor([&] { return textOf(QStringLiteral("authFieldError")) != QString(); });
-        harness->settle(250);
+        animations_done::settle(*harness);
         EXPECT_NE(textOf(QStringLiteral("authFieldError")), QString());
         EXPECT_FALSE(
             harness->savePng(QStringLiteral("complete_profile_") + ScreenLook::suffix(dark, size, scale)).isEmpty());

@@ -1,5 +1,6 @@
 // Screenshots of the sign-up, code and password screens in every look (phone 390x844 and desktop
 // 1280x800, text at 1.0 and 1.3, light and dark), each checked for text pushed past the window's sides.
+#include "tests/account_screens/animations_done.h"
 #include "screens/auth/otp_verification_screen_state.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/auth/signup_screen_state.h"
@@ -36,7 +37,7 @@ class SignInScreenshotTest : public SignInScreenFixture {
         }
   }
   void shoot(const QString& file) {
-    harness->settle(250);
+    animations_done::settle(*harness);
     expectTextInsideWindow();
     EXPECT_FALSE(harness->savePng(file).isEmpty());
   }
@@ -146,7 +147,7 @@ TEST_F(SignInScreenshotTest, TheExistingAccountAndTroubleDialogs) {
     for (const auto& [field, text] : typed) ASSERT_TRUE(type(QString::fromLatin1(field), QString::fromLatin1(text)));
     ASSERT_TRUE(click(QStringLiteral("createAccountButton")));
     ASSERT_TRUE(waitFor([&] { return findInWindow(QStringLiteral("authChoice_reset")) != nullptr; }));
-    harness->settle(300);
+    animations_done::settle(*harness);
     for (const char* choice : {"authChoice_stay", "authChoice_reset", "authChoice_login"}) {
       auto* button = qobject_cast<QQuickItem*>(findInWindow(QString::fromLatin1(choice)));
       ASSERT_NE(button, nullptr) << choice;
@@ -167,7 +168,7 @@ TEST_F(SignInScreenshotTest, TheExistingAccountAndTroubleDialogs) {
     }
     ASSERT_TRUE(waitFor([&] { return findInWindow(QStringLiteral("authChoice_resend")) != nullptr; }));
     MessageHelper::instance().clear();
-    harness->settle(300);
+    animations_done::settle(*harness);
   }, [&] { closeDialog(QStringLiteral("authChoice_close")); });
 }
 

@@ -1,6 +1,7 @@
 // The sign-up screen against the user-pool stand-in: its checks, what it sends, an e-mail that already has
 // an account, and the whole road by objectNames from "Create an account" through the e-mailed code to a
 // signed-in landing.
+#include "tests/account_screens/animations_done.h"
 #include "screens/auth/login_screen_state.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
@@ -228,7 +229,7 @@ TEST_F(SignupScreenTest, AnEmailWithAnAccountIsOfferedLoginOrAReset) {
   fill(form);
   ASSERT_TRUE(click(QStringLiteral("createAccountButton")));
   ASSERT_TRUE(waitFor([&] { return findInWindow(QStringLiteral("authChoiceTitle")) != nullptr; }));
-  harness->settle(300);
+  animations_done::settle(*harness);
   EXPECT_EQ(findInWindow(QStringLiteral("authChoiceTitle"))->property("text").toString(),
             QStringLiteral("Use Login For This Email"));
   EXPECT_TRUE(findInWindow(QStringLiteral("authChoiceMessage"))
@@ -252,7 +253,7 @@ TEST_F(SignupScreenTest, AnEmailWithAnAccountIsOfferedLoginOrAReset) {
   fill(form);
   ASSERT_TRUE(click(QStringLiteral("createAccountButton")));
   ASSERT_TRUE(waitFor([&] { return findInWindow(QStringLiteral("authChoice_reset")) != nullptr; }));
-  harness->settle(300);
+  animations_done::settle(*harness);
   ASSERT_TRUE(clickInWindow(QStringLiteral("authChoice_reset")));
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::forgotPassword; }));
   harness->settle();
