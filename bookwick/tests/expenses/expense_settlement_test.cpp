@@ -507,7 +507,8 @@ TEST_F(ExpenseSettlementViews, ScreenshotsOfTheLevels) {
         run(FontScaleNotifier::instance().setScale(scale));
         const auto shot = [&](const QString& what) {
           h.settleLayout();
-          h.settle(100);
+          h.settleLayout();
+          h.settleStill();
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           h.savePng(QStringLiteral("expenses_settlement_%1_%2_%3%4")
