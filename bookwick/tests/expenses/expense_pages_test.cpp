@@ -544,7 +544,6 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                       {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
                                       {u"api"_s, QVariant::fromValue(api)}});
           h.settleLayout();
-          h.settleLayout();
           h.settleStill();
           EXPECT_TRUE(item(u"expense-door-expenses.money_went"_s));
           EXPECT_TRUE(item(u"expense-door-ledger.expense.snapshot"_s));
@@ -571,7 +570,6 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
           cs->setInputs(u"co"_s, u"Acme Traders"_s, u"20240401"_s, u"20250330"_s);
           if (std::string(what) == "rows") cs->loadMore();
           h.settleLayout();
-          h.settleLayout();
           h.settleStill();
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
@@ -590,7 +588,6 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                       {u"ledgerGuid"_s, u"rent"_s}, {u"groupGuid"_s, u"g1"_s},
                                       {u"subjectName"_s, group ? u"INDIRECT EXPENSES"_s : u"SHOP RENT"_s},
                                       {u"basisLine"_s, u"Net debit"_s}});
-          h.settleLayout();
           h.settleLayout();
           h.settleStill();
           EXPECT_TRUE(item(group ? u"expense-party-c1"_s : u"expense-against-l1"_s));

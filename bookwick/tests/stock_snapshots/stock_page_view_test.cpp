@@ -316,7 +316,6 @@ TEST_F(StockPageView, Screenshots) {
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
         const auto save = [&](const QString& what) {
           h.settleLayout();
-          h.settleLayout();
           h.settleStill();
           EXPECT_FALSE(h.savePng(u("stock-snapshot-") + what + u("-") + tag).isEmpty());
         };
@@ -363,7 +362,6 @@ TEST_F(StockPageView, CardsScreenshots) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
         const auto save = [&](const QString& what) {
-          h.settleLayout();
           h.settleLayout();
           h.settleStill();
           EXPECT_FALSE(h.savePng(u("stock-cards-") + what + u("-") + tag).isEmpty());
