@@ -517,7 +517,8 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
         run(FontScaleNotifier::instance().setScale(scale));
         for (const auto& p : pages) {
           ASSERT_TRUE(show(p.id, p.props, size)) << p.name;
-          h.settle(100);
+          h.settleLayout();
+          h.settleStill();
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << p.name << "\n" << contrast.describe().join('\n').toStdString();
           EXPECT_FALSE(h.savePng(QStringLiteral("expenses_%1_%2_%3%4")
@@ -543,7 +544,7 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                       {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},
                                       {u"api"_s, QVariant::fromValue(api)}});
           h.settleLayout();
-          h.settle(150);
+          h.settleStill();
           EXPECT_TRUE(item(u"expense-door-expenses.money_went"_s));
           EXPECT_TRUE(item(u"expense-door-ledger.expense.snapshot"_s));
           const auto contrast = text_contrast::measure(h.window());
@@ -569,7 +570,7 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
           cs->setInputs(u"co"_s, u"Acme Traders"_s, u"20240401"_s, u"20250330"_s);
           if (std::string(what) == "rows") cs->loadMore();
           h.settleLayout();
-          h.settle(150);
+          h.settleStill();
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           h.savePng(QStringLiteral("expenses_card_%1_%2_%3%4")
@@ -588,7 +589,7 @@ TEST_F(ExpensePageViews, ScreenshotsOfThePages) {
                                       {u"subjectName"_s, group ? u"INDIRECT EXPENSES"_s : u"SHOP RENT"_s},
                                       {u"basisLine"_s, u"Net debit"_s}});
           h.settleLayout();
-          h.settle(150);
+          h.settleStill();
           EXPECT_TRUE(item(group ? u"expense-party-c1"_s : u"expense-against-l1"_s));
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();

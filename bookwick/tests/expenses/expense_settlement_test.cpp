@@ -507,7 +507,7 @@ TEST_F(ExpenseSettlementViews, ScreenshotsOfTheLevels) {
         run(FontScaleNotifier::instance().setScale(scale));
         const auto shot = [&](const QString& what) {
           h.settleLayout();
-          h.settle(100);
+          h.settleStill();
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           h.savePng(QStringLiteral("expenses_settlement_%1_%2_%3%4")
@@ -529,8 +529,7 @@ TEST_F(ExpenseSettlementViews, ScreenshotsOfTheLevels) {
           if (std::string(state) != "partial") continue;
           // "What is counted?" over the page.
           s->triggerAction(u"expense-settlement-info"_s);
-          h.settle(300);
-          {
+          const auto infoTitle = [&] {
             QQuickItem* title = nullptr;
             QList<QQuickItem*> todo{h.window()->contentItem()};
             while (!todo.isEmpty() && !title) {
@@ -538,6 +537,11 @@ TEST_F(ExpenseSettlementViews, ScreenshotsOfTheLevels) {
               if (i->objectName() == u"qbInformationTitle" && i->isVisible()) title = i;
               todo.append(i->childItems());
             }
+            return title;
+          };
+          h.settleUntil([&] { return infoTitle() != nullptr; });
+          {
+            QQuickItem* title = infoTitle();
             ASSERT_TRUE(title);
             EXPECT_EQ(title->property("text").toString(), u"What is counted?"_s);
           }

@@ -438,7 +438,8 @@ TEST_F(DueNowScreen, Screenshots) {
           // The "Show first" sheet over the page.
           state()->tap(u"due-now-order"_s);
           ASSERT_TRUE(h->settleUntil([&] { return openModalCount() > 0; }));
-          h->settle(300);
+          h->settleLayout();
+          h->settleStill();
           EXPECT_FALSE(h->savePng(name + u"_order"_s).isEmpty());
           // The sheet goes with the page when the next size is set up.
         }

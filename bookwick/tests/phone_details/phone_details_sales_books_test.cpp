@@ -217,7 +217,8 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
         const auto scrollToCard = [&] {
           if (auto* scroll = qobject_cast<QQuickItem*>(itemIn(content, "onb-swipe-scroll")))
             scroll->setProperty("contentY", std::max(0.0, card->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 12));
-          h.settle(200);
+          h.settleLayout();
+          h.settleStill();
         };
         scrollToCard();
         checkContrast(h, tail);
@@ -231,7 +232,8 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_search_names_") + tail).isEmpty());
         search->setText(QStringLiteral("inv ") + qs(bill->voucherNumber).left(3));
         ASSERT_TRUE(h.settleUntil([&] { return search->results() == SalesSearchSectionState::Results::Bills; }, 30000));
-        h.settle(200);
+        h.settleLayout();
+        h.settleStill();
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_search_bills_") + tail).isEmpty());
 
         // The sheet of the first state found, then the bill page.
@@ -243,16 +245,19 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
         if (state >= 0) {
           search->openName(state);
           ASSERT_TRUE(h.settleUntil([&] { return itemIn(content, "sales-entity-activity") && itemIn(content, "sales-entity-activity")->isVisible(); }, 30000));
-          h.settle(200);
+          h.settleLayout();
+          h.settleStill();
           checkContrast(h, tail);
           EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_state_sheet_") + tail).isEmpty());
           Navigator::instance().back();
-          h.settle(200);
+          h.settleLayout();
+          h.settleStill();
         }
         Navigator::instance().open(ScreenIds::recentSaleBill, {{"companyGuid", cloud.company}, {"companyName", QStringLiteral("Sample Traders")},
                                                                {"voucherGuid", qs(bill->guid)}, {"fromYmd", qs(kFrom)}, {"toYmd", qs(kTo)}});
         ASSERT_TRUE(h.settleUntil([&] { return itemIn(content, "recent-sale-scroll") && itemIn(content, "recent-sale-scroll")->isVisible(); }, 30000));
-        h.settle(200);
+        h.settleLayout();
+        h.settleStill();
         checkContrast(h, tail);
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_bill_") + tail).isEmpty());
         // Every page leaves by its back key.

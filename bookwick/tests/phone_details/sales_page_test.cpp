@@ -284,12 +284,14 @@ TEST_F(SalesExplorePages, Screenshots) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         const QString tail = QStringLiteral("%1_%2%3").arg(dark ? "dark" : "light").arg(size.width()).arg(scale > 1 ? "_x1.3" : "");
         ASSERT_TRUE(load<SalesExplorePageState>("SalesExplorePage.qml", page("items"), size));
-        h.settle(100);
+        h.settleLayout();
+        h.settleStill();
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_TRUE(contrast.faults.empty()) << tail.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_explore_") + tail).isEmpty());
         ASSERT_TRUE(load<SalesDeclinePageState>("SalesDeclinePage.qml", phone_sales::scopeProperties(kScope), size));
-        h.settle(100);
+        h.settleLayout();
+        h.settleStill();
         EXPECT_FALSE(h.savePng(QStringLiteral("phone_sales_decline_") + tail).isEmpty());
       }
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

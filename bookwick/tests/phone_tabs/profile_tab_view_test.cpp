@@ -62,7 +62,12 @@ class ProfileTabView : public ProfileTabFixture {
     if (!root) return h;
     EXPECT_TRUE(waitFor([&] { return !tab(*h)->pageLoading() && !tab(*h)->typesLoading(); }));
     h->settleLayout();
-    h->settle(600);  // the fade-in
+    // The page fades in once loaded.
+    EXPECT_TRUE(h->settleUntil([&] {
+      QQuickItem* f = item(*h, u"profileScroll"_s);
+      return f && f->opacity() == 1.0;
+    }));
+    h->settleLayout();
     return h;
   }
   static MobileProfileTabState* tab(QmlHarness& h) { return h.root()->property("screenState").value<MobileProfileTabState*>(); }
@@ -89,7 +94,7 @@ class ProfileTabView : public ProfileTabFixture {
     ASSERT_TRUE(f);
     const double range = std::max(0.0, f->property("contentHeight").toDouble() - f->height());
     f->setProperty("contentY", range * fraction);
-    h.settle(50);
+    h.settleLayout();
   }
   static QString look(bool dark, QSize size, double scale) {
     return QStringLiteral("%1_%2x%3%4")
@@ -102,11 +107,11 @@ class ProfileTabView : public ProfileTabFixture {
   void shoot(QmlHarness& h, const QString& name, const QString& png, const std::function<void()>& start) {
     start();
     ASSERT_TRUE(waitFor([&] { return item(h, name) != nullptr; }, 4000)) << name.toStdString();
-    h.settle(400);  // the opening transition
+    EXPECT_TRUE(h.settleStill()) << name.toStdString();  // the opening transition
     h.savePng(png);
     pressKey(h.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return item(h, name) == nullptr; }, 4000)) << name.toStdString();
-    h.settle(100);
+    h.settleLayout();
   }
   const QList<QSize> sizes{QSize(390, 844), QSize(360, 640)};
 };
@@ -203,7 +208,7 @@ TEST_F(ProfileTabView, RowsTappedForReal) {
   // Font size: the sheet, then "Small" at once on the row.
   tapOnPage(*h, u"profile-font-size"_s);
   ASSERT_TRUE(waitFor([&] { return item(*h, u"Small"_s) != nullptr; }));
-  h->settle(400);
+  ASSERT_TRUE(h->settleStill());
   tapItem(item(*h, u"Small"_s));
   ASSERT_TRUE(waitFor([&] { return text(*h, u"profile-font-size-label"_s) == u"Font Size  ·  Small"_s; }));
   EXPECT_EQ(savedScales, QList<double>{0.85});
@@ -215,7 +220,7 @@ TEST_F(ProfileTabView, RowsTappedForReal) {
   h->settleLayout();
   tapOnPage(*h, u"profileTypeRow-g-2"_s);
   ASSERT_TRUE(waitFor([&] { return item(*h, u"type_2"_s) != nullptr; }));
-  h->settle(400);
+  ASSERT_TRUE(h->settleStill());
   tapItem(item(*h, u"type_2"_s));
   ASSERT_TRUE(waitFor([&] { return text(*h, u"profileNoticeText"_s).contains(u"is set to SME Manufacturing"_s); }));
   EXPECT_EQ(companies->types.value(u"ws-1\x1fg-2"_s), u"type_2"_s);

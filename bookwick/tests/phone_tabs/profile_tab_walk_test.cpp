@@ -83,7 +83,7 @@ TEST_F(ProfileTabWalk, PickerBackChoiceAndLogout) {
   // The workspace card, its sheet, "Switch / Add Workspace": the picker over the tab, with the cloud's list.
   tapOnPage(u"profileWorkspaceTap"_s);
   ASSERT_TRUE(waitFor([&] { return item(u"workspace-switch"_s) != nullptr; }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleStill());  // the opening transition
   tapItem(item(u"workspace-switch"_s));
   ASSERT_TRUE(waitFor([&] { return Navigator::instance().currentId() == ScreenIds::accountSelection; }));
   EXPECT_EQ(Navigator::instance().depth(), 2);
@@ -108,7 +108,7 @@ TEST_F(ProfileTabWalk, PickerBackChoiceAndLogout) {
   h.settleLayout();
   tapOnPage(u"profileWorkspaceTap"_s);
   ASSERT_TRUE(waitFor([&] { return item(u"workspace-switch"_s) != nullptr; }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleStill());  // the opening transition
   tapItem(item(u"workspace-switch"_s));
   ASSERT_TRUE(waitFor([&] { return Navigator::instance().currentId() == ScreenIds::accountSelection; }));
   picker = Navigator::instance().currentPage();
@@ -121,16 +121,16 @@ TEST_F(ProfileTabWalk, PickerBackChoiceAndLogout) {
   h.settleLayout();
   tapOnPage(u"profile-logout"_s);
   ASSERT_TRUE(waitFor([&] { return item(u"wsConfirmButton"_s) != nullptr; }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleStill());  // the opening transition
   h.savePng(u"profile_walk_logout_dialog"_s);
   pressKey(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return item(u"wsConfirmButton"_s) == nullptr; }));
-  h.settle(200);
+  h.settleLayout();
   EXPECT_EQ(logouts, 0);
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileProfile);
   tapOnPage(u"profile-logout"_s);
   ASSERT_TRUE(waitFor([&] { return item(u"wsConfirmButton"_s) != nullptr; }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleStill());  // the opening transition
   tapItem(item(u"wsConfirmButton"_s));
   ASSERT_TRUE(waitFor([&] { return Navigator::instance().currentId() == ScreenIds::login; }));
   EXPECT_EQ(logouts, 1);

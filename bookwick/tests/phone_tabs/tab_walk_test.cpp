@@ -77,7 +77,9 @@ class TabWalkTest : public TabBarFixture {
       SCOPED_TRACE(name.toStdString());
       const int depth = Navigator::instance().depth();
       QMetaObject::invokeMethod(control, "tapped");
-      waitFor([&] { return Navigator::instance().depth() > depth; }, 300);
+      // A page is pushed or a sheet opens (one may open only after a read, as the period picker does);
+      // a control that does neither has the whole wait to show it.
+      waitFor([&] { return Navigator::instance().depth() > depth || openModalCount() > 0; }, 900);
       harness->settle();
       if (Navigator::instance().depth() > depth) {
         ++pushed;
@@ -98,10 +100,8 @@ class TabWalkTest : public TabBarFixture {
         EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::appShell);
         EXPECT_EQ(state->currentTab(), tab) << "back on the tab it left";
       } else {
-        // A sheet or dialog (one may open only after a read, as the period picker does): Escape closes it,
-        // and nothing else happens.
+        // A sheet or dialog: Escape closes it, and nothing else happens.
         // A sheet with steps of its own (the picker's "More periods") steps back first.
-        waitFor([] { return openModalCount() > 0; }, 600);
         for (int tries = 0; tries < 3 && openModalCount() > 0; ++tries) {
           QTest::keyClick(harness->window(), Qt::Key_Escape);
           waitFor([] { return openModalCount() == 0; }, 800);

@@ -225,7 +225,8 @@ TEST_P(AnswerScreenShots, Screenshots) {
       AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       const auto save = [&](const QString& what) {
-        h.settle(150);
+        h.settleLayout();
+        h.settleStill();
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
         const QString path = h.savePng(shotName(what, dark, size, scale));

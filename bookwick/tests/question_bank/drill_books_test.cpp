@@ -97,8 +97,8 @@ class DrillBooks : public SalesBillCloud {
     return s;
   }
   void waitLoaded(FinalQuestionDrillScreenState* s, int ms = 15000) {
-    for (int i = 0; i < ms / 20 && s->status() == ScreenState::Status::Loading; ++i) h.settle(20);
-    h.settle(80);
+    h.settleUntil([&] { return s->status() != ScreenState::Status::Loading; }, ms);
+    h.settleLayout();
   }
   // An item of the page on top (else of the window) by name, looked up through the visual tree.
   QQuickItem* item(const QString& name) {
@@ -139,15 +139,21 @@ class DrillBooks : public SalesBillCloud {
     in.basisLine = basis;
     return in;
   }
-  // Saves the window for each theme, size and text scale; `show` opens the page at the given size.
-  void shots(const char* what, const std::function<void(QSize)>& show) {
+  // Saves the window for each theme, size and text scale; `show` opens the page at the given size. A page
+  // with a spinner is never still, so it gets a fixed time instead.
+  void shots(const char* what, const std::function<void(QSize)>& show, bool spinning = false) {
     for (const bool dark : {false, true})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
         for (const double scale : {1.0, 1.3}) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           run(FontScaleNotifier::instance().setScale(scale));
           show(size);
-          h.settle(200);
+          if (spinning) {
+            h.settle(200);
+          } else {
+            h.settleLayout();
+            h.settleStill();
+          }
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << what << "\n" << contrast.describe().join('\n').toStdString();
           const QString name = QStringLiteral("qb_%1_%2_%3x%4%5")
@@ -240,8 +246,9 @@ TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
     Navigator::instance().open(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(vouchers));
     h.settle(300);
     EXPECT_EQ(top()->status(), ScreenState::Status::Loading);
-  });
-  h.settle(1500);
+  }, true);
+  // The last slow reply lands before the next pictures.
+  EXPECT_TRUE(h.settleUntil([&] { return top() && top()->status() != ScreenState::Status::Loading; }));
   shots("drill_item_lines", [&](QSize size) {
     loadHost(size);
     FinalQuestionDrillScreenState* v = openDrill(vouchers);
@@ -325,17 +332,18 @@ TEST_F(DrillOrders, AnOrdersDetailOpensItsSnapshotAndASupplyingBill) {
   EXPECT_EQ(text("qbDrillDocumentKind-1"), "Sales invoice · " + OnbFmt::date(orderDay.addDays(2).toString("yyyyMMdd")));
 
   s->tapDocument(0);
-  h.settle(100);
+  h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::salesOrderSnapshot && text("salesOrderTotal") == "₹1,180.00"; });
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesOrderSnapshot);
   EXPECT_EQ(text("salesOrderTotal"), "₹1,180.00");
   EXPECT_EQ(text("salesOrderNumber"), "SO-1 · " + OnbFmt::date(orderDay.toString("yyyyMMdd")));
   Navigator::instance().back();
-  h.settle(100);
+  h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::finalQuestionDrill; });
+  h.settleLayout();
 
   // The bill reads through the question API's road: the drill screen was given none, so the shared one.
   const qsizetype before = standin.requests().size();
   s->tapDocument(1);
-  h.settle(100);
+  h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::salesBillSnapshot; });
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesBillSnapshot);
   EXPECT_EQ(Navigator::instance().currentProperties().value("voucherGuid").toString(), guid("c0000003"));
   for (int i = 0; i < 200 && text("salesBillNumber") != "INV-3"; ++i) h.settle(20);

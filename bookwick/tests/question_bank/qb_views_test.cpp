@@ -344,7 +344,8 @@ TEST_F(QbSheetTest, ExportSheetSharesTheCsvAsAUtf8FileAndStaysOpen) {
         };
         auto task = flow();
         ASSERT_TRUE(waitUntil(h, [&] { return one(content(h), u"qb-export-data"_s) != nullptr; }));
-        h.settle(300);
+        h.settleLayout();
+        h.settleStill();
         const std::string name = lookName("qb_export_sheet", dark, size, scale).toStdString();
         auto* sheet = h.root()->findChild<QObject*>(u"qbExportSheet"_s);
         ASSERT_NE(sheet, nullptr);
@@ -402,7 +403,8 @@ TEST_F(QbSheetTest, InformationSheetShowsTheBasisAndAParagraphPerShownField) {
         };
         auto task = flow();
         ASSERT_TRUE(waitUntil(h, [&] { return one(content(h), u"qbInformationTitle"_s) != nullptr; }));
-        h.settle(300);
+        h.settleLayout();
+        h.settleStill();
         const std::string name = lookName("qb_information_sheet", dark, size, scale).toStdString();
         EXPECT_EQ(one(content(h), u"qbInformationTitle"_s)->property("text").toString(), u"About this answer"_s);
         QStringList paragraphs;

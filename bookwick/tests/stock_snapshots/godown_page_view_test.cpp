@@ -147,7 +147,7 @@ TEST_F(GodownPageView, Screenshots) {
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
         const auto save = [&](const QString& what) {
           h.settleLayout();
-          h.settle(100);
+          h.settleStill();
           EXPECT_FALSE(h.savePng(u("godown-snapshot-") + what + u("-") + tag).isEmpty());
         };
         save(u("top"));

@@ -200,13 +200,15 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   EXPECT_EQ(script.calls, 2);
   tap("movement-entries");
   ASSERT_TRUE(h.settleUntil([&] { return s->entriesOpen(); }));
-  h.settle(300);
+  h.settleLayout();
+  h.settleStill();
   EXPECT_EQ(text("stockEntriesTitle"), u("Aug 2024 · movement entries"));
   tap("movement-entry-1");
   ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
   EXPECT_EQ(vouchers.first(), u("v-202408-1"));
   s->closeEntries();
-  h.settle(300);
+  h.settleLayout();
+  h.settleStill();
   // The table: every month, the selected one open.
   tap("movement-view-1");
   ASSERT_TRUE(h.settleUntil([&] { return s->detailView(); }));
@@ -314,7 +316,7 @@ TEST_F(StockPageView, Screenshots) {
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
         const auto save = [&](const QString& what) {
           h.settleLayout();
-          h.settle(150);
+          h.settleStill();
           EXPECT_FALSE(h.savePng(u("stock-snapshot-") + what + u("-") + tag).isEmpty());
         };
         save(u("graph"));
@@ -332,7 +334,8 @@ TEST_F(StockPageView, Screenshots) {
         s->openEntries(u("202409"));
         save(u("entries"));
         s->closeEntries();
-        h.settle(300);
+        h.settleLayout();
+        h.settleStill();
         s->openInformation();
         ASSERT_TRUE(h.settleUntil([&] { return item("stockInformationTitle") && item("stockInformationTitle")->isVisible(); }));
         save(u("information"));
@@ -360,7 +363,7 @@ TEST_F(StockPageView, CardsScreenshots) {
         const QString tag = QStringLiteral("%1-%2x%3-%4").arg(dark ? u("dark") : u("light")).arg(size.width()).arg(size.height()).arg(scale);
         const auto save = [&](const QString& what) {
           h.settleLayout();
-          h.settle(150);
+          h.settleStill();
           EXPECT_FALSE(h.savePng(u("stock-cards-") + what + u("-") + tag).isEmpty());
           const text_contrast::Report contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << " " << tag.toStdString() << ": "
@@ -392,13 +395,15 @@ TEST_F(StockPageView, CardsScreenshots) {
         save(u("rates"));
         tap("stock-rate-last_purchase");
         ASSERT_TRUE(h.settleUntil([&] { return s->billsOpen(); }));
-        h.settle(300);
+        h.settleLayout();
+        h.settleStill();
         save(u("bills"));
         tap("stock-bill-0");
         ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
         EXPECT_EQ(vouchers.back(), u("v-p118")) << "a bill row opens its voucher";
         s->closeBills();
-        h.settle(300);
+        h.settleLayout();
+        h.settleStill();
         for (const char* focus : {"usage", "materials"}) {
           script = Script{};
           s = open(size, u(focus));
