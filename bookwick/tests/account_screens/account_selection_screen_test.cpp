@@ -1,7 +1,7 @@
 // The workspace picker page in its main states, each driven by scripted calls, at a phone and a desktop
 // width and at large text; the windows are saved for a person to look at. Taps go through the page's
 // own controls.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_screens.h"
 #include "services/app/shell_services.h"

@@ -2,7 +2,7 @@
 // Pixels a view left behind: the window as its partial repaints built it, against the same window drawn
 // whole. Anything drawn outside the region a frame repaints (over a bar above it, say) stays on screen
 // after the piece that drew it moved or hid; the whole redraw does not have it.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "tests/support/qml_harness.h"
 
 #include <QGuiApplication>

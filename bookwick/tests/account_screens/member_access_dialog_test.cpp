@@ -1,6 +1,6 @@
 // The member access dialog over a page, in invite and edit mode, driven by real taps and keys; the
 // windows are saved at a phone and a desktop width and at large text for a person to look at.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "screens/account/member_access_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

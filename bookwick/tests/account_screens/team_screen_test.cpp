@@ -1,6 +1,6 @@
 // "Team & roles" seen by an owner and by a viewer, at a phone and a desktop width and at large text;
 // the windows are saved for a person to look at. Then the page over the cloud stand-in, driven by taps.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
 #include "kits/workspace/ws_ui.h"

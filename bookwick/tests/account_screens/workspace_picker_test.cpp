@@ -1,7 +1,7 @@
 // The workspace picker's actions against the cloud stand-in, through the picker's own state: each
 // action's dialogs, what reaches the cloud, the notices, the busy guard, and the cloud refusing what the
 // role does not allow whatever the device offered.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "screens/account/account_selection_screen_state.h"

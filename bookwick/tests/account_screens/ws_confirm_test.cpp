@@ -1,6 +1,6 @@
 // The are-you-sure dialog answers true only for its confirm button, and shows what will be lost in a
 // red strip only when told.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/workspace/ws_confirm.h"
 #include "kits/base/app_colors.h"
 #include "tests/account_screens/kit_taps.h"

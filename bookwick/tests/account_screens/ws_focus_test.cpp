@@ -1,6 +1,6 @@
 // Keyboard use of the workspace kit: Tab visits every live control in reading order, the focused one
 // shows the focus ring only while the keyboard moves focus, and Space or Enter taps it.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"

@@ -1,7 +1,7 @@
 // The workspace kit's views driven with scripted taps: the top bar's switch at 720, the identity chip,
 // the primary button's two forms, the page head and the page's one main action, the row's trailing place,
 // the three-dot menu and the row notice; then a gallery of every piece for a person to look at.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/workspace/ws_decor.h"
 #include "kits/workspace/ws_shadow.h"
 #include "kits/workspace/ws_ui.h"

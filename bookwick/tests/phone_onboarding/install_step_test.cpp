@@ -1,6 +1,6 @@
 // The connector step: the set-up message and its link, the e-mail it names, copying the link, sharing the
 // message, and the step's look at phone and desktop sizes.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "phone_step_fixture.h"
 #include "screens/onboarding/mobile/account_steps/install_step.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The phone onboarding as the program opens it (the flow page on the navigator in the root window),
 // with the flow's services given by the test, and checks that the texts of a view stay inside it.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/base/navigator.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"

@@ -1,6 +1,6 @@
 // The welcome tour: which pages show (and their dots), where "Next", "Skip" and "Sign in" lead, the card
 // band by the screen's height, and the tour and its seven sample cards at phone and desktop sizes.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "screens/onboarding/mobile/steps/mob_tour_step.h"
 #include "tests/phone_onboarding/phone_flow_fixture.h"
 

@@ -1,7 +1,7 @@
 // The reasons-for-joining step: picking and its label, what is held on the device (in the reasons' own
 // order, replaced by "Skip"), the pre-picks from an earlier visit, and the reasons reaching the cloud
 // stand-in once after a sign-in.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"

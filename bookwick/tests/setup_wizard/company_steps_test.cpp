@@ -2,7 +2,7 @@
 // companies, the cloud (workspaces and the PostgreSQL ingest) where another workspace holds one of them, the
 // app database in a temporary home. What each step lists, says and stores, what it leaves to the next step,
 // and the pages as drawn in windows 1000 and 1440 wide at text scale 1.0 and 1.3.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "app_state/app_state.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"

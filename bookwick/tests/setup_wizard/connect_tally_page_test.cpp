@@ -1,7 +1,7 @@
 // The connect-Tally page in the wizard as the program opens it: at 0 of 4, with the reason band and all
 // ready, at the desktop sizes and both text scales; "Continue" and the links moving the wizard; a picture
 // opened full size; leaving while a set-up run waits; and the sync strip on top of the wizard.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"

@@ -1,7 +1,7 @@
 // The desktop set-up wizard's frame: the entry rule read from the real stores and the step it opens on,
 // the rail's done, current and upcoming rows, the history through goTo and back, and finish handing over
 // to the shell of the setting in use with onboarding marked complete.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/base/app_info.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"

@@ -1,6 +1,6 @@
 #include "shell_test_support.h"
 
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 
 #include "every_screen_id.h"
 

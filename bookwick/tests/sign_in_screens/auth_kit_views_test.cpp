@@ -1,6 +1,6 @@
 // The sign-in kit's views: the gallery in both themes at phone and desktop size and large text, the page
 // frame's box, which controls take a tap, and the code field driven by keys.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "screens/auth/auth_code_input.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/theme_mode_notifier.h"

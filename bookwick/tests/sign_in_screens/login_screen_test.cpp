@@ -1,7 +1,7 @@
 // The login screen against the user-pool and workspace stand-ins: its refusals, the remembered card, the
 // browser paths that fail, and where a sign-in lands (the picker for two workspaces, the shell of the
 // setting in use for one), driven through the page's objectNames.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/base/app_info.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"

@@ -1,6 +1,6 @@
 // The phone onboarding frame: its steps and their reported names, the history through goTo and back, the
 // back keys on the page, and finish handing over to the phone shell with onboarding marked complete.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "kits/base/navigator.h"

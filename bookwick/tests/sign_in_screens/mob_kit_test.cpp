@@ -1,6 +1,6 @@
 // The phone kit's views in their states, driven through real taps and keys on a gallery page, and the
 // step scaffold's footer as its body grows and scrolls; both are saved at phone and desktop size.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/onboarding/mobile_onboarding_ui.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

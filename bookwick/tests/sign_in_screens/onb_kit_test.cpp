@@ -1,6 +1,6 @@
 // The desktop set-up kit's views in their states on a gallery page, through real taps, and the page frame's
 // heights and scrolling; the gallery and a page are saved at desktop and phone size.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "kits/onboarding/onboarding_ui.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"

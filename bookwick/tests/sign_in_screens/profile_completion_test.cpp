@@ -1,6 +1,6 @@
 // Profile completion against the user-pool stand-in's profile calls: which fields are asked and with what
 // filled in, the splash's check of a saved session, saving, refusing, and backing out (signed out).
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "screens/auth/complete_profile_screen_state.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"

@@ -1,6 +1,6 @@
 // Screenshots of the sign-up, code and password screens in every look (phone 390x844 and desktop
 // 1280x800, text at 1.0 and 1.3, light and dark), each checked for text pushed past the window's sides.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "screens/auth/otp_verification_screen_state.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/auth/signup_screen_state.h"

@@ -1,7 +1,7 @@
 // The sign-up screen against the user-pool stand-in: its checks, what it sends, an e-mail that already has
 // an account, and the whole road by objectNames from "Create an account" through the e-mailed code to a
 // signed-in landing.
-#include "tests/account_screens/animations_done.h"
+#include "tests/support/animations_done.h"
 #include "screens/auth/login_screen_state.h"
 #include "screens/account/account_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
