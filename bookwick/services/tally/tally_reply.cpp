@@ -3,13 +3,16 @@
 #include <QByteArrayView>
 #include <QStringEncoder>
 #include <QSysInfo>
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -399,6 +402,60 @@ void TallyReply::forEachDocument(const std::function<void(const pugi::xml_docume
     if (!result) parsed_->refuseRecord(result, from);
     f(record);
   }
+}
+
+void TallyReply::forEachDocumentTogether(int readers,
+                                         const std::function<void(const pugi::xml_document&, qsizetype)>& f) const {
+  if (!parsed_ || !parsed_->byRecords()) {
+    f(document(), 0);
+    return;
+  }
+  const Parsed& p = *parsed_;
+  const std::size_t count = p.records.size();
+  constexpr std::size_t kBlock = 8;  // records a reader takes at a time: few, so the readers end together
+  const std::size_t threads = std::clamp<std::size_t>(std::size_t(std::max(readers, 1)), 1, (count + kBlock - 1) / kBlock);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto run = [&] {
+    try {
+      pugi::xml_document record;
+      std::string scratch;
+      const char* const text = p.buffer.constData();
+      while (!failed.load(std::memory_order_relaxed)) {
+        const std::size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
+        if (from >= count) return;
+        for (std::size_t i = from, to = std::min(count, from + kBlock); i < to; ++i) {
+          const auto [begin, end] = p.records[i];
+          scratch.assign(text + begin, std::size_t(end - begin));
+          if (!record.load_buffer_inplace(scratch.data(), scratch.size(), kParseOptions, pugi::encoding_utf8)) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+          }
+          f(record, qsizetype(i) + 1);
+        }
+      }
+    } catch (...) {
+      failed.store(true, std::memory_order_relaxed);
+    }
+  };
+  try {
+    f(p.doc, 0);
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
+    } catch (...) {
+      // No thread to be had: the readers there are (at least this one) read it all.
+    }
+    run();
+    for (std::thread& h : helpers) h.join();
+  } catch (...) {
+    failed.store(true, std::memory_order_relaxed);
+  }
+  if (!failed.load(std::memory_order_relaxed)) return;
+  // Rare: in order, as one reader reads, so the failure is the one that reader meets first.
+  qsizetype part = 0;
+  forEachDocument([&](const pugi::xml_document& doc) { f(doc, part++); });
 }
 
 bool TallyReply::byRecords() const { return parsed_ && parsed_->byRecords(); }

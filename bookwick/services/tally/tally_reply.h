@@ -2,7 +2,7 @@
 // One Tally reply, read once: its bytes become the one buffer the XML parser reads, and the reply check
 // and the readers share what was parsed. Nothing else keeps the bytes. Copies share the reply.
 //
-// A large reply of many records (vouchers, masters) is not held as one parsed document: its structure is
+// A reply of many records (vouchers, masters) is not held as one parsed document: its structure is
 // checked in one pass over the text, the part around the records is parsed and checked as a document of
 // its own, and each record is parsed only while a reader reads it, so the memory held is the text and one
 // record's document. Anything unusual in the text (comments, character data, instructions, deep nesting,
@@ -18,8 +18,9 @@ class xml_document;
 
 class TallyReply {
  public:
-  // Replies of at least this many bytes are read record by record.
-  static constexpr qsizetype kRecordsFrom = 16 * 1024 * 1024;
+  // Replies of at least this many bytes are read record by record: an ordinary batch of vouchers too, whose
+  // document would take about twice the reply's bytes besides the reply and what is read from it.
+  static constexpr qsizetype kRecordsFrom = 64 * 1024;
 
   // An empty reply: no document element, so the readers find no records in it.
   TallyReply();
@@ -41,6 +42,12 @@ class TallyReply {
   // one document, or the part around the records and then each record in turn. A record that cannot be
   // parsed throws TallyReplyError.
   void forEachDocument(const std::function<void(const pugi::xml_document&)>& f) const;
+  // For a reply read by records: calls `f(document, part)` for the part around the records (part 0) and
+  // each record (part i + 1 for record i), each record parsed and read by one of up to `readers` threads
+  // at once (the caller's among them), so `f` is called from several threads, each part once. A record
+  // that cannot be parsed, or anything `f` throws, ends the read: the documents are then gone over again
+  // in order on the caller's thread, so what is thrown is what forEachDocument throws.
+  void forEachDocumentTogether(int readers, const std::function<void(const pugi::xml_document&, qsizetype)>& f) const;
   // Whether the reply is read record by record, and how many records it has (0 when it is not).
   bool byRecords() const;
   qsizetype recordCount() const;

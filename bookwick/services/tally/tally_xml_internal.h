@@ -38,13 +38,29 @@ struct Reply {
   pugi::xml_document doc;
 };
 
-// What a reader gives over each document of the reply, in order (see TallyReply::forEachDocument).
+inline constexpr std::size_t kRecordsForTwoReaders = 64;
+
+// What a reader gives over each document of the reply, in order (see TallyReply::forEachDocument). A
+// reply read by records of many records is parsed and read by up to `readers` threads, each record's
+// list kept in its place until all are read.
 template <class List, class Read>
-List readParts(const TallyReply& reply, Read&& read) {
+List readParts(const TallyReply& reply, Read&& read, int readers = 1) {
   if (!reply.byRecords()) return read(reply.document());  // one document: its list as it is, not moved again
   List out;
-  out.reserve(reply.recordCount());  // most replies read by records give one item a record
-  reply.forEachDocument([&](const pugi::xml_document& doc) { out.append(read(doc)); });
+  if (readers <= 1 || std::size_t(reply.recordCount()) < kRecordsForTwoReaders) {
+    out.reserve(reply.recordCount());  // most replies read by records give one item a record
+    reply.forEachDocument([&](const pugi::xml_document& doc) { out.append(read(doc)); });
+    return out;
+  }
+  std::vector<List> parts(std::size_t(reply.recordCount()) + 1);
+  reply.forEachDocumentTogether(readers, [&](const pugi::xml_document& doc, qsizetype part) {
+    parts[std::size_t(part)] = read(doc);
+  });
+  qsizetype total = 0;
+  for (const List& l : parts) total += l.size();
+  out.reserve(total);
+  for (List& l : parts)
+    for (auto& item : l) out.append(std::move(item));
   return out;
 }
 
@@ -216,9 +232,8 @@ inline std::vector<pugi::xml_node> outerRecords(pugi::xml_node root, const char*
   return tops;
 }
 
-// From this many records a reply's records are read by several threads; below it a thread costs more
-// than it saves.
-inline constexpr std::size_t kRecordsForTwoReaders = 64;
+// From this many records (kRecordsForTwoReaders, above) a reply's records are read by several threads;
+// below it a thread costs more than it saves.
 // The records a reader takes at a time: few enough that the readers end together.
 inline constexpr std::size_t kRecordBlock = 16;
 // However many a caller asks for.

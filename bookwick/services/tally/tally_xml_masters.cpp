@@ -134,7 +134,9 @@ QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
 QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) { return parseLedgers(reply, replyReaders()); }
 
 QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply, int readers) {
-  return tally_xml::readParts<QList<Ledger>>(reply, [&](const Document& doc) { return ledgersIn(doc, readers); });
+  const int perDocument = reply.byRecords() ? 1 : readers;  // by records: the records read by several at once
+  return tally_xml::readParts<QList<Ledger>>(
+      reply, [perDocument](const Document& doc) { return ledgersIn(doc, perDocument); }, readers);
 }
 
 namespace {
@@ -653,7 +655,9 @@ QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
 }
 
 QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply, int readers) {
-  return tally_xml::readParts<QList<StockItem>>(reply, [&](const Document& doc) { return stockItemsIn(doc, readers); });
+  const int perDocument = reply.byRecords() ? 1 : readers;  // by records: the records read by several at once
+  return tally_xml::readParts<QList<StockItem>>(
+      reply, [perDocument](const Document& doc) { return stockItemsIn(doc, perDocument); }, readers);
 }
 
 namespace {

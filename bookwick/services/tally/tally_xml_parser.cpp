@@ -1087,11 +1087,13 @@ int TallyXmlParser::replyReaders() {
   // The cores this process may run on (a process pinned to one core gains nothing from threads and pays
   // for starting them), four at most, so one reply does not take every core of a large machine. Asked
   // afresh each time (one call): the mask can change while the program runs.
-  unsigned cores = std::thread::hardware_concurrency();
+  // The count of all cores is asked only when the mask cannot be had: it reads files each time.
+  unsigned cores = 0;
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) cores = unsigned(CPU_COUNT(&set));
 #endif
+  if (cores == 0) cores = std::thread::hardware_concurrency();
   return int(std::clamp(cores, 1u, 4u));
 }

@@ -154,8 +154,10 @@ QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
 QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) { return parseVouchers(reply, replyReaders()); }
 
 QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int readers) {
-  return tally_xml::readParts<QList<Voucher>>(reply,
-                                              [readers](const Document& doc) { return vouchersIn(doc, readers); });
+  // By records, each record is read by one thread and the records by several at once.
+  const int perDocument = reply.byRecords() ? 1 : readers;
+  return tally_xml::readParts<QList<Voucher>>(
+      reply, [perDocument](const Document& doc) { return vouchersIn(doc, perDocument); }, readers);
 }
 
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {

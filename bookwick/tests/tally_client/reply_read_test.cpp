@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -57,8 +58,9 @@ QByteArray utf16(const QByteArray& utf8, bool littleEndian, bool mark) {
   return out;
 }
 
-// Each reply read as one document and read record by record (from 0 bytes on), where its shape allows.
-constexpr qsizetype kWhole = TallyReply::kRecordsFrom;
+// Each reply read as one document (whatever its size) and read record by record (from 0 bytes on), where
+// its shape allows.
+constexpr qsizetype kWhole = std::numeric_limits<qsizetype>::max();
 constexpr qsizetype kByRecords = 0;
 
 TEST(ReplyRead, ReadsAsTheClientsTextOfTheSameBytes) {
@@ -425,6 +427,29 @@ TEST(ReplyRead, EveryReplyReadOneWay) {
   EXPECT_EQ(utf8.filter(u"GUID list: "_s).size(), qsizetype(books.vouchers.size()));
   EXPECT_FALSE(utf8.filter(u"ledgers: "_s).filter(u'|' + cash + u'|').isEmpty());
   EXPECT_FALSE(utf8.filter(u"vouchers: "_s).filter(cash).isEmpty());
+}
+
+// A reply of many records read record by record by several threads at once gives each record's vouchers
+// in the reply's order, as one thread does and as the whole document does; a record with vouchers inside
+// it and records the readers drop (no GUID) keep their places too.
+TEST(ReplyRead, RecordsReadBySeveralThreadsKeepTheReplysOrder) {
+  QByteArray records;
+  for (int i = 0; i < 300; ++i) {
+    const QString guid = kGuidA.left(kGuidA.size() - 8) + QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+    if (i % 37 == 5)
+      records += "<VOUCHER><NARRATION>no guid</NARRATION></VOUCHER>\r\n";
+    else if (i % 41 == 7)
+      records += voucher(guid, "outer").replace("</VOUCHER>\r\n", voucher(guid + u'x', "inner") + "</VOUCHER>\r\n");
+    else
+      records += voucher(guid, QByteArray::number(i));
+  }
+  const QByteArray bytes = envelope(records);
+  const QStringList whole = summary(TallyXmlParser::parseVouchers(TallyReply::read(bytes, u"Whole"_s, kWhole), 1));
+  ASSERT_GT(whole.size(), 280);
+  const TallyReply byRecords = TallyReply::read(bytes, u"Records"_s, kByRecords);
+  ASSERT_TRUE(byRecords.byRecords());
+  for (const int readers : {1, 3, 4, 16})
+    EXPECT_EQ(summary(TallyXmlParser::parseVouchers(byRecords, readers)), whole) << readers << " readers";
 }
 
 // The books' replies read record by record give exactly what they give read as one document, and hold
