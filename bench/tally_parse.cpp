@@ -20,11 +20,16 @@
 // After the benchmarks it runs the one-core leg and measures the peak memory of reading one 150-voucher batch,
 // first thing in a fresh process and after a small batch, each in a fresh process.
 //
-// Last run (2026-12-31, load average 5.4-6.2 on 15 cores, pinned to cpu 10): one core, readers over raw
-// pugixml, median of 3: small 2.57x vouchers / 2.56x masters, medium 2.65x / 2.65x, large 2.88x / 2.76x
-// (goal <= 2.0x: NOT met). One 150-voucher batch (877,544 bytes): first thing in a fresh process the
-// resident set grows 3.68x the reply (620 kB of it the program's files paged in); after a small batch
-// 2.57x (goal within 2x: NOT met). Heap: the parsed reply 1.83x the reply on its own, the vouchers 0.90x.
+// Last run (2026-12-31, load average 6.5-11.2 on 15 cores, pinned to cpu 10; main's build beside it on
+// cpu 9, same minutes): one core, readers over raw pugixml, median of 3: small 3.27x vouchers / 3.15x
+// masters, medium 3.34x / 3.35x, large 3.31x / 3.48x (goal <= 2.0x: NOT met; main 2.63x / 2.60x,
+// 2.70x / 2.72x, 2.81x / 2.85x). Replies of 64 kB and more are read record by record: on one core the
+// large books' vouchers take 2,046 ms to main's 1,693 ms (raw 620 / 626 ms; the scan that finds the
+// records is most of the difference); on all cores 1,645 ms to main's 2,201 ms (records parsed by several
+// threads). One 150-voucher batch (877,544 bytes): first thing in a fresh process the resident set grows
+// 2.19x the reply (684 kB of it the program's files paged in; main 3.68x); after a small batch 1.15x
+// (goal within 2x: met; main 2.57x). Heap: the parsed reply 0.04x the reply (main 1.83x), the vouchers
+// 0.78x.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
