@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -118,7 +119,19 @@ struct Scope {
   std::string company, ledgerGuid, ledgerName, from, to, compareFrom, compareTo, historyFrom, historyTo;
   std::string booksFrom, booksTo;
   std::string salesLedgers;  // the ledgers under Sales Accounts, as a text[] literal
+  // S5's company sales of both periods (stretchSales over `shareStretch`) when the whole analysis reads them
+  // beside, for its findings too.
+  std::shared_future<std::vector<cloud_standin::VoucherSales>> shareSales;
 };
+
+// The stretch S5's company sales are read over, and the two periods placed in it.
+std::pair<std::string, std::string> shareStretch(const Scope& s) {
+  return {std::min(s.from, s.compareFrom), std::max(s.to, s.compareTo)};
+}
+std::vector<cloud_standin::VoucherSales> shareSalesOf(pg_conn* conn, const Scope& s) {
+  const auto [from, to] = shareStretch(s);
+  return cloud_standin::stretchSales(conn, s.company, from, to, s.salesLedgers, {s.from, s.to, s.compareFrom, s.compareTo});
+}
 
 bool isYmd(const std::string& v) {
   return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -407,14 +420,12 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
       }
     }
   } else {
-    const std::string from = std::min(s.from, s.compareFrom), to = std::max(s.to, s.compareTo);
     struct Party {
       std::int64_t net = 0, before = 0;
       bool sold = false;
     };
     std::map<std::string, Party> parties;
-    for (const cloud_standin::VoucherSales& v :
-         cloud_standin::stretchSales(conn, s.company, from, to, s.salesLedgers, {s.from, s.to, s.compareFrom, s.compareTo})) {
+    for (const cloud_standin::VoucherSales& v : s.shareSales.valid() ? s.shareSales.get() : shareSalesOf(conn, s)) {
       Party& p = parties[v.party];
       if (v.inFirst) {
         p.net += v.paise;
@@ -871,7 +882,21 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   // The findings of the whole analysis beyond its sales reports, their company-wide reads going while the
   // reports are read.
   if (only.empty()) {
-    const FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel};
+    FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel, {}};
+    // S5's company sales of both periods hold the period's, which the rankings and the concentration sum for
+    // themselves: read once, beside, for all three.
+    if (car::basisOf(request) != "outstanding")
+      if (pg_conn* own = side ? side->take(conn) : nullptr) {
+        s.shareSales = std::async(std::launch::async, [own, side, scope = s] {
+                         struct Give {
+                           stored_rows::SideConnections* pool;
+                           pg_conn* conn;
+                           ~Give() { pool->give(conn); }
+                         } back{side, own};
+                         return car::shareSalesOf(own, scope);
+                       }).share();
+        fs.periodSales = s.shareSales;
+      }
     Json findings = analysisFindings(conn, fs, side, readReports);
     for (Json& f : findings) reports.push_back(std::move(f));
   } else {
