@@ -143,14 +143,19 @@ RankingReads rankingReads(pg_conn* conn, const FindingScope& s) {
   return out;
 }
 
-// `debtors`: the customers' bills at to_date, in parts of disjoint ledgers (a ledger's bills are its own).
-Json rankingsFinding(const FindingScope& s, const RankingReads& read, const std::vector<BillBook>& debtors) {
-  const std::vector<Customer>& all = read.all;
-  const std::map<std::string, std::int64_t>&sales = read.sales, &receipts = read.receipts;
+// Each ledger's bills still open after their due day at to_date, of `books` (parts of disjoint ledgers).
+std::map<std::string, std::int64_t> overdueOf(const FindingScope& s, const std::vector<BillBook>& books) {
   std::map<std::string, std::int64_t> overdue;
-  for (const BillBook& book : debtors)
+  for (const BillBook& book : books)
     for (const BookBill& bill : book.bills())
       if (bill.debit && bill.remaining() > 0 && dueDay(bill) < s.to) overdue[bill.ledgerName] += bill.remaining();
+  return overdue;
+}
+
+// `overdue`: the customers' overdue at to_date (overdueOf their bills).
+Json rankingsFinding(const FindingScope& s, const RankingReads& read, const std::map<std::string, std::int64_t>& overdue) {
+  const std::vector<Customer>& all = read.all;
+  const std::map<std::string, std::int64_t>&sales = read.sales, &receipts = read.receipts;
   auto measure = [&](const char* key, const char* label, const char* basis, const char* info,
                      const std::map<std::string, std::int64_t>& by) {
     std::vector<std::pair<const Customer*, std::int64_t>> ranked;
@@ -281,15 +286,15 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
   // The rankings' overdue is the customers' alone: the book of the debtors' ledgers, not of every party's
   // (the company's whole bill book was the slowest of the analysis's reads), its lines and the vouchers read
   // in halves on connections of their own and its parts made on threads of their own.
-  std::future<std::vector<BillBook>> debtorBills = onSide(side, conn, [&s, side](pg_conn* c) {
+  std::future<std::map<std::string, std::int64_t>> debtorsOverdue = onSide(side, conn, [&s, side](pg_conn* c) {
     const BillReadsBeside beside(side);
-    return BillBook::readLedgersApart(c, s.company, s.to, [&] {
+    return overdueOf(s, BillBook::readLedgersApart(c, s.company, s.to, [&] {
       std::vector<std::string> names;
       for (const Customer& d : customers(c, s.company)) names.push_back(d.name);
       std::sort(names.begin(), names.end());
       names.erase(std::unique(names.begin(), names.end()), names.end());
       return names;
-    });
+    }));
   });
   std::future<RankingReads> ranked = onSide(side, conn, [&s](pg_conn* c) { return rankingReads(c, s); });
   if (beside) beside();
@@ -321,7 +326,7 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
   if (traded && traded->get<bool>()) keep(Json::object(), "stock.customer_traded_margin", "Traded margin");
   if (!ageing.is_null()) out.push_back(std::move(ageing));
   if (!orders.is_null()) out.push_back(std::move(orders));
-  out.push_back(rankingsFinding(s, ranked.get(), debtorBills.get()));
+  out.push_back(rankingsFinding(s, ranked.get(), debtorsOverdue.get()));
   return out;
 }
 

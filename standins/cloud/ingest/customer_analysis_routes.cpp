@@ -865,12 +865,14 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   car::fillRanges(s, request);
   const std::string only = json::toStd(json::textOf(request, "report_id"));
   const Json sel = car::selectionsOf(request, s, sw);
-  const std::vector<car::Bill> bills = car::allBills(conn, s);
+  // The customer's bills are read with the reports, once the findings' company-wide reads are under way.
+  std::vector<car::Bill> bills;
   // The item reports and S6 (its credit notes without goods lines) share one read of the goods lines.
   std::shared_ptr<const customer_analysis_items::ItemBills> itemBills;
   Json reports = Json::array();
   bool answered = false;
   const auto readReports = [&] {
+    bills = car::allBills(conn, s);
     for (const char* id : car::kBuilt) {
       if (!only.empty() && only != id) continue;
       if ((customer_analysis_items::isItemReport(id) || std::string(id) == "S6") && !itemBills)
