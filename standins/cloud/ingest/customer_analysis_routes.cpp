@@ -860,10 +860,40 @@ Json shareBills(pg_conn* conn, const car::Scope& s, const Json& request, const s
 }  // namespace
 
 
+namespace {
+
+// The side connections the whole analysis's company-wide reads hold at once (S5's sales, the concentration,
+// the payment speed, the rankings, and the debtors' book with the four reads it makes beside), opened together
+// on threads of their own while the scope is read, and handed back to the pool before the reads take them: on
+// a first read each was a new server process waited for in turn.
+constexpr size_t kFindingsConnections = 9;
+
+class OpenedTogether {
+ public:
+  OpenedTogether(stored_rows::SideConnections* pool, pg_conn* like, size_t n) : pool_(pool) {
+    for (size_t i = 0; pool && i < n; ++i)
+      opening_.push_back(std::async(std::launch::async, [pool, like] { return pool->take(like); }));
+  }
+  ~OpenedTogether() { handBack(); }
+  OpenedTogether(const OpenedTogether&) = delete;
+  OpenedTogether& operator=(const OpenedTogether&) = delete;
+  void handBack() {
+    for (std::future<pg_conn*>& f : opening_) pool_->give(f.get());
+    opening_.clear();
+  }
+
+ private:
+  stored_rows::SideConnections* pool_;
+  std::vector<std::future<pg_conn*>> opening_;
+};
+
+}  // namespace
+
 Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw, stored_rows::SideConnections* side) {
+  const std::string only = json::toStd(json::textOf(request, "report_id"));
+  OpenedTogether opened(only.empty() ? side : nullptr, conn, kFindingsConnections);
   car::Scope s = car::readScope(conn, request);
   car::fillRanges(s, request);
-  const std::string only = json::toStd(json::textOf(request, "report_id"));
   const Json sel = car::selectionsOf(request, s, sw);
   // The customer's bills are read with the reports, once the findings' company-wide reads are under way.
   std::vector<car::Bill> bills;
@@ -884,6 +914,7 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   // The findings of the whole analysis beyond its sales reports, their company-wide reads going while the
   // reports are read.
   if (only.empty()) {
+    opened.handBack();
     FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel, {}};
     // S5's company sales of both periods hold the period's, which the rankings and the concentration sum for
     // themselves: read once, beside, for all three.
