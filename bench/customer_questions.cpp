@@ -36,6 +36,17 @@
 // built the 21 new cards at once below the window, and 17.68 ms on one tap, NOT met, in an earlier run);
 // with the list held at its end, the new cards built in sight, 4.64 and 2.95 ms (12.62 ms before); (e)
 // keystroke 5.03 and 6.03 ms, met (5.42 ms before).
+// Then the analysis's payment speed off the customer's bills alone, the rankings' overdue off the debtors'
+// bill book instead of the company's whole one, S5's company sales read once and summed for the rankings' and
+// the concentration's net sales, and its side connections opened together (two runs, each beside a run of
+// the build before at the same time, the machine shared with other helpers' builds and benches: load average
+// 5.8 to 14.5, 15 cores), large books (100,067 vouchers) synced and marked complete, 1 Apr to 30 Sep of the
+// second year: (a) the busiest customer's whole analysis 260.1 and 249.1 ms first, met (441.0 and 465.8 ms
+// for the build before, run beside; every route's replies byte for byte the same), 27.4 and 29.2 ms later;
+// directory 130.0 and 119.0 ms, warning 207.9 and 202.9 ms, snapshot 199.9 and 180.0 ms, met; sales change
+// 4.8 and 3.4 ms; (b) host 9.0 ms against 7.7 ms, 1.17 times, and 11.1 against 8.1 ms, 1.36 times, met;
+// (c) 1,200 customers in 240 pages, a page 0.61 and 0.82 ms, met; (d), the second run: 46 customers 29.5 ms
+// against 17.5 ms for ten, 1.69 times, met; "Load next 25" 0.97 ms, met; (e) keystroke 4.50 ms, met.
 //   bench_customer_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //                               VELMORA_BENCH_DUMP: a file that gets each route's first and last replies, a line each, to compare)
 #include <nlohmann/json.hpp>

@@ -126,22 +126,36 @@ struct RankingReads {
   std::map<std::string, std::int64_t> sales, receipts;
 };
 
+// Each party's net sales in the period, as partyNetSales reads them, from the caller's read of the stretch.
+std::map<std::string, std::int64_t> periodNetSales(const FindingScope& s) {
+  std::map<std::string, std::int64_t> out;
+  for (const VoucherSales& v : s.periodSales.get())
+    if (v.inFirst) out[v.party] += v.paise;
+  return out;
+}
+
 RankingReads rankingReads(pg_conn* conn, const FindingScope& s) {
   RankingReads out;
   out.all = customers(conn, s.company);
-  out.sales = partyNetSales(conn, s.company, s.from, s.to, s.salesLedgers);
+  out.sales = s.periodSales.valid() ? periodNetSales(s) : partyNetSales(conn, s.company, s.from, s.to, s.salesLedgers);
   for (const TextRow& r : stored_rows::textRows(conn, kPartyReceiptsSql, {s.company, s.from, s.to}))
     out.receipts[r[0].value_or("")] = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
   return out;
 }
 
-// `book`: the company's bills at to_date (every ledger's, as BillBook::read gives them).
-Json rankingsFinding(const FindingScope& s, const RankingReads& read, const BillBook& book) {
+// Each ledger's bills still open after their due day at to_date, of `books` (parts of disjoint ledgers).
+std::map<std::string, std::int64_t> overdueOf(const FindingScope& s, const std::vector<BillBook>& books) {
+  std::map<std::string, std::int64_t> overdue;
+  for (const BillBook& book : books)
+    for (const BookBill& bill : book.bills())
+      if (bill.debit && bill.remaining() > 0 && dueDay(bill) < s.to) overdue[bill.ledgerName] += bill.remaining();
+  return overdue;
+}
+
+// `overdue`: the customers' overdue at to_date (overdueOf their bills).
+Json rankingsFinding(const FindingScope& s, const RankingReads& read, const std::map<std::string, std::int64_t>& overdue) {
   const std::vector<Customer>& all = read.all;
   const std::map<std::string, std::int64_t>&sales = read.sales, &receipts = read.receipts;
-  std::map<std::string, std::int64_t> overdue;
-  for (const BookBill& bill : book.bills())
-    if (bill.debit && bill.remaining() > 0 && dueDay(bill) < s.to) overdue[bill.ledgerName] += bill.remaining();
   auto measure = [&](const char* key, const char* label, const char* basis, const char* info,
                      const std::map<std::string, std::int64_t>& by) {
     std::vector<std::pair<const Customer*, std::int64_t>> ranked;
@@ -259,29 +273,28 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
                       const std::function<void()>& beside) {
   const Json ask{{"company_guid", s.company}, {"ledger_guid", s.ledgerGuid}, {"from_date", s.from}, {"to_date", s.to}};
   // The company-wide reads first, each on its own connection.
-  std::future<std::optional<Json>> concentration = onSide(side, conn, [&ask](pg_conn* c) {
-    return leftOutOnFailure([&] { return customerConcentrationPosition(c, ask); });
+  std::future<std::optional<Json>> concentration = onSide(side, conn, [&ask, &s](pg_conn* c) {
+    return leftOutOnFailure([&] {
+      if (!s.periodSales.valid() || stored_rows::financialYearStart(s.to) != s.from) return customerConcentrationPosition(c, ask);
+      return customerConcentrationPosition(c, ask, {}, [&s] { return periodNetSales(s); });
+    });
   });
-  // The payment speed's bill book serves the rankings: one read of the company's bills at to_date.
-  struct Speed {
-    std::optional<Json> finding;
-    std::shared_ptr<const BillJourneyBuilder> journeys;
-  };
-  std::future<Speed> speed = onSide(side, conn, [&ask, &s, side](pg_conn* c) {
-    // The books' version read beside the book, whose lines and vouchers are read in halves on connections of
-    // their own and which is made a share of the ledgers at a time on several threads: one after another,
-    // these were the slowest of the analysis's reads.
-    std::future<std::string> version = onSide(side, c, [&s](pg_conn* v) { return customerBooksFingerprint(v, s.company); });
+  // The payment speed reads the customer's bills alone.
+  std::future<std::optional<Json>> speed = onSide(side, conn, [&ask](pg_conn* c) {
+    return leftOutOnFailure([&] { return customerPaymentSpeed(c, ask); });
+  });
+  // The rankings' overdue is the customers' alone: the book of the debtors' ledgers, not of every party's
+  // (the company's whole bill book was the slowest of the analysis's reads), its lines and the vouchers read
+  // in halves on connections of their own and its parts made on threads of their own.
+  std::future<std::map<std::string, std::int64_t>> debtorsOverdue = onSide(side, conn, [&s, side](pg_conn* c) {
     const BillReadsBeside beside(side);
-    auto journeys = std::make_shared<const BillJourneyBuilder>(
-        c, s.company, s.to, std::make_shared<const BillBook>(BillBook::readApart(c, s.company, s.to)));
-    const std::string fingerprint = version.get();
-    BillJourneyCache once;
-    once.hold(s.company, s.to, fingerprint, journeys);
-    Speed out;
-    out.finding = leftOutOnFailure([&] { return customerPaymentSpeed(c, ask, &once, fingerprint); });
-    out.journeys = std::move(journeys);
-    return out;
+    return overdueOf(s, BillBook::readLedgersApart(c, s.company, s.to, [&] {
+      std::vector<std::string> names;
+      for (const Customer& d : customers(c, s.company)) names.push_back(d.name);
+      std::sort(names.begin(), names.end());
+      names.erase(std::unique(names.begin(), names.end()), names.end());
+      return names;
+    }));
   });
   std::future<RankingReads> ranked = onSide(side, conn, [&s](pg_conn* c) { return rankingReads(c, s); });
   if (beside) beside();
@@ -309,12 +322,11 @@ Json analysisFindings(pg_conn* conn, const FindingScope& s, stored_rows::SideCon
   });
   Json ageing = ageingFinding(conn, s), orders = recentOrdersFinding(conn, s);
   if (std::optional<Json> c = concentration.get()) keep(std::move(*c), "customer.concentration_position", "Customer concentration");
-  Speed paid = speed.get();
-  if (paid.finding) keep(std::move(*paid.finding), "customer.payment_speed", "Payment speed");
+  if (std::optional<Json> paid = speed.get()) keep(std::move(*paid), "customer.payment_speed", "Payment speed");
   if (traded && traded->get<bool>()) keep(Json::object(), "stock.customer_traded_margin", "Traded margin");
   if (!ageing.is_null()) out.push_back(std::move(ageing));
   if (!orders.is_null()) out.push_back(std::move(orders));
-  out.push_back(rankingsFinding(s, ranked.get(), paid.journeys->book()));
+  out.push_back(rankingsFinding(s, ranked.get(), debtorsOverdue.get()));
   return out;
 }
 

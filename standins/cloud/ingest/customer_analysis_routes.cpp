@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -118,7 +119,19 @@ struct Scope {
   std::string company, ledgerGuid, ledgerName, from, to, compareFrom, compareTo, historyFrom, historyTo;
   std::string booksFrom, booksTo;
   std::string salesLedgers;  // the ledgers under Sales Accounts, as a text[] literal
+  // S5's company sales of both periods (stretchSales over `shareStretch`) when the whole analysis reads them
+  // beside, for its findings too.
+  std::shared_future<std::vector<cloud_standin::VoucherSales>> shareSales;
 };
+
+// The stretch S5's company sales are read over, and the two periods placed in it.
+std::pair<std::string, std::string> shareStretch(const Scope& s) {
+  return {std::min(s.from, s.compareFrom), std::max(s.to, s.compareTo)};
+}
+std::vector<cloud_standin::VoucherSales> shareSalesOf(pg_conn* conn, const Scope& s) {
+  const auto [from, to] = shareStretch(s);
+  return cloud_standin::stretchSales(conn, s.company, from, to, s.salesLedgers, {s.from, s.to, s.compareFrom, s.compareTo});
+}
 
 bool isYmd(const std::string& v) {
   return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -407,14 +420,12 @@ Json s5(pg_conn* conn, const Scope& s, const std::string& basis, const Json& sel
       }
     }
   } else {
-    const std::string from = std::min(s.from, s.compareFrom), to = std::max(s.to, s.compareTo);
     struct Party {
       std::int64_t net = 0, before = 0;
       bool sold = false;
     };
     std::map<std::string, Party> parties;
-    for (const cloud_standin::VoucherSales& v :
-         cloud_standin::stretchSales(conn, s.company, from, to, s.salesLedgers, {s.from, s.to, s.compareFrom, s.compareTo})) {
+    for (const cloud_standin::VoucherSales& v : s.shareSales.valid() ? s.shareSales.get() : shareSalesOf(conn, s)) {
       Party& p = parties[v.party];
       if (v.inFirst) {
         p.net += v.paise;
@@ -849,17 +860,49 @@ Json shareBills(pg_conn* conn, const car::Scope& s, const Json& request, const s
 }  // namespace
 
 
+namespace {
+
+// The side connections the whole analysis's company-wide reads hold at once (S5's sales, the concentration,
+// the payment speed, the rankings, and the debtors' book with the four reads it makes beside), opened together
+// on threads of their own while the scope is read, and handed back to the pool before the reads take them: on
+// a first read each was a new server process waited for in turn.
+constexpr size_t kFindingsConnections = 9;
+
+class OpenedTogether {
+ public:
+  OpenedTogether(stored_rows::SideConnections* pool, pg_conn* like, size_t n) : pool_(pool) {
+    for (size_t i = 0; pool && i < n; ++i)
+      opening_.push_back(std::async(std::launch::async, [pool, like] { return pool->take(like); }));
+  }
+  ~OpenedTogether() { handBack(); }
+  OpenedTogether(const OpenedTogether&) = delete;
+  OpenedTogether& operator=(const OpenedTogether&) = delete;
+  void handBack() {
+    for (std::future<pg_conn*>& f : opening_) pool_->give(f.get());
+    opening_.clear();
+  }
+
+ private:
+  stored_rows::SideConnections* pool_;
+  std::vector<std::future<pg_conn*>> opening_;
+};
+
+}  // namespace
+
 Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysisSwitches& sw, stored_rows::SideConnections* side) {
+  const std::string only = json::toStd(json::textOf(request, "report_id"));
+  OpenedTogether opened(only.empty() ? side : nullptr, conn, kFindingsConnections);
   car::Scope s = car::readScope(conn, request);
   car::fillRanges(s, request);
-  const std::string only = json::toStd(json::textOf(request, "report_id"));
   const Json sel = car::selectionsOf(request, s, sw);
-  const std::vector<car::Bill> bills = car::allBills(conn, s);
+  // The customer's bills are read with the reports, once the findings' company-wide reads are under way.
+  std::vector<car::Bill> bills;
   // The item reports and S6 (its credit notes without goods lines) share one read of the goods lines.
   std::shared_ptr<const customer_analysis_items::ItemBills> itemBills;
   Json reports = Json::array();
   bool answered = false;
   const auto readReports = [&] {
+    bills = car::allBills(conn, s);
     for (const char* id : car::kBuilt) {
       if (!only.empty() && only != id) continue;
       if ((customer_analysis_items::isItemReport(id) || std::string(id) == "S6") && !itemBills)
@@ -871,7 +914,22 @@ Json customerAnalysis(pg_conn* conn, const Json& request, const CustomerAnalysis
   // The findings of the whole analysis beyond its sales reports, their company-wide reads going while the
   // reports are read.
   if (only.empty()) {
-    const FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel};
+    opened.handBack();
+    FindingScope fs{s.company, s.ledgerGuid, s.ledgerName, s.from, s.to, s.salesLedgers, sel, {}};
+    // S5's company sales of both periods hold the period's, which the rankings and the concentration sum for
+    // themselves: read once, beside, for all three.
+    if (car::basisOf(request) != "outstanding")
+      if (pg_conn* own = side ? side->take(conn) : nullptr) {
+        s.shareSales = std::async(std::launch::async, [own, side, scope = s] {
+                         struct Give {
+                           stored_rows::SideConnections* pool;
+                           pg_conn* conn;
+                           ~Give() { pool->give(conn); }
+                         } back{side, own};
+                         return car::shareSalesOf(own, scope);
+                       }).share();
+        fs.periodSales = s.shareSales;
+      }
     Json findings = analysisFindings(conn, fs, side, readReports);
     for (Json& f : findings) reports.push_back(std::move(f));
   } else {

@@ -633,10 +633,14 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
       throw IngestRefusalError(400, "invalid_request", "sample_size must be a whole number from 1 to 100");
   }
   a.fingerprint = fingerprint.empty() ? customerBooksFingerprint(conn, a.company) : fingerprint;
-  const auto held = cbr::builderFor(conn, a.company, a.asOn, cache, a.fingerprint);
-  const BillJourneyBuilder& journeys = *held;
-  a.ledgerName = journeys.ledgerNameOf(a.ledgerGuid);
+  // The customer's bills alone: its journeys lean on no other ledger's bills but the books' habit, which the
+  // builder reads only when one of them needs it.
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND key = $2", {a.company, a.ledgerGuid}))
+    a.ledgerName = r[0].value_or("");
   if (a.ledgerName.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
+  const auto held = cbr::ledgerBuilderFor(conn, a, cache);
+  const BillJourneyBuilder& journeys = *held;
   const Json scope{{"company_guid", a.company}, {"ledger_guid", a.ledgerGuid}, {"from_date", a.from}, {"to_date", a.asOn}};
   struct Paid {
     const BookBill* bill;

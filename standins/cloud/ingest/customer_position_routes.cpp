@@ -381,7 +381,10 @@ std::map<std::string, std::int64_t> partyNetSales(pg_conn* conn, const std::stri
   return out;
 }
 
-Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw) {
+namespace {
+
+Json concentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw,
+                           const std::function<std::map<std::string, std::int64_t>()>& yearSales) {
   const Ask a = readAsk(conn, request);
   const std::string fy = stored_rows::financialYearStart(a.to);
   // Every debtor's balance is read beside the net sales: the two were most of the answer, one after the other.
@@ -409,9 +412,12 @@ Json customerConcentrationPosition(pg_conn* conn, const Json& request, const Cus
     return out;
   });
   std::int64_t customerSales = 0, companySales = 0;
-  const std::vector<TextRow> salesLedgers = stored_rows::textRows(conn, kSalesLedgersSql, {a.company});
-  const std::string salesNames = salesLedgers.empty() ? "{}" : salesLedgers[0][0].value_or("{}");
-  for (const auto& [party, net] : partyNetSales(conn, a.company, fy, a.to, salesNames)) {
+  const auto readSales = [&] {
+    const std::vector<TextRow> salesLedgers = stored_rows::textRows(conn, kSalesLedgersSql, {a.company});
+    const std::string salesNames = salesLedgers.empty() ? "{}" : salesLedgers[0][0].value_or("{}");
+    return partyNetSales(conn, a.company, fy, a.to, salesNames);
+  };
+  for (const auto& [party, net] : yearSales ? yearSales() : readSales()) {
     companySales += net;
     if (party == a.ledgerName) customerSales += net;
   }
@@ -444,6 +450,17 @@ Json customerConcentrationPosition(pg_conn* conn, const Json& request, const Cus
               "the sum of every customer's debit balance on that date; advances (credit balances) are left out."}};
   if (sw.missingSupport) reply.erase("financial_year");
   return reply;
+}
+
+}  // namespace
+
+Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw) {
+  return concentrationPosition(conn, request, sw, {});
+}
+
+Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw,
+                                   const std::function<std::map<std::string, std::int64_t>()>& yearSales) {
+  return concentrationPosition(conn, request, sw, yearSales);
 }
 
 Json customerBuyingPaymentTrend(pg_conn* conn, const Json& request, const CustomerPositionSwitches& sw) {

@@ -16,6 +16,7 @@
 #include "core/json.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,10 @@ struct CustomerPositionSwitches {
 
 Json customerOverdueMovement(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
 Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
+// The same with each party's net sales from the financial year's start to to_date (as partyNetSales reads
+// them) from the caller's `yearSales`, asked for while the debtors' balances are read.
+Json customerConcentrationPosition(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches,
+                                   const std::function<std::map<std::string, std::int64_t>()>& yearSales);
 Json customerBuyingPaymentTrend(pg_conn* conn, const Json& request, const CustomerPositionSwitches& switches = {});
 
 // The counting sales and credit notes from `fromYmd` to `toYmd` with a line on a ledger of `salesLedgers` (a
