@@ -20,16 +20,18 @@
 // After the benchmarks it runs the one-core leg and measures the peak memory of reading one 150-voucher batch,
 // first thing in a fresh process and after a small batch, each in a fresh process.
 //
-// Last run (2026-12-31, load average 6.5-11.2 on 15 cores, pinned to cpu 10; main's build beside it on
-// cpu 9, same minutes): one core, readers over raw pugixml, median of 3: small 3.27x vouchers / 3.15x
-// masters, medium 3.34x / 3.35x, large 3.31x / 3.48x (goal <= 2.0x: NOT met; main 2.63x / 2.60x,
-// 2.70x / 2.72x, 2.81x / 2.85x). Replies of 64 kB and more are read record by record: on one core the
-// large books' vouchers take 2,046 ms to main's 1,693 ms (raw 620 / 626 ms; the scan that finds the
-// records is most of the difference); on all cores 1,645 ms to main's 2,201 ms (records parsed by several
-// threads). One 150-voucher batch (877,544 bytes): first thing in a fresh process the resident set grows
-// 2.19x the reply (684 kB of it the program's files paged in; main 3.68x); after a small batch 1.15x
-// (goal within 2x: met; main 2.57x). Heap: the parsed reply 0.04x the reply (main 1.83x), the vouchers
-// 0.78x.
+// Last run (2026-12-31, load average 6.5-11.2 on 15 cores, pinned to cpu 10; the build before beside it on
+// cpu 9, same minutes), with every reply of 64 kB and more read record by record: one core, readers over raw
+// pugixml, median of 3: small 3.27x vouchers / 3.15x masters, medium 3.34x / 3.35x, large 3.31x / 3.48x
+// (before 2.63x / 2.60x, 2.70x / 2.72x, 2.81x / 2.85x): the scan that finds the records costs a quarter
+// more time on one core (large books' vouchers 2,046 ms to 1,693; raw 620 / 626 ms), though the records
+// parsed by several threads take 1,645 ms to 2,201 on all cores. One 150-voucher batch (877,544 bytes) read
+// by records: the resident set grows 2.19x the reply first thing in a fresh process (before 3.68x) and 1.15x
+// after a small batch (before 2.57x); heap: the parsed reply 0.04x the reply (before 1.83x).
+// So only replies of 16 MB and more are read by records (by several threads now), and a batch stays one
+// document. Final code (load 7-9, cpu 14): one core small 2.58x / 2.48x, medium 2.73x / 2.69x, large
+// 2.72x / 2.72x (goal <= 2.0x: NOT met); one batch 3.84x fresh and 2.57x after a small batch
+// (goal within 2x: NOT met).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

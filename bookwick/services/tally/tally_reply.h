@@ -2,7 +2,7 @@
 // One Tally reply, read once: its bytes become the one buffer the XML parser reads, and the reply check
 // and the readers share what was parsed. Nothing else keeps the bytes. Copies share the reply.
 //
-// A reply of many records (vouchers, masters) is not held as one parsed document: its structure is
+// A large reply of many records (vouchers, masters) is not held as one parsed document: its structure is
 // checked in one pass over the text, the part around the records is parsed and checked as a document of
 // its own, and each record is parsed only while a reader reads it, so the memory held is the text and one
 // record's document. Anything unusual in the text (comments, character data, instructions, deep nesting,
@@ -18,9 +18,10 @@ class xml_document;
 
 class TallyReply {
  public:
-  // Replies of at least this many bytes are read record by record: an ordinary batch of vouchers too, whose
-  // document would take about twice the reply's bytes besides the reply and what is read from it.
-  static constexpr qsizetype kRecordsFrom = 64 * 1024;
+  // Replies of at least this many bytes are read record by record. An ordinary batch stays one document:
+  // finding the records takes a pass over the text that costs a quarter more time on one core, and the
+  // document of a batch under a megabyte is small beside what is read from it.
+  static constexpr qsizetype kRecordsFrom = 16 * 1024 * 1024;
 
   // An empty reply: no document element, so the readers find no records in it.
   TallyReply();
