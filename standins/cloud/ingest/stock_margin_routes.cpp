@@ -509,10 +509,11 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   const auto readRates = [](const stored_rows::RowView& r, PeriodLines& out) {
     if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
   };
-  // A part per connection, six connections for one period and eight shared out between two or more (a
-  // year's read is mostly the database's walk of its vouchers, which more parts at once cut), never more
-  // parts than days; and a connection for each period's rates.
-  const qint64 each = std::max<qint64>(1, (periods.size() > 1 ? 8 : 6) / qint64(periods.size()));
+  // A part per connection, eight connections for one period and twelve shared out between two or more (a
+  // year's read is mostly the database's walk of its vouchers, which more parts at once cut: a year against
+  // a year in eight parts took some 230 ms, in twelve some 190), never more parts than days; and a
+  // connection for each period's rates.
+  const qint64 each = std::max<qint64>(1, (periods.size() > 1 ? 12 : 8) / qint64(periods.size()));
   const auto partsOf = [&](const std::pair<std::string, std::string>& period) {
     return std::min<qint64>(each, dayOf(period.first).daysTo(dayOf(period.second)) + 1);
   };
