@@ -61,6 +61,20 @@
 // Of a first comparison the two years' walk in eight parts still takes some 150-250 ms. Comparisons read later
 // 83.6 to 93.5 ms, bills 186.6, total 47.0, highest profit by bills 143.8 ms; (a) 1.49 and 1.68 times, (b) 2.7
 // ms, (c) 1.671 us a row, (d) 0.605 ms, all met.
+// Then (31 December, later) with each voucher of the walk read for its party's GUID alone (its GUID, number,
+// party name and flags come from the columns kept beside the row; taking its jsonb apart was some 40% of the
+// walk: a quarter's read 133 -> 101 ms in the database), twelve parts for two periods and eight for one, and the
+// client reading a large list in eight parts (timed apart from the route, its parse of a 14 MB reply was 40-50
+// ms, now 20-30; the HTTP transfer itself is some 10 ms, the stand-in's envelope and write some 5). Both builds
+// side by side, the replies byte-identical (load average 5.8 to 8.5): the bills answer first of a period 211.2
+// -> 170.6 ms, a comparison with both years unread 305.5 -> 275.6, with the earlier year unread 251.4 -> 245.2;
+// run the other way round (main's run with the load rising to 13.5) 237.5 / 164.0, 382.1 / 238.8, 273.0 / 205.4.
+// The final code alone (load average 5.7 to 6.3): the bills answer first of a period 164.0 ms (min 158.7), a
+// comparison with both years unread 238.8 (min 231.0), with the earlier year unread 205.4 (min 174.4), all met;
+// comparisons read later 48.2 to 56.7, bills 112.0, total 24.0, highest profit by bills 93.3 ms; (a) 1.37 and
+// 1.49 times, (b) 1.9 ms, (c) 1.067 us a row, (d) 0.579 ms, all met. A quarter's walk still takes some 100 ms in
+// the database: each voucher's row fetched for its party's GUID, its lines found voucher by voucher, and some 7
+// ms of planning in each part.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

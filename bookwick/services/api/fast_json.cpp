@@ -254,7 +254,8 @@ class Reader {
 
   static constexpr size_t kItemsBeforeSplit = 1024;
   static constexpr ptrdiff_t kSplitBytes = 2 << 20;
-  static constexpr int kParts = 4;
+  // Eight: a 14 MB list read in four parts took some 40-50 ms, in eight some 20-30.
+  static constexpr int kParts = 8;
 
   static int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

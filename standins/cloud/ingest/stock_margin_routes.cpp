@@ -208,20 +208,16 @@ const char* const kCostRatesSql =
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date', id DESC";
 
-// books_flag of a field already taken out of its row: a row taken apart once for all its fields rather than
-// once for each (a large one is stored compressed, and each field read from it unpacked it again).
-#define FLAG_OF(f)                                                                                             \
-  "CASE jsonb_typeof(" f ") WHEN 'boolean' THEN (" f ")::boolean WHEN 'number' THEN (" f " #>> '{}')::numeric <> 0" \
-  " WHEN 'string' THEN " f " #>> '{}' IN ('1', 'true', 'Yes') ELSE false END"
-
 // The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
 // (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
 // credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. The vouchers are
 // found by day and type in an index, their types matched against the company's once as name lists rather
-// than joined voucher by voucher, and only the sales and credit notes are read from their rows; the lines
-// come from the texts kept beside them, which the index by voucher holds (a line keeping none is read from
-// its jsonb). A voucher's lines go in the order they were written: a later sync's rewrite may leave them
-// anywhere in the table.
+// than joined voucher by voucher. Of a voucher only its party's GUID is read out of its jsonb: its GUID,
+// number and party name are the columns kept beside the row, and its flags too (a counting voucher's day
+// is kept only when no flag is "true", "1" or "Yes", so a flag left to look at is a number, kept as one);
+// taking each voucher's jsonb apart for them was some 40% of the walk. The lines come from the texts kept
+// beside them, which the index by voucher holds (a line keeping none is read from its jsonb). A voucher's
+// lines go in the order they were written: a later sync's rewrite may leave them anywhere in the table.
 const char* const kMarginLinesSql =
     "WITH t AS MATERIALIZED (SELECT name, books_voucher_class(coalesce(base_type, name, '')) AS class FROM books_voucher_types($1)),"
     " s AS MATERIALIZED (SELECT coalesce(array_agg(name) FILTER (WHERE class IN ('sales', 'credit_note')), '{}') AS sale,"
@@ -233,13 +229,13 @@ const char* const kMarginLinesSql =
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
     "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END),"
-    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, r.voucher_guid, r.voucher_number, r.party_ledger_guid, r.party_ledger_name"
-    "  FROM w CROSS JOIN LATERAL (SELECT x.* FROM ingest_rows r CROSS JOIN LATERAL jsonb_to_record(r.row) AS x(voucher_guid text,"
-    "   voucher_number text, party_ledger_guid text, party_ledger_name text, is_cancelled jsonb, is_optional jsonb, is_deleted jsonb)"
-    "   WHERE r.id = w.id) r"
-    "  WHERE NOT (" FLAG_OF("r.is_cancelled") " OR " FLAG_OF("r.is_optional") " OR " FLAG_OF("r.is_deleted") "))"
+    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, coalesce(r.read_voucher, w.key) AS voucher_guid,"
+    "  CASE WHEN r.voucher_texts IS NULL THEN r.row->>'voucher_number' ELSE r.voucher_texts[1] END AS voucher_number,"
+    "  r.row->>'party_ledger_guid' AS party_ledger_guid, r.voucher_party AS party_ledger_name"
+    "  FROM w JOIN ingest_rows r ON r.id = w.id"
+    "  WHERE NOT (coalesce(r.read_cancelled <> 0, false) OR coalesce(r.read_optional <> 0, false) OR coalesce(r.read_deleted <> 0, false)))"
     " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
-    "  x.paise::bigint::text, x.qty, coalesce(v.voucher_guid, v.key), v.voucher_number"
+    "  x.paise::bigint::text, x.qty, v.voucher_guid, v.voucher_number"
     " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
     "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key ORDER BY i.id) i"
     " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
@@ -250,7 +246,6 @@ const char* const kMarginLinesSql =
     "  coalesce(i.item_sale_texts[4], abs(coalesce(CASE WHEN jsonb_typeof(r.row->'actual_qty') = 'number'"
     "   THEN (r.row->>'actual_qty')::numeric"
     "   ELSE substring(replace(r.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text) AS qty) x";
-#undef FLAG_OF
 
 // Every purchase line of the items up to a day: item key, day, voucher number, value in paise, quantity.
 const char* const kPurchaseLinesSql =
@@ -514,10 +509,11 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   const auto readRates = [](const stored_rows::RowView& r, PeriodLines& out) {
     if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
   };
-  // A part per connection, six connections for one period and eight shared out between two or more (a
-  // year's read is mostly the database's walk of its vouchers, which more parts at once cut), never more
-  // parts than days; and a connection for each period's rates.
-  const qint64 each = std::max<qint64>(1, (periods.size() > 1 ? 8 : 6) / qint64(periods.size()));
+  // A part per connection, eight connections for one period and twelve shared out between two or more (a
+  // year's read is mostly the database's walk of its vouchers, which more parts at once cut: a year against
+  // a year in eight parts took some 230 ms, in twelve some 190), never more parts than days; and a
+  // connection for each period's rates.
+  const qint64 each = std::max<qint64>(1, (periods.size() > 1 ? 12 : 8) / qint64(periods.size()));
   const auto partsOf = [&](const std::pair<std::string, std::string>& period) {
     return std::min<qint64>(each, dayOf(period.first).daysTo(dayOf(period.second)) + 1);
   };
