@@ -239,9 +239,10 @@ void PgCluster::start(bool keep) {
                 "shared_buffers=256MB",
                 // Routes read beside their request on side connections, and the decks' prebuild sends many
                 // requests at once: at 8 (5 for roles that are not superusers) a read-only SQL reader found
-                // no room left.
+                // no room left. The margin's and the customer analysis' first reads now keep up to 14 and 9
+                // side connections between requests, which alone would fill 24.
                 "-c",
-                "max_connections=24",
+                "max_connections=64",
                 "-c",
                 "max_parallel_workers_per_gather=0",
                 // The books model's recursive group walk makes the planner guess millions of rows, so reads
