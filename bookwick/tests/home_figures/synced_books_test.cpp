@@ -102,7 +102,8 @@ TEST_F(SyncedBooksCopy, RestoredBooksAreTheSyncedOnesAndACaseWritesDoNotLeak) {
 }
 
 TEST_F(SyncedBooksCopy, ACopyMissingATableIsToldApart) {
-  const Seen synced = syncAndLook(Mode::Fresh);
+  // The books as the process's copy has them (a real sync when there is none yet).
+  const Seen synced = syncAndLook(Mode::Once);
   // (A copy without the schema rows heals itself: the upload service's schema assurance writes them again.)
   for (const char* table : {"ingest_rows", "ingest_companies"}) {
     SCOPED_TRACE(table);

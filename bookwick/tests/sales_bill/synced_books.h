@@ -4,7 +4,7 @@
 // (the uploads, their reference linking and the server's work on them were most of those cases' time).
 //
 // Kept: every row of the four ingest tables (with their ids and the id sequence), the completion and lease
-// times moved by the time since the copy, the planner's statistics (renewed as the sync's last step renews
+// times moved by the time since the copy, the planner's statistics (renewed where the sync renewed
 // them), and what the sync leaves outside PostgreSQL: the ingest route's request count and timings, the
 // session's workspace reads, the sync service's schema assurance and the diagnostic lines the sync wrote.
 // Not kept: the stand-in's log of the uploads themselves and the upload service's memory of the user-field
@@ -49,6 +49,7 @@ struct Kept {
   QString idSequence, idLast, idCalled;
   QString savedAt;  // the server's time when the copy was taken
   bool vacuumed = false;
+  bool analyzed = false;  // the store renewed the statistics on the way
   int served = 0;
   std::map<std::string, cloud_standin::IngestCloud::Timing> timings;
   int accountReads = 0;
@@ -184,6 +185,8 @@ inline Kept keep(const Place& at, const QString& prefix, bool vacuumed, int acco
     at.pg.exec(QStringLiteral("DROP TABLE IF EXISTS %1%2; CREATE UNLOGGED TABLE %1%2 AS SELECT %3 FROM %2")
                    .arg(prefix, t, columns));
   }
+  k.analyzed = one(at.pg, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_statistic WHERE starelid = 'ingest_rows'::regclass)"))
+               == QStringLiteral("t");
   k.savedAt = one(at.pg, QStringLiteral("SELECT now()::text"));
   k.served = at.cloud.served;
   k.timings = at.cloud.timings;
@@ -214,9 +217,11 @@ inline void copyBack(const Place& at, const Kept& k, const QString& leaveOut) {
       << QStringLiteral("UPDATE ingest_leases SET expires_at = expires_at + %1").arg(since);
   at.pg.exec(sql.join(QStringLiteral("; ")));
   // A sync that ended "complete" renewed the statistics; one that did not left them to the store's own
-  // renewals, which a full sync's row count always reaches.
-  at.pg.exec(k.vacuumed ? QStringLiteral("VACUUM (ANALYZE) ingest_rows")
-                        : QStringLiteral("SET default_statistics_target = 10; ANALYZE ingest_rows; RESET default_statistics_target"));
+  // renewals (a small sample), when its uploads were large enough for one.
+  if (k.vacuumed)
+    at.pg.exec(QStringLiteral("VACUUM (ANALYZE) ingest_rows"));
+  else if (k.analyzed)
+    at.pg.exec(QStringLiteral("SET default_statistics_target = 10; ANALYZE ingest_rows; RESET default_statistics_target"));
 }
 
 inline void restore(const Place& at, const std::string& key, const Kept& k, const QString& leaveOut = QString()) {
