@@ -134,7 +134,11 @@ class HomeBooksCloud : public SalesBillCloud {
     cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "cash_bank", "question_answers", "home_figures", "purchase_questions"});
   }
   // The books as a sync leaves them, with the stock closings of every month end from the day before the books.
-  void sync() { syncBooks(books()); }
+  // Put back from the process's first sync of them when the store is untouched (see synced_books.h).
+  void sync(synced_books::Mode mode = synced_books::Mode::Once) {
+    company = qs(books().company.guid);
+    synced_books::syncOnce(place(), "the medium books for the home figures", true, [this] { syncBooks(books()); }, mode);
+  }
   void syncBooks(const sb::Books& b) {
     company = qs(b.company.guid);
     uploadMasters(b);

@@ -22,6 +22,7 @@
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_parse_render.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sales_bill/synced_books.h"
 
 #include <QDate>
 #include <algorithm>
@@ -45,7 +46,7 @@ class SalesBillCloud : public api_test::ApiFixture {
 
   SalesBillCloud() {
     PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    synced_books::clearTables(pg);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
@@ -75,11 +76,11 @@ class SalesBillCloud : public api_test::ApiFixture {
     run(service->resolveForeignKeys(co));
   }
 
-  // The small books' masters and the four bills.
-  void uploadBills() {
+  // The small books' masters and the four bills (put back from the process's first upload of them when the
+  // store is untouched, see synced_books.h).
+  void uploadBills(synced_books::Mode mode = synced_books::Mode::Once) {
     const sb::Books& books = smallBooks();
     company = qs(books.company.guid);
-    uploadMasters(books);
     for (const sb::Ledger& l : books.ledgers) {
       // A name in plain letters: the offscreen fonts have no shaping for other scripts.
       const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 0 && c < 127; });
@@ -92,9 +93,15 @@ class SalesBillCloud : public api_test::ApiFixture {
     billDay = QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd")).addDays(20);
     const QString ymd = billDay.toString(QStringLiteral("yyyyMMdd"));
     QList<Voucher> vouchers{tdsBill(ymd), creditNote(ymd), noStock(ymd), receipt(ymd)};
-    run(service->syncVoucherModels(vouchers, company));
-    run(service->resolveForeignKeys(company));
+    synced_books::syncOnce(place(), "the small books' masters and four bills", false, [&] {
+      uploadMasters(books);
+      run(service->syncVoucherModels(vouchers, company));
+      run(service->resolveForeignKeys(company));
+    }, mode);
   }
+
+  // Where this fixture's syncs run, for synced_books.
+  synced_books::Place place() { return {PgCluster::shared(), *cloud, *service, session, company}; }
 
   QString guid(const char* tail) const { return company.left(36) + QStringLiteral("-") + QLatin1String(tail); }
   QString kTdsBill() const { return guid("b1110001"); }

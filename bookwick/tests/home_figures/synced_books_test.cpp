@@ -1,0 +1,115 @@
+// The copy of synced books that later cases get instead of a sync: it must leave the store, the stand-in's
+// counts and the replies exactly as a sync does, start every case from the clean books whatever the one
+// before wrote, and a copy missing a table must not pass for a good one.
+#include "core/log.h"
+#include "tests/home_figures/home_books_cloud.h"
+#include "tests/sales_bill/synced_books.h"
+
+#include <gtest/gtest.h>
+
+namespace synced_books_test {
+
+using namespace home_books_cloud;
+using synced_books::Mode;
+
+class SyncedBooksCopy : public HomeBooksCloud {
+ protected:
+  // What a new case starts from: no tables, a new store and upload service, nothing counted.
+  void startOver() {
+    PgCluster& pg = PgCluster::shared();
+    synced_books::clearTables(pg);
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    cloud->store = store.get();
+    cloud->served = 0;
+    cloud->timings.clear();
+    service = std::make_unique<AwsSyncService>(api.get());
+    session.accountReads = 0;
+  }
+  // Replies over the whole books: sales by month, the profit, the money that went out.
+  Json answers() {
+    const std::string from = books().company.startingFrom, to = books().company.endingAt;
+    const std::string co = company.toStdString();
+    const auto ask = [&](const char* name, Json args) { return run(client->rpc(QString::fromLatin1(name), std::move(args))); };
+    Json out = Json::array();
+    out.push_back(ask("getFinalSalesSummary", Json{{"companyGuid", co}, {"fromDate", from}, {"toDate", to}}));
+    out.push_back(ask("getFinalProfit", Json{{"company_guid", co}, {"from_date", from}, {"to_date", to}}));
+    out.push_back(ask("getFinalQuestionAnswer", Json{{"questionId", "expenses.money_went"}, {"companyGuid", co}, {"fromDate", from},
+                                                     {"toDate", to}, {"selections", Json::object()}}));
+    return out;
+  }
+  struct Seen {
+    synced_books::State state;
+    QStringList lines;
+    Json replies;
+  };
+  Seen syncAndLook(Mode mode, const QString& leaveOut = QString()) {
+    startOver();
+    vlog::Capture capture;
+    if (leaveOut.isEmpty())
+      sync(mode);
+    else
+      synced_books::syncOnce(place(), "the medium books for the home figures", true, [] {}, Mode::Restore, leaveOut);
+    Seen s{synced_books::stateOf(place()), capture.lines(), Json()};
+    // A store missing a table may refuse; the state above already tells it apart.
+    try {
+      s.replies = answers();
+    } catch (const std::exception& e) {
+      s.replies = e.what();
+    }
+    return s;
+  }
+};
+
+TEST_F(SyncedBooksCopy, RestoredBooksAreTheSyncedOnesAndACaseWritesDoNotLeak) {
+  const Seen synced = syncAndLook(Mode::Fresh);
+  ASSERT_GT(synced.state.served, 10);
+  ASSERT_TRUE(synced.state.schemaEnsured);
+  ASSERT_FALSE(synced.lines.isEmpty());
+  ASSERT_EQ(synced.state.recentTimes, company + QStringLiteral(":true:true"));
+
+  // Read only, the synced tables are set aside for the next case and taken back.
+  const synced_books::Counts before = synced_books::counts();
+  const Seen restored = syncAndLook(Mode::Restore);
+  EXPECT_EQ(synced_books::counts().takenBack, before.takenBack + 1);
+  EXPECT_EQ(restored.state, synced.state);
+  EXPECT_EQ(restored.lines, synced.lines);
+  EXPECT_EQ(restored.replies, synced.replies);
+
+  // A case that removes vouchers and uploads a new one leaves the next case the clean books.
+  const sb::Voucher& gone = books().vouchers.front();
+  run(service->deleteVouchersByGuids({qs(gone.guid)}, company));
+  Voucher extra;
+  extra.voucherGuid = company + QStringLiteral("-e0000001");
+  extra.date = qs(books().company.startingFrom);
+  extra.voucherType = QStringLiteral("Journal");
+  extra.voucherNumber = QStringLiteral("J/1");
+  run(service->syncVoucherModels({extra}, company));
+  ASSERT_NE(synced_books::stateOf(place()), synced.state);
+  const Seen next = syncAndLook(Mode::Restore);
+  EXPECT_EQ(synced_books::counts().copied, before.copied + 1);
+  EXPECT_EQ(next.state, synced.state);
+  EXPECT_EQ(next.replies, synced.replies);
+  // A copy only read is set aside and taken back too.
+  const Seen again = syncAndLook(Mode::Restore);
+  EXPECT_EQ(synced_books::counts().takenBack, before.takenBack + 2);
+  EXPECT_EQ(again.state, synced.state);
+  EXPECT_EQ(again.replies, synced.replies);
+  // A change to the company row alone (no row written) is noticed too.
+  PgCluster::shared().exec(QStringLiteral("UPDATE ingest_companies SET device_id = 'another'"));
+  const Seen afterCompany = syncAndLook(Mode::Restore);
+  EXPECT_EQ(synced_books::counts().copied, before.copied + 2);
+  EXPECT_EQ(afterCompany.state, synced.state);
+}
+
+TEST_F(SyncedBooksCopy, ACopyMissingATableIsToldApart) {
+  // The books as the process's copy has them (a real sync when there is none yet).
+  const Seen synced = syncAndLook(Mode::Once);
+  // (A copy without the schema rows heals itself: the upload service's schema assurance writes them again.)
+  for (const char* table : {"ingest_rows", "ingest_companies"}) {
+    SCOPED_TRACE(table);
+    const Seen broken = syncAndLook(Mode::Restore, QLatin1String(table));
+    EXPECT_NE(broken.state, synced.state);
+  }
+}
+
+}  // namespace synced_books_test
