@@ -1,5 +1,7 @@
 #include "services/tally/tally_reply.h"
 
+#include "services/tally/tally_xml_internal.h"
+
 #include <QByteArrayView>
 #include <QStringEncoder>
 #include <QSysInfo>
@@ -413,7 +415,9 @@ void TallyReply::forEachDocumentTogether(int readers,
   const Parsed& p = *parsed_;
   const std::size_t count = p.records.size();
   constexpr std::size_t kBlock = 8;  // records a reader takes at a time: few, so the readers end together
-  const std::size_t threads = std::clamp<std::size_t>(std::size_t(std::max(readers, 1)), 1, (count + kBlock - 1) / kBlock);
+  // However many a caller asks for, no more than the readers of one document take.
+  const std::size_t threads = std::clamp<std::size_t>(std::size_t(std::max(readers, 1)), 1,
+                                                      std::min((count + kBlock - 1) / kBlock, tally_xml::kMostReaders));
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   const auto run = [&] {
