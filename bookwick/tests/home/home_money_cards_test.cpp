@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/value_notifier.h"
 #include "kits/report/onb_preload.h"
+#include "services/api/api_client.h"
 #include "services/local_store/local_company_store.h"
 #include "utils/secure_storage.h"
 #include "widgets/home/home_money_cards_state.h"
@@ -310,6 +311,7 @@ TEST_F(TopSellers, PickingRangesAndRetrying) {
 
 struct OsScript {
   bool receivableFails = false;
+  int booksMoves = 0;  // receivables reads that end as the books changed meanwhile
   Json recBands = {{"Not due", 1000.0}, {"0-30", 0.005}, {"31-60", -0.005}, {"91+", -250.0}};
   Json payBands = {{"0-30", 500.0}};
   Json recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "Big Co"}, {"amount", 900}, {"oldest_bill_date", "20260402"}}});
@@ -328,6 +330,10 @@ struct OsScript {
       if (name == u"getFinalReceivablesDashboard") {
         ++dashboards;
         if (receivableFails) throw TransportError(TransportError::Kind::ConnectionRefused, u"down"_s);
+        if (booksMoves > 0) {
+          --booksMoves;
+          throw ApiException(409, u"receivables_changed"_s, u"The books changed while loading. Please try again."_s);
+        }
         co_return Json{{"answer", {{"report_id", "R1"}, {"state", "available"},
                                    {"scope", {{"company_guid", args["companyGuid"]}, {"as_on", args["asOnDate"]}}},
                                    {"export_rows", recParties},
@@ -476,6 +482,29 @@ TEST_F(Outstanding, AFailedReceivableShowsADashAndItsRetryReloadsOnlyThatSide) {
   ASSERT_TRUE(waitUntil([&] { return c->sideDone(OnbOsSide::receivable); }));
   EXPECT_EQ(script.payables, pay) << "the payable side that worked is not read again";
   EXPECT_EQ(c->status(), ScreenState::Status::Loaded);
+}
+
+TEST_F(Outstanding, ReadsASideAgainWhenTheBooksMovedUnderItAndFailsOnlyWhenTheyKeepMoving) {
+  struct Case {
+    int moves;
+    bool failed;
+  };
+  for (const Case k : {Case{1, false}, Case{3, false}, Case{4, true}}) {
+    SCOPED_TRACE(k.moves);
+    OnbPreload::reset();
+    script.booksMoves = k.moves;
+    const int before = script.dashboards;
+    auto c = card();
+    ASSERT_TRUE(waitUntil([&] { return c->status() != ScreenState::Status::Loading && c->status() != ScreenState::Status::Idle; }));
+    const QList<OutstandingTile> tiles = c->tiles();
+    EXPECT_EQ(tiles[0].failed, k.failed);
+    EXPECT_EQ(c->status(), k.failed ? ScreenState::Status::Failed : ScreenState::Status::Loaded);
+    if (!k.failed) {
+      EXPECT_EQ(tiles[1].value, u"500"_s);
+    }
+    EXPECT_EQ(script.dashboards - before, std::min(k.moves, 3) + 1) << "one read, then one for each move, at most three";
+    script.booksMoves = 0;
+  }
 }
 
 // ---- the reads' rules and the band words ------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QDebug>
 #include "core/errors.h"
+#include "core/service_code_error.h"
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -385,7 +386,7 @@ OnbOutstandingRepository HomeOutstandingCardState::repositoryFor(OnbOsSide s) co
   return OnbOutstandingRepository(std::make_shared<OnbRemoteDb>(companyGuid_, rpc_, rpc_), s);
 }
 
-void HomeOutstandingCardState::loadSide(OnbOsSide s) {
+void HomeOutstandingCardState::loadSide(OnbOsSide s, int rereads) {
   const OnbOutstandingRepository repo = repositoryFor(s);
   const QString company = companyGuid_, from = fromYmd(), asOn = asOnYmd();
   const QDateTime reference(*DateUtils::stringToDate(asOnYmd()), QTime(0, 0));
@@ -398,7 +399,7 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s) {
   auto future = SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>>::start(
       OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(company, s, asOn), std::move(loader)));
   failedSides_.remove(int(s));
-  reads_[s] = Read{future, false, nullptr, QString()};
+  reads_[s] = Read{future, false, nullptr, QString(), rereads};
   watch(s, future);
 }
 
@@ -435,14 +436,25 @@ QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std
   const QString company = companyGuid_;
   std::shared_ptr<const OnbOutstandingSnapshot> snap;
   QString error;
+  bool booksMoved = false;
   try {
     snap = co_await f.get();
+  } catch (const ServiceCodeError& e) {
+    booksMoved = e.code() == u"receivables_changed";
+    error = ::errorText(std::current_exception());
   } catch (...) {
     error = ::errorText(std::current_exception());
   }
   if (!self || !self->isShown() || self->companyGuid_ != company) co_return;
   auto it = self->reads_.find(s);
   if (it == self->reads_.end() || !(it->second.future == f)) co_return;  // a newer read replaced it
+  // Any refresh elsewhere (another card's read let go, say) ends a receivables read in flight; the
+  // books are still there, so the side is read again before it is shown as failed.
+  if (booksMoved && it->second.rereads < kMostRereads) {
+    self->loadSide(s, it->second.rereads + 1);
+    if (s == self->side_) self->ScreenState::retry();  // the shown side's fetch waits on the new read
+    co_return;
+  }
   it->second.done = true;
   it->second.snapshot = std::move(snap);
   it->second.error = error;

@@ -279,9 +279,11 @@ class HomeOutstandingCardState : public ScreenState {
     bool done = false;
     std::shared_ptr<const OnbOutstandingSnapshot> snapshot;
     QString error;
+    int rereads = 0;  // after the books moved under the read
   };
+  static constexpr int kMostRereads = 3;
   void loadBothSides();
-  void loadSide(OnbOsSide s);
+  void loadSide(OnbOsSide s, int rereads = 0);
   QCoro::Task<void> watch(OnbOsSide s, SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>> f);
   QCoro::Task<void> restoreSide();
   void dateMoved();
