@@ -5,16 +5,22 @@
 // Build and run in a Release folder of its own:
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench --target bench_voucher_view
 //   build-bench/bench_voucher_view
-// Offscreen, a frame asked for waits on the platform's 5 ms update timer: a card made in under 5 ms still
-// shows at about 5 ms here.
-// Last run (31 Dec 2026, RelWithDebInfo, shared 15-core machine, load 4.3-5.0, three runs each, same minutes):
-//   busiest voucher (4 lines): before 24.3-26.0 ms (6.1-6.5 ms a line), after 25.2-29.3 ms: NOT met (goal
-//   1 ms); the load moved every figure by a quarter, more than the change. At load 3.6 the same card took
-//   13.3-15.9 ms. As an open sets the detail (after the view is made): before 25.8-34.0, after 20.9-28.8 ms.
-//   In a window made per card (the earlier form): 20.9-28.8 ms before, about the same as over the open window.
-//   100 lines 23.3-27.4 / 26.4-30.2 ms (0.23-0.30 ms a line); 1,000 lines 52.6-81.7 ms; ratio 2.3-3.1 (met).
-//   Instructions per open of the 4-line card (callgrind, not moved by the load): 41.7 M before, 39.5 M after;
-//   as an open sets the detail, 48.6 M before (the card was first made for no voucher), 39.3 M after.
+// Offscreen, a frame asked for waits on the platform's 5 ms update timer (so does a real window wherever
+// the platform gives no vsync signal): a card made in under 5 ms still shows at about 5 ms here. The card
+// takes longer than that, so the timer has run out before the frame is asked for: with
+// QT_QPA_UPDATE_IDLE_TIME=0 the figures are the same (19.7-24.8 ms with the timer, 22.0-27.7 ms without).
+// Last run (31 Dec 2026, RelWithDebInfo, shared 15-core machine, load 9.7-10.1, three runs each, same
+// minutes):
+//   busiest voucher (4 lines): before 15.2-27.8 ms, after 19.3-26.9 ms (4.8-6.7 ms a line): NOT met (goal
+//   1 ms); at this load the runs spread wider than the change. As an open sets the detail: before
+//   16.7-21.8, after 21.9-23.2 ms. 100 lines 16.7-27.5 / 23.7-27.0 ms (0.17-0.28 ms a line: over the goal
+//   in three runs of six, two before, one after); 1,000 lines 51.1-68.7 / 65.9-83.2 ms; ratio 2.3-3.1 /
+//   2.7-3.1 (met).
+//   Instructions per open of the 4-line card (callgrind, 10 opens less 5 opens, not moved by the load):
+//   37.6 M before, 34.2 M after; as an open sets the detail, 37.3 M before, 33.9 M after. Of the 34.2 M,
+//   25.7 M make the card (about 290 items, 75 texts, 1,200 bindings; the texts' layout and shaping 7.8 M)
+//   and 8.5 M draw its first frame (software scene graph: 5.2 M render, 3.3 M sync). No part stands out:
+//   making the card's QML bindings ahead of time saved 1%, and the house text's colour binding 0.5%.
 #include "standins/sample_books/sample_books.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 

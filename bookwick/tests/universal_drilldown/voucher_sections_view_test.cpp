@@ -80,7 +80,9 @@ TEST(VoucherSectionsView, AccountingRowsInOrderWithTotalsAndNotice) {
   balanced.balanced = true;
   v.state.setDetail(balanced);
   v.harness.settleLayout();
-  EXPECT_FALSE(v.item(QStringLiteral("vch:accounting:notice"))->isVisible());
+  // A balanced entry has no notice: none is made, or none shows.
+  const QQuickItem* gone = v.item(QStringLiteral("vch:accounting:notice"));
+  EXPECT_TRUE(!gone || !gone->isVisible());
 }
 
 // What every look must hold: each section shown exactly when it has rows, each row drawn once and below the

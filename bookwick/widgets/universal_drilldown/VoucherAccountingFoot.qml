@@ -65,32 +65,38 @@ Item {
                 }
             }
         }
-        Item { visible: foot.f.notice === true; width: 1; height: 8 }
-        Row {
-            objectName: "vch:accounting:notice"
-            visible: foot.f.notice === true
+        // Made only for an entry that does not balance.
+        Loader {
             width: parent.width
-            spacing: 8
-            Rectangle { width: 2; height: 30; color: VoucherViewStyle.ink }
-            Flow {
-                width: parent.width - 10
-                anchors.verticalCenter: parent.verticalCenter
-                VText {
-                    text: "This entry does not balance. "
-                    font.pixelSize: 11 * AppTypography.scale; font.weight: Font.Bold; color: VoucherViewStyle.ink
-                }
-                VText {
-                    text: "Debits and credits differ by \u20B9"
-                    font.pixelSize: 11 * AppTypography.scale; color: VoucherViewStyle.noticeText
-                }
-                VText {
-                    text: foot.f.difference || ""
-                    font.family: VoucherViewStyle.mono; font.pixelSize: 11 * AppTypography.scale
-                    font.weight: Font.DemiBold; color: VoucherViewStyle.ink
-                }
-                VText {
-                    text: " \u2014 check the voucher in Tally."
-                    font.pixelSize: 11 * AppTypography.scale; color: VoucherViewStyle.noticeText
+            active: foot.f.notice === true
+            sourceComponent: Column {
+                Item { width: 1; height: 8 }
+                Row {
+                    objectName: "vch:accounting:notice"
+                    width: parent.width
+                    spacing: 8
+                    Rectangle { width: 2; height: 30; color: VoucherViewStyle.ink }
+                    Flow {
+                        width: parent.width - 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        VText {
+                            text: "This entry does not balance. "
+                            font.pixelSize: 11 * AppTypography.scale; font.weight: Font.Bold; color: VoucherViewStyle.ink
+                        }
+                        VText {
+                            text: "Debits and credits differ by \u20B9"
+                            font.pixelSize: 11 * AppTypography.scale; color: VoucherViewStyle.noticeText
+                        }
+                        VText {
+                            text: foot.f.difference || ""
+                            font.family: VoucherViewStyle.mono; font.pixelSize: 11 * AppTypography.scale
+                            font.weight: Font.DemiBold; color: VoucherViewStyle.ink
+                        }
+                        VText {
+                            text: " \u2014 check the voucher in Tally."
+                            font.pixelSize: 11 * AppTypography.scale; color: VoucherViewStyle.noticeText
+                        }
+                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Velmora
 import Velmora.Drilldown
 
@@ -62,9 +63,11 @@ Item {
                 onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
                 VoucherMasthead { m: host.viewState.masthead }
                 VoucherSummaryStrip { m: host.viewState.strip }
-                VoucherReasonCallout {
-                    visible: host.viewState.sections.hasReason === true
-                    m: host.viewState.sections
+                // Sections a voucher may not have are made only when it has them.
+                Loader {
+                    width: body.width
+                    active: host.viewState.sections.hasReason === true
+                    sourceComponent: VoucherReasonCallout { m: host.viewState.sections }
                 }
                 VoucherPartySection {
                     visible: host.viewState.sections.partiesShown === true
@@ -78,11 +81,31 @@ Item {
                 }
             }
 
-            delegate: Loader {
-                required property string kind
-                required property int rowIndex
-                required property var line
-                sourceComponent: kind === "item" ? itemRow : kind === "ledger" ? ledgerRow : middle
+            // Each row made straight from its kind, with no Loader around it.
+            delegate: DelegateChooser {
+                role: "kind"
+                DelegateChoice {
+                    roleValue: "item"
+                    VoucherItemRow {
+                        width: body.width
+                        row: model.line
+                        rowIndex: model.rowIndex
+                        lay: body.itemsLay
+                    }
+                }
+                DelegateChoice {
+                    roleValue: "ledger"
+                    VoucherLedgerRow {
+                        width: body.width
+                        row: model.line
+                        rowIndex: model.rowIndex
+                        lay: body.ledgerLay
+                    }
+                }
+                DelegateChoice {
+                    roleValue: "middle"
+                    delegate: middle
+                }
             }
 
             footer: Column {
@@ -98,24 +121,6 @@ Item {
             }
         }
 
-        Component {
-            id: itemRow
-            VoucherItemRow {
-                width: body.width
-                row: parent && parent.line ? parent.line : ({})
-                rowIndex: parent ? parent.rowIndex : 0
-                lay: body.itemsLay
-            }
-        }
-        Component {
-            id: ledgerRow
-            VoucherLedgerRow {
-                width: body.width
-                row: parent && parent.line ? parent.line : ({})
-                rowIndex: parent ? parent.rowIndex : 0
-                lay: body.ledgerLay
-            }
-        }
         // Between the item lines and the ledger entries.
         Component {
             id: middle
@@ -132,9 +137,10 @@ Item {
                     width: body.width
                     sections: body.fs
                 }
-                VoucherInfoBlockRow {
-                    visible: (host.viewState.sections.infoBlocks || []).length > 0
-                    m: host.viewState.sections
+                Loader {
+                    width: body.width
+                    active: (host.viewState.sections.infoBlocks || []).length > 0
+                    sourceComponent: VoucherInfoBlockRow { m: host.viewState.sections }
                 }
                 Repeater {
                     model: host.viewState.sections.proseBlocks || []
@@ -147,13 +153,16 @@ Item {
                         }
                     }
                 }
-                VoucherSection {
-                    objectName: "voucher-narration"
-                    visible: host.viewState.sections.hasNarration === true
-                    title: "Narration"
-                    VoucherNarrationBox {
-                        text: host.viewState.sections.narration || ""
-                        maxWidth: parent.width
+                Loader {
+                    width: body.width
+                    active: host.viewState.sections.hasNarration === true
+                    sourceComponent: VoucherSection {
+                        objectName: "voucher-narration"
+                        title: "Narration"
+                        VoucherNarrationBox {
+                            text: host.viewState.sections.narration || ""
+                            maxWidth: parent.width
+                        }
                     }
                 }
                 VoucherAccountingHead {

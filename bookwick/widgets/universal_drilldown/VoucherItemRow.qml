@@ -91,31 +91,34 @@ Item {
             font.weight: Font.Medium
             color: VoucherViewStyle.muted
         }
-        Column {
-            visible: line.taxes.length > 0
+        // The GST splits under the amount, made only for a line that has them.
+        Loader {
             anchors.right: parent.right
-            topPadding: 4
-            spacing: 2
-            Repeater {
-                model: line.taxes
-                delegate: Row {
-                    required property var modelData
-                    anchors.right: parent.right
-                    spacing: 8
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
-                        font.pixelSize: 10 * AppTypography.scale
-                        font.weight: Font.Medium
-                        color: VoucherViewStyle.muted
-                    }
-                    VoucherMoneyCell {
-                        width: line.a
-                        value: modelData.amount
-                        paren: modelData.paren
-                        size: line.s
-                        inset: line.inset
-                        color: VoucherViewStyle.secondaryFigure
+            active: line.taxes.length > 0
+            sourceComponent: Column {
+                topPadding: 4
+                spacing: 2
+                Repeater {
+                    model: line.taxes
+                    delegate: Row {
+                        required property var modelData
+                        anchors.right: parent.right
+                        spacing: 8
+                        VText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.label
+                            font.pixelSize: 10 * AppTypography.scale
+                            font.weight: Font.Medium
+                            color: VoucherViewStyle.muted
+                        }
+                        VoucherMoneyCell {
+                            width: line.a
+                            value: modelData.amount
+                            paren: modelData.paren
+                            size: line.s
+                            inset: line.inset
+                            color: VoucherViewStyle.secondaryFigure
+                        }
                     }
                 }
             }

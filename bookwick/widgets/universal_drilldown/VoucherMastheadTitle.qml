@@ -7,35 +7,41 @@ Item {
     id: title
     property var m: ({})
     readonly property real s: AppTypography.scale
-    implicitHeight: m.titleIsNumber ? number.implicitHeight : name.implicitHeight
+    implicitHeight: pick.implicitHeight
     height: implicitHeight
 
-    VText {
-        id: name
-        objectName: "voucher-title"
-        visible: !title.m.titleIsNumber
+    // Only the face in use is made.
+    Loader {
+        id: pick
         width: parent.width
-        wrapMode: Text.Wrap
-        text: title.m.titleIsNumber ? "" : (title.m.title || "")
-        font.family: VoucherViewStyle.sans
-        font.pixelSize: 22 * title.s
-        font.weight: Font.Bold
-        color: VoucherViewStyle.ink
+        sourceComponent: title.m.titleIsNumber === true ? numberFace : nameFace
     }
-    TextEdit {
-        id: number
-        objectName: "voucher-title-number"
-        visible: title.m.titleIsNumber === true
-        width: parent.width
-        readOnly: true
-        selectByMouse: true
-        textFormat: TextEdit.PlainText
-        wrapMode: TextEdit.Wrap
-        text: title.m.titleIsNumber ? (title.m.title || "") : ""
-        font.family: VoucherViewStyle.mono
-        font.pixelSize: 22 * title.s
-        font.weight: Font.DemiBold
-        color: VoucherViewStyle.ink
-        Accessible.name: "Voucher number"
+    Component {
+        id: nameFace
+        VText {
+            objectName: "voucher-title"
+            wrapMode: Text.Wrap
+            text: title.m.title || ""
+            font.family: VoucherViewStyle.sans
+            font.pixelSize: 22 * title.s
+            font.weight: Font.Bold
+            color: VoucherViewStyle.ink
+        }
+    }
+    Component {
+        id: numberFace
+        TextEdit {
+            objectName: "voucher-title-number"
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            text: title.m.title || ""
+            font.family: VoucherViewStyle.mono
+            font.pixelSize: 22 * title.s
+            font.weight: Font.DemiBold
+            color: VoucherViewStyle.ink
+            Accessible.name: "Voucher number"
+        }
     }
 }

@@ -26,24 +26,32 @@ Item {
             color: VoucherViewStyle.muted
             Accessible.ignored: true
         }
+        // Figures as selectable text, words as prose: only the face in use is made.
+        Loader {
+            sourceComponent: cellItem.cell.mono === true && cellItem.cell.empty !== true ? figureFace : proseFace
+        }
+    }
+    Component {
+        id: figureFace
         TextEdit {
-            visible: cellItem.cell.mono === true && cellItem.cell.empty !== true
-            width: parent.width
+            width: col.width
             readOnly: true
             selectByMouse: true
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.WrapAnywhere
-            text: visible ? (cellItem.cell.value || "") : ""
+            text: cellItem.cell.value || ""
             font.family: VoucherViewStyle.mono
             font.pixelSize: 13 * cellItem.s
             color: VoucherViewStyle.ink
             Accessible.name: cellItem.cell.spoken || ""
         }
+    }
+    Component {
+        id: proseFace
         VText {
-            visible: cellItem.cell.mono !== true || cellItem.cell.empty === true
-            width: cellItem.cell.prose ? Math.min(parent.width, cellItem.proseCap) : parent.width
+            width: cellItem.cell.prose ? Math.min(col.width, cellItem.proseCap) : col.width
             wrapMode: Text.Wrap
-            text: visible ? (cellItem.cell.value || "") : ""
+            text: cellItem.cell.value || ""
             font.pixelSize: 13 * cellItem.s
             color: cellItem.cell.empty ? VoucherViewStyle.muted : VoucherViewStyle.ink
         }
