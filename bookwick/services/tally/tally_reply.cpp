@@ -414,49 +414,34 @@ void TallyReply::forEachDocumentTogether(int readers,
   }
   const Parsed& p = *parsed_;
   const std::size_t count = p.records.size();
-  constexpr std::size_t kBlock = 8;  // records a reader takes at a time: few, so the readers end together
-  // However many a caller asks for, no more than the readers of one document take.
-  const std::size_t threads = std::clamp<std::size_t>(std::size_t(std::max(readers, 1)), 1,
-                                                      std::min((count + kBlock - 1) / kBlock, tally_xml::kMostReaders));
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  const auto run = [&] {
-    try {
-      pugi::xml_document record;
-      std::string scratch;
-      const char* const text = p.buffer.constData();
-      while (!failed.load(std::memory_order_relaxed)) {
-        const std::size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
-        if (from >= count) return;
-        for (std::size_t i = from, to = std::min(count, from + kBlock); i < to; ++i) {
-          const auto [begin, end] = p.records[i];
-          scratch.assign(text + begin, std::size_t(end - begin));
-          if (!record.load_buffer_inplace(scratch.data(), scratch.size(), kParseOptions, pugi::encoding_utf8)) {
-            failed.store(true, std::memory_order_relaxed);
-            return;
-          }
-          f(record, qsizetype(i) + 1);
-        }
-      }
-    } catch (...) {
-      failed.store(true, std::memory_order_relaxed);
-    }
+  // Each reader parses its records into a document and a copy of the text of its own.
+  struct Reader {
+    pugi::xml_document record;
+    std::string scratch;
   };
+  std::atomic<bool> unparsed{false};
+  bool failed = false;
   try {
     f(p.doc, 0);
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
-    } catch (...) {
-      // No thread to be had: the readers there are (at least this one) read it all.
-    }
-    run();
-    for (std::thread& h : helpers) h.join();
+    std::vector<Reader> work(tally_xml::blockReaders(count, readers));
+    const char* const text = p.buffer.constData();
+    failed = bool(tally_xml::readInBlocks(count, readers, [&](std::size_t me, std::size_t from, std::size_t to) {
+      Reader& r = work[me];
+      for (std::size_t i = from; i < to; ++i) {
+        const auto [begin, end] = p.records[i];
+        r.scratch.assign(text + begin, std::size_t(end - begin));
+        if (!r.record.load_buffer_inplace(r.scratch.data(), r.scratch.size(), kParseOptions, pugi::encoding_utf8)) {
+          unparsed.store(true, std::memory_order_relaxed);
+          return false;
+        }
+        f(r.record, qsizetype(i) + 1);
+      }
+      return true;
+    }));
   } catch (...) {
-    failed.store(true, std::memory_order_relaxed);
+    failed = true;
   }
-  if (!failed.load(std::memory_order_relaxed)) return;
+  if (!failed && !unparsed.load(std::memory_order_relaxed)) return;
   // Rare: in order, as one reader reads, so the failure is the one that reader meets first.
   qsizetype part = 0;
   forEachDocument([&](const pugi::xml_document& doc) { f(doc, part++); });

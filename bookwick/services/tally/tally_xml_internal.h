@@ -239,6 +239,50 @@ inline constexpr std::size_t kRecordBlock = 16;
 // However many a caller asks for.
 inline constexpr std::size_t kMostReaders = 16;
 
+// How many threads read `count` records when a caller asks for `readers`: no more than there are blocks.
+inline std::size_t blockReaders(std::size_t count, int readers) {
+  const std::size_t blocks = (count + kRecordBlock - 1) / kRecordBlock;
+  return std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
+}
+
+// The one loop of every reader that reads records by several threads: `block(reader, from, to)` is called
+// for each block [from, to) of [0, count), a block at a time by whichever of the blockReaders(count,
+// readers) threads is free (the caller's is reader 0). When a block returns false or throws, no reader
+// takes another block. Gives what was thrown (the first reader's first), or nothing.
+template <class Block>
+std::exception_ptr readInBlocks(std::size_t count, int readers, Block&& block) {
+  const std::size_t threads = blockReaders(count, readers);
+  std::vector<std::exception_ptr> failed(threads);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  const auto run = [&](std::size_t me) {
+    try {
+      while (!stop.load(std::memory_order_relaxed)) {
+        const std::size_t from = next.fetch_add(kRecordBlock, std::memory_order_relaxed);
+        if (from >= count) return;
+        if (!block(me, from, std::min(count, from + kRecordBlock))) break;
+      }
+    } catch (...) {
+      failed[me] = std::current_exception();
+    }
+    stop.store(true, std::memory_order_relaxed);
+  };
+  {
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run, t);
+    } catch (...) {
+      // No thread to be had: the readers there are (at least this one) read it all.
+    }
+    run(0);
+    for (std::thread& h : helpers) h.join();
+  }
+  for (const std::exception_ptr& f : failed)
+    if (f) return f;
+  return nullptr;
+}
+
 // The records `tops` (each followed by the records its reading names inside it) read by up to `readers`
 // threads at once, the caller's among them, into the list one reader gives: a record is kept when
 // `read(record, node, nested)` says so, and one that throws a std::exception is left out. Each top record
@@ -259,14 +303,9 @@ QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read
   };
   struct Reader {
     std::vector<Inside> inside;
-    std::exception_ptr failed;
+    std::vector<pugi::xml_node> nested;
   };
-  const std::size_t blocks = (count + kRecordBlock - 1) / kRecordBlock;
-  const std::size_t threads =
-      std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
-  std::vector<Reader> work(threads);
-  std::atomic<std::size_t> nextBlock{0};
-  std::atomic<bool> stop{false};
+  std::vector<Reader> work(blockReaders(count, readers));
 
   const auto readOne = [&read](T& record, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
     try {
@@ -275,43 +314,22 @@ QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read
       return false;  // one unreadable record never costs the rest of the reply
     }
   };
-  const auto run = [&](Reader& me) {
-    try {
-      std::vector<pugi::xml_node> nested;
-      while (!stop.load(std::memory_order_relaxed)) {
-        const std::size_t from = nextBlock.fetch_add(kRecordBlock, std::memory_order_relaxed);
-        if (from >= count) return;
-        const std::size_t to = std::min(count, from + kRecordBlock);
-        for (std::size_t i = from; i < to; ++i) {
-          nested.clear();
-          kept[i] = readOne(places[i], tops[i], &nested);
-          if (nested.empty()) continue;
-          Inside in{i, {}};
-          for (const pugi::xml_node inner : nested) {
-            T& r = in.records.emplaceBack();
-            if (!readOne(r, inner, nullptr)) in.records.removeLast();
-          }
-          if (!in.records.isEmpty()) me.inside.push_back(std::move(in));
-        }
+  const std::exception_ptr failed = readInBlocks(count, readers, [&](std::size_t me, std::size_t from, std::size_t to) {
+    Reader& r = work[me];
+    for (std::size_t i = from; i < to; ++i) {
+      r.nested.clear();
+      kept[i] = readOne(places[i], tops[i], &r.nested);
+      if (r.nested.empty()) continue;
+      Inside in{i, {}};
+      for (const pugi::xml_node inner : r.nested) {
+        T& rec = in.records.emplaceBack();
+        if (!readOne(rec, inner, nullptr)) in.records.removeLast();
       }
-    } catch (...) {
-      me.failed = std::current_exception();
-      stop.store(true, std::memory_order_relaxed);
+      if (!in.records.isEmpty()) r.inside.push_back(std::move(in));
     }
-  };
-  {
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run, std::ref(work[t]));
-    } catch (...) {
-      // No thread to be had: the readers there are (at least this one) read it all.
-    }
-    run(work[0]);
-    for (std::thread& h : helpers) h.join();
-  }
-  for (const Reader& r : work)
-    if (r.failed) std::rethrow_exception(r.failed);
+    return true;
+  });
+  if (failed) std::rethrow_exception(failed);
 
   std::vector<Inside> inside;
   for (Reader& r : work)
