@@ -32,6 +32,12 @@
 // document. Final code (load 7-9, cpu 14): one core small 2.58x / 2.48x, medium 2.73x / 2.69x, large
 // 2.72x / 2.72x (goal <= 2.0x: NOT met); one batch 3.84x fresh and 2.57x after a small batch
 // (goal within 2x: NOT met).
+// Then (31 Dec, 17:23, load 5.0) the readers stepping through pugixml's nodes by reading its node layout in
+// place (checked at start-up against its accessors) were 10-15% faster on one core: small 2.21x / 2.10x,
+// medium 2.40x / 2.28x, large 2.50x / 2.62x, still NOT met. Not kept: it reads the library's private layout
+// through a struct of our own. The one block loop now shared by every reader that reads records by several
+// threads, final code (load 7.2, cpu 14): small 2.57x / 2.46x, medium 2.58x / 2.54x, large 2.77x / 2.81x
+// (goal <= 2.0x: NOT met); one batch 3.61-3.90x fresh, 2.57-2.65x after a small batch (NOT met).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
