@@ -13,6 +13,7 @@
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_parse_render.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sales_bill/synced_books.h"
 
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ class CustomerBooksCloud : public api_test::ApiFixture {
   // `moreRoutes`: route files a test needs beyond the customer ledger's.
   explicit CustomerBooksCloud(const std::vector<std::string>& moreRoutes = {}) {
     PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    synced_books::clearTables(pg);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
@@ -53,16 +54,27 @@ class CustomerBooksCloud : public api_test::ApiFixture {
   }
   ~CustomerBooksCloud() override { ApiClient::setInstance(nullptr); }
 
+  // The medium books themselves are put back from the process's first upload of them when the store is
+  // untouched (see synced_books.h); books a test made or changed are uploaded every time.
   void upload(const sb::Books& books) {
     const QString co = qs(books.company.guid);
     company = co;
-    run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-    for (const std::string& batch : tally_render::voucherBatches(books, 150))
-      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-    run(service->resolveForeignKeys(co));
+    const auto send = [&] {
+      run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
+      run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
+      run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
+      for (const std::string& batch : tally_render::voucherBatches(books, 150))
+        run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
+      run(service->resolveForeignKeys(co));
+    };
+    if (&books == &mediumBooks())
+      synced_books::syncOnce(place(), "the medium books of seed 11: masters, vouchers", false, send);
+    else
+      send();
   }
+
+  // Where this fixture's uploads run, for synced_books.
+  synced_books::Place place() { return {PgCluster::shared(), *routes.ingest, *service, session, company}; }
 
   cloud_standin::CloudRoutes routes;
   cloud_standin::CloudStandin standin;

@@ -112,4 +112,46 @@ TEST_F(SyncedBooksCopy, ACopyMissingATableIsToldApart) {
   }
 }
 
+// The small books uploaded with their stock items between the masters and the vouchers (so the voucher lines
+// link to the items), and the same books without them, are two copies: each restore is its own upload's
+// store whichever was kept or put back last, and a new item written to one reaches neither.
+TEST_F(SyncedBooksCopy, BooksWithAndWithoutTheirItemsAreKeptApart) {
+  const sb::Books& small = smallBooks();
+  ASSERT_FALSE(small.stockItems.empty());
+  const auto look = [&](bool items, Mode mode) {
+    startOver();
+    vlog::Capture capture;
+    uploadBooks(small, "the small books for the copy's check", items, mode);
+    return std::pair{synced_books::stateOf(place()), capture.lines()};
+  };
+  const auto itemRows = [] {
+    return synced_books::one(PgCluster::shared(), QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = 'stock_items'"));
+  };
+  const auto withItems = look(true, Mode::Fresh);
+  ASSERT_EQ(itemRows(), QString::number(small.stockItems.size()));
+  const auto bare = look(false, Mode::Fresh);
+  ASSERT_EQ(itemRows(), QStringLiteral("0"));
+  ASSERT_NE(withItems.first.tables, bare.first.tables);
+
+  const synced_books::Counts before = synced_books::counts();
+  for (const auto& [items, seen] : {std::pair{true, &withItems}, std::pair{false, &bare}, std::pair{true, &withItems}}) {
+    SCOPED_TRACE(items ? "with the items" : "without them");
+    const auto restored = look(items, Mode::Restore);
+    EXPECT_EQ(restored.first, seen->first);
+    EXPECT_EQ(restored.second, seen->second);
+  }
+  EXPECT_EQ(synced_books::counts().takenBack, before.takenBack + 3);
+
+  StockItem extra;
+  extra.guid = company + QStringLiteral("-e0000002");
+  extra.name = QStringLiteral("Added in one case");
+  run(service->syncStockItemModels({extra}, company));
+  ASSERT_NE(synced_books::stateOf(place()), withItems.first);
+  for (const auto& [items, seen] : {std::pair{true, &withItems}, std::pair{false, &bare}}) {
+    SCOPED_TRACE(items ? "with the items, after the new item" : "without them, after the new item");
+    EXPECT_EQ(look(items, Mode::Restore).first, seen->first);
+  }
+  EXPECT_EQ(synced_books::counts().copied, before.copied + 1);
+}
+
 }  // namespace synced_books_test

@@ -39,14 +39,11 @@ class AnswerScreenCloud : public SalesBillCloud {
   AnswerScreenCloud() { cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue); }
 
   // The medium books' first year, synced as a sync sends them.
-  void syncMediumBooks() { syncBooks(mediumBooks()); }
-  void syncBooks(const sb::Books& books) {
-    company = qs(books.company.guid);
+  void syncMediumBooks() {
+    const sb::Books& books = mediumBooks();
     from = qs(books.company.startingFrom);
     to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
-    uploadMasters(books);
-    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
-    uploadVouchers(books);
+    uploadBooks(books, "the medium books of seed 11", true);
   }
 
   // Two sales orders of a customer of the medium books, a month into the year: SO-1 supplied in full by two

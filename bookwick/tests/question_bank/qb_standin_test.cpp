@@ -93,9 +93,7 @@ class QbStandinBooks : public QbStandin {
   QbStandinBooks() {
     const sb::Books& books = mediumBooks();
     useFirstYear(books);
-    uploadMasters(books);
-    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
-    uploadVouchers(books);
+    uploadBooks(books, "the medium books of seed 11", true);
   }
 };
 

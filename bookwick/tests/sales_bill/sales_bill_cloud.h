@@ -76,6 +76,19 @@ class SalesBillCloud : public api_test::ApiFixture {
     run(service->resolveForeignKeys(co));
   }
 
+  // The books' masters, their stock items when `items`, then every voucher, as a sync sends them (put back
+  // from the process's first upload of the same books when the store is untouched, see synced_books.h).
+  // `name` tells the books apart from any other this process uploads.
+  void uploadBooks(const sb::Books& books, const std::string& name, bool items,
+                   synced_books::Mode mode = synced_books::Mode::Once) {
+    company = qs(books.company.guid);
+    synced_books::syncOnce(place(), name + (items ? ": masters, stock items, vouchers" : ": masters, vouchers"), false, [&] {
+      uploadMasters(books);
+      if (items) run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
+      uploadVouchers(books);
+    }, mode);
+  }
+
   // The small books' masters and the four bills (put back from the process's first upload of them when the
   // store is untouched, see synced_books.h).
   void uploadBills(synced_books::Mode mode = synced_books::Mode::Once) {

@@ -69,9 +69,7 @@ class DrilldownStandin : public SalesBillCloud {
   DrilldownStandin() {
     cloud_standin::wireRoutes(standin, routes, {"final_masters", "drilldown"});
     const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadBooks(books, "the medium books of seed 11", false);
     const std::string first = books.company.startingFrom;
     years = {{first, json::toStd(QDate::fromString(qs(first), QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")))},
              {json::toStd(QDate::fromString(qs(first), QStringLiteral("yyyyMMdd")).addYears(1).toString(QStringLiteral("yyyyMMdd"))),

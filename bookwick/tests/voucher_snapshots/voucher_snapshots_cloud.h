@@ -21,6 +21,7 @@
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_parse_render.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sales_bill/synced_books.h"
 #include "tests/support/qml_harness.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 
@@ -47,7 +48,7 @@ class VoucherSnapshotsCloud : public api_test::ApiFixture {
   VoucherSnapshotsCloud() {
     clock.setAutoAdvance(false);
     PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    synced_books::clearTables(pg);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
@@ -76,15 +77,24 @@ class VoucherSnapshotsCloud : public api_test::ApiFixture {
     ApiClient::setInstance(nullptr);
   }
 
+  // The medium books themselves are put back from the process's first upload of them when the store is
+  // untouched (see synced_books.h); other books are uploaded every time.
   void upload(const sb::Books& books) {
     company = qs(books.company.guid);
     const QString co = company;
-    run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-    for (const std::string& batch : tally_render::voucherBatches(books, 150))
-      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-    run(service->resolveForeignKeys(co));
+    const auto send = [&] {
+      run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
+      run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
+      run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
+      for (const std::string& batch : tally_render::voucherBatches(books, 150))
+        run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
+      run(service->resolveForeignKeys(co));
+    };
+    if (&books == &mediumBooks())
+      synced_books::syncOnce({PgCluster::shared(), *cloud, *service, session, company}, "the medium books of seed 11: masters, vouchers",
+                             false, send);
+    else
+      send();
   }
 
   void loadHost(QSize size = QSize(390, 844)) {
