@@ -75,6 +75,21 @@
 // 1.49 times, (b) 1.9 ms, (c) 1.067 us a row, (d) 0.579 ms, all met. A quarter's walk still takes some 100 ms in
 // the database: each voucher's row fetched for its party's GUID, its lines found voucher by voucher, and some 7
 // ms of planning in each part.
+// Then (31 December, evening) with each sale's GUID, number and party (name and GUID) kept beside its row under
+// an index by day that holds them with its key, type and flags, so the walk reads no voucher's row; a voucher's
+// item lines from an index in their written order, so none is sorted on its own; and rows compressed only past
+// 4,080 bytes (a third of the sales were, and the list kept beside them would have taken most others past the
+// old limit). A two-month part's read alone in the database, warm: some 45 -> 28 ms (EXPLAIN ANALYZE). Both
+// builds one after the other, the replies byte-identical, under heavy load: (load 6 -> 13.6 -> 11.7) the bills
+// answer first of a period 248.1 -> 211.8 ms, a comparison with both years unread 353.4 -> 305.2, NOT met, with
+// the earlier year unread 288.5 -> 223.7; (load 10 to 11) 260.0 -> 208.0, 464.9 -> 355.3 (NOT met), 314.8 ->
+// 254.5; run the other way round (this build first as the load rose 4.6 -> 10, main's at 10 to 11.6) 246.5 /
+// 198.5, 373.5 / 281.6, 256.7 / 217.8; both at once (load to 14) 282.6 -> 239.8, 462.8 -> 401.3, 358.8 ->
+// 368.7. Timed inside the stand-in (load 5 to 13), a first comparison takes some 220-270 ms: the two years' read
+// in twelve parts 145-185 (each part 50-115 ms with twelve at once, against 28 alone), the change cells 55-85
+// (their hashing 17-40, writing 23-37 in four runs; eight runs were no faster under that load), and the client's
+// read of the 19 MB reply some 60 more. (a) 1.22 and 1.20 times, (b) 4.1 ms, (c) 1.324 us a row, (d) 0.608 ms,
+// all met; comparisons read later 56.5 to 74.7 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // The company's bills answer over stored rows a sync of the sample books never leaves: a voucher with a very
-// long number, one cancelled by a number, an amount sent as text, an item line whose name is too long to keep
-// beside its row (so it is read from its jsonb). Each counts as its jsonb says.
+// long number and an item line whose name is too long to keep beside their rows (so each is read from its
+// jsonb), one voucher cancelled by a number, an amount sent as text. Each counts as its jsonb says.
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
 #include "standins/pg/pg_cluster.h"
@@ -59,8 +59,9 @@ TEST_F(MarginRows, RowsWithoutKeptTextsCountAsTheirJsonSays) {
   put("voucher_inventory_entries", "v-3", {}, Json{{"stock_item_guid", "item-fan"}, {"stock_item_name", "Fan"}, {"amount", 100}, {"actual_qty", 1}});
   voucher("v-4", "20240422", "CN/2", "Credit Note", Json{{"is_deleted", false}});
   put("voucher_inventory_entries", "v-4", {}, Json{{"stock_item_name", longItem}, {"amount", -200}, {"actual_qty", "2"}});
-  // The long line keeps no texts beside its row.
+  // The long line and the voucher with the long number keep no texts beside their rows.
   EXPECT_EQ(count("SELECT count(*) FROM ingest_rows WHERE tbl = 'voucher_inventory_entries' AND item_sale_texts IS NULL"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND voucher_sale_texts IS NULL"), 1);
 
   const Json reply = Json::parse(cloud_standin::customerTradedMarginText(
       pg.connection(), Json{{"companyGuid", kCompany}, {"questionId", "stock.customer_traded_margin_bills"}, {"fromDate", "20240401"},

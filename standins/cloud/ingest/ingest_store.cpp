@@ -485,9 +485,8 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   // name), its value in paise as the margin takes it (0 for an amount that is not a number) and its
   // quantity's digits. Taking them out of every line's jsonb was most of a first answer's time: they are kept
   // beside the row, under an index by voucher that holds them. A line whose texts pass 1,024 bytes keeps none
-  // (NULL) and is read from its row. The vouchers are found by day and type from an index that holds their
-  // key and id, so only the sales and credit notes are read from their rows (a voucher row keeps nothing
-  // more beside it: most already come near the size past which the row would be compressed).
+  // (NULL) and is read from its row. The vouchers are found by day and type from an index that holds what
+  // the margin takes of them (below).
   run(conn_,
       "ALTER TABLE ingest_rows"
       " ADD COLUMN IF NOT EXISTS item_sale_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'stock_item_name'"
@@ -502,9 +501,12 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_voucher_ids ON ingest_rows (company_guid, voucher_day)"
       " INCLUDE (key, id, voucher_type) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
+  // A voucher's lines are read in the order they were written: the index holds them in it, so no read sorts
+  // each voucher's few lines on its own (an older store's index without that order goes).
+  run(conn_, "DROP INDEX IF EXISTS ingest_rows_item_sale_lines");
   run(conn_,
-      "CREATE INDEX IF NOT EXISTS ingest_rows_item_sale_lines ON ingest_rows (company_guid, scope)"
-      " INCLUDE (id, item_sale_texts) WHERE tbl = 'voucher_inventory_entries'");
+      "CREATE INDEX IF NOT EXISTS ingest_rows_item_sale_lines_in_order ON ingest_rows (company_guid, scope, id)"
+      " INCLUDE (item_sale_texts) WHERE tbl = 'voucher_inventory_entries'");
   // The item answers read one item's stock lines: by its name, not over every line of the books.
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_stock_item_lines ON ingest_rows (company_guid, (row->>'stock_item_name'))"
@@ -533,6 +535,25 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       "  (CASE WHEN jsonb_typeof(row->'is_cancelled') = 'number' THEN (row->>'is_cancelled')::numeric END) STORED,"
       " ADD COLUMN IF NOT EXISTS read_optional numeric GENERATED ALWAYS AS"
       "  (CASE WHEN jsonb_typeof(row->'is_optional') = 'number' THEN (row->>'is_optional')::numeric END) STORED");
+  // Of each sale and credit note the margin also takes its GUID, number and party (name and GUID): fetching
+  // every voucher's row for its party's GUID was a third of a period's read. Kept beside the row as one list,
+  // under an index by day that holds it with the voucher's key, id, type and numeric flags, so the read visits
+  // no voucher's row. A voucher whose texts pass 1,024 bytes keeps none (NULL) and is read from its row.
+  // Most voucher rows came near the size past which a row is compressed (each field read from a compressed
+  // row unpacks it again), and this list takes many past it: rows are compressed only past 4,080 bytes.
+  if (run(conn_, "SELECT 1 FROM pg_class WHERE oid = 'ingest_rows'::regclass AND 'toast_tuple_target=4080' = ANY(reloptions)")->rows() == 0)
+    run(conn_, "ALTER TABLE ingest_rows SET (toast_tuple_target = 4080)");
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS voucher_sale_texts text[] GENERATED ALWAYS AS (CASE WHEN row ? 'date'"
+      "  AND coalesce(octet_length(row->>'voucher_guid'), 0) + coalesce(octet_length(row->>'voucher_number'), 0)"
+      "   + coalesce(octet_length(row->>'party_ledger_name'), 0) + coalesce(octet_length(row->>'party_ledger_guid'), 0) <= 1024"
+      "  THEN ARRAY[row->>'voucher_guid', row->>'voucher_number', coalesce(row->>'party_ledger_name', ''),"
+      "   row->>'party_ledger_guid'] END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_sale_voucher_texts ON ingest_rows (company_guid, voucher_day)"
+      " INCLUDE (key, id, voucher_type, voucher_sale_texts, read_cancelled, read_optional, read_deleted)"
+      " WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");

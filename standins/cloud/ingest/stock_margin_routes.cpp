@@ -211,31 +211,27 @@ const char* const kCostRatesSql =
 // The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
 // (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
 // credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. The vouchers are
-// found by day and type in an index, their types matched against the company's once as name lists rather
-// than joined voucher by voucher. Of a voucher only its party's GUID is read out of its jsonb: its GUID,
-// number and party name are the columns kept beside the row, and its flags too (a counting voucher's day
-// is kept only when no flag is "true", "1" or "Yes", so a flag left to look at is a number, kept as one);
-// taking each voucher's jsonb apart for them was some 40% of the walk. The lines come from the texts kept
-// beside them, which the index by voucher holds (a line keeping none is read from its jsonb). A voucher's
-// lines go in the order they were written: a later sync's rewrite may leave them anywhere in the table.
+// found by day and type in an index that also holds their flags and the texts kept beside them (GUID, number,
+// party name and GUID), their types matched against the company's once as name lists rather than joined
+// voucher by voucher: no voucher's row is read unless it keeps no texts. The lines come from the texts kept
+// beside them, which the index by voucher holds in the order they were written (a line keeping none is read
+// from its jsonb): a later sync's rewrite may leave them anywhere in the table.
 const char* const kMarginLinesSql =
     "WITH t AS MATERIALIZED (SELECT name, books_voucher_class(coalesce(base_type, name, '')) AS class FROM books_voucher_types($1)),"
     " s AS MATERIALIZED (SELECT coalesce(array_agg(name) FILTER (WHERE class IN ('sales', 'credit_note')), '{}') AS sale,"
     "  coalesce(array_agg(name) FILTER (WHERE class = 'credit_note'), '{}') AS credit, coalesce(array_agg(name), '{}') AS known FROM t),"
-    " w AS MATERIALIZED (SELECT v.key, v.id, v.voucher_day AS day,"
+    " v AS MATERIALIZED (SELECT v.key, v.voucher_day AS day,"
     "  CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.credit)"
-    "   ELSE coalesce(v.voucher_type, '') = 'Credit Note' END AS credit"
+    "   ELSE coalesce(v.voucher_type, '') = 'Credit Note' END AS credit,"
+    "  coalesce(v.voucher_sale_texts, (SELECT ARRAY[r.row->>'voucher_guid', r.row->>'voucher_number',"
+    "   coalesce(r.row->>'party_ledger_name', ''), r.row->>'party_ledger_guid'] FROM ingest_rows r WHERE r.id = v.id)) AS texts"
     "  FROM s, ingest_rows v"
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "   AND NOT (coalesce(v.read_cancelled <> 0, false) OR coalesce(v.read_optional <> 0, false) OR coalesce(v.read_deleted <> 0, false))"
     "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
-    "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END),"
-    " v AS MATERIALIZED (SELECT w.key, w.day, w.credit, coalesce(r.read_voucher, w.key) AS voucher_guid,"
-    "  CASE WHEN r.voucher_texts IS NULL THEN r.row->>'voucher_number' ELSE r.voucher_texts[1] END AS voucher_number,"
-    "  r.row->>'party_ledger_guid' AS party_ledger_guid, r.voucher_party AS party_ledger_name"
-    "  FROM w JOIN ingest_rows r ON r.id = w.id"
-    "  WHERE NOT (coalesce(r.read_cancelled <> 0, false) OR coalesce(r.read_optional <> 0, false) OR coalesce(r.read_deleted <> 0, false)))"
-    " SELECT v.day, v.party_ledger_guid, v.party_ledger_name, x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
-    "  x.paise::bigint::text, x.qty, v.voucher_guid, v.voucher_number"
+    "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END)"
+    " SELECT v.day, v.texts[4], v.texts[3], x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
+    "  x.paise::bigint::text, x.qty, coalesce(v.texts[1], v.key), v.texts[2]"
     " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
     "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key ORDER BY i.id) i"
     " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
