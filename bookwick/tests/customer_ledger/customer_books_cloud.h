@@ -57,16 +57,8 @@ class CustomerBooksCloud : public api_test::ApiFixture {
   // The medium books themselves are put back from the process's first upload of them when the store is
   // untouched (see synced_books.h); books a test made or changed are uploaded every time.
   void upload(const sb::Books& books) {
-    const QString co = qs(books.company.guid);
-    company = co;
-    const auto send = [&] {
-      run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-      run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-      run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-      for (const std::string& batch : tally_render::voucherBatches(books, 150))
-        run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-      run(service->resolveForeignKeys(co));
-    };
+    company = qs(books.company.guid);
+    const auto send = [&] { synced_books::sendMastersAndVouchers(*service, books); };
     if (&books == &mediumBooks())
       synced_books::syncOnce(place(), "the medium books of seed 11: masters, vouchers", false, send);
     else

@@ -19,8 +19,11 @@
 #include "core/log.h"
 #include "services/api/cloud_session.h"
 #include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_parse_render.h"
 #include "tests/support/test_support.h"
 
 #include <QStringList>
@@ -258,6 +261,18 @@ enum class Mode {
 
 // Runs `sync` (which uploads the books `key` names into the untouched store), or puts back what it left.
 // `vacuumed`: the sync ends with a "complete" state (the store then vacuums).
+// The books' masters, then every voucher in batches of 150, as a sync sends them.
+inline void sendMastersAndVouchers(AwsSyncService& service, const sample_books::Books& books) {
+  using testing_support::run;
+  const QString co = QString::fromStdString(books.company.guid);
+  run(service.syncGroupModels(TallyXmlParser::parseGroups(QString::fromStdString(tally_render::groups(books)), co), co));
+  run(service.syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(QString::fromStdString(tally_render::voucherTypes(books))), co));
+  run(service.syncLedgerModels(TallyXmlParser::parseLedgers(QString::fromStdString(tally_render::ledgers(books))), co));
+  for (const std::string& batch : tally_render::voucherBatches(books, 150))
+    run(service.syncVoucherModels(TallyXmlParser::parseVouchers(QString::fromStdString(batch)), co));
+  run(service.resolveForeignKeys(co));
+}
+
 inline void syncOnce(const Place& at, const std::string& key, bool vacuumed, const std::function<void()>& sync,
                      Mode mode = Mode::Once, const QString& leaveOut = QString()) {
   if (mode == Mode::Once && !enabled()) {

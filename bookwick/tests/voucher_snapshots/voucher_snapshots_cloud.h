@@ -81,15 +81,7 @@ class VoucherSnapshotsCloud : public api_test::ApiFixture {
   // untouched (see synced_books.h); other books are uploaded every time.
   void upload(const sb::Books& books) {
     company = qs(books.company.guid);
-    const QString co = company;
-    const auto send = [&] {
-      run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-      run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-      run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-      for (const std::string& batch : tally_render::voucherBatches(books, 150))
-        run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-      run(service->resolveForeignKeys(co));
-    };
+    const auto send = [&] { synced_books::sendMastersAndVouchers(*service, books); };
     if (&books == &mediumBooks())
       synced_books::syncOnce({PgCluster::shared(), *cloud, *service, session, company}, "the medium books of seed 11: masters, vouchers",
                              false, send);
