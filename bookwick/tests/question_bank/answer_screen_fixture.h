@@ -39,11 +39,20 @@ class AnswerScreenCloud : public SalesBillCloud {
   AnswerScreenCloud() { cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue); }
 
   // The medium books' first year, synced as a sync sends them.
-  void syncMediumBooks() {
-    const sb::Books& books = mediumBooks();
+  void syncMediumBooks() { syncBooks(mediumBooks()); }
+  // The books' first year. The medium books are put back from the process's first upload of them when the
+  // store is untouched; any other books (a bench's) are uploaded every time.
+  void syncBooks(const sb::Books& books) {
     from = qs(books.company.startingFrom);
     to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
-    uploadBooks(books, "the medium books of seed 11", true);
+    if (&books == &mediumBooks()) {
+      uploadBooks(books, "the medium books of seed 11", true);
+      return;
+    }
+    company = qs(books.company.guid);
+    uploadMasters(books);
+    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
+    uploadVouchers(books);
   }
 
   // Two sales orders of a customer of the medium books, a month into the year: SO-1 supplied in full by two
