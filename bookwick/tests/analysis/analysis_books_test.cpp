@@ -38,7 +38,8 @@ sb::Paise paise(double rupees) { return std::llround(rupees * 100.0); }
 
 class StatementsTieToBooks : public SyncedMediumBooks {
  protected:
-  StatementsTieToBooks() { cloud_standin::registerAnalysisRoutes(standin, routes.ingest); }
+  // The books are put back from the process's first sync of them (see synced_books.h): no case writes to them.
+  StatementsTieToBooks() : SyncedMediumBooks(KeptSync{}) { cloud_standin::registerAnalysisRoutes(standin, routes.ingest); }
 
   AnalysisServices services() {
     AnalysisServices s;

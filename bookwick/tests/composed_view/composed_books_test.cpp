@@ -25,6 +25,7 @@
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
 #include "tests/compose_adapters/sales_books_figures.h"
+#include "tests/sales_bill/synced_books.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "utils/app_config.h"
@@ -51,8 +52,7 @@ class SalesBooksCloud : public api_test::ApiFixture {
  protected:
   SalesBooksCloud() {
     PgCluster& pg = PgCluster::shared();
-    if (!booksHeld())
-      pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    synced_books::clearTables(pg);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
@@ -76,14 +76,8 @@ class SalesBooksCloud : public api_test::ApiFixture {
     static const sb::Books b = sb::generate(11, sb::Size::Medium);
     return b;
   }
-  // The cloud's tables already hold the books a full sync left: an earlier case of this process synced them
-  // and no case writes to them. The in-memory stand-in is new each case, so the company is connected again.
-  static bool& booksHeld() {
-    static bool held = false;
-    return held;
-  }
-
-  // A full sync from the Tally stand-in, as the connector runs it.
+  // A full sync from the Tally stand-in, as the connector runs it; put back from the process's first one
+  // (cloud and local side, see synced_books.h) when this one starts from where that one did.
   void syncFromTally() {
     const sb::Books& b = books();
     company = qs(b.company.guid);
@@ -91,9 +85,18 @@ class SalesBooksCloud : public api_test::ApiFixture {
     ASSERT_TRUE(tally.start());
     prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
     run(AppConfig::load());
+    const synced_books::Place place{PgCluster::shared(), *routes.ingest, *service, session, company};
+    const synced_books::Local local{prefs, clock, {home.path()}, {AppConfig::kTallyUrlKey}};
+    const auto failure = synced_books::syncKept(place, local, "the composed view's medium books synced in full", true, [&] {
+      return syncAll();
+    });
+    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+  }
+  std::optional<QString> syncAll() {
+    const sb::Books& b = books();
     TallyService tallyService;
     const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(qs(b.company.name))));
-    ASSERT_TRUE(detail);
+    if (!detail) return QStringLiteral("no company detail from Tally");
     run(service->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
                                    QStringLiteral("owner@example.com")));
     SyncLogger logger{home.path() + QStringLiteral("/synctime.md")};
@@ -112,10 +115,10 @@ class SalesBooksCloud : public api_test::ApiFixture {
       co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
     };
     d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-    if (booksHeld()) return;
     SyncService sync(d);
-    ASSERT_EQ(run(sync.syncAllData([](double, QString) {})).outcome, SyncCounts::Outcome::Completed);
-    booksHeld() = true;
+    const SyncCounts counts = run(sync.syncAllData([](double, QString) {}));
+    if (counts.outcome != SyncCounts::Outcome::Completed) return QStringLiteral("the sync did not complete");
+    return std::nullopt;
   }
 
   ComposedAnswer runPlan(const ComposePlan& plan, const QString& screenFrom, const QString& screenTo) {

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/sales_bill/synced_books.h"
+#include "tests/voucher_inbox_screens/synced_books_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -155,3 +156,107 @@ TEST_F(SyncedBooksCopy, BooksWithAndWithoutTheirItemsAreKeptApart) {
 }
 
 }  // namespace synced_books_test
+
+// The local side of a full sync through the sync service (preferences, sync log, clock), kept and put back
+// with the cloud's copy: what a later case gets is what a fresh sync leaves, whatever the case before wrote,
+// and a copy missing a part is told apart.
+namespace synced_books_local_test {
+
+using synced_books::Mode;
+
+// One case of a fixture that syncs the small books in full, made and dropped inside a test so that several
+// cases of one process follow each other.
+class SyncCase : public synced_books::SyncedMediumBooks {
+ public:
+  SyncCase() : SyncedMediumBooks(synced_books::KeptSync{5, sample_books::Size::Small}) {}
+  void TestBody() override {}
+  using SyncedMediumBooks::local;
+  using SyncedMediumBooks::place;
+
+  struct Seen {
+    synced_books::State cloud;
+    synced_books::LocalState local;
+    QStringList lines;
+  };
+  Seen syncAndLook(Mode mode, const QString& leaveOutLocal = QString()) {
+    vlog::Capture capture;
+    const std::optional<QString> failure = sync(true, mode, leaveOutLocal);
+    EXPECT_EQ(failure, std::nullopt) << failure.value_or(QString()).toStdString();
+    return {synced_books::stateOf(place()), synced_books::localStateOf(local()), capture.lines()};
+  }
+  synced_books::LocalState localNow() { return synced_books::localStateOf(local()); }
+  // What a case may do after its sync: remove a voucher from the cloud and sync again (a new line in the
+  // sync log, the preferences moved on), an hour later.
+  void writeEverywhere() {
+    clock.advance(std::chrono::hours(1));
+    run(aws->deleteVouchersByGuids({synced_books::text(books().vouchers.front().guid)}, company()));
+    ASSERT_EQ(sync(false), std::nullopt);
+  }
+  void setPreference() { prefs.setValue(QStringLiteral("set before the sync"), 1); }
+};
+
+TEST(SyncedBooksLocalCopy, TheLocalSidePutBackIsAFreshSyncsAndNoCaseWritesReachTheNext) {
+  const synced_books::Counts before = synced_books::counts();
+  std::optional<SyncCase> c;
+  c.emplace();
+  const SyncCase::Seen fresh = c->syncAndLook(Mode::Fresh);
+  ASSERT_EQ(synced_books::counts().synced, before.synced + 1);
+  ASSERT_FALSE(fresh.local.prefs.isEmpty());
+  ASSERT_EQ(fresh.local.files.size(), 1u) << "the sync log";
+  ASSERT_FALSE(fresh.lines.isEmpty());
+
+  c.emplace();
+  const SyncCase::Seen restored = c->syncAndLook(Mode::Once);
+  EXPECT_EQ(synced_books::counts().synced, before.synced + 1);
+  EXPECT_EQ(synced_books::counts().takenBack, before.takenBack + 1);
+  EXPECT_EQ(restored.cloud, fresh.cloud);
+  EXPECT_EQ(restored.local, fresh.local);
+  EXPECT_EQ(restored.lines, fresh.lines);
+
+  c->writeEverywhere();
+  ASSERT_NE(synced_books::stateOf(c->place()), fresh.cloud);
+  ASSERT_NE(c->localNow(), fresh.local);
+  c.emplace();
+  const SyncCase::Seen next = c->syncAndLook(Mode::Once);
+  EXPECT_EQ(synced_books::counts().copied, before.copied + 1);
+  EXPECT_EQ(next.cloud, fresh.cloud);
+  EXPECT_EQ(next.local, fresh.local);
+  EXPECT_EQ(next.lines, fresh.lines);
+
+  // A sync that starts from other preferences is not the kept one: it runs for real.
+  c.emplace();
+  c->setPreference();
+  const SyncCase::Seen other = c->syncAndLook(Mode::Once);
+  EXPECT_EQ(synced_books::counts().synced, before.synced + 2);
+  EXPECT_EQ(other.cloud, fresh.cloud);
+  EXPECT_NE(other.local, fresh.local);
+}
+
+TEST(SyncedBooksLocalCopy, ACopyMissingALocalPartIsToldApart) {
+  std::optional<SyncCase> c;
+  c.emplace();
+  const SyncCase::Seen synced = c->syncAndLook(Mode::Once);
+  for (const char* part : {"prefs", "files"}) {
+    SCOPED_TRACE(part);
+    c.emplace();
+    const SyncCase::Seen broken = c->syncAndLook(Mode::Restore, QLatin1String(part));
+    EXPECT_EQ(broken.cloud, synced.cloud);
+    EXPECT_NE(broken.local, synced.local);
+  }
+}
+
+// The books' sync sleeps nowhere: the clock's part is checked on sleeps of its own.
+TEST(SyncedBooksLocalCopy, TheClockIsPutBackWithTheSleepsOfTheSync) {
+  SyncCase c;
+  synced_books::LocalState after = c.localNow();
+  ASSERT_TRUE(after.sleeps.empty());
+  after.sleeps = {std::chrono::milliseconds(250), std::chrono::milliseconds(1000)};
+  after.now = after.now.addMSecs(1250);
+  after.monotonic += std::chrono::milliseconds(1250);
+  synced_books::restoreLocal(c.local(), after, QStringLiteral("clock"));
+  EXPECT_NE(c.localNow(), after);
+  synced_books::restoreLocal(c.local(), after);
+  EXPECT_EQ(c.localNow(), after);
+}
+
+}  // namespace synced_books_local_test

@@ -16,7 +16,9 @@
 // from ingest_rows_writes), a change of the company, schema or lease rows, or another fixture's dropping
 // them, and they are dropped instead, the next case getting a fresh copy.
 // VELMORA_TEST_SYNC_ONCE=0 makes every case sync for real.
+#include "core/clock.h"
 #include "core/log.h"
+#include "platform/preferences_store.h"
 #include "services/api/cloud_session.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"
@@ -26,7 +28,14 @@
 #include "standins/tally/tally_parse_render.h"
 #include "tests/support/test_support.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QStringList>
+#include <QVariant>
+#include <chrono>
+#include <vector>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -273,6 +282,12 @@ inline void sendMastersAndVouchers(AwsSyncService& service, const sample_books::
   run(service.resolveForeignKeys(co));
 }
 
+// The books' name with who sent them and the store's lease: a copy is only put back under all of them.
+inline std::string keyOf(const Place& at, const std::string& key) {
+  return key + '\n' + at.session.device.toStdString() + '\n' + at.session.accountId.value_or(QString()).toStdString() +
+         '\n' + std::to_string(at.cloud.store ? at.cloud.store->leaseSeconds() : 0);
+}
+
 inline void syncOnce(const Place& at, const std::string& key, bool vacuumed, const std::function<void()>& sync,
                      Mode mode = Mode::Once, const QString& leaveOut = QString()) {
   if (mode == Mode::Once && !enabled()) {
@@ -280,9 +295,7 @@ inline void syncOnce(const Place& at, const std::string& key, bool vacuumed, con
     return;
   }
   const bool clean = untouched(at);
-  const std::string fullKey = key + '\n' + at.session.device.toStdString() + '\n' +
-                              at.session.accountId.value_or(QString()).toStdString() + '\n' +
-                              std::to_string(at.cloud.store ? at.cloud.store->leaseSeconds() : 0);
+  const std::string fullKey = keyOf(at, key);
   const auto it = kept().find(fullKey);
   if (mode == Mode::Restore || (mode == Mode::Once && clean && it != kept().end())) {
     if (!clean || it == kept().end()) throw std::logic_error("no copy of these books to put back");
@@ -344,6 +357,168 @@ inline State stateOf(const Place& at) {
   s.accountReads = at.session.accountReads;
   s.schemaEnsured = at.service.schemaEnsured(at.company);
   return s;
+}
+
+// The local side of a full sync through the sync service, kept beside the cloud's copy: the preferences
+// it set (its row index, last sync time, month check), the files it left under the given folders (the
+// sync log and its run marks; a database among them is copied as a file, which is only sound while it
+// is closed, so one left open beside its journal is refused), and the fake clock's sleeps, replayed so
+// the clock stands where the sync left it and lists the same sleeps.
+struct Local {
+  PreferencesStore& prefs;
+  FakeClock& clock;
+  QStringList folders;
+  QStringList where;  // preferences that only say where a stand-in listens: not kept, not put back
+};
+
+// The local side at one moment; files and folders named "<folder's index>/<path inside it>".
+struct LocalState {
+  QMap<QString, QVariant> prefs;
+  std::map<QString, QByteArray> files;
+  QStringList dirs;
+  QDateTime now;
+  std::chrono::nanoseconds monotonic{0};
+  std::vector<std::chrono::milliseconds> sleeps;
+  bool operator==(const LocalState&) const = default;
+};
+
+inline void PrintTo(const LocalState& s, std::ostream* os) {
+  *os << "prefs";
+  for (auto it = s.prefs.cbegin(); it != s.prefs.cend(); ++it)
+    *os << ' ' << it.key().toStdString() << '=' << it.value().toString().toStdString();
+  *os << ", files";
+  for (const auto& [path, text] : s.files)
+    *os << ' ' << path.toStdString() << ':' << QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex().toStdString();
+  *os << ", folders " << s.dirs.join(QLatin1Char(' ')).toStdString() << ", now " << s.now.toString(Qt::ISODateWithMs).toStdString()
+      << ", sleeps " << s.sleeps.size();
+}
+
+inline LocalState localStateOf(const Local& local) {
+  LocalState s;
+  for (const QString& key : local.prefs.keys())
+    if (!local.where.contains(key)) s.prefs[key] = local.prefs.value(key).value_or(QVariant());
+  for (qsizetype i = 0; i < local.folders.size(); ++i) {
+    const QDir root(local.folders[i]);
+    QDirIterator it(local.folders[i], QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QFileInfo info = it.nextFileInfo();
+      const QString name = QString::number(i) + QLatin1Char('/') + root.relativeFilePath(info.filePath());
+      if (info.isDir()) {
+        s.dirs << name;
+        continue;
+      }
+      QFile f(info.filePath());
+      if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + info.filePath().toStdString());
+      s.files[name] = f.readAll();
+    }
+  }
+  s.dirs.sort();
+  s.now = local.clock.nowUtc();
+  s.monotonic = local.clock.monotonic();
+  s.sleeps = local.clock.sleeps();
+  return s;
+}
+
+// What the local side must be for a copy to be put back: part of the copy's key.
+inline std::string localKey(const LocalState& s) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  for (auto it = s.prefs.cbegin(); it != s.prefs.cend(); ++it)
+    h.addData((it.key() + QLatin1Char('=') + QString::fromLatin1(it.value().typeName()) + QLatin1Char(':') +
+               it.value().toString() + QLatin1Char('\n')).toUtf8());
+  for (const auto& [path, text] : s.files) {
+    h.addData((path + QLatin1Char('\n')).toUtf8());
+    h.addData(QCryptographicHash::hash(text, QCryptographicHash::Sha1));
+  }
+  h.addData(s.dirs.join(QLatin1Char('\n')).toUtf8());
+  h.addData(s.now.toString(Qt::ISODateWithMs).toUtf8());
+  h.addData(QByteArray::number(qint64(s.monotonic.count())));
+  for (const auto d : s.sleeps) h.addData(QByteArray::number(qint64(d.count())) + ',');
+  return h.result().toHex().toStdString();
+}
+
+inline std::map<std::string, LocalState>& keptLocal() {
+  static std::map<std::string, LocalState> k;
+  return k;
+}
+
+inline bool isDatabase(const QByteArray& text) { return text.startsWith(QByteArrayLiteral("SQLite format 3")); }
+
+// The local side as the sync left it, taken just after it.
+inline LocalState keepLocal(const Local& local) {
+  LocalState s = localStateOf(local);
+  for (const auto& [path, text] : s.files)
+    if (isDatabase(text))
+      for (const char* tail : {"-wal", "-journal"})
+        if (s.files.count(path + QLatin1String(tail)))
+          throw std::logic_error("a database the sync left open cannot be kept as a file: " + path.toStdString());
+  return s;
+}
+
+// Puts the local side back as `after` has it, from the state the sync started from. `leaveOut` ("prefs",
+// "files" or "clock"): a part not put back, for the check that a missing part is noticed.
+inline void restoreLocal(const Local& local, const LocalState& after, const QString& leaveOut = QString()) {
+  if (leaveOut != QLatin1String("prefs")) {
+    for (const QString& key : local.prefs.keys())
+      if (!after.prefs.contains(key) && !local.where.contains(key)) local.prefs.remove(key);
+    for (auto it = after.prefs.cbegin(); it != after.prefs.cend(); ++it)
+      if (local.prefs.value(it.key()) != std::optional<QVariant>(it.value())) local.prefs.setValue(it.key(), it.value());
+  }
+  if (leaveOut != QLatin1String("files")) {
+    const auto pathOf = [&](const QString& name) {
+      const qsizetype slash = name.indexOf(QLatin1Char('/'));
+      return QDir(local.folders.at(name.left(slash).toInt())).filePath(name.mid(slash + 1));
+    };
+    const LocalState now = localStateOf(local);
+    for (const auto& [name, text] : now.files)
+      if (!after.files.count(name)) QFile::remove(pathOf(name));
+    for (const QString& name : after.dirs) QDir().mkpath(pathOf(name));
+    for (const auto& [name, text] : after.files) {
+      const auto was = now.files.find(name);
+      if (was != now.files.end() && was->second == text) continue;
+      QFile f(pathOf(name));
+      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        throw std::runtime_error("cannot write " + f.fileName().toStdString());
+    }
+  }
+  if (leaveOut != QLatin1String("clock")) {
+    const std::vector<std::chrono::milliseconds>& before = local.clock.sleeps();
+    const std::vector<std::chrono::milliseconds> replay(after.sleeps.begin() + qsizetype(std::min(before.size(), after.sleeps.size())),
+                                                        after.sleeps.end());
+    for (const auto d : replay) testing_support::run(local.clock.sleep(d));
+    if (local.clock.nowUtc() != after.now) local.clock.setNow(after.now);
+  }
+  if (leaveOut.isEmpty() && localStateOf(local) != after)
+    throw std::logic_error("the local side put back is not what the sync left");
+}
+
+// A full sync through the sync service: syncOnce over the cloud, and the local side kept and put back with
+// it. The copy is keyed by `key`, who sent it and the local side the sync starts from. `sync` returns the
+// sync's failure, if any (a failed sync is not kept; its failure is returned).
+inline std::optional<QString> syncKept(const Place& at, const Local& local, const std::string& key, bool vacuumed,
+                                       const std::function<std::optional<QString>()>& sync, Mode mode = Mode::Once,
+                                       const QString& leaveOutLocal = QString()) {
+  if (mode == Mode::Once && !enabled()) return sync();
+  const std::string fullKey = key + "\nlocal " + localKey(localStateOf(local));
+  const Counts was = counts();
+  std::optional<QString> failure;
+  std::optional<LocalState> after;
+  struct Failed {};
+  try {
+    syncOnce(at, fullKey, vacuumed, [&] {
+      failure = sync();
+      if (failure) throw Failed{};
+      after = keepLocal(local);
+    }, mode);
+  } catch (const Failed&) {
+    return failure;
+  }
+  const std::string kept = keyOf(at, fullKey);
+  if (counts().synced > was.synced)
+    keptLocal()[kept] = *after;
+  else if (counts().copied + counts().takenBack > was.copied + was.takenBack)
+    restoreLocal(local, keptLocal().at(kept), leaveOutLocal);
+  return std::nullopt;
 }
 
 }  // namespace synced_books

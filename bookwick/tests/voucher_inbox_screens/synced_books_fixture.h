@@ -15,6 +15,7 @@
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sales_bill/synced_books.h"
 #include "utils/app_config.h"
 
 #include <QTemporaryDir>
@@ -35,14 +36,30 @@ inline bool plain(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c > 0 && c < 127; });
 }
 
+// Asks for the company to be connected by the first full sync rather than by the fixture, so that a later
+// case's first full sync is put back from the process's copy (tests/sales_bill/synced_books.h) when it
+// starts from where that one did; the books are the given ones.
+struct KeptSync {
+  unsigned seed = 23;
+  sb::Size size = sb::Size::Medium;
+};
+
 class SyncedMediumBooks : public ApiFixture {
  protected:
-  SyncedMediumBooks() : tallyStandin(sb::generate(23, sb::Size::Medium)) {
+  SyncedMediumBooks() : SyncedMediumBooks(sb::generate(23, sb::Size::Medium)) { connectCompany(); }
+  explicit SyncedMediumBooks(KeptSync kept) : SyncedMediumBooks(sb::generate(kept.seed, kept.size)) {
+    keptKey = "the books " + std::to_string(kept.seed) + "/" + std::to_string(int(kept.size)) +
+              " synced in full from the Tally stand-in";
+  }
+
+ private:
+  explicit SyncedMediumBooks(sb::Books generated) : tallyStandin(std::move(generated)) {
     clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
     session.device = u"pc-test-1"_s;
     session.name = u"Office PC"_s;
     PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases, voucher_queue"_s);
+    synced_books::clearTables(pg);  // the tables a sync left untouched are set aside for the next sync of the same books
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS voucher_queue"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", u"owner@example.com"_s);
@@ -71,10 +88,15 @@ class SyncedMediumBooks : public ApiFixture {
     to.stallLimit = std::chrono::milliseconds(20000);
     tally = std::make_unique<TallyService>(to);
     logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
+  }
+  // The company's models, read from Tally and sent to the cloud.
+  void connectCompany() {
     const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(text(books().company.name))));
     EXPECT_TRUE(detail);
     if (detail) run(aws->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"me@example.com"_s));
   }
+
+ protected:
   ~SyncedMediumBooks() override {
     ApiClient::setInstance(nullptr);
     prefs.remove(AppConfig::kTallyUrlKey);
@@ -84,7 +106,24 @@ class SyncedMediumBooks : public ApiFixture {
   const sb::Books& books() const { return tallyStandin.books(); }
   QString company() const { return text(books().company.guid); }
 
-  std::optional<QString> sync(bool full) {
+  // A full sync of a fixture made with KeptSync connects the company first, and is put back from the
+  // process's copy when there is one for where it starts from (`mode`).
+  std::optional<QString> sync(bool full, Mode mode = Mode::Once, const QString& leaveOutLocal = QString()) {
+    if (!keptKey.empty() && !connected) {
+      connected = true;
+      if (full)
+        return syncKept(place(), local(), keptKey, true, [this] {
+          connectCompany();
+          return runSync(true);
+        }, mode, leaveOutLocal);
+      connectCompany();
+    }
+    return runSync(full);
+  }
+  Place place() { return {PgCluster::shared(), *routes.ingest, *aws, session, company()}; }
+  Local local() { return {prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}}; }
+
+  std::optional<QString> runSync(bool full) {
     SyncServiceDeps d;
     d.tally = tally.get();
     d.aws = aws.get();
@@ -131,6 +170,8 @@ class SyncedMediumBooks : public ApiFixture {
     return found;
   }
 
+  std::string keptKey;  // set by KeptSync
+  bool connected = false;
   QTemporaryDir dir;
   tally_standin::TallyStandin tallyStandin;
   cloud_standin::CloudRoutes routes;

@@ -10,6 +10,7 @@
 #include "services/tally/tally_xml_parser.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/voucher_prompt/prompt_compose.h"
 #include "screens/mobile/voucher_prompt/prompt_entry.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 #include "services/voucher_understanding/voucher_understanding.h"
@@ -20,6 +21,7 @@
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sales_bill/synced_books.h"
 #include "tests/support/scripted_dialogs.h"
 #include "utils/app_config.h"
 
@@ -59,7 +61,8 @@ class PromptBooks : public ApiFixture {
     session.device = QStringLiteral("pc-test-1");
     session.name = QStringLiteral("Office PC");
     PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases, voucher_queue"));
+    synced_books::clearTables(pg);  // the tables a sync left untouched are set aside for the next sync of the same books
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS voucher_queue"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));
@@ -79,18 +82,33 @@ class PromptBooks : public ApiFixture {
     to.stallLimit = std::chrono::milliseconds(5000);
     tally = std::make_unique<TallyService>(to);
     logger = std::make_unique<SyncLogger>(dir.filePath(QStringLiteral("synctime.md")));
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
-    EXPECT_TRUE(detail);
-    if (detail)
-      run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
-                                 QStringLiteral("me@example.com")));
   }
   ~PromptBooks() override {
     ApiClient::setInstance(nullptr);
     run(AppConfig::load());
   }
 
-  std::optional<QString> fullSync() {
+  // The company connected and the books synced in full; put back from the process's first such sync when
+  // this one starts from where that one did (see synced_books.h), a case that wrote to the books leaving
+  // the next one the clean books all the same.
+  std::optional<QString> fullSync(synced_books::Mode mode = synced_books::Mode::Once) {
+    const synced_books::Place place{PgCluster::shared(), *routes.ingest, *aws, session, qs(books.company.guid)};
+    const synced_books::Local local{prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}};
+    return synced_books::syncKept(place, local, "the prompt's medium books synced in full from the Tally stand-in", true,
+                                  [this] {
+                                    connectCompany();
+                                    return syncAll();
+                                  },
+                                  mode);
+  }
+  void connectCompany() {
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
+    EXPECT_TRUE(detail);
+    if (detail)
+      run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                 QStringLiteral("me@example.com")));
+  }
+  std::optional<QString> syncAll() {
     SyncServiceDeps d;
     d.tally = tally.get();
     d.aws = aws.get();
