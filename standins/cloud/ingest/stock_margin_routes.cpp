@@ -463,11 +463,18 @@ class PeriodBuilder {
   // The lines' costs at the items' rates, once every line is in; then the bills in bill order (unless each
   // part was put in it already).
   static void finish(PeriodLines& out_, bool ordered = false) {
+    cost(out_, out_.rates);
+    if (!ordered) order(out_);
+  }
+
+  // The lines' costs at the items' rates (by their GUIDs), from the bills: a part's own, before it is put
+  // after the others, or a whole period's.
+  static void cost(PeriodLines& out_, const std::unordered_map<std::string, Decimal>& rates) {
     std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID
     for (const BillLine& b : out_.bills) {
       auto [rated, unseen] = rateOf.try_emplace(b.itemGuid, nullptr);
       if (unseen)
-        if (const auto found = out_.rates.find(*b.itemGuid); found != out_.rates.end()) rated->second = &found->second;
+        if (const auto found = rates.find(*b.itemGuid); found != rates.end()) rated->second = &found->second;
       Line& l = out_.lines[b.line];
       if (!rated->second || !b.quantity) {
         ++l.uncosted;
@@ -477,7 +484,6 @@ class PeriodBuilder {
       l.margin += sign * (b.value - cost);
       l.cost += sign * cost;
     }
-    if (!ordered) order(out_);
   }
 
  private:
@@ -601,13 +607,34 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
     PeriodLines part;
     std::vector<stored_rows::HeldRows> held;  // its rows (and rates), freed once the answer is out
   };
+  // Each period's rates beside its parts, when they have connections of their own; each part then costs its
+  // own lines as soon as both are in, rather than the period's all after its last part.
+  struct Rates {
+    stored_rows::HeldRows held;
+    std::unordered_map<std::string, Decimal> byItem;
+  };
+  std::vector<std::shared_future<Rates>> rates;
+  size_t next = sides.size();
+  for (size_t k = 0; k < ratesAside; ++k) {
+    pg_conn* side = sides[--next]->conn;
+    rates.push_back(std::async(std::launch::async, [&company, &set, side, to = periods[k].second] {
+      const ReadTransaction beside(side);
+      command(side, set);
+      Rates r{stored_rows::HeldRows(side, kCostRatesSql, std::vector<std::string>{company, to}), {}};
+      r.held.each([&](const stored_rows::RowView& row) {
+        if (const auto d = decimalOf(std::string(row.text(1)))) r.byItem[std::string(row.text(0))] = *d;
+      });
+      return r;
+    }).share());
+  }
   std::vector<std::vector<std::future<Built>>> later(periods.size());
-  size_t next = 0;
+  next = 0;
   for (size_t k = 0; k < periods.size(); ++k)
     for (size_t i = k == 0 ? 1 : 0; i < parts[k].size(); ++i) {
       pg_conn* side = sides[next++]->conn;
       const Part& part = parts[k][i];
-      later[k].push_back(std::async(std::launch::async, [&company, &set, side, part] {
+      const std::shared_future<Rates> rated = k < rates.size() ? rates[k] : std::shared_future<Rates>();
+      later[k].push_back(std::async(std::launch::async, [&company, &set, side, part, rated] {
         const ReadTransaction beside(side);
         command(side, set);
         Built b;
@@ -616,32 +643,19 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
         PeriodBuilder built(b.part);
         b.held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
         PeriodBuilder::order(b.part);
+        if (rated.valid()) PeriodBuilder::cost(b.part, rated.get().byItem);
         return b;
       }));
     }
-  // Each period's rates beside its parts, when they have connections of their own.
-  std::vector<std::future<stored_rows::HeldRows>> rates;
-  for (size_t k = 0; k < ratesAside; ++k) {
-    pg_conn* side = sides[next++]->conn;
-    rates.push_back(std::async(std::launch::async, [&company, &set, side, to = periods[k].second] {
-      const ReadTransaction beside(side);
-      command(side, set);
-      return stored_rows::HeldRows(side, kCostRatesSql, std::vector<std::string>{company, to});
-    }));
-  }
   std::vector<std::deque<Built>> spent(periods.size());  // a deque: a part is moved no more once in
-  std::vector<std::vector<stored_rows::HeldRows>> ratesSpent(rates.size());
   const auto gather = [&](size_t k) {
     for (auto& f : later[k]) {
       Built& b = spent[k].emplace_back(f.get());
       PeriodBuilder::append(*outs[k], std::move(b.part));
       if (b.held.size() > 1) b.held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
     }
-    if (k < rates.size()) {
-      ratesSpent[k].push_back(rates[k].get());
-      ratesSpent[k].back().each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
-    }
-    PeriodBuilder::finish(*outs[k], true);
+    if (k < rates.size()) outs[k]->rates = rates[k].get().byItem;  // every part costed already
+    else PeriodBuilder::finish(*outs[k], true);
   };
   std::vector<std::future<void>> building;
   for (size_t k = 1; k < periods.size(); ++k) building.push_back(std::async(std::launch::async, gather, k));
@@ -650,11 +664,12 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   PeriodBuilder::order(*outs[0]);
   if (parts[0][0].rates)
     stored_rows::eachRow(conn, kCostRatesSql, {company, parts[0][0].to}, [&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
+  if (!rates.empty()) PeriodBuilder::cost(*outs[0], rates[0].get().byItem);  // the first part's alone, as yet
   gather(0);
   for (auto& b : building) b.get();
   // The parts' replies (megabytes each) and the first part's lookups are freed on a thread of their own
   // rather than before the answer.
-  std::thread([held = std::move(spent), rated = std::move(ratesSpent), first = std::move(first)] {}).detach();
+  std::thread([held = std::move(spent), rated = std::move(rates), first = std::move(first)] {}).detach();
 }
 
 // Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
