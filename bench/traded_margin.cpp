@@ -90,6 +90,23 @@
 // (their hashing 17-40, writing 23-37 in four runs; eight runs were no faster under that load), and the client's
 // read of the 19 MB reply some 60 more. (a) 1.22 and 1.20 times, (b) 4.1 ms, (c) 1.324 us a row, (d) 0.608 ms,
 // all met; comparisons read later 56.5 to 74.7 ms.
+// Then (31 December, night) with each line's customer and item numbered in its period as it is read, so a
+// comparison matches the two periods' keys by their letters once a key, not once a line (its hashing 22-25 ->
+// 9-13 ms); a cell's customer and item texts written once and copied into each cell naming them (writing
+// 32-35 -> 7-15 ms); the cells kept and sent as pieces, never joined or copied whole (19 MB copied three times
+// less); the items' effects summed by number; each part costing its own lines on its thread (the period's all
+// had waited for its last part). (d) the chart's marks drawn once into a kept image and copied while none
+// changes: the line's antialiased grid, segments and rings took 0.6 ms, the bars 0.1. Both builds one after
+// the other, the replies byte-identical (all fifteen dumps): main / this, (load 7.1 -> 6.6) a comparison with
+// both years unread 342.5 / 241.5 ms (min 339.0 / 232.9), with the earlier year unread 258.0 / 181.1, the
+// bills answer first of a period 223.8 / 213.5, (d) 0.610 / 0.032 ms; (load 6.6 -> 16 for main, 16 -> 24 for
+// this) 400.5 / 319.0 (min 353.3 / 289.4; NOT met on that run), 349.5 / 240.0, 253.3 / 249.2, (d) 0.613 /
+// 0.031; the other way round (this at load 13 -> 6, main at 6 -> 3) 185.8 (min 167.2) / 283.2 (min 245.8),
+// 149.5 / 218.1, 171.6 / 178.5, (d) 0.037 / 0.576. Of the first comparison, timed inside the stand-in at load
+// 6 to 8: the two years' read 100-195 ms (each part's query 44-145 ms with twelve at once, its build 7-37),
+// the cells 30-40 after it (was 70-75), the client's read of the 19 MB reply 25-40. The final code's other
+// figures (load 13 -> 6): (a) 1.71 and 1.16 times, (b) 1.9 ms, (c) 1.099 us a row, (d) 0.037 ms, all met;
+// comparisons read later 47.9 to 63.8 ms, bills 145.4, total 39.1, highest profit by bills 105.2 ms.
 //   bench_traded_margin   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

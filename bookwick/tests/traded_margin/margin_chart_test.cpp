@@ -4,6 +4,9 @@
 #include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "kits/report/chart_time_axis.h"
 
+#include <QImage>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -82,6 +85,72 @@ TEST(MarginChartGeometry, ColumnsOverflowAndMonthLabels) {
   EXPECT_DOUBLE_EQ(mc::columnWidth(358, 12, 1.3), 64 * 1.3);
   EXPECT_EQ(chartMonthLabelOfYmd(QStringLiteral("2024-04-01")), "Apr 24");
   EXPECT_EQ(chartMonthLabelOfYmd(QStringLiteral("20240401")), "Apr 24");
+}
+
+// The canvas keeps what it drew and copies it while nothing changes: after each change (its columns, line or
+// bars, zero, a colour, its width) it draws what drawing afresh gives, at a whole-pixel offset or not.
+TEST(MarginChartCanvas, KeptDrawingFollowsEveryChange) {
+  MarginTrendCanvas canvas;
+  KeyedListModel<ChartColumn>* model = mc::makeColumns(&canvas);
+  const auto columns = [](double lift) {
+    std::vector<ChartColumn> out;
+    for (int i = 0; i < 6; ++i) {
+      ChartColumn c;
+      c.key = QString::number(i);
+      c.start = 0.2;
+      c.end = std::min(1.0, 0.25 + 0.1 * i + lift);
+      c.value = i == 3 ? -40.0 : 100.0 * i;
+      c.present = i != 4;
+      out.push_back(c);
+    }
+    return out;
+  };
+  model->setRows(columns(0));
+  canvas.setColumns(model);
+  canvas.setZero(0.2);
+  canvas.setWidth(300);
+  canvas.setHeight(180);
+  canvas.setProperty("gridColor", QColor(Qt::gray));
+  canvas.setProperty("lineColor", QColor(Qt::darkBlue));
+  canvas.setProperty("cardColor", QColor(Qt::white));
+  canvas.setProperty("incomeColor", QColor(Qt::darkGreen));
+  canvas.setProperty("expenseColor", QColor(Qt::red));
+  const auto drawn = [&](bool kept, QPointF offset) {
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(offset);
+    if (kept) canvas.paint(&painter);
+    else canvas.drawMarks(&painter);
+    return image;
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"first drawing", [] {}},
+      {"unchanged", [&] { model->setRows(columns(0)); }},
+      {"a column's height", [&] { model->setRows(columns(0.05)); }},
+      {"one column fewer", [&] { auto c = columns(0.05); c.pop_back(); model->setRows(c); }},
+      {"bars", [&] { canvas.setBars(true); }},
+      {"zero", [&] { canvas.setZero(0.6); }},
+      {"income colour", [&] { canvas.setProperty("incomeColor", QColor(Qt::blue)); }},
+      {"line", [&] { canvas.setBars(false); }},
+      {"line colour", [&] { canvas.setProperty("lineColor", QColor(Qt::magenta)); }},
+      {"width", [&] { canvas.setWidth(240); }},
+  };
+  QImage before;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    const QImage now = drawn(true, QPointF(4, 3));
+    EXPECT_EQ(now, drawn(false, QPointF(4, 3)));
+    EXPECT_EQ(drawn(true, QPointF(4, 3)), now) << "drawn again unchanged";
+    EXPECT_EQ(drawn(true, QPointF(4.5, 3)), drawn(false, QPointF(4.5, 3))) << "half a pixel over";
+    if (std::string(c.change) == "unchanged") EXPECT_EQ(now, before);
+    else EXPECT_NE(now, before);
+    before = now;
+  }
 }
 
 }  // namespace margin_chart_test

@@ -295,6 +295,7 @@ struct Line {
   Paise cost = 0;               // the costed lines' goods cost
   int lines = 0, uncosted = 0;
   __int128 qty = 0;             // net quantity in millionths, signed as the value
+  std::uint32_t customerId = 0, itemId = 0;  // the customer's and item's keys numbered in the period (PeriodLines::names)
 };
 
 // A quantity in millionths.
@@ -332,6 +333,7 @@ struct PeriodLines {
   std::vector<Line> lines;
   std::vector<BillLine> bills;  // in bill order: by day, then number
   std::unordered_map<std::string, Decimal> rates;  // each item's cost rate as on the period's end, by its GUID
+  std::vector<std::string_view> names;  // the customers' and items' keys by the number the lines give them
   // What the lines and bills point at: one store for each part the period was read in (the parts' days never
   // meet, so a day's text is still kept once), moved whole so that nothing in them moves.
   std::deque<std::deque<std::string>> texts;
@@ -383,6 +385,7 @@ class PeriodBuilder {
       number_ = &texts_.emplace_back(number);
       party_ = names_.keep(partyName, texts_);
       customer_ = partyGuid.empty() ? party_ : names_.keep(partyGuid, texts_);
+      customerId_ = numberOf(customer_);
       last_[0] = *day_;
       last_[1] = partyGuid.empty() ? std::string_view() : std::string_view(*customer_);
       last_[2] = *party_;
@@ -395,6 +398,7 @@ class PeriodBuilder {
     if (!item.name || *item.name != itemName) {
       item.name = names_.keep(itemName, texts_);
       item.key = itemGuid.empty() ? item.name : guid;
+      item.number = numberOf(item.key);
     }
     BillLine& b = out_.bills.emplace_back();
     b.voucher = voucher_;
@@ -410,7 +414,11 @@ class PeriodBuilder {
     b.credit = !r.isNull(5);
     std::from_chars(value.data(), value.data() + value.size(), b.value);
     auto [it, fresh] = at_.try_emplace(At{day_, customer_, item.key}, out_.lines.size());
-    if (fresh) out_.lines.push_back({*day_, *customer_, *party_, *item.key, *item.name});
+    if (fresh) {
+      Line& made = out_.lines.emplace_back(Line{*day_, *customer_, *party_, *item.key, *item.name});
+      made.customerId = customerId_;
+      made.itemId = item.number;
+    }
     b.line = std::uint32_t(it->second);
     Line& l = out_.lines[it->second];
     const Paise sign = b.credit ? -1 : 1;
@@ -422,7 +430,21 @@ class PeriodBuilder {
   // Another part's lines, of later days, after these: its texts stay where they are.
   static void append(PeriodLines& out, PeriodLines&& part) {
     const std::uint32_t first = std::uint32_t(out.lines.size());
+    // The part's keys numbered as the period numbers them: a few thousand texts, not a line each.
+    std::unordered_map<std::string_view, std::uint32_t> known;
+    known.reserve(out.names.size() + part.names.size());
+    for (std::uint32_t i = 0; i < out.names.size(); ++i) known.emplace(out.names[i], i);
+    std::vector<std::uint32_t> renumbered(part.names.size());
+    for (size_t i = 0; i < part.names.size(); ++i) {
+      const auto [at, fresh] = known.try_emplace(part.names[i], std::uint32_t(out.names.size()));
+      if (fresh) out.names.push_back(part.names[i]);
+      renumbered[i] = at->second;
+    }
     out.lines.insert(out.lines.end(), part.lines.begin(), part.lines.end());
+    for (size_t i = first; i < out.lines.size(); ++i) {
+      out.lines[i].customerId = renumbered[out.lines[i].customerId];
+      out.lines[i].itemId = renumbered[out.lines[i].itemId];
+    }
     const size_t at = out.bills.size();
     out.bills.insert(out.bills.end(), std::make_move_iterator(part.bills.begin()), std::make_move_iterator(part.bills.end()));
     for (size_t i = at; i < out.bills.size(); ++i) out.bills[i].line += first;
@@ -441,11 +463,18 @@ class PeriodBuilder {
   // The lines' costs at the items' rates, once every line is in; then the bills in bill order (unless each
   // part was put in it already).
   static void finish(PeriodLines& out_, bool ordered = false) {
+    cost(out_, out_.rates);
+    if (!ordered) order(out_);
+  }
+
+  // The lines' costs at the items' rates (by their GUIDs), from the bills: a part's own, before it is put
+  // after the others, or a whole period's.
+  static void cost(PeriodLines& out_, const std::unordered_map<std::string, Decimal>& rates) {
     std::unordered_map<const std::string*, const Decimal*> rateOf;  // by the item's GUID
     for (const BillLine& b : out_.bills) {
       auto [rated, unseen] = rateOf.try_emplace(b.itemGuid, nullptr);
       if (unseen)
-        if (const auto found = out_.rates.find(*b.itemGuid); found != out_.rates.end()) rated->second = &found->second;
+        if (const auto found = rates.find(*b.itemGuid); found != rates.end()) rated->second = &found->second;
       Line& l = out_.lines[b.line];
       if (!rated->second || !b.quantity) {
         ++l.uncosted;
@@ -455,7 +484,6 @@ class PeriodBuilder {
       l.margin += sign * (b.value - cost);
       l.cost += sign * cost;
     }
-    if (!ordered) order(out_);
   }
 
  private:
@@ -473,7 +501,14 @@ class PeriodBuilder {
   struct Item {
     const std::string* key = nullptr;
     const std::string* name = nullptr;
+    std::uint32_t number = 0;  // its key's
   };
+  // A customer's or item's key numbered in the period's names, once per text kept.
+  std::uint32_t numberOf(const std::string* key) {
+    const auto [at, fresh] = numbers_.try_emplace(key, std::uint32_t(out_.names.size()));
+    if (fresh) out_.names.push_back(*key);
+    return at->second;
+  }
   struct At {
     const std::string *day, *customer, *item;
     bool operator==(const At&) const = default;
@@ -488,9 +523,11 @@ class PeriodBuilder {
   std::deque<std::string>& texts_;
   Kept days_, names_;
   std::unordered_map<const std::string*, Item> items_;  // by the item's GUID
+  std::unordered_map<const std::string*, std::uint32_t> numbers_;  // the keys' numbers in out_.names
   std::unordered_map<At, size_t, AtHash> at_;
   std::string_view last_[5];  // the last voucher's day, party GUID and name, GUID and number
   const std::string *day_ = nullptr, *voucher_ = nullptr, *number_ = nullptr, *party_ = nullptr, *customer_ = nullptr;
+  std::uint32_t customerId_ = 0;
 };
 
 // Periods' lines, each summed by day, customer and item in the order first met, and each as a bill line. Every
@@ -570,13 +607,34 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
     PeriodLines part;
     std::vector<stored_rows::HeldRows> held;  // its rows (and rates), freed once the answer is out
   };
+  // Each period's rates beside its parts, when they have connections of their own; each part then costs its
+  // own lines as soon as both are in, rather than the period's all after its last part.
+  struct Rates {
+    stored_rows::HeldRows held;
+    std::unordered_map<std::string, Decimal> byItem;
+  };
+  std::vector<std::shared_future<Rates>> rates;
+  size_t next = sides.size();
+  for (size_t k = 0; k < ratesAside; ++k) {
+    pg_conn* side = sides[--next]->conn;
+    rates.push_back(std::async(std::launch::async, [&company, &set, side, to = periods[k].second] {
+      const ReadTransaction beside(side);
+      command(side, set);
+      Rates r{stored_rows::HeldRows(side, kCostRatesSql, std::vector<std::string>{company, to}), {}};
+      r.held.each([&](const stored_rows::RowView& row) {
+        if (const auto d = decimalOf(std::string(row.text(1)))) r.byItem[std::string(row.text(0))] = *d;
+      });
+      return r;
+    }).share());
+  }
   std::vector<std::vector<std::future<Built>>> later(periods.size());
-  size_t next = 0;
+  next = 0;
   for (size_t k = 0; k < periods.size(); ++k)
     for (size_t i = k == 0 ? 1 : 0; i < parts[k].size(); ++i) {
       pg_conn* side = sides[next++]->conn;
       const Part& part = parts[k][i];
-      later[k].push_back(std::async(std::launch::async, [&company, &set, side, part] {
+      const std::shared_future<Rates> rated = k < rates.size() ? rates[k] : std::shared_future<Rates>();
+      later[k].push_back(std::async(std::launch::async, [&company, &set, side, part, rated] {
         const ReadTransaction beside(side);
         command(side, set);
         Built b;
@@ -585,32 +643,19 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
         PeriodBuilder built(b.part);
         b.held[0].each([&](const stored_rows::RowView& r) { built.add(r); });
         PeriodBuilder::order(b.part);
+        if (rated.valid()) PeriodBuilder::cost(b.part, rated.get().byItem);
         return b;
       }));
     }
-  // Each period's rates beside its parts, when they have connections of their own.
-  std::vector<std::future<stored_rows::HeldRows>> rates;
-  for (size_t k = 0; k < ratesAside; ++k) {
-    pg_conn* side = sides[next++]->conn;
-    rates.push_back(std::async(std::launch::async, [&company, &set, side, to = periods[k].second] {
-      const ReadTransaction beside(side);
-      command(side, set);
-      return stored_rows::HeldRows(side, kCostRatesSql, std::vector<std::string>{company, to});
-    }));
-  }
   std::vector<std::deque<Built>> spent(periods.size());  // a deque: a part is moved no more once in
-  std::vector<std::vector<stored_rows::HeldRows>> ratesSpent(rates.size());
   const auto gather = [&](size_t k) {
     for (auto& f : later[k]) {
       Built& b = spent[k].emplace_back(f.get());
       PeriodBuilder::append(*outs[k], std::move(b.part));
       if (b.held.size() > 1) b.held[1].each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
     }
-    if (k < rates.size()) {
-      ratesSpent[k].push_back(rates[k].get());
-      ratesSpent[k].back().each([&](const stored_rows::RowView& r) { readRates(r, *outs[k]); });
-    }
-    PeriodBuilder::finish(*outs[k], true);
+    if (k < rates.size()) outs[k]->rates = rates[k].get().byItem;  // every part costed already
+    else PeriodBuilder::finish(*outs[k], true);
   };
   std::vector<std::future<void>> building;
   for (size_t k = 1; k < periods.size(); ++k) building.push_back(std::async(std::launch::async, gather, k));
@@ -619,11 +664,12 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   PeriodBuilder::order(*outs[0]);
   if (parts[0][0].rates)
     stored_rows::eachRow(conn, kCostRatesSql, {company, parts[0][0].to}, [&](const stored_rows::RowView& r) { readRates(r, *outs[0]); });
+  if (!rates.empty()) PeriodBuilder::cost(*outs[0], rates[0].get().byItem);  // the first part's alone, as yet
   gather(0);
   for (auto& b : building) b.get();
   // The parts' replies (megabytes each) and the first part's lookups are freed on a thread of their own
   // rather than before the answer.
-  std::thread([held = std::move(spent), rated = std::move(ratesSpent), first = std::move(first)] {}).detach();
+  std::thread([held = std::move(spent), rated = std::move(rates), first = std::move(first)] {}).detach();
 }
 
 // Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
@@ -960,21 +1006,22 @@ void jsonText(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The cells' JSON list as pieces to be written one after another: a list of megabytes is never put together
+// but where it is sent.
+using CellsText = std::vector<std::string>;
+
 // The change of the margin from the earlier lines to the current ones by customer and item, those that
 // changed, ordered by customer then item key: a JSON list of the cells, each named as the first line of it
-// met names it.
-std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line>& current) {
-  // Customers and items numbered in the order of their keys: a period keeps each text once, so a text is
-  // found by where it lies, and by its letters only once per period.
+// met names it. `earlierKeys` and `currentKeys` are how many keys each period numbers (PeriodLines::names).
+CellsText changeCells(const std::vector<Line>& earlier, size_t earlierKeys, const std::vector<Line>& current, size_t currentKeys) {
+  // Customers and items numbered in the order of their keys: each period's numbers are matched by their
+  // letters once, so a line is found by its numbers alone.
   struct Keys {
     std::unordered_map<std::string_view, std::uint32_t> byText;
-    std::unordered_map<const char*, std::uint32_t> byPlace;
     std::vector<std::string_view> texts;
     std::uint32_t of(std::string_view t) {
-      if (const auto it = byPlace.find(t.data()); it != byPlace.end() && texts[it->second].size() == t.size()) return it->second;
       auto [it, fresh] = byText.try_emplace(t, std::uint32_t(texts.size()));
       if (fresh) texts.push_back(t);
-      byPlace[t.data()] = it->second;
       return it->second;
     }
     // Each number's place in key order.
@@ -1006,12 +1053,16 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
     while (places[i] && cells[places[i] - 1].key != key) i = (i + 1) & (capacity - 1);
     return i;
   };
+  constexpr std::uint32_t kUnmet = ~std::uint32_t(0);
   for (const auto* set : {&earlier, &current}) {
-    customers.byPlace.clear();  // another period's texts lie elsewhere
-    items.byPlace.clear();
     const bool now = set == &current;
+    std::vector<std::uint32_t> customerOf(now ? currentKeys : earlierKeys, kUnmet), itemOf(customerOf.size(), kUnmet);
     for (const Line& l : *set) {
-      const std::uint64_t key = std::uint64_t(customers.of(l.customer)) << 32 | items.of(l.item);
+      std::uint32_t& c = customerOf[l.customerId];
+      if (c == kUnmet) c = customers.of(l.customer);
+      std::uint32_t& i = itemOf[l.itemId];
+      if (i == kUnmet) i = items.of(l.item);
+      const std::uint64_t key = std::uint64_t(c) << 32 | i;
       const std::size_t at = slotOf(key);
       if (!places[at]) {
         cells.push_back({key, l.customer, l.customerName, l.item, l.itemName, 0});
@@ -1025,8 +1076,7 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
   std::erase_if(cells, [](const Cell& c) { return c.change == 0; });
   for (Cell& c : cells) c.key = std::uint64_t(customerRank[c.key >> 32]) << 32 | itemRank[c.key & 0xffffffffu];
   std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
-  // Written in runs at once, each on a thread of its own, then put together: a year against a year writes
-  // some twenty megabytes.
+  // Written in runs at once, each on a thread of its own: a year against a year writes some twenty megabytes.
   const size_t runs = std::clamp<size_t>(cells.size() / 4096, 1, 4);
   std::vector<std::string> texts(runs);
   const auto write = [&](size_t k) {
@@ -1036,18 +1086,41 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
     for (size_t i = begin; i < end; ++i)
       size += 100 + cells[i].customer.size() + cells[i].customerName.size() + cells[i].item.size() + cells[i].itemName.size();
     out.reserve(size);
+    // A cell's customer and item parts written once and copied into each cell that names them alike: the
+    // cells come by customer, and name a few hundred items.
+    std::string opening;  // up to the item's key
+    std::uint64_t openedFor = ~std::uint64_t(0);
+    std::string_view openedName;
+    struct Middle {
+      std::string text;  // from the item's key up to the change
+      std::string_view name;
+      bool made = false;
+    };
+    std::vector<Middle> middles(items.texts.size());
     for (size_t i = begin; i < end; ++i) {
       const Cell& c = cells[i];
       if (i > begin) out += ',';
-      out += "{\"customer_guid\":";
-      jsonText(out, c.customer);
-      out += ",\"customer_name\":";
-      jsonText(out, c.customerName);
-      out += ",\"item_guid\":";
-      jsonText(out, c.item);
-      out += ",\"item_name\":";
-      jsonText(out, c.itemName);
-      out += ",\"change\":\"";
+      if ((c.key >> 32) != openedFor || c.customerName != openedName) {
+        opening = "{\"customer_guid\":";
+        jsonText(opening, c.customer);
+        opening += ",\"customer_name\":";
+        jsonText(opening, c.customerName);
+        opening += ",\"item_guid\":";
+        openedFor = c.key >> 32;
+        openedName = c.customerName;
+      }
+      out += opening;
+      Middle& m = middles[c.key & 0xffffffffu];
+      if (!m.made || c.itemName != m.name) {
+        m.text.clear();
+        jsonText(m.text, c.item);
+        m.text += ",\"item_name\":";
+        jsonText(m.text, c.itemName);
+        m.text += ",\"change\":\"";
+        m.name = c.itemName;
+        m.made = true;
+      }
+      out += m.text;
       out += decimal(c.change);
       out += "\"}";
     }
@@ -1056,38 +1129,34 @@ std::string changeCells(const std::vector<Line>& earlier, const std::vector<Line
   for (size_t k = 1; k < runs; ++k) writing.push_back(std::async(std::launch::async, write, k));
   write(0);
   for (auto& w : writing) w.get();
-  std::size_t size = 2;
-  for (const std::string& t : texts) size += t.size() + 1;
-  std::string out = "[";
-  out.reserve(size);
-  for (const std::string& t : texts) {
+  CellsText out{"["};
+  for (std::string& t : texts) {
     if (t.empty()) continue;
-    if (out.size() > 1) out += ',';
-    out += t;
+    if (out.size() > 1) out.emplace_back(",");
+    out.push_back(std::move(t));
   }
-  out += ']';
-  std::thread([gone = std::move(texts)] {}).detach();
+  out.emplace_back("]");
   return out;
 }
 
 // The cells of two periods' lines of one item and customer (or all), kept for the comparison questions that
 // follow: each of them lists the same cells, and writing them is much of an answer's time.
-std::string keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPeriod, const std::shared_ptr<const PeriodLines>& currentPeriod,
-                            const std::vector<Line>& earlier, const std::vector<Line>& current, const std::string& item,
-                            const std::string& customer) {
+std::shared_ptr<const CellsText> keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPeriod,
+                                                 const std::shared_ptr<const PeriodLines>& currentPeriod, const std::vector<Line>& earlier,
+                                                 const std::vector<Line>& current, const std::string& item, const std::string& customer) {
   struct Kept {
     std::shared_ptr<const PeriodLines> earlier, current;  // held, so neither's place is another period's while kept
     std::string item, customer;
-    std::shared_ptr<const std::string> cells;
+    std::shared_ptr<const CellsText> cells;
   };
   static std::mutex mutex;
   static std::deque<Kept> kept;
   {
     std::lock_guard lock(mutex);
     for (const Kept& k : kept)
-      if (k.earlier == earlierPeriod && k.current == currentPeriod && k.item == item && k.customer == customer) return *k.cells;
+      if (k.earlier == earlierPeriod && k.current == currentPeriod && k.item == item && k.customer == customer) return k.cells;
   }
-  auto cells = std::make_shared<const std::string>(changeCells(earlier, current));
+  auto cells = std::make_shared<const CellsText>(changeCells(earlier, earlierPeriod->names.size(), current, currentPeriod->names.size()));
   std::lock_guard lock(mutex);
   if (kept.size() >= 2) {
     // What it held may be the last hold on two periods: freed on a thread of their own, as that takes long.
@@ -1095,7 +1164,7 @@ std::string keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPer
     kept.pop_front();
   }
   kept.push_back({earlierPeriod, currentPeriod, item, customer, cells});
-  return *cells;
+  return cells;
 }
 
 // The change of the margin between two periods split into what the items' quantities, their average sale
@@ -1103,22 +1172,37 @@ std::string keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPer
 // sales less the earlier sales at the current quantity, the cost effect likewise for the cost (down), and
 // the quantity effect the rest, so the three add up to the change. An item sold in one period only is all
 // quantity effect. An item with an uncosted line leaves the cost and quantity effects incomplete.
-void putEffects(Json& out, const std::vector<Line>& earlier, const std::vector<Line>& current) {
+void putEffects(Json& out, const std::vector<Line>& earlier, size_t earlierKeys, const std::vector<Line>& current, size_t currentKeys) {
   struct Side {
     Paise value = 0, cost = 0;
     __int128 qty = 0;
     int uncosted = 0;
+    std::string_view item;  // its key, once a line of it is met
+    bool met = false;
   };
   std::unordered_map<std::string_view, std::pair<Side, Side>> items;  // the effects add up in any order
   items.reserve(1024);
-  for (const auto* set : {&earlier, &current})
+  for (const auto* set : {&earlier, &current}) {
+    // Summed by the item's number in its period first, then matched by key: a few hundred items, not a line each.
+    std::vector<Side> byNumber(set == &earlier ? earlierKeys : currentKeys);
     for (const Line& l : *set) {
-      Side& side = set == &earlier ? items[l.item].first : items[l.item].second;
+      Side& side = byNumber[l.itemId];
+      side.item = l.item;
+      side.met = true;
       side.value += l.value;
       side.cost += l.cost;
       side.qty += l.qty;
       side.uncosted += l.uncosted;
     }
+    for (const Side& summed : byNumber)
+      if (summed.met) {
+        Side& side = set == &earlier ? items[summed.item].first : items[summed.item].second;
+        side.value += summed.value;
+        side.cost += summed.cost;
+        side.qty += summed.qty;
+        side.uncosted += summed.uncosted;
+      }
+  }
   // Half away from zero of a * b / c, c positive.
   const auto scaled = [](__int128 a, __int128 b, __int128 c) {
     const __int128 n = a * b;
@@ -1920,7 +2004,8 @@ void costedBill(std::string& out, const smr::BillLine& r, const smr::Decimal& ra
 
 // The answer; with `billsOut`, an answer that lists bills leaves them out and writes them there as a JSON list.
 // With `cellsOut`, a comparison's cells are written there as a JSON list, `cells` holding kCellsMark.
-Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr, std::string* cellsOut = nullptr) {
+Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr,
+                          std::shared_ptr<const smr::CellsText>* cellsOut = nullptr) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
   const StockMarginSwitches sw = smr::currentSwitches();
@@ -2001,14 +2086,16 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     }
     // The change by customer and item, by customer then item, written as text: a year against a year holds
     // some hundred thousand of them, and a map of each made most of the answer's time.
-    std::string cells = smr::keptChangeCells(periods[1], periods[0], earlier, lines, item, customer);
+    std::shared_ptr<const smr::CellsText> cells = smr::keptChangeCells(periods[1], periods[0], earlier, lines, item, customer);
     if (cellsOut) {
       *cellsOut = std::move(cells);
       out["cells"] = smr::kCellsMark;
     } else {
-      out["cells"] = Json::parse(cells);
+      std::string text;
+      for (const std::string& piece : *cells) text += piece;
+      out["cells"] = Json::parse(text);
     }
-    smr::putEffects(out, earlier, lines);
+    smr::putEffects(out, earlier, periods[1]->names.size(), lines, period->names.size());
     return out;
   }
   if (id == "stock.margin_monthly_trend") {
@@ -2259,14 +2346,24 @@ Json customerTradedMargin(pg_conn* conn, const Json& request) {
 }
 
 std::string customerTradedMarginText(pg_conn* conn, const Json& request) {
-  std::string bills, cells;
+  std::string bills;
+  std::shared_ptr<const smr::CellsText> cells;
   Json out = customerMarginAnswer(conn, request, &bills, &cells);
   applySwitches(out);
   std::string text = out.dump();
   if (const Json* mark = json::find(out, "cells"); mark && *mark == smr::kCellsMark) {
     // The cells in their place: no text of a string holds the mark's key and quote unescaped.
     const std::string marked = std::string("\"cells\":") + Json(smr::kCellsMark).dump();
-    if (const size_t at = text.find(marked); at != std::string::npos) text.replace(at + 8, marked.size() - 8, cells);
+    if (const size_t at = text.find(marked); at != std::string::npos && cells) {
+      size_t size = text.size() - (marked.size() - 8);
+      for (const std::string& piece : *cells) size += piece.size();
+      std::string whole;
+      whole.reserve(size);
+      whole.append(text, 0, at + 8);
+      for (const std::string& piece : *cells) whole += piece;
+      whole.append(text, at + marked.size());
+      text = std::move(whole);
+    }
   }
   if (!bills.empty()) {
     // The bills spliced in as the answer's last member.

@@ -125,7 +125,10 @@ namespace mc = margin_chart;
 
 MarginTrendCanvas::MarginTrendCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  connect(this, &MarginTrendCanvas::shapeChanged, this, [this] { update(); });
+  connect(this, &MarginTrendCanvas::shapeChanged, this, [this] {
+    stale_ = true;
+    update();
+  });
 }
 
 void MarginTrendCanvas::setBars(bool b) {
@@ -180,9 +183,32 @@ void MarginTrendCanvas::setZero(const QVariant& z) {
 }
 
 void MarginTrendCanvas::paint(QPainter* painter) {
+  if (marks_.empty()) return;
+  // Drawn once into an image of the strip and then only copied while nothing changes: antialiased strokes
+  // of the grid, the line and its rings take most of a millisecond. The copy is the same pixels only at a
+  // whole-pixel offset; scaled (a dense screen), the marks are drawn each time.
+  const QTransform at = painter->deviceTransform();
+  if (at.type() > QTransform::TxTranslate || at.dx() != std::floor(at.dx()) || at.dy() != std::floor(at.dy())) {
+    drawMarks(painter);
+    return;
+  }
+  // A margin round the box for what reaches past it (the grid's square caps).
+  constexpr int spill = 4;
+  if (stale_ || drawn_.isNull() || drawnWidth_ != width()) {
+    drawn_ = QImage(int(std::ceil(std::max(0.0, width()))) + 2 * spill, int(mc::kBox) + 2 * spill, QImage::Format_ARGB32_Premultiplied);
+    drawn_.fill(Qt::transparent);
+    QPainter into(&drawn_);
+    into.translate(spill, spill);
+    drawMarks(&into);
+    drawnWidth_ = width();
+    stale_ = false;
+  }
+  painter->drawImage(QPointF(-spill, -spill), drawn_);
+}
+
+void MarginTrendCanvas::drawMarks(QPainter* painter) const {
   const double w = width();
   const size_t n = marks_.size();
-  if (n == 0) return;
   painter->setRenderHint(QPainter::Antialiasing, true);
   if (!bars_) {
     const mc::LineShapes s = mc::lineShapes(marks_, zero_, w);

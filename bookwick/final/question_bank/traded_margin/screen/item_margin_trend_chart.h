@@ -8,6 +8,7 @@
 #include "kits/base/keyed_list_model.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -102,6 +103,8 @@ class MarginTrendCanvas : public QQuickPaintedItem {
     return margin_chart::overflows(available, periods, textScale);
   }
   void paint(QPainter* painter) override;
+  // The marks drawn afresh, as paint() draws them when nothing it drew before is kept.
+  void drawMarks(QPainter* painter) const;
 
  Q_SIGNALS:
   void shapeChanged();
@@ -112,4 +115,7 @@ class MarginTrendCanvas : public QQuickPaintedItem {
   std::vector<margin_chart::Mark> marks_;
   std::optional<double> zero_;
   QColor grid_, line_, card_, income_, expense_;
+  QImage drawn_;  // the marks as last drawn, at drawnWidth_; stale_ once any of them changes
+  double drawnWidth_ = 0;
+  bool stale_ = true;
 };
