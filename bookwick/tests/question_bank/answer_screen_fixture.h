@@ -49,10 +49,7 @@ class AnswerScreenCloud : public SalesBillCloud {
       uploadBooks(books, "the medium books of seed 11", true);
       return;
     }
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
-    uploadVouchers(books);
+    sendBooks(books, true);
   }
 
   // Two sales orders of a customer of the medium books, a month into the year: SO-1 supplied in full by two

@@ -62,31 +62,24 @@ class SalesBillCloud : public api_test::ApiFixture {
   }
   ~SalesBillCloud() override { ApiClient::setInstance(nullptr); }
 
-  void uploadMasters(const sb::Books& books) {
-    const QString co = qs(books.company.guid);
-    run(service->syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-  }
+  void uploadMasters(const sb::Books& books) { synced_books::sendMasters(*service, books); }
   // Every voucher of the books as the upload service sends them.
-  void uploadVouchers(const sb::Books& books) {
-    const QString co = qs(books.company.guid);
-    for (const std::string& batch : tally_render::voucherBatches(books, 150))
-      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-    run(service->resolveForeignKeys(co));
-  }
+  void uploadVouchers(const sb::Books& books) { synced_books::sendVouchers(*service, books); }
 
-  // The books' masters, their stock items when `items`, then every voucher, as a sync sends them (put back
-  // from the process's first upload of the same books when the store is untouched, see synced_books.h).
-  // `name` tells the books apart from any other this process uploads.
+  // The books' masters, their stock items when `items`, then every voucher, as a sync sends them.
+  void sendBooks(const sb::Books& books, bool items) {
+    company = qs(books.company.guid);
+    uploadMasters(books);
+    if (items) run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
+    uploadVouchers(books);
+  }
+  // As sendBooks, put back from the process's first upload of the same books when the store is untouched
+  // (see synced_books.h). `name` tells the books apart from any other this process uploads.
   void uploadBooks(const sb::Books& books, const std::string& name, bool items,
                    synced_books::Mode mode = synced_books::Mode::Once) {
     company = qs(books.company.guid);
-    synced_books::syncOnce(place(), name + (items ? ": masters, stock items, vouchers" : ": masters, vouchers"), false, [&] {
-      uploadMasters(books);
-      if (items) run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
-      uploadVouchers(books);
-    }, mode);
+    synced_books::syncOnce(place(), name + (items ? ": masters, stock items, vouchers" : ": masters, vouchers"), false,
+                           [&] { sendBooks(books, items); }, mode);
   }
 
   // The small books' masters and the four bills (put back from the process's first upload of them when the

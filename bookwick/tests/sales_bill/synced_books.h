@@ -268,18 +268,28 @@ enum class Mode {
   Restore,  // the copy; fails when there is none
 };
 
-// Runs `sync` (which uploads the books `key` names into the untouched store), or puts back what it left.
-// `vacuumed`: the sync ends with a "complete" state (the store then vacuums).
-// The books' masters, then every voucher in batches of 150, as a sync sends them.
-inline void sendMastersAndVouchers(AwsSyncService& service, const sample_books::Books& books) {
+// The books' masters (groups, voucher types, ledgers) as a sync sends them.
+inline void sendMasters(AwsSyncService& service, const sample_books::Books& books) {
   using testing_support::run;
   const QString co = QString::fromStdString(books.company.guid);
   run(service.syncGroupModels(TallyXmlParser::parseGroups(QString::fromStdString(tally_render::groups(books)), co), co));
   run(service.syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(QString::fromStdString(tally_render::voucherTypes(books))), co));
   run(service.syncLedgerModels(TallyXmlParser::parseLedgers(QString::fromStdString(tally_render::ledgers(books))), co));
+}
+
+// Every voucher of the books in batches of 150, then their references resolved.
+inline void sendVouchers(AwsSyncService& service, const sample_books::Books& books) {
+  using testing_support::run;
+  const QString co = QString::fromStdString(books.company.guid);
   for (const std::string& batch : tally_render::voucherBatches(books, 150))
     run(service.syncVoucherModels(TallyXmlParser::parseVouchers(QString::fromStdString(batch)), co));
   run(service.resolveForeignKeys(co));
+}
+
+// The books' masters, then every voucher, as a sync sends them.
+inline void sendMastersAndVouchers(AwsSyncService& service, const sample_books::Books& books) {
+  sendMasters(service, books);
+  sendVouchers(service, books);
 }
 
 // The books' name with who sent them and the store's lease: a copy is only put back under all of them.
@@ -288,6 +298,8 @@ inline std::string keyOf(const Place& at, const std::string& key) {
          '\n' + std::to_string(at.cloud.store ? at.cloud.store->leaseSeconds() : 0);
 }
 
+// Runs `sync` (which uploads the books `key` names into the untouched store), or puts back what it left.
+// `vacuumed`: the sync ends with a "complete" state (the store then vacuums).
 inline void syncOnce(const Place& at, const std::string& key, bool vacuumed, const std::function<void()>& sync,
                      Mode mode = Mode::Once, const QString& leaveOut = QString()) {
   if (mode == Mode::Once && !enabled()) {
