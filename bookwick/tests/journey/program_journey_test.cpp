@@ -48,6 +48,7 @@
 
 #include <QPointer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
@@ -482,11 +483,14 @@ class JourneyWalk : public JourneyFixture {
     }
     return out;
   }
-  // This part's share of them: the first or the second half.
+  // This part's share of them: the first part walks the shell's periods too, which take about as long as
+  // half the screens it would otherwise walk, so it takes fewer; the third walks none.
   static QStringList partIds(int part) {
     const QStringList all = walkedIds();
-    const qsizetype half = (all.size() + 1) / 2;
-    return part == 1 ? all.mid(0, half) : all.mid(half);
+    const qsizetype first = all.size() * 3 / 10;
+    if (part == 1) return all.mid(0, first);
+    if (part == 2) return all.mid(first);
+    return {};
   }
 
   void walkScreens(const QStringList& ids, Problems& p) {
@@ -602,7 +606,7 @@ class JourneyWalk : public JourneyFixture {
   // `walked`: the screen ids this part opened, whose placeholders must all be met.
   void judge(const QString& setting, const Problems& p, const QStringList& walked) {
     QStringList periodsOn;
-    if (walkPart() == 2) periodsOn << QStringLiteral("screen ") + ScreenIds::finalQuestionBank;
+    if (walkPart() == 3) periodsOn << QStringLiteral("screen ") + ScreenIds::finalQuestionBank;
     if (AppInfo::isPhone() && walkPart() == 1) periodsOn << QStringLiteral("shell");
     if (!AppInfo::isPhone() && walked.contains(ScreenIds::dashboard)) periodsOn << QStringLiteral("screen ") + ScreenIds::dashboard;
     for (const QString& where : periodsOn)
@@ -674,9 +678,19 @@ class JourneyWalk : public JourneyFixture {
 
   std::set<QString> presetPages;  // where the periods were walked
 
-  // Which half of the walk this process runs (its own sign-up and sync each): 1 the shell, its periods and
-  // the first half of the screens; 2 the rest of the screens and every question.
-  static int walkPart() { return qEnvironmentVariableIntValue("VELMORA_JOURNEY_PART") == 2 ? 2 : 1; }
+  // Where a part's time goes, printed with its lines.
+  QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+  void lap(const char* what) {
+    std::printf("journey: %s by %.1f s\n", what, clock.elapsed() / 1000.0);
+    std::fflush(stdout);
+  }
+
+  // Which part of the walk this process runs (its own sign-up and sync each): 1 the shell, its periods and
+  // the first share of the screens; 2 the rest of the screens; 3 the Question Bank's periods and every question.
+  static int walkPart() {
+    const int part = qEnvironmentVariableIntValue("VELMORA_JOURNEY_PART");
+    return part == 2 || part == 3 ? part : 1;
+  }
 
   OnboardingFlowState* flow() const { return stateOf<OnboardingFlowState>(); }
   bool onStep(OnbStep::Value step, int ms = 20000) {
@@ -752,6 +766,7 @@ TEST_F(JourneyWalk, Desktop) {
     p.lines << QStringLiteral("shell: the company chip says \"%1\"").arg(textOf(QStringLiteral("chipButtonLabel")));
   ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
 
+  lap("sign-up and sync");
   run(FontScaleNotifier::instance().setScale(1.3));
   harness->settleLayout();
   const int part = walkPart();
@@ -761,10 +776,14 @@ TEST_F(JourneyWalk, Desktop) {
     noDashesOnTheHome(QStringLiteral("shell"), p);
     walkPresets(QStringLiteral("shell"), p);
   }
+  lap("the shell");
   walkScreens(ids, p);
-  if (part == 2) {
+  lap("the screens");
+  if (part == 3) {
     walkQuestionBankPeriods(p);
+    lap("the Question Bank's periods");
     walkQuestions(p);
+    lap("the questions");
   }
   judge(QStringLiteral("desktop"), p, ids);
 }
@@ -857,6 +876,7 @@ TEST_F(JourneyWalk, Phone) {
     p.lines << QStringLiteral("shell: the synced company is not selected");
   ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
 
+  lap("sign-up and sync");
   run(FontScaleNotifier::instance().setScale(1.3));
   harness->settleLayout();
   const int part = walkPart();
@@ -866,10 +886,14 @@ TEST_F(JourneyWalk, Phone) {
     noDashesOnTheHome(QStringLiteral("shell"), p);
     walkPresets(QStringLiteral("shell"), p);
   }
+  lap("the shell");
   walkScreens(ids, p);
-  if (part == 2) {
+  lap("the screens");
+  if (part == 3) {
     walkQuestionBankPeriods(p);
+    lap("the Question Bank's periods");
     walkQuestions(p);
+    lap("the questions");
   }
   judge(QStringLiteral("phone"), p, ids);
 }
@@ -893,9 +917,11 @@ void walkAlone(const char* setting, int part) {
   if (out.contains(QLatin1String("[  SKIPPED ]"))) GTEST_SKIP() << out.section(QStringLiteral("Skipped"), 1).left(400).toStdString();
 }
 
-TEST(ProgramJourney, DesktopFirstHalf) { walkAlone("Desktop", 1); }
-TEST(ProgramJourney, DesktopSecondHalf) { walkAlone("Desktop", 2); }
-TEST(ProgramJourney, PhoneFirstHalf) { walkAlone("Phone", 1); }
-TEST(ProgramJourney, PhoneSecondHalf) { walkAlone("Phone", 2); }
+TEST(ProgramJourney, DesktopFirstPart) { walkAlone("Desktop", 1); }
+TEST(ProgramJourney, DesktopSecondPart) { walkAlone("Desktop", 2); }
+TEST(ProgramJourney, DesktopThirdPart) { walkAlone("Desktop", 3); }
+TEST(ProgramJourney, PhoneFirstPart) { walkAlone("Phone", 1); }
+TEST(ProgramJourney, PhoneSecondPart) { walkAlone("Phone", 2); }
+TEST(ProgramJourney, PhoneThirdPart) { walkAlone("Phone", 3); }
 
 }  // namespace program_journey_test
