@@ -21,6 +21,7 @@
 #include "platform/preferences_store.h"
 #include "services/api/cloud_session.h"
 #include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/pg/pg_cluster.h"
@@ -267,6 +268,16 @@ enum class Mode {
   Fresh,    // a real sync, kept in place of any copy
   Restore,  // the copy; fails when there is none
 };
+
+// The company's models as Tally gives them, sent to the cloud: what a sync's company step does first.
+inline void connectCompany(TallyService& tally, AwsSyncService& service, const QString& companyName) {
+  using testing_support::run;
+  const auto detail = TallyXmlParser::parseCompanyDetail(run(tally.getCompanyDetail(companyName)));
+  EXPECT_TRUE(detail);
+  if (detail)
+    run(service.syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                  QStringLiteral("me@example.com")));
+}
 
 // The books' masters (groups, voucher types, ledgers) as a sync sends them.
 inline void sendMasters(AwsSyncService& service, const sample_books::Books& books) {

@@ -90,11 +90,7 @@ class SyncedMediumBooks : public ApiFixture {
     logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
   }
   // The company's models, read from Tally and sent to the cloud.
-  void connectCompany() {
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(text(books().company.name))));
-    EXPECT_TRUE(detail);
-    if (detail) run(aws->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"me@example.com"_s));
-  }
+  void connectCompany() { synced_books::connectCompany(*tally, *aws, text(books().company.name)); }
 
  protected:
   ~SyncedMediumBooks() override {

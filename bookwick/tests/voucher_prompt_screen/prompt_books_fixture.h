@@ -101,13 +101,7 @@ class PromptBooks : public ApiFixture {
                                   },
                                   mode);
   }
-  void connectCompany() {
-    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(qs(books.company.name))));
-    EXPECT_TRUE(detail);
-    if (detail)
-      run(aws->syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
-                                 QStringLiteral("me@example.com")));
-  }
+  void connectCompany() { synced_books::connectCompany(*tally, *aws, qs(books.company.name)); }
   std::optional<QString> syncAll() {
     SyncServiceDeps d;
     d.tally = tally.get();
