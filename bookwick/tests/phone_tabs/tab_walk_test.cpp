@@ -6,10 +6,16 @@
 #include "screens/shell/app_shell_state.h"
 #include "tab_bar_fixture.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <dlfcn.h>
+#include <optional>
 #include <vector>
 
 namespace tab_walk_test {
@@ -36,6 +42,53 @@ QString nameOf(QQuickItem* item) {
   return QStringLiteral("(unnamed)");
 }
 
+// How many milliseconds until the main loop has work (0: now; -1: nothing scheduled), read from the loop's own
+// schedule: posted events, due timers, the timers behind co_await and QTimer::singleShot, animation ticks.
+// Qt runs the main thread on GLib's default context here; nullopt where it does not (the walk then waits its
+// whole time). One non-blocking turn of the loop: it runs what is ready, as processEvents would.
+std::optional<int> msUntilLoopWork() {
+  struct PollFd {  // GPollFD
+    int fd;
+    unsigned short events;
+    unsigned short revents;
+  };
+  using Acquire = int (*)(void*);
+  using Release = void (*)(void*);
+  using Prepare = int (*)(void*, int*);
+  using Query = int (*)(void*, int, int*, PollFd*, int);
+  using Check = int (*)(void*, int, PollFd*, int);
+  using Dispatch = void (*)(void*);
+  static const bool onGlib = [] {
+    const QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    return d && QByteArray(d->metaObject()->className()).contains("Glib");
+  }();
+  static void* const context = [] {
+    auto defaultContext = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+    return defaultContext ? defaultContext() : nullptr;
+  }();
+  static const auto acquire = reinterpret_cast<Acquire>(dlsym(RTLD_DEFAULT, "g_main_context_acquire"));
+  static const auto release = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "g_main_context_release"));
+  static const auto prepare = reinterpret_cast<Prepare>(dlsym(RTLD_DEFAULT, "g_main_context_prepare"));
+  static const auto query = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "g_main_context_query"));
+  static const auto check = reinterpret_cast<Check>(dlsym(RTLD_DEFAULT, "g_main_context_check"));
+  static const auto dispatch = reinterpret_cast<Dispatch>(dlsym(RTLD_DEFAULT, "g_main_context_dispatch"));
+  if (!onGlib || !context || !acquire || !release || !prepare || !query || !check || !dispatch) return std::nullopt;
+  if (!acquire(context)) return 0;
+  int priority = 0;
+  const bool ready = prepare(context, &priority) != 0;
+  int timeout = -1;
+  std::vector<PollFd> fds(64);
+  int count = query(context, priority, &timeout, fds.data(), int(fds.size()));
+  if (count > int(fds.size())) {
+    fds.resize(std::size_t(count));
+    count = query(context, priority, &timeout, fds.data(), count);
+  }
+  for (PollFd& fd : fds) fd.revents = 0;  // no poll: only what is ready without one runs
+  if (check(context, priority, fds.data(), count)) dispatch(context);
+  release(context);
+  return ready ? 0 : timeout;
+}
+
 // Links that leave the app are only counted here: nothing opens outside.
 class CountingLauncher final : public UrlLauncher {
  public:
@@ -59,6 +112,28 @@ class TabWalkTest : public TabBarFixture {
   }
   CountingLauncher links;
 
+  // Runs the loop until a page is pushed over `depth` or a sheet opens (one may open only after a read, as
+  // the period picker does), or until nothing the tap started can still open one: no pooled read running
+  // and no event or timer due within the wait. Without a view of the loop's schedule it waits all `ms`.
+  void waitForOpening(int depth, int ms) {
+    const auto opened = [&] { return Navigator::instance().depth() > depth || openModalCount() > 0; };
+    const QDeadlineTimer deadline(ms);
+    int quiet = 0;
+    while (!opened() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      if (opened()) return;
+      const std::optional<int> next = msUntilLoopWork();
+      const bool pending = !next || QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                           (*next >= 0 && *next <= deadline.remainingTime());
+      if (pending) {
+        quiet = 0;
+        QThread::msleep(1);
+      } else if (++quiet >= 3) {
+        return;
+      }
+    }
+  }
+
   // Taps each control of `area` in turn; a control that pushes a page must land on one with a back
   // control, and Escape must bring the shell back on the same tab. Gives how many pushed a page.
   int walk(const QString& area, int tab) {
@@ -79,7 +154,7 @@ class TabWalkTest : public TabBarFixture {
       QMetaObject::invokeMethod(control, "tapped");
       // A page is pushed or a sheet opens (one may open only after a read, as the period picker does);
       // a control that does neither has the whole wait to show it.
-      waitFor([&] { return Navigator::instance().depth() > depth || openModalCount() > 0; }, 900);
+      waitForOpening(depth, 900);
       harness->settle();
       if (Navigator::instance().depth() > depth) {
         ++pushed;
