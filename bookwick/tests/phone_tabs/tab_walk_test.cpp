@@ -9,6 +9,9 @@
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -46,7 +49,7 @@ QString nameOf(QQuickItem* item) {
 // schedule: posted events, due timers, the timers behind co_await and QTimer::singleShot, animation ticks.
 // Qt runs the main thread on GLib's default context here; nullopt where it does not (the walk then waits its
 // whole time). One non-blocking turn of the loop: it runs what is ready, as processEvents would.
-std::optional<int> msUntilLoopWork() {
+std::optional<int> msUntilLoopWork(const QList<QObject*>& ignoring = {}) {
   struct PollFd {  // GPollFD
     int fd;
     unsigned short events;
@@ -73,6 +76,19 @@ std::optional<int> msUntilLoopWork() {
   static const auto check = reinterpret_cast<Check>(dlsym(RTLD_DEFAULT, "g_main_context_check"));
   static const auto dispatch = reinterpret_cast<Dispatch>(dlsym(RTLD_DEFAULT, "g_main_context_dispatch"));
   if (!onGlib || !context || !acquire || !release || !prepare || !query || !check || !dispatch) return std::nullopt;
+  // Timers of `ignoring` (the frame clock) are set aside for the look and put back after it.
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QList<std::pair<QObject*, QList<QAbstractEventDispatcher::TimerInfo>>> setAside;
+  for (QObject* o : ignoring) {
+    const auto timers = dispatcher->registeredTimers(o);
+    if (timers.isEmpty()) continue;
+    dispatcher->unregisterTimers(o);
+    setAside.append({o, timers});
+  }
+  const auto putBack = qScopeGuard([&] {
+    for (const auto& [o, timers] : setAside)
+      for (const auto& t : timers) dispatcher->registerTimer(t.timerId, t.interval, t.timerType, o);
+  });
   if (!acquire(context)) return 0;
   int priority = 0;
   const bool ready = prepare(context, &priority) != 0;
@@ -88,6 +104,39 @@ std::optional<int> msUntilLoopWork() {
   release(context);
   return ready ? 0 : timeout;
 }
+
+// Whether something under `window` moves that could still end in an opening: a QML timer, or a finite
+// animation or transition (its finished handler may open one). Endless ones (a loading tile's spinner) cannot.
+bool finiteMotion(QQuickWindow* window) {
+  constexpr int kInfinite = -1;  // Animation.Infinite
+  std::vector<QObject*> pending{window->contentItem()};
+  QSet<QObject*> seen;
+  while (!pending.empty()) {
+    QObject* o = pending.back();
+    pending.pop_back();
+    if (seen.contains(o)) continue;
+    seen.insert(o);
+    if (o->inherits("QQmlTimer") && o->property("running").toBool()) return true;
+    if (o->inherits("QQuickTransition") && o->property("running").toBool()) return true;
+    if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool() &&
+        o->property("loops").toInt() != kInfinite && !o->parent()->inherits("QQuickAbstractAnimation"))
+      return true;
+    for (QObject* child : o->children()) pending.push_back(child);
+    if (auto* item = qobject_cast<QQuickItem*>(o))
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+  }
+  return false;
+}
+
+// Notes the animation clock (the driver whose timer ticks the frames) the first time it ticks.
+class FrameClockWatch final : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!driver && e->type() == QEvent::Timer && o->inherits("QAnimationDriver")) driver = o;
+    return false;
+  }
+  QPointer<QObject> driver;
+};
 
 // Links that leave the app are only counted here: nothing opens outside.
 class CountingLauncher final : public UrlLauncher {
@@ -105,16 +154,28 @@ class TabWalkTest : public TabBarFixture {
     TabBarFixture::SetUp();
     registerAccountScreens();  // the profile's devices and account pages, as the program has them
     UrlLauncher::setInstance(&links);
+    qApp->installEventFilter(&frames);
   }
   void TearDown() override {
+    qApp->removeEventFilter(&frames);
     TabBarFixture::TearDown();
     UrlLauncher::setInstance(nullptr);
   }
   CountingLauncher links;
+  FrameClockWatch frames;
+
+  // The objects whose timers drive frames: the animation clock and the window's update request.
+  QList<QObject*> frameClock() const {
+    QList<QObject*> out{harness->window()};
+    if (frames.driver) out << frames.driver.data();
+    return out;
+  }
 
   // Runs the loop until a page is pushed over `depth` or a sheet opens (one may open only after a read, as
   // the period picker does), or until nothing the tap started can still open one: no pooled read running
-  // and no event or timer due within the wait. Without a view of the loop's schedule it waits all `ms`.
+  // and no event or timer due within the wait. While only endless animations run (a loading tile's spinner),
+  // the frame clock's own timers are left out of that look: they are always due and hide every other timer.
+  // Without a view of the loop's schedule it waits all `ms`.
   void waitForOpening(int depth, int ms) {
     const auto opened = [&] { return Navigator::instance().depth() > depth || openModalCount() > 0; };
     const QDeadlineTimer deadline(ms);
@@ -122,8 +183,9 @@ class TabWalkTest : public TabBarFixture {
     while (!opened() && !deadline.hasExpired()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       if (opened()) return;
-      const std::optional<int> next = msUntilLoopWork();
-      const bool pending = !next || QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+      const bool motion = finiteMotion(harness->window());
+      const std::optional<int> next = msUntilLoopWork(motion ? QList<QObject*>() : frameClock());
+      const bool pending = motion || !next || QThreadPool::globalInstance()->activeThreadCount() > 0 ||
                            (*next >= 0 && *next <= deadline.remainingTime());
       if (pending) {
         quiet = 0;
