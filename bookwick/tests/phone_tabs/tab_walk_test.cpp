@@ -17,9 +17,11 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
-#include <dlfcn.h>
 #include <optional>
 #include <vector>
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
 
 namespace tab_walk_test {
 
@@ -50,6 +52,10 @@ QString nameOf(QQuickItem* item) {
 // Qt runs the main thread on GLib's default context here; nullopt where it does not (the walk then waits its
 // whole time). One non-blocking turn of the loop: it runs what is ready, as processEvents would.
 std::optional<int> msUntilLoopWork(const QList<QObject*>& ignoring = {}) {
+#ifndef Q_OS_UNIX
+  Q_UNUSED(ignoring);
+  return std::nullopt;
+#else
   struct PollFd {  // GPollFD
     int fd;
     unsigned short events;
@@ -103,6 +109,7 @@ std::optional<int> msUntilLoopWork(const QList<QObject*>& ignoring = {}) {
   if (check(context, priority, fds.data(), count)) dispatch(context);
   release(context);
   return ready ? 0 : timeout;
+#endif
 }
 
 // Whether something under `window` moves that could still end in an opening: a QML timer, or a finite
