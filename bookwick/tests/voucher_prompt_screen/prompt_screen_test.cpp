@@ -44,6 +44,8 @@ class PromptOnScreen : public WizardScreen {
   PromptQueueStatus ackStatus = PromptQueueStatus::queued;
 
   PromptOnScreen() {
+    // The prompt's sheets, fades and spinners run on the harness's animation clock.
+    harness.stepAnimations();
     registerVoucherPromptScreens();
     masters = invoiceMasters();
     userText = userRecord(42);
