@@ -12,6 +12,9 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <algorithm>
+#include <QAnimationDriver>
+#include <QBasicTimer>
+#include <QTimerEvent>
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
@@ -32,12 +35,52 @@ void captureMessages(QtMsgType type, const QMessageLogContext& ctx, const QStrin
 }
 }  // namespace
 
+// Animation time that moves a frame at each tick rather than with the wall clock. The timer ticks
+// faster than frames come on a screen, so a wait that polls (a sheet closed) sees its animation end
+// sooner too; the settles tick it themselves.
+class SteppedAnimationDriver final : public QAnimationDriver {
+ public:
+  static constexpr int kFrameMs = 16;
+
+  qint64 elapsed() const override { return now_; }
+  void step() {
+    if (!isRunning()) return;
+    now_ += kFrameMs;
+    advance();
+  }
+
+ protected:
+  void start() override {
+    now_ = 0;  // the unified timer adds this to where it stood when the driver started
+    QAnimationDriver::start();
+    ticker_.start(kTickMs, Qt::PreciseTimer, this);
+  }
+  void stop() override {
+    ticker_.stop();
+    QAnimationDriver::stop();
+  }
+  void timerEvent(QTimerEvent* e) override {
+    if (e->timerId() == ticker_.timerId()) step();
+  }
+
+ private:
+  static constexpr int kTickMs = 4;
+  qint64 now_ = 0;
+  QBasicTimer ticker_;
+};
+
+namespace {
+// One driver serves the process at a time: a harness made while another steps shares its driver.
+SteppedAnimationDriver* g_stepper = nullptr;
+}  // namespace
+
 struct QmlHarness::Impl {
   QQmlEngine engine;
   QStringList warnings;
   std::unique_ptr<QObject> root;
   std::unique_ptr<QQuickWindow> ownWindow;
   QQuickWindow* window = nullptr;
+  std::unique_ptr<SteppedAnimationDriver> stepper;
 };
 
 QmlHarness::QmlHarness() : d(std::make_unique<Impl>()) {
@@ -62,6 +105,10 @@ QmlHarness::~QmlHarness() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   d->ownWindow.reset();
   QCoreApplication::processEvents();
+  if (d->stepper) {
+    d->stepper->uninstall();
+    g_stepper = nullptr;
+  }
   QStringList left;
   {
     QMutexLocker lock(&g_mutex);
@@ -76,6 +123,13 @@ QmlHarness::~QmlHarness() {
 }
 
 QQmlEngine& QmlHarness::engine() { return d->engine; }
+
+void QmlHarness::stepAnimations() {
+  if (g_stepper) return;
+  d->stepper = std::make_unique<SteppedAnimationDriver>();
+  d->stepper->install();
+  g_stepper = d->stepper.get();
+}
 
 QObject* QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties, QSize size) {
   return load(url, initialProperties, size, {});
@@ -129,6 +183,18 @@ QObject* QmlHarness::find(const QString& objectName) const {
 }
 
 void QmlHarness::settle(int ms) {
+  if (g_stepper) {
+    // A frame of animation time per turn; the pause lets what works off the GUI thread (an image read)
+    // come in, as it would during a wait of `ms`.
+    for (int frames = std::max(1, (ms + SteppedAnimationDriver::kFrameMs - 1) / SteppedAnimationDriver::kFrameMs);
+         frames > 0; --frames) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      g_stepper->step();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(1);
+    }
+    return;
+  }
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) {

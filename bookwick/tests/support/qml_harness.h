@@ -28,7 +28,12 @@ class QmlHarness {
   QQuickWindow* window() const;
   QObject* root() const;
   QObject* find(const QString& objectName) const;
-  // Lets bindings, layout and rendering settle.
+  // From here on, for the harness's life, animations run on a test clock: it moves a frame's time each
+  // time the event loop ticks it, and the settles below spend animation time rather than wall time, so a
+  // 250 ms sheet opens in a few turns of the loop whatever the machine's load. Call it before load().
+  // The screen's own timers and sleeps still run on the real clock.
+  void stepAnimations();
+  // Lets bindings, layout and rendering settle: `ms` of wall time, or of animation time once stepped.
   void settle(int ms = 50);
   // Runs the event loop until the window has laid out every item waiting for it and what that queued
   // (a Qt.callLater, a changed model) has run: however slowly the machine runs. False at the time-out.

@@ -7,6 +7,7 @@
 #include "screens/mobile/voucher_prompt/tally_voucher_view.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screens.h"
 #include "services/voucher_voice_input/voucher_voice_input.h"
+#include "tests/support/skip_ahead_clock.h"
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
 #include "tests/voucher_voice_input/scripted_recogniser.h"
 #include "tests/voucher_wizard/wizard_screen_fixture.h"
@@ -37,6 +38,8 @@ QString userRecord(std::int64_t id) {
 
 class PromptOnScreen : public WizardScreen {
  protected:
+  SkipAheadClock clock;
+  ScopedClock scopedClock{clock};
   ScriptedReading reading;
   std::optional<AccountMembership> membership = AccountMembership(
       QStringLiteral("acc-1"), QStringLiteral("Asha Books"), QStringLiteral("asha@example.in"), QStringLiteral("owner"));
@@ -44,6 +47,8 @@ class PromptOnScreen : public WizardScreen {
   PromptQueueStatus ackStatus = PromptQueueStatus::queued;
 
   PromptOnScreen() {
+    // The prompt's sheets, fades and spinners run on the harness's animation clock.
+    harness.stepAnimations();
     registerVoucherPromptScreens();
     masters = invoiceMasters();
     userText = userRecord(42);
@@ -79,9 +84,12 @@ class PromptOnScreen : public WizardScreen {
   }
   // The bar ignores taps, and draws itself so, for a moment after the view changes; so does the post
   // check's Post after it opens.
+  // A wait for them jumps the clock to their end rather than spending it.
   bool calm() override {
     VoucherPromptScreenState* p = prompt();
-    return !p || (!p->settling() && (!p->sheets()->postOpen() || p->sheets()->postArmed()));
+    const bool still = !p || (!p->settling() && (!p->sheets()->postOpen() || p->sheets()->postArmed()));
+    if (!still) clock.skipToNext(std::chrono::milliseconds(200));
+    return still;
   }
   // A reading, the microphone and the after stage's current step each run a spinner.
   bool spinning() override {
