@@ -134,6 +134,8 @@ class SyncRunStandinTest : public ApiFixture {
     PgCluster& pg = PgCluster::shared();
     pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    // No case here reads through the plans the vacuum after a completed sync is for.
+    store->setVacuumOnComplete(false);
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", u"owner@example.com"_s);  // the signed-in owner of ws-1
     cloud->store = store.get();
