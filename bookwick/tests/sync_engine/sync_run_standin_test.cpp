@@ -18,6 +18,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sync_engine/kept_on_disk.h"
 #include "utils/app_config.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,15 @@ class SyncRunStandinTest : public ApiFixture {
     } catch (const std::exception& e) {
       return errorText(e);
     }
+  }
+  // A full run that only sets a case up, from the state the fixture starts in: the first process to run it
+  // keeps what it left on disk and the others put that back (kept_on_disk.h).
+  std::optional<QString> fullSyncKept() {
+    const synced_books::Place place{PgCluster::shared(), *cloud, *aws, session, text(books.company.guid)};
+    const synced_books::Local local{prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}};
+    const bool medium = &books == &booksOf(sb::Size::Medium);
+    return kept_on_disk::fullSync(place, local, medium ? "the sync run tests' medium books" : "the sync run tests' small books",
+                                  false, [this] { return fullSync(); });
   }
   std::optional<QString> incremental(SyncCounts* out = nullptr) {
     SyncService s = makeService();
@@ -1168,13 +1178,13 @@ sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
   return b;
 }
 
-// The kill points are dealt out to a few slices, each after a full run of its own, so they run side by side: slice
+// The kill points are dealt out to a few slices, each after the same full run, so they run side by side: slice
 // s kills the run at the k-th request for k = s + 1, s + 1 + kKillSlices, ... until k is past the vouchers.
 constexpr int kKillSlices = 8;
 class KilledIncrementalRunTest : public MediumBooksSyncTest, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledIncrementalRunTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   constexpr std::size_t kAltered = 600;  // two requests of voucher rows
   sb::Books current = books;
   int killedRuns = 0;

@@ -74,8 +74,8 @@ class IngestStore {
   pg_conn* connection() const { return conn_; }
   int leaseSeconds() const { return leaseSeconds_; }
   // Whether a completed sync is followed by a vacuum (on by default), which lets the reads over the books be
-  // answered from the indexes alone. Off, only the statistics are renewed: for callers that never read
-  // through those plans, to whom the vacuum is most of the server's work after each sync.
+  // answered from the indexes alone. Off, only the statistics are renewed, from a small sample: for callers
+  // that never read through those plans, to whom the vacuum is most of the server's work after each sync.
   void setVacuumOnComplete(bool on) { vacuumOnComplete_ = on; }
 
   // One SQL statement and its bound parameters.
