@@ -3,8 +3,8 @@
 // put back from disk by the others: the cases it only sets up run in processes of their own, side by side,
 // and each one syncing the books again was most of their time.
 //
-// The first process takes a lock, syncs, and writes beside it the four ingest tables (binary COPY), their
-// sequences, what the sync left outside PostgreSQL (the ingest route's counts, the session's workspace reads,
+// The first process takes a lock, syncs, and writes beside it the four ingest tables (binary COPY), the row
+// id sequence, what the sync left outside PostgreSQL (the ingest route's counts, the session's workspace reads,
 // the schema assurance, the diagnostic lines) and the local side (synced_books' LocalState). The others wait
 // on the lock and copy it all back in. A copy is keyed by the test binary (path, size and time), the books'
 // name, and the cloud's and the local side's state before the sync; once put back, every table, sequence and
@@ -38,12 +38,12 @@ inline Counts& counts() {
   return c;
 }
 
-// Every table, sequence and count a sync changes, as text.
+// Every table, the row ids and the counts a sync changes, as text. Not the count of writes to the rows: it
+// runs on through a process's cases, and a copy put back moves it on by its own writes.
 inline QString stateText(const Place& at) {
   std::ostringstream os;
   synced_books::PrintTo(synced_books::stateOf(at), &os);
-  return QString::fromStdString(os.str()) + QStringLiteral(", writes ") +
-         one(at.pg, QStringLiteral("SELECT last_value || ':' || is_called FROM ingest_rows_writes"));
+  return QString::fromStdString(os.str());
 }
 
 // A table's written columns (the rest are computed from them).
@@ -121,7 +121,7 @@ inline QString binaryFolder(const QString& root) {
 struct Meta {
   QString savedAt;
   QStringList columns;  // per table of synced_books::tables()
-  QString idSequence, idLast, idCalled, writesLast, writesCalled;
+  QString idSequence, idLast, idCalled;
   int served = 0;
   std::map<std::string, cloud_standin::IngestCloud::Timing> timings;
   int accountReads = 0;
@@ -132,8 +132,7 @@ struct Meta {
 };
 
 inline QDataStream& operator<<(QDataStream& s, const Meta& m) {
-  s << m.savedAt << m.columns << m.idSequence << m.idLast << m.idCalled << m.writesLast << m.writesCalled
-    << qint32(m.served) << quint32(m.timings.size());
+  s << m.savedAt << m.columns << m.idSequence << m.idLast << m.idCalled << qint32(m.served) << quint32(m.timings.size());
   for (const auto& [path, t] : m.timings)
     s << QByteArray::fromStdString(path) << qint64(t.count) << t.seconds << t.receiving << t.around;
   s << qint32(m.accountReads) << m.schemaEnsured << m.lines << m.local.prefs << quint32(m.local.files.size());
@@ -146,7 +145,7 @@ inline QDataStream& operator<<(QDataStream& s, const Meta& m) {
 inline QDataStream& operator>>(QDataStream& s, Meta& m) {
   qint32 served = 0, reads = 0;
   quint32 n = 0;
-  s >> m.savedAt >> m.columns >> m.idSequence >> m.idLast >> m.idCalled >> m.writesLast >> m.writesCalled >> served >> n;
+  s >> m.savedAt >> m.columns >> m.idSequence >> m.idLast >> m.idCalled >> served >> n;
   m.served = served;
   for (quint32 i = 0; i < n; ++i) {
     QByteArray path;
@@ -187,8 +186,6 @@ inline void save(const Place& at, const Local& local, const QString& folder, int
   m.idSequence = one(at.pg, QStringLiteral("SELECT pg_get_serial_sequence('ingest_rows', 'id')"));
   m.idLast = one(at.pg, QStringLiteral("SELECT last_value::text FROM %1").arg(m.idSequence));
   m.idCalled = one(at.pg, QStringLiteral("SELECT is_called::text FROM %1").arg(m.idSequence));
-  m.writesLast = one(at.pg, QStringLiteral("SELECT last_value::text FROM ingest_rows_writes"));
-  m.writesCalled = one(at.pg, QStringLiteral("SELECT is_called::text FROM ingest_rows_writes"));
   m.served = at.cloud.served;
   m.timings = at.cloud.timings;
   m.accountReads = at.session.accountReads - accountReadsBefore;
@@ -222,11 +219,11 @@ inline void restore(const Place& at, const Local& local, const QString& folder, 
   }
   // As if the sync had just ended: its times are moved by the time since the copy.
   const QString since = QStringLiteral("(now() - %1::timestamptz)").arg(synced_books::literal(m.savedAt));
-  at.pg.exec(QStringLiteral("SELECT setval(%1, %2, %3); SELECT setval('ingest_rows_writes', %4, %5);"
-                            " UPDATE ingest_companies SET first_complete_at = first_complete_at + %6,"
-                            " last_complete_at = last_complete_at + %6;"
-                            " UPDATE ingest_leases SET expires_at = expires_at + %6; COMMIT")
-                 .arg(synced_books::literal(m.idSequence), m.idLast, m.idCalled, m.writesLast, m.writesCalled, since));
+  at.pg.exec(QStringLiteral("SELECT setval(%1, %2, %3);"
+                            " UPDATE ingest_companies SET first_complete_at = first_complete_at + %4,"
+                            " last_complete_at = last_complete_at + %4;"
+                            " UPDATE ingest_leases SET expires_at = expires_at + %4; COMMIT")
+                 .arg(synced_books::literal(m.idSequence), m.idLast, m.idCalled, since));
   // The statistics the store renews after a completed sync.
   at.pg.exec(vacuumed ? QStringLiteral("VACUUM (ANALYZE) ingest_rows")
                       : QStringLiteral("SET default_statistics_target = 10; ANALYZE ingest_rows; RESET default_statistics_target"));
@@ -237,6 +234,7 @@ inline void restore(const Place& at, const Local& local, const QString& folder, 
   at.session.accountReads = accountReads + m.accountReads;
   for (const QString& line : m.lines) vlog::print(line);
   synced_books::restoreLocal(local, m.local);
+  if (synced_books::localStateOf(local) != m.local) throw std::logic_error("the local side put back is not what the sync left");
   const QString now = stateText(at);
   if (now != m.after)
     throw std::logic_error("the books put back are not what the sync left:\n  put back: " + now.toStdString() +
@@ -260,6 +258,11 @@ inline std::optional<QString> fullSync(const Place& at, const Local& local, cons
                          QString::fromLatin1(QCryptographicHash::hash(start, QCryptographicHash::Sha1).toHex());
   if (!QDir().mkpath(mine)) throw std::runtime_error("cannot make " + mine.toStdString());
   Lock lock(folder + QStringLiteral(".lock"));
+  {
+    // What the copy starts from, for telling apart two copies that were meant to be one.
+    QFile f(folder + QStringLiteral(".start"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(start);
+  }
   if (QFileInfo::exists(folder + QStringLiteral("/meta"))) {
     restore(at, local, folder, vacuumed, leaveOut);
     ++counts().restored;
