@@ -29,15 +29,6 @@ using synced_books::Local;
 using synced_books::one;
 using synced_books::Place;
 
-// How this process's set-up syncs went.
-struct Counts {
-  int synced = 0, restored = 0;
-};
-inline Counts& counts() {
-  static Counts c;
-  return c;
-}
-
 // Every table, the row ids and the counts a sync changes, as text. Not the count of writes to the rows: it
 // runs on through a process's cases, and a copy put back moves it on by its own writes.
 inline QString stateText(const Place& at) {
@@ -199,10 +190,8 @@ inline void save(const Place& at, const Local& local, const QString& folder, int
   if (s.status() != QDataStream::Ok || !f.flush()) throw std::runtime_error("cannot write " + f.fileName().toStdString());
 }
 
-// Puts the copy in `folder` back over the state the sync started from. `leaveOut`: a table not put back
-// (for the check that a missing table is noticed).
-inline void restore(const Place& at, const Local& local, const QString& folder, bool vacuumed,
-                    const QString& leaveOut = QString()) {
+// Puts the copy in `folder` back over the state the sync started from.
+inline void restore(const Place& at, const Local& local, const QString& folder, bool vacuumed) {
   QFile f(folder + QStringLiteral("/meta"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + f.fileName().toStdString());
   Meta m;
@@ -215,7 +204,7 @@ inline void restore(const Place& at, const Local& local, const QString& folder, 
   at.pg.exec(QStringLiteral("BEGIN; TRUNCATE ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
   for (qsizetype i = 0; i < synced_books::tables().size(); ++i) {
     const QString& t = synced_books::tables()[i];
-    if (t != leaveOut) copyIn(c, t, m.columns[i], folder + QLatin1Char('/') + t);
+    copyIn(c, t, m.columns[i], folder + QLatin1Char('/') + t);
   }
   // As if the sync had just ended: its times are moved by the time since the copy.
   const QString since = QStringLiteral("(now() - %1::timestamptz)").arg(synced_books::literal(m.savedAt));
@@ -246,8 +235,7 @@ inline void restore(const Place& at, const Local& local, const QString& folder, 
 // completed sync (else it renews the statistics from a small sample). A failed sync is not kept; its failure
 // is returned.
 inline std::optional<QString> fullSync(const Place& at, const Local& local, const std::string& key, bool vacuumed,
-                                       const std::function<std::optional<QString>()>& sync,
-                                       const QString& leaveOut = QString()) {
+                                       const std::function<std::optional<QString>()>& sync) {
   const QString output = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
   if (!synced_books::enabled() || output.isEmpty()) return sync();
   const QByteArray start = (QString::fromStdString(synced_books::keyOf(at, key)) + QLatin1Char('\n') + stateText(at) +
@@ -264,14 +252,12 @@ inline std::optional<QString> fullSync(const Place& at, const Local& local, cons
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(start);
   }
   if (QFileInfo::exists(folder + QStringLiteral("/meta"))) {
-    restore(at, local, folder, vacuumed, leaveOut);
-    ++counts().restored;
+    restore(at, local, folder, vacuumed);
     return std::nullopt;
   }
   const int readsBefore = at.session.accountReads;
   vlog::Capture capture;
   if (auto failure = sync()) return failure;
-  ++counts().synced;
   // Written aside and renamed into place, so a copy is whole or absent.
   const QString aside = folder + QStringLiteral(".new");
   QDir(aside).removeRecursively();
