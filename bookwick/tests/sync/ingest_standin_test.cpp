@@ -262,6 +262,28 @@ TEST_F(IngestStandinTest, OperationsReadWhatWasStored) {
   EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_companies")), QStringLiteral("0"));
 }
 
+// A completed sync is vacuumed (the reads over the books then go by the indexes alone) unless the caller turned
+// that off, when only the statistics are renewed; a sync state short of complete does neither.
+TEST_F(IngestStandinTest, ACompletedSyncIsVacuumedUnlessTheCallerAsksForTheStatisticsOnly) {
+  const QString co = text(smallBooks().company.guid);
+  Company company;
+  company.companyGuid = co;
+  ASSERT_TRUE(run(service->syncCompanyModels({company}, QStringLiteral("ws-1"), QString(), std::nullopt)).empty());
+  const auto vacuumsAndAnalyses = [&] {
+    return value(QStringLiteral("SELECT vacuum_count || ' ' || analyze_count FROM pg_stat_user_tables"
+                                " WHERE relid = 'ingest_rows'::regclass"));
+  };
+  ASSERT_EQ(vacuumsAndAnalyses(), QStringLiteral("0 0"));
+  run(service->setCompanySyncProcess(co, QStringLiteral("complete")));
+  EXPECT_EQ(vacuumsAndAnalyses(), QStringLiteral("1 1"));
+  store->setVacuumOnComplete(false);
+  run(service->setCompanySyncProcess(co, QStringLiteral("in_progress")));
+  EXPECT_EQ(vacuumsAndAnalyses(), QStringLiteral("1 1"));
+  run(service->setCompanySyncProcess(co, QStringLiteral("complete")));
+  EXPECT_EQ(vacuumsAndAnalyses(), QStringLiteral("1 2"));
+  EXPECT_EQ(run(service->getCompanySyncProcess(co)), QStringLiteral("complete"));
+}
+
 // The identities are kept in byte order for speed, while what a read orders by them keeps the text order of
 // the server, in which "B-1" does not come first as in byte order. A table made with the server's order is
 // turned over with its rows.

@@ -18,6 +18,7 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
+#include "tests/sync_engine/kept_on_disk.h"
 #include "utils/app_config.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,8 @@ class SyncRunStandinTest : public ApiFixture {
     PgCluster& pg = PgCluster::shared();
     pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    // No case here reads through the plans the vacuum after a completed sync is for.
+    store->setVacuumOnComplete(false);
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", u"owner@example.com"_s);  // the signed-in owner of ws-1
     cloud->store = store.get();
@@ -208,6 +211,15 @@ class SyncRunStandinTest : public ApiFixture {
     } catch (const std::exception& e) {
       return errorText(e);
     }
+  }
+  // A full run that only sets a case up, from the state the fixture starts in: the first process to run it
+  // keeps what it left on disk and the others put that back (kept_on_disk.h).
+  std::optional<QString> fullSyncKept() {
+    const synced_books::Place place{PgCluster::shared(), *cloud, *aws, session, text(books.company.guid)};
+    const synced_books::Local local{prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}};
+    const bool medium = &books == &booksOf(sb::Size::Medium);
+    return kept_on_disk::fullSync(place, local, medium ? "the sync run tests' medium books" : "the sync run tests' small books",
+                                  false, [this] { return fullSync(); });
   }
   std::optional<QString> incremental(SyncCounts* out = nullptr) {
     SyncService s = makeService();
@@ -633,7 +645,7 @@ TEST_F(SyncRunStandinTest, ACutOffBatchFailsTheRunAfterItsRetriesSaysSoAndAResum
 }
 
 TEST_F(SyncRunStandinTest, AFailedUploadOfTheMastersUserFieldsFailsTheRunAndTheNextRunSendsThem) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   // A ledger with a user field is altered in Tally; its user-field values cannot be stored this time.
   sb::Books altered = books;
   qint64 top = 0;
@@ -872,7 +884,7 @@ std::vector<std::size_t> vouchersIn(const sb::Books& b, const std::string& from,
 // Three vouchers deleted in Tally, in both years: lists Tally cannot vouch for remove nothing; a sound scan of
 // every year from the books' start removes exactly the three, their user-field rows and what they fed.
 TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedAndNothingOnAListItCannotTrust) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   std::vector<std::size_t> gone = vouchersIn(books, "20230401", "20240331", 1, [](const sb::Voucher& v) {
     return !v.udfs.empty() && !v.stockLines.empty();
   });
@@ -914,7 +926,7 @@ TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedAndNothingOnA
 // Three vouchers deleted in Tally, and the first GUID of 2024-25's list given in another shape (upper-cased,
 // "-X" added) while Tally's count still agrees: nothing is removed, so the voucher Tally still holds stays.
 TEST_F(SyncRunStandinTest, CleanUpRefusesAMisshapenGuidFromTally) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   tallyStandin.replaceBooks(without(books, vouchersIn(books, "20240501", "20250331", 3)));
   const qint64 before = count("vouchers");
   const CleanupResult r = cleanUp({}, [this](CleanupSyncDeps& d) {
@@ -933,7 +945,7 @@ TEST_F(SyncRunStandinTest, CleanUpRefusesAMisshapenGuidFromTally) {
 // A voucher removed though Tally still holds it (its list and count one short) is sent again by the very next
 // incremental run, which the removal made compare every month.
 TEST_F(SyncRunStandinTest, RemovalMarksTheMonthCheckSoTheNextIncrementalRunSendsItBack) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   const qint64 all = count("vouchers");
   const CleanupResult r = cleanUp({}, [this](CleanupSyncDeps& d) {
     d.tallyGuids = tallyListWith(u"20240401"_s, [](QStringList& l) { l.removeFirst(); });
@@ -953,7 +965,7 @@ TEST_F(SyncRunStandinTest, RemovalMarksTheMonthCheckSoTheNextIncrementalRunSends
 // The books end 31 March 2025; a clean-up in 2026 finds no vouchers for 2025-26 and 2026-27 in Tally nor in
 // the cloud, and checks the years the books hold.
 TEST_F(SyncRunStandinTest, CleanUpOfBooksEndingBeforeTodayChecksTheYearsTheyHold) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   clock.setNow(QDateTime(QDate(2026, 6, 10), QTime(6, 0), Qt::UTC));
   tallyStandin.replaceBooks(without(books, vouchersIn(books, "20240501", "20250331", 2)));
   const CleanupResult r = cleanUp();
@@ -964,7 +976,7 @@ TEST_F(SyncRunStandinTest, CleanUpOfBooksEndingBeforeTodayChecksTheYearsTheyHold
 }
 
 TEST_F(SyncRunStandinTest, AHeavyCleanUpAsksFirstAndRemovesOnlyOnceConfirmed) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   // Six of one year: more than the five a year may lose without asking.
   tallyStandin.replaceBooks(without(books, vouchersIn(books, "20240401", "20250331", 6)));
   const qint64 before = count("vouchers");
@@ -1011,7 +1023,7 @@ TEST_F(SyncRunStandinTest, ARebuildOwedByAFailedCleanUpIsDoneByTheNextRun) {
 // leaves it (closings of every month between an old and a new date, of an item a voucher no longer moves,
 // and the ledger masters' balances).
 TEST_F(SyncRunStandinTest, AnIncrementalRunAfterEditsLeavesWhatAFreshRunWould) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   sb::Books edited = books;
   qint64 top = 0;
   for (const auto& v : edited.vouchers) top = std::max<qint64>(top, v.alterId);
@@ -1094,7 +1106,7 @@ class RepeatedNameTransport final : public TallyTransport {
 // The report step: a report type Tally fails to give never costs the other types or periods, and of two
 // lines with one name in one report the later is kept.
 TEST_F(SyncRunStandinTest, TheReportStepGoesOnPastAFailedTypeAndKeepsTheLaterOfTwoSameNamedLines) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   PgCluster& pg = PgCluster::shared();
   pg.exec(u"DROP TABLE IF EXISTS reports_before"_s);
   pg.exec(u"CREATE TABLE reports_before AS SELECT row - 'created_at' - 'updated_at' AS row FROM ingest_rows "
@@ -1166,13 +1178,13 @@ sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
   return b;
 }
 
-// The kill points are dealt out to a few slices, each after a full run of its own, so they run side by side: slice
+// The kill points are dealt out to a few slices, each after the same full run, so they run side by side: slice
 // s kills the run at the k-th request for k = s + 1, s + 1 + kKillSlices, ... until k is past the vouchers.
 constexpr int kKillSlices = 8;
 class KilledIncrementalRunTest : public MediumBooksSyncTest, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledIncrementalRunTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   constexpr std::size_t kAltered = 600;  // two requests of voucher rows
   sb::Books current = books;
   int killedRuns = 0;
@@ -1222,7 +1234,7 @@ TEST_P(KilledIncrementalRunTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeav
 INSTANTIATE_TEST_SUITE_P(Slices, KilledIncrementalRunTest, testing::Range(0, kKillSlices));
 
 TEST_F(SyncRunStandinTest, VouchersTheCloudLostAreSentAgainByTheScheduledMonthCheckAndAfterARemoval) {
-  ASSERT_FALSE(fullSync());
+  ASSERT_FALSE(fullSyncKept());
   const auto lose = [](int n) {
     PgCluster::shared().exec(
         u"WITH gone AS (SELECT key FROM ingest_rows WHERE tbl = 'vouchers' ORDER BY key LIMIT %1) "

@@ -1252,7 +1252,13 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
   if (first && firstTime) *first = FirstCompletion{company, name};
   // A finished sync rewrote many rows: vacuumed, the reads over its books are answered from the indexes
   // alone rather than a visit to every row they name.
-  if (state == "complete") {
+  if (state == "complete" && !vacuumOnComplete_) {
+    // Without the vacuum's plans to serve, a small sample is enough (the full one took over a second on
+    // the medium books).
+    run(conn_, "SET default_statistics_target = 10");
+    run(conn_, "ANALYZE ingest_rows");
+    run(conn_, "RESET default_statistics_target");
+  } else if (state == "complete") {
     run(conn_, "VACUUM (ANALYZE) ingest_rows");
     // The ledger reads go by the index of every ledger's lines and the index of the counting vouchers. A sync
     // grows them by inserts, so one ledger's pages lie scattered through the file, and what the sync pushed

@@ -73,6 +73,10 @@ class IngestStore {
   // The open connection, for the read-only calls answered from the stored rows.
   pg_conn* connection() const { return conn_; }
   int leaseSeconds() const { return leaseSeconds_; }
+  // Whether a completed sync is followed by a vacuum (on by default), which lets the reads over the books be
+  // answered from the indexes alone. Off, only the statistics are renewed, from a small sample: for callers
+  // that never read through those plans, to whom the vacuum is most of the server's work after each sync.
+  void setVacuumOnComplete(bool on) { vacuumOnComplete_ = on; }
 
   // One SQL statement and its bound parameters.
   struct Statement {
@@ -109,6 +113,7 @@ class IngestStore {
   void countWrites(size_t rows, bool analyzed);
   pg_conn* conn_;
   int leaseSeconds_ = 120;
+  bool vacuumOnComplete_ = true;
   size_t written_ = 0;   // rows written since the last analysis
   size_t analyzed_ = 0;  // rows written up to it
 };
