@@ -9,6 +9,19 @@
 // Both are timed the same way, from outside: from the launch of the process (so loading the libraries
 // counts) to the line it prints at its first frame. The figure each prints of itself (from its main) is
 // shown beside.
+//
+// Last run (2026-12-31, shared 15-core machine, load 8-13; the build before these changes and this one in
+// the same minutes): launch to first frame on Xvfb, median of 5
+//   before: program 399-434 ms, minimal window 226-239 ms: 1.76x-1.96x, NOT met
+//   after:  program 382-418 ms, minimal window 225-240 ms: 1.59x-1.79x, NOT met (goal under 1.3x)
+//   offscreen --measure-startup, 9 runs each, min / median / max: before 106-114 / 132-135 / 138-336 ms,
+//   after 90-92 / 109-118 / 122-127 ms (goal under 150 ms: met)
+// What is left on X11, from the main thread's timeline: the QML load takes ~235 ms there (~100 offscreen),
+// of which the window's GL set-up (the Mesa driver's load and its first configuration) is ~100 ms and the
+// Controls, Templates and Fusion modules' import ~20 ms; the minimal window imports none of those. Each
+// secure-store read before the first screen (four of them) starts a D-Bus session lookup that forks the
+// process where no session bus is running (~10-15 ms each under Xvfb). The first frame's render then takes
+// ~140 ms (llvmpipe compiling the texture shaders and rasterising the frame).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceLaunch;
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setOrganizationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+  // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
+  // imports modules; the first text item then finds it ready. The font database is thread-safe.
+  std::jthread fontList([] { QFontDatabase::families(); });
 
   // VELMORA_VERBOSE=1 lets every diagnostic line through, for development.
   if (qEnvironmentVariable("VELMORA_VERBOSE") != QLatin1String("1")) DataSourceLog::installConsoleFilter();

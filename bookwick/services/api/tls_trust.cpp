@@ -12,15 +12,22 @@
 #include <mutex>
 
 namespace {
-// Reading the system's roots decodes every file of its certificate folder, so it runs on a worker
-// from install() and is waited for only when the first TLS request is made.
+// Reading the roots decodes every file of the system's certificate folder and the shipped bundle, so it
+// runs on a worker from install() and is waited for only when the first TLS request is made.
 struct Trust {
   std::mutex mutex;
   bool installed = false;
-  QList<QSslCertificate> bundled;
-  std::shared_future<QList<QSslCertificate>> systemRoots;
+  // The system's roots followed by the shipped ones, decoded on a worker.
+  std::shared_future<QList<QSslCertificate>> roots;
   std::optional<QSslConfiguration> context;
 };
+
+// Decoding the shipped bundle loads the TLS back end and OpenSSL, so that too stays off the main thread.
+QList<QSslCertificate> readRoots(const QByteArray& pem) {
+  QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+  roots.append(QSslCertificate::fromData(pem, QSsl::Pem));
+  return roots;
+}
 
 // Never destroyed: at exit OpenSSL may already be torn down, and a worker still reading roots would be
 // joined on its locks. The worker is waited for when the application quits instead.
@@ -29,11 +36,11 @@ Trust& trust() {
   return *t;
 }
 
-void waitForSystemRoots() {
+void waitForRoots() {
   std::shared_future<QList<QSslCertificate>> pending;
   {
     std::lock_guard lock(trust().mutex);
-    pending = trust().systemRoots;
+    pending = trust().roots;
   }
   if (pending.valid()) pending.wait();
 }
@@ -70,16 +77,14 @@ QCoro::Task<void> TlsTrust::installFrom(QString assetPath) {
     if (!file.open(QIODevice::ReadOnly))
       throw FormatError(QStringLiteral("cannot open ") + assetPath + QStringLiteral(": ") + file.errorString());
     const QByteArray pem = file.readAll();
-    QList<QSslCertificate> bundled = QSslCertificate::fromData(pem, QSsl::Pem);
     {
       std::lock_guard lock(t.mutex);
-      t.bundled = std::move(bundled);
       t.context.reset();
-      t.systemRoots = std::async(std::launch::async, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+      t.roots = std::async(std::launch::async, [pem] { return readRoots(pem); }).share();
       t.installed = true;
     }
     if (QCoreApplication* app = QCoreApplication::instance())
-      QObject::connect(app, &QCoreApplication::aboutToQuit, app, &waitForSystemRoots);
+      QObject::connect(app, &QCoreApplication::aboutToQuit, app, &waitForRoots);
     vlog::print(QStringLiteral("[TLS] bundled AWS roots installed (") + QString::number(pem.size()) +
                 QStringLiteral(" bytes)"));
   } catch (const FormatError& e) {
@@ -99,9 +104,8 @@ void TlsTrust::resetForTest() {
   std::shared_future<QList<QSslCertificate>> pending;
   {
     std::lock_guard lock(t.mutex);
-    pending = std::move(t.systemRoots);
+    pending = std::move(t.roots);
     t.installed = false;
-    t.bundled.clear();
     t.context.reset();
   }
   if (pending.valid()) pending.wait();
@@ -113,9 +117,7 @@ QSslConfiguration TlsTrust::configuration() {
   if (!t.installed) return QSslConfiguration::defaultConfiguration();
   if (!t.context) {
     QSslConfiguration context = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> roots = t.systemRoots.get();
-    roots.append(t.bundled);
-    context.setCaCertificates(roots);
+    context.setCaCertificates(t.roots.get());
     context.setPeerVerifyMode(QSslSocket::VerifyPeer);
     QSslConfiguration::setDefaultConfiguration(context);
     t.context = context;

@@ -21,7 +21,7 @@ class TlsTrust {
   static void resetForTest();
 
   // The security context HTTP clients use: the installed one, or the system default before install.
-  // The first call after install() waits for the system's roots if they are still being read.
+  // The first call after install() waits for the roots if they are still being read.
   static QSslConfiguration configuration();
   // A new HTTP client on the given context, or on the app's own one (taken at each request) when none is given.
   static std::unique_ptr<QNetworkAccessManager> createHttpClient(
