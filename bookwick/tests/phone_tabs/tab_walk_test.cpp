@@ -5,6 +5,7 @@
 #include "screens/shell/shell_screen_ids.h"
 #include "screens/shell/app_shell_state.h"
 #include "tab_bar_fixture.h"
+#include "tests/support/animations_done.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -116,23 +117,11 @@ std::optional<int> msUntilLoopWork(const QList<QObject*>& ignoring = {}) {
 // animation or transition (its finished handler may open one). Endless ones (a loading tile's spinner) cannot.
 bool finiteMotion(QQuickWindow* window) {
   constexpr int kInfinite = -1;  // Animation.Infinite
-  std::vector<QObject*> pending{window->contentItem()};
-  QSet<QObject*> seen;
-  while (!pending.empty()) {
-    QObject* o = pending.back();
-    pending.pop_back();
-    if (seen.contains(o)) continue;
-    seen.insert(o);
-    if (o->inherits("QQmlTimer") && o->property("running").toBool()) return true;
-    if (o->inherits("QQuickTransition") && o->property("running").toBool()) return true;
-    if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool() &&
-        o->property("loops").toInt() != kInfinite && !o->parent()->inherits("QQuickAbstractAnimation"))
-      return true;
-    for (QObject* child : o->children()) pending.push_back(child);
-    if (auto* item = qobject_cast<QQuickItem*>(o))
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-  }
-  return false;
+  return animations_done::anyUnder(window, [](const QObject* o) {
+    if (o->inherits("QQmlTimer") || o->inherits("QQuickTransition")) return o->property("running").toBool();
+    return o->inherits("QQuickAbstractAnimation") && o->property("running").toBool() &&
+           o->property("loops").toInt() != kInfinite && !o->parent()->inherits("QQuickAbstractAnimation");
+  });
 }
 
 // Notes the animation clock (the driver whose timer ticks the frames) the first time it ticks.

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QThread>
+#include <functional>
 #include <vector>
 
 namespace animations_done {
@@ -38,7 +39,9 @@ inline bool moving(const QObject* o) {
   return false;
 }
 
-inline bool anythingMoving(QQuickWindow* window) {
+// Whether `pick` holds for an object under the window: its items and their objects (an item's animations
+// and Behaviors are its children, a shown item is not always its parent's child object).
+inline bool anyUnder(QQuickWindow* window, const std::function<bool(const QObject*)>& pick) {
   if (!window) return false;
   std::vector<QObject*> pending{window->contentItem()};
   QSet<QObject*> seen;
@@ -47,13 +50,15 @@ inline bool anythingMoving(QQuickWindow* window) {
     pending.pop_back();
     if (seen.contains(o)) continue;
     seen.insert(o);
-    if (moving(o)) return true;
+    if (pick(o)) return true;
     for (QObject* child : o->children()) pending.push_back(child);
     if (auto* item = qobject_cast<QQuickItem*>(o))
       for (QQuickItem* child : item->childItems()) pending.push_back(child);
   }
   return false;
 }
+
+inline bool anythingMoving(QQuickWindow* window) { return anyUnder(window, moving); }
 
 // Spins the event loop until the layout is done and nothing moves (a layout pass can start a Behavior, so
 // the two are checked in turn); gives whether that came within `ms`.
