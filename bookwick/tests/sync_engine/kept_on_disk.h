@@ -191,7 +191,7 @@ inline void save(const Place& at, const Local& local, const QString& folder, int
 }
 
 // Puts the copy in `folder` back over the state the sync started from.
-inline void restore(const Place& at, const Local& local, const QString& folder, bool vacuumed) {
+inline void restore(const Place& at, const Local& local, const QString& folder) {
   QFile f(folder + QStringLiteral("/meta"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + f.fileName().toStdString());
   Meta m;
@@ -213,9 +213,8 @@ inline void restore(const Place& at, const Local& local, const QString& folder, 
                             " last_complete_at = last_complete_at + %4;"
                             " UPDATE ingest_leases SET expires_at = expires_at + %4; COMMIT")
                  .arg(synced_books::literal(m.idSequence), m.idLast, m.idCalled, since));
-  // The statistics the store renews after a completed sync.
-  at.pg.exec(vacuumed ? QStringLiteral("VACUUM (ANALYZE) ingest_rows")
-                      : QStringLiteral("SET default_statistics_target = 10; ANALYZE ingest_rows; RESET default_statistics_target"));
+  // What the store does after a completed sync.
+  at.cloud.store->afterCompletedSync();
   if (m.schemaEnsured && !at.service.schemaEnsured(at.company))
     testing_support::run(at.service.apiEnsureSchema(at.company));
   at.cloud.served = m.served;
@@ -231,10 +230,9 @@ inline void restore(const Place& at, const Local& local, const QString& folder, 
 }
 
 // Runs `sync` (a full sync of the books `key` names from the state the case stands in), or puts back the
-// copy the first process to run it from the same state kept. `vacuumed`: the store vacuums after a
-// completed sync (else it renews the statistics from a small sample). A failed sync is not kept; its failure
-// is returned.
-inline std::optional<QString> fullSync(const Place& at, const Local& local, const std::string& key, bool vacuumed,
+// copy the first process to run it from the same state kept. A failed sync is not kept; its failure is
+// returned.
+inline std::optional<QString> fullSync(const Place& at, const Local& local, const std::string& key,
                                        const std::function<std::optional<QString>()>& sync) {
   const QString output = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
   if (!synced_books::enabled() || output.isEmpty()) return sync();
@@ -252,7 +250,7 @@ inline std::optional<QString> fullSync(const Place& at, const Local& local, cons
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(start);
   }
   if (QFileInfo::exists(folder + QStringLiteral("/meta"))) {
-    restore(at, local, folder, vacuumed);
+    restore(at, local, folder);
     return std::nullopt;
   }
   const int readsBefore = at.session.accountReads;

@@ -219,7 +219,7 @@ class SyncRunStandinTest : public ApiFixture {
     const synced_books::Local local{prefs, clock, {dir.path(), home.path()}, {AppConfig::kTallyUrlKey}};
     const bool medium = &books == &booksOf(sb::Size::Medium);
     return kept_on_disk::fullSync(place, local, medium ? "the sync run tests' medium books" : "the sync run tests' small books",
-                                  false, [this] { return fullSync(); });
+                                  [this] { return fullSync(); });
   }
   std::optional<QString> incremental(SyncCounts* out = nullptr) {
     SyncService s = makeService();

@@ -1250,28 +1250,32 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
   const std::string name = r->text(0, 1);
   tx.commit();
   if (first && firstTime) *first = FirstCompletion{company, name};
-  // A finished sync rewrote many rows: vacuumed, the reads over its books are answered from the indexes
-  // alone rather than a visit to every row they name.
-  if (state == "complete" && !vacuumOnComplete_) {
+  if (state == "complete") afterCompletedSync();
+  return Json{{"state", state}};
+}
+
+// A finished sync rewrote many rows: vacuumed, the reads over its books are answered from the indexes alone
+// rather than a visit to every row they name.
+void IngestStore::afterCompletedSync() {
+  if (!vacuumOnComplete_) {
     // Without the vacuum's plans to serve, a small sample is enough (the full one took over a second on
     // the medium books).
     run(conn_, "SET default_statistics_target = 10");
     run(conn_, "ANALYZE ingest_rows");
     run(conn_, "RESET default_statistics_target");
-  } else if (state == "complete") {
-    run(conn_, "VACUUM (ANALYZE) ingest_rows");
-    // The ledger reads go by the index of every ledger's lines and the index of the counting vouchers. A sync
-    // grows them by inserts, so one ledger's pages lie scattered through the file, and what the sync pushed
-    // out of the machine's page cache is read back a page at a time, in that scattered order, by the first
-    // read after it (a busy ledger's first page took twice its later reads). The system is asked to read both
-    // files ahead, in their own order and without waiting: a rebuild would order them but costs seconds a
-    // sync. Where the prefetch extension is missing this does nothing.
-    PQclear(PQexec(conn_, "CREATE EXTENSION IF NOT EXISTS pg_prewarm"));
-    PQclear(PQexec(conn_,
-                   "SELECT pg_prewarm(i, 'prefetch') FROM (SELECT to_regclass(n) AS i FROM unnest(ARRAY["
-                   "'ingest_rows_ledger_lines_by_voucher', 'ingest_rows_counting_vouchers']) n) x WHERE i IS NOT NULL"));
+    return;
   }
-  return Json{{"state", state}};
+  run(conn_, "VACUUM (ANALYZE) ingest_rows");
+  // The ledger reads go by the index of every ledger's lines and the index of the counting vouchers. A sync
+  // grows them by inserts, so one ledger's pages lie scattered through the file, and what the sync pushed
+  // out of the machine's page cache is read back a page at a time, in that scattered order, by the first
+  // read after it (a busy ledger's first page took twice its later reads). The system is asked to read both
+  // files ahead, in their own order and without waiting: a rebuild would order them but costs seconds a
+  // sync. Where the prefetch extension is missing this does nothing.
+  PQclear(PQexec(conn_, "CREATE EXTENSION IF NOT EXISTS pg_prewarm"));
+  PQclear(PQexec(conn_,
+                 "SELECT pg_prewarm(i, 'prefetch') FROM (SELECT to_regclass(n) AS i FROM unnest(ARRAY["
+                 "'ingest_rows_ledger_lines_by_voucher', 'ingest_rows_counting_vouchers']) n) x WHERE i IS NOT NULL"));
 }
 
 }  // namespace cloud_standin

@@ -77,6 +77,8 @@ class IngestStore {
   // answered from the indexes alone. Off, only the statistics are renewed, from a small sample: for callers
   // that never read through those plans, to whom the vacuum is most of the server's work after each sync.
   void setVacuumOnComplete(bool on) { vacuumOnComplete_ = on; }
+  // What follows a completed sync: the vacuum or the statistics, as set above.
+  void afterCompletedSync();
 
   // One SQL statement and its bound parameters.
   struct Statement {
