@@ -10,18 +10,17 @@
 // counts) to the line it prints at its first frame. The figure each prints of itself (from its main) is
 // shown beside.
 //
-// Last run (2026-12-31, shared 15-core machine, load 8-13; the build before these changes and this one in
-// the same minutes): launch to first frame on Xvfb, median of 5
-//   before: program 399-434 ms, minimal window 226-239 ms: 1.76x-1.96x, NOT met
-//   after:  program 382-418 ms, minimal window 225-240 ms: 1.59x-1.79x, NOT met (goal under 1.3x)
-//   offscreen --measure-startup, 9 runs each, min / median / max: before 106-114 / 132-135 / 138-336 ms,
-//   after 90-92 / 109-118 / 122-127 ms (goal under 150 ms: met)
-// What is left on X11, from the main thread's timeline: the QML load takes ~235 ms there (~100 offscreen),
-// of which the window's GL set-up (the Mesa driver's load and its first configuration) is ~100 ms and the
-// Controls, Templates and Fusion modules' import ~20 ms; the minimal window imports none of those. Each
-// secure-store read before the first screen (four of them) starts a D-Bus session lookup that forks the
-// process where no session bus is running (~10-15 ms each under Xvfb). The first frame's render then takes
-// ~140 ms (llvmpipe compiling the texture shaders and rasterising the frame).
+// Last run (2027-01-01, shared 15-core machine, load 11-15; the build before these changes and this one in
+// turn, three runs of each): launch to first frame on Xvfb, median of 5
+//   before: program 257-273 ms, minimal window 152-164 ms: 1.57x-1.76x, NOT met
+//   after:  program 232-261 ms, minimal window 142-154 ms: 1.63x-1.69x, NOT met (goal under 1.3x)
+//   offscreen --measure-startup, 9 runs each, min / median / max: before 77-103 / 91-117 / 131-145 ms,
+//   after 72-98 / 93-133 / 115-149 ms (goal under 150 ms: met)
+// What is left on X11, from the main thread's timeline: the secure-store reads now run on the store's own
+// thread from launch and are answered during the QML load, and the start-up steps take ~7 ms. The rest is
+// Qt's: the QML load (~110 ms: the window's GL set-up, which the minimal window pays too, and ~30 ms waiting
+// for the Controls, Templates and Fusion modules' import) and the first frame's render (~90 ms, llvmpipe
+// compiling shaders and rasterising a fuller frame than the minimal window's).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>

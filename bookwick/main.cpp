@@ -14,6 +14,9 @@
 #include "kits/base/app_theme.h"
 #include "services/app/desktop_tray_service.h"
 #include "utils/data_source_log.h"
+#include "platform/secure_store.h"
+#include "utils/app_config.h"
+#include "utils/secure_storage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +37,9 @@ int main(int argc, char** argv) {
   // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
   // imports modules; the first text item then finds it ready. The font database is thread-safe.
   std::jthread fontList([] { QFontDatabase::families(); });
+  // Start-up's secure-store reads begin now on the keychain thread: where no keyring runs, each lookup
+  // starts a D-Bus session search that takes a while, and they end while the QML loads.
+  SecureStore::instance().prefetch(SecureStorage::secretKeys() << AppConfig::kCaptchaApiKeyKey);
 
   // VELMORA_VERBOSE=1 lets every diagnostic line through, for development.
   if (qEnvironmentVariable("VELMORA_VERBOSE") != QLatin1String("1")) DataSourceLog::installConsoleFilter();
@@ -68,6 +74,7 @@ int main(int argc, char** argv) {
   DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
   SyncService::linkEngine();
   const QString firstScreen = waitForTask(AppStartup::run(args, steps));
+  SecureStore::instance().dropPrefetched();
   // --full-sync [--resume]: one full sync of the selected company, then the program ends.
   if (args.contains(QStringLiteral("--full-sync")))
     return waitForTask(runFullSyncCommand(args.contains(QStringLiteral("--resume"))));

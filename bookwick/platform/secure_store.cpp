@@ -2,8 +2,14 @@
 
 #include "core/errors.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QThread>
 #include <atomic>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -22,38 +28,156 @@ SecureStore& SecureStore::instance() {
 
 void SecureStore::setInstance(SecureStore* store) { g_secure.store(store); }
 
-KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
+using Op = KeychainSecureStore::Op;
+using Answer = KeychainSecureStore::Answer;
+
+namespace {
+// qtkeychain, called on the keychain thread.
+KeychainSecureStore::Keyring qtKeychain(QString service) {
+  return [service](const KeychainSecureStore::Request& request, std::function<void(Answer)> done) {
+    QKeychain::Job* job = nullptr;
+    switch (request.op) {
+      case Op::Read:
+        job = new QKeychain::ReadPasswordJob(service);
+        break;
+      case Op::Write: {
+        auto* write = new QKeychain::WritePasswordJob(service);
+        write->setTextData(request.value);
+        job = write;
+        break;
+      }
+      case Op::Remove:
+        job = new QKeychain::DeletePasswordJob(service);
+        break;
+    }
+    job->setAutoDelete(true);
+    job->setKey(request.key);
+    const Op op = request.op;
+    QObject::connect(job, &QKeychain::Job::finished, job, [op, done = std::move(done)](QKeychain::Job* finished) {
+      Answer answer;
+      const QKeychain::Error error = finished->error();
+      if (error == QKeychain::NoError) {
+        if (op == Op::Read) answer.value = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
+      } else if (error != QKeychain::EntryNotFound || op == Op::Write) {
+        answer.failure = keychainFailure(*finished);
+      }
+      done(std::move(answer));
+    });
+    job->start();
+  };
+}
+}  // namespace
+
+// Kept in coroutine frames and the store's members, so not in the anonymous namespace.
+namespace secure_store_detail {
+// One call's answer, given on the keychain thread and read on the caller's once `done` has finished.
+struct Pending {
+  QFuture<void> done;
+  std::shared_ptr<std::optional<Answer>> answer;
+};
+
+QCoro::Task<Answer> answerOf(Pending pending) {
+  co_await pending.done;
+  if (!*pending.answer)
+    throw VelmoraError(QStringLiteral("The secure store is not available on this system: it gave no answer."));
+  // A copy: co_return of an lvalue moves from it, and a prefetched answer may be read again.
+  co_return Answer(**pending.answer);
+}
+}  // namespace secure_store_detail
+using secure_store_detail::answerOf;
+using secure_store_detail::Pending;
+
+namespace {
+// qtkeychain keeps one job queue for the process, made on the thread of its first job and used from there
+// only: every store's calls run on this one thread. It ends when the application object goes.
+// Reached from the UI thread only.
+QObject* keychainContext() {
+  static QThread* thread = nullptr;
+  static QObject* context = nullptr;
+  if (!context) {
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("keychain"));
+    thread->start();
+    context = new QObject;
+    context->moveToThread(thread);
+    qAddPostRoutine([] {
+      context->deleteLater();  // deleted on its thread as the thread ends
+      thread->quit();
+      // A keyring call that never ends keeps its thread: left running rather than torn down under it.
+      if (thread->wait(QDeadlineTimer(3000))) delete thread;
+      thread = nullptr;
+      context = nullptr;
+    });
+  }
+  return context;
+}
+}  // namespace
+
+struct KeychainSecureStore::Worker {
+  explicit Worker(Keyring k) : keyring(std::move(k)) {}
+
+  Pending submit(Request request) {
+    auto promise = std::make_shared<QPromise<void>>();
+    Pending pending{promise->future(), std::make_shared<std::optional<Answer>>()};
+    promise->start();
+    QMetaObject::invokeMethod(
+        keychainContext(),
+        [keyring = keyring, request = std::move(request), promise, answer = pending.answer] {
+          auto give = [promise, answer](Answer a) {
+            if (*answer) return;
+            answer->emplace(std::move(a));
+            promise->finish();
+          };
+          try {
+            keyring(request, give);
+          } catch (const std::exception& e) {
+            give(Answer{std::nullopt, QString::fromUtf8(e.what())});
+          }
+        },
+        Qt::QueuedConnection);
+    return pending;
+  }
+
+  Keyring keyring;
+  QHash<QString, Pending> prefetched;
+};
+
+KeychainSecureStore::KeychainSecureStore(QString service)
+    : worker_(std::make_unique<Worker>(qtKeychain(std::move(service)))) {}
+
+KeychainSecureStore::KeychainSecureStore(Keyring keyring) : worker_(std::make_unique<Worker>(std::move(keyring))) {}
+
+KeychainSecureStore::~KeychainSecureStore() = default;
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-  auto* job = new QKeychain::ReadPasswordJob(service_);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
-  if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
-  if (job->error() != QKeychain::NoError) throw VelmoraError(keychainFailure(*job));
-  co_return job->textData();
+  Pending pending = worker_->prefetched.value(key);
+  if (!pending.answer) pending = worker_->submit({Op::Read, key, {}});
+  auto job = answerOf(std::move(pending));
+  const Answer answer = co_await std::move(job);
+  if (answer.failure) throw VelmoraError(*answer.failure);
+  co_return answer.value;
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value) {
-  auto* job = new QKeychain::WritePasswordJob(service_);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->setTextData(value);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
-  if (job->error() != QKeychain::NoError) throw VelmoraError(keychainFailure(*job));
+  worker_->prefetched.remove(key);
+  auto job = answerOf(worker_->submit({Op::Write, key, value}));
+  const Answer answer = co_await std::move(job);
+  if (answer.failure) throw VelmoraError(*answer.failure);
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key) {
-  auto* job = new QKeychain::DeletePasswordJob(service_);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
-  if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-    throw VelmoraError(keychainFailure(*job));
+  worker_->prefetched.remove(key);
+  auto job = answerOf(worker_->submit({Op::Remove, key, {}}));
+  const Answer answer = co_await std::move(job);
+  if (answer.failure) throw VelmoraError(*answer.failure);
 }
+
+void KeychainSecureStore::prefetch(const QStringList& keys) {
+  for (const QString& key : keys)
+    if (!worker_->prefetched.contains(key)) worker_->prefetched.insert(key, worker_->submit({Op::Read, key, {}}));
+}
+
+void KeychainSecureStore::dropPrefetched() { worker_->prefetched.clear(); }
 
 void MemorySecureStore::check() const {
   if (failing_) throw VelmoraError(QStringLiteral("The secure store is not available on this system."));

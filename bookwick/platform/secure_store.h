@@ -3,6 +3,9 @@
 // other secrets. Never falls back to plain files: where no keyring is reachable, calls fail.
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -13,21 +16,49 @@ class SecureStore {
   virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
   virtual QCoro::Task<void> write(QString key, QString value) = 0;
   virtual QCoro::Task<void> remove(QString key) = 0;
+  // Starts reading `keys` now, for a store whose reads take a while: until dropPrefetched(), a read of one
+  // of them gives that answer (its value, absence or failure), unless it was written or removed through
+  // this store since. A store that answers at once ignores both.
+  virtual void prefetch(const QStringList& keys) { (void)keys; }
+  virtual void dropPrefetched() {}
 
   static SecureStore& instance();
   static void setInstance(SecureStore* store);  // caller keeps ownership; nullptr restores the keychain
 };
 
-// qtkeychain under the service name "Velmora".
+// qtkeychain under the service name "Velmora". Every call runs on the keychain thread, in the order made,
+// so the UI thread never waits on the keyring (a D-Bus session lookup that may start a process).
 class KeychainSecureStore final : public SecureStore {
  public:
+  enum class Op { Read, Write, Remove };
+  struct Request {
+    Op op;
+    QString key;
+    QString value;  // for Write
+  };
+  struct Answer {
+    std::optional<QString> value;    // a read's value; nullopt when absent
+    std::optional<QString> failure;  // the sentence a failed call throws
+  };
+  // Serves one request on the keychain thread and calls `done` once, on that thread.
+  using Keyring = std::function<void(const Request&, std::function<void(Answer)> done)>;
+
   explicit KeychainSecureStore(QString service = QStringLiteral("Velmora"));
+  // Over another keyring (tests).
+  explicit KeychainSecureStore(Keyring keyring);
+  ~KeychainSecureStore() override;
+  KeychainSecureStore(const KeychainSecureStore&) = delete;
+  KeychainSecureStore& operator=(const KeychainSecureStore&) = delete;
+
   QCoro::Task<std::optional<QString>> read(QString key) override;
   QCoro::Task<void> write(QString key, QString value) override;
   QCoro::Task<void> remove(QString key) override;
+  void prefetch(const QStringList& keys) override;
+  void dropPrefetched() override;
 
  private:
-  QString service_;
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
 };
 
 class MemorySecureStore final : public SecureStore {

@@ -258,6 +258,8 @@ bool SecureStorage::isDeviceKey(const QString& key) {
   return key.startsWith(QLatin1String("onboarding_completed_")) || deviceKeys().contains(key);
 }
 
+QStringList SecureStorage::secretKeys() { return {kAuthToken, kFederatedRefreshToken}; }
+
 QCoro::Task<bool> SecureStorage::isSecureStoreAvailable() {
   try {
     const auto token = co_await SecureStore::instance().read(kAuthToken);

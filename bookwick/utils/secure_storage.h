@@ -53,6 +53,8 @@ class SecureStorage {
   // The device-scoped keys that the sign-out removal keeps.
   static bool isDeviceKey(const QString& key);
 
+  // The keys of the session secrets kept in the credential store.
+  static QStringList secretKeys();
   // Whether the credential store that keeps the session can be reached; without it every start is signed out.
   static QCoro::Task<bool> isSecureStoreAvailable();
 

@@ -1,0 +1,167 @@
+// The keychain store's thread: calls reach the keyring in the order made and off the caller's thread;
+// reads started early answer the later reads of their keys, failures included, until a write, a removal or
+// the end of the prefetch; and the real keyring answers a prefetched read as it answers a live one.
+#include "core/errors.h"
+#include "platform/secure_store.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace secure_store_test {
+
+using testing_support::run;
+using Op = KeychainSecureStore::Op;
+using Answer = KeychainSecureStore::Answer;
+
+// A keyring in memory that notes every call and the thread it came on; keys in `failing` fail.
+struct FakeKeyring {
+  struct Shared {
+    QMutex lock;
+    QMap<QString, QString> values;
+    QStringList calls;  // "read k", "write k", "remove k"
+    QSet<QString> failing;
+    QSet<QThread*> threads;
+  };
+  std::shared_ptr<Shared> s = std::make_shared<Shared>();
+
+  KeychainSecureStore::Keyring keyring() const {
+    return [s = s](const KeychainSecureStore::Request& r, std::function<void(Answer)> done) {
+      Answer a;
+      {
+        QMutexLocker hold(&s->lock);
+        s->threads.insert(QThread::currentThread());
+        const char* name = r.op == Op::Read ? "read " : r.op == Op::Write ? "write " : "remove ";
+        s->calls << QString::fromLatin1(name) + r.key;
+        if (s->failing.contains(r.key)) {
+          a.failure = QStringLiteral("The secure store is not available on this system: locked");
+        } else if (r.op == Op::Read) {
+          if (s->values.contains(r.key)) a.value = s->values.value(r.key);
+        } else if (r.op == Op::Write) {
+          s->values.insert(r.key, r.value);
+        } else {
+          s->values.remove(r.key);
+        }
+      }
+      done(std::move(a));
+    };
+  }
+  QStringList calls() const {
+    QMutexLocker hold(&s->lock);
+    return s->calls;
+  }
+  void set(const QString& key, const QString& value) {
+    QMutexLocker hold(&s->lock);
+    s->values.insert(key, value);
+  }
+  void fail(const QString& key) {
+    QMutexLocker hold(&s->lock);
+    s->failing.insert(key);
+  }
+};
+
+// Waits (the event loop running) until the keyring has seen `n` calls.
+void waitForCalls(const FakeKeyring& k, int n) {
+  for (int i = 0; i < 500 && k.calls().size() < n; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(2);
+  }
+}
+
+// The sentence a read threw, or "value:<v>" / "absent".
+QString outcome(SecureStore& store, const QString& key) {
+  try {
+    const std::optional<QString> v = run(store.read(key));
+    return v ? QStringLiteral("value:") + *v : QStringLiteral("absent");
+  } catch (const VelmoraError& e) {
+    return QStringLiteral("threw:") + errorText(e);
+  }
+}
+
+TEST(KeychainSecureStoreTest, CallsRunOnTheStoresThreadInTheOrderMade) {
+  FakeKeyring k;
+  KeychainSecureStore store(k.keyring());
+  // Started together, not awaited one by one: the keyring still sees them in the order made.
+  auto write = store.write(QStringLiteral("a"), QStringLiteral("1"));
+  auto read = store.read(QStringLiteral("a"));
+  auto remove = store.remove(QStringLiteral("a"));
+  auto readAgain = store.read(QStringLiteral("a"));
+  run(std::move(write));
+  EXPECT_EQ(run(std::move(read)), std::optional<QString>(QStringLiteral("1")));
+  run(std::move(remove));
+  EXPECT_EQ(run(std::move(readAgain)), std::nullopt);
+  EXPECT_EQ(k.calls(), QStringList({"write a", "read a", "remove a", "read a"}));
+  ASSERT_EQ(k.s->threads.size(), 1);
+  EXPECT_NE(*k.s->threads.begin(), QThread::currentThread());
+}
+
+TEST(KeychainSecureStoreTest, PrefetchedReadsAnswerLaterReadsUntilWrittenRemovedOrDropped) {
+  FakeKeyring k;
+  k.set(QStringLiteral("token"), QStringLiteral("t1"));
+  k.set(QStringLiteral("key"), QStringLiteral("k1"));
+  KeychainSecureStore store(k.keyring());
+  store.prefetch({QStringLiteral("token"), QStringLiteral("key"), QStringLiteral("none")});
+  // The reads start at once, before anyone asks.
+  waitForCalls(k, 3);
+  EXPECT_EQ(k.calls(), QStringList({"read token", "read key", "read none"}));
+  // Changed behind the store after the prefetch: the prefetched answers stand for start-up's reads.
+  k.set(QStringLiteral("token"), QStringLiteral("t2"));
+  EXPECT_EQ(outcome(store, QStringLiteral("token")), QStringLiteral("value:t1"));
+  EXPECT_EQ(outcome(store, QStringLiteral("token")), QStringLiteral("value:t1"));
+  EXPECT_EQ(outcome(store, QStringLiteral("none")), QStringLiteral("absent"));
+  EXPECT_EQ(k.calls().size(), 3);
+  // Through this store, a write and a removal end their key's prefetched answer.
+  run(store.write(QStringLiteral("token"), QStringLiteral("t3")));
+  EXPECT_EQ(outcome(store, QStringLiteral("token")), QStringLiteral("value:t3"));
+  run(store.remove(QStringLiteral("none")));
+  k.set(QStringLiteral("none"), QStringLiteral("n1"));
+  EXPECT_EQ(outcome(store, QStringLiteral("none")), QStringLiteral("value:n1"));
+  // After the drop every read asks the keyring.
+  k.set(QStringLiteral("key"), QStringLiteral("k2"));
+  EXPECT_EQ(outcome(store, QStringLiteral("key")), QStringLiteral("value:k1"));
+  store.dropPrefetched();
+  EXPECT_EQ(outcome(store, QStringLiteral("key")), QStringLiteral("value:k2"));
+  EXPECT_EQ(k.calls(), QStringList({"read token", "read key", "read none", "write token", "read token", "remove none",
+                                    "read none", "read key"}));
+}
+
+TEST(KeychainSecureStoreTest, APrefetchedFailureThrowsAsALiveReadDoes) {
+  FakeKeyring k;
+  k.fail(QStringLiteral("token"));
+  KeychainSecureStore live(k.keyring());
+  const QString liveOutcome = outcome(live, QStringLiteral("token"));
+  EXPECT_EQ(liveOutcome, QStringLiteral("threw:The secure store is not available on this system: locked"));
+  KeychainSecureStore early(k.keyring());
+  early.prefetch({QStringLiteral("token")});
+  EXPECT_EQ(outcome(early, QStringLiteral("token")), liveOutcome);
+  EXPECT_EQ(outcome(early, QStringLiteral("token")), liveOutcome);
+  // A keyring that throws, or never answers, fails the call rather than leaving it waiting.
+  KeychainSecureStore throwing([](const KeychainSecureStore::Request&, std::function<void(Answer)>) {
+    throw VelmoraError(QStringLiteral("no keyring"));
+  });
+  EXPECT_EQ(outcome(throwing, QStringLiteral("token")), QStringLiteral("threw:no keyring"));
+  KeychainSecureStore silent([](const KeychainSecureStore::Request&, std::function<void(Answer)>) {});
+  EXPECT_TRUE(
+      outcome(silent, QStringLiteral("token")).startsWith(QStringLiteral("threw:The secure store is not available")));
+}
+
+// The system's keyring on its thread: where none runs (as here, with no session bus) a read fails with the
+// store's sentence, elsewhere an unknown key is absent; either way a prefetched read answers alike.
+TEST(KeychainSecureStoreTest, TheSystemKeyringAnswersAPrefetchedReadAsALiveOne) {
+  const QString service = QStringLiteral("VelmoraTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString key = QStringLiteral("never_written");
+  KeychainSecureStore live(service);
+  const QString liveOutcome = outcome(live, key);
+  EXPECT_TRUE(liveOutcome == QStringLiteral("absent") ||
+              liveOutcome.startsWith(QStringLiteral("threw:The secure store is not available on this system: ")))
+      << liveOutcome.toStdString();
+  KeychainSecureStore early(service);
+  early.prefetch({key});
+  EXPECT_EQ(outcome(early, key), liveOutcome);
+}
+
+}  // namespace secure_store_test
