@@ -10,13 +10,13 @@
 // counts) to the line it prints at its first frame. The figure each prints of itself (from its main) is
 // shown beside.
 //
-// Last run (2027-01-01, shared 15-core machine, load 11-15; the build before these changes and this one in
+// Last run (2027-01-01, shared 15-core machine, load 15-18; the build before these changes and this one in
 // turn, three runs of each): launch to first frame on Xvfb, median of 5
-//   before: program 257-273 ms, minimal window 152-164 ms: 1.57x-1.76x, NOT met
-//   after:  program 232-261 ms, minimal window 142-154 ms: 1.63x-1.69x, NOT met (goal under 1.3x)
-//   offscreen --measure-startup, 9 runs each, min / median / max: before 77-103 / 91-117 / 131-145 ms,
-//   after 72-98 / 93-133 / 115-149 ms (goal under 150 ms: met)
-// What is left on X11, from the main thread's timeline: the secure-store reads now run on the store's own
+//   before: program 255-278 ms, minimal window 145-163 ms: 1.70x-1.78x, NOT met
+//   after:  program 251-264 ms, minimal window 146-161 ms: 1.64x-1.75x, NOT met (goal under 1.3x)
+//   offscreen --measure-startup, 9 runs each, min / median / max: before 79-87 / 83-96 / 100-106 ms,
+//   after 69-73 / 76-96 / 86-119 ms (goal under 150 ms: met)
+// What is left on X11, from the main thread's timeline: the secure-store reads now run on the keychain
 // thread from launch and are answered during the QML load, and the start-up steps take ~7 ms. The rest is
 // Qt's: the QML load (~110 ms: the window's GL set-up, which the minimal window pays too, and ~30 ms waiting
 // for the Controls, Templates and Fusion modules' import) and the first frame's render (~90 ms, llvmpipe
