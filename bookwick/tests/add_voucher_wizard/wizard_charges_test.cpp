@@ -197,6 +197,7 @@ TEST(ChargesTaxesCases, ViewIntraAndInterState) {
   state->addChargeLine();
   state->setChargeAmount(0, "100");
   QmlHarness h;
+  h.stepAnimations();
   QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/TaxesStep.qml"),
                          {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 700));
   ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
@@ -259,6 +260,7 @@ void atEachLook(const std::function<void(AddVoucherWizardScreenState&)>& fill, c
         script->masters = invoiceBooks();
         registerAddVoucherWizardScreens(scripted(script));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, size,
                                ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();

@@ -25,6 +25,7 @@ struct Page {
   AddVoucherWizardScreenState* state = nullptr;
 
   Page(const std::shared_ptr<Script>& script, QSize size = QSize(1280, 800)) {
+    h.stepAnimations();
     registerAddVoucherWizardScreens(scripted(script));
     const auto view = ScreenRegistry::viewFor(ScreenIds::addVoucherWizard);
     if (!view) return;

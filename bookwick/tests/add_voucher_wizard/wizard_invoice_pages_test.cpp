@@ -30,6 +30,7 @@ TEST(InvoiceStepPages, AtEachSizeScaleAndTheme) {
         script->masters = invoiceBooks();
         registerAddVoucherWizardScreens(scripted(script));
         QmlHarness h;
+        h.stepAnimations();
         const auto view = ScreenRegistry::viewFor(ScreenIds::addVoucherWizard);
         ASSERT_TRUE(view);
         QObject* root = h.load(*view, {}, size, ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));

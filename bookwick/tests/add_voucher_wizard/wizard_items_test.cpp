@@ -306,6 +306,7 @@ TEST(ItemStepCases, ViewDrawsTheTableAndTheDialog) {
     d.flaggedFields = {"item:1:qty", "item:1:rate"};
   });
   QmlHarness h;
+  h.stepAnimations();
   QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/ItemsStep.qml"),
                          {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 600));
   ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
@@ -341,6 +342,7 @@ TEST(ItemStepCases, ViewDrawsTheTableAndTheDialog) {
 TEST(ItemStepCases, DialogViewSearchesAndChooses) {
   auto state = invoiceState();
   QmlHarness h;
+  h.stepAnimations();
   auto* dialog = new WizardItemDialog(state.get(), std::nullopt);
   // The dialog is a popup: it opens over a page-sized item.
   QTemporaryDir dir;

@@ -134,6 +134,7 @@ TEST(WizardFrameCases, LedgerCardView) {
     d.flaggedFields = {"salesLedger"};
   });
   QmlHarness h;
+  h.stepAnimations();
   QObject* card = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/LedgerCard.qml"),
                          {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(640, 480));
   ASSERT_NE(card, nullptr) << h.warnings().join('\n').toStdString();

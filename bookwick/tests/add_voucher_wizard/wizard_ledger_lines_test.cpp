@@ -35,6 +35,7 @@ struct LinesPage {
   QStringList offered;
 
   LinesPage() {
+    h.stepAnimations();
     auto script = std::make_shared<Script>();
     script->masters = paymentBooks();
     registerAddVoucherWizardScreens(scripted(script));

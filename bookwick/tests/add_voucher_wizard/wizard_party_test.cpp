@@ -161,6 +161,7 @@ TEST(PartyStepCases, ViewShowsTheStateAndForwardsEdits) {
   auto state = invoiceState();
   state->applyPartyLedger(ledgerNamed(*state, "Ravi Traders"));
   QmlHarness h;
+  h.stepAnimations();
   QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/PartyStep.qml"),
                          {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 900));
   ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();

@@ -128,6 +128,7 @@ TEST(PromptFillCases, LedgerLinesByVoucherKind) {
 TEST(PromptFillCases, ViewRunsTheFillOnEnter) {
   auto state = invoiceState();
   QmlHarness h;
+  h.stepAnimations();
   QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/PromptCard.qml"),
                          {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 300));
   ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
@@ -148,6 +149,7 @@ TEST(PromptFillCases, EnterInThePromptStaysOnTheBasics) {
   script->masters = invoiceBooks();
   registerAddVoucherWizardScreens(scripted(script));
   QmlHarness h;
+  h.stepAnimations();
   const auto view = ScreenRegistry::viewFor(ScreenIds::addVoucherWizard);
   ASSERT_TRUE(view);
   QObject* root = h.load(*view, {}, QSize(1280, 800), ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));

@@ -178,6 +178,7 @@ TEST(WizardFrameCases, ReviewPageShowsSectionsChecksAndEditLinks) {
   script->masters = journalBooks();
   registerAddVoucherWizardScreens(wizard_test::scripted(script));
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, QSize(1280, 800),
                          ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
@@ -233,6 +234,7 @@ TEST(WizardFrameCases, LinesAndReviewAtEachSizeScaleAndTheme) {
         script->masters = journalBooks();
         registerAddVoucherWizardScreens(wizard_test::scripted(script));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::addVoucherWizard), {}, size,
                                ScreenRegistry::setupFor(ScreenIds::addVoucherWizard));
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();

@@ -15,6 +15,8 @@ namespace wizard_test {
 
 class WizardViewDriver {
  protected:
+  // The sheets' slides run on the harness's animation clock; what comes over the network is waited for.
+  WizardViewDriver() { h.stepAnimations(); }
   QmlHarness h;
 
   QList<QQuickItem*> shown(const char* name) const {

@@ -265,6 +265,7 @@ TEST_F(ReportViews, EachReportHasOneView) {
     dropped.clear();
     if (!c.withPeriods) dropped = {"period_controls", "credit_note_comparison"};
     QmlHarness h;
+    h.stepAnimations();
     ASSERT_TRUE(load(h, QString::fromLatin1(c.id)));
     const QString card = u"selected-"_qs + QString::fromLatin1(c.id);
     EXPECT_EQ(shown(h, QString::fromLatin1(c.own)), c.withPeriods);
@@ -281,6 +282,7 @@ TEST_F(ReportViews, WhySalesChangedFromThePage) {
     SCOPED_TRACE(withCauses);
     causes = withCauses;
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, u"I6"_qs);
     ASSERT_TRUE(root);
     std::vector<QString> drilled;
@@ -324,6 +326,7 @@ TEST_F(ReportViews, WhySalesChangedFromThePage) {
 
 TEST_F(ReportViews, ItemReportPickerAndRowsFromThePage) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, u"I2"_qs));
   EXPECT_TRUE(shown(h, u"item-select-I2"_qs));
   EXPECT_TRUE(shown(h, u"item-unit-I2-Box"_qs));
@@ -356,6 +359,7 @@ TEST_F(ReportViews, ItemReportPickerAndRowsFromThePage) {
 
 TEST_F(ReportViews, CreditNotesFromTheCardToTheVouchers) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, u"S6"_qs);
   ASSERT_TRUE(root);
   EXPECT_TRUE(shown(h, u"credit-note-swipe"_qs));
@@ -397,6 +401,7 @@ TEST_F(ReportViews, CreditNotesFromTheCardToTheVouchers) {
 
 TEST_F(ReportViews, CreditNoteVouchersTryAgain) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, u"S6"_qs));
   tap(h, u"credit-notes-open-vouchers"_qs);
   ASSERT_EQ(pushed.size(), 1u);
@@ -418,6 +423,7 @@ TEST_F(ReportViews, CreditNoteVouchersTryAgain) {
 
 TEST_F(ReportViews, ConcentrationFromThePage) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, u"S5"_qs));
   const auto questions = [&] {
     std::vector<Json> out;
@@ -456,6 +462,7 @@ TEST_F(ReportViews, ShareDrillInShareMode) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         asked.clear();
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(load(h, u"S5"_qs, size, true));
         const QString tag = u"%1_%2_%3"_qs.arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs).arg(dark ? u"dark"_qs : u"light"_qs);
         EXPECT_TRUE(shown(h, u"velmora-sales-share-drill"_qs));
@@ -485,6 +492,7 @@ TEST_F(ReportViews, ShareDrillInShareMode) {
 // The bills behind the shares, read inside the report with S5's echo check, one section open at a time.
 TEST_F(ReportViews, ConcentrationBillsInline) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, u"S5"_qs));
   h.settle(80);
   const auto lastDrill = [&] {
@@ -542,6 +550,7 @@ TEST_F(ReportViews, ConcentrationBillsInline) {
 // scope" open the sheet with their own title over what they explain.
 TEST_F(ReportViews, ConcentrationInformationSheets) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, u"S5"_qs));
   h.settle(80);
   auto* share = qobject_cast<CustomerSalesShareReportState*>(find(h, u"customer-sales-share"_qs)->property("reportState").value<QObject*>());
@@ -594,6 +603,7 @@ TEST_F(ReportViews, CreditNoteVouchersOnTheNavigatorAndBack) {
   CreditNoteSwipeState::openScreen() = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_CUSTOMER_ANALYSIS_TEST_DIR "/PageHost.qml")), {}, QSize(390, 844)));
   Navigator::instance().replaceAll(ScreenIds::dashboard);
   h.settleLayout();
@@ -643,6 +653,7 @@ TEST_F(ReportViews, Screenshots) {
           causes = withCauses;
           outstandingBasis = id == u"S5" && withCauses;
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, id, size));
           const QString name = u"customer_report_%1%2_%3_%4_%5"_qs.arg(id, withCauses ? (id == u"S5" ? u"_outstanding"_qs : u"_causes"_qs) : QString())
                                    .arg(size.width()).arg(scale == 1.0 ? u"10"_qs : u"13"_qs)

@@ -757,6 +757,7 @@ TEST(SnapshotLedgerPage, LimitsBalancesAndRefusals) {
 class SnapshotFromSalesBill : public sales_bill_cloud::SalesBillCloud {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     cloud_standin::wireRoutes(standin, routes, {"customer_snapshot"});
     uploadBills();
     registerSalesBillScreens();

@@ -637,6 +637,7 @@ TEST_F(ExpenseGrowthCases, TheExport) {
 class ComparisonViews : public ExpenseMovementCases {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     declareMobileScreenIds();
     ExpenseScreenServices services;
     services.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };

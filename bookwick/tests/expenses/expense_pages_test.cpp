@@ -345,6 +345,7 @@ TEST_F(ExpensePageCases, OneHeadMonthsNoEntriesAndTheYearEndLine) {
 class ExpensePageViews : public ExpensePageCases {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     registerExpenseScreens({[this](QString id, QVariantMap p) {
       opened.push_back({id, p});
       Navigator::instance().open(id, p);

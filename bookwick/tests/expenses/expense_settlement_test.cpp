@@ -448,6 +448,7 @@ TEST_F(ExpenseSettlementPages, ASlowReplyNeverOverwritesANewerRead) {
 class ExpenseSettlementViews : public ExpenseSettlementPages {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     registerExpenseScreens({[this](QString id, QVariantMap p) {
                               opened.push_back({id, p});
                               Navigator::instance().open(id, p);

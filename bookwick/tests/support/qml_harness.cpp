@@ -16,6 +16,12 @@
 #include <QBasicTimer>
 #include <QTimerEvent>
 #include <QtQuickTest/quicktest.h>
+#include <QAbstractEventDispatcher>
+#include <QThreadPool>
+#include <optional>
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +78,31 @@ class SteppedAnimationDriver final : public QAnimationDriver {
 namespace {
 // One driver serves the process at a time: a harness made while another steps shares its driver.
 SteppedAnimationDriver* g_stepper = nullptr;
+
+// Whether the main loop has nothing ready to run (posted events, due timers, readable sockets), asked of
+// GLib's default context, which Qt runs the main thread on here; nullopt where it cannot be asked.
+std::optional<bool> mainLoopQuiet() {
+#ifdef Q_OS_UNIX
+  using Pending = int (*)(void*);
+  static const bool onGlib = [] {
+    const QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    return d && QByteArray(d->metaObject()->className()).contains("Glib");
+  }();
+  static const auto pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "g_main_context_pending"));
+  if (onGlib && pending) return pending(nullptr) == 0;
+#endif
+  return std::nullopt;
+}
+
+// Nothing a further frame could change: no animation runs, nothing waits for a layout pass, no pooled
+// work is out and the loop has nothing ready. A timer due later on the real clock is not waited for; a
+// stepped settle never spends the wall time it would take.
+bool loopIdle(QQuickWindow* window) {
+  if (g_stepper->isRunning()) return false;
+  if (window && QQuickTest::qIsPolishScheduled(window)) return false;
+  if (QThreadPool::globalInstance()->activeThreadCount() > 0) return false;
+  return mainLoopQuiet().value_or(false);
+}
 }  // namespace
 
 struct QmlHarness::Impl {
@@ -184,13 +215,22 @@ QObject* QmlHarness::find(const QString& objectName) const {
 
 void QmlHarness::settle(int ms) {
   if (g_stepper) {
-    // A frame of animation time per turn; the pause lets what works off the GUI thread (an image read)
-    // come in, as it would during a wait of `ms`.
+    // A frame of animation time per turn, and the frame drawn as a screen would draw it (a popup places
+    // itself, a list lays out its rows in the polish); the pause lets what works off the GUI thread (an
+    // image read) come in, as it would during a wait of `ms`. Once nothing moves and nothing is due, more
+    // turns would change nothing.
+    int idle = 0;
     for (int frames = std::max(1, (ms + SteppedAnimationDriver::kFrameMs - 1) / SteppedAnimationDriver::kFrameMs);
          frames > 0; --frames) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       g_stepper->step();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      if (d->window && QQuickTest::qIsPolishScheduled(d->window)) QQuickTest::qWaitForPolish(d->window, 1000);
+      if (loopIdle(d->window)) {
+        if (++idle >= 2) return;
+        continue;
+      }
+      idle = 0;
       QThread::msleep(1);
     }
     return;

@@ -104,7 +104,8 @@ TEST_F(ReportSheet, SendIsOnFromTenCharactersAfterTrimming) {
   EXPECT_FALSE(sendOn(h));
   EXPECT_NE(item(h, u"report-too-short"_s), nullptr);
   tapItem(inSight(h, item(h, u"report-send"_s)));
-  h.settle(100);
+  // A send would reach the stand-in on the real clock: it has 100 ms of wall time to show up.
+  waitUntil(h, [&] { return !cloud.sent().isEmpty(); }, 100);
   EXPECT_TRUE(cloud.sent().isEmpty());
   type(h, u"   1234567890   "_s);
   EXPECT_TRUE(sendOn(h));
@@ -343,7 +344,9 @@ TEST_F(ReportSheet, ASendThatEndsAfterTheSheetClosed) {
     // Closing saved the draft while the send was under way.
     EXPECT_EQ(ReportDraft::current().text, u"The ledger balance is off"_s);
     ASSERT_TRUE(waitUntil(h, [&] { return cloud.cloud.tickets.size() == tickets + 1; }, 3000));
-    h.settle(300);
+    // The answer comes on the real clock: a send that succeeds clears the draft once it lands; one that
+    // gave up has 300 ms of wall time to be seen doing anything else.
+    waitUntil(h, [&] { return succeeds && ReportDraft::current().text.isEmpty(); }, succeeds ? 3000 : 300);
     EXPECT_EQ(ReportDraft::current().text, succeeds ? QString() : u"The ledger balance is off"_s) << succeeds;
     EXPECT_EQ(ReportDraft::current().requestId.has_value(), !succeeds) << succeeds;
   }

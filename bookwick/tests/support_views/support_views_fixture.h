@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,9 +55,12 @@ inline QQuickItem* one(QQuickItem* root, const QString& name) { return named(roo
 inline QQuickItem* content(QmlHarness& h) { return h.window()->contentItem(); }
 inline QQuickItem* item(QmlHarness& h, const QString& name) { return one(content(h), name); }
 
+// Waits `ms` of wall time: a reply from the stand-in comes on the real clock, however fast the harness's
+// animation time runs.
 template <typename T>
 bool waitUntil(QmlHarness& h, const T& done, int ms = 3000) {
-  for (int i = 0; i < ms / 10 && !done(); ++i) h.settle(10);
+  const QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) h.settle(10);
   return done();
 }
 
@@ -85,6 +89,8 @@ inline void setClipboard(const QString& text) { QGuiApplication::clipboard()->se
 // A few lines of QML over the support module, on the app's background.
 class Snippet {
  public:
+  // The sheets' slides and fades run on the harness's animation clock.
+  Snippet() { harness.stepAnimations(); }
   QObject* load(const QString& body, QSize size = QSize(390, 844)) {
     QFile f(dir_.filePath(QStringLiteral("Snippet%1.qml").arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
