@@ -38,6 +38,16 @@
 // through a struct of our own. The one block loop now shared by every reader that reads records by several
 // threads, final code (load 7.2, cpu 14): small 2.57x / 2.46x, medium 2.58x / 2.54x, large 2.77x / 2.81x
 // (goal <= 2.0x: NOT met); one batch 3.61-3.90x fresh, 2.57-2.65x after a small batch (NOT met).
+// Profiled on one core (1 Jan, perf): reading the reply (copy, UTF-8 check, in-place parse, depth and error
+// check) is 1.0x raw; the readers add 1.6x, spread flat: the voucher walk a fifth (four library calls a node,
+// loads mostly missing the 512 kB L2 that the document is three times), stock lines a quarter, ledger lines a
+// sixth, each field's text (shared texts, QString copies, the heap) the rest; no one part is the cause.
+// The voucher walk no longer asks the library whether a named node is an element: the readers' part 4-6%
+// less (large books, best of 5). Final (load 18-19, cpu 13/14 by turns beside main's build, median of 3
+// runs): small 2.54x / 2.58x, medium 2.62x / 2.67x, large 2.67x / 2.79x (main 2.59x / 2.61x, 2.62x / 2.69x,
+// 2.75x / 2.87x): NOT met. One batch: unchanged, 3.76-3.91x fresh, 2.57-2.80x after a small batch (NOT
+// met): its document alone is 1.83x the reply (a 64-byte node for each of 16,205 elements and a 40-byte one
+// for each of 15,426 attributes in 877 kB), so only reading by records brings a batch within 2x.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

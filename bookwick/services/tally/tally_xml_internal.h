@@ -498,6 +498,14 @@ class Fields {
     previous = id;
     if (!nodes_[std::size_t(id)] && child.type() == pugi::node_element) nodes_[std::size_t(id)] = withLeaf(child, leaf);
   }
+  // As offer, for a child the walk knows is an element.
+  void offerElement(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous,
+                    bool leaf) {
+    const int id = tags.idAfter(previous, name, length);
+    if (id < 0) return;
+    previous = id;
+    if (!nodes_[std::size_t(id)]) nodes_[std::size_t(id)] = withLeaf(child, leaf);
+  }
   TextNode operator[](int id) const { return fromWord(nodes_[std::size_t(id)]); }
 
  private:

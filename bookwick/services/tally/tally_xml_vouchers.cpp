@@ -464,19 +464,22 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       lines.lineFields.push_back(fieldsOfN(vcLineTags()));
       lines.banks.emplace_back();
     };
-    if (*name) {  // text has no name, and no children
+    // Text has no name, and no children. The readers' documents are parsed without instructions and
+    // declarations (kParseOptions in tally_reply.cpp, tally_xml::tryLoad), so a node with a name is an
+    // element: no call into the library to ask, for every node of every voucher.
+    if (*name) {
       Frame& parent = frames.back();
       const std::size_t length = std::strlen(name);
       const Node down = n.first_child();
       if (parent.fields >= 0)
-        p.fields[std::size_t(parent.fields)].offer(n, name, length, *parent.tags, parent.previous,
-                                                   tally_xml::isNull(down));
+        p.fields[std::size_t(parent.fields)].offerElement(n, name, length, *parent.tags, parent.previous,
+                                                          tally_xml::isNull(down));
       // Whether n is named `tag`: the length first, as most names that share a first letter differ in it.
       const auto named = [&](std::string_view tag) {
         return length == tag.size() && tally_xml::sameBytes(name, tag.data(), length);
       };
       const auto first = static_cast<unsigned char>(name[0]);
-      if (((first | 0x20) == 'u' || first >= 0x80) && tally_xml::isElement(n)) {
+      if ((first | 0x20) == 'u' || first >= 0x80) {
         mayHoldUdfs = true;
         // Up to the voucher, or to where the last such element's chain began (it holds all above).
         const void* chainStart = nullptr;
@@ -492,40 +495,38 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
         case 'B':
           if (open.empty()) break;
           if (named("BILLALLOCATIONS.LIST")) {
-            if (!tally_xml::isElement(n)) break;
             for (const Open& o : open)
               if (o.kind != kStock)
                 (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, fieldsOfN(vcBillTags())});
           } else if (named("BANKALLOCATIONS.LIST")) {
-            if (!tally_xml::isElement(n)) break;
             for (const Open& o : open) {
               if (o.kind == kStock) continue;
               Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
               if (!bank) bank = n;
             }
-          } else if (named("BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
+          } else if (named("BATCHALLOCATIONS.LIST")) {
             for (const Open& o : open)
               if (o.kind == kStock) p.batches.push_back({o.line, n, fieldsOfN(vcBatchTags())});
           }
           break;
         case 'E':
-          if (frames.size() == 1 && named("EWAYBILLDETAILS.LIST") && tally_xml::isElement(n))
+          if (frames.size() == 1 && named("EWAYBILLDETAILS.LIST"))
             eways.push_back(n);
           break;
         case 'A':
-          if (named("ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+          if (named("ALLLEDGERENTRIES.LIST")) {
             openLedgerLine(p.allLedger, kAllLedger);
-          } else if (named("ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
+          } else if (named("ALLINVENTORYENTRIES.LIST")) {
             open.push_back({frames.size(), kStock, std::uint32_t(p.stock.size())});
             p.stock.push_back(n);
             p.stockFields.push_back(fieldsOfN(vcStockTags()));
           }
           break;
         case 'L':
-          if (named("LEDGERENTRIES.LIST") && tally_xml::isElement(n)) openLedgerLine(p.ledger, kLedger);
+          if (named("LEDGERENTRIES.LIST")) openLedgerLine(p.ledger, kLedger);
           break;
         case 'V':
-          if (nested && named("VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
+          if (nested && named("VOUCHER")) nested->push_back(n);
           break;
         default:
           break;
