@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMutex>
 #include <QQmlComponent>
@@ -23,6 +24,7 @@
 #include <dlfcn.h>
 #endif
 #include <gtest/gtest.h>
+#include <png.h>
 
 namespace {
 QMutex g_mutex;
@@ -285,6 +287,46 @@ bool QmlHarness::settleLayout(int timeoutMs) {
   return false;
 }
 
+namespace {
+// Thousands of screenshots a run: libpng's default tries every row filter on every row and zlib's default
+// level is slow, which made the encoding cost more than laying out the page. No filter and a fast level
+// keep the file lossless (the same pixels) and about as small.
+bool writeScreenshot(const QImage& image, const QString& path) {
+  const bool alpha = image.hasAlphaChannel();
+  const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  QFile file(path);
+  if (rows.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  // libpng reports a failure by jumping back here; nothing made after this line needs destroying.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        auto* out = static_cast<QFile*>(png_get_io_ptr(p));
+        if (out->write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) png_error(p, "write failed");
+      },
+      nullptr);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
+  png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < rows.height(); ++y) png_write_row(png, rows.constScanLine(y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return file.flush();
+}
+}  // namespace
+
 QString QmlHarness::savePng(const QString& name) {
   if (!d->window) return {};
   settle(30);
@@ -292,7 +334,7 @@ QString QmlHarness::savePng(const QString& name) {
   if (image.isNull()) return {};
   const QString path =
       testing_support::outputDir(QStringLiteral("screens")) + QLatin1Char('/') + name + QStringLiteral(".png");
-  return image.save(path) ? path : QString();
+  return writeScreenshot(image, path) ? path : QString();
 }
 
 QStringList QmlHarness::warnings() const {
