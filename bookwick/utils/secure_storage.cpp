@@ -598,7 +598,7 @@ QCoro::Task<QStringList> SecureStorage::wipeAccountValues() {
   std::sort(keys.begin(), keys.end());
   RemovalOutcome out;
   removeEach(keys, out);
-  for (const QString& secret : {kAuthToken, kFederatedRefreshToken}) {
+  for (const QString& secret : secretKeys()) {
     try {
       co_await SecureStore::instance().remove(secret);
     } catch (const std::exception& e) {

@@ -488,27 +488,27 @@ class Fields {
   // Takes the next child, named `name` (not empty), as the walk over the children does. `previous`: the
   // last tag found among the children, TagSet::kMax before the first.
   void offer(pugi::xml_node child, const char* name, const TagSet& tags, int& previous) {
-    offer(child, name, std::strlen(name), tags, previous);
+    place<false>(child, name, std::strlen(name), tags, previous, false);
   }
-  // As offer, for a name of `length` bytes; `leaf`: the walk saw the child has no child nodes.
-  void offer(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous,
-             bool leaf = false) {
-    const int id = tags.idAfter(previous, name, length);
-    if (id < 0) return;
-    previous = id;
-    if (!nodes_[std::size_t(id)] && child.type() == pugi::node_element) nodes_[std::size_t(id)] = withLeaf(child, leaf);
-  }
-  // As offer, for a child the walk knows is an element.
+  // As offer, for a child the walk knows is an element, named `name` of `length` bytes; `leaf`: the walk saw
+  // the child has no child nodes.
   void offerElement(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous,
                     bool leaf) {
-    const int id = tags.idAfter(previous, name, length);
-    if (id < 0) return;
-    previous = id;
-    if (!nodes_[std::size_t(id)]) nodes_[std::size_t(id)] = withLeaf(child, leaf);
+    place<true>(child, name, length, tags, previous, leaf);
   }
   TextNode operator[](int id) const { return fromWord(nodes_[std::size_t(id)]); }
 
  private:
+  // A named child moves `previous` on whatever its kind; only an element is kept, and the library is asked
+  // only when the slot is still empty.
+  template <bool kKnownElement>
+  void place(pugi::xml_node child, const char* name, std::size_t length, const TagSet& tags, int& previous, bool leaf) {
+    const int id = tags.idAfter(previous, name, length);
+    if (id < 0) return;
+    previous = id;
+    if (!nodes_[std::size_t(id)] && (kKnownElement || child.type() == pugi::node_element))
+      nodes_[std::size_t(id)] = withLeaf(child, leaf);
+  }
   // Raw node pointers (see withLeaf): pugixml's node constructor is a call into the library, and there
   // are kMax of them.
   std::array<const void*, kMax> nodes_;
