@@ -1,6 +1,7 @@
 #include "platform/secure_store.h"
 
 #include "core/errors.h"
+#include "core/shared_outcome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -68,7 +69,7 @@ KeychainSecureStore::Keyring qtKeychain(QString service) {
 }
 }  // namespace
 
-// Kept in coroutine frames and the store's members, so not in the anonymous namespace.
+// Kept in coroutine frames, so not in the anonymous namespace.
 namespace secure_store_detail {
 // One call's answer, given on the keychain thread and read on the caller's once `done` has finished.
 struct Pending {
@@ -80,8 +81,7 @@ QCoro::Task<Answer> answerOf(Pending pending) {
   co_await pending.done;
   if (!*pending.answer)
     throw VelmoraError(QStringLiteral("The secure store is not available on this system: it gave no answer."));
-  // A copy: co_return of an lvalue moves from it, and a prefetched answer may be read again.
-  co_return Answer(**pending.answer);
+  co_return std::move(**pending.answer);
 }
 }  // namespace secure_store_detail
 using secure_store_detail::answerOf;
@@ -139,7 +139,7 @@ struct KeychainSecureStore::Worker {
   }
 
   Keyring keyring;
-  QHash<QString, Pending> prefetched;
+  QHash<QString, SharedOutcome<Answer>> prefetched;
 };
 
 KeychainSecureStore::KeychainSecureStore(QString service)
@@ -150,9 +150,8 @@ KeychainSecureStore::KeychainSecureStore(Keyring keyring) : worker_(std::make_un
 KeychainSecureStore::~KeychainSecureStore() = default;
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-  Pending pending = worker_->prefetched.value(key);
-  if (!pending.answer) pending = worker_->submit({Op::Read, key, {}});
-  auto job = answerOf(std::move(pending));
+  const SharedOutcome<Answer> early = worker_->prefetched.value(key);
+  auto job = early.valid() ? early.get() : answerOf(worker_->submit({Op::Read, key, {}}));
   const Answer answer = co_await std::move(job);
   if (answer.failure) throw VelmoraError(*answer.failure);
   co_return answer.value;
@@ -174,7 +173,8 @@ QCoro::Task<void> KeychainSecureStore::remove(QString key) {
 
 void KeychainSecureStore::prefetch(const QStringList& keys) {
   for (const QString& key : keys)
-    if (!worker_->prefetched.contains(key)) worker_->prefetched.insert(key, worker_->submit({Op::Read, key, {}}));
+    if (!worker_->prefetched.contains(key))
+      worker_->prefetched.insert(key, SharedOutcome<Answer>::start(answerOf(worker_->submit({Op::Read, key, {}}))));
 }
 
 void KeychainSecureStore::dropPrefetched() { worker_->prefetched.clear(); }
