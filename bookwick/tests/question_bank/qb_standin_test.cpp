@@ -225,6 +225,46 @@ TEST_P(QbStandinCatalogue, EveryCatalogueReplyPassesTheClientsChecks) {
 }
 INSTANTIATE_TEST_SUITE_P(Parts, QbStandinCatalogue, ::testing::Range(0, kCatalogueParts));
 
+// An answer asked again is read for its own period and from the rows as they stand: the second year after the
+// first, and the first again after a sale's lines went from the cloud.
+TEST_F(QbStandinBooks, AnAnswerAskedAgainFollowsItsPeriodAndTheRowsAsTheyStand) {
+  const sb::Books& books = mediumBooks();
+  const auto net = [&] {
+    const FinalQuestionAnswer a = answer("sales.customers.net_sales");
+    EXPECT_TRUE(a.answer());
+    return a.answer() ? std::llround((*a.answer())["net_sales"].get<double>() * 100) : 0;
+  };
+  const QString firstFrom = from, firstTo = to;
+  const std::int64_t first = netSales(books, json::toStd(from), json::toStd(to));
+  EXPECT_EQ(net(), first);
+  const auto nextYear = [](const QString& ymd) {
+    return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")).addYears(1).toString(QStringLiteral("yyyyMMdd"));
+  };
+  from = nextYear(firstFrom);
+  to = nextYear(firstTo);
+  const std::int64_t second = netSales(books, json::toStd(from), json::toStd(to));
+  ASSERT_NE(second, first);
+  EXPECT_EQ(net(), second);
+
+  // The first year's first sale with a figure loses its ledger lines in the cloud.
+  from = firstFrom;
+  to = firstTo;
+  std::optional<std::int64_t> without;
+  for (std::size_t i = 0; i < books.vouchers.size() && !without; ++i) {
+    const sb::Voucher& v = books.vouchers[i];
+    if (!salesFamily(v) || v.date < json::toStd(from) || v.date > json::toStd(to)) continue;
+    sb::Books less = books;
+    less.vouchers.erase(less.vouchers.begin() + std::ptrdiff_t(i));
+    const std::int64_t n = netSales(less, json::toStd(from), json::toStd(to));
+    if (n == first) continue;
+    without = n;
+    PgCluster::shared().exec(
+        QStringLiteral("DELETE FROM ingest_rows WHERE tbl = 'voucher_ledger_entries' AND scope = '%1'").arg(qs(v.guid)));
+  }
+  ASSERT_TRUE(without);
+  EXPECT_EQ(net(), *without);
+}
+
 // A share has one base from an answer down to a bill's item lines: a row's drill repeats the row's share, and
 // a bill's item lines are a share of the answer's own total (the customer's item sales for one customer's
 // items), not of all customers' sales or of the bill itself.

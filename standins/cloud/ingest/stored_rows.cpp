@@ -151,7 +151,8 @@ KeptTexts* keptTexts(pg_conn* conn) {
 
 }  // namespace
 
-std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std::function<std::string()>& work) {
+std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std::function<std::string()>& work,
+                               size_t maxBytes) {
   const std::optional<std::string> marked = standingMark(conn);
   KeptTexts* kept = marked ? keptTexts(conn) : nullptr;
   if (!kept) return work();
@@ -167,9 +168,39 @@ std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std:
   std::string text = work();
   std::lock_guard lock(kept->mutex);
   kept->recent.remove_if([&](const KeptTexts::Held& h) { return h.key == key; });
+  if (text.size() > maxBytes) return text;
   kept->recent.push_front({key, mark, text});
   while (kept->recent.size() > kKeptTexts) kept->recent.pop_back();
   return text;
+}
+
+std::vector<Json> keptJsonRows(pg_conn* conn, const std::string& key, const char* sql,
+                               const std::vector<std::string>& params) {
+  // Each row's text after its length; a reply past a few megabytes is read every time rather than held.
+  constexpr size_t kMaxKept = size_t(8) << 20;
+  const std::string kept = keptWhileRowsStand(
+      conn, key,
+      [&] {
+        Result r;
+        query(r, conn, sql, params);
+        std::string out;
+        for (int i = 0; i < PQntuples(r.res); ++i) {
+          out += std::to_string(PQgetlength(r.res, i, 0)) + ':';
+          out.append(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0)));
+        }
+        return out;
+      },
+      kMaxKept);
+  std::vector<Json> out;
+  for (size_t at = 0; at < kept.size();) {
+    const size_t colon = kept.find(':', at);
+    const size_t length = std::stoul(kept.substr(at, colon - at));
+    const auto first = kept.begin() + std::ptrdiff_t(colon + 1);
+    Json row = Json::parse(first, first + std::ptrdiff_t(length), nullptr, false);
+    if (row.is_object()) out.push_back(std::move(row));
+    at = colon + 1 + length;
+  }
+  return out;
 }
 
 bool RowView::isNull(int column) const { return PQgetisnull(result_, row_, column) != 0; }
