@@ -12,7 +12,11 @@ QSet<ScreenIdsForQml*>& live() {
 }  // namespace
 
 ScreenIdsForQml::ScreenIdsForQml(QObject* parent) : QQmlPropertyMap(this, parent) {
-  for (const QString& id : ScreenRegistry::ids()) insert(id, id);
+  // All at once: a key inserted alone rebuilds the map's meta-object, which over every id made each engine's
+  // first use of the singleton cost tens of milliseconds.
+  QVariantHash all;
+  for (const QString& id : ScreenRegistry::ids()) all.insert(id, id);
+  insert(all);
   live().insert(this);
 }
 
