@@ -291,7 +291,8 @@ TEST_F(SecureStorageTest, CompanySelectionRunsTheHookFirstAndPublishes) {
   prefs.remove(QStringLiteral("selected_company_guid"));
   const qint64 revision = SecureStorage::sessionRevisionNotifier().value();
   int changes = 0;
-  QObject::connect(&SecureStorage::selectedCompanyGuidNotifier(), &TextNotifier::changed, [&] { ++changes; });
+  const QMetaObject::Connection counting =
+      QObject::connect(&SecureStorage::selectedCompanyGuidNotifier(), &TextNotifier::changed, [&] { ++changes; });
   run(SecureStorage::saveCompanyGuid(QStringLiteral("g-1")));
   run(SecureStorage::saveCompanyGuid(QStringLiteral("g-1")));
   EXPECT_EQ(seen, (QStringList{QStringLiteral("g-1|none"), QStringLiteral("g-1|g-1")}));
@@ -300,7 +301,8 @@ TEST_F(SecureStorageTest, CompanySelectionRunsTheHookFirstAndPublishes) {
   EXPECT_EQ(SecureStorage::sessionRevisionNotifier().value(), revision + 1);
   run(SecureStorage::clearSelectedAccount());
   EXPECT_EQ(SecureStorage::selectedCompanyGuidNotifier().value(), std::nullopt);
-  QObject::disconnect(&SecureStorage::selectedCompanyGuidNotifier(), &TextNotifier::changed, nullptr, nullptr);
+  // Only this test's own connection: the session revision follows the same signal for the whole run.
+  QObject::disconnect(counting);
 }
 
 }  // namespace secure_storage_test

@@ -52,11 +52,13 @@ class ReportSheet : public ::testing::Test {
     host.setPage(root);
     return true;
   }
-  // Opens the sheet with the program's sender and company source; `open` becomes false when it closes.
+  // Opens the sheet with the program's sender and company source; `*opened` becomes false when it closes.
+  // Each opening has its own flag, kept by the coroutine: a sheet left open at a test's end closes with
+  // its window and answers after the fixture is gone.
   QCoro::Task<void> show() {
-    opened = true;
+    const auto flag = opened = std::make_shared<bool>(true);
     co_await showReportProblemSheet(&host);
-    opened = false;
+    *flag = false;
   }
   bool openSheet(QmlHarness& h) {
     task.emplace(show());
@@ -75,7 +77,7 @@ class ReportSheet : public ::testing::Test {
   }
   void close(QmlHarness& h) {
     QMetaObject::invokeMethod(sheet(h), "close");
-    waitUntil(h, [&] { return !opened; });
+    waitUntil(h, [&] { return !*opened; });
   }
   QString text(QmlHarness& h, const QString& name) {
     auto* i = item(h, name);
@@ -87,7 +89,7 @@ class ReportSheet : public ::testing::Test {
   ScopedClock scopedClock{clock};
   TicketCloud cloud;
   PageDialogHost host;
-  bool opened = false;
+  std::shared_ptr<bool> opened = std::make_shared<bool>(false);
   std::optional<QCoro::Task<void>> task;
 };
 
