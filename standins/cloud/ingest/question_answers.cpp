@@ -117,7 +117,7 @@ class Books {
     std::vector<SaleVoucher> out;
     // The counting vouchers of the period, each with its base type under a key no upload holds.
     // Every question of a period reads these again: kept while the rows stand.
-    for (const Json& v : stored_rows::keptJsonRows(conn_, "qb period vouchers\x1f" + company_ + '\x1f' + from_ + '\x1f' + to_,
+    for (const Json& v : stored_rows::keptJsonRows(conn_,
                                "SELECT row || jsonb_build_object('$base_type', base_type)"
                                " FROM books_vouchers($1, $2, $3) WHERE counts"
                                " ORDER BY row->>'date', row->>'voucher_number', key COLLATE \"default\"",
@@ -201,7 +201,6 @@ class Books {
   }
   std::vector<Json> linesOfPeriod(const char* table) {
     return stored_rows::keptJsonRows(conn_,
-                 std::string("qb period lines\x1f") + table + '\x1f' + company_ + '\x1f' + from_ + '\x1f' + to_,
                  "SELECT l.row FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid"
                  " AND v.tbl = 'vouchers' AND v.key = l.scope WHERE l.company_guid = $1 AND l.tbl = $2"
                  " AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 ORDER BY l.id",

@@ -36,6 +36,12 @@ void query(Result& r, pg_conn* conn, const char* sql, const std::vector<std::str
     throw cloud_standin::IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
   }
 }
+
+// A row's jsonb text, kept when it is an object.
+void addObjectRow(std::vector<Json>& out, const char* text, size_t length) {
+  Json row = Json::parse(text, text + length, nullptr, false);
+  if (row.is_object()) out.push_back(std::move(row));
+}
 }  // namespace
 
 std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
@@ -43,10 +49,7 @@ std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std
   query(r, conn, sql, params);
   std::vector<Json> out;
   out.reserve(size_t(PQntuples(r.res)));
-  for (int i = 0; i < PQntuples(r.res); ++i) {
-    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
-    if (row.is_object()) out.push_back(std::move(row));
-  }
+  for (int i = 0; i < PQntuples(r.res); ++i) addObjectRow(out, PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0)));
   return out;
 }
 
@@ -174,10 +177,12 @@ std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std:
   return text;
 }
 
-std::vector<Json> keptJsonRows(pg_conn* conn, const std::string& key, const char* sql,
-                               const std::vector<std::string>& params) {
-  // Each row's text after its length; a reply past a few megabytes is read every time rather than held.
+std::vector<Json> keptJsonRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  // Kept under the query and its parameters; each row's text after its length. A reply past a few
+  // megabytes is read every time rather than held.
   constexpr size_t kMaxKept = size_t(8) << 20;
+  std::string key = std::string("json rows\x1f") + sql;
+  for (const std::string& p : params) key += '\x1f' + p;
   const std::string kept = keptWhileRowsStand(
       conn, key,
       [&] {
@@ -195,9 +200,7 @@ std::vector<Json> keptJsonRows(pg_conn* conn, const std::string& key, const char
   for (size_t at = 0; at < kept.size();) {
     const size_t colon = kept.find(':', at);
     const size_t length = std::stoul(kept.substr(at, colon - at));
-    const auto first = kept.begin() + std::ptrdiff_t(colon + 1);
-    Json row = Json::parse(first, first + std::ptrdiff_t(length), nullptr, false);
-    if (row.is_object()) out.push_back(std::move(row));
+    addObjectRow(out, kept.data() + colon + 1, length);
     at = colon + 1 + length;
   }
   return out;

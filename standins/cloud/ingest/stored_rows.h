@@ -61,10 +61,9 @@ std::optional<std::string> standingMark(pg_conn* conn);
 // A text longer than `maxBytes` is handed out but not kept.
 std::string keptWhileRowsStand(pg_conn* conn, const std::string& key, const std::function<std::string()>& work,
                                size_t maxBytes = std::string::npos);
-// jsonRows, kept as keptWhileRowsStand keeps a text (under `key`, which names the query and its parameters),
-// for reads that requests of one kind make again and again over rows that have not changed.
-std::vector<Json> keptJsonRows(pg_conn* conn, const std::string& key, const char* sql,
-                               const std::vector<std::string>& params);
+// jsonRows, kept as keptWhileRowsStand keeps a text (under the query and its parameters), for reads that
+// requests of one kind make again and again over rows that have not changed.
+std::vector<Json> keptJsonRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
 
 // One row of a reply, read in place: its texts stay valid while the row is being handed over.
 class RowView {
