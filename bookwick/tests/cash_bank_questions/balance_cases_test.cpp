@@ -405,6 +405,7 @@ TEST_F(BalanceChecksScreen, BalanceViewsDrawn) {
           run(FontScaleNotifier::instance().setScale(scale));
           opened.clear();
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(kView,
                                  {{QStringLiteral("reportId"), QString::fromLatin1(reportId)},
                                   {QStringLiteral("companyGuid"), kCompany},

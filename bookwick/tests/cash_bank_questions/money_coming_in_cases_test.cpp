@@ -314,6 +314,7 @@ TEST_F(MoneyComingInPage, PageDrawnWithItsListAndDialog) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         chases.clear();
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(view,
                            {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"call"_s, QVariant::fromValue(route)}},
                            size, [&](QObject* state) { static_cast<MoneyComingInScreenState*>(state)->setServices(services()); }))
@@ -363,6 +364,7 @@ TEST_F(MoneyComingInPage, PageDrawnWithItsListAndDialog) {
   // A failed read: only the retry button.
   failNext = true;
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(h.load(view, {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"Sahyadri"_s}, {u"call"_s, QVariant::fromValue(route)}}, QSize(390, 844)));
   ASSERT_TRUE(h.settleUntil([&] { return shownItem(h.window()->contentItem(), u"retry"_s) != nullptr; }));
   EXPECT_FALSE(shownItem(h.window()->contentItem(), u"money-coming-in"_s));

@@ -320,6 +320,7 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           testing_support::run(FontScaleNotifier::instance().setScale(scale));
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(view,
                              {{QStringLiteral("listingId"), QString::fromLatin1(id)}, {QStringLiteral("basisLine"), QStringLiteral("Basis.")},
                               {QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},

@@ -587,6 +587,7 @@ TEST_F(PaymentPurposePages, PageDrawn) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(view,
                            {{u"listingId"_s, u"cash_bank.cash_spent.v1"_s}, {u"wording"_s, u"Where did our cash go?"_s}, {u"companyGuid"_s, kCompany},
                             {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240601"_s}, {u"toYmd"_s, u"20240630"_s},

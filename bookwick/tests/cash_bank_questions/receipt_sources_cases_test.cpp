@@ -229,6 +229,7 @@ TEST_F(ReceiptSourcesPage, PageDrawnAtEveryLevel) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         vouchers.clear();
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(view,
                            {{u"listingId"_s, u"cash_bank.receipt_sources.v1"_s}, {u"companyGuid"_s, kCompany},
                             {u"companyName"_s, u"SAHYADRI TRADING & CO."_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s},

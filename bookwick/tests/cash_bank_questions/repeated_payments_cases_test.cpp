@@ -255,6 +255,7 @@ TEST_F(RepeatedPaymentsPage, PageDrawn) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         vouchers.clear();
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(view,
                            {{u"listingId"_s, u"cash_bank.repeated_payments.v1"_s}, {u"wording"_s, u"Same-day repeated payments to one party"_s},
                             {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(tagsOf()))}, {u"companyGuid"_s, kCompany},

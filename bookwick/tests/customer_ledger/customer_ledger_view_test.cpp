@@ -203,6 +203,7 @@ TEST_F(CustomerLedgerViews, Screenshots) {
         failing = false;
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = load(h, "CustomerLedgerScreen.qml", size);
           ASSERT_TRUE(root);
           shoot(h, u"customer_ledger_rows"_qs + tail);
@@ -222,6 +223,7 @@ TEST_F(CustomerLedgerViews, Screenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, "CustomerVouchersScreen.qml", size));
           if (QObject* list = h.find(u"customer-vouchers-list"_qs); list && size.width() < 400) {
             list->setProperty("userScrolled", true);
@@ -232,18 +234,21 @@ TEST_F(CustomerLedgerViews, Screenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, "CustomerSalesOrdersScreen.qml", size));
           shoot(h, u"customer_sales_orders"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, "SalesOrderLinesScreen.qml", size));
           shoot(h, u"customer_sales_order_lines"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, "CustomerPicker.qml", size));
           shoot(h, u"customer_picker"_qs + tail);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -39,6 +39,7 @@ class PositionViews : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
   QObject* load(QmlHarness& h, const char* view, QVariantMap p, QSize size) {
+    h.stepAnimations();
     p.insert(u"rpc"_qs, QVariant::fromValue(route));
     QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerPosition/") + QLatin1String(view)), p, size);
     h.settleLayout();

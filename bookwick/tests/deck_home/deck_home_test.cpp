@@ -46,6 +46,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <algorithm>
+#include <iterator>
 
 namespace deck_home_test {
 
@@ -375,6 +377,11 @@ TEST_F(DeckReadOrderTest, TheWarmUpViewIsDoneFromTheStartAndAfterACompanyChangeS
 }
 
 TEST_F(DeckReadOrderTest, ThePrebuildHostBuildsTheJobsFiveDecksAndDropsThem) {
+  // The test decks read nothing through the run, so it ends by its ten-second wait for a first read: the
+  // clock is moved over that wait once the decks are in, rather than the test sitting through it.
+  FakeClock clock;
+  ScopedClock scoped{clock};
+  clock.setAutoAdvance(false);
   decks.salesGo->fire();
   QmlHarness h;
   h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
@@ -390,12 +397,24 @@ TEST_F(DeckReadOrderTest, ThePrebuildHostBuildsTheJobsFiveDecksAndDropsThem) {
   h.settle(100);
   EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 6)
       << "Sales, Receivables, Chase list, Payables, Burn Report and Outflow, as the phone's deck home lists them";
-  ASSERT_TRUE(until(h, [&] { return result->has_value(); }, 20000));
+  const QString built[] = {ScreenIds::onbSalesDeck, ScreenIds::onbReceivablesDeck, ScreenIds::onbChaseDeck,
+                           ScreenIds::onbPayablesDeck, ScreenIds::onbBurnDeck, ScreenIds::onbRunwayDeck};
+  ASSERT_TRUE(until(h, [&] {
+    return std::all_of(std::begin(built), std::end(built),
+                       [&](const QString& deck) { return decks.loads.value(TestDecks::keyOf(deck, kStocked)) > 0; });
+  }, 20000));
+  // A few of the run's frame requests while the decks stand: none of them reads a deck again.
+  h.settle(1200);
+  EXPECT_FALSE(result->has_value()) << "the decks stand until the run's wait is over";
+  for (int i = 0; i < 60 && !result->has_value(); ++i) {
+    clock.advance(DeckPrebuild::kPoll);
+    h.settle(10);
+  }
+  ASSERT_TRUE(result->has_value());
   EXPECT_TRUE((*result)->ok);
+  EXPECT_EQ((*result)->toString(), "calls=0 failed=0 timedOut=false ms=10000");
   EXPECT_TRUE(all(h, QStringLiteral("deckPrebuildDeck")).isEmpty());
-  for (const QString& deck : {ScreenIds::onbSalesDeck, ScreenIds::onbReceivablesDeck, ScreenIds::onbChaseDeck,
-                              ScreenIds::onbPayablesDeck, ScreenIds::onbBurnDeck, ScreenIds::onbRunwayDeck})
-    EXPECT_EQ(decks.loads.value(TestDecks::keyOf(deck, kStocked)), 1) << deck.toStdString();
+  for (const QString& deck : built) EXPECT_EQ(decks.loads.value(TestDecks::keyOf(deck, kStocked)), 1) << deck.toStdString();
   EXPECT_EQ(decks.loads.value(TestDecks::keyOf(ScreenIds::onbStockDeck, kStocked)), 0);
 }
 

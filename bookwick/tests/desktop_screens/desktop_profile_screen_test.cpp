@@ -111,6 +111,7 @@ TEST_F(ProfileScreenTest, TheOwnersAndTheDataOperatorsPagesInEveryLook) {
           SCOPED_TRACE(look.toStdString());
           Look scope(dark, scale);
           QmlHarness h;
+          h.stepAnimations();
           auto* state = load(h, QSize(width, width == 1440 ? 1150 : 1900));
           ASSERT_TRUE(state);
           EXPECT_EQ(state->twoColumns(), width == 1440);

@@ -477,6 +477,7 @@ TEST_F(PeriodHostPage, DrawnForAPerson) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness page;
+        page.stepAnimations();
         const QUrl url = QUrl::fromLocalFile(s(VELMORA_FINAL_DATE_TEST_DIR "/PeriodHostPage.qml"));
         QObject* root = page.load(url,
                                   {{s("period"), finalSelectionToMap(period("20240512", "20240610", "d30", "Last 30 days"))},

@@ -143,6 +143,7 @@ TEST_F(BillDueTrackView, Screenshots) {
         const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
         for (const bool late : {true, false}) {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, late ? lateJourney() : habit, late ? QStringLiteral("20250310") : QStringLiteral("20250226"), size));
           EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-dot")));
           EXPECT_FALSE(h.savePng(QStringLiteral("due_track_%1_").arg(late ? u"late" : u"due_now") + look).isEmpty());

@@ -115,6 +115,7 @@ TEST_F(JourneyScreenView, Screenshots) {
         const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, recordedJourney(), QStringLiteral("20250310"), size));
           EXPECT_FALSE(h.savePng(QStringLiteral("journey_recorded_") + look).isEmpty());
           QObject* sheet = h.find(QStringLiteral("due-journey-why-sheet"));
@@ -127,6 +128,7 @@ TEST_F(JourneyScreenView, Screenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, estimatedJourney(), QStringLiteral("20250226"), size, nullptr, QString()));
           EXPECT_TRUE(shown(h, QStringLiteral("due-journey-paid-bills")));
           EXPECT_FALSE(h.savePng(QStringLiteral("journey_estimated_") + look).isEmpty());
@@ -134,6 +136,7 @@ TEST_F(JourneyScreenView, Screenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(load(h, twoRefs, QStringLiteral("20250310"), size, lookup));
           EXPECT_TRUE(shown(h, QStringLiteral("due-journey-reference-1")));
           EXPECT_FALSE(h.savePng(QStringLiteral("journey_references_") + look).isEmpty());

@@ -135,6 +135,7 @@ TEST_F(LedgerStoryView, Screenshots) {
           run(FontScaleNotifier::instance().setScale(scale));
           LedgerStoryState s;
           QmlHarness h;
+          h.stepAnimations();
           s.setInputs(inputs());
           ASSERT_TRUE(load(h, &s, sheet, size));
           if (sheet) {

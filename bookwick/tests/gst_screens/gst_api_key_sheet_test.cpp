@@ -221,6 +221,7 @@ TEST_F(KeySheetView, TheThreeStatusesLightAndDarkAtBothTextScales) {
       for (double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
         Opened o;
         auto task = open(o);

@@ -202,6 +202,7 @@ Rectangle {
         f.cases = {c};
       });
       QmlHarness h;
+      h.stepAnimations();
       ASSERT_TRUE(h.load(QUrl::fromLocalFile(host.fileName()), {{s("screen"), QVariant::fromValue<QObject*>(&state)}}, size));
       ASSERT_TRUE(h.settleLayout());
       const QString tag = QStringLiteral("%1x%2_%3%4").arg(size.width()).arg(size.height())

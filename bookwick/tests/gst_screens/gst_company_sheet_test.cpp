@@ -321,6 +321,7 @@ TEST_F(SheetViews, TheCompanySheetAddingEditingAndInOtpModeWithItsSetUpNote) {
       for (const QString kind : {u"portal"_s, u"otp"_s, u"edit"_s}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
         std::optional<std::optional<QString>> answer;
         auto open = [&]() -> QCoro::Task<void> {

@@ -177,6 +177,7 @@ TEST_F(HubView, ScreenshotsOfTheCompanyPageAtDesktopSizes) {
     for (int width : {1280, 1000}) {
       use(look);
       QmlHarness h;
+      h.stepAnimations();
       GstDownloadScreenState* hub = load(h, QSize(width, 800));
       ASSERT_NE(hub, nullptr);
       ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->readAt(); }));
@@ -192,6 +193,7 @@ TEST_F(HubView, ScreenshotsOfBootingEngineDownAndNoCompany) {
     use(look);
     {
       QmlHarness h;
+      h.stepAnimations();
       standin->queueFault(QStringLiteral("/companies"), Fault{Fault::Slow, 200, {}, 1500});
       GstDownloadScreenState* hub = load(h);
       ASSERT_NE(hub, nullptr);
@@ -211,6 +213,7 @@ TEST_F(HubView, ScreenshotsOfBootingEngineDownAndNoCompany) {
                               "GST engine files were not found. Expected a \"gst_engine\" folder next to the application."}) {
       gate.startError = QString::fromUtf8(error);
       QmlHarness h;
+      h.stepAnimations();
       GstDownloadScreenState* hub = load(h);
       ASSERT_NE(hub, nullptr);
       ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::EngineDown; }));
@@ -233,6 +236,7 @@ TEST_F(HubView, ScreenshotsOfTheChipSettingsAndThePickerWithItsErrorBox) {
   for (const Look& look : kLooks) {
     use(look);
     QmlHarness h;
+    h.stepAnimations();
     GstDownloadScreenState* hub = load(h, QSize(1280, 800));
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->otpSession(); }));

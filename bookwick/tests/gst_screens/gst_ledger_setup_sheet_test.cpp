@@ -233,6 +233,7 @@ TEST(GstLedgerSetupSheet, DrawnBothViews) {
                                      GstLedgerSetupSheetState::Refresh([]() -> QCoro::Task<QString> { co_return QString(); }));
       sheet.setShown(true);
       QmlHarness h;
+      h.stepAnimations();
       ASSERT_TRUE(h.load(QUrl::fromLocalFile(host.fileName()), {{s("sheetState"), QVariant::fromValue<QObject*>(&sheet)}}, size));
       ASSERT_TRUE(h.settleLayout());
       const QString tag = QStringLiteral("%1x%2_%3%4").arg(size.width()).arg(size.height())

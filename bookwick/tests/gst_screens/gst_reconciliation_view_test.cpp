@@ -99,6 +99,7 @@ class ReconView : public ::testing::Test, public ReconStandin {
 TEST_F(ReconView, GroupedBySupplierWithTheHeadline) {
   aYear();
   QmlHarness h;
+  h.stepAnimations();
   open(h);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
@@ -116,6 +117,7 @@ TEST_F(ReconView, GroupedBySupplierWithTheHeadline) {
 TEST_F(ReconView, FlatWithAnOpenedDocumentsCompareTable) {
   aYear();
   QmlHarness h;
+  h.stepAnimations();
   open(h);
   ASSERT_TRUE(state);
   state->toggleGrouping();
@@ -154,6 +156,7 @@ TEST_F(ReconView, TheBandOverTheComparison) {
                            "GSTR2A_092024.json", "GSTR2A_102024.json", "GSTR2A_112024.json", "GSTR2A_122024.json"})
     brokenFile(s(name));
   QmlHarness h;
+  h.stepAnimations();
   open(h);
   ASSERT_TRUE(state);
   EXPECT_TRUE(shown(h, "gstReconBand"));
@@ -164,6 +167,7 @@ TEST_F(ReconView, TheBandOverTheComparison) {
 
 TEST_F(ReconView, NothingToReconcile) {
   QmlHarness h;
+  h.stepAnimations();
   open(h);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status(), ScreenState::Status::Empty);

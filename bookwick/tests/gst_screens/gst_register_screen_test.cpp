@@ -531,6 +531,7 @@ TEST_F(RegisterView, TheRegisterWithBannerTagsAndAnOpenCard) {
       SCOPED_TRACE(dark ? "dark" : "light");
       Look look(dark, scale);
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = load(h);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
       ASSERT_TRUE(viewState);
@@ -574,6 +575,7 @@ TEST_F(RegisterView, EachEmptyViewAndTheErrorView) {
       const QString tag = QStringLiteral("%1_1280%2").arg(dark ? u"dark" : u"light").arg(scale > 1 ? u"_x1.3" : u"");
       for (const Case& c : cases) {
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = load(h, c.company);
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         EXPECT_EQ(textNamed(root, "gstRegisterEmptyTitle"), c.title) << c.shot;
@@ -582,6 +584,7 @@ TEST_F(RegisterView, EachEmptyViewAndTheErrorView) {
       }
       {
         QmlHarness h;
+        h.stepAnimations();
         load(h);
         viewState->setFilter(QStringLiteral("docType"), QStringLiteral("CN"));
         QDeadlineTimer deadline(5000);
@@ -594,6 +597,7 @@ TEST_F(RegisterView, EachEmptyViewAndTheErrorView) {
       {
         standin->queueFault(QStringLiteral("/register"), {Fault::OkFalse, 500, QStringLiteral("boom")});
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = load(h);
         EXPECT_TRUE(visibleNamed(root, "gstRegisterError"));
         EXPECT_TRUE(visibleNamed(root, "gstRegisterTryAgain"));

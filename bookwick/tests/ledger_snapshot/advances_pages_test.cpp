@@ -359,6 +359,7 @@ TEST_F(AdvancesView, PagesEntriesAndDropdownsWithScreenshots) {
                                                    std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", true, "deposits_group"}}) {
           kind = std::string(cls) == "DepositsSnapshotApi" ? "deposits" : "advances";
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(*ScreenRegistry::viewFor(id), props(group, cls), size, ScreenRegistry::setupFor(id));
           ASSERT_TRUE(root);
           auto* state = qobject_cast<AdvancesSnapshotScreenState*>(root->property("screenState").value<QObject*>());
@@ -392,6 +393,7 @@ TEST_F(AdvancesView, PagesEntriesAndDropdownsWithScreenshots) {
         ASSERT_TRUE(in);
         kind = "advances";
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::advancesSnapshotEntries), {{QStringLiteral("inputs"), QVariant::fromValue(in)}},
                                size, ScreenRegistry::setupFor(ScreenIds::advancesSnapshotEntries));
         ASSERT_TRUE(root);

@@ -630,6 +630,7 @@ TEST_F(CashBankPageView, Screenshots) {
         };
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = load(h, size);
           ASSERT_TRUE(root);
           h.settleUntil([&] { return stateOf(root)->status() == ScreenState::Status::Loaded; });
@@ -644,6 +645,7 @@ TEST_F(CashBankPageView, Screenshots) {
         script.answer = [](const QString&, const Json& p) { return fullLedgerPage(p, 0, 4, true); };
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = load(h, size, true);
           ASSERT_TRUE(root);
           h.settleUntil([&] { return stateOf(root)->status() == ScreenState::Status::Loaded; });

@@ -329,6 +329,7 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
                                  .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorsGroupSnapshot), props(), size,
                                  ScreenRegistry::setupFor(ScreenIds::creditorsGroupSnapshot));
           ASSERT_TRUE(root);
@@ -349,6 +350,7 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           const QVariantMap p{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("fromDate"), QStringLiteral("20240401")},
                               {QStringLiteral("toDate"), QStringLiteral("20250331")}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
                               {QStringLiteral("ledgerGuid"), QStringLiteral("c1")}, {QStringLiteral("ledgerName"), QStringLiteral("Supplier c1")},

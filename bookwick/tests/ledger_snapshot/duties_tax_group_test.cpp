@@ -298,6 +298,7 @@ TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
         const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                  .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x%1").arg(scale) : QString());
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::dutiesTaxGroupSnapshot), props(), size,
                                ScreenRegistry::setupFor(ScreenIds::dutiesTaxGroupSnapshot));
         ASSERT_TRUE(root);

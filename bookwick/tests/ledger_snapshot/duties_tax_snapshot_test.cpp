@@ -368,6 +368,7 @@ TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
                              .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x%1").arg(scale) : QString());
     {
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::dutiesTaxSnapshot), props(), size,
                              ScreenRegistry::setupFor(ScreenIds::dutiesTaxSnapshot));
       ASSERT_TRUE(root);
@@ -388,6 +389,7 @@ TEST_F(DutiesLedgerView, PageAndDrillLevelsWithScreenshots) {
     ASSERT_TRUE(in);
     for (int depth = 0; depth < 3; ++depth) {
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::dutiesTaxSnapshotDrill), {{QStringLiteral("inputs"), QVariant::fromValue(in)}},
                              size, ScreenRegistry::setupFor(ScreenIds::dutiesTaxSnapshotDrill));
       ASSERT_TRUE(root);

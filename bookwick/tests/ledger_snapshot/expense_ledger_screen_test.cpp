@@ -241,6 +241,7 @@ TEST(ExpenseLedgerView, ThePagesLoadWithoutWarnings) {
                           {QStringLiteral("rpc"), QVariant::fromValue(script.route())}};
   for (const QString& id : {ScreenIds::expenseLedger, ScreenIds::expenseLedgerEntries}) {
     QmlHarness h;
+    h.stepAnimations();
     QVariantMap p = props;
     // The entries page takes what the snapshot sends it.
     p.insert(QStringLiteral("parentFingerprint"), QStringLiteral("v1"));

@@ -309,6 +309,7 @@ TEST_F(AssetGroupView, PageInBothThemesWithScreenshots) {
         const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                  .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
         QmlHarness h;
+        h.stepAnimations();
         const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("fromYmd"), QStringLiteral("20240401")},
                                 {QStringLiteral("toYmd"), QStringLiteral("20250331")},
                                 {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},

@@ -313,6 +313,7 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
         declareHomeScreenIds();
         {
           QmlHarness h;
+          h.stepAnimations();
           const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
                                   {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
                                   {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
@@ -335,6 +336,7 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           const QVariantMap props{{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},
                                   {QStringLiteral("fromDate"), QStringLiteral("20240401")}, {QStringLiteral("toDate"), QStringLiteral("20250331")},
                                   {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
@@ -357,6 +359,7 @@ TEST_F(AssetPagesView, LightInBothThemesWithScreenshots) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           auto in = std::make_shared<FixedAssetMovementInputs>();
           in->companyName = QStringLiteral("Sahyadri Traders");
           in->fromDate = QStringLiteral("20240401");

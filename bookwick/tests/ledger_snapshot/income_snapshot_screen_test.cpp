@@ -392,6 +392,7 @@ TEST(IncomeSnapshotView, PagesDrawnWithoutWarnings) {
         const QString tail = u"_%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotPage), snapshot, size,
                                  ScreenRegistry::setupFor(ScreenIds::incomeSnapshotPage));
           ASSERT_TRUE(root);
@@ -410,6 +411,7 @@ TEST(IncomeSnapshotView, PagesDrawnWithoutWarnings) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::incomeSnapshotEntries), entries, size,
                                  ScreenRegistry::setupFor(ScreenIds::incomeSnapshotEntries));
           ASSERT_TRUE(root);

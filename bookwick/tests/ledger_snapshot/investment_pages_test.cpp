@@ -429,6 +429,7 @@ TEST_F(InvestmentView, BothPagesInLedgerAndGroupFormWithScreenshots) {
                                                    std::tuple{ScreenIds::depositsSnapshot, "DepositsSnapshotApi", true, "deposits_group_lists"}}) {
           books.kind = std::string(cls) == "DepositsSnapshotApi" ? "deposits" : "investment";
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(*ScreenRegistry::viewFor(id), props(group, cls), size, ScreenRegistry::setupFor(id));
           ASSERT_TRUE(root);
           auto* state = qobject_cast<InvestmentSnapshotScreenState*>(root->property("screenState").value<QObject*>());

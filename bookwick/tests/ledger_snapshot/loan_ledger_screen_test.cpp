@@ -355,6 +355,7 @@ TEST_F(LoanPageView, Screenshots) {
         const QString tail = QStringLiteral("_%1_%2%3").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                  .arg(size.width()).arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = load(h, size);
         ASSERT_TRUE(root);
         h.settleUntil([&] { return stateOf(root)->available(); });

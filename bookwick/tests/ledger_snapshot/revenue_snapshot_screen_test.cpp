@@ -603,6 +603,7 @@ TEST(RevenueSnapshotView, PagesDrawnWithoutWarnings) {
           props.insert(u"ledgerName"_s, u"Picked"_s);
           props.insert(u"groupName"_s, u"Sales Accounts"_s);
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(*ScreenRegistry::viewFor(page.id), props, size, ScreenRegistry::setupFor(page.id));
           ASSERT_TRUE(root);
           QObject* state = root->property("screenState").value<QObject*>();

@@ -114,6 +114,7 @@ TEST_F(LaneViews, Screenshots) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness shot;
+        shot.stepAnimations();
         ASSERT_TRUE(shot.load(kLaneHost, {}, size));
         auto* page = qobject_cast<QQuickItem*>(shot.root());
         page->setProperty("answer", 2);

@@ -137,11 +137,13 @@ TEST_F(PayablesShots, ViewsAndPages) {
         for (const auto& [view, debit, name] : {std::tuple{"BalancePanel", false, "balance_panel"}, std::tuple{"BalancePanel", true, "balance_panel_debit"},
                                                 std::tuple{"AgeChart", false, "age_chart"}, std::tuple{"AgeingRows", false, "ageing_rows"}}) {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(kViewHost, {{u"view"_qs, QString::fromLatin1(view)}, {u"reply"_qs, reply}, {u"debitSide"_qs, debit}}, size));
           shoot(h, u"payables_"_qs + QString::fromLatin1(name) + tail);
         }
         for (const Page& p : pages) {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Payables/"_qs + QString::fromLatin1(p.qml)),
                              {{u"companyGuid"_qs, u"co-1"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"asOn"_qs, u"20240331"_qs},
                               {u"map"_qs, QString::fromUtf8(json::dump(p.map))}},

@@ -125,6 +125,7 @@ TEST(TimelineRailTest, AScreenDrawsItInTheThemeInUse) {
   for (const bool dark : {false, true}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     QmlHarness harness;
+    harness.stepAnimations();
     QObject* root = harness.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_TIMELINE_RAIL_TEST_DIR "/RailGallery.qml")),
                                  {}, QSize(200, 150));
     ASSERT_NE(root, nullptr);

@@ -279,6 +279,7 @@ TEST_F(DecksTabTest, DrawnAtPhoneSizesInBothThemesAndTextScales) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         AnalyticsDeckTabState* st = load(h, true, size);
         ASSERT_TRUE(st && until(h, [&] { return home(h) != nullptr; }));
         h.settle(300);

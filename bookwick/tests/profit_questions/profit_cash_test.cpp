@@ -210,6 +210,7 @@ TEST_F(ProfitCash, ProfitCashCasesPagesDrawn) {
         std::shared_ptr<const ProfitCashPageModel> ledgerPage;
         {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitCashScreen.qml"_s),
                              {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
                               {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}},
@@ -230,6 +231,7 @@ TEST_F(ProfitCash, ProfitCashCasesPagesDrawn) {
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         QmlHarness page;
+        page.stepAnimations();
         ASSERT_TRUE(page.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitCashPage.qml"_s), {{u"page"_s, QVariant::fromValue(ledgerPage)}}, size))
             << page.warnings().join('\n').toStdString();
         page.settleLayout();

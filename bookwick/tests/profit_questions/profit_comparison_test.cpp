@@ -201,6 +201,7 @@ TEST_F(ProfitComparison, ProfitComparisonCasesPageDrawn) {
           return r;
         };
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(view,
                            {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
                             {u"toYmd"_s, u"20250331"_s}, {u"wording"_s, u"How did my profit change?"_s},

@@ -148,6 +148,7 @@ TEST_F(ProfitDrawn, ProfitPagesDrawnInBothSettings) {
         const auto draw = [&](const char* file, const QVariantMap& props, const char* shot, const QString& ready,
                               const std::function<void(QmlHarness&)>& more, auto* typed) {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(qml + QString::fromLatin1(file)), props, size, give(typed))) << h.warnings().join('\n').toStdString();
           QQuickItem* root = h.window()->contentItem();
           ASSERT_TRUE(h.settleUntil([&] { return findIn(root, ready) && findIn(root, ready)->isVisible(); })) << shot;

@@ -680,6 +680,7 @@ TEST_F(GrowthPages, ProfitOverTimePagesDrawn) {
         base.insert(u"wording"_s, u"How did my profit grow?"_s);
         const auto draw = [&](const char* file, QVariantMap props, const char* shot, const QString& ready) {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(qml + QString::fromLatin1(file)), props, size, [this](QObject* st) {
             if (auto* a = qobject_cast<ProfitGrowthScreenState*>(st)) a->setServices(services);
             if (auto* b = qobject_cast<ProfitGrowthDetailState*>(st)) b->setServices(services);

@@ -215,6 +215,7 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesPageDrawnWithALossMonth) {
         answer = monthly(12, 11);
         answer["company_guid"] = "other";  // the first read fails
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(view,
                            {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"Sahyadri Trading"_s}, {u"fromYmd"_s, u"20240401"_s},
                             {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}},

@@ -256,6 +256,7 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesPagesDrawn) {
             return r;
           };
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Profit/"_s + QString::fromLatin1(page.file)),
                              {{u"companyGuid"_s, kCompany}, {u"companyName"_s, u"Sahyadri Trading"_s}, {u"fromYmd"_s, u"20240401"_s},
                               {u"toYmd"_s, u"20250331"_s}, {u"wording"_s, u"Why did my profit change?"_s},

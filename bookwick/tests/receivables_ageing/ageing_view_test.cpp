@@ -324,6 +324,7 @@ TEST_F(AgeingView, Screenshots) {
         const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
         QmlHarness h;
+        h.stepAnimations();
         openFromMovement(h, size, true);
         ageingState()->toggleReconcile();
         h.settleLayout();
@@ -334,6 +335,7 @@ TEST_F(AgeingView, Screenshots) {
         EXPECT_FALSE(h.savePng(QStringLiteral("ageing_bills_") + tag).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         QmlHarness tables;
+        tables.stepAnimations();
         openFromMovement(tables, size, false);
         ageingState()->chooseView(AgeingState::Columns);
         tables.settleLayout();
@@ -350,6 +352,7 @@ TEST_F(AgeingView, Screenshots) {
         EXPECT_TRUE(tables.warnings().isEmpty()) << tables.warnings().join('\n').toStdString();
         // On Account, and why Tally may read a customer's differently.
         QmlHarness account;
+        account.stepAnimations();
         onAccount = true;
         openFromMovement(account, size, false);
         ageingState()->openBand(u"On Account"_qs);
@@ -367,6 +370,7 @@ TEST_F(AgeingView, Screenshots) {
           // Text large enough that the table gives way to one band at a time.
           run(FontScaleNotifier::instance().setScale(1.5));
           QmlHarness one;
+          one.stepAnimations();
           openFromMovement(one, size, false);
           ageingState()->chooseView(AgeingState::Columns);
           one.settleLayout();
@@ -377,6 +381,7 @@ TEST_F(AgeingView, Screenshots) {
           run(FontScaleNotifier::instance().setScale(scale));
         }
         QmlHarness card;
+        card.stepAnimations();
         ASSERT_TRUE(card.load(kPageHost, {}, size));
         Navigator::instance().replaceAll(ScreenIds::dashboard);
         card.settleLayout();

@@ -487,6 +487,7 @@ TEST_F(BalanceQuestionView, Screenshots) {
                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
         for (const bool credit : {false, true}) {
           QmlHarness h;
+          h.stepAnimations();
           openPage(h, size, credit);
           state()->toggleWorkings();
           h.settleLayout();

@@ -353,6 +353,7 @@ TEST_F(CollectionsView, Screenshots) {
         const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
         QmlHarness h;
+        h.stepAnimations();
         openPage(h, size);
         EXPECT_FALSE(h.savePng(QStringLiteral("collections_customers_") + tag).isEmpty());
         state()->chooseCustomer(u"L0"_qs);

@@ -531,6 +531,7 @@ TEST_F(ReportViews, Screenshots) {
         const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
         QmlHarness h;
+        h.stepAnimations();
         openPage(h, size, ScreenIds::receivablesByPlace, u"receivables-place-MH"_qs);
         click(h, shown(h, u"receivables-by-place-how"_qs));
         EXPECT_FALSE(h.savePng(QStringLiteral("by_place_") + tag).isEmpty());
@@ -540,6 +541,7 @@ TEST_F(ReportViews, Screenshots) {
         EXPECT_FALSE(h.savePng(QStringLiteral("by_place_district_") + tag).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         QmlHarness g;
+        g.stepAnimations();
         openPage(g, size, ScreenIds::debtorsGroup, u"debtor-D0"_qs);
         group()->openCustomer(u"debit"_qs, 0);
         ASSERT_TRUE(g.settleUntil([&] { return shown(g, u"customer-month-202603"_qs) != nullptr; }));

@@ -112,6 +112,7 @@ TEST(SalesPlaceCardCases, BothDesignsDrawInBothThemesSizesAndScales) {
   Script script;
   const CallRoutePtr route = script.route();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_PLACES_TEST_DIR "/PlacesHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto state = [] {
@@ -192,6 +193,7 @@ TEST(SalesPlaceCardCases, BothDesignsDrawInBothThemesSizesAndScales) {
         // The card, with and without its map, over a single country.
         script.knobs->twoCountries = false;
         QmlHarness c;
+        c.stepAnimations();
         QObject* host = c.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_PLACES_TEST_DIR "/CardHost.qml")),
                                {{"call", QVariant::fromValue(route)}}, size);
         ASSERT_TRUE(host) << c.warnings().join('\n').toStdString();

@@ -292,6 +292,7 @@ TEST_F(LedgerSheetHost, Shots) {
       const QString tail = (dark ? u"dark"_s : u"light"_s) + (scale > 1 ? u"_x1.3"_s : QString());
       state.setSheet(yearStatement, true, false, std::nullopt);
       QmlHarness shots;
+      shots.stepAnimations();
       auto* sheet = qobject_cast<QQuickItem*>(shots.load(QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s),
                                                          {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)));
       ASSERT_NE(sheet, nullptr);
@@ -326,6 +327,7 @@ TEST_F(LedgerSheetHost, Shots) {
   LookScope large(false, 1.6);
   state.setSheet(yearStatement, true, false, std::nullopt);
   QmlHarness shots;
+  shots.stepAnimations();
   auto* sheet = qobject_cast<QQuickItem*>(shots.load(QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s),
                                                      {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)));
   ASSERT_NE(sheet, nullptr);

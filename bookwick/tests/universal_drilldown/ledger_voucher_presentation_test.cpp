@@ -126,6 +126,7 @@ TEST(LedgerVoucherPresentationView, LightUnderTheDarkTheme) {
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = loadPage(h, presentation(), size);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page));

@@ -297,6 +297,7 @@ TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
                     u"branch on the ninth; the bank's charges of ₹35 are booked separately in the next voucher."_s;
       state.setDetail(d, d.auditTrail);
       QmlHarness h;
+      h.stepAnimations();
       ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
                        {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),
                 nullptr);
@@ -353,6 +354,7 @@ TEST(VoucherSheetShots, CardsInBothThemesAndScales) {
         state.stockOpen = true;
         state.setDetail(d, d.auditTrail);  // tells of the opened lists too
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
                          {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),
                   nullptr);
