@@ -205,6 +205,7 @@ TEST_F(MoneyCardViews, StockSummaryLinkOpensTheStockDashboard) {
 }
 
 TEST_F(MoneyCardViews, Pictures) {
+  harness.stepAnimations();
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const double scale : {1.0, 1.3})
       for (const bool dark : {false, true}) {

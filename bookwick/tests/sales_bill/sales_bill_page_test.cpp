@@ -289,6 +289,7 @@ QString shotName(const char* what, bool dark, QSize size, double scale) {
 }
 
 TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
+  h.stepAnimations();
   OnbMotion::setAnimationsOff(true);
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
