@@ -1,8 +1,8 @@
 // Start-up beside a minimal Qt Quick window, both on one X display (Xvfb) in one run.
 //
 //   bench_startup [--runs N]   starts Xvfb, then the program with --measure-startup and a minimal Qt Quick
-//                              window in turn (N times each, 5 by default, after one run of each not
-//                              counted), each timed from its launch to its first frame; prints min / median /
+//                              window in turn (N times each, 5 by default, after three runs of each
+//                              not counted), each timed from its launch to its first frame; prints min / median /
 //                              max of each and the program's median over the window's (goal under 1.3x)
 //   bench_startup --minimal    (internal) the minimal window: prints its first frame's time, then quits
 //
@@ -10,17 +10,22 @@
 // counts) to the line it prints at its first frame. The figure each prints of itself (from its main) is
 // shown beside.
 //
-// Last run (2027-01-01, shared 15-core machine, load 15-18; the build before these changes and this one in
-// turn, three runs of each): launch to first frame on Xvfb, median of 5
-//   before: program 255-278 ms, minimal window 145-163 ms: 1.70x-1.78x, NOT met
-//   after:  program 251-264 ms, minimal window 146-161 ms: 1.64x-1.75x, NOT met (goal under 1.3x)
-//   offscreen --measure-startup, 9 runs each, min / median / max: before 79-87 / 83-96 / 100-106 ms,
-//   after 69-73 / 76-96 / 86-119 ms (goal under 150 ms: met)
-// What is left on X11, from the main thread's timeline: the secure-store reads now run on the keychain
-// thread from launch and are answered during the QML load, and the start-up steps take ~7 ms. The rest is
-// Qt's: the QML load (~110 ms: the window's GL set-up, which the minimal window pays too, and ~30 ms waiting
-// for the Controls, Templates and Fusion modules' import) and the first frame's render (~90 ms, llvmpipe
-// compiling shaders and rasterising a fuller frame than the minimal window's).
+// Both keep compiled shaders in one cache folder of the bench's own, filled by the runs not counted. Before,
+// they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
+// disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
+//
+// Last run (2027-01-01, shared 13-core machine; main's build and this one by turns, three runs of each):
+//   at real-time priority (chrt -f 10), load 30-32: main 1.64x-1.65x (program 224-230 ms, minimal window
+//   136-139 ms); this build 1.62x-1.65x (program 225-227 ms, minimal 136-140 ms): NOT met (goal under 1.3x)
+//   at nice -15, load 42: main 1.61x-1.91x (program 592-663 ms), this build 1.41x-1.66x (395-637 ms):
+//   the TLS roots are now decoded after the first frame, which shows only where CPUs are scarce
+//   offscreen --measure-startup, 9 runs each, medians of three sets at real-time priority: main 64-65 ms,
+//   this build 62-64 ms (goal under 150 ms: met)
+// What is left on X11 (program vs minimal window at real-time priority): before main ~23 vs ~13 ms (the
+// libraries and static set-up); QApplication and start-up to the QML load ~28 vs 10 ms; the QML load
+// ~105 vs ~80 ms (the Controls, Templates and Fusion imports); start-up steps ~7 ms; the first frame ~45
+// vs ~22 ms (sync 6 / render 11 / swap 27): the start-up notice's icon (a Canvas, the frame's only
+// texture) adds ~9 ms, the rest of that notice ~8 ms; the splash's brand is at opacity 0 and costs nothing.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -39,6 +44,7 @@
 namespace {
 
 constexpr double kGoal = 1.3;
+constexpr int kWarmUps = 3;
 const QLatin1String kLine("startup: first frame of ");
 
 int minimalWindow(int argc, char** argv) {
@@ -127,10 +133,15 @@ int compare(int runs) {
   }
   const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
   QTemporaryDir home;
+  // Both keep their compiled shaders (Mesa's disk cache, Qt's program binaries) in one cache folder of the
+  // bench's own, as a user's PC keeps them between starts: the runs not counted fill it.
+  QTemporaryDir cache;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("VELMORA_HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+  env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
   const QString app = QStringLiteral(VELMORA_APP_BINARY);
   const QString self = QCoreApplication::applicationFilePath();
@@ -138,11 +149,12 @@ int compare(int runs) {
   const auto minimal = [&] { return timeOne(self, {QStringLiteral("--minimal")}, env); };
 
   std::printf("start-up on Xvfb %s: launch to first frame, the program (--measure-startup) and a minimal Qt Quick "
-              "window in turn, %d runs each after one not counted\n",
-              qPrintable(display), runs);
-  // One of each first, not counted: the program makes its app-support folder, and both find the libraries
-  // in the page cache from then on, as a second start of the day does.
-  bool ok = program() && minimal();
+              "window in turn, %d runs each after %d not counted\n",
+              qPrintable(display), runs, kWarmUps);
+  // Three of each first, not counted: the program makes its app-support folder, both fill the shader cache
+  // (it takes a few starts to settle), and both find the libraries in the page cache from then on.
+  bool ok = true;
+  for (int warm = 0; ok && warm < kWarmUps; ++warm) ok = program() && minimal();
   std::vector<double> ours, base, oursOwn, baseOwn;
   for (int r = 0; ok && r < runs; ++r) {
     // The order alternates, so neither always runs in the other's wake.

@@ -13,6 +13,7 @@
 #include "kits/base/screen_areas.h"
 #include "kits/base/app_theme.h"
 #include "services/app/desktop_tray_service.h"
+#include "services/api/tls_trust.h"
 #include "utils/data_source_log.h"
 #include "platform/secure_store.h"
 #include "utils/app_config.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   SyncService::linkEngine();
   const QString firstScreen = waitForTask(AppStartup::run(args, steps));
   SecureStore::instance().dropPrefetched();
+  if (args.contains(QStringLiteral("--full-sync")) || args.contains(QStringLiteral("--clean-up")))
+    TlsTrust::startReading();
   // --full-sync [--resume]: one full sync of the selected company, then the program ends.
   if (args.contains(QStringLiteral("--full-sync")))
     return waitForTask(runFullSyncCommand(args.contains(QStringLiteral("--resume"))));
@@ -100,7 +103,18 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) AppDateRange::refreshIfDefault();
   });
-  if (!AppStartup::shouldStartHidden(args) || measure) window->show();
+  // The TLS roots are decoded once the first frame is up, so the decoding leaves that frame the CPU (a
+  // request made before then decodes them itself); a window started hidden draws no frame to wait for.
+  if (!AppStartup::shouldStartHidden(args) || measure) {
+    auto readRoots = std::make_shared<QMetaObject::Connection>();
+    *readRoots = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [readRoots] {
+      QObject::disconnect(*readRoots);
+      TlsTrust::startReading();
+    });
+    window->show();
+  } else {
+    TlsTrust::startReading();
+  }
   Navigator::instance().replaceAll(firstScreen);
   return AppStartup::runUntilQuit(app);
 }

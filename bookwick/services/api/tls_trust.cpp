@@ -13,10 +13,11 @@
 
 namespace {
 // Reading the roots decodes every file of the system's certificate folder and the shipped bundle, so it
-// runs on a worker from install() and is waited for only when the first TLS request is made.
+// runs on a worker, begun by startReading() or by the first TLS request, and is waited for only then.
 struct Trust {
   std::mutex mutex;
   bool installed = false;
+  QByteArray pem;  // the shipped bundle, read by install()
   // The system's roots followed by the shipped ones, decoded on a worker.
   std::shared_future<QList<QSslCertificate>> roots;
   std::optional<QSslConfiguration> context;
@@ -34,6 +35,12 @@ QList<QSslCertificate> readRoots(const QByteArray& pem) {
 Trust& trust() {
   static Trust* t = new Trust;
   return *t;
+}
+
+// With the mutex held.
+void startReadingLocked(Trust& t) {
+  if (!t.installed || t.roots.valid()) return;
+  t.roots = std::async(std::launch::async, [pem = t.pem] { return readRoots(pem); }).share();
 }
 
 void waitForRoots() {
@@ -80,7 +87,7 @@ QCoro::Task<void> TlsTrust::installFrom(QString assetPath) {
     {
       std::lock_guard lock(t.mutex);
       t.context.reset();
-      t.roots = std::async(std::launch::async, [pem] { return readRoots(pem); }).share();
+      t.pem = pem;
       t.installed = true;
     }
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -92,6 +99,11 @@ QCoro::Task<void> TlsTrust::installFrom(QString assetPath) {
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[TLS] could not install bundled roots: Error: ") + QString::fromUtf8(e.what()));
   }
+}
+
+void TlsTrust::startReading() {
+  std::lock_guard lock(trust().mutex);
+  startReadingLocked(trust());
 }
 
 bool TlsTrust::installed() {
@@ -106,6 +118,7 @@ void TlsTrust::resetForTest() {
     std::lock_guard lock(t.mutex);
     pending = std::move(t.roots);
     t.installed = false;
+    t.pem.clear();
     t.context.reset();
   }
   if (pending.valid()) pending.wait();
@@ -116,6 +129,7 @@ QSslConfiguration TlsTrust::configuration() {
   std::lock_guard lock(t.mutex);
   if (!t.installed) return QSslConfiguration::defaultConfiguration();
   if (!t.context) {
+    startReadingLocked(t);
     QSslConfiguration context = QSslConfiguration::defaultConfiguration();
     context.setCaCertificates(t.roots.get());
     context.setPeerVerifyMode(QSslSocket::VerifyPeer);

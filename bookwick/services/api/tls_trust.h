@@ -19,9 +19,13 @@ class TlsTrust {
   // Installs from another asset path (tests).
   static QCoro::Task<void> installFrom(QString assetPath);
   static void resetForTest();
+  // Begins decoding the installed roots on a worker; does nothing before install() or when begun already.
+  // Start-up calls it once the first frame is up, so the decoding does not take the CPU from that frame.
+  static void startReading();
 
   // The security context HTTP clients use: the installed one, or the system default before install.
-  // The first call after install() waits for the roots if they are still being read.
+  // The first call after install() waits for the roots if they are still being read, and begins reading
+  // them if nothing has yet.
   static QSslConfiguration configuration();
   // A new HTTP client on the given context, or on the app's own one (taken at each request) when none is given.
   static std::unique_ptr<QNetworkAccessManager> createHttpClient(

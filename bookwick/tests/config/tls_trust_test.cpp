@@ -48,13 +48,23 @@ TEST(TlsTrust, ShippedRootsJoinTheSystemRoots) {
   const QList<QSslCertificate> shipped = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
   ASSERT_EQ(shipped.size(), 1);
 
-  TlsTrust::resetForTest();
-  run(TlsTrust::installFrom(pem));
-  ASSERT_TRUE(TlsTrust::installed());
-  const QList<QSslCertificate> trusted = TlsTrust::configuration().caCertificates();
-  EXPECT_TRUE(trusted.contains(shipped[0]));
-  for (const QSslCertificate& c : QSslConfiguration::systemCaCertificates()) ASSERT_TRUE(trusted.contains(c));
-  EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(shipped[0]));
+  // Start-up begins the decoding once its first frame is up; a request made before then begins it itself.
+  // A call before install() has nothing to read and must not stand for the installed roots.
+  for (const bool begunByStartUp : {true, false}) {
+    SCOPED_TRACE(begunByStartUp ? "begun by startReading()" : "begun by the first request");
+    TlsTrust::resetForTest();
+    TlsTrust::startReading();
+    run(TlsTrust::installFrom(pem));
+    ASSERT_TRUE(TlsTrust::installed());
+    if (begunByStartUp) {
+      TlsTrust::startReading();
+      TlsTrust::startReading();
+    }
+    const QList<QSslCertificate> trusted = TlsTrust::configuration().caCertificates();
+    EXPECT_TRUE(trusted.contains(shipped[0]));
+    for (const QSslCertificate& c : QSslConfiguration::systemCaCertificates()) ASSERT_TRUE(trusted.contains(c));
+    EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(shipped[0]));
+  }
   TlsTrust::resetForTest();
 }
 
