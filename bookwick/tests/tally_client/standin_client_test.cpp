@@ -214,7 +214,9 @@ TEST(StandinClient, SevenStallsInARowThenAReadThatSucceeds) {
   Live live;
   ASSERT_TRUE(live.started);
   live.standin.setFault(Fault::Silence, 7);
-  TallyService service(TallyServiceOptions{nullptr, 150ms});
+  // The stand-in answers from this thread within a few milliseconds, so a short stall limit still lets the
+  // good read through.
+  TallyService service(TallyServiceOptions{nullptr, 60ms});
   for (int i = 0; i < 7; ++i) EXPECT_THROW(runTask(service.getCompanyList()), TallyStalledError) << i;
   EXPECT_FALSE(TallyXmlParser::parseCompanyList(runTask(service.getCompanyList())).isEmpty());
   EXPECT_EQ(live.standin.requestCount(), 8);
