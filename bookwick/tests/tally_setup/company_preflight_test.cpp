@@ -92,7 +92,7 @@ TEST(CompanyPreflight, RepeatedTimeOutsLeaveNoConnectionOpen) {
   TallyStandin standin(smallBooks());
   ASSERT_TRUE(standin.start());
   standin.setFault(Fault::Silence);
-  TallyCompanyPreflightService service(standin.url(), 150ms);
+  TallyCompanyPreflightService service(standin.url(), 50ms);
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(runTask(service.check({})).failure, TallyProbeFailure::timedOut);
