@@ -97,13 +97,14 @@ class EndlessServer {
     });
   }
 
+  // Before the server: a socket still open when the server goes reports its end here as it goes.
+  std::vector<Ended> ended_;
   QTcpServer server_;
   Pace pace_;
   qint64 most_;
   std::chrono::milliseconds longest_;
   std::chrono::milliseconds tick_;
   int connections_ = 0;
-  std::vector<Ended> ended_;
 };
 
 const QString kCompany = QStringLiteral("Acme Traders");
