@@ -129,7 +129,7 @@ void spin(std::chrono::milliseconds span) {
 // the seventh call in a row never reaches the server.
 TEST_F(StandinTest, SevenTimeOutsInARowThenACallThatSucceeds) {
   auto transport = std::make_shared<QtHttpTransport>();
-  auto impatient = client(150ms, transport);
+  auto impatient = client(60ms, transport);  // the stand-in, on this thread, takes the request well within it
   for (int i = 0; i < 7; ++i) standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Stall});
   for (int i = 0; i < 7; ++i) EXPECT_THROW(run(impatient->rpc(QStringLiteral("listMyCompanies"))), TimeoutError) << i;
   auto patient = client(10s, transport);

@@ -241,7 +241,7 @@ TEST_F(ReceivablesStreamTest, SevenStalledStreamsThenOneThatCompletes) {
     options.streamLineLimit = lineLimit;
     return std::make_unique<ApiClient>(transport, tokens, options);
   };
-  auto impatient = clientWith(150ms);
+  auto impatient = clientWith(60ms);  // the stand-in, on this thread, sends its first lines well within it
   for (int i = 0; i < 7; ++i)  // the "complete" line is held: the stream stalls after its first lines
     EXPECT_THROW(run(impatient->prepareReceivables(prepareArgs(), onBalance)), TimeoutError) << i;
   standin.setHoldStreams(false);

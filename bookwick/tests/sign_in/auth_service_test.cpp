@@ -178,8 +178,13 @@ TEST_F(AuthServiceTest, ProfileSavedAndReadThroughTheCloudWithTheIdToken) {
   createUser(QStringLiteral("e@example.com"), QStringLiteral("Secret123"));
   ApiClient client(nullptr, std::make_shared<CognitoIdTokens>());
   UserProfileService::setClient(&client);
-  // Signed out: the read fails and the user goes on.
-  EXPECT_EQ(run(UserProfileService::fetch()), std::nullopt);
+  // Signed out: the read fails, after the client's tries for a token, and the user goes on.
+  {
+    FakeClock paused(Clock::instance().nowUtc());  // the tries' pauses pass at once
+    ScopedClock scoped(paused);
+    EXPECT_EQ(run(UserProfileService::fetch()), std::nullopt);
+    EXPECT_EQ(paused.sleeps(), (std::vector<std::chrono::milliseconds>{1s, 2s}));
+  }
   ASSERT_TRUE(ok(run(AuthService::login(QStringLiteral("e@example.com"), QStringLiteral("Secret123")))));
   auto fetched = run(UserProfileService::fetch());
   ASSERT_TRUE(fetched);
@@ -241,8 +246,14 @@ TEST_F(AuthServiceTest, JoinReasonsHeldUntilSentAfterSignIn) {
 
   ApiClient client(nullptr, std::make_shared<CognitoIdTokens>());
   JoinReasonsService::setClient(&client);
-  // Signed out: the send fails and the reasons stay for the next sign-in.
-  run(JoinReasonsService::sendPendingAfterSignIn());
+  // Signed out: the send fails, after the client's tries for a token, and the reasons stay for the next
+  // sign-in.
+  {
+    FakeClock paused(Clock::instance().nowUtc());  // the tries' pauses pass at once
+    ScopedClock scoped(paused);
+    run(JoinReasonsService::sendPendingAfterSignIn());
+    EXPECT_EQ(paused.sleeps(), (std::vector<std::chrono::milliseconds>{1s, 2s}));
+  }
   EXPECT_TRUE(prefs.contains(JoinReasonsService::kPendingKey));
 
   createUser(QStringLiteral("j@example.com"), QStringLiteral("Secret123"));

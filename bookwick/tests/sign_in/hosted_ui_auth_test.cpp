@@ -114,14 +114,15 @@ TEST_F(HostedUiAuthTest, ASiteIconRequestGets404AndTheWaitGoesOn) {
 }
 
 TEST_F(HostedUiAuthTest, TimeOutBusyPortBrowserAndProviderFailures) {
-  HostedUiAuth::setRedirectLimit(300ms);
   // A browser that never comes back, several times over: each frees the port.
+  HostedUiAuth::setRedirectLimit(50ms);
   browser.mode = ScriptedBrowser::Mode::Silent;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
               QStringLiteral("Sign-in took too long. Please try again."));
     EXPECT_TRUE(portFree());
   }
+  HostedUiAuth::setRedirectLimit(300ms);  // a browser that follows comes back well within it
   browser.mode = ScriptedBrowser::Mode::Follow;
 
   // The port held by another program, on either address.

@@ -1,6 +1,8 @@
 // Every request's reply is bounded in size and in time: a program on Tally's port that streams without
 // end (no Content-Length, so only the connection's close would end the reply) is cut off at the cap of
 // the request's kind, or at the time limit, with a sentence naming the request.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -17,14 +19,15 @@ namespace reply_bounds_test {
 using namespace std::chrono_literals;
 
 // Answers every request with 200, no Content-Length and "<ENVELOPE>", then text: as fast as the socket
-// takes it (a flood) or a line every few milliseconds (a trickle). Each connection closes after `most`
+// takes it (a flood) or a line every `tick` (a trickle). Each connection closes after `most`
 // bytes or `longest` real time, so that a client without bounds reads a whole (useless) reply rather
 // than filling memory or running for ever.
 class EndlessServer {
  public:
   enum class Pace { Flood, Trickle };
-  EndlessServer(Pace pace, qint64 most, std::chrono::milliseconds longest)
-      : pace_(pace), most_(most), longest_(longest) {
+  EndlessServer(Pace pace, qint64 most, std::chrono::milliseconds longest,
+                std::chrono::milliseconds tick = std::chrono::milliseconds(10))
+      : pace_(pace), most_(most), longest_(longest), tick_(tick) {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) serve(s);
@@ -32,15 +35,41 @@ class EndlessServer {
   }
   QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
   int connections() const { return connections_; }
+  // Each connection that has gone: how long it was open (real time) and whether this end closed it.
+  struct Ended {
+    qint64 ms;
+    bool closedHere;
+  };
+  const std::vector<Ended>& ended() const { return ended_; }
+  // Runs the event loop until every connection's end has been seen here, or `most` real time is up.
+  bool waitForEveryEnd(std::chrono::milliseconds most) {
+    QElapsedTimer t;
+    t.start();
+    while (int(ended_.size()) < connections_) {
+      if (t.elapsed() > most.count()) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+  }
 
  private:
   void serve(QTcpSocket* s) {
     ++connections_;
-    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    auto* open = new QElapsedTimer;
+    open->start();
+    QObject::connect(s, &QTcpSocket::disconnected, s, [s, open, this] {
+      ended_.push_back({open->elapsed(), s->property("closedHere").toBool()});
+      s->deleteLater();
+    });
     auto* sent = new qint64(0);
-    QObject::connect(s, &QObject::destroyed, [sent] { delete sent; });
+    QObject::connect(s, &QObject::destroyed, [sent, open] {
+      delete sent;
+      delete open;
+    });
     const auto finish = [s] {
-      if (s->state() == QAbstractSocket::ConnectedState) s->disconnectFromHost();
+      if (s->state() != QAbstractSocket::ConnectedState) return;
+      s->setProperty("closedHere", true);
+      s->disconnectFromHost();
     };
     const auto send = [s, sent, finish, this](const QByteArray& bytes) {
       if (s->state() != QAbstractSocket::ConnectedState) return;
@@ -63,15 +92,18 @@ class EndlessServer {
       } else {
         auto* tick = new QTimer(s);
         QObject::connect(tick, &QTimer::timeout, s, [send] { send("<L>x</L>\r\n"); });
-        tick->start(10);
+        tick->start(tick_);
       }
     });
   }
 
+  // Before the server: a socket still open when the server goes reports its end here as it goes.
+  std::vector<Ended> ended_;
   QTcpServer server_;
   Pace pace_;
   qint64 most_;
   std::chrono::milliseconds longest_;
+  std::chrono::milliseconds tick_;
   int connections_ = 0;
 };
 
@@ -219,21 +251,29 @@ TEST(TallyRepliesAreBounded, AReplyPastItsKindsCapIsCutOffThere) {
 TEST(TallyRepliesAreBounded, AReplyThatKeepsComingIsGivenUpAtTheTimeLimit) {
   FakeClock clock;
   ScopedClock scopedClock(clock);
-  // A line every 10 ms: never a stall, and far below any cap. The server gives up after 20 s, so a
-  // client without a time limit ends with a reply that does not read.
-  EndlessServer server(EndlessServer::Pace::Trickle, 16 * 1024 * 1024, 20s);
+  // A line every 2 ms: never a stall, and far below any cap. The server gives up after 2 s (fifty times
+  // the limit), so a client without a time limit ends with a reply that does not read.
+  EndlessServer server(EndlessServer::Pace::Trickle, 16 * 1024 * 1024, 2s, 2ms);
   TallySettings settings(server.url());
-  TallyService service(TallyServiceOptions{nullptr, 60s, testBounds(250ms)});
+  TallyService service(TallyServiceOptions{nullptr, 60s, testBounds(40ms)});
   for (const Call& call : everyRequest()) {
     SCOPED_TRACE(call.name);
     const QString failure = failureOf(call, service);
     if (failure.startsWith(QLatin1String("log: "))) {
-      EXPECT_TRUE(failure.contains(QLatin1String("did not finish within 250 ms"))) << failure.toStdString();
+      EXPECT_TRUE(failure.contains(QLatin1String("did not finish within 40 ms"))) << failure.toStdString();
     } else {
       EXPECT_TRUE(failure.startsWith(QStringLiteral("too slow: Tally's reply to "))) << failure.toStdString();
-      EXPECT_TRUE(failure.contains(QLatin1String(" did not finish within 250 ms, so it was given up.")))
+      EXPECT_TRUE(failure.contains(QLatin1String(" did not finish within 40 ms, so it was given up.")))
           << failure.toStdString();
     }
+  }
+  // The client let go of every reply, each no sooner than the limit it was given (less a coarse timer's
+  // early firing and the connection's own set-up) and long before this end would have closed it.
+  ASSERT_TRUE(server.waitForEveryEnd(5s));
+  ASSERT_GE(server.ended().size(), everyRequest().size());
+  for (const EndlessServer::Ended& e : server.ended()) {
+    EXPECT_FALSE(e.closedHere) << e.ms << " ms";
+    EXPECT_GE(e.ms, 30) << "given up before the 40 ms limit";
   }
 }
 

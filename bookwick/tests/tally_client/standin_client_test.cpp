@@ -153,7 +153,7 @@ TEST(StandinClient, ARedirectIsAFailureAndIsNotFollowed) {
 TEST(StandinClient, TwentyFailuresInARowLeaveNothingBehind) {
   Live live;
   ASSERT_TRUE(live.started);
-  TallyService service(TallyServiceOptions{nullptr, 200ms});
+  TallyService service(TallyServiceOptions{nullptr, 100ms});
   ASSERT_FALSE(runTask(service.getCompanyList()).isEmpty());  // the network stack's own start-up, before counting
   const Fault faults[] = {Fault::Silence, Fault::CutOff, Fault::CutOffDeclared, Fault::Redirect};
   const int threadsBefore = testing_support::threadCount();
@@ -214,7 +214,9 @@ TEST(StandinClient, SevenStallsInARowThenAReadThatSucceeds) {
   Live live;
   ASSERT_TRUE(live.started);
   live.standin.setFault(Fault::Silence, 7);
-  TallyService service(TallyServiceOptions{nullptr, 150ms});
+  // The stand-in answers from this thread within a few milliseconds, so a short stall limit still lets the
+  // good read through.
+  TallyService service(TallyServiceOptions{nullptr, 60ms});
   for (int i = 0; i < 7; ++i) EXPECT_THROW(runTask(service.getCompanyList()), TallyStalledError) << i;
   EXPECT_FALSE(TallyXmlParser::parseCompanyList(runTask(service.getCompanyList())).isEmpty());
   EXPECT_EQ(live.standin.requestCount(), 8);
@@ -223,10 +225,10 @@ TEST(StandinClient, SevenStallsInARowThenAReadThatSucceeds) {
 TEST(StandinClient, ASlowButLiveTallyIsNotAStall) {
   Live live;
   ASSERT_TRUE(live.started);
-  // Eight pieces 100 ms apart: 800 ms in all, never 300 ms without a byte.
+  // Eight pieces 50 ms apart: 400 ms in all, never 150 ms without a byte.
   live.standin.setFault(Fault::Trickle);
-  live.standin.setTrickleGap(100);
-  TallyService service(TallyServiceOptions{nullptr, 300ms});
+  live.standin.setTrickleGap(50);
+  TallyService service(TallyServiceOptions{nullptr, 150ms});
   EXPECT_EQ(TallyXmlParser::parseGroups(runTask(service.getAllGroups(live.company, 0)), QStringLiteral("c")).size(),
             static_cast<qsizetype>(smallBooks().groups.size()));
 }

@@ -92,7 +92,7 @@ TEST(CompanyPreflight, RepeatedTimeOutsLeaveNoConnectionOpen) {
   TallyStandin standin(smallBooks());
   ASSERT_TRUE(standin.start());
   standin.setFault(Fault::Silence);
-  TallyCompanyPreflightService service(standin.url(), 150ms);
+  TallyCompanyPreflightService service(standin.url(), 50ms);
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(runTask(service.check({})).failure, TallyProbeFailure::timedOut);
@@ -125,7 +125,8 @@ TEST(CompanyPreflight, TwentyProbesAgainstATrickleOrAFloodLeaveNothingBehind) {
     TallyProbeFailure expect;
   };
   const Case cases[] = {
-      {"a reply that trickles forever", Fault::EndlessTrickle, 300ms, TallyProbeFailure::timedOut},
+      // A byte every 5 ms: it never stalls, so only the bound can end it.
+      {"a reply that trickles forever", Fault::EndlessTrickle, 60ms, TallyProbeFailure::timedOut},
       // Bound long enough that only the size limit can end it.
       {"a reply that floods forever", Fault::Flood, 5s, TallyProbeFailure::badReply},
   };
@@ -133,7 +134,7 @@ TEST(CompanyPreflight, TwentyProbesAgainstATrickleOrAFloodLeaveNothingBehind) {
     SCOPED_TRACE(c.name);
     TallyStandin standin(smallBooks());
     ASSERT_TRUE(standin.start());
-    standin.setTrickleGap(20);
+    standin.setTrickleGap(5);
     // One good probe first, so whatever the network stack keeps for the process is counted before.
     ASSERT_TRUE(runTask(TallyCompanyPreflightService(standin.url(), 2s).check({})).tallyReachable);
     ASSERT_TRUE(waitUntil([&] { return standin.openConnections() == 0; }, 1000));

@@ -166,7 +166,7 @@ TEST_F(SyncPreflight, ReachabilityNeverNamesACompany) {
 
   standin.setFault(Fault::Silence);
   service().setProbeFactory([](const QString& url) {
-    return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(200));
+    return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(50));
   });
   const TallySyncPreflightStatus down = runTask(service().checkTallyReachable());
   EXPECT_EQ(down.code, Code::tallyNotOpen);
