@@ -3,12 +3,14 @@
 // failure there (QtConcurrent alone would wrap it). For work that would hold the UI thread: typing a
 // large reply, freeing it. Start it into a named task, then co_await that: GCC 12 mishandles a lambda
 // temporary inside a co_await expression.
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <utility>
@@ -30,7 +32,12 @@ QCoro::Task<T> onWorker(F job) {
       outcome->failure = std::current_exception();
     }
   });
-  co_await running;
+  // Awaited through a watcher, whose end always comes from this thread's event loop: a job that ended
+  // before it was awaited then lands as one that ends later does, never inside the caller's own call.
+  QFutureWatcher<void> watcher;
+  auto ended = qCoro(&watcher, &QFutureWatcher<void>::finished);
+  watcher.setFuture(running);
+  co_await std::move(ended);
   if (outcome->failure) std::rethrow_exception(outcome->failure);
   co_return std::move(*outcome->value);
 }
