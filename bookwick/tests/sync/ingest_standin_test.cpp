@@ -284,6 +284,32 @@ TEST_F(IngestStandinTest, ACompletedSyncIsVacuumedUnlessTheCallerAsksForTheStati
   EXPECT_EQ(run(service->getCompanySyncProcess(co)), QStringLiteral("complete"));
 }
 
+// While a sync fills the table the planner is kept told its size and the spread of the identities the
+// writes look rows up by; the computed columns and the fields under the indexes, which only the reads go by,
+// are analysed once the sync completes.
+TEST_F(IngestStandinTest, WhileASyncWritesItsIdentitiesAreAnalysedAndOnceItCompletesEveryColumnIs) {
+  const std::string co = "c0ffee00-0000-4000-8000-0000000000a1";
+  const auto send = [&](int first, int count) {
+    Json rows = Json::array();
+    for (int i = first; i < first + count; ++i)
+      rows.push_back(Json{{"voucher_guid", "V" + std::to_string(i / 4)}, {"ledger_name", "Ledger " + std::to_string(i % 97)},
+                          {"amount", i}});
+    store->handle("voucher_ledger_entries", Json{{"companyGuid", co}, {"rows", rows}}, "ws-1");
+  };
+  const auto analysed = [&] {
+    return value(QStringLiteral("SELECT string_agg(attname, ' ' ORDER BY attname) FROM pg_stats WHERE tablename = 'ingest_rows'"
+                                " AND attname IN ('company_guid', 'scope', 'line_ledger', 'line_paise', 'row')"));
+  };
+  send(0, 5000);
+  send(5000, 5000);  // the analysis before these rows sees the 5,000 before them
+  EXPECT_EQ(value(QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE oid = 'ingest_rows'::regclass")),
+            QStringLiteral("5000"));
+  EXPECT_EQ(analysed(), QStringLiteral("company_guid scope"));
+  store->setVacuumOnComplete(false);
+  store->setSyncProcess(Json{{"companyGuid", co}, {"state", "complete"}}, "ws-1");
+  EXPECT_EQ(analysed(), QStringLiteral("company_guid line_ledger line_paise row scope"));
+}
+
 // The identities are kept in byte order for speed, while what a read orders by them keeps the text order of
 // the server, in which "B-1" does not come first as in byte order. A table made with the server's order is
 // turned over with its rows.
@@ -485,6 +511,83 @@ TEST_F(IngestStandinTest, EachLinkingLeavesWhatAWholePassWouldAndCountsEveryEmpt
   }
   EXPECT_GT(nextVoucher, 20);
   EXPECT_GT(renames, 0);
+}
+
+// The linking fills a reference from the company's own rows of that name only: a name nobody has, or only
+// another company has, stays empty and is counted; an empty name is not; a stale or foreign key is put
+// right; of two rows of one name the one stored last is taken, and a row holding the other is moved to it.
+// The rows are sent before the ledgers they name, so the linking, not the upload, fills them.
+TEST_F(IngestStandinTest, TheLinkingFillsFromTheCompanysOwnRowsAndCountsDanglingDuplicateAndForeignReferences) {
+  const std::string a = "c0ffee00-0000-4000-8000-00000000000a", b = "c0ffee00-0000-4000-8000-00000000000b";
+  cloud_standin::IngestStore& s = *store;
+  const auto handle = [&](const std::string& co, const std::string& what, Json body) {
+    body["companyGuid"] = co;
+    return s.handle(what, body, "ws-1");
+  };
+  const auto voucher = [](const char* guid, Json name, Json ledger) {
+    Json v{{"voucher_guid", guid}, {"party_ledger_guid", ledger}};
+    if (!name.is_null()) v["party_ledger_name"] = name;
+    return v;
+  };
+  // voucher, party name (null: none), party key as sent, key after the linking
+  struct Case {
+    const char* voucher;
+    Json name, sent, linked;
+  };
+  const std::vector<Case> cases = {
+      {"V1", "Cash", nullptr, "L1"},    {"V2", "Cash", "stale", "L1"},  {"V3", "OnlyB", nullptr, nullptr},
+      {"V4", "Gone", nullptr, nullptr}, {"V5", "", nullptr, nullptr},   {"V6", nullptr, nullptr, nullptr},
+      {"V7", "Dup", nullptr, "L3"},     {"V8", "Dup", "L3", "L2"},       {"V9", "Cash", "B1", "L1"},
+      {"V10", "OnlyB", "B2", "B2"},
+  };
+  Json rows = Json::array();
+  for (const Case& c : cases) rows.push_back(voucher(c.voucher, c.name, c.sent));
+  handle(a, "vouchers", Json{{"rows", rows}});
+  handle(b, "vouchers", Json{{"rows", Json::array({voucher("W1", "Cash", nullptr)})}});
+  handle(a, "ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L1"}, {"name", "Cash"}},
+                                                  Json{{"ledger_guid", "L2"}, {"name", "Dup"}},
+                                                  Json{{"ledger_guid", "L3"}, {"name", "Dup"}}})}});
+  handle(b, "ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "B1"}, {"name", "Cash"}},
+                                                  Json{{"ledger_guid", "B2"}, {"name", "OnlyB"}}})}});
+  const auto partyOf = [&](const std::string& co, const char* guid) {
+    return value(text("SELECT coalesce(row->>'party_ledger_guid', '(none)') FROM ingest_rows WHERE company_guid = '" +
+                      co + "' AND tbl = 'vouchers' AND key = '" + guid + "'")).toStdString();
+  };
+  const auto stillNull = [](const Json& reply) { return reply["stillNull"].value("vouchers.party_ledger_guid", 0); };
+  const auto expectLinked = [&](const char* when) {
+    for (const Case& c : cases)
+      EXPECT_EQ(partyOf(a, c.voucher), c.linked.is_null() ? std::string("(none)") : c.linked.get<std::string>())
+          << when << " " << c.voucher;
+  };
+
+  Json reply = handle(a, "ops/resolveForeignKeys", Json::object());
+  EXPECT_TRUE(reply["failed"].empty()) << reply.dump();
+  expectLinked("first linking");
+  EXPECT_EQ(stillNull(reply), 2) << reply.dump();  // V3 and V4
+  EXPECT_EQ(partyOf(b, "W1"), "(none)");  // the other company is not linked with it
+
+  // Nothing written since: the rows the last linking saw stay as they are, and so does the count.
+  reply = handle(a, "ops/resolveForeignKeys", Json::object());
+  expectLinked("second linking");
+  EXPECT_EQ(stillNull(reply), 2) << reply.dump();
+
+  // Rows written after the ledgers: filled on the way in, and the linking goes over them alone.
+  handle(a, "vouchers", Json{{"rows", Json::array({voucher("V11", "Dup", nullptr), voucher("V12", "Gone", nullptr),
+                                                   voucher("V13", "Cash", "stale")})}});
+  reply = handle(a, "ops/resolveForeignKeys", Json::object());
+  expectLinked("linking of the rows written since");
+  EXPECT_TRUE(partyOf(a, "V11") == "L2" || partyOf(a, "V11") == "L3") << partyOf(a, "V11");
+  EXPECT_EQ(partyOf(a, "V12"), "(none)");
+  EXPECT_EQ(partyOf(a, "V13"), "L1");
+  EXPECT_EQ(stillNull(reply), 3) << reply.dump();
+  EXPECT_EQ(value(text("SELECT count(*) FROM ingest_rows WHERE company_guid = '" + a + "' AND tbl = 'vouchers'"
+                       " AND coalesce(row->>'party_ledger_name', '') <> '' AND row->>'party_ledger_guid' IS NULL")),
+            QStringLiteral("3"));
+
+  reply = handle(b, "ops/resolveForeignKeys", Json::object());
+  EXPECT_EQ(partyOf(b, "W1"), "B1");
+  EXPECT_EQ(stillNull(reply), 0) << reply.dump();
+  expectLinked("after the other company's linking");
 }
 
 TEST_F(IngestStandinTest, AViewerIsRefusedByTheServerWhateverTheClientChecked) {

@@ -129,10 +129,16 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
     byGuid[guid] = out.size();
     out.push_back({v, {}, {}});
   }
+  if (out.empty()) return out;
+  // Only the lines of those vouchers: the others', read and taken apart, would be passed over.
+  Json guids = Json::array();
+  for (const auto& [guid, at] : byGuid) guids.push_back(guid);
+  const std::string theirs = guids.dump();
   for (const Json& l : jsonRows(conn,
                              "SELECT row || jsonb_build_object('$voucher', scope) FROM ingest_rows WHERE company_guid = $1"
-                             " AND tbl = 'voucher_ledger_entries' ORDER BY id",
-                             {company})) {
+                             " AND tbl = 'voucher_ledger_entries' AND scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+                             " ORDER BY id",
+                             {company, theirs})) {
     const auto it = byGuid.find(text(l, "$voucher"));
     if (it == byGuid.end()) continue;
     auto& names = out[it->second].ledgers;
@@ -141,8 +147,9 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
   }
   for (const Json& i : jsonRows(conn,
                              "SELECT row || jsonb_build_object('$voucher', scope) FROM ingest_rows WHERE company_guid = $1"
-                             " AND tbl = 'voucher_inventory_entries' ORDER BY id",
-                             {company})) {
+                             " AND tbl = 'voucher_inventory_entries' AND scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+                             " ORDER BY id",
+                             {company, theirs})) {
     const auto it = byGuid.find(text(i, "$voucher"));
     if (it == byGuid.end()) continue;
     out[it->second].items.push_back({text(i, "stock_item_name"), text(i, "stock_item_guid")});

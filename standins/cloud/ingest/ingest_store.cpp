@@ -333,6 +333,11 @@ std::string forgetLinksIfAnyIn(const char* cte) {
          cte + " w WHERE w.id <= c.linked_upto)";
 }
 
+// The planner's picture of the table while a sync fills it: its size and the spread of the identities and
+// row ids that a write's lookups go by. The computed columns and the fields under the indexes (two thirds of
+// a whole analysis) are for the reads, and are analysed once the sync completes.
+const char* const kGrowingAnalysis = "ANALYZE ingest_rows (id, company_guid, tbl, scope, key)";
+
 const char* const kVoucherChildren =
     "('voucher_ledger_entries','voucher_inventory_entries','voucher_batch_allocations','voucher_bill_allocations',"
     "'udf_values')";
@@ -950,7 +955,7 @@ std::optional<Json> IngestStore::uploadAtOnce(const std::string& table, const Js
   const bool analyze = analysisDue(count);
   if (analyze) {
     all.push_back({"SET LOCAL default_statistics_target = 10", {}});
-    all.push_back({"ANALYZE ingest_rows", {}});
+    all.push_back({kGrowingAnalysis, {}});
   }
   for (Statement& st : writes) all.push_back(std::move(st));
   all.push_back({"COMMIT", {}});
@@ -1023,7 +1028,7 @@ void IngestStore::noteWrites(size_t rows) {
   }
   // A small sample is enough to tell the tables' sizes and the id range apart.
   run(conn_, "SET LOCAL default_statistics_target = 10");
-  run(conn_, "ANALYZE ingest_rows");
+  run(conn_, kGrowingAnalysis);
   countWrites(rows, true);
 }
 
@@ -1059,36 +1064,47 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
   // costs one pass over both, where a loop over estimates taken before a sync's writes reads the targets
   // once per row.
   run(conn_, "SET LOCAL enable_nestloop = off");
+  // A reference's rows are one table of one company, found by the scope index: the planner, seeing a
+  // quarter of the rows match, would read every page of every table and company instead.
+  run(conn_, "SET LOCAL enable_seqscan = off");
   for (const Reference& r : references()) {
     const std::string label = std::string(r.table) + "." + r.guidColumn;
     bool whole = !upto || !lastCounts.contains(label) || !lastCounts[label].is_number_integer();
     if (!whole) whole = std::find(grown.begin(), grown.end(), r.target) != grown.end();
     std::vector<std::string> params{company, r.table, r.target};
-    std::string newer;
+    std::string newer, changing;
     if (!whole) {
       params.push_back(*upto);
+      newer = " AND r.id > $4";
       // The rows written since were filled as they were written, from the same rows they point into (those
       // did not change since): a reference filled then can differ from a pass now only where two of those
       // rows share a name, and one left empty is still empty unless that is so. The pass reads the others'
       // reference only, never joining them.
-      newer = std::string(" AND r.id > $4 AND ((r.row->>'") + r.guidColumn + "') IS NULL OR r.row->>'" + r.nameColumn +
-              "' IN (SELECT d.row->>'name' FROM ingest_rows d WHERE d.company_guid = $1 AND d.tbl = $3"
-              " AND d.row->>'name' IS NOT NULL GROUP BY 1 HAVING count(*) > 1))";
+      changing = " AND (r.g IS NULL OR r.n IN (SELECT d.row->>'name' FROM ingest_rows d WHERE d.company_guid = $1"
+                 " AND d.tbl = $3 AND d.row->>'name' IS NOT NULL GROUP BY 1 HAVING count(*) > 1))";
     }
+    const std::string guid = std::string("'") + r.guidColumn + "'", name = std::string("'") + r.nameColumn + "'";
     run(conn_, "SAVEPOINT fk");
     try {
-      run(conn_,
-          std::string("UPDATE ingest_rows r SET row = jsonb_set(r.row, '{") + r.guidColumn + "}', to_jsonb(t.key))"
-          " FROM ingest_rows t WHERE r.company_guid = $1 AND r.tbl = $2 AND t.company_guid = $1 AND t.tbl = $3"
-          " AND t.row->>'name' = r.row->>'" + r.nameColumn + "' AND (r.row->>'" + r.guidColumn +
-          "') IS DISTINCT FROM t.key" + newer,
-          params);
-      params.erase(params.begin() + 2);
+      // One read of the rows: their names and references are taken once, the rows whose reference differs
+      // from their target's key found (of two targets of one name, the one stored last), and the count of
+      // those left empty taken from the same read. Only rows found are written, by id: most linkings find
+      // none, and a statement that writes the table sets up every computed column even when it writes nothing.
       const auto n = run(conn_,
-                         std::string("SELECT count(*) FROM ingest_rows r WHERE r.company_guid = $1 AND r.tbl = $2 AND "
-                                     "coalesce(r.row->>'") + r.nameColumn + "', '') <> '' AND r.row->>'" + r.guidColumn +
-                             "' IS NULL" + (whole ? std::string() : std::string(" AND r.id > $3")),
+                         "WITH r AS MATERIALIZED (SELECT r.id, r.row->>" + name + " AS n, r.row->>" + guid +
+                             " AS g FROM ingest_rows r WHERE r.company_guid = $1 AND r.tbl = $2" + newer + "),"
+                             " p AS MATERIALIZED (SELECT DISTINCT ON (r.id) r.id, t.key FROM r JOIN ingest_rows t"
+                             "  ON t.company_guid = $1 AND t.tbl = $3 AND t.row->>'name' = r.n"
+                             "  WHERE r.g IS DISTINCT FROM t.key" + changing + " ORDER BY r.id, t.id DESC)"
+                             " SELECT (SELECT count(*) FROM r WHERE coalesce(r.n, '') <> '' AND r.g IS NULL"
+                             "  AND r.id NOT IN (SELECT id FROM p)), (SELECT jsonb_agg(jsonb_build_array(id, key)) FROM p)",
                          params);
+      if (!n->isNull(0, 1))
+        run(conn_,
+            std::string("UPDATE ingest_rows x SET row = jsonb_set(x.row, '{") + r.guidColumn +
+                "}', to_jsonb(p.key)) FROM (SELECT (e->>0)::bigint AS id, e->>1 AS key FROM jsonb_array_elements($1::jsonb) e) p"
+                " WHERE x.id = ANY(ARRAY(SELECT (e->>0)::bigint FROM jsonb_array_elements($1::jsonb) e)) AND x.id = p.id",
+            {n->text(0, 1)});
       const long long count = std::stoll(n->text(0, 0)) + (whole ? 0 : lastCounts[label].get<long long>());
       counts[label] = count;
       if (count > 0) stillNull[label] = count;
