@@ -434,8 +434,9 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
         QmlHarness h;
         QObject* root = h.load(kGallery, {}, QSize(width, 1900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-        animations_done::settle(h);  // colour changes animate over 200 ms
-        h.settleStill();  // however long a loaded machine takes
+        // Colour changes animate over 200 ms, however long a loaded machine takes over them. The gallery's
+        // spinners never stop, so the picture is never still: only the motion that ends is waited for.
+        ASSERT_TRUE(animations_done::settle(h));
         // The page records the theme's brightness as it is built.
         EXPECT_EQ(AppBrightness::instance().dark(), dark);
         EXPECT_EQ(root->property("color").value<QColor>(), AppColors::background());
