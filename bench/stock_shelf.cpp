@@ -190,6 +190,7 @@ Page& page() {
   return *g_page;
 }
 
+QString slowestKeyText;
 double slowestFirstFrameMs = 0, slowestKeyMs = 0, slowestSortMs = 0, slowestKeyDrawnMs = 0, slowestSortDrawnMs = 0;
 
 void BM_ReplyToFirstFrame(benchmark::State& s) {
@@ -214,6 +215,7 @@ void BM_SearchKeystroke(benchmark::State& s) {
     n = (n + 1) % (kTyped.size() + 1);  // typed out letter by letter, then cleared
     const bench_frame::StepTime t = p.clock.time([&] { p.state->setSearchText(kTyped.left(n)); });
     s.SetIterationTime(t.readyMs / 1e3);
+    if (t.readyMs > slowestKeyMs) slowestKeyText = kTyped.left(n);
     slowestKeyMs = std::max(slowestKeyMs, t.readyMs);
     slowestKeyDrawnMs = std::max(slowestKeyDrawnMs, t.drawnMs);
   }
@@ -254,10 +256,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("slowest at %d items: reply to first frame %.1f ms (%.2f us per item, goal 10: %s), search keystroke %.2f ms "
-              "(goal 16: %s), sort switch %.2f ms (goal 16: %s); with the software rasteriser's drawing: keystroke %.2f ms, "
+              "(typing \"%s\"; goal 16: %s), sort switch %.2f ms (goal 16: %s); with the software rasteriser's drawing: keystroke %.2f ms, "
               "sort switch %.2f ms\n",
               kShelfItems, slowestFirstFrameMs, slowestFirstFrameMs * 1000 / kShelfItems,
-              slowestFirstFrameMs * 1000 / kShelfItems < 10 ? "met" : "NOT met", slowestKeyMs, slowestKeyMs < 16 ? "met" : "NOT met",
+              slowestFirstFrameMs * 1000 / kShelfItems < 10 ? "met" : "NOT met", slowestKeyMs, qPrintable(slowestKeyText), slowestKeyMs < 16 ? "met" : "NOT met",
               slowestSortMs, slowestSortMs < 16 ? "met" : "NOT met", slowestKeyDrawnMs, slowestSortDrawnMs);
   g_page.reset();
   g_cloud.reset();

@@ -254,6 +254,13 @@ std::int64_t EntitySearchTextPreparation::heldBytes() const {
   return d->heldBytes + std::int64_t(d->slotEntry.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t)));
 }
 
+void EntitySearchTextPreparation::keepList(std::span<const QString* const> wordings) {
+  std::vector<detail::TextKey> keys;
+  keys.reserve(wordings.size());
+  for (const QString* w : wordings) keys.push_back({w->constData(), w->size()});
+  (void)detail::PreparationAccess::keptList(*this, wordings, keys, nullptr);
+}
+
 int EntitySearchTextPreparation::keptListCount() const {
   d->settle();
   std::shared_lock lock(d->mutex);

@@ -42,6 +42,11 @@ class EntitySearchTextPreparation {
 
   // The prepared form of raw, from the cache or built (and kept when it fits).
   PreparedSearchText prepare(const QString& raw);
+  // Starts keeping a candidate list (every candidate's name, then its aliases, as a ranking lists them) on
+  // a thread of its own, as its first ranking would: a screen that holds its list before the first
+  // keystroke spares that keystroke the unprepared ranking. The strings are told apart by their data, so
+  // pass the very strings that will be ranked.
+  void keepList(std::span<const QString* const> wordings);
 
   int entryCount() const;
   std::int64_t usedCharacters() const;

@@ -144,6 +144,29 @@ TEST(KeptLists, AChangedListIsPreparedAgain) {
   EXPECT_EQ(cache.keptListCount(), kept);
 }
 
+// A list kept before its first ranking is the one that ranking finds: no second copy is prepared, and the
+// answers are those of freshly prepared texts.
+TEST(KeptLists, AListKeptAheadServesTheFirstRanking) {
+  QRandomGenerator rng(7);
+  const Candidates book = randomBook(rng, 300);
+  std::vector<const QString*> wordings;
+  for (const auto& c : book) {
+    wordings.push_back(&c.name);
+    for (const QString& a : c.aliases) wordings.push_back(&a);
+  }
+  EntitySearchTextPreparation cache;
+  cache.keepList(wordings);
+  ASSERT_EQ(cache.keptListCount(), 1);
+  EXPECT_EQ(cache.keptListWordings(), std::int64_t(wordings.size()));
+  for (const QString& q : {QStringLiteral("shree"), QStringLiteral("hardware"), randomQuery(rng, book)})
+    expectSame(rankEntitySearch(q, book, {.preparation = &cache}), rankEntitySearch(q, book), q);
+  EXPECT_EQ(cache.keptListCount(), 1);
+
+  EntitySearchTextPreparation few;  // a short list costs more to keep than to prepare
+  few.keepList(std::span(wordings).first(10));
+  EXPECT_EQ(few.keptListCount(), 0);
+}
+
 TEST(KeptLists, AFewRecentListsWithinTheirBound) {
   QRandomGenerator rng(11);
   std::vector<Candidates> books;

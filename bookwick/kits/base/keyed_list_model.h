@@ -21,6 +21,7 @@
 #include <concepts>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -78,14 +79,15 @@ class KeyedListModel : public KeyedListModelBase {
       : KeyedListModelBase(parent), roles_(std::move(roles)), key_(std::move(key)) {}
 
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(head_ ? split_ + rows_.size() - skip_ : rows_.size());
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
     const int r = index.row();
     const int k = role - Qt::UserRole;
     if (!index.isValid() || r < 0 || r >= rowCount() || k < 0 || k >= static_cast<int>(roles_.size())) return {};
-    return roles_[k].get(rows_[r]);
+    return roles_[k].get(shown(r));
   }
 
   QHash<int, QByteArray> roleNames() const override {
@@ -94,8 +96,12 @@ class KeyedListModel : public KeyedListModelBase {
     return out;
   }
 
+  // The rows once an update is done; a slot run by the model's own signals reads at() instead.
   const std::vector<Row>& rows() const { return rows_; }
-  const Row& at(int row) const { return rows_.at(row); }
+  const Row& at(int row) const {
+    if (row < 0 || row >= rowCount()) throw std::out_of_range("KeyedListModel::at");
+    return shown(row);
+  }
   // The role number QML and views use for `name`; -1 when there is none.
   int roleOf(const QByteArray& name) const {
     for (int k = 0; k < static_cast<int>(roles_.size()); ++k)
@@ -162,9 +168,12 @@ class KeyedListModel : public KeyedListModelBase {
       place[i] = at == newIndex.cend() ? -1 : *at;
     }
 
-    // 1. Rows that are gone, in runs from the end so the indices ahead stay valid.
-    std::vector<Identity> current = oldIds;
-    for (int i = static_cast<int>(current.size()) - 1; i >= 0;) {
+    // 1. Rows that are gone, in runs from the end so the indices ahead stay valid. The rows after a run wait
+    // behind a gap instead of being shifted down for every run: a keystroke that drops thousands of rows in
+    // hundreds of runs moves each row once.
+    head_ = &rows_;
+    split_ = skip_ = rows_.size();  // the gap: rows_[split_, skip_)
+    for (int i = static_cast<int>(oldIds.size()) - 1; i >= 0;) {
       if (place[i] >= 0) {
         --i;
         continue;
@@ -172,12 +181,20 @@ class KeyedListModel : public KeyedListModelBase {
       int first = i;
       while (first > 0 && place[first - 1] < 0) --first;
       beginRemoveRows({}, first, i);
-      rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-      current.erase(current.begin() + first, current.begin() + i + 1);
-      place.erase(place.begin() + first, place.begin() + i + 1);
+      const std::size_t waiting = split_ - std::size_t(i + 1);
+      std::move_backward(rows_.begin() + i + 1, rows_.begin() + split_, rows_.begin() + skip_);
+      split_ = std::size_t(first);
+      skip_ -= waiting;
       endRemoveRows();
       i = first - 1;
     }
+    rows_.erase(rows_.begin() + split_, rows_.begin() + skip_);
+    head_ = nullptr;
+    std::vector<Identity> current;
+    current.reserve(rows_.size());
+    for (std::size_t i = 0; i < oldIds.size(); ++i)
+      if (place[i] >= 0) current.push_back(oldIds[i]);
+    std::erase(place, -1);
 
     // 2. The rows that stay, into their new order: the longest run already in order stays put, every
     // other row moves to just after the one it follows in the new list.
@@ -208,19 +225,32 @@ class KeyedListModel : public KeyedListModelBase {
     }
 
     // 3. New rows, in runs, at their places: the rows before each run are already those of the new list.
+    // The list is built anew, front to back, beside the rows still to place, so no run shifts the rows after
+    // it; the view reads both through `shown` meanwhile.
     std::vector<bool> isNew(next.size(), true);
     for (const int t : target) isNew[t] = false;
-    for (int i = 0; i < static_cast<int>(next.size());) {
-      if (!isNew[i]) {
-        ++i;
-        continue;
+    if (next.size() > rows_.size()) {
+      std::vector<Row> built;
+      built.reserve(next.size());
+      head_ = &built;
+      split_ = skip_ = 0;
+      for (int i = 0; i < static_cast<int>(next.size());) {
+        if (!isNew[i]) {
+          built.push_back(std::move(rows_[skip_++]));
+          split_ = built.size();
+          ++i;
+          continue;
+        }
+        int last = i;
+        while (last + 1 < static_cast<int>(next.size()) && isNew[last + 1]) ++last;
+        beginInsertRows({}, i, last);
+        built.insert(built.end(), std::make_move_iterator(next.begin() + i), std::make_move_iterator(next.begin() + last + 1));
+        split_ = built.size();
+        endInsertRows();
+        i = last + 1;
       }
-      int last = i;
-      while (last + 1 < static_cast<int>(next.size()) && isNew[last + 1]) ++last;
-      beginInsertRows({}, i, last);
-      rows_.insert(rows_.begin() + i, next.begin() + i, next.begin() + last + 1);
-      endInsertRows();
-      i = last + 1;
+      head_ = nullptr;
+      rows_ = std::move(built);
     }
 
     // 4. The rows that stayed take their new values; a view hears only of the roles that changed.
@@ -260,7 +290,16 @@ class KeyedListModel : public KeyedListModelBase {
     return out;
   }
 
+  // Row `r` as a view sees it, also while an update is part done (see update()).
+  const Row& shown(int r) const {
+    if (!head_) return rows_[std::size_t(r)];
+    return std::size_t(r) < split_ ? (*head_)[std::size_t(r)] : rows_[std::size_t(r) - split_ + skip_];
+  }
+
   Roles roles_;
   Key key_;
   std::vector<Row> rows_;
+  // While an update runs, rows [0, split_) are (*head_)[0, split_) and the rest rows_ from skip_ on.
+  const std::vector<Row>* head_ = nullptr;
+  std::size_t split_ = 0, skip_ = 0;
 };

@@ -323,6 +323,11 @@ QCoro::Task<void> SqlLabStockScreenState::load() {
       me->godownView_ = std::move(view);
     }
     me->finishRequest(token, me->base().items.empty());
+    // The names are prepared for searching now, on a worker, not on the first keystroke.
+    std::vector<const QString*> names;
+    names.reserve(me->base().items.size());
+    for (const SqlLabStockItem& item : me->base().items) names.push_back(&item.item);
+    me->preparation_->keepList(names);
   } catch (const std::exception&) {
     if (!ScreenState::stillShown(self, token)) co_return;
     if (godown.isEmpty()) me->all_ = View();

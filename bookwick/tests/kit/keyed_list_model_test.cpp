@@ -193,4 +193,29 @@ TEST(KeyedListModelTest, RandomReloadsEndAsTheNewList) {
   }
 }
 
+// Long lists filtered and widened as a search does: hundreds of runs of rows dropped or brought back in one
+// update, each row's values read by the replay and the model checker while the update is part done.
+TEST(KeyedListModelTest, ManyRunsAtOnceKeepEveryRowInPlace) {
+  std::mt19937 random(20270101);
+  std::vector<Item> all;
+  for (int i = 0; i < 600; ++i) all.push_back({QString::number(i), QStringLiteral("row %1").arg(i), i % 7});
+  auto model = makeModel();
+  QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  Replay seen(*model);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Item> next;
+    const unsigned keep = 1 + random() % 4;  // about one row in `keep`, scattered
+    for (const Item& item : all)
+      if (random() % keep == 0) next.push_back(item);
+    if (round % 3 == 0 && next.size() > 2) std::swap(next.front(), next.back());
+    model->setRows(next);
+    ASSERT_EQ(model->rows(), next) << "round " << round;
+    ASSERT_EQ(seen.rows.size(), next.size()) << "round " << round;
+    for (std::size_t i = 0; i < next.size(); ++i) ASSERT_EQ(seen.rows[i].values, valuesOf(next[i])) << "round " << round;
+    for (int i = 0; i < model->rowCount(); ++i) ASSERT_EQ(model->at(i), next[std::size_t(i)]);
+  }
+  EXPECT_GT(seen.removed, 600);
+  EXPECT_GT(seen.inserted, 600);
+}
+
 }  // namespace keyed_list_model_test

@@ -258,7 +258,12 @@ TEST(TallyRepliesAreBounded, AReplyThatKeepsComingIsGivenUpAtTheTimeLimit) {
   TallyService service(TallyServiceOptions{nullptr, 60s, testBounds(40ms)});
   for (const Call& call : everyRequest()) {
     SCOPED_TRACE(call.name);
+    // Timed here, not by the server: on a loaded machine the server may accept the connection late, and
+    // then sees less of the wait than the client gave it.
+    QElapsedTimer waited;
+    waited.start();
     const QString failure = failureOf(call, service);
+    EXPECT_GE(waited.elapsed(), 30) << "given up before the 40 ms limit";
     if (failure.startsWith(QLatin1String("log: "))) {
       EXPECT_TRUE(failure.contains(QLatin1String("did not finish within 40 ms"))) << failure.toStdString();
     } else {
@@ -267,14 +272,11 @@ TEST(TallyRepliesAreBounded, AReplyThatKeepsComingIsGivenUpAtTheTimeLimit) {
           << failure.toStdString();
     }
   }
-  // The client let go of every reply, each no sooner than the limit it was given (less a coarse timer's
-  // early firing and the connection's own set-up) and long before this end would have closed it.
+  // The client let go of every reply (no sooner than its limit, above, less a coarse timer's early firing),
+  // long before this end would have closed it.
   ASSERT_TRUE(server.waitForEveryEnd(5s));
   ASSERT_GE(server.ended().size(), everyRequest().size());
-  for (const EndlessServer::Ended& e : server.ended()) {
-    EXPECT_FALSE(e.closedHere) << e.ms << " ms";
-    EXPECT_GE(e.ms, 30) << "given up before the 40 ms limit";
-  }
+  for (const EndlessServer::Ended& e : server.ended()) EXPECT_FALSE(e.closedHere) << e.ms << " ms";
 }
 
 }  // namespace reply_bounds_test

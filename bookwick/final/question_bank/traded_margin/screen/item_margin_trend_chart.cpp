@@ -154,8 +154,10 @@ void MarginTrendCanvas::setColumns(KeyedListModelBase* c) {
 void MarginTrendCanvas::readColumns() {
   std::vector<mc::Mark> next;
   if (columns_) {
+    // Read row by row: this runs inside the model's own signals, while an update is part done.
     const auto* model = dynamic_cast<const KeyedListModel<ChartColumn>*>(columns_.data());
-    for (const ChartColumn& c : model ? model->rows() : std::vector<ChartColumn>()) {
+    for (int i = 0, n = model ? model->rowCount() : 0; i < n; ++i) {
+      const ChartColumn& c = model->at(i);
       const auto number = [](double d) { return std::isfinite(d) ? std::optional<double>(d) : std::nullopt; };
       mc::Mark m;
       m.present = c.present;
