@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -745,14 +746,43 @@ std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const st
 
 std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
-  std::map<std::pair<QString, QString>, std::vector<int>> dayGroups;
+  // The bills by (GSTIN, date) in the texts' order. Each distinct text is ranked once, so the bills are
+  // sorted by two numbers rather than by comparing their texts (a year has far fewer GSTINs and dates than
+  // bills).
+  QHash<QString, int> gstinIds, dateIds;
+  std::vector<QString> gstins, dates;
+  auto idOf = [](QHash<QString, int>& ids, std::vector<QString>& texts, const QString& t) {
+    const auto it = ids.constFind(t);
+    if (it != ids.constEnd()) return *it;
+    ids.insert(t, int(texts.size()));
+    texts.push_back(t);
+    return int(texts.size()) - 1;
+  };
+  struct Keyed {
+    int gstin, date, bill;
+  };
+  std::vector<Keyed> keyed;
   for (size_t i = 0; i < rest.size(); ++i) {
     const QString& g = rest[i]->gstinKey;
     const QString d = rest[i]->portalDate.trimmed();
-    if (!g.isEmpty() && !d.isEmpty()) dayGroups[{g, d}].push_back(int(i));
+    if (!g.isEmpty() && !d.isEmpty()) keyed.push_back({idOf(gstinIds, gstins, g), idOf(dateIds, dates, d), int(i)});
   }
+  auto ranks = [](const std::vector<QString>& texts) {
+    std::vector<int> order(texts.size()), rank(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return texts[size_t(a)] < texts[size_t(b)]; });
+    for (size_t k = 0; k < order.size(); ++k) rank[size_t(order[k])] = int(k);
+    return rank;
+  };
+  const std::vector<int> gstinRank = ranks(gstins), dateRank = ranks(dates);
+  for (Keyed& k : keyed) k.gstin = gstinRank[size_t(k.gstin)], k.date = dateRank[size_t(k.date)];
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return std::tie(a.gstin, a.date, a.bill) < std::tie(b.gstin, b.date, b.bill);
+  });
   std::vector<std::vector<int>> sets;
-  for (const auto& [key, rows] : dayGroups) {
+  for (size_t a = 0, b = 0; a < keyed.size(); a = b) {
+    std::vector<int> rows;
+    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) rows.push_back(keyed[b].bill);
     sets.push_back(rows);
     if (rows.size() >= 2)
       for (int i : rows) sets.push_back({i});

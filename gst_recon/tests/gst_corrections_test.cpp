@@ -743,6 +743,17 @@ TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   const auto pair = gstTaxIdentityUnique(none(pool), pool.views(), {portal({.no = "A", .tax = 20}), portal({.no = "B", .tax = 30})});
   ASSERT_EQ(pair.size(), 1u);
   EXPECT_EQ(pair[0].portalIndices, (std::vector<int>{0, 1}));
+  // Day groups are read by GSTIN, then date, as texts, whatever the bills' order: the order the vouchers are
+  // claimed in.
+  pool = poolOf({{.gstin = "", .date = iso(0), .gst = 40, .supplier = ""},
+                 {.gstin = "", .date = iso(2), .gst = 30, .supplier = "", .vno = "2"},
+                 {.gstin = "", .date = iso(0), .gst = 20, .supplier = "", .vno = "3"}});
+  const auto ordered = gstTaxIdentityUnique(none(pool), pool.views(),
+                                            {portal({.gstin = H, .no = "A", .date = iso(0), .tax = 40}), portal({.no = "B", .date = iso(2), .tax = 30}),
+                                             portal({.no = "C", .date = iso(0), .tax = 20})});
+  std::vector<std::vector<int>> bills;
+  for (const auto& f : ordered) bills.push_back(f.portalIndices);
+  EXPECT_EQ(bills, (std::vector<std::vector<int>>{{2}, {1}, {0}}));
 }
 
 TEST(GstTaxExplainers, OneVoucherAndLargerPaymentReadTheirWholeBandAndWindow) {

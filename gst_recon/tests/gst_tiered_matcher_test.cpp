@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace gst_tiered_matcher_test {
 
@@ -117,6 +118,36 @@ TEST(GstTieredMatcher, WrongGstinTiersNeedEvidence) {
             (Pairs{{0, MatchKind::wrongGstinByValueDate, 0}}));
   EXPECT_TRUE(run({c(G, "A", day(0), 1000, 0, true, true, "Blue River Traders")},
                   {c(G2, "B", day(0), 1000.5, 0, true, true, "Kite Paper")}).empty());
+}
+
+TEST(GstTieredMatcher, WrongGstinByValueDateIsMutuallyUniqueWithinARupee) {
+  // A third GSTIN of another PAN; every row and document below is of one day.
+  const QString G3 = QStringLiteral("27LMNOP1111Q1Z9");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto book = [](const QString& gstin, double value, const char* name) { return c(gstin, "A", day(0), value, 0, true, true, name); };
+  auto doc = [](const QString& gstin, double value, const char* name) { return c(gstin, "B", day(0), value, 0, true, true, name); };
+  const auto only = [](int b, int p) { return Pairs{{b, MatchKind::wrongGstinByValueDate, p}}; };
+  struct Case {
+    const char* what;
+    std::vector<GstMatchCandidate> books, portal;
+    Pairs want;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"a rupee apart still agrees", {book(G, 1000, "Blue River Traders")}, {doc(G2, 1001, "Blue River Co")}, only(0, 0)},
+           {"a rupee and a paisa does not", {book(G, 1000, "Blue River Traders")}, {doc(G2, 1001.01, "Blue River Co")}, {}},
+           {"a second document within a rupee", {book(G, 1000, "Blue River Traders")},
+            {doc(G2, 1000.5, "Blue River Co"), doc(G3, 999, "Blue River Co")}, {}},
+           {"a document just past a rupee does not compete", {book(G, 1000, "Blue River Traders")},
+            {doc(G3, 1001.01, "Blue River Co"), doc(G2, 1000.5, "Blue River Co")}, only(0, 1)},
+           {"a second row within a rupee of the document", {book(G, 1000, "Blue River Traders"), book(G3, 1000.9, "Blue River Traders")},
+            {doc(G2, 1000.5, "Blue River Co")}, {}},
+           {"a value that is not a number competes with nothing", {book(G, 1000, "Blue River Traders"), book(G3, nan, "Blue River Traders")},
+            {doc(G2, 1000.5, "Blue River Co"), doc(G3, nan, "Blue River Co")}, only(0, 0)},
+           {"rows of a day far apart in value each find their own", {book(G, 1000, "Blue River Traders"), book(G3, 5000, "Kite Paper Mills")},
+            {doc(G2, 5000.4, "Kite Paper Co"), doc(G2, 1000.2, "Blue River Co")},
+            (Pairs{{0, MatchKind::wrongGstinByValueDate, 1}, {1, MatchKind::wrongGstinByValueDate, 0}})},
+       })
+    EXPECT_EQ(run(k.books, k.portal), k.want) << k.what;
 }
 
 TEST(GstTieredMatcher, ShortNumberIsBlockedByATakenNumberAndZeroTax) {
