@@ -14,18 +14,22 @@
 // they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
 // disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
 //
-// Last run (2027-01-01, shared 13-core machine; main's build and this one by turns, three runs of each):
-//   at real-time priority (chrt -f 10), load 30-32: main 1.64x-1.65x (program 224-230 ms, minimal window
-//   136-139 ms); this build 1.62x-1.65x (program 225-227 ms, minimal 136-140 ms): NOT met (goal under 1.3x)
-//   at nice -15, load 42: main 1.61x-1.91x (program 592-663 ms), this build 1.41x-1.66x (395-637 ms):
-//   the TLS roots are now decoded after the first frame, which shows only where CPUs are scarce
-//   offscreen --measure-startup, 9 runs each, medians of three sets at real-time priority: main 64-65 ms,
-//   this build 62-64 ms (goal under 150 ms: met)
-// What is left on X11 (program vs minimal window at real-time priority): before main ~23 vs ~13 ms (the
-// libraries and static set-up); QApplication and start-up to the QML load ~28 vs 10 ms; the QML load
-// ~105 vs ~80 ms (the Controls, Templates and Fusion imports); start-up steps ~7 ms; the first frame ~45
-// vs ~22 ms (sync 6 / render 11 / swap 27): the start-up notice's icon (a Canvas, the frame's only
-// texture) adds ~9 ms, the rest of that notice ~8 ms; the splash's brand is at opacity 0 and costs nothing.
+// Last run (2027-01-01 09:18 UTC, shared 13-core machine at load 25; main's build and this one by turns, three
+// runs of each at real-time priority, chrt -f 10):
+//   main 1.62x-1.63x (program median 220-223 ms, minimal window 135-137 ms); this build 1.50x-1.57x (program
+//   205-210 ms, minimal 134-137 ms): NOT met (goal under 1.3x)
+//   offscreen --measure-startup, 9 runs each: main 61 / 64 / 71 ms, this build 52 / 55 / 58 ms (goal under 150 ms: met)
+// What this build took off the first frame: the window's notice dialog, the update strip's buttons and progress bar
+// and the demo strip's chip are made only when shown; the splash's brand (opacity 0 on the first frame) is hidden
+// until its entrance begins, so its text is not prepared for that frame; the snack bar's icon is a C++ painted item
+// (the same pixels), not a Canvas that set up its script context and a 2048x1024 texture atlas.
+// What is left on X11 (program vs minimal window, timed before these changes): before main ~23 vs ~14 ms
+// (relocations of our binary and its extra libraries); main to the QML load ~22 vs ~17 ms, the engine's set-up
+// ~9 vs ~3 ms of it: it waits while the keychain thread forks (no session bus here, so each secure-store lookup
+// spawns dbus-launch, and each fork copies the page tables of the whole process); the QML load (the Controls,
+// Templates and Fusion imports; the GL probe both pay) ~104 vs ~77 ms; start-up steps ~6 ms (2 of them OpenSSL's
+// set-up for the on-device copies' cipher); the splash page, made before the first frame, ~10 ms; and every text
+// of the first frame loads its font again on the render thread.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -30,42 +30,13 @@ Item {
             anchors.rightMargin: 16
             spacing: 12
 
-            Canvas {
+            NoticeIcon {
                 id: icon
                 objectName: "snackBarIcon"
                 width: 22
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
-                property string kind: bar.kind
-                onKindChanged: requestPaint()
-                onPaint: {
-                    var c = getContext("2d");
-                    c.reset();
-                    c.strokeStyle = "white";
-                    c.fillStyle = "white";
-                    c.lineWidth = 2;
-                    c.lineCap = "round";
-                    if (kind === "warning") {
-                        c.beginPath();
-                        c.moveTo(11, 2); c.lineTo(21, 20); c.lineTo(1, 20); c.closePath();
-                        c.stroke();
-                        c.beginPath(); c.moveTo(11, 8); c.lineTo(11, 13); c.stroke();
-                        c.beginPath(); c.arc(11, 16.5, 1.2, 0, 2 * Math.PI); c.fill();
-                        return;
-                    }
-                    c.beginPath();
-                    c.arc(11, 11, 9.5, 0, 2 * Math.PI);
-                    c.stroke();
-                    if (kind === "success") {
-                        c.beginPath(); c.moveTo(6.5, 11.5); c.lineTo(9.8, 14.5); c.lineTo(15.5, 7.8); c.stroke();
-                    } else if (kind === "error") {
-                        c.beginPath(); c.moveTo(11, 6); c.lineTo(11, 12.5); c.stroke();
-                        c.beginPath(); c.arc(11, 15.8, 1.2, 0, 2 * Math.PI); c.fill();
-                    } else {
-                        c.beginPath(); c.moveTo(11, 10); c.lineTo(11, 16); c.stroke();
-                        c.beginPath(); c.arc(11, 6.6, 1.2, 0, 2 * Math.PI); c.fill();
-                    }
-                }
+                kind: bar.kind
             }
 
             VText {

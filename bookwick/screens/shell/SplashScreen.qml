@@ -19,6 +19,8 @@ Rectangle {
         spacing: 0
         opacity: 0
         scale: 0.82
+        // Nothing to draw before the entrance begins: the first frame prepares none of its text.
+        visible: opacity > 0
 
         Rectangle {
             objectName: "appIcon"

@@ -20,13 +20,22 @@ Item {
         objectName: "appUpdateBar"
         visible: viewState.shown
         width: parent.width
-        height: visible ? column.implicitHeight + 20 + banner.safeTop : 0
+        height: visible ? strip.implicitHeight + 20 + banner.safeTop : 0
         color: viewState.ground
-        Column {
-            id: column
+        // Made only while the strip shows: the first screen waits for no buttons it hides.
+        Loader {
+            id: strip
+            active: viewState.shown
             x: 16
             y: 10 + banner.safeTop
             width: parent.width - 32
+            sourceComponent: stripContent
+        }
+    }
+    Component {
+        id: stripContent
+        Column {
+            id: column
             spacing: 8
             Flow {
                 width: parent.width

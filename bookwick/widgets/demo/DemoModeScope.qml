@@ -20,17 +20,26 @@ Item {
         height: visible ? Math.max(32, stripRow.implicitHeight + 12) : 0
         color: viewState.amberGround
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: viewState.amber }
-        Row {
+        // Made only while the strip shows: the first screen waits for no chip it hides.
+        Loader {
             id: stripRow
+            active: viewState.stripVisible
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 24
+            sourceComponent: stripContent
+        }
+    }
+    Component {
+        id: stripContent
+        Row {
+            id: stripItems
             spacing: 8
             DemoChip { id: chip; anchors.verticalCenter: parent.verticalCenter }
             VText {
                 objectName: "demoStripText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: stripRow.width - chip.width - stripRow.spacing
+                width: stripItems.width - chip.width - stripItems.spacing
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: viewState.stripText
