@@ -40,7 +40,7 @@ QString isoDate(const std::string& ymd) {
 }
 
 void fill(SqliteDb& db, const sample_books::Books& books, const QString& guid) {
-  for (const QString& s : companyLocalSchemaStatements()) db.exec(s);
+  createCompanyLocalSchema(db);
   SqliteTransaction tx(db);
   std::map<std::string, std::string> ledgerGuid;
   {
@@ -424,7 +424,7 @@ int main(int argc, char** argv) {
     encOpen.push_back(double(t.nsecsElapsed()) / 1e6);
     t.restart();
     SqliteDb plain(plainPath);
-    for (const QString& s : companyLocalSchemaStatements()) plain.exec(s);
+    createCompanyLocalSchema(plain);
     plainOpen.push_back(double(t.nsecsElapsed()) / 1e6);
   }
 

@@ -390,14 +390,13 @@ QVariant SqliteStatement::columnValue(int column) const {
 
 // ---------------------------------------------------------------------------------------------------------
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) {
+SqliteTransaction::SqliteTransaction(SqliteDb& db, Lock lock) : db_(db) {
   if (db_.inTransaction()) {
     static QAtomicInteger<quint64> counter;
     savepoint_ = QStringLiteral("vl_sp_%1").arg(counter.fetchAndAddRelaxed(1));
     db_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
   } else {
-    // IMMEDIATE takes the write lock now, so a writer never fails to upgrade a read lock halfway.
-    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.exec(lock == Lock::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
   }
 }
 

@@ -178,7 +178,14 @@ class SqliteStatement {
 // Begins a transaction (a savepoint inside one already open) and rolls it back unless commit() ran.
 class SqliteTransaction {
  public:
-  explicit SqliteTransaction(SqliteDb& db);
+  enum class Lock {
+    // Takes the write lock at the start, so a writer never fails to upgrade a read lock halfway.
+    Immediate,
+    // Takes a lock only as statements need one: work that often writes nothing (schema statements that
+    // find everything made) then never waits for, nor blocks, another connection's write lock.
+    Deferred,
+  };
+  explicit SqliteTransaction(SqliteDb& db, Lock lock = Lock::Immediate);
   ~SqliteTransaction();
   SqliteTransaction(const SqliteTransaction&) = delete;
   SqliteTransaction& operator=(const SqliteTransaction&) = delete;

@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -240,7 +241,12 @@ int wrapTruncate(sqlite3_file* f, sqlite3_int64 size) {
   return w->inner->pMethods->xTruncate(w->inner, size);
 }
 
-int wrapSync(sqlite3_file* f, int flags) { return innerOf(f)->pMethods->xSync(innerOf(f), flags); }
+std::atomic<std::int64_t> gSyncs{0};
+
+int wrapSync(sqlite3_file* f, int flags) {
+  gSyncs.fetch_add(1, std::memory_order_relaxed);
+  return innerOf(f)->pMethods->xSync(innerOf(f), flags);
+}
 int wrapSize(sqlite3_file* f, sqlite3_int64* size) { return innerOf(f)->pMethods->xFileSize(innerOf(f), size); }
 
 int wrapLock(sqlite3_file* f, int level) {
@@ -415,6 +421,8 @@ SqliteKeptPages sqliteKeptPages(sqlite3* db) {
   if (sqliteUsesPrivateVfs(db)) sqlite3_file_control(db, "main", kStatsOp, &out);
   return out;
 }
+
+std::int64_t sqlitePrivateVfsSyncs() { return gSyncs.load(std::memory_order_relaxed); }
 
 std::int64_t deviceMemoryBytes() {
 #ifdef _WIN32

@@ -30,5 +30,9 @@ SqliteKeptPages sqliteKeptPages(sqlite3* db);
 // Whether the connection was opened through this layer (its temporary files are then in memory).
 bool sqliteUsesPrivateVfs(sqlite3* db);
 
+// How many times files opened through this layer were synced to their storage, in this process: what a
+// first open or a commit costs on a slow disk.
+std::int64_t sqlitePrivateVfsSyncs();
+
 // The device's physical memory in bytes, 0 when the system does not say: what kept pages are sized against.
 std::int64_t deviceMemoryBytes();

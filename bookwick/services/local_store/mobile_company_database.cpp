@@ -129,7 +129,7 @@ QCoro::Task<std::shared_ptr<SqliteDb>> MobileCompanyDatabase::open(QString compa
   }
   if (const int rc = applyCopyConnectionSettings(db->handle()); rc != SQLITE_OK)
     throw SqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db->handle())));
-  for (const QString& statement : companyLocalSchemaStatements()) db->exec(statement);
+  createCompanyLocalSchema(*db);
   co_return db;
 }
 

@@ -1,5 +1,7 @@
 #include "services/local_store/mobile_company_schema.h"
 
+#include "database/sqlite/sqlite_db.h"
+
 // Flags default to 0/1, amounts are REAL, dates TEXT. The two cascades are declarations only: no copy
 // connection switches foreign keys on.
 const QStringList& companyLocalSchemaStatements() {
@@ -86,4 +88,11 @@ const QStringList& companyLocalTables() {
     return out;
   }();
   return tables;
+}
+
+void createCompanyLocalSchema(SqliteDb& db) {
+  // Deferred: opening a made copy reads its schema and locks nothing against the copy's other connections.
+  SqliteTransaction tx(db, SqliteTransaction::Lock::Deferred);
+  for (const QString& statement : companyLocalSchemaStatements()) db.exec(statement);
+  tx.commit();
 }

@@ -55,7 +55,10 @@ const std::pair<const char*, const char*> kLateColumns[] = {
     {"held_here", "INTEGER NOT NULL DEFAULT 1"},
 };
 
+// One transaction: a new table, or an older one's late columns, is committed (and synced) once, and a
+// change stopped part way leaves the table as it was.
 void prepareVouchers(SqliteDb& db) {
+  SqliteTransaction tx(db);
   db.exec(kCreateVouchers);
   QSet<QString> have;
   SqliteStatement info = db.prepare(QStringLiteral("PRAGMA table_info(cloud_fetched_vouchers)"));
@@ -66,6 +69,7 @@ void prepareVouchers(SqliteDb& db) {
                   .arg(QLatin1String(name), QLatin1String(type)));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cfv_status ON cloud_fetched_vouchers(local_status)"));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cfv_user ON cloud_fetched_vouchers(user_id)"));
+  tx.commit();
 }
 
 const QString kSelect = QStringLiteral(

@@ -125,6 +125,78 @@ TEST_F(LocalStore, NewCopyHasTheWholeSchemaIsEncryptedAndKeepsItsRowsWhenOpenedA
   EXPECT_THROW(SqliteDb(pathOf(QStringLiteral("ACME-1"))), SqliteNotADatabaseError);
 }
 
+// A new copy's schema is made all or nothing: an open stopped part way (SQLite refused memory at each point
+// of it in turn, as a full disk or a killed process would stop it) leaves none of the copy's tables, so
+// nothing half made is read as a copy later, and the next open makes them all.
+TEST_F(LocalStore, FirstOpenStoppedPartWayLeavesNoHalfSchema) {
+  const QString guid = QStringLiteral("HALF");
+  const qsizetype whole = companyLocalTables().size();
+  const auto tablesOnFile = [&]() -> qsizetype {
+    if (!QFile::exists(pathOf(guid))) return 0;
+    SqliteDb db(pathOf(guid), SqliteDb::Options{.create = false,
+                                                .key = keys.values().value(QStringLiteral("company_db_key_HALF"))});
+    return catalogue(db, QStringLiteral("table")).size();
+  };
+  const auto forget = [&] { run(MobileCompanyDatabase::deleteLocal(guid, folder(), SecureDatabaseKeyStore())); };
+  // Outcome of a first open under a bound: 0 opened, 1 refused while connecting, 2 refused after.
+  const auto openUnder = [&](std::int64_t bytes) {
+    int outcome = 0;
+    EXPECT_TRUE(limitSqliteBytesOfThisThread(bytes));
+    try {
+      openCopy(guid)->close();
+    } catch (const SqliteError&) {
+      outcome = 2;
+    } catch (const std::exception&) {
+      outcome = 1;
+    }
+    limitSqliteBytesOfThisThread(0);
+    return outcome;
+  };
+
+  std::int64_t enough = 64 << 10;
+  while (openUnder(enough) != 0) {
+    forget();
+    enough *= 2;
+    ASSERT_LT(enough, std::int64_t(1) << 30);
+  }
+  forget();
+  int stoppedInSchema = 0;
+  constexpr int kSteps = 32;
+  for (int i = 1; i < kSteps; ++i) {
+    const std::int64_t bytes = enough * i / kSteps;
+    const int outcome = openUnder(bytes);
+    if (outcome == 2) ++stoppedInSchema;
+    const qsizetype tables = tablesOnFile();
+    EXPECT_TRUE(tables == 0 || (outcome == 0 && tables == whole)) << bytes << " bytes: " << tables << " tables";
+    if (outcome != 0) {
+      EXPECT_EQ(openUnder(0), 0);
+      EXPECT_EQ(tablesOnFile(), whole) << bytes;
+    }
+    forget();
+  }
+  EXPECT_GT(stoppedInSchema, 0) << "no bound stopped the open after it connected";
+}
+
+// A new copy's first open syncs its file as one small commit does, not once a schema statement; opening it
+// again syncs nothing.
+TEST_F(LocalStore, FirstOpenSyncsAsOneCommit) {
+  const auto syncsOf = [](const auto& work) {
+    const std::int64_t before = sqlitePrivateVfsSyncs();
+    work();
+    return sqlitePrivateVfsSyncs() - before;
+  };
+  std::shared_ptr<SqliteDb> db;
+  const std::int64_t first = syncsOf([&] { db = openCopy(QStringLiteral("NEW")); });
+  const std::int64_t oneCommit = syncsOf([&] {
+    db->exec(QStringLiteral("INSERT INTO units(unit_guid, company_guid, name) VALUES ('u1', 'c', 'Nos')"));
+  });
+  db->close();
+  const std::int64_t again = syncsOf([&] { openCopy(QStringLiteral("NEW"))->close(); });
+  EXPECT_GT(oneCommit, 0);
+  EXPECT_LE(first, oneCommit);
+  EXPECT_EQ(again, 0);
+}
+
 // A table read twice on a copy's connection is decrypted once: its file keeps the pages it has read, within
 // a bound sized to the device, while SQLite's own cache (which also sizes a sort's runs) stays small and
 // sorts go to memory, not to temporary files.
