@@ -32,8 +32,8 @@ Item {
         onSelectionKeyChanged: positionViewAtBeginning()
         // Where the user leaves the list is kept by the page; the list takes it back when the page is shown
         // again and when its rows return after a read (while a read is pending the list is short).
-        onContentYChanged: if (moving) frame.owner.keepScroll(contentY - originY)
-        onMovementStarted: placeBack.stop()
+        onContentYChanged: if (moving) frame.owner.keepScroll(contentY - originY); else placeMoved()
+        onMovementStarted: { placeBack.stop(); placeWatch.stop() }
         onMovementEnded: frame.owner.keepScroll(contentY - originY)
         // The place is taken back over a few frames: the list settles its length and origin as its rows are laid out.
         // True when nothing is left to do.
@@ -45,7 +45,14 @@ Item {
             contentY = originY + top
             return false
         }
-        function placeBackSoon() { placeBack.tries = 0; placeBack.restart() }
+        function placeBackSoon() { placeBack.tries = 0; placeBack.restart(); placeWatch.restart() }
+        // The view lays out rows that went and came back in one turn only at its next polish, which can move it
+        // after the place was found held: for a while after the rows are built, a move the user did not make
+        // takes the place back again.
+        function placeMoved() { if (placeWatch.running && !moving && !placeBack.running) placeBack.restart() }
+        onContentHeightChanged: placeMoved()
+        onOriginYChanged: placeMoved()
+        Timer { id: placeWatch; interval: 1000 }
         Timer {
             id: placeBack
             property int tries: 0
