@@ -949,6 +949,71 @@ TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierAsOfItsNearBillsAlone) {
   }
 }
 
+TEST(GstCaseFamilies, ACrowdedSupplierReadingEveryVoucherAsItsNearBillsAtTheMoneyTestsEdges) {
+  // Bills of a few days make too many pairs and triples to mark the vouchers from, so every voucher is read
+  // against the crowded group. On the vouchers' day: a pair of bills and 20 bills exactly at the GST or total
+  // reach of a voucher of GST 300 and total 1950 (they fit, so they take places); a day either side, fillers that make
+  // up no sum, the last two past the 36 a voucher reads; two days off, bills that only fit those places when
+  // the bills at the reach do not. Vouchers at and just past each money test's edge must give the cases the
+  // near bills alone give, in the same order.
+  const QDate base(2024, 9, 10);
+  const QString on = base.toString(Qt::ISODate);
+  std::vector<Json> nearBills{portalRow("A-1", on, 650, 100), portalRow("A-2", on, 1300, 200)};
+  const double atGstReach = 300 + crGstTol(300), atValueReach = 1950 + crValueTol(1950);
+  for (int j = 0; j < 10; ++j) {
+    nearBills.push_back(portalRow(QStringLiteral("T-%1").arg(j), on, atGstReach * 6.5, atGstReach));
+    nearBills.push_back(portalRow(QStringLiteral("U-%1").arg(j), on, atValueReach, 50));
+  }
+  for (int j = 0; j < 16; ++j)
+    nearBills.push_back(portalRow(QStringLiteral("P-%1").arg(j), base.addDays(j % 2 ? 1 : -1).toString(Qt::ISODate), 65, 10));
+  nearBills.push_back(portalRow("B-1", base.addDays(2).toString(Qt::ISODate), 650, 100));
+  nearBills.push_back(portalRow("B-2", base.addDays(-2).toString(Qt::ISODate), 1300, 200));
+  nearBills.push_back(portalRow("B-3", base.addDays(2).toString(Qt::ISODate), 978.25, 150.5));
+  nearBills.push_back(portalRow("B-4", base.addDays(-2).toString(Qt::ISODate), 1950, 300));
+  std::vector<Json> all;  // 40 bills far from every voucher crowd the supplier, between the near ones
+  for (size_t i = 0; i < nearBills.size(); ++i) {
+    all.push_back(nearBills[i]);
+    const double tax = 100.0 * double(1 + i % 4);
+    if (i < 40) all.push_back(portalRow(QStringLiteral("F-%1").arg(i), base.addDays(-100 - int(i % 20)).toString(Qt::ISODate), tax * 6.5, tax));
+  }
+  ASSERT_LE(nearBills.size(), 64u);
+  ASSERT_GT(all.size(), 64u);
+  std::vector<Json> vouchers;
+  std::vector<bool> off;  // the voucher's GST or total is not the bills' own sum
+  int k = 0;
+  for (const double sum : {300.0, 450.5}) {
+    const double gstTol = crGstTol(sum), valueTol = crValueTol(sum * 6.5);
+    for (const double dg : {0.0, gstTol, -gstTol, gstTol + 0.01, -gstTol - 0.01})
+      for (const double dv : {0.0, valueTol, -valueTol, valueTol + 0.01}) {
+        Json b = Json::object();
+        b["voucherType"] = "Purchase";
+        b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(k++));
+        b["bookDate"] = json::fromQString(base.toString(QStringLiteral("yyyyMMdd")));
+        b["booksValue"] = sum * 6.5 + dv;
+        b["booksGst"] = sum + dg;
+        b["supplier"] = "Acme Traders";
+        b["gstin"] = json::fromQString(G);
+        b["booksInvoiceNo"] = "";
+        vouchers.push_back(std::move(b));
+        off.push_back(dg != 0 || dv != 0);
+      }
+  }
+  const auto crowded = gstManyPortalsOneBookCases(all, vouchers), plain = gstManyPortalsOneBookCases(nearBills, vouchers);
+  ASSERT_EQ(crowded.size(), plain.size());
+  for (size_t c = 0; c < plain.size(); ++c) EXPECT_EQ(crowded[c], plain[c]) << "case " << c;
+  // The table reaches both sides of the edges: a voucher off its sum still raised, another raised nothing.
+  std::set<std::string> raised;
+  for (const Json& c : plain) raised.insert(s(c, "voucherNumber").toStdString());
+  int offRaised = 0, silent = 0;
+  for (size_t v = 0; v < vouchers.size(); ++v) {
+    const bool has = raised.count(s(vouchers[v], "voucherNumber").toStdString()) > 0;
+    offRaised += off[v] && has;
+    silent += !has;
+  }
+  EXPECT_GT(offRaised, 0);
+  EXPECT_GT(silent, 0);
+}
+
 TEST(GstCaseFamilies, ManyBillsOfASpreadCrowdedSupplierAsEachVoucherAgainstItsNearBills) {
   // A crowded supplier whose bills spread over the year, with more vouchers than its near pairs and triples:
   // the vouchers read are then only those a combination could pass. Each voucher's cases must be those it gets
