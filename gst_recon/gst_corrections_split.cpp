@@ -80,10 +80,23 @@ class SplitCombos {
               const std::vector<Asking>& bills)
       : value_(value), gst_(gst), free_(byParty.size()), crowded_(byParty.size()) {
     // The cells some bill reads in each block of days, as bits (a few stray ones only keep a combination that
-    // no bill reads).
-    size_t bits = 1024;
-    while (bits < 64 * bills.size()) bits *= 2;
-    wanted_.assign(bits / 64, 0);
+    // no bill reads). Each block has bits of its own, sized by its bills, so the combinations of one window,
+    // which touch at most two blocks, read a small part of them.
+    if (!bills.empty()) {
+      firstBlock_ = lastBlock_ = block(bills.front().day);
+      for (const auto& b : bills) firstBlock_ = std::min(firstBlock_, block(b.day)), lastBlock_ = std::max(lastBlock_, block(b.day));
+    }
+    std::vector<size_t> perBlock(size_t(lastBlock_ - firstBlock_ + 1), 0);
+    for (const auto& b : bills) ++perBlock[size_t(block(b.day) - firstBlock_)];
+    regions_.resize(perBlock.size());
+    size_t words = 0;
+    for (size_t r = 0; r < perBlock.size(); ++r) {
+      size_t bits = perBlock[r] ? 1024 : 64;  // a block no bill reads has one word, never set
+      while (bits < 64 * perBlock[r]) bits *= 2;
+      regions_[r] = {words, bits - 1};
+      words += bits / 64;
+    }
+    wanted_.assign(words, 0);
     for (const auto& b : bills)
       cells(b.value, b.tax, kSlack, [&](quint64 h) {
         const size_t bit = wantedBit(h, block(b.day));
@@ -133,6 +146,7 @@ class SplitCombos {
       }
     }
     wanted_ = {};
+    regions_ = {};
     // The kept ones by the bands of their sums in index order; a sum that is not a number is never near a bill.
     size_t kept = 0;
     for (const auto& e : raw) {
@@ -207,15 +221,17 @@ class SplitCombos {
     return {v, g};
   }
   static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
+  // The bit of a cell within its block's bits; a block before the first bill's or past the last one's has none.
   size_t wantedBit(quint64 cell, qint64 blk) const {
+    const auto& [word, mask] = regions_[size_t(blk - firstBlock_)];
     quint64 h = (cell >> 7) ^ quint64(blk) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
-    return size_t(h) & (wanted_.size() * 64 - 1);
+    return word * 64 + (size_t(h) & mask);
   }
   // Whether some bill of a day from lo to hi may read a combination summing to v and g.
   bool wanted(double v, double g, qint64 lo, qint64 hi) const {
     const quint64 cell = cellHash(band(v), band(g));
-    for (qint64 blk = block(lo); blk <= block(hi); ++blk) {
+    for (qint64 blk = std::max(block(lo), firstBlock_); blk <= std::min(block(hi), lastBlock_); ++blk) {
       const size_t bit = wantedBit(cell, blk);
       if (wanted_[bit / 64] >> (bit % 64) & 1) return true;
     }
@@ -234,6 +250,8 @@ class SplitCombos {
   std::vector<Dated> free_;
   std::vector<std::vector<std::pair<qint64, qint64>>> crowded_;  // merged day spans, ascending
   std::vector<quint64> wanted_;
+  qint64 firstBlock_ = 0, lastBlock_ = -1;
+  std::vector<std::pair<size_t, size_t>> regions_;  // per block from firstBlock_: first word, bit mask
   size_t mask_ = 0;
   std::vector<quint32> start_;
   std::vector<std::array<int, 3>> entries_, odd_;
@@ -364,8 +382,15 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
   std::vector<std::vector<int>> fitsFound;
   std::vector<std::pair<double, size_t>> ownByValue;
   double V = 0, T = 0;
-  // The party's free vouchers in the window, in index order: every pair and triple of them that fits.
-  auto search = [&](const std::vector<int>& m) {
+  // Members by value, each with its place in the group (equal values in place order).
+  const auto sortByValue = [&](const std::vector<int>& m, std::vector<std::pair<double, size_t>>& out) {
+    out.clear();
+    for (size_t k = 0; k < m.size(); ++k) out.emplace_back(value[size_t(m[k])], k);
+    std::sort(out.begin(), out.end());
+  };
+  // The party's free vouchers in the window, in index order, with `sorted` as sortByValue gives it where there
+  // are more than 10: every pair and triple of them that fits.
+  auto search = [&](const std::vector<int>& m, const std::vector<std::pair<double, size_t>>& sorted) {
     if (m.size() > 60) return;
     auto tryIt = [&](std::initializer_list<int> combo) {
       double sv = 0, sg = 0;
@@ -388,10 +413,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     // Members by value: a fitting pair or triple is read from its smallest member up, each last member looked
     // up by the value that completes the bill (with a paisa of slack for the order of additions); every such
     // try is then tested in full, its members in index order as they sit in the group.
-    ownByValue.clear();
-    for (size_t k = 0; k < m.size(); ++k) ownByValue.emplace_back(value[size_t(m[k])], k);
-    std::sort(ownByValue.begin(), ownByValue.end());
-    const auto& byValue = ownByValue;
+    const auto& byValue = sorted;
     const double slack = tol(V) + 0.01;
     const size_t g = byValue.size();
     const auto from = [&](size_t start, double need) {
@@ -469,7 +491,10 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       const qint64 D = bills[size_t(p)].day;
       if (!(V > 0) || !(T > 0) || D == 0) continue;
       fitsFound.clear();
-      for (const auto& m : bySupplier(taken, candidates, index, D, 30, true)) search(m);
+      for (const auto& m : bySupplier(taken, candidates, index, D, 30, true)) {
+        if (m.size() > 10 && m.size() <= 60) sortByValue(m, ownByValue);
+        search(m, ownByValue);
+      }
       if (fitsFound.size() != 1) continue;
       std::vector<int> e = fitsFound[0];
       std::sort(e.begin(), e.end());
@@ -498,15 +523,35 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       for (qint64 D = d - 30; D <= d + 30; ++D) ++count[size_t(D - first)];
   }
   std::unordered_map<qint64, std::vector<int>> opened;  // by day: crowded windows down to 60 free vouchers
+  // An opened window's free vouchers, gathered at its first search and kept as takes remove them, so the
+  // many bills of its day do not gather and sort them again: the same members, in the same order.
+  struct Window {
+    std::vector<int> members;                          // index order
+    std::vector<std::pair<double, size_t>> byValue;   // as sortByValue gives it for members
+  };
+  std::unordered_map<qint64, Window> windows;  // by day and party
+  const auto windowKey = [&](qint64 D, int party) { return D * qint64(byParty.size()) + party; };
   const auto take = [&](int c) {
     taken[size_t(c)] = 1;
     const int party = index.party[size_t(c)];
     if (party < 0 || freeNow[size_t(party)].empty() || dayOf[size_t(c)] == 0) return;
     auto& count = freeNow[size_t(party)];
-    for (qint64 D = dayOf[size_t(c)] - 30; D <= dayOf[size_t(c)] + 30; ++D)
+    for (qint64 D = dayOf[size_t(c)] - 30; D <= dayOf[size_t(c)] + 30; ++D) {
       if (--count[size_t(D - freeFrom[size_t(party)])] == 60 && combos.crowdedAt(party, D)) opened[D].push_back(party);
+      const auto w = windows.find(windowKey(D, party));
+      if (w == windows.end()) continue;
+      auto& m = w->second.members;
+      const auto at = std::lower_bound(m.begin(), m.end(), c);
+      if (at == m.end() || *at != c) continue;
+      const size_t place = size_t(at - m.begin());
+      m.erase(at);
+      // Dropping one member keeps the rest in value order; the places past it move down by one.
+      auto& byValue = w->second.byValue;
+      byValue.erase(std::find_if(byValue.begin(), byValue.end(), [&](const auto& e) { return e.second == place; }));
+      for (auto& e : byValue)
+        if (e.second > place) --e.second;
+    }
   };
-  std::vector<int> members;
   for (int p : order) {
     V = bills[size_t(p)].value, T = bills[size_t(p)].tax;
     const qint64 D = bills[size_t(p)].day;
@@ -529,12 +574,17 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     });
     if (const auto it = opened.find(D); it != opened.end())
       for (size_t k = 0; k < it->second.size() && fitsFound.size() < 2; ++k) {
-        const auto& list = byParty[size_t(it->second[k])];
-        members.clear();
-        for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m)
-          if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
-        std::sort(members.begin(), members.end());
-        if (members.size() >= 2) search(members);
+        const int party = it->second[k];
+        auto [w, fresh] = windows.try_emplace(windowKey(D, party));
+        if (fresh) {
+          const auto& list = byParty[size_t(party)];
+          auto& members = w->second.members;
+          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m)
+            if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
+          std::sort(members.begin(), members.end());
+          sortByValue(members, w->second.byValue);
+        }
+        if (w->second.members.size() >= 2) search(w->second.members, w->second.byValue);
       }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];

@@ -696,6 +696,50 @@ TEST(GstSplitExplainers, CrowdedWindowsAreSearchedOnceEarlierBillsThinThem) {
   EXPECT_GE(nearRefused, 3);  // and not before
 }
 
+TEST(GstSplitExplainers, BillsOfOneDayInAThinnedWindowNeverTakeWhatAnEarlierOneTook) {
+  // One party: 40 vouchers early in June and 55 six weeks on, so a bill of 22 June sees 95, too many to search,
+  // until larger bills of August take 40 of the later ones. Then twenty bills of 22 June read that window in
+  // turn: each of ten vouchers is in two of them, with two different partners; whichever bill comes first takes
+  // it, and the other must find nothing, as the plain search after the earlier takes finds.
+  std::mt19937 rng(4242);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int nearTaken = 0, nearLeft = 0;
+  for (int round = 0; round < 10; ++round) {
+    std::vector<BookSpec> specs;
+    const auto add = [&](int dayOffset, double value) {
+      specs.push_back({.date = iso(dayOffset), .value = value, .gst = 500 + pick(200000) / 100.0, .supplier = "Crowd", .vno = QString::number(specs.size())});
+    };
+    for (int i = 0; i < 40; ++i) add(pick(6), 2000 + pick(200000) / 100.0);
+    for (int i = 0; i < 55; ++i) add(42 + pick(6), 10000 + pick(200000) / 100.0);
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    std::vector<Json> bills;
+    const auto billOf = [&](int a, int b, int dayOffset) {
+      const double V = c[size_t(a)].booksValue + c[size_t(b)].booksValue, T = std::round((c[size_t(a)].booksGst + c[size_t(b)].booksGst) * 100) / 100;
+      bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(dayOffset), .value = V, .tax = T, .taxable = V - T}));
+    };
+    for (int k = 0; k < 20; ++k) billOf(40 + 2 * k, 41 + 2 * k, 72);
+    const size_t firstNear = bills.size();
+    for (int k = 0; k < 10; ++k) {
+      billOf(2 * k, 2 * k + 1, 22);
+      billOf(2 * k, 20 + k, 22);
+    }
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    const auto got = gstSplitPayments(none(pool), c, bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+    }
+    const int nearHere = int(std::count_if(want.begin(), want.end(), [&](const auto& w) { return size_t(w.second) >= firstNear; }));
+    nearTaken += nearHere;
+    nearLeft += int(bills.size() - firstNear) - nearHere;
+  }
+  EXPECT_EQ(nearTaken, 100);  // one bill of each two
+  EXPECT_EQ(nearLeft, 100);   // and never the other
+}
+
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
   EXPECT_TRUE(gstCombinations(2, 3).empty());
