@@ -43,10 +43,7 @@ class AiAskCloud : public SalesBillCloud {
   ~AiAskCloud() override { cloud_standin::setHomeActivitySwitches({}); }
 
   void sync(const sb::Books& books) {
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
-    uploadVouchers(books);
+    uploadSameBooks(books, true);
     scope = {company, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s),
              QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s)};
   }

@@ -69,9 +69,7 @@ class CashBankAnswersBooks : public SalesBillCloud {
 
 TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
   const sb::Books& books = mediumBooks();
-  company = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
+  uploadSameBooks(books, false);
   const std::string from = books.company.startingFrom;
   const std::string to = json::toStd(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")));
   const std::map<std::string, std::string> roots = moneyRoots(books);

@@ -42,11 +42,8 @@ class VoucherDocumentsMatchBooks : public SalesBillCloud {
     DatabaseHelper::setInstance(&helper);
     cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>());
     const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
     // the stock items too: their latest HSN codes and rates reach the invoice as "stockRates"
-    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
-    uploadVouchers(books);
+    uploadSameBooks(books, true);
     const sb::Company& c = books.company;
     std::string address;
     for (const std::string& line : c.addressLines) address += (address.empty() ? "" : ", ") + line;

@@ -50,9 +50,7 @@ class ExampleAreaReport : public SalesBillCloud {
     registerLedgerMovementRoute(standin, cloud);
     registerExampleReportScreens();
     const sb::Books& books = smallBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(books, false);
     // The busiest sales ledger: its movement has credits and the credit notes' debits.
     std::map<std::string, int> lines;
     std::set<std::string> sales;

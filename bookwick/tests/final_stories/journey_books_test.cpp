@@ -133,10 +133,7 @@ class JourneyBooks : public SalesBillCloud {
  public:
   JourneyBooks() {
     cloud_standin::wireRoutes(standin, routes, {"drilldown", "bill_journey"});
-    const sb::Books& b = books().books;
-    company = qs(b.company.guid);
-    uploadMasters(b);
-    uploadVouchers(b);
+    uploadSameBooks(books().books, false);
   }
 
   Json journeyOf(const std::string& ledger, const std::string& bill) {

@@ -35,10 +35,7 @@ class HomeActivityMatchesBooks : public SalesBillCloud {
  public:
   HomeActivityMatchesBooks() {
     cloud_standin::registerHomeActivityRoutes(standin, cloud);
-    const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(mediumBooks(), false);
   }
   ~HomeActivityMatchesBooks() override { cloud_standin::setHomeActivitySwitches({}); }
 

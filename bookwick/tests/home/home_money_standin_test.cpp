@@ -25,10 +25,7 @@ class HomeCardsMatchBooks : public SalesBillCloud {
  public:
   HomeCardsMatchBooks() {
     cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "home_money"});
-    const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(mediumBooks(), false);
   }
   ~HomeCardsMatchBooks() override {
     cloud_standin::setSalesDashboardSwitches({});

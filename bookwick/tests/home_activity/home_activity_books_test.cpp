@@ -35,10 +35,7 @@ class ActivityBooks : public SalesBillCloud {
     cloud_standin::registerHomeActivityRoutes(standin, cloud);
     registerHomeActivityScreens();
     OnbMotion::setAnimationsOff(true);
-    const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(mediumBooks(), false);
   }
   ~ActivityBooks() override {
     h.reset();

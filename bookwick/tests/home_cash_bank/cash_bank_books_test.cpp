@@ -66,9 +66,7 @@ class CashBankBooks : public SalesBillCloud {
 
 TEST_F(CashBankBooks, CashBankMatchesBooks) {
   const sb::Books& books = mediumBooks();
-  company = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
+  uploadSameBooks(books, false);
   const std::string from = books.company.startingFrom;
   const std::string to = json::toStd(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd")));
   const std::map<std::string, std::string> roots = moneyRoots(books);
@@ -172,9 +170,7 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
 // fails one half, a broken echo fails both reads.
 TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   const sb::Books& books = mediumBooks();
-  company = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
+  uploadSameBooks(books, false);
   const std::string from = books.company.startingFrom;
   const std::string to = json::toStd(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")).addMonths(3).addDays(-1).toString(QStringLiteral("yyyyMMdd")));
   std::string bank;

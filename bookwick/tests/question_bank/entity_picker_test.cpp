@@ -71,9 +71,7 @@ class PickerCloud : public SalesBillCloud {
   PickerCloud() { cloud_standin::registerFinalMasterRoutes(standin, cloud); }
 
   void sync(const sb::Books& books) {
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(books, false);
     scope = {company, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd")),
              QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"))};
   }

@@ -42,9 +42,7 @@ class PickerPictures : public SalesBillCloud {
     cloud_standin::registerFinalMasterRoutes(standin, cloud);
     registerQuestionBankScreens();
     const sb::Books& books = smallBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(books, false);
     scope = {company, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s),
              QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s)};
     // A name in plain letters: the offscreen fonts have no shaping for other scripts.

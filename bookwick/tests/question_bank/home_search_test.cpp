@@ -37,9 +37,7 @@ class HomeSearchCloud : public SalesBillCloud {
   HomeSearchCloud() { cloud_standin::registerFinalMasterRoutes(standin, cloud); }
 
   void sync(const sb::Books& books) {
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(books, false);
     scope = {company, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd")),
              QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"))};
   }

@@ -34,8 +34,7 @@ class PayingSpeedPage : public SalesBillCloud {
   void syncBooks(const sb::Books& books) {
     company = qs(books.company.guid);
     companyName = qs(books.company.name);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(books, false);
     from = qs(books.company.startingFrom);  // 1 April
     year = from.left(4);
     to = year + u"0630"_qs;

@@ -60,9 +60,7 @@ class SalesBillBooks : public SalesBillCloud {
 
 TEST_F(SalesBillBooks, EveryBillsFinalTotalIsItsVouchersPartyLine) {
   const sb::Books& books = mediumBooks();
-  company = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
+  uploadSameBooks(books, false);
 
   int checked = 0;
   const sb::Voucher* shownOnPage = nullptr;
@@ -94,9 +92,7 @@ TEST_F(SalesBillBooks, EveryBillsFinalTotalIsItsVouchersPartyLine) {
 // the books hold, and the rows above the total add up to it; one rounded up shows the amount as it is.
 TEST_F(SalesBillBooks, TheBreakupKeepsTheRoundOffsSignAndAddsUpToTheBill) {
   const sb::Books& books = mediumBooks();
-  company = qs(books.company.guid);
-  uploadMasters(books);
-  uploadVouchers(books);
+  uploadSameBooks(books, false);
 
   // A sales bill's lines credit what they add: a debited round off (negative) takes from the bill.
   const auto roundOff = [](const sb::Voucher& v) -> std::optional<sb::Paise> {

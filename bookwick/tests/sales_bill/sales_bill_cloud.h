@@ -82,6 +82,12 @@ class SalesBillCloud : public api_test::ApiFixture {
                            [&] { sendBooks(books, items); }, mode);
   }
 
+  // As uploadBooks, the books told apart by what their sync sends, so that fixtures uploading the same
+  // books in their set-up get them put back after the first case.
+  void uploadSameBooks(const sb::Books& books, bool items) {
+    uploadBooks(books, synced_books::sentKey(books), items);
+  }
+
   // The small books' masters and the four bills (put back from the process's first upload of them when the
   // store is untouched, see synced_books.h).
   void uploadBills(synced_books::Mode mode = synced_books::Mode::Once) {

@@ -297,6 +297,18 @@ inline void sendVouchers(AwsSyncService& service, const sample_books::Books& boo
   run(service.resolveForeignKeys(co));
 }
 
+// A name for books by what a sync of them sends (masters, stock items, vouchers): books that differ in any
+// of it, as a case's changed copy does, never share a kept copy.
+inline std::string sentKey(const sample_books::Books& books) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  for (const std::string& part : {tally_render::groups(books), tally_render::voucherTypes(books),
+                                  tally_render::ledgers(books), tally_render::stockItems(books)})
+    h.addData(QByteArrayView(part.data(), qsizetype(part.size())));
+  for (const std::string& batch : tally_render::voucherBatches(books, 150))
+    h.addData(QByteArrayView(batch.data(), qsizetype(batch.size())));
+  return "the books sent as " + h.result().toHex().toStdString();
+}
+
 // The books' masters, then every voucher, as a sync sends them.
 inline void sendMastersAndVouchers(AwsSyncService& service, const sample_books::Books& books) {
   sendMasters(service, books);

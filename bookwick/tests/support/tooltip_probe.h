@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <vector>
 
 class ImageFetchProbe {
@@ -33,7 +34,11 @@ class ImageFetchProbe {
   bool askedWithin(int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (requests_ == 0 && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // processEvents returns at once with nothing queued: the pause keeps the wait from spinning the CPU.
+    while (requests_ == 0 && timer.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (requests_ == 0) QThread::msleep(2);
+    }
     return requests_ > 0;
   }
 
@@ -73,7 +78,10 @@ inline bool hoverUntilShown(QQuickItem* item, const QString& marker, int timeout
   timer.start();
   while (popupTexts(window, marker).empty()) {
     if (timer.elapsed() > timeoutMs) return false;
+    // The tooltip shows after its delay: between looks the loop sleeps rather than walking the window
+    // thousands of times.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
   }
   return true;
 }

@@ -63,10 +63,7 @@ class DrilldownBooks : public SalesBillCloud {
  public:
   DrilldownBooks() {
     cloud_standin::registerDrilldownRoutes(standin, cloud, switches);
-    const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(mediumBooks(), false);
   }
 
   UniversalVoucherRequest request(const std::string& voucher) const {

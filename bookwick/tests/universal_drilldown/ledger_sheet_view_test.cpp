@@ -45,9 +45,7 @@ class LedgerSheetHost : public SalesBillCloud {
  public:
   LedgerSheetHost() {
     cloud_standin::registerDrilldownRoutes(standin, cloud, std::make_shared<cloud_standin::DrilldownSwitches>());
-    company = qs(books().company.guid);
-    uploadMasters(books());
-    uploadVouchers(books());
+    uploadSameBooks(books(), false);
     ledgerName = QString::fromLatin1(kBank);
     first = QDate::fromString(qs(books().company.startingFrom), u"yyyyMMdd"_s);
     state.setOnOpenVoucher([this](QString g) { actions << u"voucher "_s + g; });

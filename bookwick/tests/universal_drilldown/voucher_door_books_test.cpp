@@ -87,9 +87,7 @@ class VoucherDoorBooks : public SalesBillCloud {
     registerDrilldownScreens();
     OnbMotion::setAnimationsOff(true);
     const sb::Books& books = mediumBooks();
-    company = qs(books.company.guid);
-    uploadMasters(books);
-    uploadVouchers(books);
+    uploadSameBooks(books, false);
     from = qs(books.company.startingFrom);
     to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
   }
