@@ -14,22 +14,24 @@
 // they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
 // disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
 //
-// Last run (2027-01-01 09:18 UTC, shared 13-core machine at load 25; main's build and this one by turns, three
-// runs of each at real-time priority, chrt -f 10):
-//   main 1.62x-1.63x (program median 220-223 ms, minimal window 135-137 ms); this build 1.50x-1.57x (program
-//   205-210 ms, minimal 134-137 ms): NOT met (goal under 1.3x)
-//   offscreen --measure-startup, 9 runs each: main 61 / 64 / 71 ms, this build 52 / 55 / 58 ms (goal under 150 ms: met)
-// What this build took off the first frame: the window's notice dialog, the update strip's buttons and progress bar
-// and the demo strip's chip are made only when shown; the splash's brand (opacity 0 on the first frame) is hidden
-// until its entrance begins, so its text is not prepared for that frame; the snack bar's icon is a C++ painted item
-// (the same pixels), not a Canvas that set up its script context and a 2048x1024 texture atlas.
-// What is left on X11 (program vs minimal window, timed before these changes): before main ~23 vs ~14 ms
-// (relocations of our binary and its extra libraries); main to the QML load ~22 vs ~17 ms, the engine's set-up
-// ~9 vs ~3 ms of it: it waits while the keychain thread forks (no session bus here, so each secure-store lookup
-// spawns dbus-launch, and each fork copies the page tables of the whole process); the QML load (the Controls,
-// Templates and Fusion imports; the GL probe both pay) ~104 vs ~77 ms; start-up steps ~6 ms (2 of them OpenSSL's
-// set-up for the on-device copies' cipher); the splash page, made before the first frame, ~10 ms; and every text
-// of the first frame loads its font again on the render thread.
+// Last run (2027-01-01 11:41 UTC, shared 13-core machine at load 9; main's build and this one by turns, three
+// runs of each at real-time priority, chrt -f 10, then three at normal priority):
+//   real-time: main 1.50x / 1.50x / 1.56x (program median 201-213 ms, minimal window 134-137 ms); this build
+//   1.26x / 1.30x / 1.30x (program 166-178 ms, minimal 132-137 ms); normal priority: main 1.45x / 1.48x / 1.52x,
+//   this build 1.23x / 1.29x / 1.31x: at the goal's edge, not under it in every run
+//   offscreen --measure-startup, 9 runs each: main 57 / 63 / 74 ms, this build 41 / 47 / 54 ms (goal under 150 ms: met)
+// What this build took off: the first screen loads no controls (the navigator's stack is the template; the
+// notice dialog, the update strip and the splash's spinner come from files of their own, the spinner in the
+// background), the splash builds its brand as its entrance begins, the QML types load on the loader thread
+// while the main thread makes OpenGL's first context, the session bus is asked for on a worker (the
+// accessibility bridge waited ~6 ms for it on the main thread), and no 128 KB thread-local array is zeroed for
+// each of the ~40 threads a start makes (llvmpipe's among them).
+// What is left on X11 (this build against the minimal window): before main ~23 vs ~14 ms (our binary's
+// relocations, its extra libraries' and its static set-up); each of the four forks of the session-bus
+// searches (no bus runs here: three from the keyring's reads, one from QtDBus) costs ~1.5 ms and stalls the
+// engine's set-up (~8 ms in all); start-up steps ~7 ms (the no-secure-store notice's text layout ~2 ms,
+// OpenSSL's set-up for the on-device copies' cipher ~1.5 ms); and the first frame's notice (a rounded bar, a
+// painted icon, a text) has llvmpipe compile three more pipelines than the minimal window's one text (~10 ms).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -16,12 +16,15 @@
 #include "services/api/tls_trust.h"
 #include "utils/data_source_log.h"
 #include "platform/secure_store.h"
+#include "platform/session_bus.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QOpenGLContext>
+#include <QQmlComponent>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <cstdio>
@@ -41,6 +44,9 @@ int main(int argc, char** argv) {
   // Start-up's secure-store reads begin now on the keychain thread: where no keyring runs, each lookup
   // starts a D-Bus session search that takes a while, and they end while the QML loads.
   SecureStore::instance().prefetch(SecureStorage::secretKeys() << AppConfig::kCaptchaApiKeyKey);
+  // The accessibility bridge asks for the session bus during the QML load, on this thread; asked here on a
+  // worker, the answer (where no bus runs, a search that starts a helper process) is ready by then.
+  const std::jthread sessionBus = session_bus::connectInBackground();
 
   // VELMORA_VERBOSE=1 lets every diagnostic line through, for development.
   if (qEnvironmentVariable("VELMORA_VERBOSE") != QLatin1String("1")) DataSourceLog::installConsoleFilter();
@@ -56,7 +62,14 @@ int main(int argc, char** argv) {
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
       Qt::QueuedConnection);
-  engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+  const QUrl rootView(QStringLiteral("qrc:/Velmora/Main.qml"));
+  {
+    // The views load on the QML loader thread while this one makes the first OpenGL context, which the
+    // window's creation would otherwise make after them (the driver's loading is most of that time).
+    const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) QOpenGLContext::supportsThreadedOpenGL();
+    engine.load(rootView);
+  }
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   if (!window) return 1;

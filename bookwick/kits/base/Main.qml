@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls
 import Velmora
 import Velmora.AppWide
 import Velmora.Demo
@@ -52,48 +51,15 @@ Window {
     }
 
     // A message with one button over any screen (the navigator's notices), made at the first one: the
-    // first screen does not wait for a dialog it does not show.
-    property Popup notice: null
+    // first screen waits neither for a dialog it does not show nor for the controls it is made of.
+    property QtObject notice: null
     Connections {
         target: Navigator
         function onNoticeRequested(title, text) {
-            if (!window.notice) window.notice = noticeDialog.createObject(window.contentItem)
+            if (!window.notice) window.notice = Qt.createComponent("NoticeDialog.qml").createObject(window.contentItem)
             window.notice.title = title
             window.notice.text = text
             window.notice.open()
-        }
-    }
-    Component {
-        id: noticeDialog
-        Popup {
-            id: notice
-            objectName: "noticeDialog"
-            property string title: ""
-            property string text: ""
-            modal: true
-            closePolicy: Popup.CloseOnEscape
-            anchors.centerIn: parent
-            width: Math.min(window.width - 48, 400)
-            padding: 24
-            background: Rectangle { radius: 14; color: AppColors.surface }
-            Column {
-                width: parent.width
-                spacing: 12
-                VText { objectName: "noticeTitle"; width: parent.width; wrapMode: Text.Wrap; text: notice.title; font.pixelSize: 17 * AppTypography.scale; font.bold: true }
-                VText { objectName: "noticeText"; width: parent.width; wrapMode: Text.Wrap; text: notice.text; font.pixelSize: 14 * AppTypography.scale; color: AppColors.mutedText }
-                Button {
-                    id: okButton
-                    objectName: "noticeOkButton"
-                    anchors.right: parent.right
-                    text: "OK"
-                    leftPadding: 22; rightPadding: 22; topPadding: 10; bottomPadding: 10
-                    onClicked: notice.close()
-                    contentItem: VText { text: okButton.text; color: "white"; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                    background: Rectangle { radius: 10; color: AppColors.brand }
-                }
-            }
-            // However it closes (the button or Escape), whoever waits for it goes on.
-            onClosed: Navigator.closeNotice()
         }
     }
 

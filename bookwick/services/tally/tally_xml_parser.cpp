@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 #if defined(__linux__)
 #include <sched.h>
@@ -333,7 +334,18 @@ inline bool txSameLatin1(const char16_t* u, const char* b, std::ptrdiff_t n) {
 
 constexpr std::size_t kInternSlots = 4096;
 constexpr std::ptrdiff_t kInternMaxLength = 64;
-thread_local std::array<TxInternSlot, kInternSlots> txIntern;
+using TxInternTable = std::array<TxInternSlot, kInternSlots>;
+// On the heap, made by the first read in a thread: a 128 KB array in the thread's own storage would be
+// zeroed for every thread the process starts (the renderer's and the QML loader's too), reading or not.
+thread_local TxInternTable* txInternTable = nullptr;
+
+TxInternTable& txIntern() {
+  if (!txInternTable) [[unlikely]] {
+    thread_local const std::unique_ptr<TxInternTable> owned = std::make_unique<TxInternTable>();
+    txInternTable = owned.get();
+  }
+  return *txInternTable;
+}
 
 }  // namespace
 
@@ -341,7 +353,7 @@ QString latin1Text(const char* b, const char* e) {
   const std::ptrdiff_t n = e - b;
   if (n == 0 || n > kInternMaxLength) return QString::fromLatin1(b, qsizetype(n));
   const std::uint64_t h = txTextHash(b, std::size_t(n));
-  TxInternSlot& slot = txIntern[h & (kInternSlots - 1)];
+  TxInternSlot& slot = txIntern()[h & (kInternSlots - 1)];
   if (slot.hash == h && slot.text.size() == n &&
       txSameLatin1(reinterpret_cast<const char16_t*>(slot.text.constData()), b, n))
     return slot.text;

@@ -1,0 +1,13 @@
+#include "platform/session_bus.h"
+
+#ifdef VELMORA_SESSION_BUS
+#include <QDBusConnection>
+#endif
+
+std::jthread session_bus::connectInBackground() {
+#ifdef VELMORA_SESSION_BUS
+  return std::jthread([] { QDBusConnection::sessionBus(); });
+#else
+  return {};
+#endif
+}

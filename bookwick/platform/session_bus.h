@@ -1,0 +1,11 @@
+#pragma once
+// The desktop session's message bus (D-Bus).
+#include <thread>
+
+namespace session_bus {
+// Connects the process to the session bus on a worker, so the first to ask later (the accessibility
+// bridge, in the middle of the first screen's load) finds the connection, or its absence, ready: where no
+// bus runs, the first attempt looks for one by starting a helper process, and QtDBus keeps the outcome.
+// Call once the application object exists; the thread is joined when the result goes.
+std::jthread connectInBackground();
+}  // namespace session_bus
