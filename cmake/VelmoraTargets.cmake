@@ -29,6 +29,16 @@ function(_velmora_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)
 endfunction()
 
+# Test code is built to compile fast: the code under test keeps the build's optimisation, while the tests' own
+# files (about half of the build) take a quarter less CPU at -Og. The precompiled headers the tests reuse are
+# built the same way, or they would not match.
+set(VELMORA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the tests' own files; empty keeps the build type's")
+function(_velmora_test_code target)
+  if(VELMORA_TEST_OPTIMIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})
+  endif()
+endfunction()
+
 # The heavy headers nearly every library file includes (Qt Core, nlohmann json, QCoro; Qt Qml for the QML
 # modules' C++), parsed once for the whole build: every library and QML module reuses one precompiled header
 # (REUSE_FROM), built in an object library of its own with the libraries' standard and options; its links give
@@ -118,6 +128,7 @@ function(velmora_test name)
   cmake_parse_arguments(A "GUI;CRASH_RETRY" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   _velmora_common(test_${name})
+  _velmora_test_code(test_${name})
   # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it.
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(A_GUI)
