@@ -79,12 +79,19 @@ VoucherDetail invoiceOf(int lines) {
 // The window the card opens over. A real open adds the card to a window already shown and drawn, so the
 // window is made, shown and drawn once, and each open is timed from a settled frame; a window made per open
 // would time its first show and its first scene as well, which no open of the card waits on.
+// An open is timed to the first frame swapped after it began, not to the end of the event pass that drew
+// it: what the card leaves for just after its first frame runs in that pass too.
 struct Stage {
   QQuickWindow window;
   bool framed = false;
+  QElapsedTimer* timing = nullptr;
+  double framedMs = -1;
   Stage() {
     window.resize(1280, 800);
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { framed = true; });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+      if (!framed && timing) framedMs = timing->nsecsElapsed() / 1e6;
+      framed = true;
+    });
     window.show();
     settle();
   }
@@ -129,12 +136,13 @@ double firstFrameMs(QQmlEngine& engine, Stage& stage, const VoucherDetail& detai
   stage.framed = false;
   QElapsedTimer t;
   t.start();
+  stage.timing = &t;
   QObject* made = openCard(engine, stage.window, detail, at);
   if (!made) return -1;
   stage.waitFrame();
-  const double ms = t.nsecsElapsed() / 1e6;
+  stage.timing = nullptr;
   delete made;
-  return ms;
+  return stage.framedMs;
 }
 
 // The same with a window made and shown for each card: its first show, resize and scene are timed with it.
@@ -143,13 +151,16 @@ double firstFrameInNewWindowMs(QQmlEngine& engine, const VoucherDetail& detail) 
   window.resize(1280, 800);
   window.show();
   bool framed = false;
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
+  double ms = -1;
   QElapsedTimer t;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+    if (!framed) ms = t.nsecsElapsed() / 1e6;
+    framed = true;
+  });
   t.start();
   QObject* made = openCard(engine, window, detail);
   if (!made) return -1;
   while (!framed) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  const double ms = t.nsecsElapsed() / 1e6;
   delete made;
   return ms;
 }
