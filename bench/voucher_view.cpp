@@ -9,18 +9,19 @@
 // the platform gives no vsync signal): a card made in under 5 ms still shows at about 5 ms here. The card
 // takes longer than that, so the timer has run out before the frame is asked for: with
 // QT_QPA_UPDATE_IDLE_TIME=0 the figures are the same (19.7-24.8 ms with the timer, 22.0-27.7 ms without).
-// Last run (31 Dec 2026, RelWithDebInfo, shared 15-core machine, load 9.7-10.1, three runs each, same
-// minutes):
-//   busiest voucher (4 lines): before 15.2-27.8 ms, after 19.3-26.9 ms (4.8-6.7 ms a line): NOT met (goal
-//   1 ms); at this load the runs spread wider than the change. As an open sets the detail: before
-//   16.7-21.8, after 21.9-23.2 ms. 100 lines 16.7-27.5 / 23.7-27.0 ms (0.17-0.28 ms a line: over the goal
-//   in three runs of six, two before, one after); 1,000 lines 51.1-68.7 / 65.9-83.2 ms; ratio 2.3-3.1 /
-//   2.7-3.1 (met).
-//   Instructions per open of the 4-line card (callgrind, 10 opens less 5 opens, not moved by the load):
-//   37.6 M before, 34.2 M after; as an open sets the detail, 37.3 M before, 33.9 M after. Of the 34.2 M,
-//   25.7 M make the card (about 290 items, 75 texts, 1,200 bindings; the texts' layout and shaping 7.8 M)
-//   and 8.5 M draw its first frame (software scene graph: 5.2 M render, 3.3 M sync). No part stands out:
-//   making the card's QML bindings ahead of time saved 1%, and the house text's colour binding 0.5%.
+// Last run (1 Jan 2027, RelWithDebInfo, shared 13-core machine at load 20-30, main and this build in turn,
+// five runs each (three without the timer), min/median/max of each run's median of 9 opens):
+//   busiest voucher (4 lines): main 14.2/16.3/18.8 ms, now 9.7/11.5/13.3 ms (2.9 ms a line): NOT met (goal
+//   0.25 ms a line, about 1 ms). As an open sets the detail: 10.0/10.5/11.2 and 7.3/9.1/9.6 ms. 100 lines
+//   12.5/14.1/16.7 and 11.3/14.1/16.0 ms (met); 1,000 lines 28.8/30.9/42.2 and 31.7/33.6/35.7 ms; ratio
+//   about 2.3 (met). With QT_QPA_UPDATE_IDLE_TIME=0, 4 lines 11.6/13.6/20.8 and 8.7/9.4/13.7 ms.
+//   Instructions from the open to the first frame swapped (callgrind, 13 opens less 3, not moved by the
+//   load): 4 lines 33.9 M on main, 26.4 M now; 100 lines 44.3 M and 41.8 M; 1,000 lines 200.9 M and
+//   198.3 M (the 1,000 lines' slower medians above are the load). Of the 26.4 M, the 55 texts in sight
+//   take about 15 M (some 0.15 M each to make, shape and lay out in Inter, 0.13 M to draw in the software
+//   scene graph); by part, the four item rows take 8 M, the masthead 4.8 M, the action bar 3.7 M. What
+//   starts below the fold (the tax breakup, the accounting head, the totals and the caveat: 7.5 M) is
+//   made just after the first frame; the frame itself cannot come before the 5 ms update timer.
 #include "standins/sample_books/sample_books.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
@@ -79,12 +80,19 @@ VoucherDetail invoiceOf(int lines) {
 // The window the card opens over. A real open adds the card to a window already shown and drawn, so the
 // window is made, shown and drawn once, and each open is timed from a settled frame; a window made per open
 // would time its first show and its first scene as well, which no open of the card waits on.
+// An open is timed to the first frame swapped after it began, not to the end of the event pass that drew
+// it: what the card leaves for just after its first frame runs in that pass too.
 struct Stage {
   QQuickWindow window;
   bool framed = false;
+  QElapsedTimer* timing = nullptr;
+  double framedMs = -1;
   Stage() {
     window.resize(1280, 800);
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { framed = true; });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+      if (!framed && timing) framedMs = timing->nsecsElapsed() / 1e6;
+      framed = true;
+    });
     window.show();
     settle();
   }
@@ -129,12 +137,13 @@ double firstFrameMs(QQmlEngine& engine, Stage& stage, const VoucherDetail& detai
   stage.framed = false;
   QElapsedTimer t;
   t.start();
+  stage.timing = &t;
   QObject* made = openCard(engine, stage.window, detail, at);
   if (!made) return -1;
   stage.waitFrame();
-  const double ms = t.nsecsElapsed() / 1e6;
+  stage.timing = nullptr;
   delete made;
-  return ms;
+  return stage.framedMs;
 }
 
 // The same with a window made and shown for each card: its first show, resize and scene are timed with it.
@@ -143,13 +152,16 @@ double firstFrameInNewWindowMs(QQmlEngine& engine, const VoucherDetail& detail) 
   window.resize(1280, 800);
   window.show();
   bool framed = false;
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
+  double ms = -1;
   QElapsedTimer t;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+    if (!framed) ms = t.nsecsElapsed() / 1e6;
+    framed = true;
+  });
   t.start();
   QObject* made = openCard(engine, window, detail);
   if (!made) return -1;
   while (!framed) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  const double ms = t.nsecsElapsed() / 1e6;
   delete made;
   return ms;
 }

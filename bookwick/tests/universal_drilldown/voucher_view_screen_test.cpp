@@ -244,6 +244,57 @@ TEST(VoucherViewScreen, NoBodyBeforeTheVoucherThenOneCard) {
   made.reset();
 }
 
+// The card's first frame: a card that fits shows all of it at once; a long one shows what is in sight and
+// makes its footer just after that frame, so the open never waits on it.
+TEST(VoucherViewScreen, TheFirstFrameHoldsWhatItShowsAndTheRestFollows) {
+  VoucherDetail tall = gstSalesInvoice();
+  for (int i = 0; i < 4; ++i) tall.items << tall.items.front();
+  struct Case {
+    const char* what;
+    VoucherDetail detail;
+    bool footAtFirstFrame;
+  };
+  for (const Case& c : {Case{"fits", unbalancedJournal(), true}, Case{"scrolls", tall, false}}) {
+    SCOPED_TRACE(c.what);
+    QmlHarness h;
+    QQuickWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQmlComponent component(&h.engine(), kView);
+    std::unique_ptr<QObject> made(component.beginCreate(h.engine().rootContext()));
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
+    component.completeCreate();
+    auto* state = made->property("viewState").value<UniversalVoucherModalState*>();
+    ASSERT_TRUE(state);
+    auto find = [&](const char* name) {
+      QList<QQuickItem*> todo{window.contentItem()};
+      while (!todo.isEmpty()) {
+        QQuickItem* i = todo.takeFirst();
+        if (i->objectName() == u(name)) return i;
+        todo.append(i->childItems());
+      }
+      return static_cast<QQuickItem*>(nullptr);
+    };
+    bool framed = false, masthead = false, foot = false, caveat = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+      if (framed) return;
+      framed = true;
+      masthead = find("voucher-masthead");
+      foot = find("vch:accounting:total");
+      caveat = find("voucher-caveat-header");
+    }, Qt::DirectConnection);
+    state->setDetail(c.detail, u("cg"), u("Sharma Traders"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framed; }, 10000));
+    EXPECT_TRUE(masthead);
+    EXPECT_EQ(foot, c.footAtFirstFrame);
+    EXPECT_EQ(caveat, c.footAtFirstFrame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("vch:accounting:total") && find("voucher-caveat-header"); }, 10000));
+    made.reset();
+  }
+}
+
 TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   QmlHarness h;
   Opened o = open(h, cancelledReceipt(), {1280, 800});

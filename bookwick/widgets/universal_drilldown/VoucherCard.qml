@@ -58,6 +58,19 @@ Item {
             currentIndex: -1
             onCurrentIndexChanged: if (currentIndex !== -1) currentIndex = -1
 
+            // The first frame makes only what it shows: what starts below the fold on it (the middle row's
+            // sections under the items' total, the footer) is made just after that frame. Until the list
+            // has laid itself out, positions are not yet known, so nothing held back is made.
+            property bool laidOut: false
+            property bool holdBelowFold: true
+            function belowFold(y) { return y >= body.contentY + body.height }
+            function release() { body.holdBelowFold = false }
+            Component.onCompleted: laidOut = true
+            Connections {
+                target: body.holdBelowFold ? body.Window.window : null
+                function onAfterAnimating() { Qt.callLater(body.release) }
+            }
+
             header: Column {
                 width: body.width
                 onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
@@ -108,16 +121,25 @@ Item {
                 }
             }
 
-            footer: Column {
+            footer: Item {
+                id: foot
                 width: body.width
-                VoucherAccountingFoot {
-                    visible: body.fs.hasAccounting
+                height: footLoader.height
+                Loader {
+                    id: footLoader
                     width: body.width
-                    sections: body.fs
-                    lay: body.ledgerLay
+                    active: !body.holdBelowFold || body.laidOut && !body.belowFold(foot.y)
+                    sourceComponent: Column {
+                        VoucherAccountingFoot {
+                            visible: body.fs.hasAccounting
+                            width: body.width
+                            sections: body.fs
+                            lay: body.ledgerLay
+                        }
+                        VoucherCaveat { note: host.viewState.sourceNote }
+                        Item { width: 1; height: 14 }
+                    }
                 }
-                VoucherCaveat { note: host.viewState.sourceNote }
-                Item { width: 1; height: 14 }
             }
         }
 
@@ -125,6 +147,7 @@ Item {
         Component {
             id: middle
             Column {
+                id: mid
                 width: body.width
                 VoucherItemsFoot {
                     visible: body.fs.hasItems
@@ -132,44 +155,58 @@ Item {
                     sections: body.fs
                     lay: body.itemsLay
                 }
-                VoucherTaxSection {
-                    visible: body.fs.hasTax
+                // Below the fold on the first frame, the rest waits for just after it, a viewport tall
+                // meanwhile, so the rows under it are not made either.
+                Item {
+                    id: rest
                     width: body.width
-                    sections: body.fs
-                }
-                Loader {
-                    width: body.width
-                    active: (host.viewState.sections.infoBlocks || []).length > 0
-                    sourceComponent: VoucherInfoBlockRow { m: host.viewState.sections }
-                }
-                Repeater {
-                    model: host.viewState.sections.proseBlocks || []
-                    VoucherSection {
-                        required property var modelData
-                        VoucherNarrationBox {
-                            label: modelData.label
-                            text: modelData.text
-                            maxWidth: parent.width
+                    height: restLoader.item ? restLoader.height : body.height
+                    Loader {
+                        id: restLoader
+                        width: body.width
+                        active: !body.holdBelowFold || body.laidOut && !body.belowFold(mid.y + rest.y)
+                        sourceComponent: Column {
+                            VoucherTaxSection {
+                                visible: body.fs.hasTax
+                                width: body.width
+                                sections: body.fs
+                            }
+                            Loader {
+                                width: body.width
+                                active: (host.viewState.sections.infoBlocks || []).length > 0
+                                sourceComponent: VoucherInfoBlockRow { m: host.viewState.sections }
+                            }
+                            Repeater {
+                                model: host.viewState.sections.proseBlocks || []
+                                VoucherSection {
+                                    required property var modelData
+                                    VoucherNarrationBox {
+                                        label: modelData.label
+                                        text: modelData.text
+                                        maxWidth: parent.width
+                                    }
+                                }
+                            }
+                            Loader {
+                                width: body.width
+                                active: host.viewState.sections.hasNarration === true
+                                sourceComponent: VoucherSection {
+                                    objectName: "voucher-narration"
+                                    title: "Narration"
+                                    VoucherNarrationBox {
+                                        text: host.viewState.sections.narration || ""
+                                        maxWidth: parent.width
+                                    }
+                                }
+                            }
+                            VoucherAccountingHead {
+                                visible: body.fs.hasAccounting
+                                width: body.width
+                                sections: body.fs
+                                lay: body.ledgerLay
+                            }
                         }
                     }
-                }
-                Loader {
-                    width: body.width
-                    active: host.viewState.sections.hasNarration === true
-                    sourceComponent: VoucherSection {
-                        objectName: "voucher-narration"
-                        title: "Narration"
-                        VoucherNarrationBox {
-                            text: host.viewState.sections.narration || ""
-                            maxWidth: parent.width
-                        }
-                    }
-                }
-                VoucherAccountingHead {
-                    visible: body.fs.hasAccounting
-                    width: body.width
-                    sections: body.fs
-                    lay: body.ledgerLay
                 }
             }
         }
