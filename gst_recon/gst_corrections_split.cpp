@@ -9,12 +9,14 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <climits>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
@@ -102,14 +104,31 @@ class SplitCombos {
         const size_t bit = wantedBit(h, block(b.day));
         wanted_[bit / 64] |= quint64(1) << (bit % 64);
       });
-    // Whether a voucher's amounts are small enough that sums in any order lie within kSlack of each other.
-    std::vector<char> small(value.size());
-    for (size_t c = 0; c < value.size(); ++c) small[c] = std::fabs(value[c]) < kSmall && std::fabs(gst[c]) < kSmall;
-    std::vector<std::array<int, 3>> raw;
+    // The kept ones by the bands of their sums in index order, each with the days whose window holds it; a sum
+    // that is not a number is never near a bill. The sums and bands are taken as a combination is met, while
+    // its party's amounts are at hand.
+    struct Raw {
+      Listed listed;
+      quint32 cell;  // the low bits of its cell's hash
+    };
+    std::vector<Raw> raw;
+    const auto keep = [&](const std::array<int, 3>& e, qint64 lo, qint64 hi) {
+      const auto [v, g] = sums(e);
+      if (!std::isfinite(v) || !std::isfinite(g)) return;
+      if (std::fabs(v) < kBandable && std::fabs(g) < kBandable)
+        raw.push_back({{e, qint32(lo), qint32(hi)}, quint32(cellHash(band(v), band(g)))});
+      else
+        odd_.push_back(e);
+    };
+    // Each party's free vouchers' amounts side by side, and whether they are small enough that sums in any
+    // order lie within kSlack of each other.
+    std::vector<double> lv, lg;
+    std::vector<char> small;
     for (size_t party = 0; party < byParty.size(); ++party) {
       Dated& list = free_[party];
       for (const auto& e : byParty[party])
         if (e.first != 0 && !taken[size_t(e.second)]) list.push_back(e);
+      if (!list.empty() && (list.front().first < -kDays || list.back().first > kDays)) ranged_ = false;
       // A window of D holds more than kListed when kListed + 1 in a row lie within it: D from the last one's
       // day - 30 to the first's + 30.
       auto& spans = crowded_[party];
@@ -121,6 +140,11 @@ class SplitCombos {
         else
           spans.emplace_back(lo, hi);
       }
+      lv.resize(list.size()), lg.resize(list.size()), small.resize(list.size());
+      for (size_t i = 0; i < list.size(); ++i) {
+        lv[i] = value[size_t(list[i].second)], lg[i] = gst[size_t(list[i].second)];
+        small[i] = std::fabs(lv[i]) < kSmall && std::fabs(lg[i]) < kSmall;
+      }
       // The combinations a window can hold are those whose days lie within 60 of each other; one is kept unless
       // every day whose window holds it is crowded, and past such a member every later one is too.
       for (size_t i = 0; i < list.size(); ++i) {
@@ -131,56 +155,39 @@ class SplitCombos {
         const int a = list[i].second;
         for (size_t j = i + 1; j < end; ++j) {
           const int b = list[j].second;
-          const bool both = small[size_t(a)] && small[size_t(b)];
-          const double v2 = value[size_t(a)] + value[size_t(b)], g2 = gst[size_t(a)] + gst[size_t(b)];
+          const bool both = small[i] && small[j];
+          const double v2 = lv[i] + lv[j], g2 = lg[i] + lg[j];
           // The days whose window holds the combination: from the latest member's - 30 to the first's + 30.
-          if (!both || wanted(v2, g2, list[j].first - 30, top)) raw.push_back({std::min(a, b), std::max(a, b), -1});
+          if (!both || wanted(v2, g2, list[j].first - 30, top)) keep({std::min(a, b), std::max(a, b), -1}, list[j].first - 30, top);
           for (size_t k = j + 1; k < end; ++k) {
-            const int c = list[k].second;
-            if (both && small[size_t(c)] && !wanted(v2 + value[size_t(c)], g2 + gst[size_t(c)], list[k].first - 30, top)) continue;
-            std::array<int, 3> e{a, b, c};
+            if (both && small[k] && !wanted(v2 + lv[k], g2 + lg[k], list[k].first - 30, top)) continue;
+            std::array<int, 3> e{a, b, list[k].second};
             std::sort(e.begin(), e.end());
-            raw.push_back(e);
+            keep(e, list[k].first - 30, top);
           }
         }
       }
     }
     wanted_ = {};
     regions_ = {};
-    // The kept ones by the bands of their sums in index order; a sum that is not a number is never near a bill.
-    size_t kept = 0;
-    for (const auto& e : raw) {
-      const auto [v, g] = sums(e);
-      if (!std::isfinite(v) || !std::isfinite(g)) continue;
-      if (std::fabs(v) < kBandable && std::fabs(g) < kBandable)
-        raw[kept++] = e;
-      else
-        odd_.push_back(e);
-    }
-    raw.resize(kept);
     size_t buckets = 16;
     while (buckets < raw.size()) buckets *= 2;
     mask_ = buckets - 1;
-    std::vector<quint32> at(raw.size());
     start_.assign(buckets + 1, 0);
-    for (size_t k = 0; k < raw.size(); ++k) {
-      const auto [v, g] = sums(raw[k]);
-      at[k] = quint32(cellHash(band(v), band(g)) & mask_);
-      ++start_[at[k] + 1];
-    }
+    for (const Raw& r : raw) ++start_[(r.cell & mask_) + 1];
     for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
     entries_.resize(raw.size());
     std::vector<quint32> next(start_.begin(), start_.end() - 1);
-    for (size_t k = 0; k < raw.size(); ++k) entries_[next[at[k]]++] = raw[k];
+    for (const Raw& r : raw) entries_[next[r.cell & mask_]++] = r.listed;
   }
 
   bool crowdedAt(int party, qint64 D) const { return allCrowded(party, D, D); }
   const Dated& free(int party) const { return free_[size_t(party)]; }
 
-  // Calls f with each listed combination whose sums may be near V and T (and some others), each once, until f
-  // returns false.
+  // Calls f with each listed combination whose sums may be near V and T (and some others) and whose days a
+  // window of D may hold, each once, until f returns false.
   template <class F>
-  void visit(double V, double T, F&& f) const {
+  void visit(double V, double T, qint64 D, F&& f) const {
     std::array<size_t, 4> read{};
     size_t reads = 0;
     bool more = true;
@@ -188,7 +195,10 @@ class SplitCombos {
       const size_t b = size_t(h) & mask_;
       if (!more || std::find(read.begin(), read.begin() + std::ptrdiff_t(reads), b) != read.begin() + std::ptrdiff_t(reads)) return;
       read[reads++] = b;
-      for (quint32 k = start_[b]; k < start_[b + 1] && more; ++k) more = f(entries_[k]);
+      for (quint32 k = start_[b]; k < start_[b + 1] && more; ++k) {
+        const Listed& e = entries_[k];
+        if (!ranged_ || (D >= e.lo && D <= e.hi)) more = f(e.members);
+      }
     });
     for (size_t k = 0; k < odd_.size() && more; ++k) more = f(odd_[k]);
   }
@@ -245,8 +255,16 @@ class SplitCombos {
     return it != spans.begin() && std::prev(it)->second >= hi;
   }
 
+  // A combination and the days whose window holds it (when every listed voucher's day is within kDays of 0).
+  struct Listed {
+    std::array<int, 3> members;
+    qint32 lo, hi;
+  };
+  static constexpr qint64 kDays = qint64(1) << 30;
+
   const std::vector<double>& value_;
   const std::vector<double>& gst_;
+  bool ranged_ = true;
   std::vector<Dated> free_;
   std::vector<std::vector<std::pair<qint64, qint64>>> crowded_;  // merged day spans, ascending
   std::vector<quint64> wanted_;
@@ -254,7 +272,65 @@ class SplitCombos {
   std::vector<std::pair<size_t, size_t>> regions_;  // per block from firstBlock_: first word, bit mask
   size_t mask_ = 0;
   std::vector<quint32> start_;
-  std::vector<std::array<int, 3>> entries_, odd_;
+  std::vector<Listed> entries_;
+  std::vector<std::array<int, 3>> odd_;
+};
+
+// Every pair of a few vouchers (free in a window when it is first searched) by the band of its value sum, so a
+// bill finds the pairs near its value, and a triple's first two from what its last member leaves, in a look-up
+// or two rather than a walk over every pair.
+class WindowPairs {
+ public:
+  struct Pair {
+    double sum;  // summed in index order, as a try sums it
+    int a, b;    // a < b
+  };
+  // `members` in index order, with values that are numbers no smaller than 0.
+  WindowPairs(const std::vector<int>& members, const std::vector<double>& value) {
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = i + 1; j < members.size(); ++j) {
+        const double sum = value[size_t(members[i])] + value[size_t(members[j])];
+        if (sum < kBandable)
+          pairs.push_back({sum, members[i], members[j]});
+        else
+          odd_.push_back({sum, members[i], members[j]});
+      }
+    size_t buckets = 16;
+    while (buckets < pairs.size()) buckets *= 2;
+    shift_ = 64 - std::countr_zero(buckets);
+    start_.assign(buckets + 1, 0);
+    for (const Pair& e : pairs) ++start_[bucket(band(e.sum)) + 1];
+    for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+    pairs_.resize(pairs.size());
+    std::vector<quint32> next(start_.begin(), start_.end() - 1);
+    for (const Pair& e : pairs) pairs_[next[bucket(band(e.sum))]++] = e;
+  }
+  // Calls f with each pair whose sum lies within `slack` (at most 2.25) of `need`, and some others, each once,
+  // until f returns false.
+  template <class F>
+  bool near(double need, double slack, F&& f) const {
+    for (const Pair& e : odd_)
+      if (!f(e)) return false;
+    // The banded sums are numbers from 0 to below kBandable: none is near a `need` outside that reach.
+    if (!(need >= -kBand && need <= 2 * kBandable)) return true;
+    const size_t b0 = bucket(band(need - slack)), b1 = bucket(band(need + slack));
+    for (size_t b : {b0, b1}) {
+      for (quint32 k = start_[b]; k < start_[b + 1]; ++k)
+        if (std::fabs(pairs_[k].sum - need) <= slack && !f(pairs_[k])) return false;
+      if (b1 == b0) break;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr double kBand = 4.5, kBandable = 1e12;
+  static qint64 band(double x) { return qint64(std::floor(x / kBand)); }
+  size_t bucket(qint64 band) const { return size_t((quint64(band) * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+  int shift_ = 60;
+  std::vector<quint32> start_;
+  std::vector<Pair> pairs_, odd_;  // odd_: sums beyond the bands, read by every look-up
 };
 }  // namespace
 
@@ -523,11 +599,36 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       for (qint64 D = d - 30; D <= d + 30; ++D) ++count[size_t(D - first)];
   }
   std::unordered_map<qint64, std::vector<int>> opened;  // by day: crowded windows down to 60 free vouchers
-  // An opened window's free vouchers, gathered at its first search and kept as takes remove them, so the
-  // many bills of its day do not gather and sort them again: the same members, in the same order.
+  // An opened window's free vouchers, gathered at its first search and kept as takes remove them, and every
+  // pair of them by its value sum: the many bills of its day each look their pairs up, and a triple's first two
+  // by what its last member leaves, rather than walking every pair again.
   struct Window {
-    std::vector<int> members;                          // index order
-    std::vector<std::pair<double, size_t>> byValue;   // as sortByValue gives it for members
+    std::vector<int> members;          // index order
+    std::vector<double> values;        // the members' values, side by side
+    std::optional<WindowPairs> pairs;  // of the members at the first search; a taken member's are passed over
+  };
+  // Every pair and triple of the window's members that fits, each once: a triple is met from its last member.
+  const auto searchWindow = [&](const Window& w) {
+    const auto& m = w.members;
+    if (m.size() > 60) return;
+    const double slack = tol(V) + 0.01;
+    auto tryIt = [&](std::initializer_list<int> combo) {
+      double sv = 0, sg = 0;
+      for (int c : combo) sv += value[size_t(c)], sg += gst[size_t(c)];
+      if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
+      return fitsFound.size() < 2;
+    };
+    if (!w.pairs->near(V, slack, [&](const WindowPairs::Pair& e) { return taken[size_t(e.a)] || taken[size_t(e.b)] || tryIt({e.a, e.b}); }))
+      return;
+    for (size_t k = 2; k < m.size(); ++k) {
+      // No value is below 0, so a last member above the bill leaves no pair to find.
+      if (w.values[k] > V + slack) continue;
+      const int c = m[k];
+      if (!w.pairs->near(V - w.values[k], slack, [&](const WindowPairs::Pair& e) {
+            return e.b >= c || taken[size_t(e.a)] || taken[size_t(e.b)] || tryIt({e.a, e.b, c});
+          }))
+        return;
+    }
   };
   std::unordered_map<qint64, Window> windows;  // by day and party
   const auto windowKey = [&](qint64 D, int party) { return D * qint64(byParty.size()) + party; };
@@ -543,13 +644,8 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       auto& m = w->second.members;
       const auto at = std::lower_bound(m.begin(), m.end(), c);
       if (at == m.end() || *at != c) continue;
-      const size_t place = size_t(at - m.begin());
+      w->second.values.erase(w->second.values.begin() + (at - m.begin()));
       m.erase(at);
-      // Dropping one member keeps the rest in value order; the places past it move down by one.
-      auto& byValue = w->second.byValue;
-      byValue.erase(std::find_if(byValue.begin(), byValue.end(), [&](const auto& e) { return e.second == place; }));
-      for (auto& e : byValue)
-        if (e.second > place) --e.second;
     }
   };
   for (int p : order) {
@@ -557,7 +653,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     const qint64 D = bills[size_t(p)].day;
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     fitsFound.clear();
-    combos.visit(V, T, [&](const std::array<int, 3>& e) {
+    combos.visit(V, T, D, [&](const std::array<int, 3>& e) {
       const int k = e[2] < 0 ? 2 : 3;
       double sv = 0, sg = 0;
       for (int q = 0; q < k; ++q) {
@@ -582,9 +678,10 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
           for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m)
             if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
           std::sort(members.begin(), members.end());
-          sortByValue(members, w->second.byValue);
+          for (int c : members) w->second.values.push_back(value[size_t(c)]);
+          if (members.size() <= 60) w->second.pairs.emplace(members, value);
         }
-        if (w->second.members.size() >= 2) search(w->second.members, w->second.byValue);
+        if (w->second.members.size() >= 2) searchWindow(w->second);
       }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];

@@ -740,6 +740,62 @@ TEST(GstSplitExplainers, BillsOfOneDayInAThinnedWindowNeverTakeWhatAnEarlierOneT
   EXPECT_EQ(nearLeft, 100);   // and never the other
 }
 
+TEST(GstSplitExplainers, ThinnedWindowsFindTriplesAsThePlainSearchDoes) {
+  // One party: 40 vouchers early in June and 60 six weeks on, in shuffled places, so a bill of 22 June sees 100
+  // until larger bills of August take pairs of the later ones down to 60 or fewer. The June bills are triples
+  // (and a few pairs) of the early vouchers in any place order, some sharing vouchers with another bill or
+  // matched by a twin's amounts, some a rupee or a paisa past the tolerance, some with a huge or zero voucher
+  // among them: each must take what the plain search in turn takes, and no triple may use one voucher twice.
+  std::mt19937 rng(2718);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int triplesTaken = 0, refused = 0;
+  for (int round = 0; round < 16; ++round) {
+    std::vector<BookSpec> specs;
+    std::vector<int> early, late;
+    for (int i = 0; i < 100; ++i) (pick(100) < 40 && early.size() < 40) || late.size() == 60 ? early.push_back(i) : late.push_back(i);
+    specs.resize(100);
+    for (int i : early) {
+      const double value = round % 4 == 1 && i == early[3] ? 5e12 : round % 4 == 2 && i == early[5] ? 0 : 2000 + pick(200000) / 100.0;
+      specs[size_t(i)] = {.date = iso(pick(6)), .value = value, .gst = 500 + pick(200000) / 100.0, .supplier = "Crowd", .vno = QString::number(i)};
+    }
+    for (int twin : {36, 37}) {  // the same amounts as a voucher of the first and fourth triples: two fit
+      specs[size_t(early[size_t(twin)])].value = specs[size_t(early[size_t((twin - 36) * 9)])].value;
+      specs[size_t(early[size_t(twin)])].gst = specs[size_t(early[size_t((twin - 36) * 9)])].gst;
+    }
+    for (int i : late)
+      specs[size_t(i)] = {.date = iso(42 + pick(6)), .value = 1e6 + pick(200000) / 100.0, .gst = 500 + pick(200000) / 100.0, .supplier = "Crowd",
+                          .vno = QString::number(i)};
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    std::vector<Json> bills;
+    const auto billOf = [&](std::vector<int> ks, int dayOffset, double off = 0) {
+      double V = 0, T = 0;
+      for (int k : ks) V += c[size_t(k)].booksValue, T += c[size_t(k)].booksGst;
+      V += off, T = std::round(T * 100) / 100;
+      bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(dayOffset), .value = V, .tax = T, .taxable = V - T}));
+    };
+    for (int k = 0; k < 20 + pick(3); ++k) billOf({late[size_t(2 * k)], late[size_t(2 * k + 1)]}, 72);
+    for (int k = 0; k + 2 < 36; k += 3) {
+      billOf({early[size_t(k)], early[size_t(k + 1)], early[size_t(k + 2)]}, 22, std::vector<double>{0, 0, 0, 1.5, 0.004, -0.004}[size_t(pick(6))]);
+      if (pick(3) == 0) billOf({early[size_t(k + 1)], early[size_t(k + 2)], early[size_t(36 + pick(4))]}, 22);  // shares two vouchers
+      if (pick(4) == 0) billOf({early[size_t(k)], early[size_t(k + 2)]}, 22);
+      billOf({early[size_t(k)], early[size_t(k + 1)], early[size_t(k + 1)]}, 22);  // one voucher twice: no fit
+    }
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    const auto got = gstSplitPayments(none(pool), c, bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+      triplesTaken += want[k].first.size() == 3;
+    }
+    refused += refusedHere;
+  }
+  EXPECT_GE(triplesTaken, 60);  // the thinned window gives triples
+  EXPECT_GE(refused, 5);        // and refuses where two fit
+}
+
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
   EXPECT_TRUE(gstCombinations(2, 3).empty());
