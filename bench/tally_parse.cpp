@@ -141,9 +141,8 @@ void BM_Vouchers_Readers(benchmark::State& state) {
   std::size_t vouchers = 0;
   for (auto _ : state) {
     for (const std::string& b : corpus().batches) {
-      const TallyReply reply =
-          TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
-      const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
+      const QList<Voucher> v =
+          TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
       vouchers += std::size_t(v.size());
       benchmark::DoNotOptimize(v.data());
     }
@@ -225,9 +224,8 @@ void BM_Vouchers_Paired(benchmark::State& state) {
   std::vector<const std::string*> in;
   for (const auto& b : corpus().batches) in.push_back(&b);
   paired(state, in, [](const std::string& b) {
-    const TallyReply reply =
-        TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
-    const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
+    const QList<Voucher> v =
+        TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
     benchmark::DoNotOptimize(v.data());
   });
 }
@@ -322,13 +320,18 @@ int oneBatch(const char* path, const char* warmUp) {
   const long before = statusKb("VmRSS:"), fileBefore = statusKb("RssFile:");
   const long heapBefore = heapKb();
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to the current resident set
+  // The program's path, which parses the reply a run of vouchers at a time as it reads them; or, with
+  // VELMORA_BENCH_WHOLE, the reply read whole and then the readers, the heap read between the steps.
   long heapRead = 0, heapVouchers = 0;
   QList<Voucher> v;
-  {
-    // As programPath, with the heap read between the steps.
+  const bool whole = qEnvironmentVariableIsSet("VELMORA_BENCH_WHOLE");
+  if (whole) {
     const TallyReply reply = TallyReply::read(std::move(bytes), QStringLiteral("VoucherBatch"));
     heapRead = heapKb();
     v = TallyXmlParser::parseVouchers(reply);
+    heapVouchers = heapKb();
+  } else {
+    v = programPath(std::move(bytes));
     heapVouchers = heapKb();
   }
   const long peak = statusKb("VmHWM:"), files = statusKb("RssFile:") - fileBefore;
@@ -340,10 +343,14 @@ int oneBatch(const char* path, const char* warmUp) {
   if (warmUp)
     std::printf(" (goal within 2x): %s", times <= 2.0 ? "met" : "NOT met");
   std::printf("\n");
-  if (heapBefore >= 0)
+  if (heapBefore >= 0 && whole)
     std::printf("  heap: the parsed reply %ld kB (%.2fx), then the readers %ld kB (%.2fx)\n", heapRead - heapBefore,
                 double(heapRead - heapBefore) * 1024 / double(size), heapVouchers - heapRead,
                 double(heapVouchers - heapRead) * 1024 / double(size));
+  else if (heapBefore >= 0)  // the reply's bytes are let go inside: what is left is the vouchers and caches
+    std::printf("  heap: the vouchers (and what the reading thread keeps) %ld kB (%.2fx)\n",
+                heapVouchers - heapBefore + long(size / 1024),
+                double(heapVouchers - heapBefore + long(size / 1024)) * 1024 / double(size));
   return 0;
 }
 
@@ -415,7 +422,9 @@ int oneCore() {
     std::vector<const std::string*> vouchers;
     for (const std::string& b : batches) vouchers.push_back(&b);
     const auto readVouchers = [](const std::string& b) {
-      benchmark::DoNotOptimize(TallyXmlParser::parseVouchers(readBytes(b, "VoucherBatch")).size());
+      benchmark::DoNotOptimize(
+          TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"))
+              .size());
     };
     const auto readMasters = [&ledgers](const std::string& b) {
       if (&b == &ledgers)
@@ -519,7 +528,9 @@ int dumpReaders(const char* file) {
     out << "== " << sample_books::sizeName(size) << " replies of 150\n";
     int readers = 1;
     for (const std::string& b : tally_render::voucherBatches(books, 150)) {
-      for (const Voucher& v : TallyXmlParser::parseVouchers(read(b), readers)) dumpVoucherFields(w, v);
+      const QByteArray bytes(b.data(), qsizetype(b.size()));
+      for (const Voucher& v : TallyXmlParser::readVouchers(bytes, QStringLiteral("Dump"), readers))
+        dumpVoucherFields(w, v);
       readers = readers == 1 ? 4 : 1;
     }
     const std::string big = tally_render::voucherBatch(books, 0, std::min<std::size_t>(books.vouchers.size(), 5000));
@@ -577,8 +588,7 @@ void dumpVouchers(const QList<Voucher>& vouchers, const char* suffix = "") {
 
 // What the client and the readers do with a voucher reply's bytes, as the program does it.
 QList<Voucher> programPath(QByteArray bytes) {
-  const TallyReply reply = TallyReply::read(std::move(bytes), QStringLiteral("VoucherBatch"));
-  return TallyXmlParser::parseVouchers(reply);
+  return TallyXmlParser::readVouchers(std::move(bytes), QStringLiteral("VoucherBatch"));
 }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }

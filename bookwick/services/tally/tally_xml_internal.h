@@ -64,6 +64,34 @@ List readParts(const TallyReply& reply, Read&& read, int readers = 1) {
   return out;
 }
 
+// What a reader gives over a reply's bytes read by TallyReply::readInRuns: `read(document, readers)` for
+// each document, the one document of a reply read whole by up to `readers` threads, each run's by one
+// (the runs are read by several at once).
+template <class List, class Read>
+List readRunParts(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom, qsizetype runBytes,
+                  Read&& read) {
+  std::vector<List> parts;
+  TallyReply::readInRuns(
+      std::move(bytes), label, readers, [&](qsizetype n) { parts.assign(std::size_t(n), List()); },
+      [&](const pugi::xml_document& doc, qsizetype part) {
+        parts[std::size_t(part)] = read(doc, parts.size() == 1 ? readers : 1);
+      },
+      runsFrom, runBytes);
+  if (parts.size() == 1) return std::move(parts.front());
+  qsizetype total = 0;
+  for (const List& l : parts) total += l.size();
+  List out;
+  out.reserve(total);
+  for (List& l : parts) {
+    for (auto& item : l) out.append(std::move(item));
+    l = List();  // each run's list goes as soon as it is moved
+  }
+  return out;
+}
+
+// Whether any node lies more than `levels` levels below the document (its children are at level 0).
+bool deeperThan(const pugi::xml_document& doc, int levels);
+
 // Removes every reference to U+0000 from a reply's UTF-8 text before it is parsed: the parser would write
 // the character as a NUL byte, which ends its text there ("AB&#0;CD" would read "AB"). The character is
 // not one XML can carry, so it goes and the rest of the text stays. The text is searched for "&" only,
@@ -240,8 +268,8 @@ inline constexpr std::size_t kRecordBlock = 16;
 inline constexpr std::size_t kMostReaders = 16;
 
 // How many threads read `count` records when a caller asks for `readers`: no more than there are blocks.
-inline std::size_t blockReaders(std::size_t count, int readers) {
-  const std::size_t blocks = (count + kRecordBlock - 1) / kRecordBlock;
+inline std::size_t blockReaders(std::size_t count, int readers, std::size_t blockSize = kRecordBlock) {
+  const std::size_t blocks = (count + blockSize - 1) / blockSize;
   return std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
 }
 
@@ -250,17 +278,17 @@ inline std::size_t blockReaders(std::size_t count, int readers) {
 // readers) threads is free (the caller's is reader 0). When a block returns false or throws, no reader
 // takes another block. Gives what was thrown (the first reader's first), or nothing.
 template <class Block>
-std::exception_ptr readInBlocks(std::size_t count, int readers, Block&& block) {
-  const std::size_t threads = blockReaders(count, readers);
+std::exception_ptr readInBlocks(std::size_t count, int readers, Block&& block, std::size_t blockSize = kRecordBlock) {
+  const std::size_t threads = blockReaders(count, readers, blockSize);
   std::vector<std::exception_ptr> failed(threads);
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   const auto run = [&](std::size_t me) {
     try {
       while (!stop.load(std::memory_order_relaxed)) {
-        const std::size_t from = next.fetch_add(kRecordBlock, std::memory_order_relaxed);
+        const std::size_t from = next.fetch_add(blockSize, std::memory_order_relaxed);
         if (from >= count) return;
-        if (!block(me, from, std::min(count, from + kRecordBlock))) break;
+        if (!block(me, from, std::min(count, from + blockSize))) break;
       }
     } catch (...) {
       failed[me] = std::current_exception();

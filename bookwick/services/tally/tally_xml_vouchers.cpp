@@ -160,6 +160,16 @@ QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int reader
       reply, [perDocument](const Document& doc) { return vouchersIn(doc, perDocument); }, readers);
 }
 
+QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label) {
+  return readVouchers(std::move(bytes), label, replyReaders());
+}
+
+QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom,
+                                            qsizetype runBytes) {
+  return tally_xml::readRunParts<QList<Voucher>>(std::move(bytes), label, readers, runsFrom, runBytes,
+                                                 [](const Document& doc, int n) { return vouchersIn(doc, n); });
+}
+
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {
   return tally_xml::readRecords<Voucher>(tally_xml::outerRecords(doc, "VOUCHER"), readers,
                                          [](Voucher& v, Node el, std::vector<Node>* nested) {
