@@ -8,7 +8,9 @@
 //                                     fresh process; then the same reply fetched over HTTP from the Tally
 //                                     stand-in (its own process) and read, with the process's peak memory
 //   bench_tally_parse --one-core      the readers against a raw pugixml parse with the process pinned to one
-//                                     core (a PC with few free cores sees this figure), each book size
+//                                     core (a PC with few free cores sees this figure), each book size; the
+//                                     vouchers read from the bytes as the sync reads them
+//   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
 //                                     records and as one document, and the master replies; missing and empty
@@ -48,6 +50,15 @@
 // 2.75x / 2.87x): NOT met. One batch: unchanged, 3.76-3.91x fresh, 2.57-2.80x after a small batch (NOT
 // met): its document alone is 1.83x the reply (a 64-byte node for each of 16,205 elements and a 40-byte one
 // for each of 15,426 attributes in 877 kB), so only reading by records brings a batch within 2x.
+// Then (1 Jan, 13:30, load 24-30, beside main's build in the same minutes) a voucher batch is read as it
+// comes, a run of about 32 kB of vouchers parsed and read at a time (TallyXmlParser::readVouchers; no pass
+// over the whole text to find the records: a cut in the wrong place leaves a run that does not parse, and
+// the reply is then read whole). One batch after a small one, 3 runs: growth 0.84x / 0.99x / 1.44x the
+// reply (main 2.26x / 2.41x / 2.56x): met; first of a fresh process 1.87-2.29x (main 3.72-3.96x). One core,
+// median of 3 rounds, cpus 11/12 and swapped: vouchers small 2.73x / 2.48x, medium 2.77x / 2.62x, large
+// 2.78x / 2.79x (main 2.45x / 2.61x, 2.58x / 2.59x, 2.62x / 2.71x), masters unchanged: NOT met, and
+// vouchers some 3-6% slower on one core than read whole (the copy of each run, kept so the reply can still
+// be read whole).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

@@ -34,10 +34,10 @@ class TallyReply {
   static TallyReply read(QByteArray bytes, const QString& label, qsizetype recordsFrom = kRecordsFrom);
 
   // Replies of at least this many bytes are read a run of records at a time by readInRuns, each run the
-  // records in about kRunBytes of text: a run's document (about twice its text) and its text stay in the
-  // core's own cache while they are read.
+  // records in about kRunBytes of text: each reading thread holds one run's text and its document (about
+  // twice the text) at a time, which stay in the core's own cache while they are read.
   static constexpr qsizetype kRunsFrom = 128 * 1024;
-  static constexpr qsizetype kRunBytes = 64 * 1024;
+  static constexpr qsizetype kRunBytes = 32 * 1024;
 
   // Reads the bytes as read() does and gives their documents to `f` as forEachDocumentTogether gives a
   // reply's (from up to `readers` threads), after `parts(n)` says how many there are. A reply of plain

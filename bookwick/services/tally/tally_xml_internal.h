@@ -64,23 +64,33 @@ List readParts(const TallyReply& reply, Read&& read, int readers = 1) {
   return out;
 }
 
-// What a reader gives over a reply's bytes read by TallyReply::readInRuns: `read(document, readers)` for
-// each document, the one document of a reply read whole by up to `readers` threads, each run's by one
-// (the runs are read by several at once).
+// What a reader gives over a reply's bytes read by TallyReply::readInRuns: `read(document, readers, list)`
+// appends each document's records to a list, the one document of a reply read whole by up to `readers`
+// threads, each run's by one. On one thread the runs come in order and are read into the list given back;
+// read by several at once, each into a list of its own, put together at the end.
 template <class List, class Read>
 List readRunParts(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom, qsizetype runBytes,
                   Read&& read) {
+  List out;
   std::vector<List> parts;
+  qsizetype count = 0;
   TallyReply::readInRuns(
-      std::move(bytes), label, readers, [&](qsizetype n) { parts.assign(std::size_t(n), List()); },
+      std::move(bytes), label, readers,
+      [&](qsizetype n) {
+        count = n;
+        out = List();
+        parts.assign(readers > 1 && n > 1 ? std::size_t(n) : 0, List());
+      },
       [&](const pugi::xml_document& doc, qsizetype part) {
-        parts[std::size_t(part)] = read(doc, parts.size() == 1 ? readers : 1);
+        if (!parts.empty()) return read(doc, 1, parts[std::size_t(part)]);
+        read(doc, count == 1 ? readers : 1, out);
+        // The first run tells about how many records the rest hold: room for them all at once.
+        if (part == 1 && count > 2) out.reserve(out.size() * (count - 1) + 1);
       },
       runsFrom, runBytes);
-  if (parts.size() == 1) return std::move(parts.front());
+  if (parts.empty()) return out;
   qsizetype total = 0;
   for (const List& l : parts) total += l.size();
-  List out;
   out.reserve(total);
   for (List& l : parts) {
     for (auto& item : l) out.append(std::move(item));
@@ -394,10 +404,20 @@ QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read
 // `readers` is one: each read where it goes in the list (a record is a kilobyte of fields or more: moving
 // one in would cost a pass over them all, and another to destroy what was moved from).
 template <class T, class Read>
+void readRecordsInto(QList<T>& out, const std::vector<pugi::xml_node>& tops, Read read);
+template <class T, class Read>
 QList<T> readRecords(const std::vector<pugi::xml_node>& tops, int readers, Read read) {
   if (readers > 1 && tops.size() >= kRecordsForTwoReaders) return readTogether<T>(tops, readers, read);
   QList<T> out;
-  out.reserve(qsizetype(tops.size()));
+  readRecordsInto(out, tops, read);
+  return out;
+}
+
+// As readRecords on one thread, each record read where it goes at the end of `out`.
+template <class T, class Read>
+void readRecordsInto(QList<T>& out, const std::vector<pugi::xml_node>& tops, Read read) {
+  const qsizetype need = out.size() + qsizetype(tops.size());
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));  // runs after runs: no regrowth each
   const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
     T& record = out.emplaceBack();
     try {
@@ -413,7 +433,6 @@ QList<T> readRecords(const std::vector<pugi::xml_node>& tops, int readers, Read 
     readOne(top, &nested);
     for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
   }
-  return out;
 }
 
 // Calls f(node) for every node below `root` (not root itself), in document order. pugixml walks the tree

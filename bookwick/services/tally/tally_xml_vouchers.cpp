@@ -166,8 +166,18 @@ QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& lab
 
 QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom,
                                             qsizetype runBytes) {
-  return tally_xml::readRunParts<QList<Voucher>>(std::move(bytes), label, readers, runsFrom, runBytes,
-                                                 [](const Document& doc, int n) { return vouchersIn(doc, n); });
+  const auto read = [](Voucher& v, Node el, std::vector<Node>* nested) {
+    readVoucher(v, el, nested);
+    return !v.voucherGuid.isEmpty();
+  };
+  return tally_xml::readRunParts<QList<Voucher>>(
+      std::move(bytes), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
+        const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
+        if (n > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
+          out = tally_xml::readRecords<Voucher>(tops, n, read);  // only the reply read whole, into an empty list
+        else
+          tally_xml::readRecordsInto(out, tops, read);
+      });
 }
 
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {
