@@ -8,7 +8,9 @@
 //                                     fresh process; then the same reply fetched over HTTP from the Tally
 //                                     stand-in (its own process) and read, with the process's peak memory
 //   bench_tally_parse --one-core      the readers against a raw pugixml parse with the process pinned to one
-//                                     core (a PC with few free cores sees this figure), each book size
+//                                     core (a PC with few free cores sees this figure), each book size; the
+//                                     vouchers read from the bytes as the sync reads them
+//   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
 //                                     records and as one document, and the master replies; missing and empty
@@ -48,6 +50,15 @@
 // 2.75x / 2.87x): NOT met. One batch: unchanged, 3.76-3.91x fresh, 2.57-2.80x after a small batch (NOT
 // met): its document alone is 1.83x the reply (a 64-byte node for each of 16,205 elements and a 40-byte one
 // for each of 15,426 attributes in 877 kB), so only reading by records brings a batch within 2x.
+// Then (1 Jan, 13:30, load 24-30, beside main's build in the same minutes) a voucher batch is read as it
+// comes, a run of about 32 kB of vouchers parsed and read at a time (TallyXmlParser::readVouchers; no pass
+// over the whole text to find the records: a cut in the wrong place leaves a run that does not parse, and
+// the reply is then read whole). One batch after a small one, 3 runs: growth 0.84x / 0.99x / 1.44x the
+// reply (main 2.26x / 2.41x / 2.56x): met; first of a fresh process 1.87-2.29x (main 3.72-3.96x). One core,
+// median of 3 rounds, cpus 11/12 and swapped: vouchers small 2.73x / 2.48x, medium 2.77x / 2.62x, large
+// 2.78x / 2.79x (main 2.45x / 2.61x, 2.58x / 2.59x, 2.62x / 2.71x), masters unchanged: NOT met, and
+// vouchers some 3-6% slower on one core than read whole (the copy of each run, kept so the reply can still
+// be read whole).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -141,9 +152,8 @@ void BM_Vouchers_Readers(benchmark::State& state) {
   std::size_t vouchers = 0;
   for (auto _ : state) {
     for (const std::string& b : corpus().batches) {
-      const TallyReply reply =
-          TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
-      const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
+      const QList<Voucher> v =
+          TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
       vouchers += std::size_t(v.size());
       benchmark::DoNotOptimize(v.data());
     }
@@ -225,9 +235,8 @@ void BM_Vouchers_Paired(benchmark::State& state) {
   std::vector<const std::string*> in;
   for (const auto& b : corpus().batches) in.push_back(&b);
   paired(state, in, [](const std::string& b) {
-    const TallyReply reply =
-        TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
-    const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
+    const QList<Voucher> v =
+        TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
     benchmark::DoNotOptimize(v.data());
   });
 }
@@ -322,13 +331,18 @@ int oneBatch(const char* path, const char* warmUp) {
   const long before = statusKb("VmRSS:"), fileBefore = statusKb("RssFile:");
   const long heapBefore = heapKb();
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to the current resident set
+  // The program's path, which parses the reply a run of vouchers at a time as it reads them; or, with
+  // VELMORA_BENCH_WHOLE, the reply read whole and then the readers, the heap read between the steps.
   long heapRead = 0, heapVouchers = 0;
   QList<Voucher> v;
-  {
-    // As programPath, with the heap read between the steps.
+  const bool whole = qEnvironmentVariableIsSet("VELMORA_BENCH_WHOLE");
+  if (whole) {
     const TallyReply reply = TallyReply::read(std::move(bytes), QStringLiteral("VoucherBatch"));
     heapRead = heapKb();
     v = TallyXmlParser::parseVouchers(reply);
+    heapVouchers = heapKb();
+  } else {
+    v = programPath(std::move(bytes));
     heapVouchers = heapKb();
   }
   const long peak = statusKb("VmHWM:"), files = statusKb("RssFile:") - fileBefore;
@@ -340,10 +354,14 @@ int oneBatch(const char* path, const char* warmUp) {
   if (warmUp)
     std::printf(" (goal within 2x): %s", times <= 2.0 ? "met" : "NOT met");
   std::printf("\n");
-  if (heapBefore >= 0)
+  if (heapBefore >= 0 && whole)
     std::printf("  heap: the parsed reply %ld kB (%.2fx), then the readers %ld kB (%.2fx)\n", heapRead - heapBefore,
                 double(heapRead - heapBefore) * 1024 / double(size), heapVouchers - heapRead,
                 double(heapVouchers - heapRead) * 1024 / double(size));
+  else if (heapBefore >= 0)  // the reply's bytes are let go inside: what is left is the vouchers and caches
+    std::printf("  heap: the vouchers (and what the reading thread keeps) %ld kB (%.2fx)\n",
+                heapVouchers - heapBefore + long(size / 1024),
+                double(heapVouchers - heapBefore + long(size / 1024)) * 1024 / double(size));
   return 0;
 }
 
@@ -415,7 +433,9 @@ int oneCore() {
     std::vector<const std::string*> vouchers;
     for (const std::string& b : batches) vouchers.push_back(&b);
     const auto readVouchers = [](const std::string& b) {
-      benchmark::DoNotOptimize(TallyXmlParser::parseVouchers(readBytes(b, "VoucherBatch")).size());
+      benchmark::DoNotOptimize(
+          TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"))
+              .size());
     };
     const auto readMasters = [&ledgers](const std::string& b) {
       if (&b == &ledgers)
@@ -519,7 +539,9 @@ int dumpReaders(const char* file) {
     out << "== " << sample_books::sizeName(size) << " replies of 150\n";
     int readers = 1;
     for (const std::string& b : tally_render::voucherBatches(books, 150)) {
-      for (const Voucher& v : TallyXmlParser::parseVouchers(read(b), readers)) dumpVoucherFields(w, v);
+      const QByteArray bytes(b.data(), qsizetype(b.size()));
+      for (const Voucher& v : TallyXmlParser::readVouchers(bytes, QStringLiteral("Dump"), readers))
+        dumpVoucherFields(w, v);
       readers = readers == 1 ? 4 : 1;
     }
     const std::string big = tally_render::voucherBatch(books, 0, std::min<std::size_t>(books.vouchers.size(), 5000));
@@ -577,8 +599,7 @@ void dumpVouchers(const QList<Voucher>& vouchers, const char* suffix = "") {
 
 // What the client and the readers do with a voucher reply's bytes, as the program does it.
 QList<Voucher> programPath(QByteArray bytes) {
-  const TallyReply reply = TallyReply::read(std::move(bytes), QStringLiteral("VoucherBatch"));
-  return TallyXmlParser::parseVouchers(reply);
+  return TallyXmlParser::readVouchers(std::move(bytes), QStringLiteral("VoucherBatch"));
 }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }

@@ -190,6 +190,10 @@ bool rrContainer(std::string_view name) {
 struct Split {
   std::string skeleton;  // the text with every record cut out
   std::vector<std::pair<qsizetype, qsizetype>> records;  // [begin, end) of each record in the text
+  // With `upToFirstRecord`: where the first record begins, its name, and the containers around it.
+  qsizetype firstRecord = -1;
+  std::string_view firstName;
+  std::array<std::string_view, kRecordDepth - 1> containers;
 };
 
 // One pass over the text checking its structure (names, attributes, end tags matching their start tags)
@@ -197,7 +201,8 @@ struct Split {
 // comments, character data, instructions other than the declaration, text or elements outside the records
 // after the first one, NUL bytes, deep nesting, or anything malformed (the whole reply is then parsed as
 // one document, which judges it as it judges every reply).
-std::optional<Split> splitRecords(const char* const begin, const char* const end) {
+// With `upToFirstRecord`, the pass ends where the first record begins.
+std::optional<Split> splitRecords(const char* const begin, const char* const end, bool upToFirstRecord = false) {
   if (begin == end || std::memchr(begin, 0, std::size_t(end - begin))) return std::nullopt;
   Split out;
   // The names of the open elements, outermost first.
@@ -289,6 +294,12 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
     } else if (depth + 1 == kRecordDepth) {
       for (std::size_t i = 0; i < depth; ++i)
         if (!rrContainer(std::string_view(open[i].name, open[i].length))) return std::nullopt;
+      if (upToFirstRecord) {
+        out.firstRecord = lt - begin;
+        out.firstName = std::string_view(name, nameLength);
+        for (std::size_t i = 0; i < depth; ++i) out.containers[i] = std::string_view(open[i].name, open[i].length);
+        return out;
+      }
       out.skeleton.append(copiedTo, lt);
       recordsBegan = true;
       if (empty) {
@@ -303,6 +314,124 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
   if (depth != 0 || out.records.empty()) return std::nullopt;
   out.skeleton.append(copiedTo, end);
   return out;
+}
+
+// ---- a reply read a run of records at a time ---------------------------------------------------------
+
+// A run is parsed as a document of its own, where a declaration or document type between its records would
+// pass: here they become nodes, which plainRun refuses.
+constexpr unsigned kRunOptions = kParseOptions | pugi::parse_fragment | pugi::parse_doctype | pugi::parse_declaration;
+
+struct Runs {
+  std::string skeleton;  // the text around the records
+  std::vector<std::pair<qsizetype, qsizetype>> runs;  // [begin, end) of each run of records in the text
+};
+
+// Where the end tags of the records' containers begin, read back from the end of the text, or nullptr when
+// anything else follows the records.
+const char* rrRecordsEnd(const char* begin, const char* end, const Split& head) {
+  const char* p = end;
+  for (const std::string_view name : head.containers) {  // the outermost's end tag is the last
+    while (p > begin && rrBlank(p[-1])) --p;
+    if (p == begin || p[-1] != '>') return nullptr;
+    --p;
+    while (p > begin && rrBlank(p[-1])) --p;
+    if (std::size_t(p - begin) < name.size() + 2) return nullptr;
+    p -= name.size();
+    if (!tally_xml::sameBytes(p, name.data(), name.size()) || p[-1] != '/' || p[-2] != '<') return nullptr;
+    p -= 2;
+  }
+  return p;
+}
+
+// The text around the records and the records cut into runs, each run ending after an end tag named as the
+// first record that is followed by the next record. Only the part before the first record is checked here:
+// each run is checked by its parse (a cut that is not between two records leaves a run that does not
+// parse). nullopt where the reply is not of the plain shape of a reply of records (see splitRecords).
+std::optional<Runs> findRuns(const char* const begin, const char* const end, qsizetype runBytes) {
+  const std::optional<Split> head = splitRecords(begin, end, true);
+  if (!head || head->firstRecord < 0) return std::nullopt;
+  const char* const first = begin + head->firstRecord;
+  const char* const tail = rrRecordsEnd(first, end, *head);
+  if (!tail) return std::nullopt;
+  const char* last = tail;
+  while (last > first && rrBlank(last[-1])) --last;
+  if (last == first || last[-1] != '>') return std::nullopt;
+  Runs out;
+  out.skeleton.reserve(std::size_t((first - begin) + (end - tail)));
+  out.skeleton.append(begin, first).append(tail, end);
+  const std::string close = "</" + std::string(head->firstName);
+  for (const char* at = first; at < last;) {
+    const char *runEnd = last, *next = last;
+    for (const char* from = at + std::min(runBytes, qsizetype(last - at)); from < last;) {
+      const void* hit = memmem(from, std::size_t(last - from), close.data(), close.size());
+      if (!hit) break;
+      const char* p = static_cast<const char*>(hit) + close.size();
+      from = static_cast<const char*>(hit) + 1;
+      while (p < last && rrBlank(*p)) ++p;
+      if (p == last || *p != '>') continue;
+      const char* const afterTag = ++p;
+      while (p < last && rrBlank(*p)) ++p;
+      if (p == last) break;
+      if (*p == '<' && p + 1 < last && rrIs(p[1], kNameStart)) {
+        runEnd = afterTag;
+        next = p;
+        break;
+      }
+    }
+    out.runs.emplace_back(at - begin, runEnd - begin);
+    at = next;
+  }
+  return out;
+}
+
+// Whether a run's document holds what the same text holds inside the reply: elements only at its top (no
+// text, character data, declaration or document type between records) and no node deeper than the reply
+// would allow there.
+bool plainRun(const pugi::xml_document& run) {
+  for (pugi::xml_node n = run.first_child(); n; n = n.next_sibling())
+    if (n.type() != pugi::node_element) return false;
+  return !tally_xml::deeperThan(run, tally_xml::kMaxDepth - int(kRecordDepth - 1));
+}
+
+// The skeleton, then each run (parsed from a copy, so the text stays whole), read by up to `readers`
+// threads. False when any of it is not what the reply read whole would hold, or anything is thrown: the
+// caller then reads the reply whole, which judges it as it judges every reply.
+bool readRuns(Runs& runs, const char* text, int readers, const std::function<void(qsizetype)>& parts,
+              const std::function<void(const pugi::xml_document&, qsizetype)>& f) {
+  pugi::xml_document skeleton;
+  if (!skeleton.load_buffer_inplace(runs.skeleton.data(), runs.skeleton.size(), kParseOptions, pugi::encoding_utf8) ||
+      tally_xml::faultOf(skeleton))
+    return false;
+  const std::size_t count = runs.runs.size();
+  struct Reader {
+    pugi::xml_document run;
+    std::string scratch;
+  };
+  std::atomic<bool> refused{false};
+  try {
+    parts(qsizetype(count) + 1);
+    f(skeleton, 0);
+    std::vector<Reader> work(tally_xml::blockReaders(count, readers, 1));
+    const auto block = [&](std::size_t me, std::size_t from, std::size_t to) {
+      Reader& r = work[me];
+      for (std::size_t i = from; i < to; ++i) {
+        const auto [begin, end] = runs.runs[i];
+        r.scratch.assign(text + begin, std::size_t(end - begin));
+        if (!r.run.load_buffer_inplace(r.scratch.data(), r.scratch.size(), kRunOptions, pugi::encoding_utf8) ||
+            !plainRun(r.run)) {
+          refused.store(true, std::memory_order_relaxed);
+          return false;
+        }
+        f(r.run, qsizetype(i) + 1);
+      }
+      return true;
+    };
+    if (tally_xml::readInBlocks(count, readers, block, 1)) return false;
+  } catch (...) {
+    return false;
+  }
+  return !refused.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -348,8 +477,27 @@ QByteArray TallyReply::utf8(QByteArray bytes) {
 }
 
 TallyReply TallyReply::read(QByteArray bytes, const QString& label, qsizetype recordsFrom) {
+  return readUtf8(utf8(std::move(bytes)), label, recordsFrom);
+}
+
+void TallyReply::readInRuns(QByteArray bytes, const QString& label, int readers,
+                            const std::function<void(qsizetype)>& parts,
+                            const std::function<void(const pugi::xml_document&, qsizetype)>& f,
+                            qsizetype runsFrom, qsizetype runBytes) {
+  QByteArray text = utf8(std::move(bytes));
+  if (text.size() >= runsFrom) {
+    const char* const begin = text.constData();
+    if (std::optional<Runs> runs = findRuns(begin, begin + text.size(), runBytes))
+      if (readRuns(*runs, begin, readers, parts, f)) return;
+  }
+  const TallyReply whole = readUtf8(std::move(text), label, kRecordsFrom);
+  parts(whole.byRecords() ? whole.recordCount() + 1 : 1);
+  whole.forEachDocumentTogether(readers, f);
+}
+
+TallyReply TallyReply::readUtf8(QByteArray utf8Text, const QString& label, qsizetype recordsFrom) {
   auto parsed = std::make_shared<Parsed>();
-  parsed->buffer = utf8(std::move(bytes));
+  parsed->buffer = std::move(utf8Text);
 
   if (parsed->buffer.size() >= recordsFrom) {
     const char* const text = parsed->buffer.constData();  // kept as it is: each record is parsed from it

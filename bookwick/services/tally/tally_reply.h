@@ -33,6 +33,23 @@ class TallyReply {
   // reply. `recordsFrom`: the size from which the reply is read record by record.
   static TallyReply read(QByteArray bytes, const QString& label, qsizetype recordsFrom = kRecordsFrom);
 
+  // Replies of at least this many bytes are read a run of records at a time by readInRuns, each run the
+  // records in about kRunBytes of text: each reading thread holds one run's text and its document (about
+  // twice the text) at a time, which stay in the core's own cache while they are read.
+  static constexpr qsizetype kRunsFrom = 128 * 1024;
+  static constexpr qsizetype kRunBytes = 32 * 1024;
+
+  // Reads the bytes as read() does and gives their documents to `f` as forEachDocumentTogether gives a
+  // reply's (from up to `readers` threads), after `parts(n)` says how many there are. A reply of plain
+  // records of kRunsFrom bytes or more is parsed a run of records at a time, each run let go once `f` has
+  // read it, so its parsed document is never held whole. Where a run is not what the reply read whole
+  // holds, the reply is read whole after all: `parts` is then called again, and what `f` was given
+  // before is to be dropped. Throws what read() throws.
+  static void readInRuns(QByteArray bytes, const QString& label, int readers,
+                         const std::function<void(qsizetype)>& parts,
+                         const std::function<void(const pugi::xml_document&, qsizetype)>& f,
+                         qsizetype runsFrom = kRunsFrom, qsizetype runBytes = kRunBytes);
+
   // The bytes as UTF-8, decoded as read() decodes them: every reader of a reply, text or parsed, starts
   // from this one decoding. References to U+0000 are dropped (see tally_xml::dropNulReferences).
   static QByteArray utf8(QByteArray bytes);
@@ -58,5 +75,6 @@ class TallyReply {
  private:
   struct Parsed;
   explicit TallyReply(std::shared_ptr<const Parsed> parsed);
+  static TallyReply readUtf8(QByteArray text, const QString& label, qsizetype recordsFrom);
   std::shared_ptr<const Parsed> parsed_;
 };

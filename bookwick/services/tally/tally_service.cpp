@@ -694,6 +694,25 @@ QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QS
   }
 }
 
+QCoro::Task<QList<Voucher>> TallyService::fetchVoucherBatchVouchers(QString company, QString fromDate,
+                                                                    QString toDate, QStringList guids) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+      const QString label = requestLabel(request);
+      QList<Voucher> vouchers;
+      co_await exchange(std::move(request), TallyRequestKind::VoucherBatch, [&](QByteArray bytes) {
+        const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+        vouchers = TallyXmlParser::readVouchers(std::move(bytes), label);
+      });
+      co_return vouchers;
+    } catch (const std::exception&) {
+      if (attempt >= 3) throw;
+    }
+    co_await Clock::instance().sleep(std::chrono::seconds(2 * attempt + 1));
+  }
+}
+
 QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QString fromDate, QString toDate,
                                                              Progress progress) {
   const QStringList guids = co_await fetchVoucherGUIDs(company, fromDate, toDate);
@@ -714,9 +733,7 @@ QCoro::Task<QList<Voucher>> TallyService::fetchVouchersByGuids(QString company, 
   QList<Voucher> vouchers;
   // Each reply is read as it comes and let go: only the vouchers outlive it.
   co_await inBatches(std::move(guids), std::move(onProgress), [&](QStringList batch) -> QCoro::Task<void> {
-    const TallyReply reply = co_await fetchVoucherBatchReply(company, fromDate, toDate, std::move(batch));
-    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-    vouchers += TallyXmlParser::parseVouchers(reply);
+    vouchers += co_await fetchVoucherBatchVouchers(company, fromDate, toDate, std::move(batch));
   });
   co_return vouchers;
 }

@@ -226,6 +226,9 @@ class TallyService {
   QCoro::Task<QString> fetchVoucherBatch(QString company, QString fromDate, QString toDate, QStringList guids);
   // The same, read and checked once, for the readers to take without parsing it again.
   QCoro::Task<TallyReply> fetchVoucherBatchReply(QString company, QString fromDate, QString toDate, QStringList guids);
+  // The same batch's vouchers, read as the reply comes (TallyXmlParser::readVouchers), with its retries.
+  QCoro::Task<QList<Voucher>> fetchVoucherBatchVouchers(QString company, QString fromDate, QString toDate,
+                                                        QStringList guids);
   QCoro::Task<QStringList> getAllVouchersBatched(QString company, QString fromDate, QString toDate,
                                                  Progress progress = {});
   // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape: no outside

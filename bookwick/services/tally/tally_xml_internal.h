@@ -64,6 +64,44 @@ List readParts(const TallyReply& reply, Read&& read, int readers = 1) {
   return out;
 }
 
+// What a reader gives over a reply's bytes read by TallyReply::readInRuns: `read(document, readers, list)`
+// appends each document's records to a list, the one document of a reply read whole by up to `readers`
+// threads, each run's by one. On one thread the runs come in order and are read into the list given back;
+// read by several at once, each into a list of its own, put together at the end.
+template <class List, class Read>
+List readRunParts(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom, qsizetype runBytes,
+                  Read&& read) {
+  List out;
+  std::vector<List> parts;
+  qsizetype count = 0;
+  TallyReply::readInRuns(
+      std::move(bytes), label, readers,
+      [&](qsizetype n) {
+        count = n;
+        out = List();
+        parts.assign(readers > 1 && n > 1 ? std::size_t(n) : 0, List());
+      },
+      [&](const pugi::xml_document& doc, qsizetype part) {
+        if (!parts.empty()) return read(doc, 1, parts[std::size_t(part)]);
+        read(doc, count == 1 ? readers : 1, out);
+        // The first run tells about how many records the rest hold: room for them all at once.
+        if (part == 1 && count > 2) out.reserve(out.size() * (count - 1) + 1);
+      },
+      runsFrom, runBytes);
+  if (parts.empty()) return out;
+  qsizetype total = 0;
+  for (const List& l : parts) total += l.size();
+  out.reserve(total);
+  for (List& l : parts) {
+    for (auto& item : l) out.append(std::move(item));
+    l = List();  // each run's list goes as soon as it is moved
+  }
+  return out;
+}
+
+// Whether any node lies more than `levels` levels below the document (its children are at level 0).
+bool deeperThan(const pugi::xml_document& doc, int levels);
+
 // Removes every reference to U+0000 from a reply's UTF-8 text before it is parsed: the parser would write
 // the character as a NUL byte, which ends its text there ("AB&#0;CD" would read "AB"). The character is
 // not one XML can carry, so it goes and the rest of the text stays. The text is searched for "&" only,
@@ -240,8 +278,8 @@ inline constexpr std::size_t kRecordBlock = 16;
 inline constexpr std::size_t kMostReaders = 16;
 
 // How many threads read `count` records when a caller asks for `readers`: no more than there are blocks.
-inline std::size_t blockReaders(std::size_t count, int readers) {
-  const std::size_t blocks = (count + kRecordBlock - 1) / kRecordBlock;
+inline std::size_t blockReaders(std::size_t count, int readers, std::size_t blockSize = kRecordBlock) {
+  const std::size_t blocks = (count + blockSize - 1) / blockSize;
   return std::max<std::size_t>(1, std::min({std::size_t(std::max(readers, 1)), blocks, kMostReaders}));
 }
 
@@ -250,17 +288,17 @@ inline std::size_t blockReaders(std::size_t count, int readers) {
 // readers) threads is free (the caller's is reader 0). When a block returns false or throws, no reader
 // takes another block. Gives what was thrown (the first reader's first), or nothing.
 template <class Block>
-std::exception_ptr readInBlocks(std::size_t count, int readers, Block&& block) {
-  const std::size_t threads = blockReaders(count, readers);
+std::exception_ptr readInBlocks(std::size_t count, int readers, Block&& block, std::size_t blockSize = kRecordBlock) {
+  const std::size_t threads = blockReaders(count, readers, blockSize);
   std::vector<std::exception_ptr> failed(threads);
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   const auto run = [&](std::size_t me) {
     try {
       while (!stop.load(std::memory_order_relaxed)) {
-        const std::size_t from = next.fetch_add(kRecordBlock, std::memory_order_relaxed);
+        const std::size_t from = next.fetch_add(blockSize, std::memory_order_relaxed);
         if (from >= count) return;
-        if (!block(me, from, std::min(count, from + kRecordBlock))) break;
+        if (!block(me, from, std::min(count, from + blockSize))) break;
       }
     } catch (...) {
       failed[me] = std::current_exception();
@@ -366,10 +404,20 @@ QList<T> readTogether(const std::vector<pugi::xml_node>& tops, int readers, Read
 // `readers` is one: each read where it goes in the list (a record is a kilobyte of fields or more: moving
 // one in would cost a pass over them all, and another to destroy what was moved from).
 template <class T, class Read>
+void readRecordsInto(QList<T>& out, const std::vector<pugi::xml_node>& tops, Read read);
+template <class T, class Read>
 QList<T> readRecords(const std::vector<pugi::xml_node>& tops, int readers, Read read) {
   if (readers > 1 && tops.size() >= kRecordsForTwoReaders) return readTogether<T>(tops, readers, read);
   QList<T> out;
-  out.reserve(qsizetype(tops.size()));
+  readRecordsInto(out, tops, read);
+  return out;
+}
+
+// As readRecords on one thread, each record read where it goes at the end of `out`.
+template <class T, class Read>
+void readRecordsInto(QList<T>& out, const std::vector<pugi::xml_node>& tops, Read read) {
+  const qsizetype need = out.size() + qsizetype(tops.size());
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));  // runs after runs: no regrowth each
   const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
     T& record = out.emplaceBack();
     try {
@@ -385,7 +433,6 @@ QList<T> readRecords(const std::vector<pugi::xml_node>& tops, int readers, Read 
     readOne(top, &nested);
     for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
   }
-  return out;
 }
 
 // Calls f(node) for every node below `root` (not root itself), in document order. pugixml walks the tree

@@ -108,6 +108,8 @@ namespace {
 // The walk goes down at most one level a node, so a node at depth d is followed by kMaxDepth - d nodes
 // that cannot be too deep: the depth is asked for only once they have passed.
 struct TxDepthWalker final : pugi::xml_tree_walker {
+  explicit TxDepthWalker(int levels) : most(levels) {}
+  const int most;
   bool tooDeep = false;
   int safe = 0;  // nodes still to come that cannot be too deep
   bool for_each(pugi::xml_node&) override {
@@ -116,8 +118,8 @@ struct TxDepthWalker final : pugi::xml_tree_walker {
       return true;
     }
     const int d = depth();  // the document's children are at depth 0
-    if (d <= kMaxDepth) {
-      safe = kMaxDepth - d;
+    if (d <= most) {
+      safe = most - d;
       return true;
     }
     tooDeep = true;
@@ -126,13 +128,15 @@ struct TxDepthWalker final : pugi::xml_tree_walker {
 };
 
 // Whether any node lies more than kMaxDepth levels below the document.
-bool txTooDeep(const pugi::xml_document& doc) {
-  TxDepthWalker walker;
+bool txTooDeep(const pugi::xml_document& doc) { return deeperThan(doc, kMaxDepth); }
+
+}  // namespace
+
+bool deeperThan(const pugi::xml_document& doc, int levels) {
+  TxDepthWalker walker(levels);
   pugi::xml_node(doc).traverse(walker);  // a handle on the document: the walk changes nothing
   return walker.tooDeep;
 }
-
-}  // namespace
 
 std::optional<ReplyFault> faultOf(const pugi::xml_document& doc) {
   if (txTooDeep(doc)) return ReplyFault{true, {}};

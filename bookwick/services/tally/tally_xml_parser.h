@@ -79,6 +79,13 @@ class TallyXmlParser {
   // As above, with at most `readers` threads reading one document's vouchers (the caller's among them);
   // the list is the same whatever the count. The overload above takes replyReaders().
   static QList<Voucher> parseVouchers(const TallyReply& reply, int readers);
+  // The vouchers of a reply's bytes, read as TallyReply::read reads them and given as parseVouchers gives
+  // them, with what the reply's reading throws; a large reply is read a run of vouchers at a time (see
+  // TallyReply::readInRuns), so its parsed document is never held whole.
+  static QList<Voucher> readVouchers(QByteArray bytes, const QString& label);
+  static QList<Voucher> readVouchers(QByteArray bytes, const QString& label, int readers,
+                                     qsizetype runsFrom = TallyReply::kRunsFrom,
+                                     qsizetype runBytes = TallyReply::kRunBytes);
   static QStringList parseVoucherGuids(const QString& xml);
   // Every VOUCHER's GUID text, trimmed, in order, repeats kept; "" for a voucher without one.
   static QStringList parseVoucherGuidEntries(const QString& xml);

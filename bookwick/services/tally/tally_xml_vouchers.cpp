@@ -160,6 +160,26 @@ QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int reader
       reply, [perDocument](const Document& doc) { return vouchersIn(doc, perDocument); }, readers);
 }
 
+QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label) {
+  return readVouchers(std::move(bytes), label, replyReaders());
+}
+
+QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom,
+                                            qsizetype runBytes) {
+  const auto read = [](Voucher& v, Node el, std::vector<Node>* nested) {
+    readVoucher(v, el, nested);
+    return !v.voucherGuid.isEmpty();
+  };
+  return tally_xml::readRunParts<QList<Voucher>>(
+      std::move(bytes), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
+        const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
+        if (n > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
+          out = tally_xml::readRecords<Voucher>(tops, n, read);  // only the reply read whole, into an empty list
+        else
+          tally_xml::readRecordsInto(out, tops, read);
+      });
+}
+
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc, int readers) {
   return tally_xml::readRecords<Voucher>(tally_xml::outerRecords(doc, "VOUCHER"), readers,
                                          [](Voucher& v, Node el, std::vector<Node>* nested) {

@@ -2,6 +2,7 @@
 // where the text's check refuses it, and a capture keeps the bytes as they came.
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -62,6 +63,9 @@ QByteArray utf16(const QByteArray& utf8, bool littleEndian, bool mark) {
 // its shape allows.
 constexpr qsizetype kWhole = std::numeric_limits<qsizetype>::max();
 constexpr qsizetype kByRecords = 0;
+// The most levels of elements a voucher's narration may hold: the narration lies five levels below the
+// envelope (level 0), and no node may lie more than 256 levels down.
+constexpr int kMaxDepthInVoucher = 256 - 5;
 
 TEST(ReplyRead, ReadsAsTheClientsTextOfTheSameBytes) {
   struct Case {
@@ -225,6 +229,13 @@ TEST(ReplyRead, RefusedExactlyWhereTheTextsCheckRefuses) {
         EXPECT_EQ(e.kind(), c.kind);
         EXPECT_EQ(e.userMessage(), expected);
       }
+    }
+    try {
+      TallyXmlParser::readVouchers(c.bytes, label, 1, 0, 1);
+      ADD_FAILURE() << c.name << ": read in runs, it was taken";
+    } catch (const TallyReplyError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.name << " (in runs)";
+      EXPECT_EQ(e.userMessage(), expected) << c.name << " (in runs)";
     }
   }
   EXPECT_NO_THROW(TallyReply::read(good, label));
@@ -452,6 +463,95 @@ TEST(ReplyRead, RecordsReadBySeveralThreadsKeepTheReplysOrder) {
     EXPECT_EQ(summary(TallyXmlParser::parseVouchers(byRecords, readers)), whole) << readers << " readers";
 }
 
+// A reply's vouchers read as they come, a run of records at a time (a record a run, a few, all of them), by
+// one thread and by several, give what the reply read whole gives, or fail as it fails. A reply whose runs
+// would not hold what the whole reply holds (a record inside a record, a cut inside a comment, anything but
+// records between them) is read whole after all.
+TEST(ReplyRead, VouchersReadInRunsAreTheWholeReplysVouchers) {
+  QByteArray many;
+  for (int i = 0; i < 40; ++i) {
+    const QString guid = kGuidA.left(kGuidA.size() - 8) + QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+    many += i % 9 == 4 ? QByteArray("<VOUCHER><NARRATION>no guid</NARRATION></VOUCHER>\r\n")
+                       : voucher(guid, QByteArray::number(i));
+  }
+  const QByteArray a = voucher(kGuidA, "a"), b = voucher(kGuidB, "b");
+  const auto deep = [&](int levels) {
+    return envelope(voucher(kGuidA, QByteArray("<A>").repeated(levels) + QByteArray("</A>").repeated(levels)));
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool inRuns;  // read in runs to the end, not read whole after all
+  };
+  const Case cases[] = {
+      {"plain records", envelope(many), true},
+      {"a header before the records",
+       "<ENVELOPE><HEADER><VERSION>1</VERSION></HEADER><BODY><DATA><COLLECTION>" + many +
+           "</COLLECTION></DATA></BODY></ENVELOPE>",
+       true},
+      {"records that hold the vouchers",
+       "<ENVELOPE><BODY><IMPORTDATA><REQUESTDATA><TALLYMESSAGE>" + a + "</TALLYMESSAGE><TALLYMESSAGE>" + b +
+           "</TALLYMESSAGE></REQUESTDATA></IMPORTDATA></BODY></ENVELOPE>",
+       true},
+      {"a comment between records", envelope(a + "<!-- </VOUCHER> -->" + b), true},
+      {"as deep as a reply may be", deep(kMaxDepthInVoucher), true},
+      {"a voucher inside a voucher", envelope(QByteArray(a).replace("</VOUCHER>", b + "</VOUCHER>") + a), true},
+      {"two vouchers inside a voucher", envelope(QByteArray(a).replace("</VOUCHER>", b + b + "</VOUCHER>") + a),
+       false},
+      {"a record's end tag in a comment inside it",
+       envelope(voucher(kGuidA, "<!-- </VOUCHER>\r\n<VOUCHER> -->") + b), false},
+      {"text between records", envelope(a + "stray" + b), false},
+      {"character data between records", envelope(a + "<![CDATA[x]]>" + b), false},
+      {"a declaration between records", envelope(a + "<?xml version=\"1.0\"?>" + b), false},
+      {"a document type between records", envelope(a + "<!DOCTYPE x>" + b), false},
+      {"a NUL byte between records", envelope(a + QByteArray(1, '\0') + b), false},
+      {"deeper than a reply may be", deep(kMaxDepthInVoucher + 1), false},
+      {"an end tag that does not match inside a record", envelope(a + "<VOUCHER><GUID>x</GUIDS></VOUCHER>" + b),
+       false},
+      {"cut off", envelope(many).chopped(40), false},
+      {"no records", envelope(""), false},
+      {"empty", QByteArray(), false},
+      {"Tally's line error before the records",
+       "<ENVELOPE><BODY><DATA><LINEERROR>No company</LINEERROR><COLLECTION>" + many +
+           "</COLLECTION></DATA></BODY></ENVELOPE>",
+       false},
+  };
+  const auto outcome = [](const std::function<QList<Voucher>()>& read) {
+    try {
+      return summary(read());
+    } catch (const TallyReplyError& e) {
+      return QStringList{u"failed: "_s + QString::number(int(e.kind())) + u' ' + e.userMessage()};
+    }
+  };
+  const QString label = u"VoucherBatch"_s;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList whole =
+        outcome([&] { return TallyXmlParser::parseVouchers(TallyReply::read(c.bytes, label, kWhole), 1); });
+    for (const qsizetype runBytes : {qsizetype(1), qsizetype(700), TallyReply::kRunBytes})
+      for (const int readers : {1, 4})
+        EXPECT_EQ(outcome([&] { return TallyXmlParser::readVouchers(c.bytes, label, readers, 0, runBytes); }), whole)
+            << runBytes << " bytes a run, " << readers << " readers";
+    // How the reply was read: each call of `parts` says how many documents follow (1: the reply whole).
+    std::vector<qsizetype> parts;
+    bool read = false;
+    try {
+      TallyReply::readInRuns(
+          c.bytes, label, 1, [&](qsizetype n) { parts.push_back(n); }, [](const pugi::xml_document&, qsizetype) {},
+          0, 1);
+      read = true;
+    } catch (const TallyReplyError&) {
+    }
+    EXPECT_EQ(read && parts.size() == 1 && parts.front() > 1, c.inRuns);
+  }
+  // A record a run: the skeleton and each record.
+  std::vector<qsizetype> parts;
+  TallyReply::readInRuns(
+      envelope(many), label, 1, [&](qsizetype n) { parts.push_back(n); }, [](const pugi::xml_document&, qsizetype) {},
+      0, 1);
+  EXPECT_EQ(parts, std::vector<qsizetype>{41});
+}
+
 // The books' replies read record by record give exactly what they give read as one document, and hold
 // no whole document while the readers read them.
 TEST(ReplyRead, RecordByRecordReadsEveryReplyOfTheBooksAsOneDocument) {
@@ -495,6 +595,11 @@ TEST(ReplyRead, RecordByRecordReadsEveryReplyOfTheBooksAsOneDocument) {
     return out.dump();
   };
   EXPECT_EQ(voucherRows(read), voucherRows(TallyXmlParser::parseVouchers(wholeVouchers)));
+  const QByteArray batch = QByteArray::fromStdString(tally_render::voucherBatch(books, 0, n));
+  for (const int readers : {1, 4})
+    EXPECT_EQ(voucherRows(TallyXmlParser::readVouchers(batch, u"Runs"_s, readers, 0, 4096)),
+              voucherRows(TallyXmlParser::parseVouchers(wholeVouchers)))
+        << readers << " readers";
   EXPECT_EQ(TallyXmlParser::parseVoucherGuidEntries(recordVouchers),
             TallyXmlParser::parseVoucherGuidEntries(wholeVouchers));
 
