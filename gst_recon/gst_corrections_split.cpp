@@ -798,24 +798,42 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   GstTaken taken = claimed;
   // The bills by (GSTIN, date) in the texts' order. Each distinct text is ranked once, so the bills are
   // sorted by two numbers rather than by comparing their texts (a year has far fewer GSTINs and dates than
-  // bills).
-  QHash<QString, int> gstinIds, dateIds;
+  // bills). A GSTIN is found by its key's number; a date by its text's buffer first, as bills of one date
+  // share their text, so few texts are hashed.
+  std::vector<int> gstinAt;  // by gstinKeyId: its place in `gstins`, or -1
+  QHash<QString, int> dateIds;
+  std::unordered_map<const QChar*, std::vector<std::pair<qsizetype, int>>> dateAtBuffer;
   std::vector<QString> gstins, dates;
-  auto idOf = [](QHash<QString, int>& ids, std::vector<QString>& texts, const QString& t) {
-    const auto it = ids.constFind(t);
-    if (it != ids.constEnd()) return *it;
-    ids.insert(t, int(texts.size()));
-    texts.push_back(t);
-    return int(texts.size()) - 1;
-  };
   struct Keyed {
     int gstin, date, bill;
   };
   std::vector<Keyed> keyed;
+  keyed.reserve(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
-    const QString& g = rest[i]->gstinKey;
-    const QString d = rest[i]->portalDate.trimmed();
-    if (!g.isEmpty() && !d.isEmpty()) keyed.push_back({idOf(gstinIds, gstins, g), idOf(dateIds, dates, d), int(i)});
+    const GstBillFacts& b = *rest[i];
+    if (b.gstinKey.isEmpty() || b.portalDate.isEmpty()) continue;
+    auto& atBuffer = dateAtBuffer[b.portalDate.constData()];
+    int date = -1;
+    for (const auto& [size, id] : atBuffer)
+      if (size == b.portalDate.size()) date = id;
+    if (date < 0) {
+      const QString d = b.portalDate.trimmed();
+      if (d.isEmpty()) continue;
+      const auto it = dateIds.constFind(d);
+      date = it != dateIds.constEnd() ? *it : int(dates.size());
+      if (it == dateIds.constEnd()) {
+        dateIds.insert(d, date);
+        dates.push_back(d);
+      }
+      atBuffer.emplace_back(b.portalDate.size(), date);
+    }
+    if (size_t(b.gstinKeyId) >= gstinAt.size()) gstinAt.resize(size_t(b.gstinKeyId) + 1, -1);
+    int& gstin = gstinAt[size_t(b.gstinKeyId)];
+    if (gstin < 0) {
+      gstin = int(gstins.size());
+      gstins.push_back(b.gstinKey);
+    }
+    keyed.push_back({gstin, date, int(i)});
   }
   auto ranks = [](const std::vector<QString>& texts) {
     std::vector<int> order(texts.size()), rank(texts.size());
@@ -829,20 +847,28 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return std::tie(a.gstin, a.date, a.bill) < std::tie(b.gstin, b.date, b.bill);
   });
-  std::vector<std::vector<int>> sets;
+  // Each (GSTIN, date) set, then each bill of a set of two or more alone: spans of one list of members.
+  std::vector<int> members;
+  std::vector<std::pair<size_t, size_t>> sets;  // [from, to) in `members`
+  members.reserve(2 * keyed.size());
   for (size_t a = 0, b = 0; a < keyed.size(); a = b) {
-    std::vector<int> rows;
-    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) rows.push_back(keyed[b].bill);
-    sets.push_back(rows);
-    if (rows.size() >= 2)
-      for (int i : rows) sets.push_back({i});
+    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) members.push_back(keyed[b].bill);
+    const size_t from = members.size() - (b - a);
+    sets.emplace_back(from, members.size());
+    if (b - a >= 2)
+      for (size_t k = from, to = members.size(); k < to; ++k) sets.emplace_back(k, k + 1);
   }
+  // A set's tax counts only when no other set carries it: the taxes sorted tell which are alone.
   std::vector<qint64> setTax(sets.size(), 0);
-  QHash<qint64, int> taxCount, gstCount;
-  for (size_t k = 0; k < sets.size(); ++k) {
-    for (int i : sets[k]) setTax[k] += paise(rest[size_t(i)]->portalTax);
-    ++taxCount[setTax[k]];
-  }
+  for (size_t k = 0; k < sets.size(); ++k)
+    for (size_t m = sets[k].first; m < sets[k].second; ++m) setTax[k] += paise(rest[size_t(members[m])]->portalTax);
+  std::vector<qint64> sortedTax = setTax;
+  std::sort(sortedTax.begin(), sortedTax.end());
+  auto taxAlone = [&](qint64 t) {
+    const auto it = std::lower_bound(sortedTax.begin(), sortedTax.end(), t);
+    return it != sortedTax.end() && *it == t && (it + 1 == sortedTax.end() || *(it + 1) != t);
+  };
+  QHash<qint64, int> gstCount;
   QHash<qint64, std::vector<int>> byGst;  // each GST's vouchers in index order
   for (size_t c = 0; c < candidates.size(); ++c) {
     if (!taken[c]) ++gstCount[paise(candidates[c].booksGst)];
@@ -851,10 +877,10 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   std::vector<char> explained(rest.size(), 0);
   std::vector<GstManyBills> out;
   for (size_t k = 0; k < sets.size(); ++k) {
-    const auto& rows = sets[k];
-    if (std::any_of(rows.begin(), rows.end(), [&](int i) { return explained[size_t(i)] != 0; })) continue;
-    if (setTax[k] < 2000 || taxCount.value(setTax[k]) != 1 || gstCount.value(setTax[k]) != 1) continue;
-    const GstBillFacts& first = *rest[size_t(rows[0])];
+    const auto from = members.begin() + std::ptrdiff_t(sets[k].first), to = members.begin() + std::ptrdiff_t(sets[k].second);
+    if (std::any_of(from, to, [&](int i) { return explained[size_t(i)] != 0; })) continue;
+    if (setTax[k] < 2000 || !taxAlone(setTax[k]) || gstCount.value(setTax[k]) != 1) continue;
+    const GstBillFacts& first = *rest[size_t(*from)];
     const qint64 D = first.day;
     if (D == 0) continue;
     int match = -1, matches = 0;
@@ -871,8 +897,8 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
     const QString vg = v.gstin.trimmed().toUpper();
     if (!vg.isEmpty() && vg != first.gstinKey) continue;
     taken[size_t(match)] = 1;
-    for (int i : rows) explained[size_t(i)] = 1;
-    out.push_back({match, rows});
+    for (auto it = from; it != to; ++it) explained[size_t(*it)] = 1;
+    out.push_back({match, std::vector<int>(from, to)});
   }
   return out;
 }
