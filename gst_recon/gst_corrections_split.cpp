@@ -806,6 +806,7 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   std::vector<QString> gstins, dates;
   struct Keyed {
     int gstin, date, bill;
+    qint64 tax;  // paise, read here so the sets never go back to the bills for it
   };
   std::vector<Keyed> keyed;
   keyed.reserve(rest.size());
@@ -833,7 +834,7 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
       gstin = int(gstins.size());
       gstins.push_back(b.gstinKey);
     }
-    keyed.push_back({gstin, date, int(i)});
+    keyed.push_back({gstin, date, int(i), paise(b.portalTax)});
   }
   auto ranks = [](const std::vector<QString>& texts) {
     std::vector<int> order(texts.size()), rank(texts.size());
@@ -844,42 +845,55 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   };
   const std::vector<int> gstinRank = ranks(gstins), dateRank = ranks(dates);
   for (Keyed& k : keyed) k.gstin = gstinRank[size_t(k.gstin)], k.date = dateRank[size_t(k.date)];
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    return std::tie(a.gstin, a.date, a.bill) < std::tie(b.gstin, b.date, b.bill);
-  });
+  // By (GSTIN, date, bill): the bills are in bill order, so two stable counting passes, by date and then by
+  // GSTIN, order them in time linear in the bills.
+  auto countingPass = [](std::vector<Keyed>& items, size_t buckets, auto keyOf) {
+    std::vector<size_t> start(buckets + 1, 0);
+    for (const Keyed& k : items) ++start[size_t(keyOf(k)) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<Keyed> out(items.size());
+    for (const Keyed& k : items) out[start[size_t(keyOf(k))]++] = k;
+    items = std::move(out);
+  };
+  countingPass(keyed, dates.size(), [](const Keyed& k) { return k.date; });
+  countingPass(keyed, gstins.size(), [](const Keyed& k) { return k.gstin; });
   // Each (GSTIN, date) set, then each bill of a set of two or more alone: spans of one list of members.
   std::vector<int> members;
   std::vector<std::pair<size_t, size_t>> sets;  // [from, to) in `members`
-  members.reserve(2 * keyed.size());
+  std::vector<qint64> setTax;
+  members.reserve(keyed.size());
   for (size_t a = 0, b = 0; a < keyed.size(); a = b) {
-    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) members.push_back(keyed[b].bill);
-    const size_t from = members.size() - (b - a);
-    sets.emplace_back(from, members.size());
+    qint64 tax = 0;
+    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) {
+      members.push_back(keyed[b].bill);
+      tax += keyed[b].tax;
+    }
+    sets.emplace_back(a, b);
+    setTax.push_back(tax);
     if (b - a >= 2)
-      for (size_t k = from, to = members.size(); k < to; ++k) sets.emplace_back(k, k + 1);
+      for (size_t k = a; k < b; ++k) {
+        sets.emplace_back(k, k + 1);
+        setTax.push_back(keyed[k].tax);
+      }
   }
-  // A set's tax counts only when no other set carries it: the taxes sorted tell which are alone.
-  std::vector<qint64> setTax(sets.size(), 0);
-  for (size_t k = 0; k < sets.size(); ++k)
-    for (size_t m = sets[k].first; m < sets[k].second; ++m) setTax[k] += paise(rest[size_t(members[m])]->portalTax);
-  std::vector<qint64> sortedTax = setTax;
-  std::sort(sortedTax.begin(), sortedTax.end());
-  auto taxAlone = [&](qint64 t) {
-    const auto it = std::lower_bound(sortedTax.begin(), sortedTax.end(), t);
-    return it != sortedTax.end() && *it == t && (it + 1 == sortedTax.end() || *(it + 1) != t);
-  };
   QHash<qint64, int> gstCount;
   QHash<qint64, std::vector<int>> byGst;  // each GST's vouchers in index order
   for (size_t c = 0; c < candidates.size(); ++c) {
     if (!taken[c]) ++gstCount[paise(candidates[c].booksGst)];
     byGst[paise(candidates[c].booksGst)].push_back(int(c));
   }
+  // A set is read only when no other set carries its tax and one free voucher does: the sets are counted by
+  // tax only for the taxes of one free voucher, so the count stays as small as the pool.
+  auto oneVoucher = [&](qint64 tax) { return tax >= 2000 && gstCount.value(tax) == 1; };
+  QHash<qint64, int> taxCount;
+  for (qint64 t : setTax)
+    if (oneVoucher(t)) ++taxCount[t];
   std::vector<char> explained(rest.size(), 0);
   std::vector<GstManyBills> out;
   for (size_t k = 0; k < sets.size(); ++k) {
+    if (!oneVoucher(setTax[k]) || taxCount.value(setTax[k]) != 1) continue;
     const auto from = members.begin() + std::ptrdiff_t(sets[k].first), to = members.begin() + std::ptrdiff_t(sets[k].second);
     if (std::any_of(from, to, [&](int i) { return explained[size_t(i)] != 0; })) continue;
-    if (setTax[k] < 2000 || !taxAlone(setTax[k]) || gstCount.value(setTax[k]) != 1) continue;
     const GstBillFacts& first = *rest[size_t(*from)];
     const qint64 D = first.day;
     if (D == 0) continue;
