@@ -811,6 +811,13 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   std::vector<Keyed> keyed;
   keyed.reserve(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
+#if defined(__GNUC__)
+    // The list is in no order of memory: ask for a later bill's lines while this one is read.
+    if (i + 8 < rest.size()) {
+      __builtin_prefetch(&rest[i + 8]->gstinKeyId);
+      __builtin_prefetch(&rest[i + 8]->portalDate);
+    }
+#endif
     const GstBillFacts& b = *rest[i];
     if (b.gstinKey.isEmpty() || b.portalDate.isEmpty()) continue;
     auto& atBuffer = dateAtBuffer[b.portalDate.constData()];
