@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 #include <climits>
@@ -958,7 +959,13 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         }
       }
     }
-    std::sort(books.begin(), books.end());
+    // A crowded group reads its vouchers by day, so the days it walks stay in cache from one voucher to the
+    // next; its cases are put back in voucher order after.
+    if (crowded)
+      std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
+    else
+      std::sort(books.begin(), books.end());
+    std::vector<std::pair<size_t, Json>> found;  // a crowded group's cases by voucher
     std::vector<qint64> days;
     std::vector<double> dayLeast;  // each day's least tax
     bool leastHasNaN = false;
@@ -1185,10 +1192,16 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       });
       for (size_t c = 0; c < cands.size() && c < 3; ++c) {
         const QString confidence = cands.size() == 1 && cands[c].score > 69 ? QStringLiteral("Strong candidate") : QStringLiteral("Ambiguous");
-        out.push_back(crCase({book}, confidence, QStringLiteral("Multiple portal bills -> one Tally voucher"), cands[c].parts,
-                             QStringLiteral("Confirm Merge after checking voucher"), cands[c].score));
+        Json made = crCase({book}, confidence, QStringLiteral("Multiple portal bills -> one Tally voucher"), cands[c].parts,
+                           QStringLiteral("Confirm Merge after checking voucher"), cands[c].score);
+        if (crowded)
+          found.emplace_back(bi, std::move(made));
+        else
+          out.push_back(std::move(made));
       }
     }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [bi, c] : found) out.push_back(std::move(c));
   }
   return out;
 }

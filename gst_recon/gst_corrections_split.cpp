@@ -895,24 +895,50 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   GstTaken taken = claimed;
   // The bills by (GSTIN, date) in the texts' order. Each distinct text is ranked once, so the bills are
   // sorted by two numbers rather than by comparing their texts (a year has far fewer GSTINs and dates than
-  // bills).
-  QHash<QString, int> gstinIds, dateIds;
+  // bills). A GSTIN is found by its key's number; a date by its text's buffer first, as bills of one date
+  // share their text, so few texts are hashed.
+  std::vector<int> gstinAt;  // by gstinKeyId: its place in `gstins`, or -1
+  QHash<QString, int> dateIds;
+  std::unordered_map<const QChar*, std::vector<std::pair<qsizetype, int>>> dateAtBuffer;
   std::vector<QString> gstins, dates;
-  auto idOf = [](QHash<QString, int>& ids, std::vector<QString>& texts, const QString& t) {
-    const auto it = ids.constFind(t);
-    if (it != ids.constEnd()) return *it;
-    ids.insert(t, int(texts.size()));
-    texts.push_back(t);
-    return int(texts.size()) - 1;
-  };
   struct Keyed {
     int gstin, date, bill;
+    qint64 tax;  // paise, read here so the sets never go back to the bills for it
   };
   std::vector<Keyed> keyed;
+  keyed.reserve(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
-    const QString& g = rest[i]->gstinKey;
-    const QString d = rest[i]->portalDate.trimmed();
-    if (!g.isEmpty() && !d.isEmpty()) keyed.push_back({idOf(gstinIds, gstins, g), idOf(dateIds, dates, d), int(i)});
+#if defined(__GNUC__)
+    // The list is in no order of memory: ask for a later bill's lines while this one is read.
+    if (i + 8 < rest.size()) {
+      __builtin_prefetch(&rest[i + 8]->gstinKeyId);
+      __builtin_prefetch(&rest[i + 8]->portalDate);
+    }
+#endif
+    const GstBillFacts& b = *rest[i];
+    if (b.gstinKey.isEmpty() || b.portalDate.isEmpty()) continue;
+    auto& atBuffer = dateAtBuffer[b.portalDate.constData()];
+    int date = -1;
+    for (const auto& [size, id] : atBuffer)
+      if (size == b.portalDate.size()) date = id;
+    if (date < 0) {
+      const QString d = b.portalDate.trimmed();
+      if (d.isEmpty()) continue;
+      const auto it = dateIds.constFind(d);
+      date = it != dateIds.constEnd() ? *it : int(dates.size());
+      if (it == dateIds.constEnd()) {
+        dateIds.insert(d, date);
+        dates.push_back(d);
+      }
+      atBuffer.emplace_back(b.portalDate.size(), date);
+    }
+    if (size_t(b.gstinKeyId) >= gstinAt.size()) gstinAt.resize(size_t(b.gstinKeyId) + 1, -1);
+    int& gstin = gstinAt[size_t(b.gstinKeyId)];
+    if (gstin < 0) {
+      gstin = int(gstins.size());
+      gstins.push_back(b.gstinKey);
+    }
+    keyed.push_back({gstin, date, int(i), paise(b.portalTax)});
   }
   auto ranks = [](const std::vector<QString>& texts) {
     std::vector<int> order(texts.size()), rank(texts.size());
@@ -923,35 +949,56 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   };
   const std::vector<int> gstinRank = ranks(gstins), dateRank = ranks(dates);
   for (Keyed& k : keyed) k.gstin = gstinRank[size_t(k.gstin)], k.date = dateRank[size_t(k.date)];
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    return std::tie(a.gstin, a.date, a.bill) < std::tie(b.gstin, b.date, b.bill);
-  });
-  std::vector<std::vector<int>> sets;
+  // By (GSTIN, date, bill): the bills are in bill order, so two stable counting passes, by date and then by
+  // GSTIN, order them in time linear in the bills.
+  auto countingPass = [](std::vector<Keyed>& items, size_t buckets, auto keyOf) {
+    std::vector<size_t> start(buckets + 1, 0);
+    for (const Keyed& k : items) ++start[size_t(keyOf(k)) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<Keyed> out(items.size());
+    for (const Keyed& k : items) out[start[size_t(keyOf(k))]++] = k;
+    items = std::move(out);
+  };
+  countingPass(keyed, dates.size(), [](const Keyed& k) { return k.date; });
+  countingPass(keyed, gstins.size(), [](const Keyed& k) { return k.gstin; });
+  // Each (GSTIN, date) set, then each bill of a set of two or more alone: spans of one list of members.
+  std::vector<int> members;
+  std::vector<std::pair<size_t, size_t>> sets;  // [from, to) in `members`
+  std::vector<qint64> setTax;
+  members.reserve(keyed.size());
   for (size_t a = 0, b = 0; a < keyed.size(); a = b) {
-    std::vector<int> rows;
-    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) rows.push_back(keyed[b].bill);
-    sets.push_back(rows);
-    if (rows.size() >= 2)
-      for (int i : rows) sets.push_back({i});
+    qint64 tax = 0;
+    for (b = a; b < keyed.size() && keyed[b].gstin == keyed[a].gstin && keyed[b].date == keyed[a].date; ++b) {
+      members.push_back(keyed[b].bill);
+      tax += keyed[b].tax;
+    }
+    sets.emplace_back(a, b);
+    setTax.push_back(tax);
+    if (b - a >= 2)
+      for (size_t k = a; k < b; ++k) {
+        sets.emplace_back(k, k + 1);
+        setTax.push_back(keyed[k].tax);
+      }
   }
-  std::vector<qint64> setTax(sets.size(), 0);
-  QHash<qint64, int> taxCount, gstCount;
-  for (size_t k = 0; k < sets.size(); ++k) {
-    for (int i : sets[k]) setTax[k] += paise(rest[size_t(i)]->portalTax);
-    ++taxCount[setTax[k]];
-  }
+  QHash<qint64, int> gstCount;
   QHash<qint64, std::vector<int>> byGst;  // each GST's vouchers in index order
   for (size_t c = 0; c < candidates.size(); ++c) {
     if (!taken[c]) ++gstCount[paise(candidates[c].booksGst)];
     byGst[paise(candidates[c].booksGst)].push_back(int(c));
   }
+  // A set is read only when no other set carries its tax and one free voucher does: the sets are counted by
+  // tax only for the taxes of one free voucher, so the count stays as small as the pool.
+  auto oneVoucher = [&](qint64 tax) { return tax >= 2000 && gstCount.value(tax) == 1; };
+  QHash<qint64, int> taxCount;
+  for (qint64 t : setTax)
+    if (oneVoucher(t)) ++taxCount[t];
   std::vector<char> explained(rest.size(), 0);
   std::vector<GstManyBills> out;
   for (size_t k = 0; k < sets.size(); ++k) {
-    const auto& rows = sets[k];
-    if (std::any_of(rows.begin(), rows.end(), [&](int i) { return explained[size_t(i)] != 0; })) continue;
-    if (setTax[k] < 2000 || taxCount.value(setTax[k]) != 1 || gstCount.value(setTax[k]) != 1) continue;
-    const GstBillFacts& first = *rest[size_t(rows[0])];
+    if (!oneVoucher(setTax[k]) || taxCount.value(setTax[k]) != 1) continue;
+    const auto from = members.begin() + std::ptrdiff_t(sets[k].first), to = members.begin() + std::ptrdiff_t(sets[k].second);
+    if (std::any_of(from, to, [&](int i) { return explained[size_t(i)] != 0; })) continue;
+    const GstBillFacts& first = *rest[size_t(*from)];
     const qint64 D = first.day;
     if (D == 0) continue;
     int match = -1, matches = 0;
@@ -968,8 +1015,8 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
     const QString vg = v.gstin.trimmed().toUpper();
     if (!vg.isEmpty() && vg != first.gstinKey) continue;
     taken[size_t(match)] = 1;
-    for (int i : rows) explained[size_t(i)] = 1;
-    out.push_back({match, rows});
+    for (auto it = from; it != to; ++it) explained[size_t(*it)] = 1;
+    out.push_back({match, std::vector<int>(from, to)});
   }
   return out;
 }

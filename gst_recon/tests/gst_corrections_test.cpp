@@ -856,6 +856,35 @@ TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(bills, (std::vector<std::vector<int>>{{2}, {1}, {0}}));
 }
 
+// The day groups of the unique tax identity go by the trimmed date text, whatever buffer holds it: bills
+// sharing one date's text, a padded copy and a separate copy are one day; a longer text over the same
+// buffer is another. The pair's 50.00 is then the only tax of its kind, met by one voucher of that day.
+TEST(GstTaxExplainers, UniqueTaxIdentityDaysAreTheirTrimmedTexts) {
+  const auto pool = poolOf({{.gstin = "", .value = 500, .gst = 50, .supplier = ""}});
+  const auto found = [&](const GstBills& bills) {
+    std::vector<std::vector<int>> out;
+    for (const auto& f : gstTaxIdentityUniqueOver(none(pool), pool.views(), bills)) out.push_back(f.portalIndices);
+    return out;
+  };
+  const std::vector<std::vector<int>> pairOf01{{0, 1}}, nothing;
+  EXPECT_EQ(found(gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.no = "B", .date = " 2024-06-01 ", .tax = 30})}).bills),
+            pairOf01);
+  EXPECT_EQ(found(gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.no = "B", .date = "2024-06-02", .tax = 30})}).bills),
+            nothing);
+  EXPECT_EQ(found(gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.gstin = H, .no = "B", .tax = 30})}).bills), nothing);
+
+  // Over one buffer: "2024-06-01" is its first ten characters, "2024-06-01X" all of it (a date of its own).
+  static const QChar text[] = {u'2', u'0', u'2', u'4', u'-', u'0', u'6', u'-', u'0', u'1', u'X'};
+  auto table = gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.no = "B", .tax = 30}), portal({.no = "C", .tax = 5})});
+  table.facts[0].portalDate = QString::fromRawData(text, 10);
+  table.facts[1].portalDate = QStringLiteral("2024-06-01");
+  table.facts[2].portalDate = QString::fromRawData(text, 11);
+  EXPECT_EQ(found(table.bills), pairOf01);
+  table.facts[1].portalDate = table.facts[0].portalDate;  // shared
+  table.facts[2].portalDate = table.facts[0].portalDate;
+  EXPECT_TRUE(found(table.bills).empty());  // 55.00 for the day, 20, 30 and 5 alone
+}
+
 TEST(GstTaxExplainers, OneVoucherAndLargerPaymentReadTheirWholeBandAndWindow) {
   // Two bills of a day (17,700 with 2,700 GST) against one voucher: its value and GST within two rupees, its
   // date within 30 days for one voucher of many bills and within 7 for tax inside a larger payment.

@@ -1147,6 +1147,35 @@ TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
   }
 }
 
+TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierComeInVoucherOrderWhateverTheVouchersDays) {
+  // Seventy bills of one supplier crowd it; the first voucher is dated after the second. Each voucher's case is
+  // the one it gets against its own day's bills alone, and the cases keep the vouchers' order.
+  std::vector<Json> bills{portalRow("P-1", "2024-09-10", 5900, 900), portalRow("P-2", "2024-09-10", 11800, 1800),
+                          portalRow("Q-1", "2024-05-10", 4600, 700), portalRow("Q-2", "2024-05-10", 9200, 1400)};
+  for (int i = 0; i < 66; ++i)
+    bills.push_back(portalRow(QStringLiteral("F-%1").arg(i), QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), 650000 + 7 * i, 100000 + i));
+  auto voucher = [](const char* vno, const char* date, double value, double gst) {
+    Json b = Json::object();
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = vno;
+    b["bookDate"] = date;
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = "Acme Traders";
+    b["gstin"] = json::fromQString(G);
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  const std::vector<Json> vouchers{voucher("VL", "20240910", 17700, 2700), voucher("VE", "20240510", 13800, 2100)};
+  std::vector<Json> want;
+  for (const auto& [v, from] : std::vector<std::pair<size_t, size_t>>{{0, 0}, {1, 2}})
+    for (Json& c : gstManyPortalsOneBookCases({bills[from], bills[from + 1]}, {vouchers[v]})) want.push_back(std::move(c));
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_EQ(s(want[0], "voucherNumber"), "VL");
+  EXPECT_EQ(s(want[1], "voucherNumber"), "VE");
+  EXPECT_EQ(gstManyPortalsOneBookCases(bills, vouchers), want);
+}
+
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   auto voucher = [](const char* type, const char* vno, const char* date, double value, double gst, const QString& party, const QString& gstin) {
     Json b = Json::object();
