@@ -369,6 +369,43 @@ TEST_F(IngestStandinTest, IdentitiesKeepTheServersOrderAndAnOlderTableIsTurnedOv
   EXPECT_EQ(after, order);
 }
 
+// A new table is made with every kept column at once; a table made before the last of them keeps its rows
+// and gains those columns, filled from its rows, so that it stands as a new one.
+TEST_F(IngestStandinTest, AnOlderTableGainsTheKeptColumnsItLacks) {
+  store->handle("vouchers",
+                Json{{"companyGuid", "co-older"},
+                     {"rows", Json::array({Json{{"voucher_guid", "V1"}, {"date", "20240401"}, {"voucher_number", "S/17"},
+                                                {"voucher_type", "Sales"}, {"party_ledger_name", "Ravi"},
+                                                {"party_ledger_guid", "L9"}, {"is_deleted", 0}}})}},
+                "ws-1");
+  const QString columns = QStringLiteral(
+      "SELECT string_agg(attname || ':' || format_type(atttypid, atttypmod) || ':' || attgenerated::text, ',' ORDER BY attnum)"
+      " FROM pg_attribute WHERE attrelid = 'ingest_rows'::regclass AND attnum > 0 AND NOT attisdropped");
+  const QString indexes = QStringLiteral("SELECT string_agg(indexdef, E'\\n' ORDER BY indexname) FROM pg_indexes"
+                                         " WHERE tablename = 'ingest_rows'");
+  const QString kept = QStringLiteral(
+      "SELECT voucher_day || ' ' || voucher_tail || ' ' || read_deleted || ' ' || array_to_string(voucher_sale_texts, '/')"
+      " FROM ingest_rows WHERE company_guid = 'co-older'");
+  const QString fresh = value(columns), freshIndexes = value(indexes);
+  EXPECT_EQ(value(kept), QStringLiteral("20240401 17 0 V1/S/17/Ravi/L9"));
+  EXPECT_EQ(value(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = 'ingest_rows'::regclass")),
+            QStringLiteral("toast_tuple_target=4080"));
+
+  store.reset();
+  PgCluster::shared().exec(QStringLiteral(
+      "ALTER TABLE ingest_rows RESET (toast_tuple_target), DROP COLUMN voucher_sale_texts CASCADE,"
+      " DROP COLUMN read_optional CASCADE, DROP COLUMN read_cancelled CASCADE, DROP COLUMN read_deleted CASCADE"));
+  ASSERT_NE(value(columns), fresh);
+  ASSERT_NE(value(indexes), freshIndexes);
+  store = std::make_unique<cloud_standin::IngestStore>(PgCluster::shared().connection());
+  cloud->store = store.get();
+  EXPECT_EQ(value(columns), fresh);
+  EXPECT_EQ(value(indexes), freshIndexes);
+  EXPECT_EQ(value(kept), QStringLiteral("20240401 17 0 V1/S/17/Ravi/L9"));
+  EXPECT_EQ(value(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = 'ingest_rows'::regclass")),
+            QStringLiteral("toast_tuple_target=4080"));
+}
+
 // A row whose references point at rows already stored is written once, with them filled: the linking then
 // finds nothing to change. Rows sent before their parent are filled by the linking, as always.
 TEST_F(IngestStandinTest, RowsWhoseParentsAreStoredAreWrittenOnceWithTheirReferencesFilled) {
