@@ -666,51 +666,52 @@ QCoro::Task<qint64> TallyService::getVoucherCount(QString company, QString fromD
   co_return total;
 }
 
+namespace {
+
+// A voucher batch is asked for up to three times, 3 s and then 5 s apart: Tally drops a large export now and
+// then. `attempt` makes one try.
+template <class T, class Attempt>
+QCoro::Task<T> batchWithRetries(Attempt attempt) {
+  for (int tries = 1;; ++tries) {
+    try {
+      co_return co_await attempt();
+    } catch (const std::exception&) {
+      if (tries >= 3) throw;
+    }
+    co_await Clock::instance().sleep(std::chrono::seconds(2 * tries + 1));
+  }
+}
+
+}  // namespace
+
 QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fromDate, QString toDate,
                                                      QStringList guids) {
   const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
-  for (int attempt = 1;; ++attempt) {
-    try {
-      co_return co_await fetchExport(request, TallyRequestKind::VoucherBatch);
-    } catch (const std::exception&) {
-      if (attempt >= 3) throw;
-    }
-    co_await Clock::instance().sleep(std::chrono::seconds(2 * attempt + 1));
-  }
+  co_return co_await batchWithRetries<QString>(
+      [&]() { return fetchExport(request, TallyRequestKind::VoucherBatch); });
 }
 
 QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QString fromDate, QString toDate,
                                                              QStringList guids) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      // Built for each attempt rather than held: a batch's request is megabytes of text, and the reply
-      // it asks for is read while this waits.
-      QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
-      co_return co_await fetchReply(std::move(request), TallyRequestKind::VoucherBatch);
-    } catch (const std::exception&) {
-      if (attempt >= 3) throw;
-    }
-    co_await Clock::instance().sleep(std::chrono::seconds(2 * attempt + 1));
-  }
+  co_return co_await batchWithRetries<TallyReply>([&]() {
+    // Built for each attempt rather than held: a batch's request is megabytes of text, and the reply
+    // it asks for is read while this waits.
+    return fetchReply(TallyRequestText::voucherBatch(company, fromDate, toDate, guids), TallyRequestKind::VoucherBatch);
+  });
 }
 
 QCoro::Task<QList<Voucher>> TallyService::fetchVoucherBatchVouchers(QString company, QString fromDate,
                                                                     QString toDate, QStringList guids) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
-      const QString label = requestLabel(request);
-      QList<Voucher> vouchers;
-      co_await exchange(std::move(request), TallyRequestKind::VoucherBatch, [&](QByteArray bytes) {
-        const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-        vouchers = TallyXmlParser::readVouchers(std::move(bytes), label);
-      });
-      co_return vouchers;
-    } catch (const std::exception&) {
-      if (attempt >= 3) throw;
-    }
-    co_await Clock::instance().sleep(std::chrono::seconds(2 * attempt + 1));
-  }
+  co_return co_await batchWithRetries<QList<Voucher>>([&]() -> QCoro::Task<QList<Voucher>> {
+    QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+    const QString label = requestLabel(request);
+    QList<Voucher> vouchers;
+    co_await exchange(std::move(request), TallyRequestKind::VoucherBatch, [&](QByteArray bytes) {
+      const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+      vouchers = TallyXmlParser::readVouchers(std::move(bytes), label);
+    });
+    co_return vouchers;
+  });
 }
 
 QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QString fromDate, QString toDate,
