@@ -857,6 +857,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   for (size_t bi = 0; bi < bookRows.size(); ++bi)
     if (facts[bi].bg > 0) booksByGst.emplace_back(facts[bi].bg, bi);
   std::sort(booksByGst.begin(), booksByGst.end());
+  // The same vouchers by day: a crowded group reads its vouchers in this order, so it takes them from here
+  // rather than sorting its own.
+  std::vector<size_t> booksByDay;
+  booksByDay.reserve(booksByGst.size());
+  for (const auto& [bg, bi] : booksByGst) booksByDay.push_back(bi);
+  std::sort(booksByDay.begin(), booksByDay.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
   // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
@@ -869,15 +875,13 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     if (group.size() < 2) continue;
     const QString supplierKey = s(*group[0], "gstin") + QChar(0x1f) + s(*group[0], "supplier");
     const qint64 supplierId = supplierIds.insert(supplierKey, supplierIds.value(supplierKey, int(supplierIds.size()))).value();
+    // A bill's date and number text are read only for a combination that passes the money tests, which few do.
     std::vector<double> tax(group.size()), tot(group.size());
-    std::vector<QString> date(group.size()), number(group.size());
     std::vector<qint64> dayOf(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
       tax[i] = crMoneyAt(*group[i], "portalTax");
       tot[i] = crEffectivePortalTotal(*group[i]);
-      date[i] = s(*group[i], "portalDate");
-      dayOf[i] = day(date[i]);
-      number[i] = s(*group[i], "portalInvoiceNo");
+      dayOf[i] = day(s(*group[i], "portalDate"));
     }
     std::vector<std::pair<qint64, size_t>> byDay;  // readable dates only: an unreadable one never fits
     for (size_t i = 0; i < group.size(); ++i)
@@ -898,11 +902,10 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     const bool crowded = byDay.size() > 64;
     std::vector<size_t> books;
     if (crowded) {
-      for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(leastPair - 2.5, size_t(0)));
-           it != booksByGst.end(); ++it) {
-        const double bg = it->first;
+      for (size_t bi : booksByDay) {
+        const double bg = facts[bi].bg;
         if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-        books.push_back(it->second);
+        books.push_back(bi);
       }
       // A combination passes only with its GST within a rupee and a paisa of the voucher's and its total within
       // two rupees and a paisa of the voucher's, its bills within 45 days of each other. When the group has fewer
@@ -959,12 +962,9 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         }
       }
     }
-    // A crowded group reads its vouchers by day, so the days it walks stay in cache from one voucher to the
-    // next; its cases are put back in voucher order after.
-    if (crowded)
-      std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
-    else
-      std::sort(books.begin(), books.end());
+    // A crowded group reads its vouchers by day (they were taken in that order), so the days it walks stay in
+    // cache from one voucher to the next; its cases are put back in voucher order after.
+    if (!crowded) std::sort(books.begin(), books.end());
     std::vector<std::pair<size_t, Json>> found;  // a crowded group's cases by voucher
     std::vector<qint64> days;
     std::vector<double> dayLeast;  // each day's least tax
@@ -1083,7 +1083,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // money tests, so they are read then (the identity adds the same points to every combination).
       monthRead.assign(fitting.size(), -1);
       auto sameMonthOf = [&](int x) {
-        if (monthRead[size_t(x)] < 0) monthRead[size_t(x)] = crSameMonth(date[fitting[size_t(x)].i], bd) ? 1 : 0;
+        if (monthRead[size_t(x)] < 0) monthRead[size_t(x)] = crSameMonth(s(*group[fitting[size_t(x)].i], "portalDate"), bd) ? 1 : 0;
         return monthRead[size_t(x)] == 1;
       };
       struct Cand {
@@ -1121,7 +1121,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
           std::vector<Json> parts;
           for (int q = 0; q < k; ++q) {
             const int x = idx[q];
-            numbers << number[fitting[size_t(x)].i];
+            numbers << s(*group[fitting[size_t(x)].i], "portalInvoiceNo");
             parts.push_back(*group[fitting[size_t(x)].i]);
           }
           if (!refRead) refRead = crBookRef(book);

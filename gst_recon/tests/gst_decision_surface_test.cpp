@@ -1111,6 +1111,72 @@ TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   EXPECT_LT(passed, pairs - pairs / 10);
 }
 
+TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAlone) {
+  // Two crowded suppliers' bills spread through the year, vouchers in no order of day: most add up two or three
+  // bills of one supplier near them (some a little off), some are undated, some carry no GST, some fall short of
+  // every pair. Each supplier's cases must be, voucher by voucher in voucher order, those the voucher gets against
+  // that supplier's bills within 45 days of it alone (too few to crowd it).
+  std::mt19937 rng(47);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 4, 1);
+  int raised = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Json> bills;
+    std::vector<qint64> billDay;
+    for (int i = 0; i < 160; ++i) {
+      const double tax = 100.0 * (1 + pick(20)) + (pick(3) == 0 ? 0.37 : 0);
+      const QDate d = base.addDays(pick(240));
+      bills.push_back(portalRow(QStringLiteral("%1-%2").arg(i % 2 ? "H" : "G").arg(i), d.toString(Qt::ISODate), tax * 6.5, tax, i % 2 ? H : G));
+      billDay.push_back(day(d.toString(Qt::ISODate)));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 150; ++v) {
+      const int a = pick(160), kind = pick(12);
+      std::vector<int> near;
+      for (int i = a % 2; i < 160; i += 2)
+        if (i != a && std::llabs(billDay[size_t(i)] - billDay[size_t(a)]) <= 20) near.push_back(i);
+      double gst = 0, value = 0;
+      if (near.empty() || kind == 0) {
+        gst = 200.0 + pick(4000);
+        value = gst * 6.5;
+      } else if (kind == 1) {
+        gst = 150, value = 975;  // under the two smallest bills of either supplier
+      } else {
+        std::vector<int> parts{a, near[size_t(pick(int(near.size())))]};
+        if (pick(2) && near.size() > 1) parts.push_back(near[size_t(pick(int(near.size())))]);
+        for (int i : parts) gst += n(bills[size_t(i)], "portalTax"), value += n(bills[size_t(i)], "portalValue");
+        gst += std::vector<double>{0, 0, 0.04, -0.05, 0.06}[size_t(pick(5))];
+        value += std::vector<double>{0, 0, 1.0, -2.0, 2.05}[size_t(pick(4))];
+      }
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = kind == 2 ? "not a date" : json::fromQString(base.addDays(int(billDay[size_t(a)] - day(base.toString(Qt::ISODate))) + pick(7) - 3).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = value;
+      b["booksGst"] = kind == 3 ? 0.0 : gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(a % 2 ? H : G);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto all = gstManyPortalsOneBookCases(bills, vouchers);
+    std::vector<Json> want;
+    for (int supplier = 0; supplier < 2; ++supplier)  // the suppliers in the order their first bills come
+      for (const Json& v : vouchers) {
+        const qint64 d = day(s(v, "bookDate"));
+        std::vector<Json> nearBills;
+        for (size_t i = size_t(supplier); i < bills.size(); i += 2)
+          if (d != 0 && std::llabs(billDay[i] - d) <= 45) nearBills.push_back(bills[i]);
+        ASSERT_LE(nearBills.size(), 64u);
+        for (Json& c : gstManyPortalsOneBookCases(nearBills, {v})) want.push_back(std::move(c));
+      }
+    ASSERT_EQ(all.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(all[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+  }
+  EXPECT_GE(raised, 1000);
+}
+
 TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
   // A small supplier's bills: a voucher is read only when one of their pairs or triples reaches its GST, so
   // the reach must be the money test's own: a rupee at this size, no less.
@@ -1197,6 +1263,17 @@ TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   EXPECT_EQ(many[0]["score"], 15 + 5 + 10 + 0 + 58 - 6);
   EXPECT_EQ(s(many[0], "confidence"), "Strong candidate");
   EXPECT_TRUE(gstManyPortalsOneBookCases({bills[0]}, {merged}).empty());  // a single open bill never
+  // The voucher's reference naming one of the bills adds its 15; bills 10 and 11 days off in the voucher's month
+  // take the month's 6 date points, one day more and across the month's end the 15 days' 5.
+  Json named = merged;
+  named["booksInvoiceNo"] = "M-2";
+  EXPECT_EQ(gstManyPortalsOneBookCases(bills, {named}).at(0)["score"], 15 + 5 + 10 + 15 + 58 - 6);
+  const std::vector<Json> early{portalRow("M-1", "2024-06-05", 5900, 900), portalRow("M-2", "2024-06-06", 11800, 1800)};
+  EXPECT_EQ(gstManyPortalsOneBookCases(early, {voucher("Purchase", "V1", "20240616", 17700, 2700, "Acme Traders", G)}).at(0)["score"],
+            15 + 5 + 6 + 0 + 58 - 6);
+  const std::vector<Json> late{portalRow("M-1", "2024-05-30", 5900, 900), portalRow("M-2", "2024-05-31", 11800, 1800)};
+  EXPECT_EQ(gstManyPortalsOneBookCases(late, {voucher("Purchase", "V1", "20240611", 17700, 2700, "Acme Traders", G)}).at(0)["score"],
+            15 + 5 + 5 + 0 + 58 - 6);
   // A third bill 50 days away never fits; bills 46 days apart never group.
   EXPECT_TRUE(gstManyPortalsOneBookCases({portalRow("M-1", "2024-04-25", 5900, 900), portalRow("M-2", "2024-06-10", 11800, 1800)},
                                          {voucher("Purchase", "V1", "20240603", 17700, 2700, "Acme Traders", G)})
