@@ -69,17 +69,18 @@ _velmora_pch_holder(velmora_pch_plugin HEADERS <QtPlugin> <QtQml/qqmlextensionpl
 # qmlcachegen still compiles every QML file at build time (a QML error fails the build), but writes only its
 # bytecode: the C++ it would generate for each binding cost more to compile than all the rest of the screens,
 # while start-up to the first frame is no slower without it. The bytecode files are plain arrays, compiled
-# in unity batches. The module's own C++ sources (some added by target_sources after the module is made) are
-# marked at the end of the folder and compiled one by one as before (with the Qt Qml precompiled header): in one
-# batch, helpers of two files clash.
+# in unity batches of 24. The module's own C++ sources (some added by target_sources after the module is made)
+# are grouped at the end of the folder into batches of 8 of their own, as the libraries' are: compiled one by
+# one, each paid again for the headers and for the templates the others instantiate too. A file whose local
+# helpers clash with another's is kept out in its folder (SKIP_UNITY_BUILD_INCLUSION) and compiled alone.
 function(velmora_qml_batches target)
   set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
   target_precompile_headers(${target} REUSE_FROM velmora_pch_qml)
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_qml_own_sources_alone [[${target}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_qml_own_sources_batched [[${target}]])")
 endfunction()
 
-function(_velmora_qml_own_sources_alone target)
+function(_velmora_qml_own_sources_batched target)
   # The module's cache loader (in an object library of Qt's) includes little more than Qt Qml's headers.
   if(TARGET ${target}_qmlcache)
     target_precompile_headers(${target}_qmlcache REUSE_FROM velmora_pch_qml)
@@ -90,11 +91,24 @@ function(_velmora_qml_own_sources_alone target)
     endif()
   endforeach()
   get_target_property(sources ${target} SOURCES)
+  set(bytecode 0)
+  set(own 0)
   foreach(source IN LISTS sources)
-    if(NOT source MATCHES "/\\.rcc/qmlcache/")
-      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(source MATCHES "/\\.rcc/qmlcache/")
+      math(EXPR group "${bytecode} / 24")
+      math(EXPR bytecode "${bytecode} + 1")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP bytecode_${group})
+    elseif(source MATCHES "\\.(cpp|cxx|cc)$")
+      get_source_file_property(alone ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(alone)
+        continue()
+      endif()
+      math(EXPR group "${own} / 8")
+      math(EXPR own "${own} + 1")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP own_${group})
     endif()
   endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
 function(velmora_library name)
