@@ -639,16 +639,18 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     }
     bool mayHave(quint64 cell) const { return filter[(cell & mask) / 64] >> (cell % 64) & 1; }
   };
-  std::vector<std::pair<qint64, int>> askingByDay;  // (day, bill) of the bills the loop below searches for
-  for (size_t p = 0; p < bills.size(); ++p)
-    if (bills[p].value > 0 && bills[p].tax > 0 && bills[p].day != 0) askingByDay.emplace_back(bills[p].day, int(p));
-  std::sort(askingByDay.begin(), askingByDay.end());
+  std::vector<std::pair<qint64, int>> askingByDay;  // (day, bill) of the bills the loop below searches for, once a window opens
   std::unordered_map<qint64, DayCells> dayCells;
   std::vector<quint64> cellsOf;
   const auto cellsOfDay = [&](qint64 D) -> const DayCells& {
     auto [it, fresh] = dayCells.try_emplace(D);
     DayCells& out = it->second;
     if (!fresh) return out;
+    if (askingByDay.empty()) {
+      for (size_t p = 0; p < bills.size(); ++p)
+        if (bills[p].value > 0 && bills[p].tax > 0 && bills[p].day != 0) askingByDay.emplace_back(bills[p].day, int(p));
+      std::sort(askingByDay.begin(), askingByDay.end());
+    }
     cellsOf.clear();
     const auto from = std::lower_bound(askingByDay.begin(), askingByDay.end(), std::make_pair(D, INT_MIN));
     auto to = from;
