@@ -665,7 +665,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     out.mask = bits - 1;
     out.filter.assign(bits / 64, 0);
     for (quint64 h : cellsOf) out.filter[(h & out.mask) / 64] |= quint64(1) << (h % 64);
-    while (out.largest + 2.5 > out.unit * double(size_t(1) << 24)) out.unit *= 2, out.perUnit /= 2;
+    while (out.largest + 2.5 > out.unit * double(size_t(1) << 20)) out.unit *= 2, out.perUnit /= 2;  // at most 128 KB a day
     out.nearValue.assign(size_t((out.largest + 2.5) * out.perUnit) / 64 + 1, 0);
     for (auto b = from; b != to; ++b) {
       const double V = bills[size_t(b->second)].value;
