@@ -101,8 +101,8 @@ class SplitCombos {
     wanted_.assign(words, 0);
     for (const auto& b : bills)
       cells(b.value, b.tax, kSlack, [&](quint64 h) {
-        const size_t bit = wantedBit(h, block(b.day));
-        wanted_[bit / 64] |= quint64(1) << (bit % 64);
+        const auto [word, bits] = wantedBits(h, block(b.day));
+        wanted_[word] |= bits;
       });
     // The kept ones by the bands of their sums in index order, each with the days whose window holds it; a sum
     // that is not a number is never near a bill. The sums and bands are taken as a combination is met, while
@@ -182,6 +182,16 @@ class SplitCombos {
   }
 
   bool crowdedAt(int party, qint64 D) const { return allCrowded(party, D, D); }
+  // The cell of sums v and g, where both are numbers within kBandable; and the cells a bill at V and T can fit,
+  // none where an amount lies beyond the bands.
+  static std::optional<quint64> cellOf(double v, double g) {
+    if (!(std::fabs(v) < kBandable) || !(std::fabs(g) < kBandable)) return std::nullopt;
+    return cellHash(band(v), band(g));
+  }
+  template <class F>
+  static void billCells(double V, double T, F&& f) {
+    cells(V, T, 0, f);
+  }
   const Dated& free(int party) const { return free_[size_t(party)]; }
 
   // Calls f with each listed combination whose sums may be near V and T (and some others) and whose days a
@@ -231,19 +241,21 @@ class SplitCombos {
     return {v, g};
   }
   static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
-  // The bit of a cell within its block's bits; a block before the first bill's or past the last one's has none.
-  size_t wantedBit(quint64 cell, qint64 blk) const {
+  // The word of a cell within its block's bits and the two bits it sets there; a block before the first bill's or
+  // past the last one's has none. Two bits a cell keep the stray ones that list a combination rare at one read.
+  std::pair<size_t, quint64> wantedBits(quint64 cell, qint64 blk) const {
     const auto& [word, mask] = regions_[size_t(blk - firstBlock_)];
     quint64 h = (cell >> 7) ^ quint64(blk) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
-    return word * 64 + (size_t(h) & mask);
+    const size_t bit = size_t(h) & mask;
+    return {word + bit / 64, quint64(1) << (bit % 64) | quint64(1) << ((h >> 40) % 64)};
   }
   // Whether some bill of a day from lo to hi may read a combination summing to v and g.
   bool wanted(double v, double g, qint64 lo, qint64 hi) const {
     const quint64 cell = cellHash(band(v), band(g));
     for (qint64 blk = std::max(block(lo), firstBlock_); blk <= std::min(block(hi), lastBlock_); ++blk) {
-      const size_t bit = wantedBit(cell, blk);
-      if (wanted_[bit / 64] >> (bit % 64) & 1) return true;
+      const auto [word, bits] = wantedBits(cell, blk);
+      if ((wanted_[word] & bits) == bits) return true;
     }
     return false;
   }
@@ -606,6 +618,107 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     std::vector<int> members;          // index order
     std::vector<double> values;        // the members' values, side by side
     std::optional<WindowPairs> pairs;  // of the members at the first search; a taken member's are passed over
+    // The cells of the bills of its day that some pair or triple of the members at the first search reaches
+    // (takes only remove members), ascending; every bill may fit when a sum lies beyond the cells.
+    std::vector<quint64> cells;
+    bool everyBill = false;
+  };
+  // What the asking bills of a day may be fitted by, made when the day's first window opens: a window's pairs
+  // and triples are read against it once, so the day's many bills search only the windows that reach them.
+  struct DayCells {
+    std::vector<quint64> filter;  // a bit for each cell of a bill, so most sums are passed over at one read
+    quint64 mask = 0;
+    double largest = 0;  // the largest value of a bill with cells
+    // A bit for each `unit` rupees (a power of two) that a bill with cells lies within 2.1 of: a sum is read
+    // for its cell only when its own bit is set.
+    std::vector<quint64> nearValue;
+    double unit = 1, perUnit = 1;
+    bool near(double sum) const {
+      const size_t u = size_t(sum * perUnit);  // exact: perUnit is a power of two
+      return u / 64 < nearValue.size() && (nearValue[u / 64] >> (u % 64) & 1);
+    }
+    bool mayHave(quint64 cell) const { return filter[(cell & mask) / 64] >> (cell % 64) & 1; }
+  };
+  std::vector<std::pair<qint64, int>> askingByDay;  // (day, bill) of the bills the loop below searches for, once a window opens
+  std::unordered_map<qint64, DayCells> dayCells;
+  std::vector<quint64> cellsOf;
+  const auto cellsOfDay = [&](qint64 D) -> const DayCells& {
+    auto [it, fresh] = dayCells.try_emplace(D);
+    DayCells& out = it->second;
+    if (!fresh) return out;
+    if (askingByDay.empty()) {
+      for (size_t p = 0; p < bills.size(); ++p)
+        if (bills[p].value > 0 && bills[p].tax > 0 && bills[p].day != 0) askingByDay.emplace_back(bills[p].day, int(p));
+      std::sort(askingByDay.begin(), askingByDay.end());
+    }
+    cellsOf.clear();
+    const auto from = std::lower_bound(askingByDay.begin(), askingByDay.end(), std::make_pair(D, INT_MIN));
+    auto to = from;
+    for (; to != askingByDay.end() && to->first == D; ++to) {
+      const Bill& bill = bills[size_t(to->second)];
+      const size_t had = cellsOf.size();
+      SplitCombos::billCells(bill.value, bill.tax, [&](quint64 h) { cellsOf.push_back(h); });
+      if (cellsOf.size() > had) out.largest = std::max(out.largest, bill.value);
+    }
+    size_t bits = 1024;
+    while (bits < 32 * cellsOf.size()) bits *= 2;
+    out.mask = bits - 1;
+    out.filter.assign(bits / 64, 0);
+    for (quint64 h : cellsOf) out.filter[(h & out.mask) / 64] |= quint64(1) << (h % 64);
+    while (out.largest + 2.5 > out.unit * double(size_t(1) << 20)) out.unit *= 2, out.perUnit /= 2;  // at most 128 KB a day
+    out.nearValue.assign(size_t((out.largest + 2.5) * out.perUnit) / 64 + 1, 0);
+    for (auto b = from; b != to; ++b) {
+      const double V = bills[size_t(b->second)].value;
+      if (!(V <= out.largest)) continue;  // no cells
+      for (size_t u = size_t(std::max(0.0, V - 2.1) * out.perUnit); u <= size_t((V + 2.1) * out.perUnit); ++u)
+        out.nearValue[u / 64] |= quint64(1) << (u % 64);
+    }
+    return out;
+  };
+  // The cells of day D's bills that a pair or triple of w's members reaches, each summed in index order as a
+  // try sums it.
+  const auto markCells = [&](Window& w, qint64 D) {
+    const DayCells& day = cellsOfDay(D);
+    const auto& m = w.members;
+    const auto reach = [&](double sv, double sg) {
+      if (std::isnan(sv) || std::isnan(sg) || std::isinf(sv) || std::isinf(sg)) return;  // never near a bill's amounts
+      const auto cell = SplitCombos::cellOf(sv, sg);
+      if (!cell)
+        w.everyBill = true;
+      else if (day.mayHave(*cell))
+        w.cells.push_back(*cell);
+    };
+    // Read from the smallest values up, so a sum past every bill of the day ends its row (no value is below 0);
+    // each sum is still taken in index order.
+    std::vector<size_t> byValue(m.size());
+    std::iota(byValue.begin(), byValue.end(), size_t(0));
+    std::sort(byValue.begin(), byValue.end(), [&](size_t a, size_t b) { return w.values[a] < w.values[b]; });
+    const double top = day.largest + 2.5;  // a fit lies within tol (at most 2) of a bill
+    for (size_t x = 0; x < byValue.size(); ++x) {
+      const size_t a = byValue[x];
+      if (!(w.values[a] <= top)) break;
+      for (size_t y = x + 1; y < byValue.size(); ++y) {
+        const size_t b = byValue[y];
+        const double two = w.values[a] + w.values[b];
+        if (!(two <= top)) break;
+        // Two amounts add alike in either order.
+        if (day.near(two)) reach(0.0 + value[size_t(m[a])] + value[size_t(m[b])], 0.0 + gst[size_t(m[a])] + gst[size_t(m[b])]);
+        for (size_t z = y + 1; z < byValue.size(); ++z) {
+          const size_t c = byValue[z];
+          const double three = two + w.values[c];  // within a few units in the last place of the sum in index order
+          if (!(three <= top)) break;
+          if (!day.near(three)) continue;
+          std::array<size_t, 3> at{a, b, c};
+          if (at[0] > at[1]) std::swap(at[0], at[1]);
+          if (at[1] > at[2]) std::swap(at[1], at[2]);
+          if (at[0] > at[1]) std::swap(at[0], at[1]);
+          const int i = m[at[0]], j = m[at[1]], k = m[at[2]];
+          reach(0.0 + value[size_t(i)] + value[size_t(j)] + value[size_t(k)], 0.0 + gst[size_t(i)] + gst[size_t(j)] + gst[size_t(k)]);
+        }
+      }
+    }
+    std::sort(w.cells.begin(), w.cells.end());
+    w.cells.erase(std::unique(w.cells.begin(), w.cells.end()), w.cells.end());
   };
   // Every pair and triple of the window's members that fits, each once: a triple is met from its last member.
   const auto searchWindow = [&](const Window& w) {
@@ -668,7 +781,9 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       fitsFound.push_back(k == 2 ? std::vector<int>{e[0], e[1]} : std::vector<int>{e[0], e[1], e[2]});
       return fitsFound.size() < 2;
     });
-    if (const auto it = opened.find(D); it != opened.end())
+    std::vector<quint64> billCells;
+    if (const auto it = opened.find(D); it != opened.end()) {
+      SplitCombos::billCells(V, T, [&](quint64 h) { billCells.push_back(h); });
       for (size_t k = 0; k < it->second.size() && fitsFound.size() < 2; ++k) {
         const int party = it->second[k];
         auto [w, fresh] = windows.try_emplace(windowKey(D, party));
@@ -679,10 +794,19 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
             if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
           std::sort(members.begin(), members.end());
           for (int c : members) w->second.values.push_back(value[size_t(c)]);
-          if (members.size() <= 60) w->second.pairs.emplace(members, value);
+          if (members.size() <= 60) {
+            w->second.pairs.emplace(members, value);
+            markCells(w->second, D);
+          }
         }
-        if (w->second.members.size() >= 2) searchWindow(w->second);
+        const Window& win = w->second;
+        // A bill with no cells may be fitted by any window.
+        const bool reached = win.everyBill || billCells.empty() || std::any_of(billCells.begin(), billCells.end(), [&](quint64 h) {
+                               return std::binary_search(win.cells.begin(), win.cells.end(), h);
+                             });
+        if (win.members.size() >= 2 && reached) searchWindow(win);
       }
+    }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];
     std::sort(e.begin(), e.end());

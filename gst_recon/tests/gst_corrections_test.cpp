@@ -796,6 +796,68 @@ TEST(GstSplitExplainers, ThinnedWindowsFindTriplesAsThePlainSearchDoes) {
   EXPECT_GE(refused, 5);        // and refuses where two fit
 }
 
+TEST(GstSplitExplainers, ThinnedWindowsReachBillsAtTheEdgeOfBothTolerances) {
+  // As above, a June window thinned to sixty by the August bills' takes; then many June bills of one day, each a
+  // pair or triple of the early vouchers with its value and its tax moved to just inside or just past their
+  // tolerances (and small bills, whose tolerance is below two rupees; huge vouchers, whose sums lie past any
+  // band), or an amount no combination makes. A window searched only for the bills its sums can reach must
+  // still take what the plain search takes.
+  std::mt19937 rng(8128);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int taken = 0, edges = 0, refused = 0, huge = 0;
+  for (int round = 0; round < 12; ++round) {
+    std::vector<BookSpec> specs;
+    const bool small = round % 3 == 0;
+    for (int i = 0; i < 40; ++i) {
+      const double value = round % 4 == 1 && i < 4 ? 5e12 + i : small ? 3 + pick(9000) / 100.0 : 2000 + pick(200000) / 100.0;
+      specs.push_back({.date = iso(pick(6)), .value = value, .gst = small ? pick(900) / 100.0 : 500 + pick(200000) / 100.0, .supplier = "Crowd",
+                       .vno = QString::number(i)});
+    }
+    // With huge June vouchers the August ones are larger still, so their bills come first and thin the window.
+    for (int i = 0; i < 60; ++i)
+      specs.push_back({.date = iso(42 + pick(6)), .value = (round % 4 == 1 ? 1e13 : 1e6) + pick(200000) / 100.0, .gst = 500 + pick(200000) / 100.0,
+                       .supplier = "Crowd", .vno = QString::number(40 + i)});
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    std::vector<Json> bills;
+    for (int k = 0; k < 20; ++k) {
+      const double V = c[size_t(40 + 2 * k)].booksValue + c[size_t(41 + 2 * k)].booksValue;
+      const double T = std::round((c[size_t(40 + 2 * k)].booksGst + c[size_t(41 + 2 * k)].booksGst) * 100) / 100;
+      bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(72), .value = V, .tax = T, .taxable = V - T}));
+    }
+    for (int b = 0; b < 60; ++b) {
+      std::vector<int> ks{pick(40), pick(40)};
+      if (pick(3)) ks.push_back(pick(40));
+      double V = 0, T = 0;
+      for (int k : ks) V += c[size_t(k)].booksValue, T += c[size_t(k)].booksGst;
+      const auto moved = [&](double x) {
+        const int how = pick(6);
+        edges += how != 0;
+        return x + std::vector<double>{0, tol(x) - 0.004, -(tol(x) - 0.004), tol(x) + 0.004, -(tol(x) + 0.004), 0.5}[size_t(how)];
+      };
+      if (pick(8) == 0) V = 10 + pick(1000000) / 100.0;
+      V = std::round(moved(V) * 1000) / 1000, T = std::round(moved(T) * 1000) / 1000;
+      if (!(V > 0) || !(T > 0)) continue;
+      bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(22), .value = V, .tax = T, .taxable = V - T}));
+    }
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    const auto got = gstSplitPayments(none(pool), c, bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+      taken += want[k].second >= 20;
+      huge += n(bills[size_t(want[k].second)], "portalValue") > 1e12;
+    }
+    refused += refusedHere;
+  }
+  EXPECT_GE(taken, 60);  // June bills take from the thinned window
+  EXPECT_GE(huge, 3);
+  EXPECT_GE(edges, 600);
+  EXPECT_GE(refused, 3);
+}
+
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
   EXPECT_TRUE(gstCombinations(2, 3).empty());
