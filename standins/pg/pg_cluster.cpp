@@ -177,6 +177,20 @@ void saveTemplate(const std::string& tpl, const std::string& loc, const std::str
     std::filesystem::remove_all(work, ec);
 }
 
+// VELMORA_PG_STATS=<folder>: each server counts its statements (pg_stat_statements, planning included)
+// and leaves them in <folder>/<pid>.tsv when it stops, for finding where the servers' time goes.
+const char* statsFolder() {
+  const char* f = std::getenv("VELMORA_PG_STATS");
+  return f && *f ? f : nullptr;
+}
+
+std::vector<std::string> statArgs() {
+  if (!statsFolder()) return {};
+  return {"-c", "shared_preload_libraries=pg_stat_statements", "-c", "pg_stat_statements.track=all",
+          "-c", "pg_stat_statements.track_planning=on", "-c", "pg_stat_statements.max=10000",
+          "-c", "track_io_timing=on"};
+}
+
 }  // namespace
 
 PgCluster::PgCluster() {
@@ -218,7 +232,7 @@ void PgCluster::start(bool keep) {
     ensureLocale(loc, log);
     chownTree(dir_, who);
   }
-  pid_ = spawn({std::string(kPgBin) + "/postgres",
+  std::vector<std::string> argv{std::string(kPgBin) + "/postgres",
                 "-D",
                 data,
                 "-k",
@@ -249,8 +263,9 @@ void PgCluster::start(bool keep) {
                 // over it were compiled before they ran: on the large books the debtors' closings spent 1.3 s
                 // of 1.7 s compiling, and one debtor's ageing read went from about 170 to 55 ms without it.
                 "-c",
-                "jit=off"},
-               who, loc, log);
+                "jit=off"};
+  for (std::string& a : statArgs()) argv.push_back(std::move(a));
+  pid_ = spawn(argv, who, loc, log);
 
   conninfo_ = "host=" + sock + " port=5432 user=postgres dbname=postgres";
   const std::string& conninfo = conninfo_;
@@ -270,6 +285,22 @@ void PgCluster::start(bool keep) {
   if (PQstatus(conn_) != CONNECTION_OK)
     throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn_));
   exec(QStringLiteral("SET client_min_messages = warning"));
+  if (statsFolder()) exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
+}
+
+void PgCluster::saveStats() {
+  const char* folder = statsFolder();
+  if (!folder || !conn_ || PQstatus(conn_) != CONNECTION_OK) return;
+  const Result r = query(QStringLiteral(
+      "SELECT calls, round(total_exec_time::numeric, 1), round(total_plan_time::numeric, 1), rows,"
+      " regexp_replace(query, '\\s+', ' ', 'g') FROM pg_stat_statements"));
+  const char* shard = std::getenv("GTEST_SHARD_INDEX");
+  std::ofstream out(std::string(folder) + "/" + program_invocation_short_name + "-" + (shard ? shard : "") + "-" +
+                    std::to_string(getpid()) + ".tsv");
+  for (const auto& row : r.rows) {
+    for (size_t i = 0; i < row.size(); ++i) out << (i ? "\t" : "") << row[i].value_or(QString()).toStdString();
+    out << "\n";
+  }
 }
 
 void PgCluster::watch() {
@@ -322,6 +353,7 @@ void PgCluster::unwatch() {
 PgCluster::~PgCluster() {
   // The watchdog goes first: it must never signal a server pid this process has already reaped.
   unwatch();
+  saveStats();
   if (conn_) PQfinish(conn_);
   if (pid_ > 0) {
     // A kept folder gets a clean (fast) shutdown; a throw-away one an immediate one.

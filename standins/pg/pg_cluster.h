@@ -50,6 +50,7 @@ class PgCluster {
   // removes the folder. An ordinary end stops the watchdog first.
   void watch();
   void unwatch();
+  void saveStats();
   std::string dir_;
   int watchdog_ = -1, watchPipe_ = -1;
   std::string conninfo_;
