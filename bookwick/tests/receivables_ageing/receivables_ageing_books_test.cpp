@@ -306,7 +306,9 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
     if (i != branch && underDebtors(books, books.ledgers[i].parent) && books.ledgers[i].isBillwiseOn) paidTo = books.ledgers[i].name;
   ASSERT_FALSE(paidTo.empty());
   sb::Voucher pay = *model;
-  pay.guid = model->guid.substr(0, model->guid.size() - 4) + "9f9f";
+  // Taken now: the vouchers pushed below move the list, and `model` with it.
+  const std::string modelStem = model->guid.substr(0, model->guid.size() - 4);
+  pay.guid = modelStem + "9f9f";
   pay.masterId = pay.alterId = ++books.lastAlterId;
   pay.voucherNumber = "PAY-OUT-1";
   pay.date = pay.effectiveDate = last;
@@ -343,7 +345,7 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
                         sb::LedgerLine{offName, 77700, false, true, {}, {}, {}}};
   books.vouchers.push_back(cheque);
   sb::Voucher back = pay;
-  back.guid = model->guid.substr(0, model->guid.size() - 4) + "7d7d";
+  back.guid = modelStem + "7d7d";
   back.masterId = back.alterId = ++books.lastAlterId;
   back.voucherNumber = "PAY-BACK-77";
   back.partyLedgerName = offName;
