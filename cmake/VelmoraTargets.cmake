@@ -151,6 +151,10 @@ function(velmora_test name)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/test_${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
+  # A test binary is small for lld: its threads cost more CPU than they save and make it no sooner.
+  if(VELMORA_LLD AND VELMORA_HAS_LLD)
+    target_link_options(test_${name} PRIVATE LINKER:--threads=1)
+  endif()
   set(environment "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1;VELMORA_PG_TEMPLATE=${CMAKE_BINARY_DIR}/pg-template")
   set(timeout 600)
   # Checked builds run several times slower.
