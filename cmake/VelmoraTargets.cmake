@@ -33,9 +33,18 @@ endfunction()
 # files (about half of the build) take a quarter less CPU at -Og. The precompiled headers the tests reuse are
 # built the same way, or they would not match.
 set(VELMORA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the tests' own files; empty keeps the build type's")
+# GCC collects its garbage each time its heap has grown past 128 MB, many times over in a test file (Qt,
+# gmock, long bodies); from 1 GB on a test file takes 4 to 10% less CPU, for at most 0.4 GB more memory. The
+# links strip debug info unless VELMORA_LINKED_DEBUG_INFO keeps it, so the tests' own files write none.
 function(_velmora_test_code target)
   if(VELMORA_TEST_OPTIMIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
     target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE --param=ggc-min-heapsize=1048576)
+  endif()
+  if(NOT VELMORA_LINKED_DEBUG_INFO AND NOT VELMORA_SANITIZE)
+    target_compile_options(${target} PRIVATE -g0)
   endif()
 endfunction()
 
@@ -156,6 +165,10 @@ function(velmora_test name)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/test_${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
+  # A test binary is small for lld: its threads cost more CPU than they save and make it no sooner.
+  if(VELMORA_LLD AND VELMORA_HAS_LLD)
+    target_link_options(test_${name} PRIVATE LINKER:--threads=1)
+  endif()
   set(environment "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1;VELMORA_PG_TEMPLATE=${CMAKE_BINARY_DIR}/pg-template")
   set(timeout 600)
   # Checked builds run several times slower.
