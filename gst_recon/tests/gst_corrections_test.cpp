@@ -549,6 +549,16 @@ std::vector<std::pair<std::vector<int>, int>> plainSplitPayments(const std::vect
   return want;
 }
 
+// The split search's fits against the plain search's, one by one.
+template <class Fits>
+void expectSameFits(const Fits& got, const std::vector<std::pair<std::vector<int>, int>>& want, int round) {
+  ASSERT_EQ(got.size(), want.size()) << round;
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+    EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+  }
+}
+
 TEST(GstSplitExplainers, SplitPaymentsOverBillsOfOneDayAgreeWithASearchInTurn) {
   // Several bills on two days against one crowded party (more than ten, sometimes past sixty, vouchers in a
   // window, many of one amount) and a few small ones: bills read in value order, each taking its one fit, must
@@ -580,12 +590,7 @@ TEST(GstSplitExplainers, SplitPaymentsOverBillsOfOneDayAgreeWithASearchInTurn) {
     const auto want = plainSplitPayments(c, bills, &refusedHere);
     refused += refusedHere;
     taken += int(want.size());
-    const auto got = gstSplitPayments(none(pool), c, bills);
-    ASSERT_EQ(got.size(), want.size()) << round;
-    for (size_t k = 0; k < want.size(); ++k) {
-      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
-      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
   }
   EXPECT_GE(taken, 30);  // both answers are reached
   EXPECT_GE(refused, 30);
@@ -642,12 +647,7 @@ TEST(GstSplitExplainers, CrowdedPartiesSkipOnlyWindowsNoPairOrTripleReaches) {
     const auto want = plainSplitPayments(c, bills, &refusedHere);
     refused += refusedHere;
     taken += int(want.size());
-    const auto got = gstSplitPayments(none(pool), c, bills);
-    ASSERT_EQ(got.size(), want.size()) << round;
-    for (size_t k = 0; k < want.size(); ++k) {
-      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
-      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
   }
   EXPECT_GE(taken, 100);  // both answers are reached
   EXPECT_GE(refused, 20);
@@ -682,12 +682,7 @@ TEST(GstSplitExplainers, CrowdedWindowsAreSearchedOnceEarlierBillsThinThem) {
     for (int k = 0; k + 1 < nearCount; k += 2) billOf(k, k + 1, 22);
     int refusedHere = 0;
     const auto want = plainSplitPayments(c, bills, &refusedHere);
-    const auto got = gstSplitPayments(none(pool), c, bills);
-    ASSERT_EQ(got.size(), want.size()) << round;
-    for (size_t k = 0; k < want.size(); ++k) {
-      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
-      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
     const int nearHere = int(std::count_if(want.begin(), want.end(), [&](const auto& w) { return size_t(w.second) >= firstNear; }));
     nearTaken += nearHere;
     nearRefused += nearHere == 0;
@@ -726,12 +721,7 @@ TEST(GstSplitExplainers, BillsOfOneDayInAThinnedWindowNeverTakeWhatAnEarlierOneT
     }
     int refusedHere = 0;
     const auto want = plainSplitPayments(c, bills, &refusedHere);
-    const auto got = gstSplitPayments(none(pool), c, bills);
-    ASSERT_EQ(got.size(), want.size()) << round;
-    for (size_t k = 0; k < want.size(); ++k) {
-      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
-      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
     const int nearHere = int(std::count_if(want.begin(), want.end(), [&](const auto& w) { return size_t(w.second) >= firstNear; }));
     nearTaken += nearHere;
     nearLeft += int(bills.size() - firstNear) - nearHere;
@@ -783,13 +773,8 @@ TEST(GstSplitExplainers, ThinnedWindowsFindTriplesAsThePlainSearchDoes) {
     }
     int refusedHere = 0;
     const auto want = plainSplitPayments(c, bills, &refusedHere);
-    const auto got = gstSplitPayments(none(pool), c, bills);
-    ASSERT_EQ(got.size(), want.size()) << round;
-    for (size_t k = 0; k < want.size(); ++k) {
-      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
-      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
-      triplesTaken += want[k].first.size() == 3;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
+    for (const auto& w : want) triplesTaken += w.first.size() == 3;
     refused += refusedHere;
   }
   EXPECT_GE(triplesTaken, 60);  // the thinned window gives triples
@@ -842,11 +827,8 @@ TEST(GstSplitExplainers, ThinnedWindowsReachBillsAtTheEdgeOfBothTolerances) {
     }
     int refusedHere = 0;
     const auto want = plainSplitPayments(c, bills, &refusedHere);
-    const auto got = gstSplitPayments(none(pool), c, bills);
-    ASSERT_EQ(got.size(), want.size()) << round;
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
     for (size_t k = 0; k < want.size(); ++k) {
-      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
-      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
       taken += want[k].second >= 20;
       huge += n(bills[size_t(want[k].second)], "portalValue") > 1e12;
     }
