@@ -45,6 +45,7 @@ class VoucherEntryTest : public ::testing::Test {
     EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
   }
   void SetUp() override {
+    harness.stepAnimations();
     ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness.window()->resize(390, 844);
     harness.window()->show();

@@ -46,6 +46,8 @@ class WizardScreen : public WizardFixture {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
   void SetUp() override {
+    // Slides and fades run on the harness's animation clock; the screen's own holds stay on the real one.
+    harness.stepAnimations();
     ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness.window()->resize(390, 844);
     harness.window()->show();
