@@ -77,6 +77,7 @@ class AnalysisDrillViews : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
   QObject* open(const QString& reportId, QSize size = QSize(390, 844)) {
+    host.harness.stepAnimations();
     QObject* root = host.load(u"NavigatorHost { anchors.fill: parent }"_qs, size);
     Navigator::instance().replaceAll(u"analysisDrillBase"_qs);
     settle();

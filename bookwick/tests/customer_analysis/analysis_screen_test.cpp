@@ -370,6 +370,7 @@ class AnalysisViews : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
   QObject* load(QmlHarness& h, const QString& reportId, QSize size) {
+    h.stepAnimations();
     QVariantMap p{{u"companyName"_qs, u"Sahyadri Trading & Co."_qs}, {u"reportId"_qs, reportId},
                   {u"selections"_qs, QVariantMap{{u"company_guid"_qs, u"co-1"_qs}, {u"ledger_guid"_qs, u"led-1"_qs},
                                                   {u"from_date"_qs, u"20240401"_qs}, {u"to_date"_qs, u"20250331"_qs}}},

@@ -14,6 +14,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -205,6 +206,7 @@ class CustomerBillsViews : public ::testing::Test {
             {u"asOn"_qs, u"20250331"_qs}};
   }
   QObject* load(QmlHarness& h, const QString& url, const QVariantMap& props, QSize size) {
+    h.stepAnimations();
     QObject* root = h.load(QUrl(url), props, size);
     h.settleLayout();
     h.settle(80);
@@ -216,6 +218,10 @@ class CustomerBillsViews : public ::testing::Test {
     return o ? o->property("text").toString() : QString();
   }
   void shoot(QmlHarness& h, const QString& name) {
+    h.settle(120);
+    // A list that moved makes its rows after a pause Qt times on the real clock, not on animation time:
+    // that pause is over before the picture.
+    QThread::msleep(40);
     h.settle(120);
     const auto contrast = text_contrast::measure(h.window());
     EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();

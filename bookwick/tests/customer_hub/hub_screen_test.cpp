@@ -31,6 +31,7 @@ class HubScreen : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
   QObject* open(QSize size = QSize(390, 844)) {
+    host.harness.stepAnimations();
     QObject* root = host.load(u"NavigatorHost { anchors.fill: parent }"_qs, size);
     Navigator::instance().replaceAll(u"hubBase"_qs);
     settle();

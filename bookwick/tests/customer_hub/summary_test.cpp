@@ -345,6 +345,7 @@ class SummaryScreen : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
   void open(QSize size) {
+    host.harness.stepAnimations();
     host.load(u"NavigatorHost { anchors.fill: parent }"_qs, size);
     Navigator::instance().replaceAll(u"summaryBase"_qs);
     settle();
