@@ -71,6 +71,7 @@ class AgeingScreens : public ::testing::Test {
   }
 
   void host(QSize size = QSize(390, 844)) {
+    h->stepAnimations();
     ASSERT_TRUE(h->load(kPageHost, {}, size));
     Navigator::instance().replaceAll(u"dashboard"_s);
     h->settleLayout();

@@ -246,6 +246,7 @@ class DueNowScreen : public ::testing::Test {
     run(FontScaleNotifier::instance().setScale(1.0));
   }
   void host(QSize size = QSize(390, 844)) {
+    h->stepAnimations();
     ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_AGEING_TEST_DIR "/PageHost.qml")), {}, size));
     Navigator::instance().replaceAll(u"dashboard"_s);
     h->settleLayout();

@@ -170,6 +170,7 @@ class ReceivablesHomeView : public ::testing::Test {
     h.settleLayout();
   }
   void openHome(QmlHarness& h, QSize size, const QString& ready = QStringLiteral("dashboard-net")) {
+    h.stepAnimations();
     ASSERT_TRUE(h.load(kPageHost, {}, size));
     Navigator::instance().replaceAll(ScreenIds::dashboard);
     h.settleLayout();

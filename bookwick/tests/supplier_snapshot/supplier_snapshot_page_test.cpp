@@ -462,6 +462,7 @@ class SupplierViews : public ::testing::Test {
   Script script;
   QmlHarness h;
   QObject* host(QSize size) {
+    h.stepAnimations();
     return h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SUPPLIER_SNAPSHOT_TEST_DIR "/SupplierHost.qml")), {}, size);
   }
   template <typename State>

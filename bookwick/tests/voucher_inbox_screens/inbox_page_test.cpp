@@ -179,6 +179,7 @@ class InboxPageCases : public ::testing::Test {
   InboxPageCases() : scopedClock(clock) {}
   MobileVoucherInboxScreenState* load(QSize size = QSize(1280, 800)) {
     state = nullptr;
+    harness.stepAnimations();
     QObject* root = harness.load(kView, {}, size, [&](QObject* o) {
       state = qobject_cast<MobileVoucherInboxScreenState*>(o);
       if (state) {

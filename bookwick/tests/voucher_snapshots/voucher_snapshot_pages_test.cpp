@@ -54,6 +54,7 @@ class VoucherSnapshotPages : public ::testing::Test {
                                    const QString& noteType = {}, std::shared_ptr<bool> fail = nullptr) {
     if (!h.root() || size != loadedSize) {
       while (Navigator::instance().depth() > 1) Navigator::instance().pop();
+      h.stepAnimations();
       EXPECT_NE(h.load(kHost, {}, size), nullptr) << h.warnings().join('\n').toStdString();
       loadedSize = size;
     }
