@@ -446,6 +446,7 @@ TEST_F(BalanceChecksScreen, FailedPageRetries) {
   answer = reply();
   answer["groups"].erase(1);
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(h.load(kView,
                      {{QStringLiteral("reportId"), QStringLiteral("cash_bank.balances.v1")}, {QStringLiteral("companyGuid"), kCompany},
                       {QStringLiteral("asOn"), QString::fromLatin1(kAsOn)}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},

@@ -654,6 +654,7 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
           return r;
         };
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(kView,
                            {{QStringLiteral("companyGuid"), kCompany},
                             {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
@@ -702,6 +703,7 @@ TEST_F(CounterpartyScreen, PageDrawnRetriesDrillsAndOneParty) {
         run(FontScaleNotifier::instance().setScale(scale));
         rpc.answer = [&](const QString&, const Json& p) { return answering(reply, p); };
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(kView,
                            {{QStringLiteral("companyGuid"), kCompany},
                             {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},

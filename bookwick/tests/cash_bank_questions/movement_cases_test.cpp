@@ -304,6 +304,7 @@ TEST_F(MovementCasesScreen, PageDrawnRetriesAndTaps) {
           answer = movement(12);
           answer["selections"]["company_guid"] = "other";  // fails first
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(kView,
                              {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                               {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},

@@ -162,6 +162,7 @@ TEST_F(PositionCasesPage, PageRetriesAndShowsTheAnswer) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(kView,
                                {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                                 {QStringLiteral("asOn"), QStringLiteral("20250331")},

@@ -375,6 +375,7 @@ TEST_F(SummaryCasesScreen, PageDrawnRetriesAndTaps) {
         answer = summary(6);
         answer["question_id"] = "other";  // fails first
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(kView,
                            {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                             {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20240930")},

@@ -95,6 +95,7 @@ TEST(ComposedViewCases, AgeingBandsAndACustomersClosingBesideReceiptsInEveryLook
         for (const auto& [name, answer] : answers) {
           SCOPED_TRACE(name.toStdString());
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_NE(h.load(kHost, {}, size), nullptr);
           auto* state = qobject_cast<ComposedAnswerViewState*>(h.find(QStringLiteral("composedAnswerState")));
           ASSERT_NE(state, nullptr);

@@ -113,6 +113,7 @@ class Drawn {
  public:
   Drawn(const ComposedAnswer& answer, ComposedAnswerServices services = {}, QSize size = QSize(390, 844)) {
     h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     root = h->load(kHost, {}, size);
     if (!root) return;
     state = qobject_cast<ComposedAnswerViewState*>(h->find(QStringLiteral("composedAnswerState")));

@@ -27,7 +27,9 @@ class Host : public QmlSnippetHost {
  public:
   Host()
       : QmlSnippetHost({QStringLiteral("Velmora.DashboardCards")}, QStringLiteral("AppColors.background"), QSize(420, 700),
-                       Settle::Layout, Settle::Layout) {}
+                       Settle::Layout, Settle::Layout) {
+    harness.stepAnimations();
+  }
 };
 
 class DashKitViewTest : public ::testing::Test {

@@ -526,6 +526,7 @@ TEST_F(Views, OutstandingLoadingFailureAndNothingKeepTheirHeights) {
 class Section : public Views {
  protected:
   Section() {
+    harness.stepAnimations();
     stores.clock.setNow(QDateTime(QDate(2026, 5, 10), QTime(6, 0), Qt::UTC));
     testing_support::run(SecureStorage::saveHomeOutstandingSide(QString::fromLatin1(kCompany), u"receivable"_s));
     cache = std::make_unique<ApiCache>(stores.home.path() + u"/api_cache.db"_s);

@@ -24,6 +24,7 @@ namespace home_money_view_test {
 
 class Host {
  public:
+  Host() { harness.stepAnimations(); }
   // Gives the page, under `name`, age bands before it loads, as the outstanding card gives them: each an
   // amount's share and its colour.
   void giveBands(const char* name, const std::vector<std::pair<int, QColor>>& bands) {

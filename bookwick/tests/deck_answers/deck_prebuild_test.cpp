@@ -12,6 +12,8 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -38,13 +40,14 @@ struct TestHost {
   }
 };
 
-QCoro::Task<void> readQuietly(std::shared_ptr<OnbRemoteDb> db, QString method, Json args) {
+QCoro::Task<void> readQuietly(std::shared_ptr<OnbRemoteDb> db, QString method, Json args, int* ended = nullptr) {
   try {
     auto answer = db->finalAnswer(std::move(method), std::move(args));
     co_await std::move(answer);
   } catch (...) {
     // The deck shows its own failure.
   }
+  if (ended) ++*ended;
 }
 
 struct Started {
@@ -67,6 +70,34 @@ DeckPrebuildResult driven(FakeClock& clock, const QString& guid) {
   EXPECT_TRUE(out->result.has_value());
   return out->result.value_or(DeckPrebuildResult::skipped(QStringLiteral("never ended")));
 }
+
+// A clock that follows real time, so reads to the stand-in come and go as they would. Once a run's reads
+// have all ended, the clock is moved over the three quiet seconds the run waits for before it ends.
+struct RealTimeClock {
+  FakeClock clock{QDateTime::currentDateTimeUtc()};
+  ScopedClock scoped{clock};
+  QElapsedTimer real;
+  QTimer ticks;
+  RealTimeClock() {
+    clock.setAutoAdvance(false);
+    real.start();
+    QObject::connect(&ticks, &QTimer::timeout, [this] { clock.advance(std::chrono::milliseconds(real.restart())); });
+    ticks.start(20);
+  }
+  // Runs the prebuild until `ended` reaches `reads`, then past its quiet wait.
+  DeckPrebuildResult run(const QString& guid, const int& ended, int reads) {
+    auto out = std::make_shared<Started>();
+    start(guid, out);
+    QElapsedTimer waited;
+    waited.start();
+    while (ended < reads && !out->result && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(ended, reads) << "the reads ended";
+    clock.advance(DeckPrebuild::kQuiet);
+    while (!out->result && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_TRUE(out->result.has_value());
+    return out->result.value_or(DeckPrebuildResult::skipped(QStringLiteral("never ended")));
+  }
+};
 
 class DeckPrebuildTest : public ::testing::Test {
  protected:
@@ -149,12 +180,14 @@ TEST(DeckPrebuildStandin, TheMoneyDecksReadsGoOutAsPrebuild) {
     workspaces->companyHolder = [](const std::string& guid) { return guid == "g-1" ? std::string("ws-1") : std::string(); };
     cloud_standin::registerDeckAnswerRoutes(s, workspaces);
   });
+  RealTimeClock clock;
+  int ended = 0;
   const char* const methods[] = {"getFinalReceivablesAgeing", "getFinalPayablesDashboard", "getFinalBusinessQuestionExport",
                                  "getFinalBusinessQuestion", "getOnbOutflow"};
   TestHost host([&](const DeckPrebuildJob& job) {
-    for (const char* m : methods) readQuietly(job.sales->db(), QString::fromLatin1(m), Json{{"company_guid", "g-1"}});
+    for (const char* m : methods) readQuietly(job.sales->db(), QString::fromLatin1(m), Json{{"company_guid", "g-1"}}, &ended);
   });
-  const DeckPrebuildResult r = run(DeckPrebuild::run(QStringLiteral("g-1")));
+  const DeckPrebuildResult r = clock.run(QStringLiteral("g-1"), ended, 5);
   EXPECT_EQ(r.calls, 5) << r.toString().toStdString();
   QStringList prepared;
   for (const auto& req : cloud.standin.requests()) {
@@ -174,11 +207,13 @@ TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderIts
   });
   const Json receivables{{"companyGuid", "g-1"}, {"asOn", "20260331"}, {"limit", 5}};
   const Json sales{{"companyGuid", "g-1"}, {"from_date", "20250401"}, {"to_date", "20260331"}};
+  RealTimeClock clock;
+  int ended = 0;
   TestHost host([&](const DeckPrebuildJob& job) {
-    readQuietly(job.sales->db(), QStringLiteral("getFinalReceivablesDashboard"), receivables);
-    readQuietly(job.sales->db(), QStringLiteral("getFinalSalesDashboard"), sales);
+    readQuietly(job.sales->db(), QStringLiteral("getFinalReceivablesDashboard"), receivables, &ended);
+    readQuietly(job.sales->db(), QStringLiteral("getFinalSalesDashboard"), sales, &ended);
   });
-  const DeckPrebuildResult r = run(DeckPrebuild::run(QStringLiteral("g-1")));
+  const DeckPrebuildResult r = clock.run(QStringLiteral("g-1"), ended, 2);
   EXPECT_TRUE(r.ok) << r.toString().toStdString();
   EXPECT_EQ(r.calls, 2);
   EXPECT_EQ(r.failed, 1) << "the stand-in has no sales dashboard of this name: " << r.toString().toStdString();

@@ -159,13 +159,8 @@ class DeckHomeTest : public ::testing::Test {
   static OnbHomeScreenState* stateOf(QmlHarness& h) {
     return qobject_cast<OnbHomeScreenState*>(h.root()->property("screenState").value<QObject*>());
   }
-  static bool until(QmlHarness& h, const std::function<bool()>& done, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-      if (done()) return true;
-      h.settle(20);
-    }
-    return done();
-  }
+  // On the wall clock: the stand-in's replies take real time, while a stepped settle may return at once.
+  static bool until(QmlHarness& h, const std::function<bool()>& done, int ms = 5000) { return h.settleUntil(done, ms); }
   static QStringList chipTitles(QmlHarness& h) {
     QStringList out;
     for (auto* item : items(h, QStringLiteral("onb-deck-chip"))) out << item->property("title").toString();
@@ -214,6 +209,7 @@ class DeckHomeTest : public ::testing::Test {
 TEST_F(DeckHomeTest, ACompanyWithStockGetsSevenDecksStockFifthAndThePageKeepsItsPlace) {
   cloud.standin.queueFault(QStringLiteral("getFinalStockItemPresence"), {cloud_standin::Fault::Slow, 600});
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(kHome, launcher(kStocked), QSize(390, 844)), nullptr);
   OnbHomeScreenState* st = stateOf(h);
   ASSERT_TRUE(st);
@@ -244,6 +240,7 @@ TEST_F(DeckHomeTest, ACompanyWithStockGetsSevenDecksStockFifthAndThePageKeepsIts
 TEST_F(DeckHomeTest, WithoutStockSixDecksAndAFailedCheckShowsStock) {
   {
     QmlHarness h;
+    h.stepAnimations();
     ASSERT_NE(h.load(kHome, launcher(kPlain), QSize(390, 844)), nullptr);
     ASSERT_TRUE(until(h, [&] { return cloud.standin.countFor("/v1/rpc/getFinalStockItemPresence") == 1; }));
     h.settle(300);
@@ -252,12 +249,14 @@ TEST_F(DeckHomeTest, WithoutStockSixDecksAndAFailedCheckShowsStock) {
   }
   cloud.standin.queueFault(QStringLiteral("getFinalStockItemPresence"), {cloud_standin::Fault::Html502, 0});
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(kHome, launcher(kPlain), QSize(390, 844)), nullptr);
   ASSERT_TRUE(until(h, [&] { return stateOf(h)->count() == 7; }, 15000)) << "a company whose stock cannot be read";
 }
 
 TEST_F(DeckHomeTest, TheLauncherFinishesFromAnyDeckAndTheDecksTabHasNoBackSkipOrBar) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(kHome, launcher(kPlain), QSize(390, 844)), nullptr);
   OnbHomeScreenState* st = stateOf(h);
   int finished = 0, backs = 0;
@@ -277,6 +276,7 @@ TEST_F(DeckHomeTest, TheLauncherFinishesFromAnyDeckAndTheDecksTabHasNoBackSkipOr
   EXPECT_EQ(finished, 2);
 
   QmlHarness tab;
+  tab.stepAnimations();
   QVariantMap props = launcher(kPlain);
   props["hasBack"] = false;
   props["hasFinish"] = false;
@@ -315,6 +315,7 @@ class DeckReadOrderTest : public DeckHomeTest {
 
 TEST_F(DeckReadOrderTest, TheSalesReadGoesFirstThenEveryDeckIsBuiltOnceOutOfSight) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(open(h, kPlain), nullptr);
   OnbHomeScreenState* st = stateOf(h);
   const QString sales = TestDecks::keyOf(ScreenIds::onbSalesDeck, kPlain);
@@ -338,11 +339,13 @@ TEST_F(DeckReadOrderTest, TheSalesReadGoesFirstThenEveryDeckIsBuiltOnceOutOfSigh
   const int before = int(decks.order.size());
   {
     QmlHarness again;
+    again.stepAnimations();
     ASSERT_NE(open(again, kPlain), nullptr);
     again.settle(300);
     EXPECT_EQ(int(decks.order.size()), before);
   }
   QmlHarness other;
+  other.stepAnimations();
   ASSERT_NE(open(other, kStocked), nullptr);
   other.settle(200);
   EXPECT_EQ(OnbPreload::currentCompany(), kStocked);
@@ -352,6 +355,7 @@ TEST_F(DeckReadOrderTest, TheSalesReadGoesFirstThenEveryDeckIsBuiltOnceOutOfSigh
 TEST_F(DeckReadOrderTest, AFailedSalesReadStillStartsTheWarmUp) {
   decks.salesFails = true;
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(open(h, kPlain), nullptr);
   OnbHomeScreenState* st = stateOf(h);
   h.settle(100);
@@ -362,6 +366,7 @@ TEST_F(DeckReadOrderTest, AFailedSalesReadStillStartsTheWarmUp) {
 
 TEST_F(DeckReadOrderTest, TheWarmUpViewIsDoneFromTheStartAndAfterACompanyChangeSoItReadsNothing) {
   QmlHarness h;
+  h.stepAnimations();
   h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
   QVariantMap props{{"repository", QVariant::fromValue(static_cast<QObject*>(repositoryFor(kPlain)))},
                     {"companyGuid", kPlain}};
@@ -384,6 +389,7 @@ TEST_F(DeckReadOrderTest, ThePrebuildHostBuildsTheJobsFiveDecksAndDropsThem) {
   clock.setAutoAdvance(false);
   decks.salesGo->fire();
   QmlHarness h;
+  h.stepAnimations();
   h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
   ASSERT_NE(h.load(kPrebuildHost, {}, QSize(200, 200)), nullptr);
   EXPECT_EQ(DeckPrebuild::hostCount(), 1);
@@ -428,6 +434,7 @@ TEST_F(DeckHomeTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_NE(h.load(kHome, launcher(kStocked), QSize(size.w, size.h)), nullptr);
         ASSERT_TRUE(until(h, [&] { return stateOf(h)->count() == 7; }));
         stateOf(h)->go(1);
@@ -461,6 +468,7 @@ TEST_F(DeckHomeTest, WithThePlaceholderDecksAPrebuildEndsAfterItsTenSecondWaitWi
   ScopedClock scoped{clock};
   clock.setAutoAdvance(false);
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(kPrebuildHost, {}, QSize(200, 200)), nullptr);
   auto result = std::make_shared<std::optional<DeckPrebuildResult>>();
   launchAndLog(
@@ -569,6 +577,7 @@ TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThe
     return {QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid)};
   };
   QmlHarness h;
+  h.stepAnimations();
   h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
   ASSERT_NE(h.load(kPrebuildHost, {}, QSize(200, 200)), nullptr);
 

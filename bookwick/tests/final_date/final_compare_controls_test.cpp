@@ -374,6 +374,7 @@ class CompareHostPage : public PairStripOverCloud {
  protected:
   QQuickItem* load(QSize size) {
     h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     auto* root = qobject_cast<QQuickItem*>(h->load(kHostPage, {}, size));
     EXPECT_NE(root, nullptr);
     QElapsedTimer t;

@@ -249,6 +249,7 @@ class PeriodHostPage : public PeriodControls {
   QObject* load(QSize size, QVariantMap props = {}) {
     const QUrl url = QUrl::fromLocalFile(s(VELMORA_FINAL_DATE_TEST_DIR "/PeriodHostPage.qml"));
     props.insert(s("period"), finalSelectionToMap(period("20240401", "20250331", "fy", "This FY")));
+    h.stepAnimations();
     return h.load(url, props, size);
   }
   // Searched through the drawn items too: a repeater's chips are not the page's children.

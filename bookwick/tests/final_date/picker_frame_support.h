@@ -34,6 +34,7 @@ class PickerPage {
  protected:
   QQuickItem* loadPage(QSize size) {
     h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     auto* root = qobject_cast<QQuickItem*>(h->load(hostPage(), {}, size));
     host.setPage(root);
     return root;

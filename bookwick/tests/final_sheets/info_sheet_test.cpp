@@ -46,6 +46,7 @@ TEST(QuestionNumber, TwoDigitsThenAsMany) {
 
 TEST(InfoSheet, TheCloseButtonClosesOnlyTheSheetItSitsIn) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kGallery, {}, QSize(390, 844));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   QMetaObject::invokeMethod(root, "openOuter");
@@ -83,6 +84,7 @@ TEST(InfoSheet, QuestionsAreNumberedWithDividersBetweenRowsOnly) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(kGallery, {}, size);
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         QMetaObject::invokeMethod(root, "openOuter");

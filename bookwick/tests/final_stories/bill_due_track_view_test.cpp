@@ -52,6 +52,7 @@ class BillDueTrackView : public ::testing::Test {
 
 TEST_F(BillDueTrackView, ALateBillFillsTheBarToTheReportDate) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, lateJourney(), QStringLiteral("20250310")));
   QQuickItem* seg[3] = {shown(h, QStringLiteral("bill-due-track-seg-0")), shown(h, QStringLiteral("bill-due-track-seg-1")),
                         shown(h, QStringLiteral("bill-due-track-seg-2"))};
@@ -83,6 +84,7 @@ TEST_F(BillDueTrackView, BeforeTheLateDayTheBarRunsAWeekOnAndLateIsFaint) {
   j["status"] = "due_now";
   j["clock_start_date"] = "20250224";  // on the window's start: no first stretch
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, j, QStringLiteral("20250226")));
   EXPECT_FALSE(shown(h, QStringLiteral("bill-due-track-seg-0")));
   QQuickItem* window = shown(h, QStringLiteral("bill-due-track-seg-1"));
@@ -106,6 +108,7 @@ TEST_F(BillDueTrackView, AHabitSentenceAndAJourneyForAnotherDay) {
   habit["late_days"] = 12;
   {
     QmlHarness h;
+    h.stepAnimations();
     ASSERT_TRUE(load(h, habit, QStringLiteral("20250310"), QSize(390, 844), QStringLiteral("20250115")));
     EXPECT_EQ(text(h, QStringLiteral("bill-due-track-basis")),
               QStringLiteral("Usually paid in 30 days, but nothing since 15 Jan: this bill is 12 days late."));
@@ -115,12 +118,14 @@ TEST_F(BillDueTrackView, AHabitSentenceAndAJourneyForAnotherDay) {
     Json noLine = lateJourney();
     noLine["basis"] = "supplierTerms";
     QmlHarness h;
+    h.stepAnimations();
     ASSERT_TRUE(load(h, noLine, QStringLiteral("20250310")));
     EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-seg-0")));
     EXPECT_FALSE(shown(h, QStringLiteral("bill-due-track-basis")));
   }
   {
     QmlHarness h;
+    h.stepAnimations();
     ASSERT_TRUE(load(h, lateJourney(), QStringLiteral("20250311")));  // a day off
     EXPECT_FALSE(h.find(QStringLiteral("billDueTrack"))->property("canDraw").toBool());
     for (const char* key : {"bill-due-track-seg-0", "bill-due-track-dot", "bill-due-track-today"})

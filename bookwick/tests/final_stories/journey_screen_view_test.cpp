@@ -80,6 +80,7 @@ class JourneyScreenView : public ::testing::Test {
 
 TEST_F(JourneyScreenView, RecordedEstimatedAndAnotherDay) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(load(h, recordedJourney(), QStringLiteral("20250311"), QSize(390, 844)));
   EXPECT_TRUE(shown(h, QStringLiteral("due-journey-reason")));  // a day off: not shown
   EXPECT_FALSE(shown(h, QStringLiteral("due-journey-why")));
@@ -87,6 +88,7 @@ TEST_F(JourneyScreenView, RecordedEstimatedAndAnotherDay) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 
   QmlHarness r;
+  r.stepAnimations();
   ASSERT_TRUE(load(r, recordedJourney(), QStringLiteral("20250310"), QSize(390, 844)));
   for (const char* key : {"due-journey-bill", "due-journey-due", "due-journey-overdue", "due-journey-report", "due-journey-why",
                           "due-journey-voucher", "due-journey-status"})
@@ -171,6 +173,7 @@ TEST_F(JourneyScreenView, HabitPageWithABillOpen) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
                            {{QStringLiteral("request"), json::toQString(request.dump())},
                             {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
@@ -201,6 +204,7 @@ TEST_F(JourneyScreenView, HabitPageTryAgainPressed) {
                    {"history", {{"habit_days", 30}, {"invoices", Json::array({bill})}, {"sample_count", 1}}}};
   });
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
                      {{QStringLiteral("request"), json::toQString(request.dump())},
                       {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
@@ -235,6 +239,7 @@ TEST_F(JourneyScreenView, CashBankHistoryStrips) {
         CashBankBalanceHistoryState s;
         s.setRows(shared, compact);
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/HistoryHost.qml")),
                            {{QStringLiteral("historyState"), QVariant::fromValue(static_cast<QObject*>(&s))}}, QSize(width, 600)));
         h.settleLayout();
@@ -287,6 +292,7 @@ TEST_F(JourneyScreenView, PartyMonthDrillPages) {
           const Json rows = level ? vouchers : parties;
           in->loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),
                              {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const LedgerPartyMonthInputs>(in))}}, size));
           h.settleLayout();

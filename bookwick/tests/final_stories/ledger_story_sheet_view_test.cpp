@@ -195,6 +195,7 @@ TEST_F(LedgerStorySheetView, Screenshots) {
         run(FontScaleNotifier::instance().setScale(scale));
         const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
         h = std::make_unique<QmlHarness>();
+        h->stepAnimations();
         loadHost(size);
         QCoro::Task<void> opened = openLedgerStorySheet(sheetInputs());
         h->settleLayout();

@@ -84,6 +84,7 @@ class LedgerStoryView : public ::testing::Test {
 TEST_F(LedgerStoryView, EmbeddedBackOnlyInsideAGroup) {
   LedgerStoryState s;  // outlives the view
   QmlHarness h;
+  h.stepAnimations();
   s.setInputs(inputs());
   QObject* root = load(h, &s, false, QSize(390, 844));
   ASSERT_TRUE(root);
@@ -106,6 +107,7 @@ TEST_F(LedgerStoryView, EmbeddedBackOnlyInsideAGroup) {
 TEST_F(LedgerStoryView, SheetThreeDeepGoesUpThenCloses) {
   LedgerStoryState s;  // outlives the view
   QmlHarness h;
+  h.stepAnimations();
   s.setInputs(inputs());
   QObject* root = load(h, &s, true, QSize(390, 844));
   ASSERT_TRUE(root);
@@ -179,6 +181,7 @@ TEST_F(LedgerStoryView, ChartWithAPick) {
         s.setChart(LedgerStoryGroupings::fromJson(chart), true,
                    [](const Json& a) { return QStringLiteral("₹%1L").arg(a.get<double>() / 100000, 0, 'f', 1); });
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/ChartHost.qml")),
                            {{QStringLiteral("chartState"), QVariant::fromValue(static_cast<QObject*>(&s))}}, size));
         h.settleLayout();

@@ -109,6 +109,8 @@ QString JourneyFixture::startProgram(bool phone, QSize size) {
   AppInfo::setPhone(phone);
   registerScreenAreas();
   harness = std::make_unique<QmlHarness>();
+  // The pages' pushes, pops and fades on stepped animation time: the walk waits for each to end, not the wall clock.
+  harness->stepAnimations();
   QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
   if (!root) return {};
   harness->window()->resize(size);

@@ -591,6 +591,7 @@ TEST_F(CashBankPageView, ThePageShowsItsFiguresAndRetriesAfterAFailure) {
     co_return name == QStringLiteral("getFinalBankAccountTypeClue") ? clueReply(false) : snapshotFor(p);
   });
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, QSize(390, 844), false, route);
   ASSERT_TRUE(root);
   CashBankLedgerScreenState* state = stateOf(root);
@@ -696,6 +697,7 @@ TEST_F(CashBankPageView, TheFullLedgerMakesOnlyTheCardsInSight) {
     return p.contains("continuation") ? fullLedgerPage(p, 100, 100, false) : fullLedgerPage(p, 0, 100, true);
   };
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, QSize(390, 844), true);
   ASSERT_TRUE(root);
   CashBankLedgerScreenState* state = stateOf(root);
@@ -727,6 +729,7 @@ TEST_F(CashBankPageView, FullLedgerFiguresExplainHowTheyAreWorkedOut) {
     return r;
   };
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, QSize(390, 844), true);
   ASSERT_TRUE(root);
   CashBankLedgerScreenState* state = stateOf(root);
@@ -782,6 +785,7 @@ TEST_F(CashBankPageView, AboutTheseFiguresIsFoldedUntilTapped) {
     return r;
   };
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, QSize(390, 4000));
   ASSERT_TRUE(root);
   CashBankLedgerScreenState* state = stateOf(root);

@@ -351,6 +351,7 @@ TEST(IncomeSnapshotView, RetryReadsAgainAndTheEntriesRetryStartsOver) {
     failing = true;
     reads = 0;
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(*ScreenRegistry::viewFor(id), props, QSize(390, 844), ScreenRegistry::setupFor(id));
     ASSERT_TRUE(root);
     const bool page = id == ScreenIds::incomeSnapshotPage;

@@ -311,6 +311,7 @@ TEST_F(LoanPageView, AmountsBesideUpTo13AndUnderAbove) {
   for (const double scale : {1.3, 1.4}) {
     run(FontScaleNotifier::instance().setScale(scale));
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, QSize(390, 844));
     ASSERT_TRUE(root);
     h.settleUntil([&] { return stateOf(root)->available(); });
@@ -325,6 +326,7 @@ TEST_F(LoanPageView, AmountsBesideUpTo13AndUnderAbove) {
 TEST_F(LoanPageView, FailedReadOffersTryAgainAndTheBarGoesBack) {
   change = [](Json& r) { r["data_fingerprint"] = ""; };
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, QSize(390, 844));
   ASSERT_TRUE(root);
   h.settleUntil([&] { return stateOf(root)->failed(); });

@@ -664,6 +664,7 @@ Column {
 )");
   file.close();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(file.fileName()), {}, QSize(390, 400));
   ASSERT_TRUE(root);
   h.settleLayout();
@@ -693,6 +694,7 @@ TEST(RevenueSnapshotView, RetryReadsAgainOnBothPages) {
     SCOPED_TRACE(id.toStdString());
     failing = true;
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(*ScreenRegistry::viewFor(id), props, QSize(390, 844), ScreenRegistry::setupFor(id));
     ASSERT_TRUE(root);
     const QString retryName = id == ScreenIds::salesGroupLedger ? u"groupLedgerRetry"_s : u"sales-retry"_s;

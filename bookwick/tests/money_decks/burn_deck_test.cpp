@@ -223,6 +223,7 @@ TEST_F(BurnDeck, Drawn) {
     testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
     OnbPreload::reset();
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
                            {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
                            look.size);
@@ -252,6 +253,7 @@ TEST_F(BurnDeck, Drawn) {
   books.failWindows = true;
   OnbPreload::reset();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
                          {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
                          QSize(390, 844));
@@ -391,6 +393,7 @@ TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
       testing_support::run(FontScaleNotifier::instance().setScale(1.3));
       OnbPreload::reset();
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
                              {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
       ASSERT_NE(root, nullptr);
@@ -429,6 +432,7 @@ TEST_F(BurnDeck, DayLabelsHoldTheirScaleAtLargeText) {
     testing_support::run(FontScaleNotifier::instance().setScale(2.0));
     OnbPreload::reset();
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbBurnSwipe.qml"_s),
                            {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, size);
     ASSERT_NE(root, nullptr);
@@ -514,6 +518,7 @@ Control {
   page.close();
   OnbSalesRepository repository(books.db());
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(page.fileName()),
                          {{u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}}, QSize(390, 844));
   ASSERT_NE(root, nullptr);

@@ -293,6 +293,7 @@ TEST_F(OutflowDeck, AForecastOfNoLinesSplitsNothing) {
 
 TEST_F(OutflowDeck, TheAskAmountDialogDrawnKeepsABadFigureAndRecordsAGoodOne) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, QSize(390, 844));
   ASSERT_NE(root, nullptr);
   auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
@@ -338,6 +339,7 @@ TEST_F(OutflowDeck, Drawn) {
     testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
     OnbPreload::reset();
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, look.size);
     ASSERT_NE(root, nullptr);
     auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));
@@ -396,6 +398,7 @@ TEST_F(OutflowDeck, EmptyAndFailedDrawn) {
       reply = c.reply;
       const QSize size = big ? QSize(1280, 800) : QSize(390, 844);
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbRunwaySwipe.qml"_s), {{u"companyGuid"_s, u"C1"_s}}, size);
       ASSERT_NE(root, nullptr);
       auto* st = qvariant_cast<OnbRunwaySwipeState*>(root->property("deckState"));

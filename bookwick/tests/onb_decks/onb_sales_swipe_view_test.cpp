@@ -114,6 +114,7 @@ class SalesDeckView : public ::testing::Test {
 TEST_F(SalesDeckView, FailureTryAgainThenCardsWithRevealLinks) {
   script.fail = true;
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = open(h, 1);
   ASSERT_NE(root, nullptr);
   ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-failed"); }));
@@ -137,6 +138,7 @@ TEST_F(SalesDeckView, TheHostsSummaryExtrasStandBetweenTheTotalAndTheContributio
     SCOPED_TRACE(content);
     OnbPreload::reset();
     QmlHarness h;
+    h.stepAnimations();
     QQmlComponent extras(&h.engine());
     extras.setData("import QtQuick\nItem { objectName: \"host-extras\"; property var snapshot; property QtObject contribution;"
                    " property var ctx; height: 40 }",
@@ -178,6 +180,7 @@ TEST_F(SalesDeckView, TheHostsSummaryExtrasStandBetweenTheTotalAndTheContributio
 TEST_F(SalesDeckView, EmptyBooksSayWhereTheyEnd) {
   script.bills = 0;
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(open(h), nullptr);
   ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-empty"); }));
   EXPECT_TRUE(text(h, "sales-empty-message").startsWith(u"No sales recorded between "_s));
@@ -188,6 +191,7 @@ TEST_F(SalesDeckView, EmptyBooksSayWhereTheyEnd) {
 TEST_F(SalesDeckView, TheExploreCardStandsUnderTheFailureAndHandsItsSectionWithThePeriod) {
   script.fail = true;
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = open(h, 2, true);
   ASSERT_NE(root, nullptr);
   ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-failed"); }));
@@ -212,6 +216,7 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
           testing_support::run(FontScaleNotifier::instance().setScale(scale));
           OnbPreload::reset();
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = open(h, content, content == 0, size);
           ASSERT_NE(root, nullptr);
           const char* card = content == 2 ? "sales-total-card" : "sales-parties-card";
@@ -242,6 +247,7 @@ TEST_F(SalesDeckView, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
 TEST_F(SalesDeckView, ThePillAndTheCompareButtonOpenTheirPickers) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = open(h, 0, false, size);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(h.settleUntil([&] { return shown(h, "sales-parties-card"); }));

@@ -286,6 +286,7 @@ TEST_F(ChaseDeckView, DrawnWithItsBoxesStackedWhenNarrowAndTheInfoSheet) {
     testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
     OnbPreload::reset();
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml"_s),
                            {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
                            look.size);

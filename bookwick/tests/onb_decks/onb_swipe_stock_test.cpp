@@ -376,6 +376,7 @@ TEST_F(StockDeckView, DrawnWithNotesGodownsAndTheInformationSheet) {
     AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbStockSwipe.qml"_s),
                            {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
                            look.size);

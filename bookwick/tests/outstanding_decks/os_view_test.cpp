@@ -165,6 +165,7 @@ TEST_F(OsViewsDrawn, ABandPickedReadsOutThenClearsAndTheViewsAreDrawn) {
   OnbOsParties parties;
   parties.show(snapshot, OnbOsSide::receivable, true);
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(QUrl::fromLocalFile(file.fileName()), {{u"parties"_s, QVariant::fromValue(static_cast<QObject*>(&parties))}},
                    QSize(390, 844)),
             nullptr);

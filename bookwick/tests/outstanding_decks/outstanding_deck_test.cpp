@@ -383,6 +383,7 @@ TEST_F(OutstandingDeckView, DrawnQuickFullPickedPagedAndFailed) {
     testing_support::run(FontScaleNotifier::instance().setScale(look.scale));
     OnbPreload::reset();
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml"_s),
                            {{u"companyGuid"_s, u"C1"_s},
                             {u"side"_s, QString::fromLatin1(look.side)},
@@ -427,6 +428,7 @@ TEST_F(OutstandingDeckView, DrawnQuickFullPickedPagedAndFailed) {
     cloud.total = empty ? 0 : 10000;
     cloud.parties = empty ? 0 : 7;
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbOutstandingSwipe.qml"_s),
                            {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
                            QSize(390, 844));

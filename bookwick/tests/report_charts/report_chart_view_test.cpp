@@ -64,7 +64,9 @@ class Host : public QmlSnippetHost {
  public:
   Host()
       : QmlSnippetHost({QStringLiteral("Velmora.Charts"), QStringLiteral("Velmora.DashboardCards")}, QStringLiteral("AppColors.background"), QSize(420, 700),
-                       Settle::Layout, Settle::Brief) {}
+                       Settle::Layout, Settle::Brief) {
+    harness.stepAnimations();
+  }
   QObject* load(const QString& body, std::optional<QSize> size = std::nullopt) {
     QQmlEngine& engine = harness.engine();
     for (const auto& [name, kind, literal] : namedRows())

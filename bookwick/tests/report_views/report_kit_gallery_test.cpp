@@ -30,6 +30,7 @@ TEST(ReportKitGallery, LightAndDarkAtTwoWidthsAndTwoTextScales) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(url, {}, QSize(width, width < 1000 ? 1260 : 880));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* content = h.window()->contentItem();

@@ -294,7 +294,8 @@ TEST_F(ReportViewsTest, PillToggleReportsATapOnTheSelectedOptionToo) {
 TEST_F(ReportViewsTest, CrossfadeShowsTheFirstChildAtOnceAndFadesLaterChangesUnlessMotionIsOff) {
   for (const bool motionOff : {false, true}) {
     OnbMotion::setAnimationsOff(motionOff);
-    ViewHost v;
+    // It watches the fade end and the outgoing page go: on the real clock, as it was written.
+    ViewHost v{false};
     ASSERT_NE(v.load("property string key: 'apr'\n"
                      "OnbDataCrossfade { objectName: 'fade'; width: 300; height: 100; dataKey: host.key;"
                      " delegate: Component { VText { objectName: 'page'; text: host.key } } }"),

@@ -4,7 +4,10 @@
 
 class ViewHost : public QmlSnippetHost {
  public:
-  ViewHost()
+  // On stepped animation time, unless the test watches an animation run on the real clock.
+  explicit ViewHost(bool stepped = true)
       : QmlSnippetHost({QStringLiteral("Velmora.Report")}, QStringLiteral("OnbPalette.page"), QSize(700, 600),
-                       Settle::Brief, Settle::Brief) {}
+                       Settle::Brief, Settle::Brief) {
+    if (stepped) harness.stepAnimations();
+  }
 };

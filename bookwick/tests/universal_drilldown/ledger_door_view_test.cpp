@@ -115,6 +115,7 @@ class LedgerDoorView : public ::testing::Test {
  protected:
   // The dialog as a view of the window's size, its state given the scripted books.
   UniversalLedgerDrilldownState* open(const QString& ledger, QSize size = QSize(1280, 800)) {
+    h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/Drilldown/UniversalLedgerDrilldown.qml"_s), {}, size);
     if (!root) return nullptr;
     state = root->property("viewState").value<UniversalLedgerDrilldownState*>();
@@ -172,6 +173,7 @@ TEST_F(LedgerDoorView, ThePanelAndTheSheetTakeTheirSizes) {
                {{400, 800}, "ldg:sheet", {0, 48, 400, 752}}};
   for (const auto& c : cases) {
     QmlHarness local;
+    local.stepAnimations();
     QObject* r = local.load(QUrl(u"qrc:/Velmora/Drilldown/UniversalLedgerDrilldown.qml"_s), {}, c.screen);
     ASSERT_NE(r, nullptr);
     auto* st = r->property("viewState").value<UniversalLedgerDrilldownState*>();
@@ -394,6 +396,7 @@ TEST(LedgerDoorScreens, Screenshots) {
           Books books;
           books.hold = std::make_shared<Gate>();
           QmlHarness h;
+          h.stepAnimations();
           auto* st = opened(h, books, u"Blue Hill & Co (Delhi)"_s);
           ASSERT_TRUE(st);
           shot(h, u"loading"_s);
@@ -403,6 +406,7 @@ TEST(LedgerDoorScreens, Screenshots) {
         {
           Books books;
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(opened(h, books, u"Broken"_s));
           shot(h, u"error"_s);
         }
@@ -410,6 +414,7 @@ TEST(LedgerDoorScreens, Screenshots) {
           Books books;
           books.lines = 40;
           QmlHarness h;
+          h.stepAnimations();
           auto* st = opened(h, books, u"Blue Hill & Co (Delhi)"_s);
           ASSERT_TRUE(st);
           shot(h, u"statement"_s);
@@ -447,6 +452,7 @@ TEST(LedgerDoorScreens, Screenshots) {
         {
           Books books;
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(opened(h, books, u"Empty"_s));
           shot(h, u"empty"_s);
         }
@@ -458,6 +464,7 @@ class LedgerPicker : public ::testing::Test {
  protected:
   void SetUp() override {
     clock.setAutoAdvance(false);
+    h.stepAnimations();
     QObject* r = h.load(QUrl(u"qrc:/Velmora/Drilldown/LedgerEntityPicker.qml"_s), {}, QSize(1280, 800));
     ASSERT_NE(r, nullptr);
     answers = std::make_unique<QSignalSpy>(r, SIGNAL(answered(QVariant)));

@@ -136,6 +136,7 @@ class LedgerSheetHost : public SalesBillCloud {
   std::shared_ptr<const UniversalLedgerStatement> shown;
   LedgerSheetMobileState state;
   QmlHarness h;
+  h.stepAnimations();
 };
 
 TEST_F(LedgerSheetHost, SegmentsRowsAndFootRecordTheirActions) {

@@ -110,6 +110,7 @@ QObject* loadPage(QmlHarness& h, const QVariantMap& p, QSize size) {
 TEST(LedgerVoucherPresentationView, DividersBetweenEntriesOnlyAndTintOnTheSelected) {
   for (const int n : {1, 3}) {
     QmlHarness h;
+    h.stepAnimations();
     ASSERT_NE(loadPage(h, presentation(n), QSize(390, 844)), nullptr);
     EXPECT_EQ(visibleNamed(h, u"presentationDivider"_s).size(), n - 1) << n;
     const QList<QQuickItem*> rows = visibleNamed(h, u"presentationEntry"_s);

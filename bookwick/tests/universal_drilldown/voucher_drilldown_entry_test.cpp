@@ -52,6 +52,7 @@ class VoucherEntry : public ::testing::Test {
                               ScreenIds::contraVoucherSnapshot, ScreenIds::noteVoucherSnapshot, ScreenIds::appShell})
       ScreenRegistry::registerPlaceholder(id, id);
     registerDrilldownScreens();
+    h.stepAnimations();
     ASSERT_NE(h.load(kHost, {}, QSize(390, 844)), nullptr);
     Navigator::instance().replaceAll(ScreenIds::appShell);
     h.settle(30);

@@ -36,6 +36,7 @@ struct View {
   VoucherSectionsState state;
   QObject* root = nullptr;
   View(const VoucherDetail& detail, QSize size) {
+    harness.stepAnimations();
     state.setDetail(detail);
     root = harness.load(page(), {{QStringLiteral("sections"), QVariant::fromValue<QObject*>(&state)}}, size);
     harness.settleLayout();

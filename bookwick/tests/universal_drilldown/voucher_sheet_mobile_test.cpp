@@ -196,6 +196,7 @@ class VoucherSheetView : public ::testing::Test {
   }
   S state;
   QmlHarness h;
+  h.stepAnimations();
 };
 
 TEST_F(VoucherSheetView, GoodsCardLoadsTenAndShowsLess) {

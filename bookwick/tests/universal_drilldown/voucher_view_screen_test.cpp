@@ -160,12 +160,14 @@ TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
   };
   for (const Case& c : {Case{{719, 1000}, false}, Case{{720, 499}, false}, Case{{720, 500}, true}}) {
     QmlHarness h;
+    h.stepAnimations();
     Opened o = open(h, gstSalesInvoice(), c.size);
     ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
     EXPECT_EQ(shown(h, "voucher-card"), c.card) << c.size.width() << "x" << c.size.height();
     EXPECT_EQ(shown(h, "voucher-sheet-host"), !c.card) << c.size.width() << "x" << c.size.height();
   }
   QmlHarness h;
+  h.stepAnimations();
   open(h, gstSalesInvoice(), {390, 844});
   ASSERT_TRUE(shown(h, "voucher-sheet-host"));
   h.window()->resize(1280, 800);
@@ -181,6 +183,7 @@ TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
 // card nor sheet until its size is known, then only the one that fits.
 TEST(VoucherViewScreen, NoBodyBeforeTheViewHasItsSize) {
   QmlHarness h;
+  h.stepAnimations();
   QQmlComponent component(&h.engine(), kView);
   std::unique_ptr<QObject> made(component.beginCreate(h.engine().rootContext()));
   ASSERT_TRUE(made) << component.errorString().toStdString();
@@ -212,6 +215,7 @@ TEST(VoucherViewScreen, NoBodyBeforeTheViewHasItsSize) {
 // then the card once, already showing that voucher's lines.
 TEST(VoucherViewScreen, NoBodyBeforeTheVoucherThenOneCard) {
   QmlHarness h;
+  h.stepAnimations();
   QQuickWindow window;
   window.resize(1280, 800);
   window.show();
@@ -257,6 +261,7 @@ TEST(VoucherViewScreen, TheFirstFrameHoldsWhatItShowsAndTheRestFollows) {
   for (const Case& c : {Case{"fits", unbalancedJournal(), true}, Case{"scrolls", tall, false}}) {
     SCOPED_TRACE(c.what);
     QmlHarness h;
+    h.stepAnimations();
     QQuickWindow window;
     window.resize(1280, 800);
     window.show();
@@ -297,6 +302,7 @@ TEST(VoucherViewScreen, TheFirstFrameHoldsWhatItShowsAndTheRestFollows) {
 
 TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   QmlHarness h;
+  h.stepAnimations();
   Opened o = open(h, cancelledReceipt(), {1280, 800});
   ASSERT_TRUE(o.state);
   EXPECT_EQ(o.state->routeName(), u("Receipt, RC-19, Cancelled, Kapoor Electricals, Amount 0.00 rupees"));
@@ -310,6 +316,7 @@ TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   EXPECT_FALSE(o.state->isShown());
 
   QmlHarness h2;
+  h2.stepAnimations();
   Opened o2 = open(h2, cancelledReceipt(), {1280, 800});
   QSignalSpy answered2(o2.root, SIGNAL(answered()));
   QTest::mouseClick(h2.window(), Qt::LeftButton, {}, QPoint(8, 8));  // outside the card
@@ -318,6 +325,7 @@ TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
 
   // Below a short card: the card's list reaches no further than the card for a tap.
   QmlHarness h3;
+  h3.stepAnimations();
   VoucherDetail small;
   small.kind = VoucherKind::journal;
   small.voucherNumber = u("JV-1");
@@ -363,6 +371,7 @@ TEST(VoucherViewScreen, PagingKeysMoveTheBodyAndTheFadeFollows) {
   EXPECT_NEAR(offsetOf(body), 0.85 * viewport, 1e-6);
 
   QmlHarness fits;
+  fits.stepAnimations();
   open(fits, unbalancedJournal(), {1280, 800});
   EXPECT_FALSE(shown(fits, "voucher-scroll-fade"));
 }
@@ -381,6 +390,7 @@ TEST(VoucherViewScreen, LongVouchersMakeOnlyTheRowsInSight) {
     d.ledgerLines << line(i % 2 ? "Cr" : "Dr", "Sales GST 18%", "125.00");
   }
   QmlHarness h;
+  h.stepAnimations();
   Opened o = open(h, d, {1280, 800});
   ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
   auto rowsMade = [&](const char* prefix) {
@@ -413,6 +423,7 @@ TEST(VoucherViewScreen, LongVouchersMakeOnlyTheRowsInSight) {
 
 TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
   QmlHarness h;
+  h.stepAnimations();
   Opened o = open(h, gstSalesInvoice(), {1280, 800});
   ASSERT_TRUE(o.state);
   EXPECT_TRUE(shown(h, "voucher-summary-strip"));
@@ -428,6 +439,7 @@ TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
 // reach the ledger door with this company and financial year, and the paging keys move the sheet's list.
 TEST(VoucherViewScreen, ThePhoneHostHoldsTheVoucherSheet) {
   QmlHarness h;
+  h.stepAnimations();
   std::vector<UniversalLedgerRequest> ledgers;
   struct NoDocuments : VoucherDocuments {
     QCoro::Task<std::optional<VlPdfDoc>> voucherPdf(QString, QString, VoucherDetail) override { co_return std::nullopt; }
@@ -505,6 +517,7 @@ TEST(VoucherViewScreen, Screenshots) {
         for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
           LookScope look(dark, scale);
           QmlHarness h;
+          h.stepAnimations();
           Opened o = open(h, v.detail, size);
           ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
           h.settle(100);
@@ -540,6 +553,7 @@ TEST(VoucherViewScreen, SaveNoticesScreenshots) {
             return std::optional<QString>(fails ? u("/no/such/folder/Receipt_R-9.pdf") : savedPath);
           };
           QmlHarness h;
+          h.stepAnimations();
           VoucherViewServices services;
           services.documents = &documents;
           QObject* root = h.load(kView, {}, size, [&](QObject* st) {
@@ -605,6 +619,7 @@ TEST(VoucherViewScreen, TheProgramsSaveDialog) {
   // The view loads and opens its dialog without a warning (the system's dialog, or Qt's own where the system
   // has none, which needs its folder list module installed).
   QmlHarness h;
+  h.stepAnimations();
   QObject* view = h.load(HostSaveFileDialog::kView,
                          {{u("title"), u("Save report.pdf")}, {u("fileName"), u("report.pdf")}, {u("extension"), u("pdf")},
                           {u("anyType"), false}},
