@@ -303,6 +303,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
   registerSalesScreens();
   Script script;
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) -> QQuickItem* {
@@ -408,6 +409,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
 TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
   registerSalesScreens();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) -> QQuickItem* {
@@ -515,6 +517,7 @@ TEST(SalesDashboardReads, TheTappedBarFliesIntoTheMonthAndBack) {
   registerSalesScreens();
   Script script;
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) -> QQuickItem* {
