@@ -350,7 +350,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
           QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(info->width() / 2, info->height() / 2)).toPoint());
           ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-information-title")) != nullptr; }));
           h.settleLayout();
-          QTest::qWait(300);
+          h.settle(300);  // the sheet opened, in animation time
           EXPECT_EQ(find(QStringLiteral("sales-summary-information-title"))->property("text").toString(), QStringLiteral("Sales Summary"));
           h.savePng(QStringLiteral("sales-information-") + tag);
           QTest::keyClick(h.window(), Qt::Key_Escape);
