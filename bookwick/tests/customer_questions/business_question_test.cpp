@@ -266,6 +266,7 @@ TEST(BusinessQuestionPages, DrawnInEveryLook) {
           const QString name = QStringLiteral("%1_%2x%3_%4_%5").arg(QLatin1String(page.shot)).arg(size.width()).arg(size.height())
                                    .arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/BusinessQuestionBankScreen.qml")),
                                  {{"reportId", page.report}, {"wording", "How did sales and payments move?"}, {"companyGuid", kCo},
                                   {"companyName", "Sahyadri Trading"}, {"fromYmd", "20240401"}, {"toYmd", "20240630"},
@@ -309,6 +310,7 @@ TEST(BusinessQuestionPages, LongWarningBuildsOnlyCardsInSight) {
   script.answer = [](const Json& p) { return warningReply(p, 46, 0); };
   const CallRoutePtr route = script.route();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/BusinessQuestionBankScreen.qml")),
                          {{"reportId", "customer.sales_payment_warning"}, {"wording", "How did sales and payments move?"},
                           {"companyGuid", kCo}, {"fromYmd", "20240401"}, {"toYmd", "20240630"}, {"call", QVariant::fromValue(route)}},

@@ -356,6 +356,7 @@ TEST(CustomerSalesDirectoryPage, DrawnInEveryLook) {
         const QString name = QStringLiteral("customer_sales_%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                  .arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerSalesQuestionScreen.qml")),
                                {{"reportId", "I3"}, {"wording", "Which customers bought the most?"}, {"companyGuid", kCo},
                                 {"companyName", "Sahyadri Trading"}, {"fromYmd", "20240401"}, {"toYmd", "20240630"},
@@ -388,6 +389,7 @@ TEST(CustomerSalesDirectoryPage, SearchFieldKeepsFocusThroughItsReload) {
   script.answer = [](const Json& p) { return pageOf(p, 8); };
   const CallRoutePtr route = script.route();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerSalesQuestionScreen.qml")),
                          {{"reportId", "S1"}, {"companyGuid", kCo}, {"fromYmd", "20240401"}, {"toYmd", "20240630"},
                           {"call", QVariant::fromValue(route)}},
@@ -420,6 +422,7 @@ TEST(CustomerSalesDirectoryPage, LongListBuildsOnlyRowsInSight) {
   script.answer = [](const Json& p) { return pageOf(p, 40); };
   const CallRoutePtr route = script.route();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerSalesQuestionScreen.qml")),
                          {{"reportId", "S1"}, {"wording", "Which customers bought the most?"}, {"companyGuid", kCo},
                           {"fromYmd", "20240401"}, {"toYmd", "20240630"}, {"call", QVariant::fromValue(route)}},

@@ -213,6 +213,7 @@ TEST_F(SalesQuestionBooks, DashboardTabDrawnInEveryLook) {
         const QString name = QStringLiteral("sales_question_%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                  .arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/SalesDashboardQuestionScreen.qml")),
                                props("customers"), size);
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();

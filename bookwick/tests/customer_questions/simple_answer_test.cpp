@@ -210,6 +210,7 @@ TEST(SimpleAnswerPages, DrawnInEveryLook) {
           const QString name = QStringLiteral("%1_%2x%3_%4_%5").arg(QLatin1String(a.shot)).arg(size.width()).arg(size.height())
                                    .arg(scale == 1.0 ? 10 : 13).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/SimpleCustomerAnswerScreen.qml")),
                                  {{"listingId", "customer.closing"}, {"wording", "What is this customer's balance?"}, {"answerFocus", a.focus},
                                   {"companyGuid", kCo}, {"ledgerGuid", "led-1"}, {"fromYmd", "20240401"}, {"toYmd", "20250331"},

@@ -162,6 +162,7 @@ class KeySheetView : public ::testing::Test {
 
 TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNothing) {
   QmlHarness h;
+  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);
@@ -193,6 +194,7 @@ TEST_F(KeySheetView, OneEyePressRevealsBothFieldsCancelAnswersFalseAndEscapeNoth
 
 TEST_F(KeySheetView, TypedAndSavedThroughTheFieldsTheSheetAnswersTrue) {
   QmlHarness h;
+  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   Opened o;
   auto task = open(o);

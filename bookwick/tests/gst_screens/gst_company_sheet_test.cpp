@@ -368,6 +368,7 @@ TEST_F(SheetViews, TheDeleteQuestionEnablesOnTheNameAndAnswersTrueFalseOrNothing
     for (double scale : {1.0, 1.3}) {
       LookScope look(dark, scale);
       QmlHarness h;
+      h.stepAnimations();
       host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
       std::optional<std::optional<bool>> answer;
       auto open = [&]() -> QCoro::Task<void> {
@@ -408,6 +409,7 @@ TEST_F(SheetViews, TheDeleteQuestionEnablesOnTheNameAndAnswersTrueFalseOrNothing
   }
   // A company with no saved sign-in: one point.
   QmlHarness h;
+  h.stepAnimations();
   host.setPage(gst_sheet_fixture::loadBarePage(h, dir, QSize(1280, 800)));
   std::optional<std::optional<bool>> answer;
   auto open = [&]() -> QCoro::Task<void> {

@@ -85,6 +85,7 @@ TEST_F(DialogShots, Captcha) {
     for (const char* scene : {"picture", "waiting", "refused"}) {
       const QString sceneName = QString::fromLatin1(scene);
       QmlHarness h;
+      h.stepAnimations();
       auto* page = qobject_cast<QQuickItem*>(h.load(pageUrl, {}, QSize(1280, 800)));
       ASSERT_NE(page, nullptr);
       PageHost host(page);
@@ -131,6 +132,7 @@ TEST_F(DialogShots, Otp) {
     for (const char* scene : {"sending", "countdown", "error"}) {
       const QString sceneName = QString::fromLatin1(scene);
       QmlHarness h;
+      h.stepAnimations();
       auto* page = qobject_cast<QQuickItem*>(h.load(pageUrl, {}, QSize(1280, 800)));
       ASSERT_NE(page, nullptr);
       PageHost host(page);
@@ -202,6 +204,7 @@ TEST_F(DialogShots, Progress) {
       if (sceneName == u"starting") standin->queueFault(QStringLiteral("/returns/progress"), Fault{Fault::Slow, 200, {}, 1500});
 
       QmlHarness h;
+      h.stepAnimations();
       auto* page = qobject_cast<QQuickItem*>(h.load(pageUrl, {}, QSize(1280, 800)));
       ASSERT_NE(page, nullptr);
       PageHost host(page);

@@ -93,6 +93,7 @@ TEST(GstFailureSummaryTexts, CountsWordsAndTheShowingLine) {
 
 class ViewHost {
  public:
+  ViewHost() { harness.stepAnimations(); }
   QObject* load(const QString& body, QSize size) {
     QFile f(dir_.filePath(u"Host%1.qml"_s.arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;

@@ -154,6 +154,7 @@ TEST_F(HubPartsView, PanelsReadAndASupplierRowOpens) {
   for (const Look& look : kAllLooks) {
     LookScope scope(look.dark, look.scale);
     for (int width : {500, 700}) {
+      // Drawn while the tapped row's press colour fades, so on the wall clock the picture has always had.
       ViewHost host;
       QObject* root = host.load(
           u"GstStatusColumn { objectName: \"col1\"; x: 24; y: 24; width: %1; column: parent.data1\n"
@@ -202,6 +203,7 @@ TEST_F(HubPartsView, MonthGridLegendHoverAndSelected) {
     grid.setOnOpenMonth([&](const GstMonthStat& m) { opened << m.label(); });
     grid.setStats(twoYears());
     ViewHost host;
+    host.harness.stepAnimations();
     QObject* root = host.load(u"GstMonthGrid { x: 24; y: 24; grid: parent.grid }"_s, QSize(520, 260),
                               {{u"grid"_s, QVariant::fromValue(static_cast<QObject*>(&grid))}});
     ASSERT_TRUE(root);
@@ -244,6 +246,7 @@ TEST_F(HubPartsView, ItcWindowFullAndCannotCompare) {
     LookScope scope(look.dark, look.scale);
     for (int width : {820, 560}) {
       ViewHost host;
+      host.harness.stepAnimations();
       QObject* root = host.load(
           u"GstItcWindow { x: 24; y: 24; width: %1; itc: parent.data1\n"
           u"  openYear: function(fy) { parent.tapped = parent.tapped.concat([fy]) } }"_s.arg(width),
@@ -262,6 +265,7 @@ TEST_F(HubPartsView, ItcWindowFullAndCannotCompare) {
     }
     // No review action: every Review disabled, a tap does nothing. Only non-comparable years: the card.
     ViewHost host;
+    host.harness.stepAnimations();
     const std::vector<GstItcYear> all = itcYears();
     std::vector<GstItcYear> notComparable(all.begin() + 3, all.end());
     notComparable.push_back(GstItcYear(Json{{"financialYear", "2019-20"}, {"comparable", false},
@@ -284,6 +288,7 @@ TEST_F(HubPartsView, TilesOpenAndClosedWithTheBand) {
   for (const Look& look : kAllLooks) {
     LookScope scope(look.dark, look.scale);
     for (int width : {640, 520}) {
+      // Drawn while the taps' press colours fade, so on the wall clock the picture has always had.
       ViewHost host;
       QObject* root = host.load(
           u"Column { x: 24; y: 24; width: %1; spacing: 18\n"

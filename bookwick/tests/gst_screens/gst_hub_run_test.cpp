@@ -40,6 +40,7 @@ void write(const QString& path, const QByteArray& bytes) {
 class GstHubRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     qputenv("GST_STANDIN_STEP_MS", "0");
     const QString engine = tmp.filePath(QStringLiteral("app/gst_engine"));
     write(engine + QStringLiteral("/server.js"), "// the engine stand-in starts from node.exe\n");

@@ -91,6 +91,7 @@ TEST_F(HubView, TheSwitcherListsEveryCompanyTheShownOneBoldAndATapSwitches) {
   addPortalCompany(QStringLiteral("Acme Traders"));
   addOtpCompany(QStringLiteral("Sharma Textiles"));
   QmlHarness h;
+  h.stepAnimations();
   GstDownloadScreenState* hub = load(h);
   ASSERT_NE(hub, nullptr);
   ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company; }));
@@ -128,6 +129,7 @@ TEST_F(HubView, TheCompanyPageInTwoColumnsFrom1020WideAndOneBelow) {
   addPortalCompany(QStringLiteral("Acme Traders"));
   downloadOne(QStringLiteral("Acme Traders"), QStringLiteral("2023-24"), QString(), QStringLiteral("GSTR2B"));
   QmlHarness h;
+  h.stepAnimations();
   GstDownloadScreenState* hub = load(h, QSize(1020, 800));
   ASSERT_NE(hub, nullptr);
   ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->readAt(); }));
@@ -155,6 +157,7 @@ TEST_F(HubView, OutsideTextNeverRich) {
   const QString id = probe.markup(QStringLiteral("Sharma Textiles Bhiwandi Unit"));
   addPortalCompany(id);
   QmlHarness h;
+  h.stepAnimations();
   GstDownloadScreenState* hub = load(h, QSize(700, 800));
   ASSERT_NE(hub, nullptr);
   ASSERT_TRUE(waitUntil([&] { return hub->page() == GstDownloadScreenState::Page::Company && hub->readAt(); }));

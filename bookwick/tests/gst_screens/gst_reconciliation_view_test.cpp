@@ -135,6 +135,7 @@ TEST_F(ReconView, FlatWithAnOpenedDocumentsCompareTable) {
 TEST_F(ReconView, TheSearchFieldFiltersAsItIsTyped) {
   aYear();
   QmlHarness h;
+  h.stepAnimations();
   open(h);
   ASSERT_TRUE(state);
   state->selectStatus(s("ALL"));

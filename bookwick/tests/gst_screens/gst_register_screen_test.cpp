@@ -612,6 +612,7 @@ TEST_F(RegisterView, ScrollingMakesOnlyTheCardsInSightAndAsksForTheNextPageNearT
   for (int i = 0; i < 400; ++i) docs.push_back(docJson(i));
   serve(std::move(docs));
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   auto* list = itemsNamed(root, "gstRegisterList").value(0);

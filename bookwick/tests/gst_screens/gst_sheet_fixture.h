@@ -68,8 +68,7 @@ inline QQuickItem* loadBarePage(QmlHarness& h, QTemporaryDir& dir, QSize size) {
 
 template <typename Done>
 bool waitUntil(QmlHarness& h, const Done& done, int ms = 5000) {
-  for (int i = 0; i < ms / 10 && !done(); ++i) h.settle(10);
-  return done();
+  return h.settleUntil(done, ms);
 }
 
 }  // namespace gst_sheet_fixture

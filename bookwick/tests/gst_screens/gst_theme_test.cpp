@@ -46,6 +46,7 @@ TEST(GstTheme, RolesLightAndDark) {
 class ThemedPage {
  public:
   explicit ThemedPage(bool dark) {
+    harness.stepAnimations();
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     QFile f(dir_.filePath(u"Page.qml"_s));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -101,8 +102,9 @@ Rectangle {
 )");
     f.close();
     root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(1240, 400));
-    harness.settle(250);  // the buttons' colour animation
-    harness.settleStill();  // however long a loaded machine takes
+    // The buttons' 200 ms colour animation, in animation time however loaded the machine. (The spinners never
+    // stand still, so waiting for a still picture only ever ran out its time.)
+    harness.settle(250);
   }
   ~ThemedPage() { AppBrightness::instance().set(AppBrightness::Brightness::Light); }
 
@@ -199,6 +201,7 @@ Item {
 )");
   f.close();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(800, 400));
   ASSERT_TRUE(root);
   h.settle(250);

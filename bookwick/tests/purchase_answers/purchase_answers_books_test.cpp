@@ -322,6 +322,7 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
   // voucher after its proof; drawn light with the crossing in the danger colour.
   registerPurchaseScreens();
   QmlHarness h;
+  h.stepAnimations();
   const QVariantMap props{{u"companyGuid"_s, company}, {u"companyName"_s, qs(b.company.name)}, {u"fromYmd"_s, qs(fy)}, {u"toYmd"_s, qs(fyEnd)},
                           {u"listingId"_s, u"purchase.tds_threshold"_s}, {u"wording"_s, u"Which suppliers crossed the TDS threshold?"_s},
                           {u"call"_s, QVariant::fromValue(clientRoute(*client))}};
@@ -650,6 +651,7 @@ TEST_F(PurchaseAnswersMatchBooks, PurchaseAnswerPagesDrawnAtTheirTopAndOneDrill)
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           run(FontScaleNotifier::instance().setScale(scale));
           QmlHarness h;
+          h.stepAnimations();
           const QVariantMap props{{u"companyGuid"_s, company}, {u"companyName"_s, qs(b.company.name)}, {u"fromYmd"_s, qs(fy)},
                                   {u"toYmd"_s, qs(fyEnd)}, {u"listingId"_s, QString::fromLatin1(a.id)},
                                   {u"wording"_s, u"Which suppliers crossed the TDS threshold?"_s}, {u"call"_s, QVariant::fromValue(route)}};

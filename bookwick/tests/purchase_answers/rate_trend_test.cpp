@@ -274,6 +274,7 @@ TEST(RateTrendCases, ThePagesDrawLight) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         const QVariantMap props{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"itemGuid"_s, u"i-1"_s},
                                 {u"itemLabel"_s, u"Basmati Rice 25 kg"_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250430"_s},
                                 {u"call"_s, QVariant::fromValue(server.route())}};
@@ -291,6 +292,7 @@ TEST(RateTrendCases, ThePagesDrawLight) {
         EXPECT_TRUE(find(u"purchase-rate-swipe"_s)->isVisible());
         h.savePng(tag);
         QmlHarness m;
+        m.stepAnimations();
         const QVariantMap monthProps{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s},
                                      {u"itemName"_s, u"Basmati Rice 25 kg"_s},
                                      {u"month"_s, QString::fromStdString(monthRow(0, "250.00").dump())},

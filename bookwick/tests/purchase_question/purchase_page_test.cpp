@@ -456,6 +456,7 @@ TEST_F(PurchasePage, PurchasePageFlowThePageDrawsLight) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           run(FontScaleNotifier::instance().setScale(scale));
           QmlHarness h;
+          h.stepAnimations();
           QVariantMap props{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
                             {u"toYmd"_s, u"20250331"_s}, {u"listingId"_s, QString::fromLatin1(question)},
                             {u"wording"_s, u"How much did we purchase?"_s}, {u"call"_s, QVariant::fromValue(route)}};

@@ -23,7 +23,10 @@ const QUrl kView(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAn
 
 class AnswerScreenView : public AnswerScreenCloud {
  public:
-  AnswerScreenView() { syncMediumBooks(); }
+  AnswerScreenView() {
+    h.stepAnimations();
+    syncMediumBooks();
+  }
 
   FinalQuestionAnswerScreenState* load(const FinalQuestionAnswerInputs& in, QSize size = QSize(390, 844),
                                        bool scripted = false) {

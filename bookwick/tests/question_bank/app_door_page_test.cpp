@@ -45,6 +45,7 @@ TEST(AppScreenDoorPage, BothDoorsInEveryLook) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           run(FontScaleNotifier::instance().setScale(scale));
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_TRUE(h.load(kDoorPage, props, size)) << h.warnings().join('\n').toStdString();
           h.settle(200);
           auto* first = findItem(h, u"app-door-line-0"_s);

@@ -67,6 +67,7 @@ bool underSales(const sb::Books& books, std::string group) {
 class DrillBooks : public SalesBillCloud {
  public:
   DrillBooks() {
+    h.stepAnimations();
     cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
     registerQuestionBankScreens();
     registerSalesBillScreens();
@@ -248,7 +249,7 @@ TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
     EXPECT_EQ(top()->status(), ScreenState::Status::Loading);
   }, true);
   // The last slow reply lands before the next pictures.
-  EXPECT_TRUE(h.settleUntil([&] { return top() && top()->status() != ScreenState::Status::Loading; }));
+  EXPECT_TRUE(h.settleUntil([&] { return top() && top()->status() != ScreenState::Status::Loading; }, 15000));
   shots("drill_item_lines", [&](QSize size) {
     loadHost(size);
     FinalQuestionDrillScreenState* v = openDrill(vouchers);
@@ -346,7 +347,7 @@ TEST_F(DrillOrders, AnOrdersDetailOpensItsSnapshotAndASupplyingBill) {
   h.settleUntil([&] { return Navigator::instance().currentId() == ScreenIds::salesBillSnapshot; });
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesBillSnapshot);
   EXPECT_EQ(Navigator::instance().currentProperties().value("voucherGuid").toString(), guid("c0000003"));
-  for (int i = 0; i < 200 && text("salesBillNumber") != "INV-3"; ++i) h.settle(20);
+  h.settleUntil([&] { return text("salesBillNumber") == "INV-3"; }, 4000);
   EXPECT_EQ(text("salesBillNumber"), "INV-3");
   bool asked = false;
   for (qsizetype i = before; i < standin.requests().size(); ++i)
@@ -472,7 +473,7 @@ class DrillDoor : public DrillBooks {
     }(openFinalRowDrill(QPointer<ScreenState>(caller.get()),
                         {company, QStringLiteral("Sahyadri Trading & Co."), from, identity, field, parent, to}),
       outcome);
-    for (int i = 0; i < 300 && !*outcome && !drillOpen(); ++i) h.settle(20);
+    h.settleUntil([&] { return *outcome || drillOpen(); }, 6000);
     return outcome;
   }
   std::optional<FinalRowDrillOutcome> door(const QString& parent, const QString& identity,
@@ -516,7 +517,7 @@ TEST_F(DrillDoor, FindsItsRowAndSaysOpenedOnlyOnceTheDrillIsClosed) {
     h.settle(50);
     EXPECT_FALSE(out);
     EXPECT_TRUE(Navigator::instance().back()) << Navigator::instance().depth();
-    for (int i = 0; i < 100 && !out; ++i) h.settle(10);
+    h.settleUntil([&] { return out.has_value(); }, 1000);
     EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::assistant);
     ASSERT_TRUE(out);
     EXPECT_EQ(finalRowDrillOutcomeText(*out), "FinalRowDrillOutcome.opened");

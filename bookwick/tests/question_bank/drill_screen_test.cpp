@@ -90,6 +90,7 @@ const QUrl kOrderPage = QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/Sal
 
 TEST(SalesOrderSnapshotPage, AnOrderWithoutLedgerRowsKeepsAnEmptyFoldOut) {
   QmlHarness h;
+  h.stepAnimations();
   const Json snapshot = parse(R"({"customer_name": "Mehta Hardware", "voucher_number": "SO-2", "voucher_date": "20240512",
     "rows": [{"stock_item_name": "Widget", "ordered_quantity": 10, "unit": "Nos", "recorded_value": 1000}],
     "voucher_type": "Sales Order"})");

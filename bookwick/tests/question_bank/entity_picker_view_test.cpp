@@ -39,6 +39,7 @@ class HeldSearch : public PickerDebounce {
 class PickerPictures : public SalesBillCloud {
  public:
   PickerPictures() {
+    h.stepAnimations();
     cloud_standin::registerFinalMasterRoutes(standin, cloud);
     registerQuestionBankScreens();
     const sb::Books& books = smallBooks();

@@ -28,6 +28,7 @@ using testing_support::run;
 class PayingSpeedPage : public SalesBillCloud {
  public:
   PayingSpeedPage() {
+    h.stepAnimations();
     cloud_standin::registerReceivablesQuestionRoutes(standin, cloud, std::make_shared<cloud_standin::ReceivablesQuestionSwitches>());
     registerQuestionBankScreens();
   }

@@ -40,6 +40,7 @@ QQuickItem* content(QmlHarness& h) { return h.window()->contentItem(); }
 // A few lines of QML over the kit, in a page-coloured rectangle.
 class Snippet {
  public:
+  Snippet() { harness.stepAnimations(); }
   QObject* load(const QString& body, QSize size = QSize(700, 900)) {
     QFile f(dir_.filePath(u"Snippet%1.qml"_s.arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
@@ -270,6 +271,7 @@ TEST(QbViews, GalleryAtEveryLook) {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(kGallery, {}, size);
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         h.settleLayout();
@@ -318,8 +320,7 @@ class QbSheetTest : public ::testing::Test {
   }
   template <typename T>
   bool waitUntil(QmlHarness& h, const T& done) {
-    for (int i = 0; i < 200 && !done(); ++i) h.settle(10);
-    return done();
+    return h.settleUntil(done, 2000);
   }
   void TearDown() override { ShareSheet::setInstance(nullptr); }
   PageDialogHost host;
@@ -334,6 +335,7 @@ TEST_F(QbSheetTest, ExportSheetSharesTheCsvAsAUtf8FileAndStaysOpen) {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_NE(openPage(h, size), nullptr);
         ShareSheet::setInstance(&recorder);
         recorder.files.clear();
@@ -394,6 +396,7 @@ TEST_F(QbSheetTest, InformationSheetShowsTheBasisAndAParagraphPerShownField) {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_NE(openPage(h, size), nullptr);
         bool closed = false;
         auto flow = [&]() -> QCoro::Task<void> {

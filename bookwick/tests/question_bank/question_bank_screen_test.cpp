@@ -100,6 +100,7 @@ TEST(QuestionBankLayout, ADeepRegistryIsWalkedWithoutRecursion) {
 class QuestionBankPage : public AnswerScreenCloud {
  public:
   QuestionBankPage() {
+    h.stepAnimations();
     company = u"co-qb-1"_s;
     from = u"20250401"_s;
     to = u"20260331"_s;
@@ -399,6 +400,7 @@ TEST_F(QuestionBankPage, AGenericListingOpensTheAnswerScreenOnTheStandInsAnswer)
 
   // The page it pushed, as the navigator would make it.
   QmlHarness answerPage;
+  answerPage.stepAnimations();
   FinalQuestionAnswerScreenState* answer = nullptr;
   ASSERT_TRUE(answerPage.load(*ScreenRegistry::viewFor(ScreenIds::finalQuestionAnswer), opened[0].properties, QSize(390, 844),
                               [&](QObject* st) {

@@ -303,6 +303,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
   registerSalesScreens();
   Script script;
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) -> QQuickItem* {
@@ -349,7 +350,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
           QTest::mouseClick(h.window(), Qt::LeftButton, {}, info->mapToScene(QPointF(info->width() / 2, info->height() / 2)).toPoint());
           ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-information-title")) != nullptr; }));
           h.settleLayout();
-          QTest::qWait(300);
+          h.settle(300);  // the sheet opened, in animation time
           EXPECT_EQ(find(QStringLiteral("sales-summary-information-title"))->property("text").toString(), QStringLiteral("Sales Summary"));
           h.savePng(QStringLiteral("sales-information-") + tag);
           QTest::keyClick(h.window(), Qt::Key_Escape);
@@ -408,6 +409,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
 TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
   registerSalesScreens();
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) -> QQuickItem* {
@@ -515,6 +517,7 @@ TEST(SalesDashboardReads, TheTappedBarFliesIntoTheMonthAndBack) {
   registerSalesScreens();
   Script script;
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
   const auto find = [&](const QString& name) -> QQuickItem* {

@@ -277,7 +277,7 @@ TEST_F(StockDashboardCases, TwoQuickSortsShowOnlyTheSecondsReply) {
   s->setSort(u("high_qty"));
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
   EXPECT_EQ(s->card()[u("measure")], u("qty"));
-  h.settle(400);
+  ASSERT_TRUE(h.settleUntil([&] { return allAnswered(); }));
   EXPECT_EQ(s->card()[u("measure")], u("qty")) << "the first reply, arriving last, is dropped";
   EXPECT_EQ(s->sort(), u("high_qty"));
 }

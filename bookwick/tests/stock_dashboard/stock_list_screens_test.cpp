@@ -182,7 +182,7 @@ TEST_F(LowStockScreenCases, ALateReplyOfTheOldTabIsDroppedAndAnotherCompanyKeeps
   s->chooseTab(u("nil"));
   s->chooseTab(u("negative"));
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleUntil([&] { return allAnswered(); }));
   EXPECT_EQ(s->tab(), u("negative"));
   EXPECT_EQ(text("low-stock-count"), u("12  items"));
   EXPECT_EQ(s->summary()[u("line")], u("below zero"));
@@ -421,7 +421,7 @@ TEST_F(StockUsageScreenCases, ALateFastReplyIsDroppedAndANameOnlyRebuildReadsNot
   s->retry();
   s->chooseMode(u("slow"));
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleUntil([&] { return allAnswered(); }));
   EXPECT_EQ(script.calls.size(), before + 2);
   EXPECT_EQ(s->rankingLabel(), u("Slowest"));
   QVariantMap same = inputs();

@@ -305,7 +305,7 @@ TEST_F(MovementPagesCases, EmptyMonthsStateNotesNoCustomerAndReadsThatDoNotStart
   s->changePeriod(stock_screens::customRange(u("20241201"), u("20250331")));
   s->changePeriod(stock_screens::customRange(u("20241101"), u("20250331")));
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
-  h.settle(400);
+  ASSERT_TRUE(h.settleUntil([&] { return allAnswered(); }));
   EXPECT_EQ(s->content()[u("name")], u("From 20241101")) << "the slow first read, ending last, is dropped";
   EXPECT_EQ(s->period().fromYmd, u("20241101"));
   EXPECT_EQ(s->monthList().size(), 3u);

@@ -27,7 +27,7 @@ namespace stock_screen_fixture {
 inline QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A call route that records every call, answers through `answer`, waits the next of `delays` first and fails
-// while `failures` is above zero.
+// while `failures` is above zero; `answered` counts the calls that have answered or failed.
 struct Script {
   struct Call {
     QString name;
@@ -37,6 +37,7 @@ struct Script {
   std::function<Json(const QString&, const Json&)> answer;
   std::deque<int> delays;
   int failures = 0;
+  std::size_t answered = 0;
   std::function<void()> fail = [] { throw TransportError(TransportError::Kind::Other, QStringLiteral("offline")); };
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
@@ -49,6 +50,7 @@ struct Script {
       const bool failing = failures > 0;
       if (failing) --failures;
       if (wait > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+      ++answered;
       if (failing) fail();
       co_return answer(name, params);
     });
@@ -59,6 +61,7 @@ struct Script {
 class StockScreens : public ::testing::Test {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     services.dashboard.open = services.lowStock.open = services.usage.open = services.movement.open =
         [this](QString id, QVariantMap p) {
           opened.push_back({id, p});
@@ -129,6 +132,8 @@ class StockScreens : public ::testing::Test {
   }
   void tap(const char* name) { tap(u(name)); }
   void back() { QTest::keyClick(h.window(), Qt::Key_Escape); }
+  // Every call made so far has answered: a late reply is in, and was taken or dropped.
+  bool allAnswered() const { return script.answered == script.calls.size(); }
   void noWarnings() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString(); }
 
   StockDashboardAreaServices services = StockDashboardAreaServices::defaults();

@@ -561,6 +561,7 @@ TEST_F(ItemSalesPages, PagesDrawnLight) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           run(FontScaleNotifier::instance().setScale(scale));
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(QUrl(u"qrc:/Velmora/Final/StockQuestions/"_s + QString::fromLatin1(page.qml)), props(api, page.extra), size);
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
           ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QString::fromLatin1(page.ready)) != nullptr; }));

@@ -178,6 +178,7 @@ TEST_F(ItemSalesCases, PagesDrawnLight) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/ItemsWithoutSalesScreen.qml")), listProps(), size);
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
         ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("no-sales-item-i-0")) != nullptr; }));

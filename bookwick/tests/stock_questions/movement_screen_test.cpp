@@ -373,6 +373,7 @@ TEST_F(MovementScreenCases, PagesDrawnLightAtEverySize) {
                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         for (const bool summary : {false, true}) {
           QmlHarness h;
+          h.stepAnimations();
           QVariantMap p = base;
           p[QStringLiteral("requireGross")] = summary;
           QObject* root = h.load(kMovementView, p, size);
@@ -388,6 +389,7 @@ TEST_F(MovementScreenCases, PagesDrawnLightAtEverySize) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           QVariantMap p = base;
           p[QStringLiteral("itemName")] = QStringLiteral("bolt M8");
           p[QStringLiteral("unit")] = QStringLiteral("NOS");
@@ -401,6 +403,7 @@ TEST_F(MovementScreenCases, PagesDrawnLightAtEverySize) {
         }
         {
           QmlHarness h;
+          h.stepAnimations();
           QVariantMap p = base;
           p[QStringLiteral("voucherGuid")] = QStringLiteral("v-03");
           QObject* root = h.load(kSnapshotView, p, size);

@@ -527,6 +527,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
         for (const char* b : {"inventory", "typed", "unavailable"}) {
           basis = b;
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockClosingValueScreen.qml")), common, size);
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
           auto* state = root->property("screenState").value<StockClosingValueScreenState*>();
@@ -539,6 +540,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
         QmlHarness h;
+        h.stepAnimations();
         QVariantMap props = common;
         props.insert({{QStringLiteral("itemGuid"), QString::fromLatin1(kItem)}, {QStringLiteral("itemLabel"), QStringLiteral("Bolt")}});
         QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockItemClosingScreen.qml")), props, size);
@@ -550,6 +552,7 @@ TEST(StockClosingPages, ClosingValueItemClosingAndGodownsDrawnAtEverySize) {
         h.savePng(QStringLiteral("stock_item_closing_%1").arg(tag));
 
         QmlHarness g;
+        g.stepAnimations();
         const Json reply = itemReply(itemRequest(), Json::array({godownRow("Main godown", "1000", "80000.00"), godownRow("", "234.5", "18765.43")}));
         Json paged = reply;
         paged["locations"]["godowns"]["has_more"] = true;

@@ -462,6 +462,7 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
           AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
           run(FontScaleNotifier::instance().setScale(scale));
           QmlHarness h;
+          h.stepAnimations();
           QVariantMap props{{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                             {QStringLiteral("asOnYmd"), kDay}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}};
           props.insert(page.extra);
@@ -541,6 +542,7 @@ TEST(StockMoneyPages, GroupValuesMoveUnderAboveTextScale13) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         run(FontScaleNotifier::instance().setScale(c.scale));
         QmlHarness h;
+        h.stepAnimations();
         QVariantMap props{{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                           {QStringLiteral("asOnYmd"), kDay}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}};
         if (inside) props.insert({{QStringLiteral("groupGuid"), QStringLiteral("grp-1")}, {QStringLiteral("groupName"), QStringLiteral("Fasteners")}});

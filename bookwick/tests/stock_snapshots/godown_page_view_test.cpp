@@ -66,6 +66,7 @@ struct Script {
 class GodownPageView : public ::testing::Test {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     registerGodownSnapshotScreens();
     ScreenRegistry::registerPlaceholder(u("home"), u("Home"));
   }

@@ -119,6 +119,7 @@ struct Script {
 class StockPageView : public ::testing::Test {
  protected:
   void SetUp() override {
+    h.stepAnimations();
     StockSnapshotServices services = StockSnapshotServices::defaults();
     services.openVoucher = [this](QString, QString, QString guid) { vouchers << guid; };
     registerStockSnapshotScreens(services);

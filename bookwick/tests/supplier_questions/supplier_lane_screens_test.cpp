@@ -129,6 +129,7 @@ class LaneScreens : public ::testing::Test {
     run(FontScaleNotifier::instance().setScale(1.0));
   }
   void host(QSize size = QSize(390, 844)) {
+    h->stepAnimations();
     ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SUPPLIER_QUESTIONS_TEST_DIR "/PageHost.qml")), {}, size));
     Navigator::instance().replaceAll(u"dashboard"_s);
     h->settleLayout();
