@@ -136,7 +136,6 @@ class LedgerSheetHost : public SalesBillCloud {
   std::shared_ptr<const UniversalLedgerStatement> shown;
   LedgerSheetMobileState state;
   QmlHarness h;
-  h.stepAnimations();
 };
 
 TEST_F(LedgerSheetHost, SegmentsRowsAndFootRecordTheirActions) {

@@ -196,7 +196,6 @@ class VoucherSheetView : public ::testing::Test {
   }
   S state;
   QmlHarness h;
-  h.stepAnimations();
 };
 
 TEST_F(VoucherSheetView, GoodsCardLoadsTenAndShowsLess) {
