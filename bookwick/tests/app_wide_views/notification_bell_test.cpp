@@ -150,6 +150,7 @@ class BellTest : public ::testing::Test {
   }
 
   QObject* loadBell(QSize size = QSize(390, 844)) {
+    harness.stepAnimations();
     QObject* root = harness.load(kHost, {}, size, [&](QObject* s) { give(s); });
     if (root) state = root->property("screenState").value<NotificationBellState*>();
     return root;
@@ -435,6 +436,7 @@ TEST_F(BellTest, SheetLooks) {
           SCOPED_TRACE(testing::Message() << full << dark << size.width() << scale);
           Look look(dark, scale);
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(kHost, {}, size, [&](QObject* st) { give(st); });
           ASSERT_NE(root, nullptr);
           auto* s = root->property("screenState").value<NotificationBellState*>();
