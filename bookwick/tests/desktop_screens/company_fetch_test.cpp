@@ -425,6 +425,7 @@ class CompanyFetchViewTest : public CompanyFetchFixture {
   }
   std::unique_ptr<QmlHarness> open(QSize size, bool own = false) {
     auto h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     EXPECT_NE(h->load(page(own), {}, size), nullptr);
     h->settle(100);
     return h;
@@ -603,6 +604,7 @@ TEST_F(CompanyFetchViewTest, InsideThePhonesNoCompanyCard) {
       SCOPED_TRACE(tag.toStdString());
       Look look(dark, scale);
       QmlHarness h;
+      h.stepAnimations();
       ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(390, 844)), nullptr);
       ASSERT_TRUE(h.settleLayout());
       h.settle(250);

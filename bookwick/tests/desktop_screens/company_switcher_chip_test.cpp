@@ -206,6 +206,7 @@ class CompanySwitcherShellTest : public ::testing::Test {
   }
   QQuickItem* openShell(QSize size) {
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     if (!harness->load(QUrl(u"qrc:/Velmora/Main.qml"_s))) return nullptr;
     harness->window()->resize(size);
     harness->window()->show();
