@@ -298,10 +298,15 @@ TEST_F(BellTest, BadgeCountsAndAResumeRefreshes) {
     // Coming back to the foreground reads the list again; other changes of state do nothing.
     const int before = notes.calls(QStringLiteral("listNotifications"));
     state->onApplicationState(Qt::ApplicationInactive);
-    harness.settle(50);
+    // 50 ms of the wall clock for a read that must not come: a stepped settle ends as soon as nothing moves.
+    harness.settleUntil([&] { return notes.calls(QStringLiteral("listNotifications")) != before; }, 50);
     EXPECT_EQ(notes.calls(QStringLiteral("listNotifications")), before);
     state->onApplicationState(Qt::ApplicationActive);
-    ASSERT_TRUE(waitFor([&] { return state->unread() == c.count; }));
+    // The read it starts has come back: a count left from the last case can already be the one asked for.
+    ASSERT_TRUE(waitFor([&] {
+      return notes.calls(QStringLiteral("listNotifications")) > before && !service.refreshing() &&
+             state->unread() == c.count;
+    }));
     harness.settle(50);
     QQuickItem* badge = item("notificationBadgeText");
     if (!*c.badge) {

@@ -480,7 +480,8 @@ TEST_F(CompanyFetchViewTest, AViewersTallyCardIsLockedWithTheRestrictionText) {
   EXPECT_EQ(item(*h, u"companyFetchTallyCardTrailing"_s)->property("name").toString(), u"lock"_s);
   EXPECT_EQ(item(*h, u"companyFetchTallyCardIcon"_s)->property("name").toString(), u"lock"_s);
   tapItem(tallyCard);
-  h->settle(100);
+  // 100 ms of the wall clock for a request that must not be made: a stepped settle ends once nothing moves.
+  h->settleUntil([&] { return !snacks.isEmpty() || tally.requestCount() != 0; }, 100);
   EXPECT_TRUE(snacks.isEmpty());
   EXPECT_EQ(tally.requestCount(), 0);
   tapItem(item(*h, u"companyFetchCloudCard"_s));
