@@ -258,7 +258,10 @@ TEST_F(BellTest, TheBellCountsTheSyncedCompanyAndTheSheetClosingMarksItRead) {
     tapItem(item("notificationBellTap"));
     ASSERT_TRUE(waitFor([&] { return sheetShown(); }));
     harness.settle(300);
-    ASSERT_EQ(state->rows()->rowCount(), 1 + (QString::fromLatin1(how) == QLatin1String("drag") ? 1 : 0));
+    // The read the opening starts comes back on the wall clock, whatever the stepped settle above took.
+    const int rowsWanted = 1 + (QString::fromLatin1(how) == QLatin1String("drag") ? 1 : 0);
+    harness.settleUntil([&] { return state->rows()->rowCount() == rowsWanted && !service.refreshing(); }, 300);
+    ASSERT_EQ(state->rows()->rowCount(), rowsWanted);
     ASSERT_FALSE(rowsShown().isEmpty());
     const QString firstTitle = rowsShown().first()->findChild<QQuickItem*>(QStringLiteral("notificationRowTitle"))
                                    ->property("text").toString();

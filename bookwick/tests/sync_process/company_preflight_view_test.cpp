@@ -255,7 +255,8 @@ TEST_F(PreflightSheetView, TheCloseButtonCancelsAndEscapeDismissesWithNoOutcome)
     EXPECT_TRUE(!ticking || !ticking->running);
     const int asked = tally.requestCount();
     if (ticking) ticking->tick();
-    h.settle(100);
+    // 100 ms of the wall clock for a request that must not be made: a stepped settle ends once nothing moves.
+    h.settleUntil([&] { return tally.requestCount() != asked; }, 100);
     EXPECT_EQ(tally.requestCount(), asked);
   }
 }
