@@ -120,12 +120,13 @@ class AccountSelectionScreenTest : public ::testing::Test {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(false, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = loadPicker(h, properties,
                                QSize(width, 900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* state = root->property("screenState").value<QObject*>();
         ASSERT_NE(state, nullptr);
-        for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
+        h.settleUntil([&] { return !state->property("loading").toBool(); });
         animations_done::settle(h);
         EXPECT_FALSE(state->property("loading").toBool());
         check(root, width);
@@ -234,6 +235,7 @@ TEST_F(AccountSelectionScreenTest, AnErrorHandedInWithAnEmptyListIsShownWithoutL
   auto properties = noCallbacks();
   properties.insert(QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again."));
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = loadPicker(h, properties,
                          QSize(1200, 800));
   ASSERT_NE(root, nullptr);
@@ -248,6 +250,7 @@ TEST_F(AccountSelectionScreenTest, AnErrorHandedInWithAnEmptyListIsShownWithoutL
 TEST_F(AccountSelectionScreenTest, TwoQuickTapsOnRowsSelectOnlyTheFirst) {
   install({List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "viewer")}, List{}, std::nullopt, {}});
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = loadPicker(h, noCallbacks(),
                          QSize(1200, 800));
   ASSERT_NE(root, nullptr);
@@ -265,14 +268,14 @@ TEST_F(AccountSelectionScreenTest, TwoQuickTapsOnRowsSelectOnlyTheFirst) {
   tapItem(taps[1]);  // lands while the first is still selecting
   tapItem(taps[0]);
   EXPECT_TRUE(state->busy());
-  for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->busy(); });
   ASSERT_TRUE(h.settleLayout());  // the list lets go of the row that became the one to resume
   EXPECT_EQ(selections(), QStringList{"ws-1"});
   EXPECT_EQ(handed, QStringList{"ws-1"});
   // The chosen workspace is now the one to resume; the other row is left.
   ASSERT_EQ(inOrder(root, "wsRowTap").size(), 1);
   tapItem(inOrder(root, "wsRowTap")[0]);
-  for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->busy(); });
   EXPECT_EQ(handed, (QStringList{"ws-1", "ws-2"})) << "a later tap works again";
 }
 
@@ -282,6 +285,7 @@ TEST_F(AccountSelectionScreenTest, SearchAndFilterNarrowTheList) {
            List{}, std::nullopt, {{"ws-2", kOpened}}});
   for (const int width : {700, 1200}) {
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = loadPicker(h, noCallbacks(),
                            QSize(width, 900));
     ASSERT_NE(root, nullptr);
@@ -319,6 +323,7 @@ TEST_F(AccountSelectionScreenTest, OpenedAsTheAppOpensItTheChoiceOpensTheAppAndS
   install({std::nullopt, List{}, ws("ws-3", "Saved Firm", "admin"), {}});
   {
     QmlHarness h;
+    h.stepAnimations();
     // As the start-up route opens it: only its failure as a parameter.
     QObject* root = loadPicker(h, {{QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again.")}},
                            QSize(1200, 800));
@@ -327,11 +332,11 @@ TEST_F(AccountSelectionScreenTest, OpenedAsTheAppOpensItTheChoiceOpensTheAppAndS
     auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
     ASSERT_NE(state, nullptr);
     tapItem(itemsNamed(root, "continueButton").value(0));
-    for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+    h.settleUntil([&] { return !state->busy(); });
     EXPECT_EQ(selections(), QStringList{"ws-3"});
     EXPECT_EQ(shellCalls, QStringList{"initialize app state"});
     tapItem(itemsNamed(root, "signInAgainButton").value(0));
-    for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+    h.settleUntil([&] { return !state->busy(); });
     EXPECT_EQ(shellCalls, (QStringList{"initialize app state", "log out"}));
   }
   ShellServices::setInstance(nullptr);
@@ -359,10 +364,11 @@ TEST_F(AccountSelectionScreenTest, EveryStateReadsInTheDarkThemeAtLargeText) {
       install(state.script);
       LookScope look(true, 1.3);
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = loadPicker(h, noCallbacks(), size);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
       auto* viewState = root->property("screenState").value<QObject*>();
-      for (int i = 0; i < 100 && viewState->property("loading").toBool(); ++i) h.settle(10);
+      h.settleUntil([&] { return !viewState->property("loading").toBool(); });
       animations_done::settle(h);  // colour changes animate over 200 ms
       h.settleStill();  // however long a loaded machine takes
       ASSERT_TRUE(AppBrightness::instance().dark());
@@ -382,6 +388,7 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
   // The invitation card is the page width less 16 on each side and the list card's edges.
   for (const int card : {519, 520}) {
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = loadPicker(h, noCallbacks(),
                            QSize(card + 34, 900));
     ASSERT_NE(root, nullptr);
@@ -397,6 +404,7 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
   {
     LookScope look(true, 1.0);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = loadPicker(h, noCallbacks(),
                            QSize(1200, 900));
     ASSERT_NE(root, nullptr);
@@ -426,10 +434,11 @@ TEST_F(AccountSelectionScreenTest, AThousandWorkspacesBuildOnlyTheRowsInSight) {
                       i % 3 ? "owner" : "viewer"));
   install({many, List{}, std::nullopt, {}});
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
   ASSERT_NE(root, nullptr);
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
-  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->loading(); });
   ASSERT_TRUE(h.settleLayout());
   auto* list = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
   ASSERT_NE(list, nullptr);
@@ -481,10 +490,11 @@ TEST_F(AccountSelectionScreenTest, OnlyTheFirstAndLastRowsDrawTheCardsLayeredFra
   five.push_back(ws("9", "Other Books", "owner"));
   install({five, List{}, std::nullopt, {}});
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
   ASSERT_NE(root, nullptr);
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
-  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->loading(); });
   ASSERT_TRUE(h.settleLayout());
   auto layered = [&] {
     QString out;  // one mark a row, top to bottom: F framed through a layer, s its two sides only
@@ -512,6 +522,7 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   install({list, List{}, std::nullopt, {}});
   installed().loadAccounts = []() -> QCoro::Task<List> { co_return served(); };
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
   ASSERT_NE(root, nullptr);
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
@@ -535,7 +546,7 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   list = {ws("ws-4", "Gupta Stores", "viewer"), ws("ws-1", "Sharma Traders", "owner"),
           ws("ws-2", "Client Books (Pune)", "owner")};
   state->retry();
-  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->loading(); });
   animations_done::settle(h);
   EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Gupta Stores|Sharma Traders|Client Books (Pune)");
   EXPECT_TRUE(second) << "the renamed row was rebuilt";
@@ -546,7 +557,7 @@ TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   // A reload that takes the row away takes its menu too; the row waits hidden for the next one.
   list = {ws("ws-4", "Gupta Stores", "viewer"), ws("ws-1", "Sharma Traders", "owner")};
   state->retry();
-  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->loading(); });
   animations_done::settle(h);
   EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Gupta Stores|Sharma Traders");
   EXPECT_FALSE(menuOpen()) << "the menu of a row that went stayed open";

@@ -45,6 +45,7 @@ std::optional<MemberAccessOutcome> open(int width, const MemberAccessForm& form,
                                         const std::function<void(QmlHarness&)>& act, const QString& shot = {},
                                         int height = 800) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {}, QSize(width, height));
   EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   if (!root) return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<MemberAccessOutcome> open(int width, const MemberAccessForm& form,
   EXPECT_NE(shown(h, QStringLiteral("ws-dialog-card")), nullptr);
   if (!shot.isEmpty()) h.savePng(shot);
   act(h);
-  for (int i = 0; i < 50 && !outcome; ++i) h.settle(10);
+  h.settleUntil([&] { return outcome.has_value(); });
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   return outcome;
 }

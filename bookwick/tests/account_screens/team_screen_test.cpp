@@ -102,7 +102,7 @@ QObject* loadTeamLoaded(QmlHarness& h, QSize size, const AccountSettingsServices
   QObject* root = loadTeam(h, size, services);
   if (!root) return nullptr;
   auto* state = root->property("screenState").value<QObject*>();
-  for (int i = 0; i < rounds && state->property("loading").toBool(); ++i) h.settle(10);
+  h.settleUntil([&] { return !state->property("loading").toBool(); }, rounds * 50);
   h.settle();
   return root;
 }
@@ -128,6 +128,7 @@ class TeamScreenTest : public ::testing::Test {
       for (const double scale : {1.0, 1.3}) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         const QString suffix = QStringLiteral("%1%2").arg(width).arg(scale > 1 ? "_x1.3" : "");
@@ -149,6 +150,7 @@ TEST_F(TeamScreenTest, AWorkspaceNameWithoutSpacesStaysInsideTheHead) {
   install("owner", QStringLiteral("Sharma") + QString(120, QLatin1Char('X')) + QStringLiteral("Traders"));
   for (const int width : {700, 1200}) {
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     EXPECT_TRUE(textNamed(root, "wsPageEyebrow").contains(QStringLiteral("XXXXXXXXXX")));
@@ -275,6 +277,7 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
     for (const int width : {700, 1200}) {
       ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
       ASSERT_NE(root, nullptr);
       QMap<QString, QPair<QColor, QColor>> chips;  // label -> fill, ink
@@ -319,6 +322,7 @@ TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
       ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = loadTeamLoaded(h, size, services);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
       const QRectF window(0, 0, size.width(), size.height());
@@ -400,6 +404,7 @@ TEST_F(TeamScreenTest, AThousandMembersMakeOnlyTheRowsInSight) {
   for (const int width : {700, 1200}) {
     SCOPED_TRACE(width);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = loadTeamLoaded(h, QSize(width, 900), services, 200);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     EXPECT_EQ(textNamed(root, "wsSectionTitle"),
@@ -433,6 +438,7 @@ TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
   for (const int width : {700, 1200}) {
     SCOPED_TRACE(width);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     auto* state = qobject_cast<AccountSettingsScreenState*>(root->property("screenState").value<QObject*>());
@@ -563,7 +569,7 @@ class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
     return state;
   }
   static void waitIdle(QmlHarness& h, AccountSettingsScreenState* state) {
-    for (int i = 0; i < 200 && state && (state->loading() || state->busy()); ++i) h.settle(10);
+    h.settleUntil([&] { return !state || !(state->loading() || state->busy()); });
     h.settle();
   }
   // Opens the row menu of `email` and chooses the entry `label`, with taps as a person does.
@@ -628,6 +634,7 @@ TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCl
   believed.role = QStringLiteral("owner");
   run(service->selectAccount(believed));
   QmlHarness h;
+  h.stepAnimations();
   auto* state = open(h, 700);
   ASSERT_NE(state, nullptr);
   const QString refused = QStringLiteral("You do not have permission to do this in this workspace.");

@@ -432,6 +432,7 @@ TEST_F(WorkspacePickerPageTest, AViewersRenameShowsTheCloudsRefusal) {
   for (const int width : {700, 1200}) {
     LookScope look(false, width < 720 ? 1.3 : 1.0);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, width);
     ASSERT_TRUE(root && page);
     // What a rename entry does, on the viewer's workspace.
@@ -450,6 +451,7 @@ TEST_F(WorkspacePickerPageTest, AViewersRenameShowsTheCloudsRefusal) {
               QString::fromUtf8("Couldn’t rename workspace. You do not have permission to do this in this workspace."));
     EXPECT_EQ(nameOf("ws-2"), "Client Books");
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    animations_done::settle(h);  // the fades run to their end, as the wall-clock wait let them
     h.savePng(QStringLiteral("workspaces_rename_refused_%1").arg(width));
   }
 }
@@ -457,6 +459,7 @@ TEST_F(WorkspacePickerPageTest, AViewersRenameShowsTheCloudsRefusal) {
 TEST_F(WorkspacePickerPageTest, TheOnlyWorkspaceCannotBeDeletedFromThePage) {
   book->accounts.erase(1);
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_TRUE(root && page);
   // Its menu offers rename and team only.
@@ -481,6 +484,7 @@ TEST_F(WorkspacePickerPageTest, TheOnlyWorkspaceCannotBeDeletedFromThePage) {
 
 TEST_F(WorkspacePickerPageTest, DecliningAnInvitationAsksThroughTheConfirmation) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, 700);
   ASSERT_TRUE(root && page);
   tapItem(shown(root, "declineButton"));
@@ -503,6 +507,7 @@ TEST_F(WorkspacePickerPageTest, CreatingThroughTheNameDialog) {
   for (const int width : {700, 1200}) {
     LookScope look(false, 1.3);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, width);
     ASSERT_TRUE(root && page);
     tapItem(shown(root, "newWorkspaceButton"));

@@ -29,6 +29,7 @@ WsConfirm deleteAsk() {
 std::optional<bool> ask(int width, const std::function<void(QmlHarness&)>& act, const QString& shot = {},
                         WsConfirm question = deleteAsk()) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {}, QSize(width, 640));
   EXPECT_NE(root, nullptr);
   if (!root) return std::nullopt;
@@ -41,7 +42,7 @@ std::optional<bool> ask(int width, const std::function<void(QmlHarness&)>& act, 
   EXPECT_TRUE(visibleNamed(h.window()->contentItem(), QStringLiteral("wsConfirmTitle")));
   if (!shot.isEmpty()) h.savePng(shot);
   act(h);
-  for (int i = 0; i < 50 && !answer; ++i) h.settle(10);
+  h.settleUntil([&] { return answer.has_value(); });
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   return answer;
 }
@@ -70,6 +71,7 @@ TEST(WsConfirmTest, ATapOutsideOrTheBackKeyAnswersFalse) {
 
 TEST(WsConfirmTest, ADialogTornDownWithItsScreenAnswersFalse) {
   auto h = std::make_unique<QmlHarness>();
+  h->stepAnimations();
   QObject* root = h->load(kHost, {}, QSize(700, 640));
   ASSERT_NE(root, nullptr);
   std::optional<bool> answer;
@@ -84,6 +86,7 @@ TEST(WsConfirmTest, ADialogTornDownWithItsScreenAnswersFalse) {
 
 TEST(WsConfirmTest, AScreenClosedUnderTheDialogTakesItAlongAndAnswersFalse) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {}, QSize(700, 640));
   ASSERT_NE(root, nullptr);
   QQmlComponent screenComponent(&h.engine());
@@ -97,7 +100,7 @@ TEST(WsConfirmTest, AScreenClosedUnderTheDialogTakesItAlongAndAnswersFalse) {
   animations_done::settle(h);
   ASSERT_NE(shown(h, "wsConfirmTitle"), nullptr);
   delete screen.data();
-  for (int i = 0; i < 20 && !answer; ++i) h.settle(10);
+  h.settleUntil([&] { return answer.has_value(); });
   EXPECT_EQ(answer, std::optional<bool>(false));
   EXPECT_EQ(shown(h, "wsConfirmTitle"), nullptr) << "the dialog went with its screen";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -106,6 +109,7 @@ TEST(WsConfirmTest, AScreenClosedUnderTheDialogTakesItAlongAndAnswersFalse) {
 // Asked and dismissed many times over one screen, no dialog is left behind.
 TEST(WsConfirmTest, RepeatedQuestionsLeaveNoDialogsBehind) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {}, QSize(700, 640));
   ASSERT_NE(root, nullptr);
   for (int i = 0; i < 12; ++i) {
@@ -115,7 +119,7 @@ TEST(WsConfirmTest, RepeatedQuestionsLeaveNoDialogsBehind) {
     h.settle(20);
     pressKey(h.window(), i % 2 ? Qt::Key_Escape : Qt::Key_Return);  // the back key, or nothing on Return
     if (!answer) tapNamed(h, "wsCancelButton");
-    for (int k = 0; k < 30 && !answer; ++k) h.settle(5);
+    h.settleUntil([&] { return answer.has_value(); });
     ASSERT_EQ(answer, std::optional<bool>(false)) << i;
   }
   h.settle(50);

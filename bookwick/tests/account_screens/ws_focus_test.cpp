@@ -41,6 +41,7 @@ QStringList calls(QObject* root) { return root->property("calls").value<QJSValue
 
 TEST(WsKitKeyboard, TabVisitsEveryLiveControlInReadingOrderWithItsRing) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {}, QSize(700, 900));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   h.window()->requestActivate();
@@ -83,6 +84,7 @@ TEST(WsKitKeyboard, TabVisitsEveryLiveControlInReadingOrderWithItsRing) {
 
 TEST(WsKitKeyboard, SpaceAndEnterTapTheFocusedControlAndMenusTakeTheKeyboardToo) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {}, QSize(700, 900));
   ASSERT_NE(root, nullptr);
   h.window()->requestActivate();

@@ -23,6 +23,7 @@ struct Gallery {
   QmlHarness h;
   QObject* root = nullptr;
   explicit Gallery(int width = 1200) {
+    h.stepAnimations();
     root = h.load(kGallery, {}, QSize(width, width < 1000 ? 2900 : 1500));  // one column at 700
     h.settle();
   }

@@ -78,6 +78,7 @@ TEST_F(WsPageKitTest, TopBarIsNarrowBelow720OfItsOwnWidth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, {{"barWidth", c.width}, {"identity", QString::fromLatin1(c.identity)}});
     ASSERT_NE(root, nullptr);
     QQuickItem* bar = named(root, "bar");
@@ -101,6 +102,7 @@ TEST_F(WsPageKitTest, TopBarIsNarrowBelow720OfItsOwnWidth) {
 
 TEST_F(WsPageKitTest, ALongIdentityShrinksInsteadOfRunningOverTheBrand) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h, {{"barWidth", 720.0},
                            {"identity", QStringLiteral("accounts.department.of.a.very.long.named.firm.with.many.partners@regional-office.example-company.co.in")}});
   ASSERT_NE(root, nullptr);
@@ -115,6 +117,7 @@ TEST_F(WsPageKitTest, ALongIdentityShrinksInsteadOfRunningOverTheBrand) {
 
 TEST_F(WsPageKitTest, IdentityChipShowsTheFirstLetterOrAQuestionMark) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(part(root, "emptyChip", "wsIdentityLetter")->property("text").toString(), "?");
@@ -124,6 +127,7 @@ TEST_F(WsPageKitTest, IdentityChipShowsTheFirstLetterOrAQuestionMark) {
 
 TEST_F(WsPageKitTest, PrimaryButtonWithoutTapIsGreyAndInert) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr);
   QQuickItem* off = named(root, "offButton");
@@ -154,6 +158,7 @@ TEST_F(WsPageKitTest, PageHeadPlacesItsActionBesideOrBelowAndShowsOnlyTextWithou
   for (const bool stacked : {false, true}) {
     SCOPED_TRACE(stacked);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, {{"headStacked", stacked}});
     ASSERT_NE(root, nullptr);
     QQuickItem* plain = named(root, "plainHead");
@@ -189,6 +194,7 @@ TEST_F(WsPageKitTest, PageShowsItsMainActionOnceInTheBarOnAPhoneAndInTheHeadOnAD
   for (const int width : {700, 1200}) {
     SCOPED_TRACE(width);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(kGallery, {}, QSize(width, 800));
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     h.settle();
@@ -235,6 +241,7 @@ TEST(WsPageKitColours, AButtonLabelIsWhiteUnlessTheFillIsTooLightForIt) {
 
 TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRuns) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr);
   QQuickItem* overlay = h.window()->contentItem();
@@ -289,6 +296,7 @@ TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRun
 
 TEST_F(WsPageKitTest, ALoneDestructiveEntryHasNoLineAndAnEmptyMenuButtonTakesNoRoom) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr);
   QQuickItem* empty = named(root, "emptyMore");
@@ -328,6 +336,7 @@ TEST_F(WsPageKitTest, RowTrailingPlaceByLayoutAndState) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.width) + (c.busy ? " busy" : ""));
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, {{"rowWidth", c.width}, {"rowBusy", c.busy}});
     ASSERT_NE(root, nullptr);
     QQuickItem* row = named(root, c.row);
@@ -343,6 +352,7 @@ TEST_F(WsPageKitTest, BusyRowAndResumeCardIgnoreTaps) {
   for (const bool busy : {false, true}) {
     SCOPED_TRACE(busy);
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, {{"rowBusy", busy}});
     ASSERT_NE(root, nullptr);
     tap(h, named(named(root, "menuRow"), "wsRowTitle"));
@@ -355,6 +365,7 @@ TEST_F(WsPageKitTest, BusyRowAndResumeCardIgnoreTaps) {
 
 TEST_F(WsPageKitTest, MutedRowTakesTheGreyMonogramAndShowsItsTitleAsTyped) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr);
   QQuickItem* muted = named(named(root, "textRow"), "wsRowMonogram");
@@ -371,6 +382,7 @@ TEST_F(WsPageKitTest, MutedRowTakesTheGreyMonogramAndShowsItsTitleAsTyped) {
 
 TEST_F(WsPageKitTest, NoticeButtonsWithoutAnActionAreFaintAndInert) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr);
   QQuickItem* notice = named(root, "notice");
@@ -390,6 +402,7 @@ TEST_F(WsPageKitTest, NoticeButtonsWithoutAnActionAreFaintAndInert) {
 
 TEST(WsPageKitList, LinesOnlyBetweenVisibleRowsAndTheNoticeRightBelowItsRow) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kGallery, {}, QSize(1200, 1900));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   // The lines follow the column's layout, which waits for a frame: a fixed wait can end before it.
@@ -432,6 +445,7 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(kGallery, {}, QSize(width, 1900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         // Colour changes animate over 200 ms, however long a loaded machine takes over them. The gallery's

@@ -52,6 +52,7 @@ class ChooserSheet : public ::testing::Test {
   DialogHost* host = nullptr;
 
   void load(QSize size) {
+    harness.stepAnimations();
     QObject* root = harness.load(kChooserHost, {}, size);
     ASSERT_NE(root, nullptr);
     host = qobject_cast<DialogHost*>(root->property("dialogs").value<QObject*>());
@@ -121,6 +122,7 @@ TEST(ChooserLooks, WidthAndScreenshots) {
         run(FontScaleNotifier::instance().setScale(scale));
         {
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(kChooserHost, {}, size);
           ASSERT_NE(root, nullptr);
           auto* host = qobject_cast<DialogHost*>(root->property("dialogs").value<QObject*>());

@@ -231,6 +231,7 @@ class DemoViewsTest : public DemoPickerTest {
 TEST_F(DemoViewsTest, ASampleOpenedFromThePickerShowsTheStripUntilHidden) {
   readyFirst(3);
   QmlHarness harness;
+  harness.stepAnimations();
   QObject* root = harness.load(kHost, {}, QSize(390, 844));
   ASSERT_NE(root, nullptr);
   QObject* opener = root->property("opener").value<QObject*>();
@@ -282,6 +283,7 @@ TEST_F(DemoViewsTest, Looks) {
         mode.open = demoCatalogue()[2];
         Q_EMIT mode.changed();
         QmlHarness harness;
+        harness.stepAnimations();
         QObject* root = harness.load(kHost, {}, size);
         ASSERT_NE(root, nullptr);
         harness.settle(100);

@@ -150,6 +150,7 @@ class BellTest : public ::testing::Test {
   }
 
   QObject* loadBell(QSize size = QSize(390, 844)) {
+    harness.stepAnimations();
     QObject* root = harness.load(kHost, {}, size, [&](QObject* s) { give(s); });
     if (root) state = root->property("screenState").value<NotificationBellState*>();
     return root;
@@ -257,7 +258,10 @@ TEST_F(BellTest, TheBellCountsTheSyncedCompanyAndTheSheetClosingMarksItRead) {
     tapItem(item("notificationBellTap"));
     ASSERT_TRUE(waitFor([&] { return sheetShown(); }));
     harness.settle(300);
-    ASSERT_EQ(state->rows()->rowCount(), 1 + (QString::fromLatin1(how) == QLatin1String("drag") ? 1 : 0));
+    // The read the opening starts comes back on the wall clock, whatever the stepped settle above took.
+    const int rowsWanted = 1 + (QString::fromLatin1(how) == QLatin1String("drag") ? 1 : 0);
+    harness.settleUntil([&] { return state->rows()->rowCount() == rowsWanted && !service.refreshing(); }, 300);
+    ASSERT_EQ(state->rows()->rowCount(), rowsWanted);
     ASSERT_FALSE(rowsShown().isEmpty());
     const QString firstTitle = rowsShown().first()->findChild<QQuickItem*>(QStringLiteral("notificationRowTitle"))
                                    ->property("text").toString();
@@ -297,10 +301,15 @@ TEST_F(BellTest, BadgeCountsAndAResumeRefreshes) {
     // Coming back to the foreground reads the list again; other changes of state do nothing.
     const int before = notes.calls(QStringLiteral("listNotifications"));
     state->onApplicationState(Qt::ApplicationInactive);
-    harness.settle(50);
+    // 50 ms of the wall clock for a read that must not come: a stepped settle ends as soon as nothing moves.
+    harness.settleUntil([&] { return notes.calls(QStringLiteral("listNotifications")) != before; }, 50);
     EXPECT_EQ(notes.calls(QStringLiteral("listNotifications")), before);
     state->onApplicationState(Qt::ApplicationActive);
-    ASSERT_TRUE(waitFor([&] { return state->unread() == c.count; }));
+    // The read it starts has come back: a count left from the last case can already be the one asked for.
+    ASSERT_TRUE(waitFor([&] {
+      return notes.calls(QStringLiteral("listNotifications")) > before && !service.refreshing() &&
+             state->unread() == c.count;
+    }));
     harness.settle(50);
     QQuickItem* badge = item("notificationBadgeText");
     if (!*c.badge) {
@@ -435,6 +444,7 @@ TEST_F(BellTest, SheetLooks) {
           SCOPED_TRACE(testing::Message() << full << dark << size.width() << scale);
           Look look(dark, scale);
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(kHost, {}, size, [&](QObject* st) { give(st); });
           ASSERT_NE(root, nullptr);
           auto* s = root->property("screenState").value<NotificationBellState*>();

@@ -139,6 +139,7 @@ class SmallViewsTest : public ::testing::Test {
 TEST_F(SmallViewsTest, TheUpdateStripPerPhaseAndLaterHidesIt) {
   AppUpdateService updater;  // unsupported in test runs: it never downloads
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kSmallHost, {}, QSize(390, 844));
   ASSERT_NE(root, nullptr);
   auto* state = root->property("banner").value<QObject*>()->property("bannerState").value<AppUpdateBannerState*>();
@@ -212,6 +213,7 @@ TEST_F(SmallViewsTest, APageBarTitleWrapsRatherThanBeingCut) {
         run(FontScaleNotifier::instance().setScale(scale));
         for (const QString& title : titles) {
           QmlHarness h;
+          h.stepAnimations();
           ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {{u"title"_s, title}}, size), nullptr);
           h.settleLayout();
           auto* bar = qobject_cast<QQuickItem*>(h.find(u"bar"_s));
@@ -224,6 +226,7 @@ TEST_F(SmallViewsTest, APageBarTitleWrapsRatherThanBeingCut) {
         }
       }
   QmlHarness h;
+  h.stepAnimations();
   const QString longest = QString(u"Payments from customers that came after the due date of their bills, by customer"_s);
   ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {{u"title"_s, longest}}, QSize(390, 200)), nullptr);
   h.settleLayout();
@@ -239,6 +242,7 @@ TEST_F(SmallViewsTest, APageBarTitleWrapsRatherThanBeingCut) {
 
 TEST_F(SmallViewsTest, ATapOutsideAFocusedFieldDropsItsFocusAndStillLands) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kSmallHost, {}, QSize(390, 844));
   ASSERT_NE(root, nullptr);
   h.window()->requestActivate();
@@ -267,6 +271,7 @@ TEST_F(SmallViewsTest, TheEmptyStateWithAndWithoutItsAction) {
     for (const double scale : {1.0, 1.3}) {
       LookScope look(false, scale);
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(kEmptyHost, {}, size);
       ASSERT_NE(root, nullptr);
       h.settle();
@@ -314,6 +319,7 @@ TEST_F(SyncOnlyTest, KickerSignOutAndSwitch) {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(kSyncOnly, {}, size);
         ASSERT_NE(root, nullptr);
         h.settle(100);
@@ -326,6 +332,7 @@ TEST_F(SyncOnlyTest, KickerSignOutAndSwitch) {
                       .arg(scale > 1 ? u"_x1.3"_s : QString()));
       }
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kSyncOnly, {}, QSize(390, 844));
   ASSERT_NE(root, nullptr);
   h.settle(100);

@@ -425,6 +425,7 @@ class CompanyFetchViewTest : public CompanyFetchFixture {
   }
   std::unique_ptr<QmlHarness> open(QSize size, bool own = false) {
     auto h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     EXPECT_NE(h->load(page(own), {}, size), nullptr);
     h->settle(100);
     return h;
@@ -479,7 +480,8 @@ TEST_F(CompanyFetchViewTest, AViewersTallyCardIsLockedWithTheRestrictionText) {
   EXPECT_EQ(item(*h, u"companyFetchTallyCardTrailing"_s)->property("name").toString(), u"lock"_s);
   EXPECT_EQ(item(*h, u"companyFetchTallyCardIcon"_s)->property("name").toString(), u"lock"_s);
   tapItem(tallyCard);
-  h->settle(100);
+  // 100 ms of the wall clock for a request that must not be made: a stepped settle ends once nothing moves.
+  h->settleUntil([&] { return !snacks.isEmpty() || tally.requestCount() != 0; }, 100);
   EXPECT_TRUE(snacks.isEmpty());
   EXPECT_EQ(tally.requestCount(), 0);
   tapItem(item(*h, u"companyFetchCloudCard"_s));
@@ -603,6 +605,7 @@ TEST_F(CompanyFetchViewTest, InsideThePhonesNoCompanyCard) {
       SCOPED_TRACE(tag.toStdString());
       Look look(dark, scale);
       QmlHarness h;
+      h.stepAnimations();
       ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(390, 844)), nullptr);
       ASSERT_TRUE(h.settleLayout());
       h.settle(250);

@@ -206,6 +206,7 @@ class CompanySwitcherShellTest : public ::testing::Test {
   }
   QQuickItem* openShell(QSize size) {
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     if (!harness->load(QUrl(u"qrc:/Velmora/Main.qml"_s))) return nullptr;
     harness->window()->resize(size);
     harness->window()->show();
@@ -302,7 +303,8 @@ TEST_F(CompanySwitcherShellTest, PickingAnotherCompanySelectsItEverywhereAndTheS
   tapItem(chip());
   ASSERT_TRUE(tapPickerRow(u"Sahyadri Traders & Co."_s));
   ASSERT_TRUE(waitFor([&] { return !visibleInWindow(u"companySearchTitle"_s); }));
-  harness->settle(200);
+  // 200 ms of the wall clock for a publication that must not come: a stepped settle ends once nothing moves.
+  harness->settleUntil([&] { return published != 0; }, 200);
   EXPECT_EQ(published, 0);
   EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()), kSahyadri);
   EXPECT_EQ(selectedInDb(), kSahyadri);
@@ -330,7 +332,7 @@ TEST_F(CompanySwitcherShellTest, WithoutACompanyTheChipIsMutedAndOpensNothing) {
             ChipButtonLook::look(true, false, false).value(u"fill"_s).value<QColor>());
   EXPECT_EQ(chip()->property("icon").toString(), u"add-company"_s);
   tapItem(chip());
-  harness->settle(300);
+  harness->settleUntil([&] { return visibleInWindow(u"companySearchTitle"_s) || AppState::selectedCompany(); }, 300);
   EXPECT_EQ(visibleInWindow(u"companySearchTitle"_s), nullptr);
   EXPECT_FALSE(AppState::selectedCompany());
   EXPECT_EQ(run(SecureStorage::getSelectedCompanyGuid()).value_or(QString()), QString());

@@ -32,6 +32,7 @@ class KitHost {
              body + "\n}\n")
                 .toUtf8());
     f.close();
+    harness.stepAnimations();
     QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
     harness.settle(60);
     harness.settleLayout();
@@ -368,6 +369,7 @@ TEST(DesktopKitViewsTest, GalleryOfEveryViewLightAndDark) {
         SCOPED_TRACE(testing::Message() << dark << " " << width << " " << scale);
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(url, {}, QSize(width, 1000));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         h.settle(300);

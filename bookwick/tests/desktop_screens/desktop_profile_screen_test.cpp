@@ -142,6 +142,7 @@ TEST_F(ProfileScreenTest, ATypeChosenInTheDialogReachesTheCloudAndTheChip) {
   selectWorkspace("ws-1");
   addCompanies("ws-1", 2, 1);
   QmlHarness h;
+  h.stepAnimations();
   auto* state = load(h, QSize(1440, 1000));
   ASSERT_TRUE(state);
   const QList<QQuickItem*> chips = all(h, u"profileTypeChip"_s);

@@ -6,6 +6,7 @@
 #include "screens/shell/shell_screen_ids.h"
 #include "standins/cloud/company_routes.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
+#include "tests/support/animations_done.h"
 #include "services/app/onboarding_state.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
@@ -56,6 +57,7 @@ TEST_F(ProfileSignOutTest, CancelSignsNothingOutAndSignOutLandsOnTheSignInPage) 
       << whatWasShown(u"desktop_profile_sign_out_no_dialog"_s, u"profileSignOut"_s);
   EXPECT_EQ(findInWindow(u"wsConfirmMessage"_s)->property("text").toString(),
             u"You will need to sign in again to reach these books on this PC."_s);
+  animations_done::settle(*harness);  // the fades run to their end, as the wall-clock wait let them
   harness->savePng(u"desktop_profile_sign_out_dialog"_s);
   ASSERT_TRUE(clickInWindow(u"wsCancelButton"_s));
   ASSERT_TRUE(waitFor([&] { return dialogTitle().isEmpty(); }));

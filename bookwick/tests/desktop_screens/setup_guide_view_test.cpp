@@ -13,6 +13,7 @@
 #include "standins/tally/tally_standin.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/support/animations_done.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/simulated_windows.h"
 #include "tests/support/test_support.h"
@@ -244,6 +245,7 @@ TEST_F(SetupGuideViewTest, TheThreeStepsAndThePortCardInEveryLook) {
 TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown) {
   LookScope look(false, 1.0);
   QmlHarness h;
+  h.stepAnimations();
   auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, QSize(1000, 760)));
   ASSERT_NE(root, nullptr);
   host.setPage(root);
@@ -269,6 +271,7 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   EXPECT_EQ(texts(content, u"setupGuideCheckText"_s).value(2), u"Turn on Acts as: Both, ODBC: Yes and port 9000"_s);
   EXPECT_TRUE(visibleNamed(content, u"setupGuideOneTime"_s));
   EXPECT_FALSE(visibleItem(content, u"setupGuidePrimaryTap"_s)->isEnabled());
+  animations_done::settle(h);  // the fades run to their end, as the wall-clock wait let them
   h.savePng(u"setup_guide_paused_light_1000"_s);
   // "Auto Configure" with Tally closed says so in the card.
   scrollBodyToEnd(h, content);
@@ -276,6 +279,7 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"setupGuideBotError"_s); }));
   EXPECT_EQ(textNamed(content, u"setupGuideBotErrorText"_s),
             u"Tally Prime is not open. Open it first, then run this again."_s);
+  animations_done::settle(h);  // the fades run to their end, as the wall-clock wait let them
   h.savePng(u"setup_guide_bot_error_light_1000"_s);
   // The sync ends: the checks run at once.
   windows.tallyRunning = true;
@@ -289,6 +293,7 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
 TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
   LookScope look(false, 1.0);
   QmlHarness h;
+  h.stepAnimations();
   auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, QSize(1000, 760)));
   ASSERT_NE(root, nullptr);
   host.setPage(root);
@@ -320,6 +325,7 @@ TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
   ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"companyClaimedHeading"_s); }));
   h.settle(250);
   EXPECT_EQ(textNamed(content, u"companyClaimedHeading"_s), u"Already connected elsewhere"_s);
+  animations_done::settle(h);  // the fades run to their end, as the wall-clock wait let them
   h.savePng(u"setup_guide_claimed_light_1000"_s);
   // "Got it" is on top and takes the tap; the guide then starts the sync.
   tapShown(h, content, u"companyClaimedGotIt"_s);

@@ -59,6 +59,7 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     registerOnboardingScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness->window()->resize(1440, 900);
     harness->window()->show();

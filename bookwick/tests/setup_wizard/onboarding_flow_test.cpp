@@ -137,6 +137,7 @@ class OnboardingFlowPageTest : public ::testing::Test {
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness->window()->resize(1280, 800);
     harness->window()->show();

@@ -66,6 +66,7 @@ void ShellFixture::TearDown() {
 
 QObject* ShellFixture::loadRoot(QSize size) {
   harness = std::make_unique<QmlHarness>();
+  harness->stepAnimations();
   QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
   if (!root) return nullptr;
   harness->window()->resize(size);

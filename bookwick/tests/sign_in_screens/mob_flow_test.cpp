@@ -128,6 +128,7 @@ class MobFlowPageTest : public ::testing::Test {
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness->window()->resize(390, 844);
     harness->window()->show();

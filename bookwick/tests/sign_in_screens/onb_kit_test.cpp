@@ -29,6 +29,7 @@ struct Page {
   QmlHarness h;
   QObject* root = nullptr;
   Page(const char* file, QSize size, const QVariantMap& properties = {}) {
+    h.stepAnimations();
     root = h.load(testFile(file), properties, size);
     animations_done::settle(h);  // past the kit's colour changes
   }

@@ -191,6 +191,7 @@ class SignInScreenFixture : public ::testing::Test {
 
   QObject* loadRoot(QSize size = QSize(1280, 800)) {
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
     if (!root) return nullptr;
     harness->window()->resize(size);

@@ -135,6 +135,7 @@ TEST_F(PreflightSheetView, ACardInEveryStateInEveryLookThenWriteToTally) {
         runner.available = true;
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, size));
         ASSERT_NE(root, nullptr);
         host.setPage(root);
@@ -224,6 +225,7 @@ TEST_F(PreflightSheetView, TheCloseButtonCancelsAndEscapeDismissesWithNoOutcome)
   for (const bool viaEscape : {false, true}) {
     SCOPED_TRACE(viaEscape ? "escape" : "close button");
     QmlHarness h;
+    h.stepAnimations();
     auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, QSize(1000, 760)));
     ASSERT_NE(root, nullptr);
     host.setPage(root);
@@ -253,7 +255,8 @@ TEST_F(PreflightSheetView, TheCloseButtonCancelsAndEscapeDismissesWithNoOutcome)
     EXPECT_TRUE(!ticking || !ticking->running);
     const int asked = tally.requestCount();
     if (ticking) ticking->tick();
-    h.settle(100);
+    // 100 ms of the wall clock for a request that must not be made: a stepped settle ends once nothing moves.
+    h.settleUntil([&] { return tally.requestCount() != asked; }, 100);
     EXPECT_EQ(tally.requestCount(), asked);
   }
 }

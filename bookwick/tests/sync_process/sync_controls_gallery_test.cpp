@@ -96,6 +96,7 @@ TEST(SyncControlsGallery, EveryPartInLightAndDarkAtBothWidthsAndScales) {
         SCOPED_TRACE(testing::Message() << dark << " " << width << " " << scale);
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = h.load(url,
                                {{u"idle"_s, QVariant::fromValue<QObject*>(&idle)},
                                 {u"running"_s, QVariant::fromValue<QObject*>(&running)},

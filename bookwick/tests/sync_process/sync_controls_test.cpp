@@ -471,6 +471,7 @@ void typeText(QWindow* window, const QString& text) {
 // The custom interval dialog as drawn: what can be typed, the errors in place of the hint, the answer.
 TEST(SyncControlsViews, TheCustomDialogTakesOnlyDigitsAndStaysOpenUntilTheMinutesFit) {
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SYNC_PROCESS_TEST_DIR "/CustomAutoSyncHost.qml")), {}, QSize(1000, 700));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   QObject* dialog = h.find(u"customAutoSyncDialog"_s);
@@ -528,6 +529,7 @@ TEST(SyncControlsViews, TheCustomDialogDrawnInBothThemesWidthsAndScales) {
         SCOPED_TRACE(testing::Message() << dark << " " << width << " " << scale);
         LookScope look(dark, scale);
         QmlHarness h;
+        h.stepAnimations();
         QObject* root =
             h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SYNC_PROCESS_TEST_DIR "/CustomAutoSyncHost.qml")), {},
                    QSize(width, 700));

@@ -72,6 +72,7 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
   std::unique_ptr<QmlHarness> open(QSize size = QSize(1440, 1800),
                                    const QUrl& view = QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s)) {
     auto h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     const SyncProcessServices page = pageServices();
     const SyncControlsServices section = controls;
     QObject* root = h->load(view, {}, size, [&](QObject* st) {

@@ -84,6 +84,7 @@ class SyncProcessViewTest : public ::testing::Test {
   std::unique_ptr<QmlHarness> open(QSize size) {
     running.set(true);
     auto h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     const SyncProcessServices s = services();
     EXPECT_NE(h->load(QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s), {}, size,
                       [s](QObject* st) { qobject_cast<SyncProcessScreenState*>(st)->setServices(s); }),
