@@ -180,6 +180,7 @@ TEST_F(CompanyDialogViewTest, ThePickerSearchesAsTypedAndATapAnswersTheCompany) 
     for (const double scale : {1.0, 1.3}) {
       LookScope look(false, scale);
       QmlHarness h;
+      h.stepAnimations();
       QQuickItem* root = openHost(h, size);
       ASSERT_NE(root, nullptr);
       std::optional<std::optional<Company>> answer;
@@ -222,6 +223,7 @@ TEST_F(CompanyDialogViewTest, TheClaimedDialogListsTheRefusalsAndCopiesTheOwners
       for (const int count : {1, 3}) {
         LookScope look(false, scale);
         QmlHarness h;
+        h.stepAnimations();
         ASSERT_NE(openHost(h, size), nullptr);
         bool closed = false;
         auto show = [&]() -> QCoro::Task<void> {
@@ -262,6 +264,7 @@ TEST_F(CompanyDialogViewTest, TheClaimedDialogListsTheRefusalsAndCopiesTheOwners
 
 TEST_F(CompanyDialogViewTest, ALongChipLabelIsCutWithinItsLimit) {
   QmlHarness h;
+  h.stepAnimations();
   QQuickItem* root = openHost(h, QSize(600, 200));
   ASSERT_NE(root, nullptr);
   QQmlComponent component(&h.engine(), QUrl(u"qrc:/Velmora/Company/ChipButton.qml"_s));

@@ -34,6 +34,9 @@ class AccountScreensFixture : public SignInScreenFixture {
   static inline const QString kPassword = QStringLiteral("Secret123");
 
   void SetUp() override {
+    // The root window the base loads shares this harness's animation clock: the dialogs' fades and the
+    // pages' slides run on stepped time.
+    stepping.stepAnimations();
     SignInScreenFixture::SetUp();
     devices = cloud_standin::registerDeviceRoutes(standin);
     deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
@@ -105,6 +108,7 @@ class AccountScreensFixture : public SignInScreenFixture {
     return out;
   }
 
+  QmlHarness stepping;
   DeviceSession here{"gen-aaaa", "Front Desk PC"};
   std::shared_ptr<cloud_standin::DeviceBook> devices;
   std::shared_ptr<cloud_standin::AccountDeletionCloud> deletion;

@@ -152,6 +152,7 @@ TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBoth
           const QString shot = QString::fromLatin1(page.name) + QLatin1Char('_') + ScreenLook::suffix(dark, size, scale);
           ScreenLook look(dark, scale);
           QmlHarness h;
+          h.stepAnimations();
           const std::optional<QUrl> view = ScreenRegistry::viewFor(page.screenId);
           ASSERT_TRUE(view) << page.screenId.toStdString();
           QObject* root = h.load(*view, {}, size, page.setup);

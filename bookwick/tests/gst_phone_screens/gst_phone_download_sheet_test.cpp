@@ -226,6 +226,7 @@ TEST(PhoneGstDownloadSheet, TheFourStepsPictured) {
         Cloud cloud;
         cloud.status = shot.status;
         QmlSnippetHost host({QStringLiteral("Velmora.GstPhone")}, QStringLiteral("AppColors.background"), QSize(390, 844));
+        host.harness.stepAnimations();
         QObject* root = host.load(QStringLiteral("GstPhoneDownloadSheet { objectName: \"sheetUnderTest\" }"));
         ASSERT_NE(root, nullptr) << host.harness.warnings().join('\n').toStdString();
         QObject* sheet = root->findChild<QObject*>(QStringLiteral("sheetUnderTest"));

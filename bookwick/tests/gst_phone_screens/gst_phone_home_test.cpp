@@ -98,6 +98,7 @@ class PhoneGstHome : public ::testing::Test {
 TEST_F(PhoneGstHome, NoCompanyFailedReadEmptyAndFull) {
   {  // No company: no call, the grey band, no add button.
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = openHome(h, {{"companyGuid", ""}, {"companyName", ""}, {"gstin", ""}});
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     EXPECT_TRUE(cloud.sent.empty());
@@ -109,6 +110,7 @@ TEST_F(PhoneGstHome, NoCompanyFailedReadEmptyAndFull) {
   {  // A failed first read: the band, no spinner, no empty view, the add button.
     cloud.refuse("nope");
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = openHome(h);
     ASSERT_TRUE(h.settleUntil([&] { return !home->band().isEmpty(); }));
     EXPECT_EQ(textNamed(root, "gst-home-band"), "The GST registrations could not be read. Check the connection and try again.");
@@ -123,6 +125,7 @@ TEST_F(PhoneGstHome, NoCompanyFailedReadEmptyAndFull) {
       {  // Empty.
         cloud.reply(listOf(std::vector<Json>{}));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = openHome(h);
         ASSERT_TRUE(h.settleUntil([&] { return home->showEmpty(); }));
         EXPECT_TRUE(visibleNamed(root, "gst-home-empty"));
@@ -134,6 +137,7 @@ TEST_F(PhoneGstHome, NoCompanyFailedReadEmptyAndFull) {
         cloud.reply(listOf({reg("27AAACP1234A1Z5", "sahyadri.gst", "  "), reg("24AAACP1234A1ZB", "guj.gst", "Head office"),
                             reg("XXAAACP1234A1Z5", "other")}));
         QmlHarness h;
+        h.stepAnimations();
         QObject* root = openHome(h);
         ASSERT_TRUE(h.settleUntil([&] { return home->registrations().size() == 3; }));
         h.settleLayout();
@@ -157,6 +161,7 @@ TEST_F(PhoneGstHome, NoCompanyFailedReadEmptyAndFull) {
 TEST_F(PhoneGstHome, MenuRemovalAndTheForm) {
   cloud.reply(listOf({reg("27AAACP1234A1Z5", "sahyadri.gst")}));
   QmlHarness h;
+  h.stepAnimations();
   openHome(h);
   ASSERT_TRUE(h.settleUntil([&] { return home->registrations().size() == 1; }));
 
@@ -270,6 +275,7 @@ TEST(PhoneGstForm, SaveRemoveAndPictures) {
       ScriptedDialogs dialogs;
       GstPhoneRegistrationFormState* form = nullptr;
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(kForm,
                              {{"companyGuid", "c-1"}, {"companyName", "Sahyadri Trading & Co."},
                               {"companyGstin", "27AAACP1234A1Z5"}, {"existing", QStringList()},

@@ -183,6 +183,7 @@ class RegistrationScreen : public ::testing::Test {
 TEST_F(RegistrationScreen, RepollOnlyWhileActiveAndNotWhileTheSheetIsOpen) {
   cloud.replies = {Json{{"available", true}, {"job", {{"jobId", "j"}, {"state", "downloading"}}}}};
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = load(h);
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   ASSERT_TRUE(h.settleUntil([&] { return state->status().has_value(); }));
@@ -236,6 +237,7 @@ TEST_F(RegistrationScreen, EveryDownloadRowPictured) {
     Look look(dark, 1.3);
     cloud.replies = {*c.reply};
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = load(h, c.client);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(h.settleUntil([&] { return state->status().has_value(); })) << c.name;

@@ -163,6 +163,7 @@ class ReportPages : public ::testing::Test {
 
 TEST_F(ReportPages, RegisterFiltersSummaryAndSupplierFromTheDocumentPage) {
   QmlHarness h;
+  h.stepAnimations();
   GstPhoneRegisterScreenState* st = nullptr;
   QObject* root = load(h, "GstPhoneRegisterScreen.qml", st);
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
@@ -271,6 +272,7 @@ TEST_F(ReportPages, RegisterCardsAndDocumentPage) {
   int k = 0;
   for (const GstDocPtr& d : {docs[4], docs[6]}) {
     QmlHarness h;
+    h.stepAnimations();
     Look look(k == 1, 1.3);
     QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneRegisterDocPage.qml")),
                            {{"doc", QVariant::fromValue(d)}}, QSize(390, 844));
@@ -295,6 +297,7 @@ TEST_F(ReportPages, RegisterCardsAndDocumentPage) {
 
 TEST_F(ReportPages, RegisterBodiesAndLateYears) {
   QmlHarness h;
+  h.stepAnimations();
   GstPhoneRegisterScreenState* st = nullptr;
   cloud.held = {"2024-25"};
   QObject* root = load(h, "GstPhoneRegisterScreen.qml", st, {});
@@ -336,6 +339,7 @@ TEST_F(ReportPages, RegisterFillsALongYearInTwoSteps) {
                        {{"supplierName", i % 2 ? "Odd Traders" : "Even Mills"}}));
   cloud.byYear["2024-25"] = Json{{"loaded", true}, {"documents", docs}};
   QmlHarness h;
+  h.stepAnimations();
   GstPhoneRegisterScreenState* st = nullptr;
   QObject* root = load(h, "GstPhoneRegisterScreen.qml", st);
   ASSERT_NE(root, nullptr);
@@ -353,6 +357,7 @@ TEST_F(ReportPages, RegisterPictured) {
   for (const auto& look : kLooks) {
     Look l(look.dark, look.scale);
     QmlHarness h;
+    h.stepAnimations();
     GstPhoneRegisterScreenState* st = nullptr;
     QObject* root = load(h, "GstPhoneRegisterScreen.qml", st, {"2025-26", "2024-25"}, look.size);
     ASSERT_NE(root, nullptr);
@@ -367,6 +372,7 @@ TEST_F(ReportPages, RegisterPictured) {
 
 TEST_F(ReportPages, CrossCheckHeadlineFiltersGroupsAndSearch) {
   QmlHarness h;
+  h.stepAnimations();
   GstPhoneCrossCheckScreenState* st = nullptr;
   QObject* root = load(h, "GstPhoneCrossCheckScreen.qml", st);
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
@@ -431,6 +437,7 @@ TEST_F(ReportPages, CrossCheckAllMatchedAndNothingToReconcile) {
   cloud.byYear["2024-25"] = matched;
   cloud.byYear["2023-24"] = Json{{"loaded", true}, {"documents", Json::array({doc("2A", "impg", "", "B", 1, 1)})}};
   QmlHarness h;
+  h.stepAnimations();
   GstPhoneCrossCheckScreenState* st = nullptr;
   QObject* root = load(h, "GstPhoneCrossCheckScreen.qml", st, {"2024-25", "2023-24"});
   ASSERT_TRUE(h.settleUntil([&] { return st->body() == Body::Shown; }));
@@ -477,6 +484,7 @@ TEST_F(ReportPages, CrossCheckDocumentPages) {
     for (const auto& look : kLooks) {
       Look l(look.dark, look.scale);
       QmlHarness h;
+      h.stepAnimations();
       QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/GstPhoneCrossCheckDocPage.qml")),
                              {{"row", QVariant::fromValue(row)}}, look.size);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
@@ -502,6 +510,7 @@ TEST_F(ReportPages, CrossCheckPictured) {
   for (const auto& look : kLooks) {
     Look l(look.dark, look.scale);
     QmlHarness h;
+    h.stepAnimations();
     GstPhoneCrossCheckScreenState* st = nullptr;
     QObject* root = load(h, "GstPhoneCrossCheckScreen.qml", st, {"2025-26", "2024-25"}, look.size);
     ASSERT_NE(root, nullptr);
@@ -566,6 +575,7 @@ TEST(PhoneReviewKit, ChoiceSheetAndStatusPanels) {
   for (const auto& c : cases) {
     Look look(k % 2 == 1, 1.3);
     QmlHarness h;
+    h.stepAnimations();
     QVariantMap props{{"sentence", c.sentence}, {"needsLedgerAnswers", c.needs}};
     QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneRefusal.qml")), props, QSize(390, 844));
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();

@@ -15,9 +15,11 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 
+#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace home_activity_books_test {
@@ -68,9 +70,21 @@ class ActivityBooks : public SalesBillCloud {
   std::unique_ptr<QmlHarness> h;
 };
 
+// Turns the loop until `done` holds, while the stand-in answers. QTest::qWaitFor sleeps 10 ms after each
+// turn, and a read of many pages takes many turns: here the next turn comes a millisecond after the last.
+bool until(const std::function<bool()>& done, int ms) {
+  const QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
 // Until the state's read ends, while the stand-in answers.
 void waitRead(HomeRecentActivityState& s) {
-  QTest::qWaitFor([&] { return !s.loading(); }, 20000);
+  until([&] { return !s.loading(); }, 20000);
 }
 
 TEST_F(ActivityBooks, TheCardOpensOnTheLatestDayAndTheListPagesEveryVoucherOnce) {
@@ -132,7 +146,7 @@ TEST_F(ActivityBooks, ASyncBetweenTwoPagesStartsTheListOver) {
   changed.vouchers[0].narration += " (edited)";
   uploadVouchers(changed);
   list.loadMore();
-  QTest::qWaitFor([&] { return !said.isEmpty() && !list.loading(); }, 20000);
+  until([&] { return !said.isEmpty() && !list.loading(); }, 20000);
   EXPECT_EQ(said, QStringList{u"Books changed. Recent activity refreshed."_s});
   EXPECT_EQ(list.count(), 30) << "started over from the first page";
   EXPECT_FALSE(list.failed());
@@ -142,6 +156,7 @@ TEST_F(ActivityBooks, BackAndEscapeLeaveTheList) {
   const sb::Books& books = mediumBooks();
   ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, u"Home"_s);
   h = std::make_unique<QmlHarness>();
+  h->stepAnimations();
   // The program's own root window, with its window-wide back shortcut.
   ASSERT_NE(h->load(QUrl(u"qrc:/Velmora/Main.qml"_s), {}, QSize(390, 844)), nullptr);
   h->window()->show();
@@ -155,7 +170,7 @@ TEST_F(ActivityBooks, BackAndEscapeLeaveTheList) {
     h->settle(30);
     HomeRecentActivityState* list = top();
     ASSERT_NE(list, nullptr);
-    QTest::qWaitFor([&] { return list->count() > 0 && !list->loading(); }, 20000);
+    until([&] { return list->count() > 0 && !list->loading(); }, 20000);
     h->settle(30);
     ASSERT_EQ(Navigator::instance().depth(), 2);
     if (escape) {

@@ -72,6 +72,7 @@ class ActivityViews : public ::testing::Test {
 
   HomeRecentActivityState* load(const QUrl& url, QSize size, QVariantMap props = {}) {
     h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     h->load(url, props, size, [this](QObject* s) {
       auto* state = qobject_cast<HomeRecentActivityState*>(s);
       state->setPageLoader([this](HomeActivityScope, QString, qint64 offset, qint64, std::optional<QString>)

@@ -45,6 +45,7 @@ TEST(HomeSearchLayer, TheBarPushesItOnceAndItIsLeftFromEitherStage) {
   registerHomeSearchScreens();
   ScreenRegistry::registerPlaceholder(ScreenIds::appShell, u"Home"_s);
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(kHost, {}, QSize(390, 844)), nullptr);
   Navigator& nav = Navigator::instance();
   nav.replaceAll(ScreenIds::appShell);

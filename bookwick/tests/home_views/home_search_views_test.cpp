@@ -107,6 +107,7 @@ class ViewsTest : public ::testing::Test {
 
   HomeSearchViewState* load(QSize size) {
     h = std::make_unique<QmlHarness>();
+    if (steppedTime) h->stepAnimations();
     h->load(kHost, {}, size, [this](QObject* s) {
       auto* state = qobject_cast<HomeSearchViewState*>(s);
       state->search().setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> {
@@ -150,6 +151,8 @@ class ViewsTest : public ::testing::Test {
     field->setProperty("text", words);
   }
 
+  // The bar and the layer slide and fade on stepped animation time; the field's caret blinks on the real clock.
+  bool steppedTime = true;
   FakeClock clock;  // timers and fades end at once
   ScopedClock scoped{clock};
   std::unique_ptr<QmlHarness> h;
@@ -159,6 +162,8 @@ class ViewsTest : public ::testing::Test {
 };
 
 TEST_F(ViewsTest, TheViewInEveryLook) {
+  // Its later pictures show the caret blinked off, which takes the real time between them.
+  steppedTime = false;
   OnbMotion::setAnimationsOff(true);
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
@@ -313,6 +318,7 @@ TEST_F(ViewsTest, TheLayersFirstStageKeepsBlankWordsAndTrimsTheOthers) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         h = std::make_unique<QmlHarness>();
+        h->stepAnimations();
         ASSERT_NE(h->load(kLayer, {{u"companyGuid"_s, u"C1"_s}, {u"companyName"_s, u"Acme Traders"_s}}, size), nullptr);
         h->settle(50);
         auto* field = item(u"homeSearchLayerField"_s);

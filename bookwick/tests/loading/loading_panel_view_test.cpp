@@ -73,6 +73,7 @@ class PanelViewTest : public ::testing::Test {
 TEST_F(PanelViewTest, TheCardShowsEachLineOfAPersonalMessageInOrderInsideTheCard) {
   LoadingMessageDeck deck(src.sources());
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(kHost, {{"companyGuid", "guid-1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}},
                          QSize(390, 844));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
@@ -129,6 +130,7 @@ TEST_F(PanelViewTest, WithAnimationsOffTheWaitingRowIsTheTextAlone) {
     OnbMotion::setAnimationsOff(off);
     LoadingMessageDeck deck(src.sources());
     QmlHarness h;
+    h.stepAnimations();
     QObject* root = h.load(kHost, {{"compact", true}}, QSize(390, 844));
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     stateIn(root)->setDeck(&deck);
@@ -150,6 +152,7 @@ TEST_F(PanelViewTest, APagePushedOverThePanelStopsTheReadCountUntilItIsClosed) {
   ScreenRegistry::registerScreen(QStringLiteral("loadingTestCover"), kCover);
   LoadingMessageDeck deck(src.sources());
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(kRouteRoot, {}, QSize(390, 844)), nullptr) << h.warnings().join('\n').toStdString();
   Navigator::instance().open(QStringLiteral("loadingTestPage"));
   h.settle(30);
@@ -208,6 +211,7 @@ TEST_F(PanelViewTest, RotatingThroughTheShippedCatalogue) {
           // Each topic's first message; for "none", the first message that names no topic.
           s.pickIndex = topic == u"none" ? firstWithoutTopic : 0;
           QmlHarness h;
+          h.stepAnimations();
           QObject* root = h.load(kHost, {{"topic", topic}, {"label", QStringLiteral("Preparing your answer…")}}, size);
           ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
           LoadingMessagePanelState* st = stateIn(root);

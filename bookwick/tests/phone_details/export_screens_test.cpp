@@ -105,6 +105,7 @@ class ExportPageTest : public ::testing::Test {
   }
   QObject* load(const char* view, const QVariantMap& args, QSize size = QSize(390, 844)) {
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     QObject* page = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/") + QLatin1String(view)), args, size,
                                   [this](QObject* state) {
                                     if (auto* e = qobject_cast<ExcelExportScreenState*>(state)) e->setServices(services());

@@ -354,6 +354,7 @@ class MetricPageTest : public MetricScreenTest {
   }
   MetricDetailScreenState* load(const QString& metric, QSize size = QSize(390, 844)) {
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     QObject* page = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/MetricDetailScreen.qml")),
                                   {{"metric", metric}}, size, [this](QObject* state) {
                                     static_cast<MetricDetailScreenState*>(state)->setServices(services());

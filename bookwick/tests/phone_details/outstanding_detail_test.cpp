@@ -454,6 +454,7 @@ class OutstandingView : public ::testing::Test {
 
 TEST_F(OutstandingView, CardsTapsShareAndBack) {
   QmlHarness h;
+  h.stepAnimations();
   openPage(h, QSize(390, 4000), "payable");
   EXPECT_EQ(qvariant_cast<QString>(shown(h, u"outstanding-hero-value"_qs)->property("text")), u"₹1.2"_qs);
   EXPECT_TRUE(shown(h, u"ageing-hero"_qs));
@@ -488,6 +489,7 @@ TEST_F(OutstandingView, TheSpreadsheetOpensTheCsvExportPage) {
   e.tempFolder = QDir::tempPath();
   registerExportScreens(e);
   QmlHarness h;
+  h.stepAnimations();
   openPage(h, QSize(390, 844), "payable");
   state()->shareExcel();
   ASSERT_TRUE(h.settleUntil([] { return Navigator::instance().depth() == 3; }));
@@ -515,6 +517,7 @@ TEST_F(OutstandingView, Screenshots) {
           const QString tag = QStringLiteral("%1_%2x%3_%4_%5").arg(QString::fromLatin1(metric)).arg(size.width()).arg(size.height())
                                   .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
           QmlHarness h;
+          h.stepAnimations();
           openPage(h, size, metric);
           EXPECT_FALSE(h.savePng(QStringLiteral("outstanding_detail_") + tag).isEmpty());
           auto* page = qobject_cast<QQuickItem*>(shown(h, u"outstanding-page"_qs));

@@ -142,6 +142,7 @@ class MetricBooks : public HomeBooksCloud {
     for (const QStringList& r : rows) sum += shownPaise(r.value(1));
     EXPECT_EQ(sum, closing);
     QmlHarness harness;
+    harness.stepAnimations();
     QObject* page = harness.load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/ExcelExportScreen.qml")), pushed, QSize(390, 844));
     ASSERT_TRUE(page);
     harness.settleLayout();

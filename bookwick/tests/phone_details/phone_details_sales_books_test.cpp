@@ -189,6 +189,7 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
   registerPhoneSalesScreens(services, billServices);
 
   QmlHarness h;
+  h.stepAnimations();
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {

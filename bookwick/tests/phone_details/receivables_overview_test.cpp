@@ -472,6 +472,7 @@ class OverviewView : public ::testing::Test {
 
 TEST_F(OverviewView, FailedRetriedTappedAndLeft) {
   QmlHarness h;
+  h.stepAnimations();
   openPage(h, QSize(390, 2400));  // tall enough that every control is in sight
   ASSERT_TRUE(h.settleUntil([] { return state() && state()->body() == ReceivablesOverviewScreenState::Body::Failed; }));
   h.settleLayout();
@@ -501,6 +502,7 @@ TEST_F(OverviewView, FailedRetriedTappedAndLeft) {
 TEST_F(OverviewView, ExploreCardOpensItsSectionPage) {
   script.answers[u"20250331"_qs] = overviewOf(3, 1);
   QmlHarness h;
+  h.stepAnimations();
   openPage(h, QSize(390, 844));
   ASSERT_TRUE(h.settleUntil([] { return state() && state()->body() == ReceivablesOverviewScreenState::Body::Page; }));
   h.settleLayout();
@@ -526,6 +528,7 @@ TEST_F(OverviewView, Screenshots) {
         run(FontScaleNotifier::instance().setScale(scale));
         const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
         QmlHarness h;
+        h.stepAnimations();
         script.answers.clear();
         script.delays[u"20250331"_qs] = 400;
         openPage(h, size);

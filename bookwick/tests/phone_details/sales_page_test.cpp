@@ -190,6 +190,7 @@ TEST(SalesPageCallbacks, TheDecksTapsOpenTheirPagesForTheDecksPeriod) {
 
 class SalesExplorePages : public ::testing::Test {
  protected:
+  SalesExplorePages() { h.stepAnimations(); }
   template <typename State>
   State* load(const char* view, QVariantMap props, QSize size = QSize(390, 844)) {
     const QUrl url(QStringLiteral("qrc:/Velmora/Mobile/") + QLatin1String(view));

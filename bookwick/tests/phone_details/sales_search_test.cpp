@@ -739,6 +739,7 @@ TEST_F(SalesSearchCard, OnScreenTheTypedNumberFindsABillAndItsRowOpensIt) {
   ps.search = services;
   page.setServices(ps);
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/SalesSearchSection.qml")),
                          {{"pageState", QVariant::fromValue(static_cast<QObject*>(&page))}, {"companyGuid", "co-1"},
                           {"companyName", "Sample Co"}, {"fromYmd", "20240401"}, {"toYmd", "20250331"}, {"width", 390}},
@@ -803,6 +804,7 @@ TEST(SaleBillOnScreen, TheBillShowsItsValueAndItsButtonsShareAndOpenTheVoucher) 
   s.open = [&](QString id, QVariantMap) { opened.push_back(id); };
   s.notice = [](QString) {};
   QmlHarness h;
+  h.stepAnimations();
   QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/RecentSaleBillScreen.qml")),
                          {{"companyGuid", "co"}, {"companyName", "Co"}, {"voucherGuid", "v7"}, {"fromYmd", "20240401"},
                           {"toYmd", "20250331"}},

@@ -58,6 +58,8 @@ inline void expectTextsInside(QQuickItem* root, const QRectF& frame, const std::
 
 class PhoneFlowTest : public ::testing::Test {
  protected:
+  // The steps' slides and fades run on stepped animation time unless a test keeps the real clock.
+  virtual bool stepsAnimations() const { return true; }
   // The program's own services unless the test changes them before opening a flow.
   MobileOnboardingServices services = MobileOnboardingServices::defaults();
 
@@ -65,6 +67,7 @@ class PhoneFlowTest : public ::testing::Test {
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
     ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
     harness = std::make_unique<QmlHarness>();
+    if (stepsAnimations()) harness->stepAnimations();
     ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness->window()->resize(390, 844);
     harness->window()->show();

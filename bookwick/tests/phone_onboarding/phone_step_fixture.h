@@ -18,6 +18,9 @@
 class PhoneStepFixture : public SignInScreenFixture {
  protected:
   void SetUp() override {
+    // The root window the base loads shares this harness's animation clock: the steps' slides and fades
+    // run on stepped time.
+    stepping.stepAnimations();
     SignInScreenFixture::SetUp();
     registerOnboardingScreens();
     ShareSheet::setInstance(&sheet);
@@ -112,6 +115,7 @@ class PhoneStepFixture : public SignInScreenFixture {
       }
   }
 
+  QmlHarness stepping;
   RecordingShareSheet sheet;
   MobStepServices services;
 };

@@ -308,6 +308,7 @@ TEST_F(TourCardTest, EachCardDrawsWithinItselfAtEveryWidthAndTextScale) {
       for (const QString& card : cards) {
         const std::string where = card.toStdString() + " " + std::to_string(width) + " @" + std::to_string(scale);
         harness = std::make_unique<QmlHarness>();
+        harness->stepAnimations();
         QObject* root = harness->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PHONE_ONBOARDING_TEST_DIR
                                                                           "/TourCardGallery.qml")),
                                       {{QStringLiteral("card"), card}}, QSize(width, 760));

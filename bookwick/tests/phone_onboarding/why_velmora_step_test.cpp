@@ -171,7 +171,13 @@ TEST_F(WhyVelmoraPageTest, APrePickArrivingAfterATapIsIgnoredAndSavingLocksTheSt
   EXPECT_EQ(flow->history(), (std::vector<MobStep::Value>{MobStep::Tour, MobStep::WhyVelmora}));
 }
 
-TEST_F(WhyVelmoraPageTest, TheStepAtPhoneAndDesktopSizesAndLargeText) {
+// The pictures stay on the real clock: on stepped time the picked options' icons are drawn in their old colour.
+class WhyVelmoraLooks : public WhyVelmoraPageTest {
+ protected:
+  bool stepsAnimations() const override { return false; }
+};
+
+TEST_F(WhyVelmoraLooks, TheStepAtPhoneAndDesktopSizesAndLargeText) {
   for (const QSize size : {QSize(390, 844), QSize(360, 640), QSize(1280, 800)})
     for (const double scale : {1.0, 1.3}) {
       LookScope look(false, scale);

@@ -50,6 +50,7 @@ void moveInto(QQuickItem* item, QQuickItem* parent) {
 
 TEST(DashSideBySide, TheAttachedMarginFollowsMoves) {
   QmlHarness h;
+  h.stepAnimations();
   ASSERT_NE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PHONE_TABS_TEST_DIR "/SideBySideHost.qml"))), nullptr);
   h.settle();
   EXPECT_EQ(marginIn(h, "lone"), 20);

@@ -67,6 +67,7 @@ class DashboardPage : public DashboardFixture {
     if (!harness) {
       harnessSize = size;
       harness = std::make_unique<QmlHarness>();
+      harness->stepAnimations();
       EXPECT_NE(
           harness->load(QUrl::fromLocalFile(QString::fromUtf8(VELMORA_PHONE_TABS_TEST_DIR "/HomeHost.qml")), {}, size),
           nullptr);

@@ -79,6 +79,7 @@ class DeckLauncherTest : public ::testing::Test {
     OnbPreload::reset();
   }
   void SetUp() override {
+    harness.stepAnimations();
     ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness.window()->resize(390, 844);
     harness.window()->show();

@@ -70,6 +70,7 @@ class DecksInShellTest : public ::testing::Test {
     AppState::setSelectedCompany(c);
     AppInfo::setPhone(true);
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();
     ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     harness->window()->resize(390, 844);
     harness->window()->show();

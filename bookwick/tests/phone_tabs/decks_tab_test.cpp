@@ -108,6 +108,7 @@ class DecksTabTest : public ::testing::Test {
 
 TEST_F(DecksTabTest, BlankAndSilentUntilFirstShownThenTheDeckOfTheSelectedCompany) {
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, false);
   ASSERT_TRUE(st);
   h.settle(300);
@@ -132,6 +133,7 @@ TEST_F(DecksTabTest, BlankAndSilentUntilFirstShownThenTheDeckOfTheSelectedCompan
 TEST_F(DecksTabTest, WithoutACompanyTheTabStaysBlank) {
   AppState::setSelectedCompany(std::nullopt);
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, true);
   ASSERT_TRUE(st);
   h.settle(200);
@@ -142,6 +144,7 @@ TEST_F(DecksTabTest, WithoutACompanyTheTabStaysBlank) {
 
 TEST_F(DecksTabTest, ASyncCompletingWhileHiddenRebuildsOnTheNextShowingAFailedOneDoesNot) {
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, true);
   ASSERT_TRUE(st);
   ASSERT_TRUE(until(h, [&] { return stockChecks() == 1; }));
@@ -173,6 +176,7 @@ TEST_F(DecksTabTest, ASyncCompletingWhileHiddenRebuildsOnTheNextShowingAFailedOn
 
 TEST_F(DecksTabTest, ReplacingTheShownCompanysLocalCopyMarksItStale) {
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, true);
   ASSERT_TRUE(st && until(h, [&] { return st->opened(); }));
   run(LocalCompanyStore::invalidate(kOther));
@@ -187,6 +191,7 @@ TEST_F(DecksTabTest, ReplacingTheShownCompanysLocalCopyMarksItStale) {
 
 TEST_F(DecksTabTest, ANewSyncTimeOfTheSameCompanyMarksItStaleBeforeTheFirstShowingToo) {
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, false);
   ASSERT_TRUE(st);
   AppState::setSelectedCompany(company(kGuid, QStringLiteral("Sahyadri Trading & Co."), QStringLiteral("2026-03-31T09:00:00")));
@@ -202,6 +207,7 @@ TEST_F(DecksTabTest, ANewSyncTimeOfTheSameCompanyMarksItStaleBeforeTheFirstShowi
 // The shell gives another company a tab of its own; the one going away neither reopens nor reads.
 TEST_F(DecksTabTest, AnotherCompanySelectedLeavesTheTabAsItIs) {
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, true);
   ASSERT_TRUE(st && until(h, [&] { return stockChecks() == 1; }));
   QObject* repository = st->repositoryObject();
@@ -212,6 +218,7 @@ TEST_F(DecksTabTest, AnotherCompanySelectedLeavesTheTabAsItIs) {
   EXPECT_FALSE(st->stale());
   AppState::setSelectedCompany(std::nullopt);
   QmlHarness blank;
+  blank.stepAnimations();
   AnalyticsDeckTabState* none = load(blank, true);
   ASSERT_TRUE(none);
   AppState::setSelectedCompany(company(kOther, QStringLiteral("Konkan Spices"), QString()));
@@ -224,6 +231,7 @@ TEST_F(DecksTabTest, APullRefreshesOnlyFromOneListBelowTheRefreshArea) {
   EXPECT_TRUE(analyticsDeckPullPredicate(1));
   for (const int depth : {0, 2, 3}) EXPECT_FALSE(analyticsDeckPullPredicate(depth)) << depth;
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, false);
   ASSERT_TRUE(st);
   st->pulled(1);
@@ -246,6 +254,7 @@ TEST_F(DecksTabTest, DraggingDownOnThePagerIsAPullAtDepthZero) {
   // A first deck without a list of its own: the drag is the pager's.
   ScreenRegistry::registerPlaceholder(QStringLiteral("onbSalesDeck"), QStringLiteral("Sales"));
   QmlHarness h;
+  h.stepAnimations();
   AnalyticsDeckTabState* st = load(h, true);
   ASSERT_TRUE(st && until(h, [&] { return home(h) != nullptr; }));
   h.settle(200);

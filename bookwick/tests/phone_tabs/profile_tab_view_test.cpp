@@ -56,6 +56,7 @@ class ProfileTabView : public ProfileTabFixture {
 
   std::unique_ptr<QmlHarness> load(QSize size) {
     auto h = std::make_unique<QmlHarness>();
+    h->stepAnimations();
     const MobileProfileServices s = services;
     QObject* root = h->load(kTab, {}, size, [s](QObject* st) { qobject_cast<MobileProfileTabState*>(st)->setServices(s); });
     EXPECT_NE(root, nullptr) << h->warnings().join(u'\n').toStdString();

@@ -37,6 +37,7 @@ QQuickItem* visibleNamed(QQuickItem* root, const QString& name) {
 class ProfileTabWalk : public ProfileTabFixture {
  protected:
   ProfileTabWalk() {
+    h.stepAnimations();
     MobileProfileServices s = MobileProfileServices::over(*service);
     s.logout = services.logout;
     s.fontScale = services.fontScale;

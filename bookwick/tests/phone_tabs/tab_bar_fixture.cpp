@@ -100,6 +100,7 @@ void TabBarFixture::TearDown() {
 
 QObject* TabBarFixture::openPhoneShell(QSize size) {
   harness = std::make_unique<QmlHarness>();
+  harness->stepAnimations();
   if (!harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")))) return nullptr;
   harness->window()->resize(size);
   harness->window()->show();
