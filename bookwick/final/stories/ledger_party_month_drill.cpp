@@ -61,7 +61,7 @@ QStringList figures(const Json& row) {
   return out;
 }
 
-QString ledgerPartyCountLine(const Json& row) { return ledger_story::countLine(row); }
+QString countLine(const Json& row) { return ledger_story::countLine(row); }
 
 QString identity(const Json& row) {
   for (const char* key : {"key", "entry_id", "voucher_guid"})
@@ -154,7 +154,7 @@ void LedgerPartyMonthDrillState::rebuildRows() {
         v.kind = json::textOf(row, "voucher_type") + QStringLiteral(" · ") + json::textOf(row, "voucher_number");
       } else {
         v.figures = figures(row);
-        v.countLine = compactRows() ? QString() : ledgerPartyCountLine(row);
+        v.countLine = compactRows() ? QString() : party_month::countLine(row);
       }
       out.push_back(std::move(v));
     }
