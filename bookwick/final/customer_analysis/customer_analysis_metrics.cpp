@@ -25,16 +25,16 @@ namespace ca = customer_analysis;
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString analysisMetricsS(const char* t) { return QString::fromUtf8(t); }
 
-QVariantMap variantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
-Json jsonOf(const QVariantMap& map) {
+QVariantMap analysisMetricsVariantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
+Json analysisMetricsJsonOf(const QVariantMap& map) {
   return json::parse(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
 std::optional<double> sectionNumber(const CustomerSnapshotSection& section, const char* path) {
   try {
-    return section.number(s(path));
+    return section.number(analysisMetricsS(path));
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -56,7 +56,7 @@ Json snapshotRequest(const Json& selections) {
 }
 
 void checkSnapshot(const Json& reply, const Json& selections) {
-  static const QString kOther = s("Customer reply does not match its request.");
+  static const QString kOther = analysisMetricsS("Customer reply does not match its request.");
   const Json& echo = ca::map(reply, "selections");
   const Json* sections = ca::at(reply, "sections");
   if (ca::text(reply, "page_id") != u"customer.snapshot" || !sections || !sections->is_object()) throw FormatError(kOther);
@@ -67,43 +67,43 @@ void checkSnapshot(const Json& reply, const Json& selections) {
   for (const char* name : {"closing", "receivables", "net_sales", "receipts"}) {
     const Json* section = ca::at(*sections, name);
     if (!section || section->is_null()) continue;
-    if (!section->is_object()) throw FormatError(s("Customer reply has an unreadable section."));
+    if (!section->is_object()) throw FormatError(analysisMetricsS("Customer reply has an unreadable section."));
     for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
       if (const Json* got = ca::at(ca::map(*section, "selections"), key); got && *got != selections.value(key, Json()))
-        throw FormatError(s("Customer section has a different period."));
+        throw FormatError(analysisMetricsS("Customer section has a different period."));
     for (const char* key : {"company_guid", "ledger_guid"})
       if (const Json* got = ca::at(*section, key); got && !got->is_null() && ca::text(got) != ca::text(selections, key))
-        throw FormatError(s("Customer section belongs to another ledger."));
+        throw FormatError(analysisMetricsS("Customer section belongs to another ledger."));
   }
 }
 
 QVariantList tiles(const Json& snapshot) {
   const CustomerSnapshotSection all(ca::map(snapshot, "sections"));
-  const CustomerSnapshotSection closing = all.section(s("closing"));
-  const CustomerSnapshotSection overdue = all.section(s("receivables")).section(s("overdue"));
-  const CustomerSnapshotSection sales = all.section(s("net_sales"));
-  const CustomerSnapshotSection receipts = all.section(s("receipts"));
+  const CustomerSnapshotSection closing = all.section(analysisMetricsS("closing"));
+  const CustomerSnapshotSection overdue = all.section(analysisMetricsS("receivables")).section(analysisMetricsS("overdue"));
+  const CustomerSnapshotSection sales = all.section(analysisMetricsS("net_sales"));
+  const CustomerSnapshotSection receipts = all.section(analysisMetricsS("receipts"));
   auto tile = [](const char* key, const QString& label, const CustomerSnapshotSection& section, const char* figure) {
     const bool available = section.available();
     const std::optional<double> n = available ? sectionNumber(section, figure) : std::nullopt;
-    return QVariantMap{{s("key"), s("customer-metric-") + s(key)},
-                       {s("amount"), n ? QVariant(*n) : QVariant()},
-                       {s("metric"), s(key)},
-                       {s("label"), label},
-                       {s("figure"), QbMoney::compact(available ? sectionNumber(section, figure) : std::nullopt)},
-                       {s("available"), available}};
+    return QVariantMap{{analysisMetricsS("key"), analysisMetricsS("customer-metric-") + analysisMetricsS(key)},
+                       {analysisMetricsS("amount"), n ? QVariant(*n) : QVariant()},
+                       {analysisMetricsS("metric"), analysisMetricsS(key)},
+                       {analysisMetricsS("label"), label},
+                       {analysisMetricsS("figure"), QbMoney::compact(available ? sectionNumber(section, figure) : std::nullopt)},
+                       {analysisMetricsS("available"), available}};
   };
-  return {tile("closing", closing.text(s("direction")) == u"Cr" ? s("Credit balance") : s("Closing O/S"), closing, "display_amount"),
-          tile("overdue", sectionNumber(overdue, "unassessed_amount").value_or(0) > 0 ? s("Known overdue") : s("Overdue"),
+  return {tile("closing", closing.text(analysisMetricsS("direction")) == u"Cr" ? analysisMetricsS("Credit balance") : analysisMetricsS("Closing O/S"), closing, "display_amount"),
+          tile("overdue", sectionNumber(overdue, "unassessed_amount").value_or(0) > 0 ? analysisMetricsS("Known overdue") : analysisMetricsS("Overdue"),
                overdue, "amount"),
-          tile("sales", s("Sales · excl. GST"), sales, "amount"),
-          tile("receipts", s("Cash/bank received"), receipts, "amount")};
+          tile("sales", analysisMetricsS("Sales · excl. GST"), sales, "amount"),
+          tile("receipts", analysisMetricsS("Cash/bank received"), receipts, "amount")};
 }
 
 QString unassessedLine(const Json& snapshot) {
   const std::optional<double> u = sectionNumber(
-      CustomerSnapshotSection(ca::map(snapshot, "sections")).section(s("receivables")).section(s("overdue")), "unassessed_amount");
-  return u && *u > 0 ? QbMoney::exact(u) + s(" timing unavailable") : QString();
+      CustomerSnapshotSection(ca::map(snapshot, "sections")).section(analysisMetricsS("receivables")).section(analysisMetricsS("overdue")), "unassessed_amount");
+  return u && *u > 0 ? QbMoney::exact(u) + analysisMetricsS(" timing unavailable") : QString();
 }
 
 bool oneColumn(double width, double textScale) { return width < 285 || 14 * textScale > 22 + 1e-9; }
@@ -123,12 +123,12 @@ QString relatedLabel(const QString& id) {
   return id;
 }
 
-bool relatedIsRoutine(const QString& id) { return id.startsWith(s("customer.")) || id == u"B4"; }
+bool relatedIsRoutine(const QString& id) { return id.startsWith(analysisMetricsS("customer.")) || id == u"B4"; }
 
 QString monthAmount(const Json* amount) {
   const std::optional<double> n = ca::number(amount);
   if (!n) return OnbFmt::kMissing;
-  return (*n < 0 ? s("-") : QString()) + OnbFmt::money(std::fabs(*n));
+  return (*n < 0 ? analysisMetricsS("-") : QString()) + OnbFmt::money(std::fabs(*n));
 }
 
 HistoryGeometry historyGeometry(const Json& points, double width, double height, int selectedSlot) {
@@ -224,8 +224,8 @@ CustomerMetricHistoryState::CustomerMetricHistoryState(QObject* parent)
     : QObject(parent), months_(analysisRowModel(this)), related_(analysisRowModel(this)) {}
 
 void CustomerMetricHistoryState::open(const QVariantMap& p) {
-  open(p.value(s("metric")).toString(), p.value(s("customerName")).toString(), p.value(s("companyName")).toString(),
-       jsonOf(p.value(s("selections")).toMap()), customerChainRoute(p));
+  open(p.value(analysisMetricsS("metric")).toString(), p.value(analysisMetricsS("customerName")).toString(), p.value(analysisMetricsS("companyName")).toString(),
+       analysisMetricsJsonOf(p.value(analysisMetricsS("selections")).toMap()), customerChainRoute(p));
 }
 
 void CustomerMetricHistoryState::open(QString metric, QString customerName, QString companyName, Json selections,
@@ -235,10 +235,10 @@ void CustomerMetricHistoryState::open(QString metric, QString customerName, QStr
   company_ = std::move(companyName);
   selections_ = selections.is_object() ? std::move(selections) : Json::object();
   rpc_ = std::move(rpc);
-  launchAndLog(load(), s("[CUSTOMER] "));
+  launchAndLog(load(), analysisMetricsS("[CUSTOMER] "));
 }
 
-void CustomerMetricHistoryState::retry() { launchAndLog(load(), s("[CUSTOMER] ")); }
+void CustomerMetricHistoryState::retry() { launchAndLog(load(), analysisMetricsS("[CUSTOMER] ")); }
 
 QCoro::Task<void> CustomerMetricHistoryState::load() {
   QPointer<CustomerMetricHistoryState> self(this);
@@ -253,7 +253,7 @@ QCoro::Task<void> CustomerMetricHistoryState::load() {
   std::optional<Json> got;
   try {
     const CallRoutePtr route = orCloud(rpc_);
-    auto job = route->call(s("getFinalCustomerMetricHistory"), request);
+    auto job = route->call(analysisMetricsS("getFinalCustomerMetricHistory"), request);
     Json reply = co_await std::move(job);
     cm::checkHistory(reply, request, metric_);
     got = std::move(reply);
@@ -276,7 +276,7 @@ CustomerMetricHistoryState::View CustomerMetricHistoryState::view() const {
 }
 
 QString CustomerMetricHistoryState::title() const {
-  return overdue() ? s("Overdue history") : s("Closing outstanding");
+  return overdue() ? analysisMetricsS("Overdue history") : analysisMetricsS("Closing outstanding");
 }
 
 Json CustomerMetricHistoryState::month(int index) const {
@@ -297,24 +297,24 @@ QVariantMap CustomerMetricHistoryState::lines() const {
   for (const Json& mo : months) anyError = anyError || ca::text(mo, "state") == u"error";
   const std::optional<double> unassessed = ca::number(ca::at(m, "unassessed_amount"));
   const Json& chart = ca::map(reply, "chart");
-  return {{s("historyLine"), s("History: ") + OnbFmt::date(ca::text(selections_, "from_date")) + s(" – ") +
+  return {{analysisMetricsS("historyLine"), analysisMetricsS("History: ") + OnbFmt::date(ca::text(selections_, "from_date")) + analysisMetricsS(" – ") +
                                  OnbFmt::date(ca::text(selections_, "to_date"))},
-          {s("label"), label.isEmpty() ? s("Selected period") : label},
-          {s("figure"), QbMoney::compact(amount)},
-          {s("exact"), amount ? QbMoney::exact(amount) : OnbFmt::kMissing},
-          {s("direction"), direction && !direction->is_null() && !ca::text(direction).isEmpty()
-                               ? (ca::text(direction) == u"Cr" ? s("Credit balance") : s("To receive"))
+          {analysisMetricsS("label"), label.isEmpty() ? analysisMetricsS("Selected period") : label},
+          {analysisMetricsS("figure"), QbMoney::compact(amount)},
+          {analysisMetricsS("exact"), amount ? QbMoney::exact(amount) : OnbFmt::kMissing},
+          {analysisMetricsS("direction"), direction && !direction->is_null() && !ca::text(direction).isEmpty()
+                               ? (ca::text(direction) == u"Cr" ? analysisMetricsS("Credit balance") : analysisMetricsS("To receive"))
                                : QString()},
-          {s("asOn"), s("As on ") + OnbFmt::date(ca::text(m, "as_on"))},
-          {s("reason"), ca::text(m, "reason")},
-          {s("retryShown"), anyError},
-          {s("unassessed"), unassessed && *unassessed > 0 ? QbMoney::exact(unassessed) + s(" timing unavailable") : QString()},
-          {s("scale"), s("Chart scale: ") + QbMoney::compact(ca::number(ca::at(chart, "min_value"))) + s(" to ") +
+          {analysisMetricsS("asOn"), analysisMetricsS("As on ") + OnbFmt::date(ca::text(m, "as_on"))},
+          {analysisMetricsS("reason"), ca::text(m, "reason")},
+          {analysisMetricsS("retryShown"), anyError},
+          {analysisMetricsS("unassessed"), unassessed && *unassessed > 0 ? QbMoney::exact(unassessed) + analysisMetricsS(" timing unavailable") : QString()},
+          {analysisMetricsS("scale"), analysisMetricsS("Chart scale: ") + QbMoney::compact(ca::number(ca::at(chart, "min_value"))) + analysisMetricsS(" to ") +
                            QbMoney::compact(ca::number(ca::at(chart, "max_value")))},
-          {s("firstLabel"), months.empty() ? QString() : ca::text(months.front(), "label")},
-          {s("lastLabel"), months.size() >= 2 ? ca::text(months.back(), "label") : QString()},
-          {s("highlighted"), s("Highlighted: ") + (label.isEmpty() ? s("No balance available") : label)},
-          {s("basis"), ca::text(reply, "basis")}};
+          {analysisMetricsS("firstLabel"), months.empty() ? QString() : ca::text(months.front(), "label")},
+          {analysisMetricsS("lastLabel"), months.size() >= 2 ? ca::text(months.back(), "label") : QString()},
+          {analysisMetricsS("highlighted"), analysisMetricsS("Highlighted: ") + (label.isEmpty() ? analysisMetricsS("No balance available") : label)},
+          {analysisMetricsS("basis"), ca::text(reply, "basis")}};
 }
 
 QVariant CustomerMetricHistoryState::points() const {
@@ -332,14 +332,14 @@ QVariantList CustomerMetricHistoryState::monthRows() const {
     const bool has = amount && !amount->is_null();
     const QString direction = ca::text(m, "direction");
     const QString reason = ca::text(m, "reason");
-    out.push_back(QVariantMap{{s("key"), s("month-") + QString::number(i)},
-                              {s("index"), i},
-                              {s("label"), ca::text(m, "label")},
-                              {s("selected"), i == selected_},
-                              {s("rowLabel"), ca::text(m, "label") + (direction.isEmpty() ? QString() : s(" · ") + direction)},
-                              {s("amount"), has ? cm::monthAmount(amount) : OnbFmt::kMissing},
-                              {s("hasAmount"), has},
-                              {s("reason"), has ? QString() : (reason.isEmpty() ? s("Not available") : reason)}});
+    out.push_back(QVariantMap{{analysisMetricsS("key"), analysisMetricsS("month-") + QString::number(i)},
+                              {analysisMetricsS("index"), i},
+                              {analysisMetricsS("label"), ca::text(m, "label")},
+                              {analysisMetricsS("selected"), i == selected_},
+                              {analysisMetricsS("rowLabel"), ca::text(m, "label") + (direction.isEmpty() ? QString() : analysisMetricsS(" · ") + direction)},
+                              {analysisMetricsS("amount"), has ? cm::monthAmount(amount) : OnbFmt::kMissing},
+                              {analysisMetricsS("hasAmount"), has},
+                              {analysisMetricsS("reason"), has ? QString() : (reason.isEmpty() ? analysisMetricsS("Not available") : reason)}});
     ++i;
   }
   return out;
@@ -348,10 +348,10 @@ QVariantList CustomerMetricHistoryState::monthRows() const {
 QVariantList CustomerMetricHistoryState::relatedRows() const {
   QVariantList out;
   if (!reply_) return out;
-  const QStringList ids = overdue() ? QStringList{s("customer.overdue_movement"), s("customer.ageing"), s("B4"), s("customer.dues")}
-                                    : QStringList{s("S1"), s("customer.payment_speed"), s("B4")};
+  const QStringList ids = overdue() ? QStringList{analysisMetricsS("customer.overdue_movement"), analysisMetricsS("customer.ageing"), analysisMetricsS("B4"), analysisMetricsS("customer.dues")}
+                                    : QStringList{analysisMetricsS("S1"), analysisMetricsS("customer.payment_speed"), analysisMetricsS("B4")};
   for (const QString& id : ids)
-    out.push_back(QVariantMap{{s("key"), s("related-report-") + id}, {s("id"), id}, {s("label"), cm::relatedLabel(id)}});
+    out.push_back(QVariantMap{{analysisMetricsS("key"), analysisMetricsS("related-report-") + id}, {analysisMetricsS("id"), id}, {analysisMetricsS("label"), cm::relatedLabel(id)}});
   return out;
 }
 
@@ -373,22 +373,22 @@ void CustomerMetricHistoryState::openMonth(int index) {
   if (!reply_ || !amount || amount->is_null()) return;
   const Json& drill = ca::map(m, "drill");
   if (overdue()) {
-    Q_EMIT billsRequested(QVariantMap{{s("customerName"), customer_}, {s("companyName"), company_},
-                                      {s("month"), variantOf(m)}, {s("selections"), variantOf(selections_)},
-                                      {s("rpc"), customerRouteValue(rpc_)}});
+    Q_EMIT billsRequested(QVariantMap{{analysisMetricsS("customerName"), customer_}, {analysisMetricsS("companyName"), company_},
+                                      {analysisMetricsS("month"), analysisMetricsVariantOf(m)}, {analysisMetricsS("selections"), analysisMetricsVariantOf(selections_)},
+                                      {analysisMetricsS("rpc"), customerRouteValue(rpc_)}});
     return;
   }
-  Q_EMIT ledgerRequested(QVariantMap{{s("companyGuid"), ca::text(drill, "company_guid")},
-                                     {s("ledgerGuid"), ca::text(drill, "ledger_guid")},
-                                     {s("fromYmd"), ca::text(drill, "from_date")},
-                                     {s("toYmd"), ca::text(drill, "to_date")},
-                                     {s("customerName"), customer_},
-                                     {s("companyName"), company_},
-                                     {s("rpc"), customerRouteValue(rpc_)}});
+  Q_EMIT ledgerRequested(QVariantMap{{analysisMetricsS("companyGuid"), ca::text(drill, "company_guid")},
+                                     {analysisMetricsS("ledgerGuid"), ca::text(drill, "ledger_guid")},
+                                     {analysisMetricsS("fromYmd"), ca::text(drill, "from_date")},
+                                     {analysisMetricsS("toYmd"), ca::text(drill, "to_date")},
+                                     {analysisMetricsS("customerName"), customer_},
+                                     {analysisMetricsS("companyName"), company_},
+                                     {analysisMetricsS("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerMetricHistoryState::openRelated(const QString& id) {
-  Q_EMIT relatedRequested(id, cm::relatedIsRoutine(id), variantOf(ca::map(month(selected_), "drill")));
+  Q_EMIT relatedRequested(id, cm::relatedIsRoutine(id), analysisMetricsVariantOf(ca::map(month(selected_), "drill")));
 }
 
 void CustomerMetricHistoryState::refresh() {
@@ -405,10 +405,10 @@ HistoricalOverdueBillsState::HistoricalOverdueBillsState(QObject* parent) : QObj
     QPointer<HistoricalOverdueBillsState> self(this);
     const Json request = cm::billVouchersRequest(selections_, month, bill);
     const CallRoutePtr route = orCloud(rpc_);
-    auto call = route->call(s("getFinalCustomerVouchers"), request);
+    auto call = route->call(analysisMetricsS("getFinalCustomerVouchers"), request);
     const Json reply = co_await std::move(call);
     const QString print = cm::billVouchersFingerprint(request, reply);
-    if (!self || !self->visible_) throw FormatError(s("Original voucher evidence is unavailable"));
+    if (!self || !self->visible_) throw FormatError(analysisMetricsS("Original voucher evidence is unavailable"));
     const QString day = ca::text(request, "from_date");
     CustomerSnapshotScope scope{ca::text(request, "company_guid"), ca::text(request, "ledger_guid"), day, day};
     Json ask = request;
@@ -421,8 +421,8 @@ HistoricalOverdueBillsState::HistoricalOverdueBillsState(QObject* parent) : QObj
 }
 
 void HistoricalOverdueBillsState::open(const QVariantMap& p) {
-  open(p.value(s("customerName")).toString(), p.value(s("companyName")).toString(), jsonOf(p.value(s("month")).toMap()),
-       jsonOf(p.value(s("selections")).toMap()), customerChainRoute(p));
+  open(p.value(analysisMetricsS("customerName")).toString(), p.value(analysisMetricsS("companyName")).toString(), analysisMetricsJsonOf(p.value(analysisMetricsS("month")).toMap()),
+       analysisMetricsJsonOf(p.value(analysisMetricsS("selections")).toMap()), customerChainRoute(p));
 }
 
 void HistoricalOverdueBillsState::open(QString customerName, QString companyName, Json month, Json selections,
@@ -442,10 +442,10 @@ QVariant HistoricalOverdueBillsState::routeValue() const { return customerRouteV
 QVariantMap HistoricalOverdueBillsState::lines() const {
   const int n = int(ca::maps(month_, "supporting_bills").size());
   const int left = std::max(0, n - shown_);
-  return {{s("asOn"), s("As on ") + OnbFmt::date(ca::text(month_, "as_on"))},
-          {s("amount"), QbMoney::exact(ca::number(ca::at(month_, "amount")))},
-          {s("empty"), n == 0 ? s("No overdue bills at this date.") : QString()},
-          {s("loadMore"), left > 0 ? s("Load ") + QString::number(std::min(10, left)) + s(" more") : QString()}};
+  return {{analysisMetricsS("asOn"), analysisMetricsS("As on ") + OnbFmt::date(ca::text(month_, "as_on"))},
+          {analysisMetricsS("amount"), QbMoney::exact(ca::number(ca::at(month_, "amount")))},
+          {analysisMetricsS("empty"), n == 0 ? analysisMetricsS("No overdue bills at this date.") : QString()},
+          {analysisMetricsS("loadMore"), left > 0 ? analysisMetricsS("Load ") + QString::number(std::min(10, left)) + analysisMetricsS(" more") : QString()}};
 }
 
 QVariantList HistoricalOverdueBillsState::billRows() const {
@@ -455,24 +455,24 @@ QVariantList HistoricalOverdueBillsState::billRows() const {
     const Json& b = bills[size_t(i)];
     QString title = ca::text(b, "voucher_number");
     if (title.isEmpty()) title = ca::text(b, "reference");
-    if (title.isEmpty()) title = s("Opening reference");
+    if (title.isEmpty()) title = analysisMetricsS("Opening reference");
     QString reference = ca::text(b, "reference");
     if (reference.isEmpty()) reference = ca::text(b, "voucher_number");
-    if (reference.isEmpty()) reference = s("Opening reference");
+    if (reference.isEmpty()) reference = analysisMetricsS("Opening reference");
     QString day = ca::text(b, "bill_date");
     if (day.isEmpty()) day = ca::text(b, "origin_date");
     const QString guid = ca::text(b, "voucher_guid");
-    out.push_back(QVariantMap{{s("key"), s("overdue-bill-") + QString::number(i)},
-                              {s("index"), i},
-                              {s("title"), title},
-                              {s("date"), OnbFmt::date(day)},
-                              {s("amount"), cm::monthAmount(ca::at(b, "amount"))},
-                              {s("openable"), !guid.isEmpty()},
-                              {s("guid"), guid},
-                              {s("journey"), QString::fromUtf8(json::dump(ca::map(b, "due_date_journey")))},
-                              {s("reference"), reference},
-                              {s("asOn"), ca::text(month_, "as_on")},
-                              {s("billAmount"), ca::text(b, "amount")}});
+    out.push_back(QVariantMap{{analysisMetricsS("key"), analysisMetricsS("overdue-bill-") + QString::number(i)},
+                              {analysisMetricsS("index"), i},
+                              {analysisMetricsS("title"), title},
+                              {analysisMetricsS("date"), OnbFmt::date(day)},
+                              {analysisMetricsS("amount"), cm::monthAmount(ca::at(b, "amount"))},
+                              {analysisMetricsS("openable"), !guid.isEmpty()},
+                              {analysisMetricsS("guid"), guid},
+                              {analysisMetricsS("journey"), QString::fromUtf8(json::dump(ca::map(b, "due_date_journey")))},
+                              {analysisMetricsS("reference"), reference},
+                              {analysisMetricsS("asOn"), ca::text(month_, "as_on")},
+                              {analysisMetricsS("billAmount"), ca::text(b, "amount")}});
   }
   return out;
 }
@@ -485,7 +485,7 @@ void HistoricalOverdueBillsState::loadMore() {
   Q_EMIT billsChanged();
 }
 
-void HistoricalOverdueBillsState::openBill(int index) { launchAndLog(open(index), s("[CUSTOMER] ")); }
+void HistoricalOverdueBillsState::openBill(int index) { launchAndLog(open(index), analysisMetricsS("[CUSTOMER] ")); }
 
 QCoro::Task<void> HistoricalOverdueBillsState::open(int index) {
   const std::vector<Json> bills = ca::maps(month_, "supporting_bills");
@@ -503,7 +503,7 @@ QCoro::Task<void> HistoricalOverdueBillsState::open(int index) {
   }
   if (!self) co_return;
   if (failed)
-    MessageHelper::show(this, MessageHelper::Kind::Error, s("This voucher could not be opened. Try again."),
+    MessageHelper::show(this, MessageHelper::Kind::Error, analysisMetricsS("This voucher could not be opened. Try again."),
                         std::chrono::milliseconds(4000));
   opening_ = false;
   Q_EMIT billsChanged();

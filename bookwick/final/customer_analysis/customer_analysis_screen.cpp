@@ -31,7 +31,7 @@ Json jsonOf(const QVariantMap& map) {
   return json::parse(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
-QVariantMap variantOf(const Json& map) {
+QVariantMap analysisVariantOf(const Json& map) {
   return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap();
 }
 
@@ -173,7 +173,7 @@ QVariantMap CustomerAnalysisScreenState::metricProperties() const {
   return {{QStringLiteral("companyName"), companyName_},
           {QStringLiteral("customerName"), customer},
           {QStringLiteral("customer"), customer},
-          {QStringLiteral("selections"), variantOf(sel)},
+          {QStringLiteral("selections"), analysisVariantOf(sel)},
           {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
           {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
           {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
@@ -196,7 +196,7 @@ std::optional<std::pair<QString, QVariantMap>> CustomerAnalysisScreenState::metr
   const Json* historyFrom = ca::at(sel, "history_from_date");
   const Json* from = ca::at(sel, "from_date");
   sel["from_date"] = historyFrom && !historyFrom->is_null() ? *historyFrom : from ? *from : Json();
-  p.insert(QStringLiteral("selections"), variantOf(sel));
+  p.insert(QStringLiteral("selections"), analysisVariantOf(sel));
   p.insert(QStringLiteral("fromYmd"), ca::text(sel, "from_date"));
   p.insert(QStringLiteral("metric"), key);
   return std::pair{ScreenIds::customerMetricHistory, p};
@@ -452,7 +452,7 @@ QCoro::Task<void> CustomerAnalysisScreenState::reloadAnalysisPeriod(Json echo) {
 QVariantMap CustomerAnalysisScreenState::screenProperties(std::optional<QString> reportId, const Json& selections,
                                                           bool fromHub) const {
   QVariantMap p{{QStringLiteral("companyName"), companyName_},
-                {QStringLiteral("selections"), variantOf(selections)},
+                {QStringLiteral("selections"), analysisVariantOf(selections)},
                 {QStringLiteral("openedFromHub"), fromHub},
                 {QStringLiteral("rpc"), customerRouteValue(rpc_)}};
   if (reportId) p.insert(QStringLiteral("reportId"), *reportId);
@@ -518,7 +518,7 @@ bool CustomerAnalysisScreenState::openRoutine(const Json& routine, std::optional
                 {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},
                 {QStringLiteral("fromYmd"), ca::text(sel, "from_date")},
                 {QStringLiteral("toYmd"), ca::text(sel, "to_date")},
-                {QStringLiteral("selections"), variantOf(sel)},
+                {QStringLiteral("selections"), analysisVariantOf(sel)},
                 {QStringLiteral("customerName"), customer},
                 {QStringLiteral("customer"), customer},
                 {QStringLiteral("rpc"), customerRouteValue(rpc_)}};

@@ -17,7 +17,7 @@ namespace ca = customer_analysis;
 namespace supporting_rows {
 
 namespace {
-QVariantMap variantOf(const Json& m) {
+QVariantMap analysisSupportingVariantOf(const Json& m) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(m.dump())).object().toVariantMap();
 }
 }  // namespace
@@ -288,7 +288,7 @@ void SupportingRowsState::rebuild() {
           {QStringLiteral("amountCaption"), p == Presentation::DayBills ? QStringLiteral("Sales excluding GST")
                                             : itemScope ? QStringLiteral("Full bill sales excluding GST")
                                                         : QStringLiteral("Sales excluding GST")},
-          {QStringLiteral("raw"), p == Presentation::MovementBills ? supporting_rows::variantOf(row) : QVariantMap()},
+          {QStringLiteral("raw"), p == Presentation::MovementBills ? supporting_rows::analysisSupportingVariantOf(row) : QVariantMap()},
           {QStringLiteral("quantityLines"), sr::quantityLines(ca::at(row, "item_quantity_units"))},
           {QStringLiteral("itemScoped"), itemScope},
           {QStringLiteral("guid"), guid},
@@ -315,7 +315,7 @@ void SupportingRowsState::rebuild() {
                                   {QStringLiteral("name"), ca::text(g, "name")},
                                   {QStringLiteral("amount"), ca::value(g)},
                                   {QStringLiteral("drillable"), !ca::text(g, "drill_key").isEmpty()},
-                                  {QStringLiteral("raw"), p == Presentation::MovementBills ? supporting_rows::variantOf(g) : QVariantMap()}});
+                                  {QStringLiteral("raw"), p == Presentation::MovementBills ? supporting_rows::analysisSupportingVariantOf(g) : QVariantMap()}});
       ++i;
     }
     if (p == Presentation::MonthRhythm) {

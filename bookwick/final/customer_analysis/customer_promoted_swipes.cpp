@@ -16,7 +16,7 @@ namespace {
 using Num = std::optional<double>;
 const QString kDash = QStringLiteral("—");
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString promotedSwipesS(const char* t) { return QString::fromUtf8(t); }
 
 bool unavailable(const Json& f) {
   const QString state = ca::text(f, "state");
@@ -48,10 +48,10 @@ QString metricFigure(const Json& m) {
 }
 
 QVariantMap tile(const Json& m) {
-  return {{s("label"), ca::text(m, "label")}, {s("figure"), metricFigure(m)}};
+  return {{promotedSwipesS("label"), ca::text(m, "label")}, {promotedSwipesS("figure"), metricFigure(m)}};
 }
 
-QString fullDateOf(const Json* v) {
+QString promotedSwipesFullDateOf(const Json* v) {
   const QString t = ca::text(v);
   return t.isEmpty() ? kDash : OnbFmt::fullDate(t);
 }
@@ -81,7 +81,7 @@ Kind kindOf(const Json& f) {
 
 QString signedCompact(Num v) {
   if (!v || !std::isfinite(*v)) return kDash;
-  return (*v < 0 ? s("-") : QString()) + OnbFmt::compact(std::fabs(*v));
+  return (*v < 0 ? promotedSwipesS("-") : QString()) + OnbFmt::compact(std::fabs(*v));
 }
 
 bool fitsAt(double textScale, double base, double points) { return base * textScale <= points + 1e-9; }
@@ -96,25 +96,25 @@ QVariantMap genericFace(const Json& f) {
   const QString id = ca::text(f, "id");
   const bool gone = unavailable(f);
   QString title = ca::text(f, "title");
-  if (id == u"I1") title = s("Which item sales changed?");
-  else if (id == u"I2") title = s("Item quantities");
-  else if (id == u"I5") title = s("Item Credit Notes");
+  if (id == u"I1") title = promotedSwipesS("Which item sales changed?");
+  else if (id == u"I2") title = promotedSwipesS("Item quantities");
+  else if (id == u"I5") title = promotedSwipesS("Item Credit Notes");
   const bool itemRows = (id == u"I1" || id == u"I5") && !gone;
-  QVariantMap out{{s("title"), title},
-                  {s("about"), ca::text(f, "title")},
-                  {s("headlineShown"), !itemRows},
-                  {s("headline"), ca::text(f, "headline")},
-                  {s("caption"), captionOf(f)},
-                  {s("basis"), ca::text(f, "basis_label")},
-                  {s("notice"), ca::text(f, "comparison_notice")},
-                  {s("unavailable"), gone ? unavailableText(f) : QString()},
-                  {s("isUnavailable"), gone}};
+  QVariantMap out{{promotedSwipesS("title"), title},
+                  {promotedSwipesS("about"), ca::text(f, "title")},
+                  {promotedSwipesS("headlineShown"), !itemRows},
+                  {promotedSwipesS("headline"), ca::text(f, "headline")},
+                  {promotedSwipesS("caption"), captionOf(f)},
+                  {promotedSwipesS("basis"), ca::text(f, "basis_label")},
+                  {promotedSwipesS("notice"), ca::text(f, "comparison_notice")},
+                  {promotedSwipesS("unavailable"), gone ? unavailableText(f) : QString()},
+                  {promotedSwipesS("isUnavailable"), gone}};
   if (!itemRows) {
     const auto byKey = metricsByKey(f);
     if (const auto it = byKey.find(ca::text(f, "display_metric_key")); it != byKey.end()) {
       QVariantMap m = tile(it->second);
-      m[s("labelShown")] = id == u"I2";
-      out[s("metric")] = m;
+      m[promotedSwipesS("labelShown")] = id == u"I2";
+      out[promotedSwipesS("metric")] = m;
     }
   }
   QVariantList rows;
@@ -127,18 +127,18 @@ QVariantMap genericFace(const Json& f) {
         caption = ca::text(r, "evidence_label");
       } else if (const QString label = ca::text(r, "change_label"); !label.isEmpty()) {
         const QString state = ca::text(r, "change_state");
-        caption = state == u"declines" ? s("Net item value fell") : state == u"increases" ? s("Net item value rose") : label;
+        caption = state == u"declines" ? promotedSwipesS("Net item value fell") : state == u"increases" ? promotedSwipesS("Net item value rose") : label;
       }
       rows.push_back(QVariantMap{
-          {s("key"), s("row-") + QString::number(i)},
-          {s("name"), ca::text(r, "name")},
-          {s("figure"), QbMoney::compact(ca::number(ca::at(r, id == u"I5" ? "credit_note_value_current" : "change_value")))},
-          {s("caption"), caption},
-          {s("captionShown"), id == u"I5" || !caption.isEmpty()}});
+          {promotedSwipesS("key"), promotedSwipesS("row-") + QString::number(i)},
+          {promotedSwipesS("name"), ca::text(r, "name")},
+          {promotedSwipesS("figure"), QbMoney::compact(ca::number(ca::at(r, id == u"I5" ? "credit_note_value_current" : "change_value")))},
+          {promotedSwipesS("caption"), caption},
+          {promotedSwipesS("captionShown"), id == u"I5" || !caption.isEmpty()}});
     }
   }
-  out[s("itemRows")] = rows;
-  out[s("chartShown")] = !gone && !id.startsWith(u'I') && !ca::maps(ca::map(f, "chart"), "points").empty();
+  out[promotedSwipesS("itemRows")] = rows;
+  out[promotedSwipesS("chartShown")] = !gone && !id.startsWith(u'I') && !ca::maps(ca::map(f, "chart"), "points").empty();
   return out;
 }
 
@@ -161,56 +161,56 @@ QVariantMap salesFace(const Json& f, double textScale) {
   const Json& perf = ca::map(f, "performance");
   std::vector<Json> pair;
   for (const char* k : {"prior_sales", "current_sales"})
-    if (const auto it = byKey.find(s(k)); it != byKey.end()) pair.push_back(it->second);
+    if (const auto it = byKey.find(promotedSwipesS(k)); it != byKey.end()) pair.push_back(it->second);
   std::vector<double> values;
   for (const Json& m : pair)
     if (const Num n = ca::number(ca::at(m, "value"))) values.push_back(*n);
   const OnbUnit unit = OnbFmt::unitFor(values);
   const QString percent = ca::text(perf, "percent_label");
-  QVariantMap out{{s("title"), s("Sales were ") + (percent.isEmpty() ? ca::text(f, "headline") : percent)},
-                  {s("about"), ca::text(f, "title")},
-                  {s("basis"), ca::text(f, "basis_label")},
-                  {s("notice"), ca::text(f, "comparison_notice")},
-                  {s("unavailable"), unavailable(f) ? unavailableText(f) : QString()}};
+  QVariantMap out{{promotedSwipesS("title"), promotedSwipesS("Sales were ") + (percent.isEmpty() ? ca::text(f, "headline") : percent)},
+                  {promotedSwipesS("about"), ca::text(f, "title")},
+                  {promotedSwipesS("basis"), ca::text(f, "basis_label")},
+                  {promotedSwipesS("notice"), ca::text(f, "comparison_notice")},
+                  {promotedSwipesS("unavailable"), unavailable(f) ? unavailableText(f) : QString()}};
   if (percent.isEmpty())
-    if (const auto it = byKey.find(s("change")); it != byKey.end()) out[s("tile")] = tile(it->second);
+    if (const auto it = byKey.find(promotedSwipesS("change")); it != byKey.end()) out[promotedSwipesS("tile")] = tile(it->second);
   const Json& chart = ca::map(f, "comparison_chart");
   const std::vector<Json> points = ca::maps(chart, "points");
-  out[s("caption")] = points.empty() ? captionOf(f) : QString();
+  out[promotedSwipesS("caption")] = points.empty() ? captionOf(f) : QString();
   const Num minValue = ca::number(ca::at(chart, "min_value"));
-  QString figure = s("tiles");
-  if (!points.empty()) figure = minValue && *minValue == 0 && fitsAt(textScale, 14, 20) ? s("bars") : s("chart");
-  out[s("figure")] = figure;
+  QString figure = promotedSwipesS("tiles");
+  if (!points.empty()) figure = minValue && *minValue == 0 && fitsAt(textScale, 14, 20) ? promotedSwipesS("bars") : promotedSwipesS("chart");
+  out[promotedSwipesS("figure")] = figure;
   QVariantList bars;
   const Json chartCopy = salesComparisonChart(f);
   for (const Json& p : ca::maps(chartCopy, "points"))
-    bars.push_back(QVariantMap{{s("key"), s("chart-S1-comparison-") + ca::text(p, "key")},
-                               {s("figure"), QbMoney::summary(ca::number(ca::at(p, "value")), unit)},
-                               {s("label"), ca::text(p, "label")},
-                               {s("ratio"), ca::ratio(ca::at(p, "end_ratio"))},
-                               {s("drill"), ca::text(p, "drill_key")}});
-  out[s("bars")] = bars;
+    bars.push_back(QVariantMap{{promotedSwipesS("key"), promotedSwipesS("chart-S1-comparison-") + ca::text(p, "key")},
+                               {promotedSwipesS("figure"), QbMoney::summary(ca::number(ca::at(p, "value")), unit)},
+                               {promotedSwipesS("label"), ca::text(p, "label")},
+                               {promotedSwipesS("ratio"), ca::ratio(ca::at(p, "end_ratio"))},
+                               {promotedSwipesS("drill"), ca::text(p, "drill_key")}});
+  out[promotedSwipesS("bars")] = bars;
   QVariantList tiles;
   for (const Json& m : pair) tiles.push_back(tile(m));
-  out[s("tiles")] = tiles;
+  out[promotedSwipesS("tiles")] = tiles;
   return out;
 }
 
 QVariantMap trendFace(const Json& f) {
-  return {{s("title"), s("Monthly net Sales")},
-          {s("about"), s("Customer Sales trend")},
-          {s("period"), ca::text(f, "period_label")},
-          {s("basis"), ca::text(f, "basis_label")}};
+  return {{promotedSwipesS("title"), promotedSwipesS("Monthly net Sales")},
+          {promotedSwipesS("about"), promotedSwipesS("Customer Sales trend")},
+          {promotedSwipesS("period"), ca::text(f, "period_label")},
+          {promotedSwipesS("basis"), ca::text(f, "basis_label")}};
 }
 
 QVariantMap itemGraphFace(const Json& f, double textScale) {
   const QString id = ca::text(f, "id");
   const std::vector<Json> rows = ca::maps(f, "rows");
-  QVariantMap out{{s("about"), ca::text(f, "title")},
-                  {s("basis"), ca::text(f, "basis_label")},
-                  {s("large"), !fitsAt(textScale, 14, 20)},
-                  {s("id"), id}};
-  out[s("title")] = id == u"I1" ? s("Which item sales changed?") : id == u"I2" ? s("Item quantities") : s("Item Credit Notes");
+  QVariantMap out{{promotedSwipesS("about"), ca::text(f, "title")},
+                  {promotedSwipesS("basis"), ca::text(f, "basis_label")},
+                  {promotedSwipesS("large"), !fitsAt(textScale, 14, 20)},
+                  {promotedSwipesS("id"), id}};
+  out[promotedSwipesS("title")] = id == u"I1" ? promotedSwipesS("Which item sales changed?") : id == u"I2" ? promotedSwipesS("Item quantities") : promotedSwipesS("Item Credit Notes");
   QString caption = captionOf(f);
   if (id == u"I5") {
     QString prior, current;
@@ -218,9 +218,9 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
       if (ca::text(p, "key") == u"prior") prior = ca::text(p, "label");
       if (ca::text(p, "key") == u"current") current = ca::text(p, "label");
     }
-    if (!prior.isEmpty() && !current.isEmpty()) caption = s("Earlier: ") + prior + u'\n' + s("Latest: ") + current;
+    if (!prior.isEmpty() && !current.isEmpty()) caption = promotedSwipesS("Earlier: ") + prior + u'\n' + promotedSwipesS("Latest: ") + current;
   }
-  out[s("caption")] = caption;
+  out[promotedSwipesS("caption")] = caption;
   if (id == u"I1") {
     std::vector<std::pair<Json, double>> shown;
     for (const Json& r : rows)
@@ -233,22 +233,22 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
     for (size_t i = 0; i < shown.size(); ++i) {
       const auto& [r, v] = shown[i];
       const QString state = ca::text(r, "change_state");
-      if (state == u"declines") parts << ca::text(r, "name") + s(" fell");
-      else if (state == u"increases") parts << ca::text(r, "name") + s(" rose");
+      if (state == u"declines") parts << ca::text(r, "name") + promotedSwipesS(" fell");
+      else if (state == u"increases") parts << ca::text(r, "name") + promotedSwipesS(" rose");
       else built = false;
       const double fill = scale > 0 ? std::clamp(std::fabs(v) / scale, 0.0, 1.0) : 0.0;
-      list.push_back(QVariantMap{{s("key"), s("item-") + QString::number(i)},
-                                 {s("name"), ca::text(r, "name")},
-                                 {s("figure"), signedCompact(v)},
-                                 {s("left"), v < 0 ? fill : 0.0},
-                                 {s("right"), v > 0 ? fill : 0.0}});
+      list.push_back(QVariantMap{{promotedSwipesS("key"), promotedSwipesS("item-") + QString::number(i)},
+                                 {promotedSwipesS("name"), ca::text(r, "name")},
+                                 {promotedSwipesS("figure"), signedCompact(v)},
+                                 {promotedSwipesS("left"), v < 0 ? fill : 0.0},
+                                 {promotedSwipesS("right"), v > 0 ? fill : 0.0}});
     }
-    out[s("sentence")] = built ? parts.join(s("; ")) + u'.' : ca::text(f, "headline");
-    out[s("rows")] = list;
-    out[s("scale")] = scale;
+    out[promotedSwipesS("sentence")] = built ? parts.join(promotedSwipesS("; ")) + u'.' : ca::text(f, "headline");
+    out[promotedSwipesS("rows")] = list;
+    out[promotedSwipesS("scale")] = scale;
     return out;
   }
-  out[s("sentence")] = ca::text(f, "headline");
+  out[promotedSwipesS("sentence")] = ca::text(f, "headline");
   Num earlier, latest;
   QString unit;
   if (id == u"I2") {
@@ -263,8 +263,8 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
       }
     }
   } else if (!rows.empty()) {
-    out[s("name")] = ca::text(rows.front(), "name");
-    out[s("evidence")] = ca::text(rows.front(), "evidence_label");
+    out[promotedSwipesS("name")] = ca::text(rows.front(), "name");
+    out[promotedSwipesS("evidence")] = ca::text(rows.front(), "evidence_label");
     earlier = ca::number(ca::at(rows.front(), "credit_note_value_prior"));
     latest = ca::number(ca::at(rows.front(), "credit_note_value_current"));
   }
@@ -273,24 +273,24 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
     const double scale = std::max(std::fabs(*earlier), std::fabs(*latest));
     auto bar = [&](const char* label, double v) {
       const QString figure = id == u"I2" ? QbQty::format(v) + (unit.isEmpty() ? QString() : u' ' + unit) : signedCompact(v);
-      bars.push_back(QVariantMap{{s("label"), s(label)},
-                                 {s("figure"), figure},
-                                 {s("fill"), scale > 0 ? std::clamp(std::fabs(v) / scale, 0.0, 1.0) : 0.0}});
+      bars.push_back(QVariantMap{{promotedSwipesS("label"), promotedSwipesS(label)},
+                                 {promotedSwipesS("figure"), figure},
+                                 {promotedSwipesS("fill"), scale > 0 ? std::clamp(std::fabs(v) / scale, 0.0, 1.0) : 0.0}});
     };
     bar("Earlier", *earlier);
     bar("Latest", *latest);
   }
-  out[s("bars")] = bars;
-  out[s("income")] = id == u"I2";
+  out[promotedSwipesS("bars")] = bars;
+  out[promotedSwipesS("income")] = id == u"I2";
   return out;
 }
 
 QVariantMap overdueFace(const Json& f, quint32 income, quint32 danger, quint32 muted, quint32 card) {
   const QString state = ca::text(f, "state");
   const QString cls = ca::text(f, "classification");
-  QVariantMap out{{s("verdict"), state == u"unavailable" ? s("Overdue comparison unavailable.") : ca::text(f, "headline")},
-                  {s("unavailable"), state == u"unavailable"},
-                  {s("reason"), ca::text(f, "reason")}};
+  QVariantMap out{{promotedSwipesS("verdict"), state == u"unavailable" ? promotedSwipesS("Overdue comparison unavailable.") : ca::text(f, "headline")},
+                  {promotedSwipesS("unavailable"), state == u"unavailable"},
+                  {promotedSwipesS("reason"), ca::text(f, "reason")}};
   const Num earlier = ca::number(ca::at(f, "earlier_overdue")), latest = ca::number(ca::at(f, "current_overdue"));
   const bool comparable = cls != u"not_comparable" && earlier && latest;
   const Num scale = comparable ? Num(std::max(*earlier, *latest)) : latest;
@@ -298,23 +298,23 @@ QVariantMap overdueFace(const Json& f, quint32 income, quint32 danger, quint32 m
   auto bar = [&](const char* key, QString label, Num amount, quint32 c) {
     const bool shown = amount && *amount >= 0;
     const double fill = shown && scale && *scale > 0 ? std::clamp(*amount / *scale, 0.0, 1.0) : 0.0;
-    return QVariantMap{{s("key"), s(key)}, {s("label"), label}, {s("figure"), QbMoney::compact(amount)},
-                       {s("barShown"), shown}, {s("fill"), fill}, {s("colour"), QColor::fromRgba(c)}};
+    return QVariantMap{{promotedSwipesS("key"), promotedSwipesS(key)}, {promotedSwipesS("label"), label}, {promotedSwipesS("figure"), QbMoney::compact(amount)},
+                       {promotedSwipesS("barShown"), shown}, {promotedSwipesS("fill"), fill}, {promotedSwipesS("colour"), QColor::fromRgba(c)}};
   };
   QVariantList bars;
   if (comparable)
-    bars.push_back(bar("velmora-overdue-earlier", s("Earlier · ") + fullDateOf(ca::at(f, "earlier_as_on")), earlier,
+    bars.push_back(bar("velmora-overdue-earlier", promotedSwipesS("Earlier · ") + promotedSwipesFullDateOf(ca::at(f, "earlier_as_on")), earlier,
                        blend(colour, card, 0.55)));
-  bars.push_back(bar("velmora-overdue-latest", s("Latest · ") + fullDateOf(ca::at(f, "current_as_on")), latest, colour));
-  out[s("bars")] = bars;
-  out[s("earlierMissing")] = !comparable;
-  out[s("partialReason")] = state == u"partial" ? ca::text(f, "reason") : QString();
+  bars.push_back(bar("velmora-overdue-latest", promotedSwipesS("Latest · ") + promotedSwipesFullDateOf(ca::at(f, "current_as_on")), latest, colour));
+  out[promotedSwipesS("bars")] = bars;
+  out[promotedSwipesS("earlierMissing")] = !comparable;
+  out[promotedSwipesS("partialReason")] = state == u"partial" ? ca::text(f, "reason") : QString();
   const Num e = ca::number(ca::at(f, "earlier_open_exposure")), c = ca::number(ca::at(f, "current_open_exposure"));
-  out[s("exposureShown")] = bool(e && c);
+  out[promotedSwipesS("exposureShown")] = bool(e && c);
   const QString heading = ca::text(f, "open_exposure_headline");
-  out[s("exposureHeading")] = heading.isEmpty() ? s("Open exposure") : heading;
-  out[s("exposureEarlier")] = QbMoney::compact(e);
-  out[s("exposureLatest")] = QbMoney::compact(c);
+  out[promotedSwipesS("exposureHeading")] = heading.isEmpty() ? promotedSwipesS("Open exposure") : heading;
+  out[promotedSwipesS("exposureEarlier")] = QbMoney::compact(e);
+  out[promotedSwipesS("exposureLatest")] = QbMoney::compact(c);
   return out;
 }
 
@@ -322,25 +322,25 @@ QVariantMap concentrationFace(const Json& f, quint32 income, quint32 neutral) {
   const Json& fy = ca::map(f, "financial_year");
   const Json *from = ca::at(fy, "from_date"), *to = ca::at(fy, "to_date");
   const QString period = from && to && from->is_string() && to->is_string()
-                             ? fullDateOf(from) + s("–") + fullDateOf(to)
-                             : s("FY-to-date");
+                             ? promotedSwipesFullDateOf(from) + promotedSwipesS("–") + promotedSwipesFullDateOf(to)
+                             : promotedSwipesS("FY-to-date");
   const Json* asAt = ca::at(ca::map(f, "selections"), "to_date");
-  const QString dateLine = asAt && asAt->is_string() ? s("As at ") + fullDateOf(asAt) : s("As at selected date");
+  const QString dateLine = asAt && asAt->is_string() ? promotedSwipesS("As at ") + promotedSwipesFullDateOf(asAt) : promotedSwipesS("As at selected date");
   auto share = [](const char* key, const QString& title, const Json& m, const QString& line, const QString& basis,
                   quint32 c) {
     const Num pct = ca::number(ca::at(m, "share_pct")), fill = ca::number(ca::at(m, "fill_ratio"));
     const bool shown = pct && fill && *fill >= 0 && *fill <= 1;
     const QString shareText = QbMoney::share(pct);
-    return QVariantMap{{s("key"), s(key)}, {s("title"), title}, {s("share"), shareText}, {s("barShown"), shown},
-                       {s("fill"), shown ? *fill : 0.0}, {s("reason"), shown ? QString() : ca::text(m, "reason")},
-                       {s("period"), line}, {s("basis"), basis}, {s("colour"), QColor::fromRgba(c)},
-                       {s("accessible"), title + u' ' + shareText}};
+    return QVariantMap{{promotedSwipesS("key"), promotedSwipesS(key)}, {promotedSwipesS("title"), title}, {promotedSwipesS("share"), shareText}, {promotedSwipesS("barShown"), shown},
+                       {promotedSwipesS("fill"), shown ? *fill : 0.0}, {promotedSwipesS("reason"), shown ? QString() : ca::text(m, "reason")},
+                       {promotedSwipesS("period"), line}, {promotedSwipesS("basis"), basis}, {promotedSwipesS("colour"), QColor::fromRgba(c)},
+                       {promotedSwipesS("accessible"), title + u' ' + shareText}};
   };
-  return {{s("shares"),
-           QVariantList{share("velmora-concentration-sales", s("Share of company Sales"), ca::map(f, "sales"), period,
-                              s("Net Sales excluding GST"), income),
-                        share("velmora-concentration-outstanding", s("Share of outstanding"), ca::map(f, "outstanding"),
-                              dateLine, s("Positive customer balances; advances separate"), neutral)}}};
+  return {{promotedSwipesS("shares"),
+           QVariantList{share("velmora-concentration-sales", promotedSwipesS("Share of company Sales"), ca::map(f, "sales"), period,
+                              promotedSwipesS("Net Sales excluding GST"), income),
+                        share("velmora-concentration-outstanding", promotedSwipesS("Share of outstanding"), ca::map(f, "outstanding"),
+                              dateLine, promotedSwipesS("Positive customer balances; advances separate"), neutral)}}};
 }
 
 }  // namespace hub_cards
@@ -386,24 +386,24 @@ void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, 
   const OnbTheme& theme = OnbTheme::of(dark);
   AnalysisChartState::Options o;
   o.reportId = reportId();
-  o.openHint = s("Open supporting entries");
+  o.openHint = promotedSwipesS("Open supporting entries");
   Json chart = Json::object();
   switch (kind_) {
     case Kind::Generic:
       face_ = hub_cards::genericFace(finding_);
       o.showExact = true;
-      if (face_.value(s("chartShown")).toBool()) chart = ca::map(finding_, "chart");
+      if (face_.value(promotedSwipesS("chartShown")).toBool()) chart = ca::map(finding_, "chart");
       break;
     case Kind::Sales: {
       face_ = hub_cards::salesFace(finding_, textScale);
-      if (face_.value(s("figure")).toString() == u"chart") {
+      if (face_.value(promotedSwipesS("figure")).toString() == u"chart") {
         chart = hub_cards::salesComparisonChart(finding_);
-        o.reportId = s("S1-comparison");
+        o.reportId = promotedSwipesS("S1-comparison");
         o.keepIncomeColour = true;
         std::vector<double> values;
         for (const char* k : {"prior_sales", "current_sales"})
           for (const Json& m : ca::maps(finding_, "metrics"))
-            if (ca::text(m, "key") == s(k))
+            if (ca::text(m, "key") == promotedSwipesS(k))
               if (const auto n = ca::number(ca::at(m, "value"))) values.push_back(*n);
         o.unit = OnbFmt::unitFor(values);
       }
@@ -412,8 +412,8 @@ void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, 
     case Kind::Trend:
       face_ = hub_cards::trendFace(finding_);
       chart = ca::map(finding_, "chart");
-      o.reportId = s("S9");
-      o.openHint = s("Open supporting bills");
+      o.reportId = promotedSwipesS("S9");
+      o.openHint = promotedSwipesS("Open supporting bills");
       o.showExact = true;
       o.compactAxis = true;
       break;

@@ -10,7 +10,7 @@
 namespace ca = customer_analysis;
 
 namespace {
-Json jsonOf(const QVariantMap& map) {
+Json rankingsJsonOf(const QVariantMap& map) {
   return json::parse(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 }  // namespace
@@ -61,7 +61,7 @@ CustomerRankingsState::CustomerRankingsState(QObject* parent)
 
 void CustomerRankingsState::open(const QVariantMap& p) {
   open(p.value(QStringLiteral("companyName")).toString(), p.value(QStringLiteral("customerName")).toString(),
-       jsonOf(p.value(QStringLiteral("report")).toMap()));
+       rankingsJsonOf(p.value(QStringLiteral("report")).toMap()));
 }
 
 void CustomerRankingsState::open(QString companyName, QString customerName, Json report) {

@@ -36,7 +36,7 @@ QStringList quantityLines(const Json* units) {
 }  // namespace sales_evidence
 
 namespace {
-const QString kPrefix = QStringLiteral("[CUSTOMER ANALYSIS] ");
+const QString kSalesEvidencePrefix = QStringLiteral("[CUSTOMER ANALYSIS] ");
 }
 
 SalesInlineEvidenceState::SalesInlineEvidenceState(Json request, SupportingRowsServices services, QObject* parent)
@@ -49,7 +49,7 @@ SalesInlineEvidenceState::SalesInlineEvidenceState(Json request, SupportingRowsS
   QPointer<SalesInlineEvidenceState> self(this);
   MonthRhythmCallbacks cb;
   cb.onVoucher = [self](const Json& bill) {
-    if (self) launchAndLog(self->open(bill), kPrefix);
+    if (self) launchAndLog(self->open(bill), kSalesEvidencePrefix);
   };
   cb.onItem = [self](const Json& item) {
     if (self) self->item(item);
@@ -87,18 +87,18 @@ void SalesInlineEvidenceState::read() {
       auto job = load(request);
       reply = co_await std::move(job);
       if (!sales_evidence::accepts(request, *reply)) {
-        vlog::print(kPrefix + QStringLiteral("Supporting bills belong to another selection"));
+        vlog::print(kSalesEvidencePrefix + QStringLiteral("Supporting bills belong to another selection"));
         reply.reset();
       }
     } catch (const std::exception& e) {
-      vlog::print(kPrefix + QStringLiteral("supporting bills read failed: ") + QString::fromUtf8(e.what()));
+      vlog::print(kSalesEvidencePrefix + QStringLiteral("supporting bills read failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self || self->readToken_ != token) co_return;
     if (reply) self->reply_ = std::move(reply);
     else self->failed_ = true;
     self->rebuild();
   };
-  launchAndLog(task(this, token, request_, services_.loadRows), kPrefix);
+  launchAndLog(task(this, token, request_, services_.loadRows), kSalesEvidencePrefix);
 }
 
 SalesInlineEvidenceState::Body SalesInlineEvidenceState::body() const {
@@ -170,7 +170,7 @@ void SalesInlineEvidenceState::openBill(int index) {
   if (!reply_) return;
   const std::vector<Json> rows = ca::maps(*reply_, "rows");
   if (index < 0 || index >= int(rows.size()) || ca::text(rows[size_t(index)], "voucher_guid").isEmpty()) return;
-  launchAndLog(open(rows[size_t(index)]), kPrefix);
+  launchAndLog(open(rows[size_t(index)]), kSalesEvidencePrefix);
 }
 
 QCoro::Task<void> SalesInlineEvidenceState::open(Json bill) {
@@ -185,7 +185,7 @@ QCoro::Task<void> SalesInlineEvidenceState::open(Json bill) {
     auto job = services_.openVoucher(request);
     co_await std::move(job);
   } catch (const std::exception& e) {
-    vlog::print(kPrefix + QStringLiteral("bill open failed: ") + QString::fromUtf8(e.what()));
+    vlog::print(kSalesEvidencePrefix + QStringLiteral("bill open failed: ") + QString::fromUtf8(e.what()));
     failed = true;
   }
   if (!self) co_return;

@@ -19,12 +19,12 @@ bool isFalse(const Json& m, const char* key) {
   const Json* v = ca::at(m, key);
   return v && v->is_boolean() && !v->get<bool>();
 }
-bool isTrue(const Json& m, const char* key) {
+bool salesPerformanceIsTrue(const Json& m, const char* key) {
   const Json* v = ca::at(m, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 
-QVariantMap rangeMap(const QString& from, const QString& to) {
+QVariantMap salesPerformanceRangeMap(const QString& from, const QString& to) {
   if (from.isEmpty() || to.isEmpty()) return {};
   FinalDateSelection s;
   s.fromYmd = from;
@@ -160,7 +160,7 @@ const Json& SalesReportSectionState::shownChart() const {
 }
 
 bool SalesReportSectionState::netZero() const {
-  return form() == Form::Trend && allMonths_ && isTrue(report_, "history_has_activity") &&
+  return form() == Form::Trend && allMonths_ && salesPerformanceIsTrue(report_, "history_has_activity") &&
          isFalse(report_, "history_has_net_sales");
 }
 
@@ -200,12 +200,12 @@ QVariantMap SalesReportSectionState::head() const {
 
 QVariantMap SalesReportSectionState::datesMain() const {
   const Json& sel = ca::map(report_, "selections");
-  return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
+  return salesPerformanceRangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
 QVariantMap SalesReportSectionState::datesComparison() const {
   const Json& sel = ca::map(report_, "selections");
-  return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
+  return salesPerformanceRangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
 
 SalesReportSectionState::Trend SalesReportSectionState::trend() const {
@@ -298,7 +298,7 @@ void SalesReportSectionState::rebuildView() {
     const std::vector<Json> points = ca::maps(shownChart(), "points");
     if (trend() == Trend::NetZero)
       for (const Json& p : points)
-        if (isTrue(p, "has_activity"))
+        if (salesPerformanceIsTrue(p, "has_activity"))
           activity.push_back(QVariantMap{{QStringLiteral("key"), QStringLiteral("sales-trend-activity-") + ca::text(p, "key")},
                                          {QStringLiteral("label"), ca::text(p, "label")},
                                          {QStringLiteral("drill"), ca::text(p, "drill_key")}});

@@ -11,7 +11,7 @@
 namespace ca = customer_analysis;
 
 namespace {
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString tradedMarginS(const char* t) { return QString::fromUtf8(t); }
 }  // namespace
 
 namespace traded_margin_card {
@@ -33,7 +33,7 @@ void checkEcho(const Json& reply, const Json& sel) {
 
 QString marginText(const Json* value) {
   const std::optional<double> n = ca::number(value);
-  return n ? AuditNumberFormatter::compactIndianNumber(*n) : s("Unavailable");
+  return n ? AuditNumberFormatter::compactIndianNumber(*n) : tradedMarginS("Unavailable");
 }
 
 QVariantList contributionBars(const Json& chart, const QString& itemGuid) {
@@ -46,13 +46,13 @@ QVariantList contributionBars(const Json& chart, const QString& itemGuid) {
     const Json *a = ca::at(p, "start_ratio"), *b = ca::at(p, "end_ratio"), *v = ca::at(p, "value");
     const bool gone = !v || v->is_null() || ca::text(p, "state") == u"unavailable" || !a || !a->is_number() || !b ||
                       !b->is_number() || !zero || !zero->is_number();
-    out.push_back(QVariantMap{{s("key"), s("margin-item-") + QString::number(i)},
-                              {s("label"), itemGuid.isEmpty() ? ca::text(p, "item_name") + s(" · ") + marginText(v) : QString()},
-                              {s("unavailable"), gone},
-                              {s("start"), gone ? 0.0 : a->get<double>()},
-                              {s("end"), gone ? 0.0 : b->get<double>()},
-                              {s("zero"), gone ? 0.0 : zero->get<double>()},
-                              {s("value"), ca::text(v)}});
+    out.push_back(QVariantMap{{tradedMarginS("key"), tradedMarginS("margin-item-") + QString::number(i)},
+                              {tradedMarginS("label"), itemGuid.isEmpty() ? ca::text(p, "item_name") + tradedMarginS(" · ") + marginText(v) : QString()},
+                              {tradedMarginS("unavailable"), gone},
+                              {tradedMarginS("start"), gone ? 0.0 : a->get<double>()},
+                              {tradedMarginS("end"), gone ? 0.0 : b->get<double>()},
+                              {tradedMarginS("zero"), gone ? 0.0 : zero->get<double>()},
+                              {tradedMarginS("value"), ca::text(v)}});
   }
   return out;
 }
@@ -62,32 +62,32 @@ QVariantMap summaryFace(const Json& reply) {
   const Json* pct = ca::at(sum, "margin_pct");
   const bool hasPct = pct && !pct->is_null();
   const Json* count = ca::at(sum, "sold_item_count");
-  const QString countText = count && !count->is_null() ? ca::text(count) : s("Unavailable");
-  QVariantMap out{{s("margin"), marginText(ca::at(sum, "margin"))},
-                  {s("pctLine"), s("Bill gross profit · ") + (hasPct ? ca::text(pct) + u'%' : s("Unavailable")) + s(" margin")},
-                  {s("itemsLine"), countText + s(" traded items with entries · excluding GST")}};
+  const QString countText = count && !count->is_null() ? ca::text(count) : tradedMarginS("Unavailable");
+  QVariantMap out{{tradedMarginS("margin"), marginText(ca::at(sum, "margin"))},
+                  {tradedMarginS("pctLine"), tradedMarginS("Bill gross profit · ") + (hasPct ? ca::text(pct) + u'%' : tradedMarginS("Unavailable")) + tradedMarginS(" margin")},
+                  {tradedMarginS("itemsLine"), countText + tradedMarginS(" traded items with entries · excluding GST")}};
   const double estimated = ca::number(ca::at(sum, "estimated_cost_lines")).value_or(0);
-  out[s("estimatedLine")] = estimated > 0 ? ca::text(sum, "estimated_cost_lines") + s(" sale lines include estimated cost. ") +
+  out[tradedMarginS("estimatedLine")] = estimated > 0 ? ca::text(sum, "estimated_cost_lines") + tradedMarginS(" sale lines include estimated cost. ") +
                                                 ca::text(sum, "estimate_caveat")
                                           : QString();
   const Json* eligible = ca::at(reply, "velmora_eligible");
   const bool velmora = eligible && eligible->is_boolean() && eligible->get<bool>();
-  out[s("velmora")] = velmora;
-  out[s("bars")] = velmora ? contributionBars(ca::map(reply, "velmora_item_margin_chart")) : QVariantList();
+  out[tradedMarginS("velmora")] = velmora;
+  out[tradedMarginS("bars")] = velmora ? contributionBars(ca::map(reply, "velmora_item_margin_chart")) : QVariantList();
   const std::optional<double> uncosted = ca::number(ca::at(sum, "uncosted_lines"));
   QString note;
   if (!velmora && (!uncosted || *uncosted == 0)) {
     if (ca::text(sum, "state") == u"available" && ca::number(count) == 0.0) {
-      note = s("No traded-item sales in this period.");
+      note = tradedMarginS("No traded-item sales in this period.");
     } else {
       const Json* own = ca::at(sum, "state_explanation");
-      note = own && !own->is_null() ? ca::text(own) : s("Some margin is unavailable; open the report for its coverage.");
+      note = own && !own->is_null() ? ca::text(own) : tradedMarginS("Some margin is unavailable; open the report for its coverage.");
     }
   }
-  out[s("note")] = note;
-  out[s("uncosted")] = uncosted && *uncosted > 0
+  out[tradedMarginS("note")] = note;
+  out[tradedMarginS("uncosted")] = uncosted && *uncosted > 0
                            ? ca::text(sum, "uncosted_lines") +
-                                 s(" sale or return lines still need purchase cost. Complete margin is unavailable; their sales are not profit.")
+                                 tradedMarginS(" sale or return lines still need purchase cost. Complete margin is unavailable; their sales are not profit.")
                            : QString();
   return out;
 }
@@ -109,7 +109,7 @@ void CustomerTradedMarginConcernState::setValues(const Json& selections, bool ac
     reply_.reset();
     loading_ = failed_ = false;
   }
-  if (active_ && !loading_ && !reply_ && !failed_) launchAndLog(load(), s("[CUSTOMER ANALYSIS] "));
+  if (active_ && !loading_ && !reply_ && !failed_) launchAndLog(load(), tradedMarginS("[CUSTOMER ANALYSIS] "));
   Q_EMIT cardChanged();
 }
 
@@ -136,7 +136,7 @@ QCoro::Task<void> CustomerTradedMarginConcernState::load() {
   Q_EMIT cardChanged();
 }
 
-void CustomerTradedMarginConcernState::tryAgain() { launchAndLog(load(), s("[CUSTOMER ANALYSIS] ")); }
+void CustomerTradedMarginConcernState::tryAgain() { launchAndLog(load(), tradedMarginS("[CUSTOMER ANALYSIS] ")); }
 
 CustomerTradedMarginConcernState::View CustomerTradedMarginConcernState::view() const {
   if (loading_) return View::Loading;
@@ -156,7 +156,7 @@ QString CustomerTradedMarginConcernState::periodLine() const {
 QString CustomerTradedMarginConcernState::historyText() const {
   if (!reply_) return {};
   const Json* reason = ca::at(*reply_, "history_reason");
-  return reason && !reason->is_null() ? ca::text(reason) : s("History is unavailable for this period.");
+  return reason && !reason->is_null() ? ca::text(reason) : tradedMarginS("History is unavailable for this period.");
 }
 
 QVariantMap CustomerTradedMarginConcernState::face() const { return reply_ ? tmc::summaryFace(*reply_) : QVariantMap(); }

@@ -92,7 +92,7 @@ QString signedMoney(const Json& v) {
 using namespace business_question;
 
 namespace {
-QString text(const Json& m, const char* key) {
+QString businessBankText(const Json& m, const char* key) {
   const Json& v = member(m, key);
   return v.is_null() ? QString() : json::textForm(v);
 }
@@ -103,7 +103,7 @@ std::vector<Json> rowsOf(const Json& v) {
     if (e.is_object()) out.push_back(e);
   return out;
 }
-FinalDateSelection customRange(const QString& from, const QString& to) {
+FinalDateSelection businessBankCustomRange(const QString& from, const QString& to) {
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
@@ -152,7 +152,7 @@ void BusinessQuestionBankScreenState::open(const QVariantMap& p) {
 
 std::optional<FinalDateSelection> BusinessQuestionBankScreenState::comparisonPeriod() const {
   if (!compareFrom_ || !compareTo_) return std::nullopt;
-  return customRange(*compareFrom_, *compareTo_);
+  return businessBankCustomRange(*compareFrom_, *compareTo_);
 }
 
 void BusinessQuestionBankScreenState::load() { launchAndLog(loadFlow(), QStringLiteral("[BUSINESS QUESTION] ")); }
@@ -251,10 +251,10 @@ void BusinessQuestionBankScreenState::rebuild() {
     const Json& effects = member(*answer_, "effects");
     int i = 0;
     for (const Json& r : rowsOf(member(*answer_, "rows"))) {
-      BusinessDriverRow d{text(r, "key") + QStringLiteral("#") + QString::number(i++), text(r, "label"), signedMoney(member(r, "value")),
-                          text(r, "info"), {}};
-      for (const Json& e : rowsOf(member(effects, json::toStd(text(r, "key")).c_str()))) {
-        const QString name = text(e, "name");
+      BusinessDriverRow d{businessBankText(r, "key") + QStringLiteral("#") + QString::number(i++), businessBankText(r, "label"), signedMoney(member(r, "value")),
+                          businessBankText(r, "info"), {}};
+      for (const Json& e : rowsOf(member(effects, json::toStd(businessBankText(r, "key")).c_str()))) {
+        const QString name = businessBankText(e, "name");
         d.items.append(QVariantMap{{QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Item name unavailable") : name},
                                    {QStringLiteral("amount"), signedMoney(member(e, "effect"))}});
       }
@@ -265,7 +265,7 @@ void BusinessQuestionBankScreenState::rebuild() {
     const std::vector<Json>& rows = confirmedRows();
     for (size_t i = 0; i < rows.size() && int(i) < confirmedShown_; ++i) {
       const Json& r = rows[i];
-      const QString name = text(r, "customer");
+      const QString name = businessBankText(r, "customer");
       const Json& change = member(member(r, "payment_pace"), "change_days");
       confirmed.push_back({QString::number(i), name.isEmpty() ? QStringLiteral("Customer name unavailable") : name,
                            QbMoney::exact(json::asNumber(member(r, "current_sales"))),
@@ -275,7 +275,7 @@ void BusinessQuestionBankScreenState::rebuild() {
     }
     const std::vector<Json>& left = unassessedRows();
     for (size_t i = 0; i < left.size() && int(i) < unassessedShown_; ++i) {
-      const QString name = text(left[i], "customer"), reason = text(left[i], "reason");
+      const QString name = businessBankText(left[i], "customer"), reason = businessBankText(left[i], "reason");
       unassessed.push_back({QString::number(i), name.isEmpty() ? QStringLiteral("Customer name unavailable") : name,
                             reason.isEmpty() ? QStringLiteral("Evidence unavailable") : reason});
     }
@@ -291,7 +291,7 @@ QString BusinessQuestionBankScreenState::appBar() const {
 }
 
 QVariantMap BusinessQuestionBankScreenState::mainPeriod() const {
-  return main_ ? *main_ : finalSelectionToMap(customRange(fromYmd_, toYmd_));
+  return main_ ? *main_ : finalSelectionToMap(businessBankCustomRange(fromYmd_, toYmd_));
 }
 
 QVariantMap BusinessQuestionBankScreenState::comparison() const {
@@ -318,7 +318,7 @@ QString BusinessQuestionBankScreenState::message() const {
   }
 }
 
-bool BusinessQuestionBankScreenState::available() const { return answer_ && text(*answer_, "state") != u"unavailable"; }
+bool BusinessQuestionBankScreenState::available() const { return answer_ && businessBankText(*answer_, "state") != u"unavailable"; }
 
 QString BusinessQuestionBankScreenState::heroFigure() const {
   if (!answer_ || !available()) return QStringLiteral("—");
@@ -329,7 +329,7 @@ QString BusinessQuestionBankScreenState::heroExact() const {
   return QbMoney::exact(json::asNumber(member(member(*answer_, "hero"), "value")));
 }
 QString BusinessQuestionBankScreenState::heroBasis() const {
-  const QString b = answer_ ? text(*answer_, "basis_label") : QString();
+  const QString b = answer_ ? businessBankText(*answer_, "basis_label") : QString();
   return b.isEmpty() ? QStringLiteral("Sales before GST · net of Credit Notes") : b;
 }
 QString BusinessQuestionBankScreenState::heroPeriod() const {
@@ -339,7 +339,7 @@ QString BusinessQuestionBankScreenState::heroPeriod() const {
 }
 QString BusinessQuestionBankScreenState::heroNote() const {
   if (!answer_ || available()) return {};
-  const QString reason = text(*answer_, "reason");
+  const QString reason = businessBankText(*answer_, "reason");
   return reason.isEmpty() ? QStringLiteral("Comparison unavailable.") : reason;
 }
 QString BusinessQuestionBankScreenState::currentSales() const {
@@ -358,13 +358,13 @@ QString BusinessQuestionBankScreenState::previousSalesExact() const {
 QStringList BusinessQuestionBankScreenState::summaryLines() const {
   if (!answer_ || movement()) return {};
   QStringList out;
-  const QString headline = text(*answer_, "headline");
+  const QString headline = businessBankText(*answer_, "headline");
   out << (headline.isEmpty() ? QStringLiteral("Answer unavailable") : headline);
-  out << text(*answer_, "basis_line");
+  out << businessBankText(*answer_, "basis_line");
   out << OnbFmt::window(fromYmd_, toYmd_);
   const Json& earlier = member(member(*answer_, "sales_basis"), "comparison_period");
   if (!earlier.is_null()) out << QStringLiteral("Earlier Sales period: ") + json::textForm(earlier);
-  out << text(*answer_, "information");
+  out << businessBankText(*answer_, "information");
   out.removeAll(QString());
   return out;
 }

@@ -28,7 +28,7 @@ namespace ledger_closing {
 
 namespace {
 
-[[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void ledgerClosingRefuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 void validateScope(const QString& company, const QString& ledger, const QString& from, const QString& to) {
   CustomerSnapshotScope scope;
@@ -65,27 +65,27 @@ void check(const Json& reply, const LedgerClosingAsk& ask) {
     echoed = s.is_object() && s.contains(it.key()) && s[it.key()] == it.value();
   const bool available = textIs(reply, "state", QStringLiteral("available"));
   if (!echoed || !(available || textIs(reply, "state", QStringLiteral("unavailable"))))
-    refuse("The ledger answer changed its selection.");
+    ledgerClosingRefuse("The ledger answer changed its selection.");
   if (!available) return;
   // The cash and bank ledger's balance rules.
   if (!balanceText(member(reply, "amount")) || !balanceText(member(reply, "display_amount")))
-    refuse("Ledger figure unavailable.");
+    ledgerClosingRefuse("Ledger figure unavailable.");
   const Json* direction = json::present(reply, "direction");
-  if (direction && !json::oneOf(*direction, {"Dr", "Cr"})) refuse("Ledger direction unavailable.");
+  if (direction && !json::oneOf(*direction, {"Dr", "Cr"})) ledgerClosingRefuse("Ledger direction unavailable.");
   const Json& identity = member(reply, "identity");
   if (!textIs(identity, "company_guid", ask.companyGuid) || !textIs(identity, "ledger_guid", ask.ledgerGuid) ||
       !member(identity, "ledger_name").is_string() ||
       !json::oneOf(member(identity, "kind"), {"customer", "supplier", "cash_bank", "ledger"}) ||
       !member(reply, "basis_line").is_string() || !member(reply, "balance_label").is_string())
-    refuse("The ledger answer is incomplete.");
+    ledgerClosingRefuse("The ledger answer is incomplete.");
   for (const char* door : {"snapshot", "full_ledger"}) {
     const Json& d = member(reply, door);
     const Json& on = member(d, "available");
     if (!on.is_boolean() || !on.get<bool>()) continue;
     if (!json::oneOf(member(d, "kind"), {"customer", "cash_bank"}) || member(d, "kind") != identity["kind"])
-      refuse("The ledger snapshot changed its kind.");
+      ledgerClosingRefuse("The ledger snapshot changed its kind.");
     const Json& from = member(reply, "detail_from");
-    if (!from.is_string()) refuse("Select a customer and a valid period.");
+    if (!from.is_string()) ledgerClosingRefuse("Select a customer and a valid period.");
     validateScope(ask.companyGuid, ask.ledgerGuid, json::toQString(from.get_ref<const std::string&>()), ask.date);
   }
 }

@@ -21,7 +21,7 @@ using json::member;
 namespace sales_dashboard_question {
 
 namespace {
-QString text(const Json& m, const char* key) {
+QString salesDashboardText(const Json& m, const char* key) {
   const Json& v = member(m, key);
   return v.is_null() ? QString() : json::textForm(v);
 }
@@ -40,9 +40,9 @@ Json onlyAskedTab(const Json& reply, const QString& focus) {
   if (focus == u"ledgers") {
     const Json& tab = member(c, "ledger_tab");
     if (!tab.is_object() || !mapsList(member(tab, "sections"))) throw SalesTypeError(QStringLiteral("Sales ledger tab is not readable"));
-    bool found = text(tab, "id") == u"sales_ledgers";
+    bool found = salesDashboardText(tab, "id") == u"sales_ledgers";
     bool section = false;
-    for (const Json& s : member(tab, "sections")) section = section || text(s, "id") == u"sales_ledger";
+    for (const Json& s : member(tab, "sections")) section = section || salesDashboardText(s, "id") == u"sales_ledger";
     if (!found || !section) throw FormatError(QStringLiteral("Sales without items ledger answer is missing"));
     out["tabs"] = Json::array({tab});
     return out;
@@ -50,7 +50,7 @@ Json onlyAskedTab(const Json& reply, const QString& focus) {
   if (!mapsList(member(c, "tabs"))) throw SalesTypeError(QStringLiteral("Sales tabs are not readable"));
   const QString want = focus == u"customers" ? QStringLiteral("customers") : QStringLiteral("items_ledgers");
   for (const Json& t : member(c, "tabs"))
-    if (text(t, "id") == want) {
+    if (salesDashboardText(t, "id") == want) {
       out["tabs"] = Json::array({t});
       return out;
     }
@@ -89,13 +89,13 @@ QString ymdOf(const QVariant& v) {
   if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toLocalTime().date().toString(QStringLiteral("yyyyMMdd"));
   return v.toString().remove(QLatin1Char('-'));
 }
-FinalDateSelection customRange(const QString& from, const QString& to) {
+FinalDateSelection salesDashboardCustomRange(const QString& from, const QString& to) {
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
   return s;
 }
-std::optional<double> figure(const Json& m, const char* key) {
+std::optional<double> salesDashboardFigure(const Json& m, const char* key) {
   try {
     return salesNumber(member(m, key));
   } catch (const std::exception&) {
@@ -136,8 +136,8 @@ void SalesDashboardQuestionScreenState::open(const QVariantMap& p) {
   openedTo_ = to;
   route_ = route;
   dates_ = std::make_shared<FinalDateApi>(route_);
-  main_ = customRange(customer_questions::dayOr(from), customer_questions::dayOr(to));
-  comparison_ = customRange(yearEarlier(main_.fromYmd), yearEarlier(main_.toYmd));
+  main_ = salesDashboardCustomRange(customer_questions::dayOr(from), customer_questions::dayOr(to));
+  comparison_ = salesDashboardCustomRange(yearEarlier(main_.fromYmd), yearEarlier(main_.toYmd));
   ++searchWave_;
   clearAnswer();
   search_.clear();
@@ -165,7 +165,7 @@ void SalesDashboardQuestionScreenState::read() { launchAndLog(readFlow(), QStrin
 
 QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
   const Json sel = selection();
-  const QString text = search_.trimmed();
+  const QString salesDashboardText = search_.trimmed();
   const int limit = limit_;
   const quint64 token = ++token_;
   busy_ = true;
@@ -185,17 +185,17 @@ QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
       self->busy_ = false;
       emit self->answerChanged();
       const Json& pending = member(s, "comparison_pending");
-      if (pending.is_boolean() && pending.get<bool>()) co_await self->readComparison(token, sel, text, limit);
+      if (pending.is_boolean() && pending.get<bool>()) co_await self->readComparison(token, sel, salesDashboardText, limit);
       co_return;
     }
-    auto job = api.contribution(sel, limit, text);
+    auto job = api.contribution(sel, limit, salesDashboardText);
     const Json reply = co_await std::move(job);
     if (!self || !self->current(token)) co_return;
     self->list_ = onlyAskedTab(reply, self->focus_);
-    self->shownQuery_ = text;
+    self->shownQuery_ = salesDashboardText;
     self->busy_ = false;
     self->rebuildRows();
-    if (self->compare_) co_await self->readComparison(token, sel, text, limit);
+    if (self->compare_) co_await self->readComparison(token, sel, salesDashboardText, limit);
   } catch (const std::exception& e) {
     if (!self || !self->current(token)) co_return;
     vlog::print(QStringLiteral("[SALES QUESTION] ") + QString::fromUtf8(e.what()));
@@ -205,12 +205,12 @@ QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
   }
 }
 
-QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 token, Json sel, QString text, int limit) {
+QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 token, Json sel, QString salesDashboardText, int limit) {
   QPointer<SalesDashboardQuestionScreenState> self(this);
   const FinalSalesDashboardApi api(route_);
   try {
     ++calls_;
-    auto job = api.dashboard(sel, limit, text);
+    auto job = api.dashboard(sel, limit, salesDashboardText);
     const Json reply = co_await std::move(job);
     if (!self || !self->current(token)) co_return;
     if (self->summaryFocus()) {
@@ -331,18 +331,18 @@ void SalesDashboardQuestionScreenState::rebuildRows() {
     for (const Json& tab : member(shown, "tabs"))
       for (const Json& section : member(tab, "sections")) {
         if (!section.is_object()) continue;
-        const QString sid = text(section, "id");
-        rows.push_back({QStringLiteral("#"), {}, text(section, "title"), QbMoney::exact(figure(section, "total")), {}, sid, {}, true});
+        const QString sid = salesDashboardText(section, "id");
+        rows.push_back({QStringLiteral("#"), {}, salesDashboardText(section, "title"), QbMoney::exact(salesDashboardFigure(section, "total")), {}, sid, {}, true});
         const Json& list = member(section, "rows");
         if (!list.is_array()) continue;
         for (const Json& r : list) {
           if (!r.is_object()) continue;
           QString detail;
-          if (const auto share = figure(r, "share_pct")) detail = QbMoney::share(share);
+          if (const auto share = salesDashboardFigure(r, "share_pct")) detail = QbMoney::share(share);
           if (compare_ && !member(r, "previous_amount").is_null())
-            detail += (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("Earlier ") + QbMoney::exact(figure(r, "previous_amount"));
-          rows.push_back({text(r, "key"), text(r, "kind"), text(r, "label"), QbMoney::exact(figure(r, "amount")), detail, sid,
-                          member(r, "ledger_guid").is_string() ? text(r, "ledger_guid") : QString(), false});
+            detail += (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("Earlier ") + QbMoney::exact(salesDashboardFigure(r, "previous_amount"));
+          rows.push_back({salesDashboardText(r, "key"), salesDashboardText(r, "kind"), salesDashboardText(r, "label"), QbMoney::exact(salesDashboardFigure(r, "amount")), detail, sid,
+                          member(r, "ledger_guid").is_string() ? salesDashboardText(r, "ledger_guid") : QString(), false});
         }
       }
   }
@@ -369,10 +369,10 @@ QString SalesDashboardQuestionScreenState::preparingTitle() const {
 }
 
 QString SalesDashboardQuestionScreenState::netCompact() const {
-  return summary_ ? QbMoney::compact(figure(*summary_, "net_sales")) : QString();
+  return summary_ ? QbMoney::compact(salesDashboardFigure(*summary_, "net_sales")) : QString();
 }
 QString SalesDashboardQuestionScreenState::netExact() const {
-  return summary_ ? QbMoney::exact(figure(*summary_, "net_sales")) : QString();
+  return summary_ ? QbMoney::exact(salesDashboardFigure(*summary_, "net_sales")) : QString();
 }
 
 QStringList SalesDashboardQuestionScreenState::summaryLines() const {
@@ -381,8 +381,8 @@ QStringList SalesDashboardQuestionScreenState::summaryLines() const {
   const Json& s = *summary_;
   for (const auto& [key, label] : {std::pair{"gross_sales", "Gross Sales"}, std::pair{"returns", "Returns"},
                                    std::pair{"gst", "GST"}, std::pair{"invoice_value", "Invoice value"}})
-    if (!member(s, key).is_null()) out << QString::fromLatin1(label) + QStringLiteral(": ") + QbMoney::exact(figure(s, key));
-  if (!member(s, "bills").is_null()) out << QStringLiteral("Bills: ") + QbQty::format(figure(s, "bills"));
+    if (!member(s, key).is_null()) out << QString::fromLatin1(label) + QStringLiteral(": ") + QbMoney::exact(salesDashboardFigure(s, key));
+  if (!member(s, "bills").is_null()) out << QStringLiteral("Bills: ") + QbQty::format(salesDashboardFigure(s, "bills"));
   return out;
 }
 
@@ -391,15 +391,15 @@ QString SalesDashboardQuestionScreenState::comparisonLine() const {
   if (comparisonFailed_) return kComparisonFailed;
   const Json& available = member(*summary_, "comparison_available");
   if (compare_ && available.is_boolean() && available.get<bool>())
-    return QStringLiteral("Compared with ") + text(*summary_, "comparison_label");
-  const QString reason = text(*summary_, "comparison_reason");
+    return QStringLiteral("Compared with ") + salesDashboardText(*summary_, "comparison_label");
+  const QString reason = salesDashboardText(*summary_, "comparison_reason");
   return reason.isEmpty() && !compare_ ? kPressCompare : reason;
 }
 
 QString SalesDashboardQuestionScreenState::listNote() const {
   if (!list_) return {};
   const Json shown = forDisplay(*list_, comparisonFailed_, compare_);
-  return text(shown, "comparison_unavailable_reason");
+  return salesDashboardText(shown, "comparison_unavailable_reason");
 }
 
 bool SalesDashboardQuestionScreenState::rowsShown() const { return list_ && shownQuery_ == search_.trimmed(); }

@@ -25,7 +25,7 @@ const Json& mapsIn(const Json& value) {
 
 namespace {
 
-bool inPeriod(const Json& date, const AdvancesSnapshotScope& scope) {
+bool advancesSnapshotInPeriod(const Json& date, const AdvancesSnapshotScope& scope) {
   if (!date.is_string()) return false;
   const QString d = json::text(date);
   return d >= scope.fromDate && d <= scope.toDate;
@@ -84,7 +84,7 @@ void AdvancesSnapshotApi::checkEntry(const Json& e, const AdvancesSnapshotScope&
       !ledger.is_string() || !at(e, "ledger_name").is_string() || !ledger_checks::nonEmptyText(entryId) ||
       !ledger_checks::nonEmptyText(at(e, "voucher_guid")) || !at(e, "voucher_type").is_string() ||
       !at(e, "voucher_number").is_string() || !textList(at(e, "counter_ledger_names")) ||
-      !json::oneOf(at(e, "side"), {"debit", "credit", "zero"}) || !inPeriod(at(e, "voucher_date"), scope))
+      !json::oneOf(at(e, "side"), {"debit", "credit", "zero"}) || !advancesSnapshotInPeriod(at(e, "voucher_date"), scope))
     refuse("The entry does not match this selection.");
   const QString day = json::text(at(e, "voucher_date"));
   CustomerSnapshotScope{scope.companyGuid, json::text(ledger), day, day}.validate();
@@ -140,7 +140,7 @@ void AdvancesSnapshotApi::validate(const Json& reply, const AdvancesSnapshotScop
       if ((!ticks && !ledger_checks::fraction(at(p, "x_fraction"))) || !ledger_checks::fraction(at(p, "y_fraction")))
         refuse("Daily balances unavailable.");
       if (ticks) continue;
-      if (!inPeriod(at(p, "date"), scope) || !at(p, "balance_side_label").is_string()) refuse("Daily balance selection changed.");
+      if (!advancesSnapshotInPeriod(at(p, "date"), scope) || !at(p, "balance_side_label").is_string()) refuse("Daily balance selection changed.");
     }
   }
 }

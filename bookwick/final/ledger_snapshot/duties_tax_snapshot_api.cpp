@@ -20,7 +20,7 @@ using namespace std::string_view_literals;
 
 namespace {
 // The list itself once it is known to hold maps only: the checks walk it without copying it.
-const Json& mapsIn(const Json& value) {
+const Json& dutiesTaxMapsIn(const Json& value) {
   if (!value.is_array()) refuse("Ledger details unavailable.");
   // Over the array itself: the library's iterator asks each step what kind of value it walks.
   for (const Json& e : value.get_ref<const Json::array_t&>())
@@ -90,7 +90,7 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
   static const Json kNull;
   const auto checkEntries = [&] {
-    for (const Json& e : mapsIn(at(reply, "ledger_entries"))) {
+    for (const Json& e : dutiesTaxMapsIn(at(reply, "ledger_entries"))) {
       // One walk over the entry's members picks out the seven it is checked by.
       const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
                  *signedAmount = &kNull, *amount = &kNull;
@@ -111,16 +111,16 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     }
   };
   const auto checkGroup = [&](const char* kind) {
-    for (const Json& party : mapsIn(at(at(reply, "groups"), kind))) {
+    for (const Json& party : dutiesTaxMapsIn(at(at(reply, "groups"), kind))) {
       const auto p = picked(party, {"key", "label", "credit", "debit", "months"});
       if (!p[0]->is_string() || !p[1]->is_string()) refuse("Party details unavailable.");
       CashBankLedgerApi::checkDecimal(*p[2]);
       CashBankLedgerApi::checkDecimal(*p[3]);
-      for (const Json& month : mapsIn(*p[4])) {
+      for (const Json& month : dutiesTaxMapsIn(*p[4])) {
         const auto m = picked(month, {"credit", "debit", "rows"});
         CashBankLedgerApi::checkDecimal(*m[0]);
         CashBankLedgerApi::checkDecimal(*m[1]);
-        mapsIn(*m[2]);
+        dutiesTaxMapsIn(*m[2]);
       }
     }
   };

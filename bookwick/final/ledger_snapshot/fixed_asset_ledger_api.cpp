@@ -11,7 +11,7 @@ using ledger_checks::at;
 
 namespace {
 
-bool isText(const Json& v, const std::string& s) { return v.is_string() && v.get_ref<const std::string&>() == s; }
+bool fixedAssetIsText(const Json& v, const std::string& s) { return v.is_string() && v.get_ref<const std::string&>() == s; }
 
 const char* directionOf(const std::string& key, bool capital) {
   const bool debitForAsset = key == "additions" || key == "depreciation_reversal";
@@ -29,7 +29,7 @@ struct Bounds {
 void checkEntry(const Json& entry, const Bounds& b) {
   CashBankLedgerApi::checkDecimal(at(entry, "amount"));
   const Json& date = at(entry, "voucher_date");
-  const bool belongs = isText(at(entry, "company_guid"), b.company) && isText(at(entry, "ledger_guid"), b.ledger) &&
+  const bool belongs = fixedAssetIsText(at(entry, "company_guid"), b.company) && fixedAssetIsText(at(entry, "ledger_guid"), b.ledger) &&
                        ledger_checks::nonEmptyText(at(entry, "entry_id")) &&
                        ledger_checks::nonEmptyText(at(entry, "voucher_guid")) && at(entry, "voucher_type").is_string() &&
                        at(entry, "voucher_number").is_string() && date.is_string() &&
@@ -175,13 +175,13 @@ void FixedAssetLedgerApi::check(const Json& reply, const CustomerSnapshotScope& 
       const bool known = json::oneOf(key, {"additions", "depreciation_reversal", "depreciation", "reductions"});
       if (!known || !keys.insert(key.get<std::string>()).second || !at(row, "label").is_string() ||
           !(at(row, "prefix").is_null() || json::oneOf(at(row, "prefix"), {"", "+ ", "\xE2\x88\x92 "})) ||
-          !isText(at(row, "direction"), directionOf(key.get<std::string>(), capital_)))
+          !fixedAssetIsText(at(row, "direction"), directionOf(key.get<std::string>(), capital_)))
         ledger_checks::refuse("Ledger summary changed.");
-      const char* side = isText(at(row, "direction"), "Dr") ? "debit" : "credit";
+      const char* side = fixedAssetIsText(at(row, "direction"), "Dr") ? "debit" : "credit";
       for (const Json& s : rows(at(row, "sections")))
         for (const Json& p : rows(at(s, "rows"))) {
           const std::string id = json::toStd(json::textAt(p, "voucher_guid")) + ':' + json::toStd(json::textAt(p, "entry_id"));
-          if (!postings.insert(id).second || !isText(at(p, "side"), side)) ledger_checks::refuse("Ledger summary posting repeated or changed.");
+          if (!postings.insert(id).second || !fixedAssetIsText(at(p, "side"), side)) ledger_checks::refuse("Ledger summary posting repeated or changed.");
         }
     }
     if (!keys.count("additions") || !keys.count("reductions")) ledger_checks::refuse("Ledger summary incomplete.");

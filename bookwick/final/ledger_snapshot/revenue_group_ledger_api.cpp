@@ -16,7 +16,7 @@ using ledger_checks::refuse;
 
 namespace {
 
-Json map(const Json& v) { return CashBankLedgerApi::ledgerMap(v); }
+Json revenueGroupMap(const Json& v) { return CashBankLedgerApi::ledgerMap(v); }
 
 // A finite number or a decimal text.
 void rowFigure(const Json& v) {
@@ -33,8 +33,8 @@ void RevenueGroupLedgerApi::validate(const RevenueSide& side, const Json& reply,
                        (voucher ? QStringLiteral(".voucher") : QString());
   if (!json::textIs(reply, "page_id", page) || !ledger_checks::echoes(reply, scope.selections()))
     refuse("Ledger selection changed.");
-  const Json identity = map(at(reply, "identity"));
-  const Json entries = map(at(reply, "entries"));
+  const Json identity = revenueGroupMap(at(reply, "identity"));
+  const Json entries = revenueGroupMap(at(reply, "entries"));
   if (!json::textIs(identity, "company_guid", scope.companyGuid) || !json::textIs(identity, "group_guid", scope.groupGuid) ||
       !json::textIs(identity, "kind", side.groupKind()) || !json::textIs(entries, "company_guid", scope.companyGuid) ||
       !json::textIs(entries, "period_from", scope.fromDate) || !json::textIs(entries, "period_to", scope.toDate) ||
@@ -43,7 +43,7 @@ void RevenueGroupLedgerApi::validate(const RevenueSide& side, const Json& reply,
       !at(entries, "data_fingerprint").is_string())
     refuse("Ledger response changed.");
   for (const char* key : {"debit_total", "credit_total", "signed_total"}) CashBankLedgerApi::checkDecimal(at(entries, key));
-  const Json selection = map(at(entries, "selection"));
+  const Json selection = revenueGroupMap(at(entries, "selection"));
   const Json& groups = at(selection, "customer_group_guids");
   if (!groups.is_array() || groups.size() != 1 || !json::textIs(groups[0], scope.groupGuid) ||
       at(selection, "all_ledgers") != false || at(selection, "customers_only") != false)
@@ -68,7 +68,7 @@ void RevenueGroupLedgerApi::validate(const RevenueSide& side, const Json& reply,
 }
 
 void RevenueGroupLedgerApi::checkPaging(const Json& reply, const Json& continuation) {
-  const Json entries = map(at(reply, "entries"));
+  const Json entries = revenueGroupMap(at(reply, "entries"));
   const Json& total = at(entries, "total_vouchers");
   const Json offsetValue = continuation.is_null() ? Json(0) : at(continuation, "offset");
   const bool ok = [&] {
@@ -101,7 +101,7 @@ QCoro::Task<Json> RevenueGroupLedgerApi::load(RevenueGroupScope scope, Json cont
   Json reply = co_await std::move(call);
   validate(side, reply, scope);
   if (!continuation.is_null() &&
-      !json::equals(at(map(at(reply, "entries")), "data_fingerprint"), at(continuation, "data_fingerprint")))
+      !json::equals(at(revenueGroupMap(at(reply, "entries")), "data_fingerprint"), at(continuation, "data_fingerprint")))
     refuse("The ledger changed. Refresh it.");
   checkPaging(reply, continuation);
   co_return reply;
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<VoucherDetail>> RevenueGroupLedgerApi::voucher(Revenue
   auto check = send(QString::fromLatin1(side.groupLedgerVoucherCall), std::move(params));
   const Json reply = co_await std::move(check);
   validate(side, reply, scope, true);
-  const Json entries = map(at(reply, "entries"));
+  const Json entries = revenueGroupMap(at(reply, "entries"));
   const Json& rows = at(entries, "rows");
   if (!json::textIs(entries, "data_fingerprint", dataFingerprint) || rows.size() != 1 ||
       !json::textIs(rows[0], "voucher_guid", voucherGuid) || request.companyGuid != scope.companyGuid ||
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<VoucherDetail>> RevenueGroupLedgerApi::voucher(Revenue
   detail["voucherGuid"] = json::toStd(voucherGuid);
   auto read = send(QStringLiteral("getVoucherDetail"), std::move(detail));
   const Json payload = co_await std::move(read);
-  const Json v = map(at(payload, "voucher"));
+  const Json v = revenueGroupMap(at(payload, "voucher"));
   if (!json::textIs(v, "company_guid", scope.companyGuid) || !json::textIs(v, "voucher_guid", voucherGuid))
     refuse("Voucher identity changed.");
   co_return VoucherDetailService::fromPayload(payload, request);

@@ -16,7 +16,7 @@ using ledger_checks::at;
 
 namespace {
 
-[[noreturn]] void refuse(const RevenueSide& side, const char* rest) { throw FormatError(side.sentence(rest)); }
+[[noreturn]] void revenueRefuse(const RevenueSide& side, const char* rest) { throw FormatError(side.sentence(rest)); }
 
 bool text(const Json& v) { return v.is_string(); }
 bool blankText(const Json& v) { return v.is_string() && json::text(v).trimmed().isEmpty(); }
@@ -74,19 +74,19 @@ bool RevenueLedgerApi::isFigure(const Json& value) { return figureOf(value).has_
 
 double RevenueLedgerApi::number(const RevenueSide& side, const Json& value) {
   const std::optional<double> d = figureOf(value);
-  if (!d) refuse(side, "figure unavailable.");
+  if (!d) revenueRefuse(side, "figure unavailable.");
   return *d;
 }
 
 void RevenueLedgerApi::validateChart(const RevenueSide& side, const Json& chart) {
-  if (!chart.is_array()) refuse(side, "chart unavailable.");
+  if (!chart.is_array()) revenueRefuse(side, "chart unavailable.");
   for (const Json& p : chart)
-    if (!p.is_object()) refuse(side, "chart unavailable.");
+    if (!p.is_object()) revenueRefuse(side, "chart unavailable.");
   std::set<std::string> keys;
   for (const Json& p : chart) {
     const Json& key = at(p, "key");
     if (!key.is_string() || !nonBlankText(at(p, "label")) || !keys.insert(key.get<std::string>()).second)
-      refuse(side, "chart unavailable.");
+      revenueRefuse(side, "chart unavailable.");
     number(side, at(p, "value"));
   }
 }
@@ -95,13 +95,13 @@ void RevenueLedgerApi::validate(const RevenueSide& side, const Json& reply, cons
   const QString page = QStringLiteral("ledger.") + QString::fromLatin1(side.lower) + QStringLiteral(".snapshot");
   if (!json::textIs(reply, "page_id", page) || !ledger_checks::echoes(reply, scope.selections()) ||
       !json::oneOf(at(reply, "state"), {"available", "unavailable"}))
-    refuse(side, "reply does not match the selection.");
+    revenueRefuse(side, "reply does not match the selection.");
   if (json::textIs(reply, "state", QStringLiteral("unavailable"))) return;
   const Json identity = map(at(reply, "identity"));
   if (!json::textIs(identity, "company_guid", scope.companyGuid) || !json::textIs(identity, "ledger_guid", scope.ledgerGuid) ||
       !json::textIs(identity, "kind", QString::fromLatin1(side.lower)) ||
       !json::textIs(identity, "root_group", QString::fromLatin1(side.rootGroup)) || !nonBlankText(at(identity, "ledger_name")))
-    refuse(side, "ledger identity changed.");
+    revenueRefuse(side, "ledger identity changed.");
   if (side.purchase) return validateSummary(side, reply);
   const Json summary = map(at(reply, "summary"));
   for (const char* key : {side.netKey, "period_credit", "period_debit"}) number(side, at(summary, key));
@@ -111,7 +111,7 @@ void RevenueLedgerApi::validate(const RevenueSide& side, const Json& reply, cons
 void RevenueLedgerApi::validateSummary(const RevenueSide& side, const Json& reply) {
   const Json summary = map(at(reply, "summary"));
   for (const char* key : {side.netKey, "period_credit", "period_debit"}) number(side, at(summary, key));
-  if (!nonBlankText(at(summary, "basis"))) refuse(side, "basis unavailable.");
+  if (!nonBlankText(at(summary, "basis"))) revenueRefuse(side, "basis unavailable.");
   validateChart(side, at(reply, "chart"));
 }
 
@@ -119,23 +119,23 @@ void RevenueLedgerApi::validateGroup(const RevenueSide& side, const Json& reply,
   const QString page = QStringLiteral("group.") + QString::fromLatin1(side.lower) + QStringLiteral(".snapshot");
   if (!json::textIs(reply, "page_id", page) || !ledger_checks::echoes(reply, scope.selections()) ||
       !json::oneOf(at(reply, "state"), {"available", "unavailable"}))
-    refuse(side, "group reply does not match selection.");
+    revenueRefuse(side, "group reply does not match selection.");
   if (json::textIs(reply, "state", QStringLiteral("unavailable"))) return;
   const Json identity = map(at(reply, "identity"));
   if (!json::textIs(identity, "company_guid", scope.companyGuid) || !json::textIs(identity, "group_guid", scope.groupGuid) ||
       !json::textIs(identity, "kind", side.groupKind()) ||
       !json::textIs(identity, "root_group", QString::fromLatin1(side.rootGroup)) || !nonBlankText(at(identity, "group_name")))
-    refuse(side, "group identity changed.");
+    revenueRefuse(side, "group identity changed.");
   const Json summary = map(at(reply, "summary"));
   if (!side.purchase) {
     static const char* const keys[] = {"net_sales", "gross_sales", "returns", "gst", "other_invoice_adjustments",
                                        "invoice_value", "bills"};
     for (const char* key : keys) number(side, at(summary, key));
     const double bills = number(side, at(summary, "bills"));
-    if (bills < 0 || std::fmod(bills, 1.0) != 0 || !text(at(summary, "basis"))) refuse(side, "basis unavailable.");
+    if (bills < 0 || std::fmod(bills, 1.0) != 0 || !text(at(summary, "basis"))) revenueRefuse(side, "basis unavailable.");
     const Json labels = map(at(summary, "labels"));
     for (const char* key : keys)
-      if (!nonBlankText(at(labels, key))) refuse(side, "labels unavailable.");
+      if (!nonBlankText(at(labels, key))) revenueRefuse(side, "labels unavailable.");
     validateChart(side, at(summary, "chart"));
     return;
   }
@@ -143,25 +143,25 @@ void RevenueLedgerApi::validateGroup(const RevenueSide& side, const Json& reply,
   const Json& components = at(summary, "components");
   validateChart(side, components);
   for (const Json& c : components)
-    if (number(side, at(c, "display_amount")) < 0) refuse(side, "component display unavailable.");
+    if (number(side, at(c, "display_amount")) < 0) revenueRefuse(side, "component display unavailable.");
   const Json& count = at(summary, "ledger_count");
-  if (!ledger_checks::wholeNumber(count)) refuse(side, "ledger count unavailable.");
+  if (!ledger_checks::wholeNumber(count)) revenueRefuse(side, "ledger count unavailable.");
   const Json& ledgers = at(reply, "ledgers");
-  if (!ledgers.is_array()) refuse(side, "ledgers unavailable.");
-  if (std::int64_t(ledgers.size()) != count.get<std::int64_t>()) refuse(side, "ledger membership incomplete.");
+  if (!ledgers.is_array()) revenueRefuse(side, "ledgers unavailable.");
+  if (std::int64_t(ledgers.size()) != count.get<std::int64_t>()) revenueRefuse(side, "ledger membership incomplete.");
   std::set<std::string> seen;
   for (const Json& row : ledgers) {
     const Json& guid = at(row, "ledger_guid");
     if (!ledger_checks::nonEmptyText(guid) || !seen.insert(guid.get<std::string>()).second ||
         !nonBlankText(at(row, "ledger_name")))
-      refuse(side, "ledger membership unavailable.");
+      revenueRefuse(side, "ledger membership unavailable.");
     number(side, at(row, "value"));
   }
 }
 
 Json RevenueLedgerApi::memberRows(const RevenueSide& side, const Json& reply, const RevenueGroupScope& scope) {
   const Json& rows = at(reply, "rows");
-  if (!rows.is_array()) refuse(side, "ledgers unavailable.");
+  if (!rows.is_array()) revenueRefuse(side, "ledgers unavailable.");
   Json out = Json::array();
   std::set<std::string> seen;
   int groups = 0;
@@ -173,15 +173,15 @@ Json RevenueLedgerApi::memberRows(const RevenueSide& side, const Json& reply, co
         !json::textIs(row, "root_group", QString::fromLatin1(side.rootGroup)) || !nonBlankText(guid) ||
         !nonBlankText(at(row, "name")) || !json::oneOf(kind, {"ledger", "group"}) ||
         !seen.insert(kind.get<std::string>() + ':' + guid.get<std::string>()).second)
-      refuse(side, "ledger membership changed.");
+      revenueRefuse(side, "ledger membership changed.");
     if (kind == "group") {
-      if (!json::textIs(guid, scope.groupGuid)) refuse(side, "group changed.");
+      if (!json::textIs(guid, scope.groupGuid)) revenueRefuse(side, "group changed.");
       ++groups;
     } else {
       out.push_back(row);
     }
   }
-  if (groups != 1) refuse(side, "group unavailable.");
+  if (groups != 1) revenueRefuse(side, "group unavailable.");
   return out;
 }
 

@@ -10,9 +10,9 @@
 using namespace item_answer;
 
 namespace {
-const QString kMismatch = QStringLiteral("Last purchase reply does not match.");
-const QString kBill = QStringLiteral("Last purchase bill is incomplete.");
-const QString kIncomplete = QStringLiteral("Last purchase is incomplete.");
+const QString kLastPurchaseMismatch = QStringLiteral("Last purchase reply does not match.");
+const QString kLastPurchaseBill = QStringLiteral("Last purchase bill is incomplete.");
+const QString kLastPurchaseIncomplete = QStringLiteral("Last purchase is incomplete.");
 }  // namespace
 
 Json ItemLastPurchaseApi::request(const ItemLastPurchaseScope& s) {
@@ -37,7 +37,7 @@ void ItemLastPurchaseApi::validate(const Json& reply, const ItemLastPurchaseScop
       !echoes(reply, "supplier_guid", s.supplierGuid) ||
       !json::oneOf(json::member(reply, "data_state"), {"available", "zero"}) || !tagsHold(reply) ||
       !json::member(reply, "latest").is_array() || !json::member(reply, "previous").is_array())
-    throw FormatError(kMismatch);
+    throw FormatError(kLastPurchaseMismatch);
   for (const char* list : {"latest", "previous"})
     for (const Json& row : reply[list]) {
       const QString date = valueAt(row, "date");
@@ -45,9 +45,9 @@ void ItemLastPurchaseApi::validate(const Json& reply, const ItemLastPurchaseScop
       const Json& company = json::member(row, "company_guid");
       if (!row.is_object() || valueAt(row, "voucher_guid").isEmpty() || !isRealYmd(date) || date > s.asOnDate ||
           !numberOrNone(row, "rate") || (!company.is_null() && !echoes(row, "company_guid", s.companyGuid)))
-        throw FormatError(kBill);
+        throw FormatError(kLastPurchaseBill);
     }
   const bool available = valueAt(reply, "data_state") == u"available";
   // A "zero" answer that still names latest bills contradicts itself.
-  if (available == reply["latest"].empty()) throw FormatError(kIncomplete);
+  if (available == reply["latest"].empty()) throw FormatError(kLastPurchaseIncomplete);
 }

@@ -54,7 +54,7 @@ QString ownBranchLine(const Json& count) {
 }  // namespace item_last_purchase
 
 namespace {
-QString prop(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+QString lastPurchaseProp(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
 }  // namespace
 
 ItemLastPurchaseScreenState::ItemLastPurchaseScreenState(QObject* parent)
@@ -69,8 +69,8 @@ ItemLastPurchaseScreenState::ItemLastPurchaseScreenState(QObject* parent)
 void ItemLastPurchaseScreenState::open(const QVariantMap& p) {
   setShown(true);
   takeRoute(p);
-  open(prop(p, "wording"), prop(p, "companyName"), prop(p, "itemLabel"),
-       {prop(p, "companyGuid"), prop(p, "itemGuid"), prop(p, "asOnYmd"), std::nullopt, std::nullopt}, route_);
+  open(lastPurchaseProp(p, "wording"), lastPurchaseProp(p, "companyName"), lastPurchaseProp(p, "itemLabel"),
+       {lastPurchaseProp(p, "companyGuid"), lastPurchaseProp(p, "itemGuid"), lastPurchaseProp(p, "asOnYmd"), std::nullopt, std::nullopt}, route_);
 }
 
 void ItemLastPurchaseScreenState::open(QString question, QString companyName, QString itemName, ItemLastPurchaseScope scope,

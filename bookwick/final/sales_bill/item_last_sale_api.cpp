@@ -11,10 +11,10 @@
 using namespace item_answer;
 
 namespace {
-const QString kMismatch = QStringLiteral("Latest item sale reply does not match.");
+const QString kLastSaleMismatch = QStringLiteral("Latest item sale reply does not match.");
 const QString kIncomplete = QStringLiteral("Latest item sale is incomplete.");
 const QString kBill = QStringLiteral("Latest item sale bill is incomplete.");
-const QString kUnavailable = QStringLiteral("Unavailable item sale is incomplete.");
+const QString kLastSaleUnavailable = QStringLiteral("Unavailable item sale is incomplete.");
 const QString kSelection = QStringLiteral("Latest item sale selection changed.");
 }  // namespace
 
@@ -39,7 +39,7 @@ void ItemLastSaleApi::validate(const Json& reply, const ItemLastSaleScope& s) {
       !echoes(reply, "item_guid", s.itemGuid) || !echoes(reply, "as_on", s.asOnDate) ||
       !echoes(reply, "customer_guid", s.customerGuid) ||
       !json::oneOf(json::member(reply, "state"), {"available", "unavailable"}) || !tagsHold(reply))
-    throw FormatError(kMismatch);
+    throw FormatError(kLastSaleMismatch);
   const Json& sale = json::member(reply, "last_sale");
   if (!sale.is_object() || !json::member(sale, "rows").is_array() || !isWhole(sale, "selected_bill_count") ||
       !json::member(sale, "hero").is_object())
@@ -55,7 +55,7 @@ void ItemLastSaleApi::validate(const Json& reply, const ItemLastSaleScope& s) {
     if (c.is_boolean() && c.get<bool>()) candidates.push_back(&row);
   }
   if (valueAt(reply, "state") == u"unavailable") {
-    if (!candidates.empty() || valueAt(reply, "reason").trimmed().isEmpty()) throw FormatError(kUnavailable);
+    if (!candidates.empty() || valueAt(reply, "reason").trimmed().isEmpty()) throw FormatError(kLastSaleUnavailable);
     return;
   }
   if (candidates.empty() || sale["selected_bill_count"].get<std::int64_t>() != std::int64_t(candidates.size()))

@@ -40,7 +40,7 @@ QString ownBranchLine(const Json& count) {
 }  // namespace item_last_sale
 
 namespace {
-QString prop(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+QString lastSaleProp(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
 }  // namespace
 
 ItemLastSaleScreenState::ItemLastSaleScreenState(QObject* parent)
@@ -57,9 +57,9 @@ ItemLastSaleScreenState::ItemLastSaleScreenState(QObject* parent)
 void ItemLastSaleScreenState::open(const QVariantMap& p) {
   setShown(true);
   takeRoute(p);
-  ItemLastSaleScope scope{prop(p, "companyGuid"), prop(p, "itemGuid"), prop(p, "asOnYmd"), std::nullopt, std::nullopt};
-  if (!prop(p, "customerGuid").isEmpty()) scope = scope.withCustomer(prop(p, "customerGuid"), prop(p, "customerName"));
-  open(prop(p, "wording"), prop(p, "companyName"), prop(p, "itemLabel"), scope, p.value(QStringLiteral("chooseCustomer")).toBool(),
+  ItemLastSaleScope scope{lastSaleProp(p, "companyGuid"), lastSaleProp(p, "itemGuid"), lastSaleProp(p, "asOnYmd"), std::nullopt, std::nullopt};
+  if (!lastSaleProp(p, "customerGuid").isEmpty()) scope = scope.withCustomer(lastSaleProp(p, "customerGuid"), lastSaleProp(p, "customerName"));
+  open(lastSaleProp(p, "wording"), lastSaleProp(p, "companyName"), lastSaleProp(p, "itemLabel"), scope, p.value(QStringLiteral("chooseCustomer")).toBool(),
        route_);
 }
 

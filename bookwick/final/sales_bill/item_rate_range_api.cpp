@@ -10,9 +10,9 @@
 using namespace item_answer;
 
 namespace {
-const QString kMismatch = QStringLiteral("Item rate reply does not match.");
-const QString kIncomplete = QStringLiteral("Item rate reply is incomplete.");
-const QString kBill = QStringLiteral("Item rate bill is incomplete.");
+const QString kRateRangeMismatch = QStringLiteral("Item rate reply does not match.");
+const QString kRateRangeIncomplete = QStringLiteral("Item rate reply is incomplete.");
+const QString kRateRangeBill = QStringLiteral("Item rate bill is incomplete.");
 
 // A bill row a tap opens or the chart places: a voucher, a numeric rate and amount, and a real day inside
 // the dates (a text that merely sorts between them, such as 2024999, is no day).
@@ -62,18 +62,18 @@ void ItemRateRangeApi::validate(const Json& reply, const ItemRateRangeScope& s, 
       !echoes(reply, "to_date", s.toDate) ||
       !json::oneOf(json::member(reply, "data_state"), {"available", "unavailable", "zero"}) || !tagsHold(reply) ||
       !json::member(reply, "units").is_array() || (!buying && !json::member(reply, "left_out").is_object()))
-    throw FormatError(kMismatch);
+    throw FormatError(kRateRangeMismatch);
   for (const Json& unit : reply["units"])
-    if (!unit.is_object() || !json::member(unit, "rows").is_array()) throw FormatError(kIncomplete);
+    if (!unit.is_object() || !json::member(unit, "rows").is_array()) throw FormatError(kRateRangeIncomplete);
   for (const Json& unit : reply["units"]) {
-    if (!rowsFit(&unit["rows"], s)) throw FormatError(kBill);
+    if (!rowsFit(&unit["rows"], s)) throw FormatError(kRateRangeBill);
     // The rows behind highest, lowest and the off-rate lists open bills too.
     for (const char* block : {"highest", "lowest"}) {
       const Json& b = json::member(unit, block);
-      if (b.is_object() && !rowsFit(json::find(b, "rows"), s)) throw FormatError(kBill);
+      if (b.is_object() && !rowsFit(json::find(b, "rows"), s)) throw FormatError(kRateRangeBill);
     }
     for (const char* list : {"other_rate_rows", "unusual_rows"})
-      if (!rowsFit(json::find(unit, list), s)) throw FormatError(kBill);
+      if (!rowsFit(json::find(unit, list), s)) throw FormatError(kRateRangeBill);
   }
   if (valueAt(reply, "data_state") != u"available" && valueAt(reply, "reason").trimmed().isEmpty())
     throw FormatError(QStringLiteral("Item rate state has no reason."));

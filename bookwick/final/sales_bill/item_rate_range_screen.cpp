@@ -20,18 +20,18 @@ using item_answer::valueAt;
 namespace item_rate_range {
 
 namespace {
-QString exact(std::optional<double> v) { return QbMoney::exact(v); }
+QString rateRangeExact(std::optional<double> v) { return QbMoney::exact(v); }
 QString suffix(const QString& unit) { return unit.isEmpty() ? QString() : QStringLiteral(" /") + unit; }
-qint64 whole(const Json& map, const char* key) {
+qint64 rateRangeWhole(const Json& map, const char* key) {
   const Json& v = json::member(map, key);
   return v.is_number() ? qint64(v.get<double>()) : 0;
 }
-QString signedMoney(const Json& v) { return item_answer::signedMoney(v); }
+QString rateRangeSignedMoney(const Json& v) { return item_answer::signedMoney(v); }
 }  // namespace
 
 QString rate(std::optional<double> r, const QString& unit) {
   if (!r) return QStringLiteral("—");
-  return exact(r) + suffix(unit);
+  return rateRangeExact(r) + suffix(unit);
 }
 
 QString bills(qint64 n) { return n == 1 ? QStringLiteral("1 bill") : QString::number(n) + QStringLiteral(" bills"); }
@@ -61,7 +61,7 @@ QString latestLine(const Json& block, const QString& unit) {
     const Json& list = json::member(latest, "rates");
     if (list.is_array())
       for (const Json& x : list)
-        if (x.is_number()) rates << exact(x.get<double>());
+        if (x.is_number()) rates << rateRangeExact(x.get<double>());
     if (rates.size() < 2) return {};
     const QString last = rates.takeLast();
     return QStringLiteral("Latest bills, on ") + day + QStringLiteral(": ") + rates.join(QStringLiteral(", ")) +
@@ -79,9 +79,9 @@ RangeWords rangeWords(const Json& block, bool buying) {
   const double h = numberAt(json::member(block, "highest"), "rate").value_or(0);
   const double l = numberAt(json::member(block, "lowest"), "rate").value_or(0);
   const std::optional<double> a = numberAt(block, buying ? "average_rate" : "weighted_rate");
-  const qint64 b = whole(block, buying ? "bills" : "outside_bills");
+  const qint64 b = rateRangeWhole(block, buying ? "bills" : "outside_bills");
   const Json& suppliers = json::member(block, "suppliers");
-  const qint64 p = buying ? (suppliers.is_array() ? qint64(suppliers.size()) : 0) : whole(block, "outside_customers");
+  const qint64 p = buying ? (suppliers.is_array() ? qint64(suppliers.size()) : 0) : rateRangeWhole(block, "outside_customers");
   const QString c = bills(b) + (buying ? QStringLiteral(" from ") + QString::number(p) + (p == 1 ? QStringLiteral(" supplier") : QStringLiteral(" suppliers"))
                                        : QStringLiteral(" to ") + QString::number(p) + (p == 1 ? QStringLiteral(" customer") : QStringLiteral(" customers")));
   const QString sold = buying ? QStringLiteral("bought") : QStringLiteral("sold");
@@ -94,29 +94,29 @@ RangeWords rangeWords(const Json& block, bool buying) {
     w.kicker = buying ? QStringLiteral("BOUGHT AT ONE RATE") : QStringLiteral("SOLD AT ONE RATE");
     w.headline = rate(h, unit);
     w.sentence = QStringLiteral("Every ") + (buying ? QStringLiteral("purchase") : QStringLiteral("sale")) + QStringLiteral(" went at ") +
-                 exact(h) + u + QStringLiteral(". ") + c + QLatin1Char('.');
+                 rateRangeExact(h) + u + QStringLiteral(". ") + c + QLatin1Char('.');
   } else if (band && single.is_boolean() && single.get<bool>()) {
     w.kicker = usualKicker;
     w.headline = rate(usual, unit);
     w.sentence = QStringLiteral("Most ") + (unit.isEmpty() ? QStringLiteral("of what") : QStringLiteral("of the ") + unit) +
-                 QStringLiteral(" you ") + sold + QStringLiteral(" went at exactly ") + exact(usual) + u + QStringLiteral(". ") +
-                 bills(whole(block, "other_rate_bills")) + QStringLiteral(" went at other rates. ") +
-                 (a ? QStringLiteral("Average ") + exact(a) + QStringLiteral(". ") : QString()) + c + QLatin1Char('.');
+                 QStringLiteral(" you ") + sold + QStringLiteral(" went at exactly ") + rateRangeExact(usual) + u + QStringLiteral(". ") +
+                 bills(rateRangeWhole(block, "other_rate_bills")) + QStringLiteral(" went at other rates. ") +
+                 (a ? QStringLiteral("Average ") + rateRangeExact(a) + QStringLiteral(". ") : QString()) + c + QLatin1Char('.');
   } else if (!band) {
     w.kicker = buying ? QStringLiteral("BUYING RATES") : QStringLiteral("SELLING RATES");
-    w.headline = exact(l) + QStringLiteral(" to ") + exact(h);
+    w.headline = rateRangeExact(l) + QStringLiteral(" to ") + rateRangeExact(h);
     const Json& minimum = json::member(block, "band_minimum_bills");
     const QString needs = minimum.is_number() ? QString::number(qint64(minimum.get<double>())) : QStringLiteral("5");
     w.sentence = QStringLiteral("Only ") + bills(b) + QStringLiteral(" in these dates, too few to show a usual rate (it needs ") + needs +
-                 QStringLiteral("). ") + (a ? QStringLiteral("Average ") + exact(a) + u + QStringLiteral(". ") : QString()) +
+                 QStringLiteral("). ") + (a ? QStringLiteral("Average ") + rateRangeExact(a) + u + QStringLiteral(". ") : QString()) +
                  QStringLiteral("Pick a longer period to see one.");
   } else {
     w.kicker = usualKicker;
     w.headline = rate(usual, unit);
     w.sentence = QStringLiteral("Half ") + (unit.isEmpty() ? QStringLiteral("of what") : QStringLiteral("the ") + unit) +
-                 QStringLiteral(" you ") + sold + QStringLiteral(" went between ") + exact(numberAt(block, "usual_low")) +
-                 QStringLiteral(" and ") + exact(numberAt(block, "usual_high")) + u + QStringLiteral(". ") +
-                 (a ? QStringLiteral("Average ") + exact(a) + QStringLiteral(". ") : QString()) + c + QLatin1Char('.');
+                 QStringLiteral(" you ") + sold + QStringLiteral(" went between ") + rateRangeExact(numberAt(block, "usual_low")) +
+                 QStringLiteral(" and ") + rateRangeExact(numberAt(block, "usual_high")) + u + QStringLiteral(". ") +
+                 (a ? QStringLiteral("Average ") + rateRangeExact(a) + QStringLiteral(". ") : QString()) + c + QLatin1Char('.');
   }
   return w;
 }
@@ -124,7 +124,7 @@ RangeWords rangeWords(const Json& block, bool buying) {
 QStringList leftOutLines(const Json& leftOut) {
   QStringList out{QStringLiteral("Rate = item value after the line discount, before GST, ÷ actual quantity. A discount or charge "
                                  "booked to a separate ledger on the bill is not taken off.")};
-  const auto n = [&](const char* key) { return whole(leftOut, key); };
+  const auto n = [&](const char* key) { return rateRangeWhole(leftOut, key); };
   if (const qint64 v = n("own_branch_lines"); v > 0)
     out << QStringLiteral("Sales to own branches (") + QString::number(v) +
                QStringLiteral(" lines) are listed with a tag but do not set the highest or lowest rate.");
@@ -151,7 +151,7 @@ QVariantMap billRow(const Json& row, const QString& unit, bool showRate, int pla
     for (const Json& d : later)
       if (d.is_object())
         debitNotes << QStringLiteral("Debit note ") + valueAt(d, "voucher_number") + QStringLiteral(" of ") + OnbFmt::date(valueAt(d, "date")) +
-                          QStringLiteral(", ") + signedMoney(json::member(d, "amount")) + QStringLiteral(", raised later to this customer");
+                          QStringLiteral(", ") + rateRangeSignedMoney(json::member(d, "amount")) + QStringLiteral(", raised later to this customer");
   const std::optional<double> q = numberAt(row, "quantity");
   const std::optional<double> r = numberAt(row, "rate");
   const std::optional<double> amount = numberAt(row, "amount");
@@ -184,7 +184,7 @@ QString allLabel(int total, bool expanded) {
 
 namespace {
 namespace irr = item_rate_range;
-QString prop(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+QString rateRangeProp(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
 QColor colour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u); }
 QVariantList rowsOf(const Json& list, const QString& unit, bool showRate) {
   QVariantList out;
@@ -242,7 +242,7 @@ ItemRateRangeScreenState::ItemRateRangeScreenState(QObject* parent)
 void ItemRateRangeScreenState::open(const QVariantMap& p) {
   setShown(true);
   takeRoute(p);
-  open(prop(p, "companyName"), prop(p, "itemLabel"), {prop(p, "companyGuid"), prop(p, "itemGuid"), prop(p, "fromYmd"), prop(p, "toYmd")},
+  open(rateRangeProp(p, "companyName"), rateRangeProp(p, "itemLabel"), {rateRangeProp(p, "companyGuid"), rateRangeProp(p, "itemGuid"), rateRangeProp(p, "fromYmd"), rateRangeProp(p, "toYmd")},
        p.value(QStringLiteral("purchases")).toBool(), p.value(QStringLiteral("lastTwelveMonths")).toBool(), route_);
 }
 

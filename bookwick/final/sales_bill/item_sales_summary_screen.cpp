@@ -80,7 +80,7 @@ QString billsSubtitle(const QString& subtitle, qsizetype count) {
 
 namespace {
 namespace iss = item_sales_summary;
-QString prop(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
+QString salesSummaryProp(const QVariantMap& p, const char* key) { return p.value(QString::fromLatin1(key)).toString(); }
 QString plural(qint64 n, const char* one, const char* many) { return QString::fromUtf8(n == 1 ? one : many); }
 QString count(const Json& v) { return OnbFmt::count(v.is_number() ? v.get<double>() : 0.0); }
 qint64 whole(const Json& v) { return v.is_number() ? qint64(v.get<double>()) : 0; }
@@ -114,8 +114,8 @@ ItemSalesSummaryScreenState::ItemSalesSummaryScreenState(QObject* parent)
 void ItemSalesSummaryScreenState::open(const QVariantMap& p) {
   setShown(true);
   takeRoute(p);
-  open(prop(p, "companyName"), prop(p, "itemLabel"),
-       {prop(p, "companyGuid"), prop(p, "itemGuid"), prop(p, "fromYmd"), prop(p, "toYmd")}, route_);
+  open(salesSummaryProp(p, "companyName"), salesSummaryProp(p, "itemLabel"),
+       {salesSummaryProp(p, "companyGuid"), salesSummaryProp(p, "itemGuid"), salesSummaryProp(p, "fromYmd"), salesSummaryProp(p, "toYmd")}, route_);
 }
 
 void ItemSalesSummaryScreenState::open(QString companyName, QString itemName, ItemSalesSummaryScope scope, CallRoutePtr route) {
@@ -366,16 +366,16 @@ ItemSalesBillsScreenState::ItemSalesBillsScreenState(QObject* parent)
 void ItemSalesBillsScreenState::open(const QVariantMap& p) {
   setShown(true);
   takeRoute(p);
-  title_ = prop(p, "title");
-  companyName_ = prop(p, "companyName");
-  companyGuid_ = prop(p, "companyGuid");
-  itemGuid_ = prop(p, "itemGuid");
-  itemName_ = prop(p, "itemName");
-  toYmd_ = prop(p, "toYmd");
-  rows_ = iss::rows(Json::parse(prop(p, "rowsJson").toStdString(), nullptr, false));
-  const Json buyer = Json::parse(prop(p, "buyerJson").toStdString(), nullptr, false);
+  title_ = salesSummaryProp(p, "title");
+  companyName_ = salesSummaryProp(p, "companyName");
+  companyGuid_ = salesSummaryProp(p, "companyGuid");
+  itemGuid_ = salesSummaryProp(p, "itemGuid");
+  itemName_ = salesSummaryProp(p, "itemName");
+  toYmd_ = salesSummaryProp(p, "toYmd");
+  rows_ = iss::rows(Json::parse(salesSummaryProp(p, "rowsJson").toStdString(), nullptr, false));
+  const Json buyer = Json::parse(salesSummaryProp(p, "buyerJson").toStdString(), nullptr, false);
   buyer_ = buyer.is_object() ? buyer : Json();
-  subtitle_ = iss::billsSubtitle(prop(p, "subtitle"), qsizetype(rows_.size()));
+  subtitle_ = iss::billsSubtitle(salesSummaryProp(p, "subtitle"), qsizetype(rows_.size()));
   std::vector<SummaryBillRow> bills;
   int place = 0;
   for (const Json& r : rows_) bills.push_back(iss::billRow(r, place++));

@@ -37,7 +37,7 @@ std::vector<const Json*> rowsAt(const Json& obj, const char* key) {
   return out;
 }
 bool present(const Json& v) { return !v.is_null() && !json::valueText(v).trimmed().isEmpty(); }
-std::optional<double> numberAt(const Json& obj, const char* key) { return json::asNumber(member(obj, key)); }
+std::optional<double> salesBillNumberAt(const Json& obj, const char* key) { return json::asNumber(member(obj, key)); }
 
 QString detailLine(const QString& label, const QString& value) { return label + kTwoSpaces + value; }
 
@@ -194,7 +194,7 @@ SalesBillBreakupRow moneyRow(const Json& line) {
     kindLine = (json::textOf(line, "effect") == QLatin1String("less") ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind;
   // The reply's amount is unsigned; a line that takes from the bill (a negative round off, a discount)
   // carries its minus so the rows add up to the total. A withholding line says "Less" in its kind line.
-  std::optional<double> amount = numberAt(line, "amount");
+  std::optional<double> amount = salesBillNumberAt(line, "amount");
   if (amount && kindLine.isEmpty() && json::textOf(line, "effect") == QLatin1String("less")) *amount = -*amount;
   return amountRow(kindLine, json::textOf(line, "ledger"), salesBillMoney(amount), false);
 }
@@ -465,7 +465,7 @@ void SalesBillSnapshotScreenState::rebuild() {
                                                                             : QStringLiteral("Bill number not recorded")},
         {QStringLiteral("caption"), OnbFmt::date(json::textOf(bill, "ymd")) + QStringLiteral(" · ") + json::textOf(bill, "voucher_type")},
         {QStringLiteral("totalLabel"), note ? QStringLiteral("Voucher total including GST") : QStringLiteral("Bill total")},
-        {QStringLiteral("total"), salesBillMoney(numberAt(summary, "final_total"))},
+        {QStringLiteral("total"), salesBillMoney(salesBillNumberAt(summary, "final_total"))},
     };
 
     const bool customer = json::textOf(bill, "counterparty_kind") == QLatin1String("customer");
@@ -486,7 +486,7 @@ void SalesBillSnapshotScreenState::rebuild() {
         rows << QVariantMap{
             {QStringLiteral("key"), QStringLiteral("bill-item-") + json::textOf(*row, "inventory_entry_id")},
             {QStringLiteral("name"), json::textOf(*row, "stock_item_name")},
-            {QStringLiteral("amount"), salesBillMoney(numberAt(*row, "item_amount"))},
+            {QStringLiteral("amount"), salesBillMoney(salesBillNumberAt(*row, "item_amount"))},
             {QStringLiteral("lines"),
              detailLines(*row, {{"actual_qty", "Actual quantity"}, {"billed_qty", "Billed quantity"}, {"rate", "Rate"}})},
             {QStringLiteral("details"), detailLines(*row, kItemDetails)},
@@ -504,9 +504,9 @@ void SalesBillSnapshotScreenState::rebuild() {
     for (const Json* line : rowsAt(summary, "lines")) breakup.push_back(moneyRow(*line));
     if (json::boolean(summary, "show_before_tds_tcs") == true)
       breakup.push_back(amountRow(QString(), QStringLiteral("Total before TDS/TCS"),
-                                  salesBillMoney(numberAt(summary, "total_before_tds_tcs")), true));
+                                  salesBillMoney(salesBillNumberAt(summary, "total_before_tds_tcs")), true));
     for (const Json* line : rowsAt(summary, "withholding_lines")) breakup.push_back(moneyRow(*line));
-    breakup.push_back(amountRow(QString(), QStringLiteral("Final bill total"), salesBillMoney(numberAt(summary, "final_total")),
+    breakup.push_back(amountRow(QString(), QStringLiteral("Final bill total"), salesBillMoney(salesBillNumberAt(summary, "final_total")),
                                 true));
 
     for (const Labelled& f : {Labelled{"reference", "Reference"}, Labelled{"narration", "Narration"}})

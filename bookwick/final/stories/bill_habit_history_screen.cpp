@@ -46,7 +46,7 @@ namespace {
 
 QString fullDate(const Json& v) { return OnbFmt::fullDate(v.is_null() ? std::nullopt : std::optional<QString>(json::textForm(v))); }
 
-StoryValue fromVariant(const QVariant& v) {
+StoryValue billHabitFromVariant(const QVariant& v) {
   if (v.typeId() == QMetaType::QString) {
     try {
       return std::make_shared<const Json>(json::parse(v.toString().toUtf8()));
@@ -77,7 +77,7 @@ BillHabitHistoryScreenState::BillHabitHistoryScreenState(QObject* parent)
 }
 
 void BillHabitHistoryScreenState::open(const QVariantMap& p) {
-  openWith(fromVariant(p.value(QStringLiteral("request"))), p.value(QStringLiteral("companyName")).toString(),
+  openWith(billHabitFromVariant(p.value(QStringLiteral("request"))), p.value(QStringLiteral("companyName")).toString(),
            p.value(QStringLiteral("party")).toString(), p.value(QStringLiteral("call")).value<CallRoutePtr>());
 }
 

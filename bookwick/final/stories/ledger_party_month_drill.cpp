@@ -16,7 +16,7 @@ namespace party_month {
 
 namespace {
 using json::member;
-QString text(const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); }
+QString ledgerPartyText(const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); }
 // A side shows when its flag says so, or without a flag when its amount is not a number equal to zero.
 bool sideShown(const Json& row, const char* flag, const char* amount) {
   const Json& f = member(row, flag);
@@ -31,12 +31,12 @@ QString title(const Json& row, int level) {
   const Json& names = member(row, "counter_ledger_names");
   if (names.is_array() && !names.empty()) {
     QStringList parts;
-    for (const Json& n : names) parts << (n.is_string() ? text(n) : json::textForm(n));
+    for (const Json& n : names) parts << (n.is_string() ? ledgerPartyText(n) : json::textForm(n));
     return parts.join(QStringLiteral(" · "));
   }
-  if (names.is_string() && !text(names).isEmpty()) return text(names);
+  if (names.is_string() && !ledgerPartyText(names).isEmpty()) return ledgerPartyText(names);
   for (const char* key : {"party_label", "ledger_name"})
-    if (!text(member(row, key)).isEmpty()) return text(member(row, key));
+    if (!ledgerPartyText(member(row, key)).isEmpty()) return ledgerPartyText(member(row, key));
   return QStringLiteral("Original voucher");
 }
 
@@ -44,7 +44,7 @@ QString voucherAmount(const Json& row) {
   const Json& amount = member(row, "signed_amount");
   QString prefix;
   if (member(row, "amount_prefix").is_string()) {
-    prefix = text(member(row, "amount_prefix"));
+    prefix = ledgerPartyText(member(row, "amount_prefix"));
   } else {
     const std::optional<double> n = ledger_story::number(amount);
     if (n && *n > 0) prefix = QStringLiteral("+ ");
@@ -154,7 +154,7 @@ void LedgerPartyMonthDrillState::rebuildRows() {
         v.kind = json::textOf(row, "voucher_type") + QStringLiteral(" · ") + json::textOf(row, "voucher_number");
       } else {
         v.figures = figures(row);
-        v.countLine = compactRows() ? QString() : countLine(row);
+        v.countLine = compactRows() ? QString() : party_month::countLine(row);
       }
       out.push_back(std::move(v));
     }

@@ -28,7 +28,7 @@ const char* const kPrefixes[] = {"debit:", "credit:", "other:", "bill:"};
 
 QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
 
-Block entryRow(const Json& line, bool bill, const QString& action) {
+Block journalEntryRow(const Json& line, bool bill, const QString& action) {
   Block b;
   b.key = u"journal-"_s + (bill ? u"bill"_s : u"entry"_s) + u"-"_s + idOf(line);
   const QString side = json::textOf(line, "side");
@@ -75,14 +75,14 @@ std::vector<Block> JournalVoucherScreen::body(const Json& reply, const QString& 
     const std::vector<Json> list = rows(reply, sides[s].first);
     if (list.empty()) b.note(u"journal-"_s + side + u"-empty"_s, u"No entries recorded on this side."_s);
     for (std::size_t i = 0; i < list.size(); ++i)
-      b.entry(entryRow(list[i], false, QString::fromLatin1(kPrefixes[s]) + QString::number(i))).ruleAbove = i > 0;
+      b.entry(journalEntryRow(list[i], false, QString::fromLatin1(kPrefixes[s]) + QString::number(i))).ruleAbove = i > 0;
     b.endCard();
   }
   const std::vector<Json> others = rows(reply, "other_entries");
   if (!others.empty()) {
     b.beginCard();
     b.heading(u"journal-other-heading"_s, u"Other original entries"_s);
-    for (std::size_t i = 0; i < others.size(); ++i) b.entry(entryRow(others[i], false, u"other:"_s + QString::number(i)));
+    for (std::size_t i = 0; i < others.size(); ++i) b.entry(journalEntryRow(others[i], false, u"other:"_s + QString::number(i)));
     b.endCard();
   }
 
@@ -92,7 +92,7 @@ std::vector<Block> JournalVoucherScreen::body(const Json& reply, const QString& 
   const std::vector<Json> bills = rows(reply, "bills");
   if (!bills.empty() &&
       b.disclosure(u"journal-bills"_s, u"Bill references · "_s + json::textForm(member(reply, "bill_count"))))
-    for (std::size_t i = 0; i < bills.size(); ++i) b.entry(entryRow(bills[i], true, u"bill:"_s + QString::number(i)));
+    for (std::size_t i = 0; i < bills.size(); ++i) b.entry(journalEntryRow(bills[i], true, u"bill:"_s + QString::number(i)));
   if (b.disclosure(u"journal-narration"_s, u"Narration"_s))
     b.note(u"journal-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();

@@ -10,11 +10,11 @@ using namespace voucher_snapshot;
 namespace {
 
 // This page sets body text at line height 1.5 and names and captions at 1.4 throughout.
-constexpr double kBody = 1.5;
+constexpr double kNoteBody = 1.5;
 constexpr double kName = 1.4;
 
 NoteVoucherScope noteScope(const VoucherScope& s) { return {s.companyGuid, s.voucherGuid, s.noteType}; }
-QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
+QString noteNumberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
 QString typeOf(const Json& reply, const Json& header) {
   return fieldText(header, "voucher_type", json::textOf(reply, "family"));
 }
@@ -24,7 +24,7 @@ QString nameOf(const Json& line, const QString& kind) {
   return fieldText(line, key, u"Name not recorded"_s);
 }
 
-Block entryRow(const Json& line, const QString& kind, const QString& key, const QString& action, bool ruleAbove) {
+Block noteEntryRow(const Json& line, const QString& kind, const QString& key, const QString& action, bool ruleAbove) {
   Block b;
   b.key = key + idOf(line);
   b.text = nameOf(line, kind);
@@ -48,9 +48,9 @@ Block entryRow(const Json& line, const QString& kind, const QString& key, const 
 void detail(Blocks& b, const QString& key, const QString& label, const QString& value, bool valueFirst) {
   if (valueFirst) {
     b.text(key + u"-value"_s, u"reportName"_s, value, kName);
-    b.text(key + u"-label"_s, u"reportBody"_s, label, kBody);
+    b.text(key + u"-label"_s, u"reportBody"_s, label, kNoteBody);
   } else {
-    b.text(key + u"-label"_s, u"reportBody"_s, label, kBody);
+    b.text(key + u"-label"_s, u"reportBody"_s, label, kNoteBody);
     b.text(key + u"-value"_s, u"reportName"_s, value, kName);
   }
 }
@@ -81,11 +81,11 @@ std::vector<Block> OriginalNoteVoucherScreen::body(const Json& reply, const QStr
                                                    const QStringList& open) const {
   const Json header = mapOf(member(reply, "header"));
   Blocks b(&open);
-  b.company(company).lineHeight = kBody;
+  b.company(company).lineHeight = kNoteBody;
 
   b.beginCard();
   b.dot(u"note-kicker"_s, typeOf(reply, header));
-  b.text(u"note-number"_s, u"reportBody"_s, numberOf(header) + u" · "_s + voucherDateAt(header), kBody);
+  b.text(u"note-number"_s, u"reportBody"_s, noteNumberOf(header) + u" · "_s + voucherDateAt(header), kNoteBody);
   // The party row opens the party's own entry when the reply has one.
   Block party;
   party.key = u"note-party"_s;
@@ -98,14 +98,14 @@ std::vector<Block> OriginalNoteVoucherScreen::body(const Json& reply, const QStr
     b.entry(party);
   } else {
     b.text(u"note-party"_s, u"reportName"_s, party.text, kName);
-    b.text(u"note-party-group"_s, u"reportBody"_s, party.detail, kBody);
+    b.text(u"note-party-group"_s, u"reportBody"_s, party.detail, kNoteBody);
   }
-  b.text(u"note-amount-label"_s, u"reportName"_s, json::textOf(reply, "amount_label"), kBody);
-  b.amount(u"note-party-amount"_s, &member(reply, "party_amount"), true, kBody);
+  b.text(u"note-amount-label"_s, u"reportName"_s, json::textOf(reply, "amount_label"), kNoteBody);
+  b.amount(u"note-party-amount"_s, &member(reply, "party_amount"), true, kNoteBody);
   if (!member(reply, "amount_reason").is_null())
     b.note(u"note-amount-reason"_s, json::textForm(member(reply, "amount_reason")));
   b.rule(u"note-rule"_s);
-  b.text(u"note-posting-label"_s, u"reportName"_s, u"Posting context"_s, kBody);
+  b.text(u"note-posting-label"_s, u"reportName"_s, u"Posting context"_s, kNoteBody);
   b.text(u"note-posting-context"_s, u"reportName"_s, json::textOf(reply, "posting_context"), kName);
   b.text(u"note-posting-caption"_s, u"reportChart"_s, u"Reserved parent from current ledger groups"_s, kName);
   if (!member(reply, "warning").is_null()) b.note(u"note-warning"_s, json::textForm(member(reply, "warning")));
@@ -116,14 +116,14 @@ std::vector<Block> OriginalNoteVoucherScreen::body(const Json& reply, const QStr
     b.beginCard();
     b.heading(u"note-items-heading"_s, u"Stock item entries"_s);
     for (std::size_t i = 0; i < items.size(); ++i)
-      b.entry(entryRow(items[i], u"item"_s, u"note-item-"_s, u"item:"_s + QString::number(i), i > 0));
+      b.entry(noteEntryRow(items[i], u"item"_s, u"note-item-"_s, u"item:"_s + QString::number(i), i > 0));
     b.endCard();
   }
   b.beginCard();
   b.heading(u"note-ledger-heading"_s, u"Original ledger entries"_s);
   const std::vector<Json> ledger = rows(reply, "ledger");
   for (std::size_t i = 0; i < ledger.size(); ++i)
-    b.entry(entryRow(ledger[i], u"ledger"_s, u"note-line-"_s, u"ledger:"_s + QString::number(i), i > 0));
+    b.entry(noteEntryRow(ledger[i], u"ledger"_s, u"note-line-"_s, u"ledger:"_s + QString::number(i), i > 0));
   b.endCard();
 
   b.beginCard();
@@ -132,7 +132,7 @@ std::vector<Block> OriginalNoteVoucherScreen::body(const Json& reply, const QStr
   if (!bills.empty() &&
       b.disclosure(u"note-bills"_s, u"Bill references · "_s + json::textForm(member(reply, "bill_count")), false, kName))
     for (std::size_t i = 0; i < bills.size(); ++i)
-      b.entry(entryRow(bills[i], u"bill"_s, u"note-bill-"_s, u"bill:"_s + QString::number(i), i > 0));
+      b.entry(noteEntryRow(bills[i], u"bill"_s, u"note-bill-"_s, u"bill:"_s + QString::number(i), i > 0));
   if (b.disclosure(u"note-narration"_s, u"Narration"_s, !bills.empty(), kName))
     b.note(u"note-narration-text"_s, fieldText(header, "narration", u"No narration recorded."_s));
   return b.take();
@@ -161,12 +161,12 @@ VoucherSubPage OriginalNoteVoucherScreen::entry(const Json& reply, const QString
   const Json header = mapOf(member(reply, "header"));
   const QString side = json::textOf(line, "side");
   Blocks b;
-  b.company(company).lineHeight = kBody;
+  b.company(company).lineHeight = kNoteBody;
   b.beginCard();
   if (kind == u"ledger"_s) b.text(u"note-entry-kicker"_s, u"reportKicker"_s, side + u" entry"_s);
   if (kind == u"bill"_s) b.text(u"note-entry-kicker"_s, u"reportKicker"_s, fieldText(line, "bill_type", u"Type not recorded"_s));
   b.text(u"note-entry-name"_s, u"reportName"_s, nameOf(line, kind), kName);
-  b.amount(u"note-entry-amount"_s, &member(line, "absolute_amount"), true, kBody);
+  b.amount(u"note-entry-amount"_s, &member(line, "absolute_amount"), true, kNoteBody);
   if (kind == u"bill"_s) {
     b.note(u"note-entry-side"_s, side + u" · "_s + fieldText(line, "ledger_name", u"Ledger not recorded"_s));
     b.rule(u"note-entry-rule"_s);
@@ -186,7 +186,7 @@ VoucherSubPage OriginalNoteVoucherScreen::entry(const Json& reply, const QString
   if (kind != u"bill"_s) {
     b.rule(u"note-entry-rule-3"_s);
     b.text(u"note-entry-voucher"_s, u"reportBody"_s,
-           typeOf(reply, header) + u" "_s + numberOf(header) + u"\n"_s + voucherDateAt(header), kBody);
+           typeOf(reply, header) + u" "_s + noteNumberOf(header) + u"\n"_s + voucherDateAt(header), kNoteBody);
   }
   if (kind == u"ledger"_s) b.note(u"note-entry-posting"_s, u"Original posting, not the ledger’s current balance."_s);
   const QString title = kind == u"bill"_s ? u"Bill reference"_s : kind == u"item"_s ? u"Stock item entry"_s : u"Ledger entry"_s;

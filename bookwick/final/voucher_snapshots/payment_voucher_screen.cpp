@@ -24,9 +24,9 @@ void PaymentVoucherScreen::validate(const Json& reply, const VoucherScope& scope
 
 namespace {
 
-QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
+QString paymentNumberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
 
-Block entryRow(const Json& line, bool bill, std::size_t index) {
+Block paymentEntryRow(const Json& line, bool bill, std::size_t index) {
   Block b;
   b.key = u"payment-"_s + (bill ? u"bill"_s : u"entry"_s) + u"-"_s + idOf(line);
   const QString side = json::textOf(line, "side");
@@ -51,7 +51,7 @@ std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& 
   b.beginCard();
   b.dot(u"payment-kicker"_s, fieldText(header, "voucher_type", u"Payment"_s), int(OnbFamily::expense));
   b.text(u"payment-voucher-title"_s, u"reportName"_s, json::textOf(reply, "title"));
-  b.text(u"payment-number"_s, u"reportBody"_s, u"Voucher "_s + numberOf(header));
+  b.text(u"payment-number"_s, u"reportBody"_s, u"Voucher "_s + paymentNumberOf(header));
   b.text(u"payment-date"_s, u"reportBody"_s, voucherDateAt(header));
   b.text(u"payment-amount-label"_s, u"reportBody"_s, json::textOf(reply, "amount_label"));
   b.amount(u"payment-paid-amount"_s, &member(reply, "paid_amount"), true);
@@ -76,9 +76,9 @@ std::vector<Block> PaymentVoucherScreen::body(const Json& reply, const QString& 
   const std::vector<Json> debits = rows(reply, "debits");
   b.heading(u"payment-against"_s, bills.empty() ? u"Recorded against"_s : u"Bill references"_s);
   if (!bills.empty())
-    for (std::size_t i = 0; i < bills.size(); ++i) b.entry(entryRow(bills[i], true, i)).ruleAbove = i > 0;
+    for (std::size_t i = 0; i < bills.size(); ++i) b.entry(paymentEntryRow(bills[i], true, i)).ruleAbove = i > 0;
   else
-    for (std::size_t i = 0; i < debits.size(); ++i) b.entry(entryRow(debits[i], false, i)).ruleAbove = i > 0;
+    for (std::size_t i = 0; i < debits.size(); ++i) b.entry(paymentEntryRow(debits[i], false, i)).ruleAbove = i > 0;
   if (bills.empty() && debits.empty())
     b.note(u"payment-no-debits"_s, u"No debit amounts could be identified. See original ledger entries."_s);
   b.text(u"payment-note"_s, u"reportChart"_s, json::textOf(reply, "note"));
@@ -111,7 +111,7 @@ VoucherSubPage PaymentVoucherScreen::entry(const Json& reply, const QString& com
   const QString side = json::textOf(line, "side");
   Blocks b;
   b.text(u"payment-entry-line"_s, u"reportBody"_s,
-         company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
+         company + u" · "_s + paymentNumberOf(header) + u" · "_s + voucherDateAt(header));
   b.beginCard();
   b.heading(u"payment-entry-name"_s, fieldText(line, bill ? "bill_name" : "ledger_name", u"Not recorded"_s));
   if (bill)
@@ -135,7 +135,7 @@ VoucherSubPage PaymentVoucherScreen::about(const Json& reply, const QString& com
   Blocks b;
   b.beginCard();
   b.heading(u"payment-about-heading"_s, u"One original payment entry"_s);
-  b.note(u"payment-about-voucher"_s, company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
+  b.note(u"payment-about-voucher"_s, company + u" · "_s + paymentNumberOf(header) + u" · "_s + voucherDateAt(header));
   b.note(u"payment-about-amount"_s, json::textOf(reply, "about_amount"));
   b.note(u"payment-about-fixed"_s,
          u"Supplier payments, expenses, tax payments, loan and capital entries can all appear in Payment vouchers."_s);

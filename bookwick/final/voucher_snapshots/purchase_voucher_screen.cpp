@@ -24,8 +24,8 @@ void PurchaseVoucherScreen::validate(const Json& reply, const VoucherScope& scop
 
 namespace {
 
-QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
-bool present(const Json& reply, const char* key) { return reply.contains(key) && !member(reply, key).is_null(); }
+QString purchaseNumberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
+bool purchasePresent(const Json& reply, const char* key) { return reply.contains(key) && !member(reply, key).is_null(); }
 
 // The quantity an item row shows: its billed quantity, its actual one only when none was billed.
 QString quantityOf(const Json& item) {
@@ -63,15 +63,15 @@ std::vector<Block> PurchaseVoucherScreen::body(const Json& reply, const QString&
   b.beginCard();
   b.dot(u"purchase-kicker"_s, fieldText(header, "voucher_type", u"Purchase"_s), int(OnbFamily::expense));
   b.text(u"purchase-party"_s, u"reportName"_s, fieldText(reply, "party_name", u"Party not recorded"_s));
-  b.text(u"purchase-number"_s, u"reportBody"_s, u"Voucher "_s + numberOf(header));
+  b.text(u"purchase-number"_s, u"reportBody"_s, u"Voucher "_s + purchaseNumberOf(header));
   b.text(u"purchase-date"_s, u"reportBody"_s, voucherDateAt(header));
   b.text(u"purchase-amount-label"_s, u"reportBody"_s, json::textOf(reply, "amount_label"));
   b.amount(u"purchase-party-amount"_s, &member(reply, "party_amount"), true);
   b.text(u"purchase-as-recorded"_s, u"reportBody"_s, u"As recorded in this voucher"_s);
-  if (present(reply, "amount_reason")) b.note(u"purchase-amount-reason"_s, json::textForm(member(reply, "amount_reason")));
+  if (purchasePresent(reply, "amount_reason")) b.note(u"purchase-amount-reason"_s, json::textForm(member(reply, "amount_reason")));
   b.rule(u"purchase-rule"_s);
   b.text(u"purchase-payment-status"_s, u"reportBody"_s, json::textOf(reply, "payment_status"));
-  if (present(reply, "warning")) b.note(u"purchase-warning"_s, json::textForm(member(reply, "warning")));
+  if (purchasePresent(reply, "warning")) b.note(u"purchase-warning"_s, json::textForm(member(reply, "warning")));
   b.endCard();
 
   b.beginCard();
@@ -130,7 +130,7 @@ VoucherSubPage PurchaseVoucherScreen::entry(const Json& reply, const QString& co
                                             const VoucherScope&) const {
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
-  b.text(u"purchase-page-line"_s, u"reportBody"_s, company + u" · "_s + numberOf(header));
+  b.text(u"purchase-page-line"_s, u"reportBody"_s, company + u" · "_s + purchaseNumberOf(header));
   if (action == u"items"_s) {
     b.beginCard();
     const std::vector<Json> items = rows(reply, "items");
@@ -161,7 +161,7 @@ VoucherSubPage PurchaseVoucherScreen::about(const Json& reply, const QString& co
   Blocks b;
   b.beginCard();
   b.heading(u"purchase-about-heading"_s, u"One original purchase entry"_s);
-  b.note(u"purchase-about-voucher"_s, company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
+  b.note(u"purchase-about-voucher"_s, company + u" · "_s + purchaseNumberOf(header) + u" · "_s + voucherDateAt(header));
   b.note(u"purchase-about-amount"_s, json::textOf(reply, "about_amount"));
   b.note(u"purchase-about-fixed"_s,
          u"Items, expense ledgers, tax entries, discounts and round-off are retained from this voucher. Tax entries do "

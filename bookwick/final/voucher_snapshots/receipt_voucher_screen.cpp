@@ -28,11 +28,11 @@ namespace {
 // This page sets its body texts at line height 1.5 throughout.
 constexpr double kBody = 1.5;
 
-QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
+QString receiptNumberOf(const Json& header) { return fieldText(header, "voucher_number", u"number not recorded"_s); }
 
 bool present(const Json& reply, const char* key) { return reply.contains(key) && !member(reply, key).is_null(); }
 
-Block entryRow(const Json& line, const QString& keyPrefix, const QString& action, bool bill, bool sideLine) {
+Block receiptEntryRow(const Json& line, const QString& keyPrefix, const QString& action, bool bill, bool sideLine) {
   Block b;
   b.key = keyPrefix + idOf(line);
   const QString side = json::textOf(line, "side");
@@ -57,7 +57,7 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
   page.beginCard();
   page.dot(u"receipt-kicker"_s, fieldText(header, "voucher_type", u"Receipt"_s), int(OnbFamily::income));
   page.text(u"receipt-party"_s, u"reportName"_s, fieldText(reply, "party_name", u"Payer not identified"_s));
-  page.text(u"receipt-number"_s, u"reportBody"_s, u"Voucher "_s + numberOf(header), kBody);
+  page.text(u"receipt-number"_s, u"reportBody"_s, u"Voucher "_s + receiptNumberOf(header), kBody);
   page.text(u"receipt-date"_s, u"reportBody"_s, voucherDateAt(header), kBody);
   page.text(u"receipt-amount-label"_s, u"reportBody"_s, json::textOf(reply, "amount_label"), kBody);
   page.amount(u"receipt-received-amount"_s, &member(reply, "received_amount"), true, kBody).whole = true;
@@ -81,10 +81,10 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
   if (bills.empty()) {
     const std::vector<Json> credits = rows(reply, "credits");
     for (std::size_t i = 0; i < credits.size(); ++i)
-      page.entry(entryRow(credits[i], u"receipt-credit-"_s, u"credit:"_s + QString::number(i), false, true));
+      page.entry(receiptEntryRow(credits[i], u"receipt-credit-"_s, u"credit:"_s + QString::number(i), false, true));
   } else {
     for (std::size_t i = 0; i < bills.size(); ++i)
-      page.entry(entryRow(bills[i], u"receipt-bill-"_s, u"bill:"_s + QString::number(i), true, true)).ruleAbove = i > 0;
+      page.entry(receiptEntryRow(bills[i], u"receipt-bill-"_s, u"bill:"_s + QString::number(i), true, true)).ruleAbove = i > 0;
   }
   QString counterpart = json::textOf(reply, "counterpart_note");
   if (member(reply, "counterpart_note_kind") == "customer_deduction") {
@@ -103,7 +103,7 @@ std::vector<Block> ReceiptVoucherScreen::body(const Json& reply, const QString& 
     page.beginCard();
     page.heading(u"receipt-other-heading"_s, u"Other debit entries"_s);
     for (std::size_t i = 0; i < others.size(); ++i)
-      page.entry(entryRow(others[i], u"receipt-debit-"_s, u"debit:"_s + QString::number(i), false, false));
+      page.entry(receiptEntryRow(others[i], u"receipt-debit-"_s, u"debit:"_s + QString::number(i), false, false));
     page.text(u"receipt-other-note"_s, u"reportBody"_s, u"Recorded separately from the amount received into the bank."_s,
               kBody);
     page.endCard();
@@ -138,7 +138,7 @@ VoucherSubPage ReceiptVoucherScreen::entry(const Json& reply, const QString& com
     const QString side = json::textOf(line, "side");
     Blocks b;
     b.text(u"receipt-entry-line"_s, u"reportBody"_s,
-           company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header), kBody);
+           company + u" · "_s + receiptNumberOf(header) + u" · "_s + voucherDateAt(header), kBody);
     b.beginCard();
     b.heading(u"receipt-entry-name"_s, bill ? fieldText(line, "bill_name", u"Reference not recorded"_s)
                                             : fieldText(line, "ledger_name", u"Ledger not recorded"_s));
@@ -167,7 +167,7 @@ VoucherSubPage ReceiptVoucherScreen::about(const Json& reply, const QString& com
   b.beginCard();
   b.heading(u"receipt-about-heading"_s, u"One original receipt entry"_s);
   b.text(u"receipt-about-voucher"_s, u"reportBody"_s,
-         company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header), kBody);
+         company + u" · "_s + receiptNumberOf(header) + u" · "_s + voucherDateAt(header), kBody);
   b.note(u"receipt-about-amount"_s, json::textOf(reply, "about_amount"));
   b.note(u"receipt-about-entries"_s, json::textOf(reply, "about_entries"));
   b.note(u"receipt-about-bills"_s, json::textOf(reply, "about_bills"));

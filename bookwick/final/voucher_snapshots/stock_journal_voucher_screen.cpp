@@ -23,7 +23,7 @@ void StockJournalVoucherScreen::validate(const Json& reply, const VoucherScope& 
 
 namespace {
 
-QString numberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
+QString stockJournalNumberOf(const Json& header) { return fieldText(header, "voucher_number", u"Number not recorded"_s); }
 
 QString placesOf(const Json& line) {
   QStringList parts;
@@ -61,7 +61,7 @@ std::vector<Block> StockJournalVoucherScreen::body(const Json& reply, const QStr
   b.beginCard();
   b.dot(u"stock-journal-kicker"_s, fieldText(header, "voucher_type", u"Stock Journal"_s));
   b.text(u"stock-journal-title"_s, u"reportName"_s, json::textOf(reply, "title"));
-  b.text(u"stock-journal-number"_s, u"reportBody"_s, numberOf(header) + u" · "_s + voucherDateAt(header));
+  b.text(u"stock-journal-number"_s, u"reportBody"_s, stockJournalNumberOf(header) + u" · "_s + voucherDateAt(header));
   b.rule(u"stock-journal-rule"_s);
   b.text(u"stock-journal-pattern"_s, u"reportMetric"_s, json::textOf(reply, "pattern")).size = 22;
   b.text(u"stock-journal-caption"_s, u"reportChart"_s, u"Original stock movements"_s);
@@ -136,7 +136,7 @@ VoucherSubPage StockJournalVoucherScreen::entry(const Json& reply, const QString
   const Json header = mapOf(member(reply, "header"));
   Blocks b;
   b.text(u"stock-journal-entry-line"_s, u"reportBody"_s,
-         company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
+         company + u" · "_s + stockJournalNumberOf(header) + u" · "_s + voucherDateAt(header));
   b.beginCard();
   b.text(u"stock-journal-entry-side"_s, u"reportKicker"_s, json::textOf(line, "side"));
   b.heading(u"stock-journal-entry-name"_s, fieldText(line, "stock_item_name", u"Item name not recorded"_s));
@@ -170,7 +170,7 @@ VoucherSubPage StockJournalVoucherScreen::about(const Json& reply, const QString
   Blocks b;
   b.beginCard();
   b.heading(u"stock-journal-about-heading"_s, u"Original stock movements"_s);
-  b.note(u"stock-journal-about-voucher"_s, company + u" · "_s + numberOf(header) + u" · "_s + voucherDateAt(header));
+  b.note(u"stock-journal-about-voucher"_s, company + u" · "_s + stockJournalNumberOf(header) + u" · "_s + voucherDateAt(header));
   b.note(u"stock-journal-about-amount"_s, json::textOf(reply, "about_amount"));
   b.note(u"stock-journal-about-entry"_s, json::textOf(reply, "entry_info"));
   b.note(u"stock-journal-about-batch"_s, json::textOf(reply, "batch_info"));

@@ -3,7 +3,7 @@
 #include "kits/base/app_brightness.h"
 
 namespace {
-bool dark() { return AppBrightness::instance().dark(); }
+bool appShadowsDark() { return AppBrightness::instance().dark(); }
 
 KeyedListModel<ShadowStyle>* layers(QObject* parent) {
   // A layer is known by its place in the list.
@@ -29,17 +29,17 @@ void AppShadows::follow() {
 }
 
 QList<ShadowStyle> AppShadows::card() {
-  if (dark()) return {};
+  if (appShadowsDark()) return {};
   return {ShadowStyle{QColor(0, 0, 0, qRound(255 * 0.04)), 2, 12}};
 }
 
 BorderStyle AppShadows::cardBorder() {
-  if (dark()) return BorderStyle{0.5, QColor(0x2C, 0x2C, 0x3A)};
+  if (appShadowsDark()) return BorderStyle{0.5, QColor(0x2C, 0x2C, 0x3A)};
   return BorderStyle{};
 }
 
 QList<ShadowStyle> AppShadows::pillActive() {
-  if (dark()) return {};
+  if (appShadowsDark()) return {};
   return {ShadowStyle{QColor(0, 0, 0, qRound(255 * 0.08)), 1, 4}};
 }
 

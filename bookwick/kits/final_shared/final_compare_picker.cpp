@@ -12,13 +12,13 @@
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString comparePickerS(const char* t) { return QString::fromUtf8(t); }
 
 const QString kPairFailed = QStringLiteral("Periods could not load. Try again.");
 
-QString typedOf(const QString& ymd) { return onbTypedDate(QDate::fromString(ymd, QStringLiteral("yyyyMMdd"))); }
+QString comparePickerTypedOf(const QString& ymd) { return onbTypedDate(QDate::fromString(ymd, QStringLiteral("yyyyMMdd"))); }
 
-bool yearInRange(const QDate& d) { return d.year() >= 1900 && d.year() <= 2100; }
+bool comparePickerYearInRange(const QDate& d) { return d.year() >= 1900 && d.year() <= 2100; }
 
 }  // namespace
 
@@ -27,9 +27,9 @@ using final_date_picker::rangeText;
 std::optional<FinalCompareChoice> finalCompareChoiceFromAnswer(const QVariant& answer) {
   if (!answer.isValid()) return std::nullopt;
   const QVariantMap m = answer.toMap();
-  const auto main = FinalDatePickerState::selectionFromAnswer(m.value(s("main")));
-  const auto compare = FinalDatePickerState::selectionFromAnswer(m.value(s("compare")));
-  const auto relation = finalRelationFromName(m.value(s("relation")).toString());
+  const auto main = FinalDatePickerState::selectionFromAnswer(m.value(comparePickerS("main")));
+  const auto compare = FinalDatePickerState::selectionFromAnswer(m.value(comparePickerS("compare")));
+  const auto relation = finalRelationFromName(m.value(comparePickerS("relation")).toString());
   if (!main || !compare || !relation) return std::nullopt;
   return FinalCompareChoice{*main, *relation, *compare};
 }
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<FinalCompareChoice>> showFinalCompareDateSelector(Dial
   FinalDatePickerInputs in;
   in.initial = std::move(main);
   in.api = api;
-  in.title = s("Compare periods");
+  in.title = comparePickerS("Compare periods");
   in.compare = true;
   in.initialCompare = std::move(compare);
   in.relation = relation;
@@ -58,8 +58,8 @@ FinalComparePicker::FinalComparePicker(FinalDatePickerState* picker)
   if (in.relation == FinalCompareRelation::lastYear || in.relation == FinalCompareRelation::before) rel_ = in.relation;
   draft_ = in.initialCompare ? in.initialCompare : finalCompareWindow(FinalCompareRelation::before, in.initial);
   if (draft_) {
-    from_ = typedOf(draft_->fromYmd);
-    to_ = typedOf(draft_->toYmd);
+    from_ = comparePickerTypedOf(draft_->fromYmd);
+    to_ = comparePickerTypedOf(draft_->toYmd);
   }
 }
 
@@ -73,8 +73,8 @@ std::optional<FinalDateSelection> FinalComparePicker::window(FinalCompareRelatio
 
 void FinalComparePicker::setDraft(const FinalDateSelection& d) {
   draft_ = d;
-  from_ = typedOf(d.fromYmd);
-  to_ = typedOf(d.toYmd);
+  from_ = comparePickerTypedOf(d.fromYmd);
+  to_ = comparePickerTypedOf(d.toYmd);
   error_.reset();
 }
 
@@ -100,9 +100,9 @@ std::optional<FinalCompareRelation> FinalComparePicker::shownRelation() const {
 
 QString FinalComparePicker::name() const {
   const auto shown = shownRelation();
-  if (shown == FinalCompareRelation::lastYear) return s("Same period last year");
-  if (shown == FinalCompareRelation::before) return s("Previous period");
-  return s("Your dates");
+  if (shown == FinalCompareRelation::lastYear) return comparePickerS("Same period last year");
+  if (shown == FinalCompareRelation::before) return comparePickerS("Previous period");
+  return comparePickerS("Your dates");
 }
 
 bool FinalComparePicker::allowsApply() const { return draft_ && !error_ && !overlaps() && !pairLoading_; }
@@ -114,16 +114,16 @@ FinalCompareChoice FinalComparePicker::choice() const {
 QVariant FinalComparePicker::answer() const {
   const FinalCompareChoice c = choice();
   if (!c.comparison) return {};
-  return QVariantMap{{s("main"), finalSelectionToMap(c.main)},
-                     {s("relation"), finalRelationName(c.relation)},
-                     {s("compare"), finalSelectionToMap(*c.comparison)}};
+  return QVariantMap{{comparePickerS("main"), finalSelectionToMap(c.main)},
+                     {comparePickerS("relation"), finalRelationName(c.relation)},
+                     {comparePickerS("compare"), finalSelectionToMap(*c.comparison)}};
 }
 
 // ---------------------------------------------------------------------------------------------------
 // What the pages show
 
 QString FinalComparePicker::mainRange() const {
-  if (p().dateError_) return s("Check the main dates");
+  if (p().dateError_) return comparePickerS("Check the main dates");
   return rangeText(p().draft_.fromYmd, p().draft_.toYmd);
 }
 
@@ -132,7 +132,7 @@ QString FinalComparePicker::mainDetail() const { return p().dateError_.value_or(
 bool FinalComparePicker::mainIsError() const { return p().dateError_.has_value(); }
 
 QString FinalComparePicker::compareRange() const {
-  if (!draft_) return s("Check the compare dates");
+  if (!draft_) return comparePickerS("Check the compare dates");
   return rangeText(draft_->fromYmd, draft_->toYmd);
 }
 
@@ -140,18 +140,18 @@ QString FinalComparePicker::compareDetail() const { return error_.value_or(name(
 
 QString FinalComparePicker::overlapText() const {
   if (!overlaps()) return {};
-  return s("These dates overlap the main period. Pick dates that end before ") + OnbFmt::date(p().draft_.fromYmd) +
-         s(" or start after ") + OnbFmt::date(p().draft_.toYmd) + s(".");
+  return comparePickerS("These dates overlap the main period. Pick dates that end before ") + OnbFmt::date(p().draft_.fromYmd) +
+         comparePickerS(" or start after ") + OnbFmt::date(p().draft_.toYmd) + comparePickerS(".");
 }
 
 QString FinalComparePicker::hint() const {
-  return yearAlike() ? s("For a full year, the previous period is last year. It moves with the main period.")
-                     : s("Same period last year and Previous period move with the main period.");
+  return yearAlike() ? comparePickerS("For a full year, the previous period is last year. It moves with the main period.")
+                     : comparePickerS("Same period last year and Previous period move with the main period.");
 }
 
 QString FinalComparePicker::summaryLine() const {
-  if (!draft_) return s("vs — check the compare dates");
-  return s("vs ") + rangeText(draft_->fromYmd, draft_->toYmd);
+  if (!draft_) return comparePickerS("vs — check the compare dates");
+  return comparePickerS("vs ") + rangeText(draft_->fromYmd, draft_->toYmd);
 }
 
 bool FinalComparePicker::pairsBusy() const { return p().quickLoading_ || pairLoading_; }
@@ -166,14 +166,14 @@ void FinalComparePicker::refreshViews() {
   const auto shown = shownRelation();
   const auto relationRow = [&](FinalCompareRelation r, const char* label) {
     const auto w = window(r);
-    presets.push_back({s("final-compare-preset-") + finalRelationName(r), s(label), w ? rangeText(w->fromYmd, w->toYmd) : QString(),
+    presets.push_back({comparePickerS("final-compare-preset-") + finalRelationName(r), comparePickerS(label), w ? rangeText(w->fromYmd, w->toYmd) : QString(),
                        !pickedPair_ && shown == r, !pairLoading_, false});
   };
   relationRow(FinalCompareRelation::lastYear, "Same period last year");
   if (!yearAlike()) relationRow(FinalCompareRelation::before, "Previous period");
   const bool exactSelected = !rel_ && !pickedPair_;
-  presets.push_back({s("final-compare-exact"), s("Exact dates"),
-                     exactSelected && draft_ ? rangeText(draft_->fromYmd, draft_->toYmd) : s("Type or pick the compare dates"),
+  presets.push_back({comparePickerS("final-compare-exact"), comparePickerS("Exact dates"),
+                     exactSelected && draft_ ? rangeText(draft_->fromYmd, draft_->toYmd) : comparePickerS("Type or pick the compare dates"),
                      exactSelected, true, true});
 
   std::vector<FinalChoiceRow> pairs;
@@ -184,10 +184,10 @@ void FinalComparePicker::refreshViews() {
     for (const FinalDateSelection& q : p().serverQuickPeriods_) {
       if (q.key != pair.quickKey) continue;
       if (const auto w = finalCompareWindow(pair.relation, q))
-        detail = rangeText(q.fromYmd, q.toYmd) + s("\nvs ") + rangeText(w->fromYmd, w->toYmd);
+        detail = rangeText(q.fromYmd, q.toYmd) + comparePickerS("\nvs ") + rangeText(w->fromYmd, w->toYmd);
       break;
     }
-    pairs.push_back({s("final-compare-pair-") + QString::number(i), pair.label, detail, pickedPair_ == int(i), !pairLoading_, false});
+    pairs.push_back({comparePickerS("final-compare-pair-") + QString::number(i), pair.label, detail, pickedPair_ == int(i), !pairLoading_, false});
   }
 
   // Each model tells its view only of the rows that changed.
@@ -200,12 +200,12 @@ void FinalComparePicker::refreshViews() {
 // Compare page
 
 void FinalComparePicker::openPick() {
-  p().go(s("pick"));
+  p().go(comparePickerS("pick"));
   p().refresh();
 }
 
 void FinalComparePicker::openPairs() {
-  p().go(s("pairs"));
+  p().go(comparePickerS("pairs"));
   p().refresh();
 }
 
@@ -214,8 +214,8 @@ void FinalComparePicker::openCompareDates() {
   picker.calendarForCompare_ = true;
   picker.editingFrom_ = true;
   const auto d = onbParseTypedDate(from_);
-  picker.setMonth(d && yearInRange(*d) ? *d : picker.draft_.fromDate());
-  picker.go(s("cexact"));
+  picker.setMonth(d && comparePickerYearInRange(*d) ? *d : picker.draft_.fromDate());
+  picker.go(comparePickerS("cexact"));
   picker.refresh();
 }
 
@@ -238,10 +238,10 @@ void FinalComparePicker::recompute() {
   const auto to = onbParseTypedDate(to_);
   if (!from || !to) {
     draft_.reset();
-    error_ = s("Enter a valid date, such as 26-09-2026.");
+    error_ = comparePickerS("Enter a valid date, such as 26-09-2026.");
   } else if (*to < *from) {
     draft_.reset();
-    error_ = s("To date must be on or after From date.");
+    error_ = comparePickerS("To date must be on or after From date.");
   } else {
     FinalDateSelection d;
     d.fromYmd = onbYmd(*from);
@@ -254,7 +254,7 @@ void FinalComparePicker::recompute() {
 void FinalComparePicker::focusField(bool from) {
   p().editingFrom_ = from;
   const auto d = onbParseTypedDate(from ? from_ : to_);
-  if (d && yearInRange(*d)) p().setMonth(*d);
+  if (d && comparePickerYearInRange(*d)) p().setMonth(*d);
   p().refresh();
 }
 
@@ -289,7 +289,7 @@ void FinalComparePicker::tapDay(const QString& ymd) {
 
 void FinalComparePicker::tapPair(int row) {
   if (pairLoading_ || row < 0 || row >= int(finalComparePairs().size())) return;
-  launchAndLog(pairFlow(row), s("[PERIODS] "));
+  launchAndLog(pairFlow(row), comparePickerS("[PERIODS] "));
 }
 
 QCoro::Task<void> FinalComparePicker::pairFlow(int row) {

@@ -12,12 +12,12 @@
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString compareS(const char* t) { return QString::fromUtf8(t); }
 
 const QString kLog = QStringLiteral("[PERIOD] ");
 
 std::optional<FinalDateSelection> optionalFromMap(const QVariantMap& m) {
-  if (m.value(s("fromYmd")).toString().isEmpty()) return std::nullopt;
+  if (m.value(compareS("fromYmd")).toString().isEmpty()) return std::nullopt;
   return finalSelectionFromMap(m);
 }
 
@@ -38,8 +38,8 @@ QCoro::Task<std::optional<QString>> openAsOn(DialogHost* host, QString date, Fin
 }  // namespace
 
 QVariantMap finalCompareChoiceToMap(const FinalCompareChoice& choice) {
-  QVariantMap m{{s("main"), finalSelectionToMap(choice.main)}, {s("relation"), finalRelationName(choice.relation)}};
-  if (choice.comparison) m.insert(s("compare"), finalSelectionToMap(*choice.comparison));
+  QVariantMap m{{compareS("main"), finalSelectionToMap(choice.main)}, {compareS("relation"), finalRelationName(choice.relation)}};
+  if (choice.comparison) m.insert(compareS("compare"), finalSelectionToMap(*choice.comparison));
   return m;
 }
 
@@ -56,7 +56,7 @@ FinalComparePickers FinalComparePickers::defaults() {
 QString finalCompareDateText(const QString& ymd) { return OnbFmt::date(ymd).replace(QLatin1Char('-'), QChar(0x2011)); }
 
 QString finalCompareRangeText(const FinalDateSelection& sel) {
-  return finalCompareDateText(sel.fromYmd) + s(" – ") + finalCompareDateText(sel.toYmd);
+  return finalCompareDateText(sel.fromYmd) + compareS(" – ") + finalCompareDateText(sel.toYmd);
 }
 
 bool finalComparisonLineNarrow(double lineWidth, double textScale) { return lineWidth < 300 || 14 * textScale > 19; }
@@ -100,14 +100,14 @@ void FinalCompareControlState::setNote(const QString& n) {
 QString FinalCompareControlState::compareTitle() const {
   switch (relation_) {
     case FinalCompareRelation::lastYear:
-      return s("Compare with · Same period last year");
+      return compareS("Compare with · Same period last year");
     case FinalCompareRelation::before:
-      return s("Compare with · Previous period");
+      return compareS("Compare with · Previous period");
     case FinalCompareRelation::off:
     case FinalCompareRelation::custom:
       break;
   }
-  return s("Compare with");
+  return compareS("Compare with");
 }
 
 void FinalCompareControlState::turnOn() {
@@ -198,12 +198,12 @@ void FinalComparisonDateControlState::setTextScale(double sc) {
 }
 
 QString FinalComparisonDateControlState::mainTitle() const {
-  if (compare_) return asOn_ ? s("Main date") : s("Main period");
-  return asOn_ ? s("Date") : s("Period");
+  if (compare_) return asOn_ ? compareS("Main date") : compareS("Main period");
+  return asOn_ ? compareS("Date") : compareS("Period");
 }
 
 QString FinalComparisonDateControlState::valueOf(const std::optional<FinalDateSelection>& sel) const {
-  if (!sel) return s("Choose dates");
+  if (!sel) return compareS("Choose dates");
   if (asOn_) return finalCompareDateText(sel->toYmd);
   if (narrow()) return finalCompareDateText(sel->fromYmd) + QLatin1Char('\n') + finalCompareDateText(sel->toYmd);
   return finalCompareRangeText(*sel);
@@ -225,8 +225,8 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
   const std::optional<FinalDateSelection> avoid =
       comparisonLine ? std::optional<FinalDateSelection>(selection_) : (compare_ ? comparison_ : std::nullopt);
   const FinalDateSelection start = current.value_or(selection_);
-  const QString title = comparisonLine ? (asOn_ ? s("Choose comparison date") : s("Choose comparison period"))
-                                       : (asOn_ ? s("Choose main date") : s("Choose main period"));
+  const QString title = comparisonLine ? (asOn_ ? compareS("Choose comparison date") : compareS("Choose comparison period"))
+                                       : (asOn_ ? compareS("Choose main date") : compareS("Choose main period"));
   busy_ = true;
   Q_EMIT changed();
   std::optional<FinalDateSelection> result;
@@ -240,8 +240,8 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
           FinalDateSelection d;
           d.fromYmd = *day;
           d.toYmd = *day;
-          d.label = s("As on date");
-          d.key = s("custom");
+          d.label = compareS("As on date");
+          d.key = compareS("custom");
           result = d;
         }
       }
@@ -312,7 +312,7 @@ void FinalComparePairStripState::syncChips() {
     const bool picked = e.choice.main.fromYmd == selection_.fromYmd && e.choice.main.toYmd == selection_.toYmd &&
                         comparison_ && e.choice.comparison && e.choice.comparison->fromYmd == comparison_->fromYmd &&
                         e.choice.comparison->toYmd == comparison_->toYmd;
-    out.push_back({s("final-compare-pair-chip-") + e.pair.quickKey + QLatin1Char('-') + finalRelationName(e.pair.relation),
+    out.push_back({compareS("final-compare-pair-chip-") + e.pair.quickKey + QLatin1Char('-') + finalRelationName(e.pair.relation),
                    e.pair.label, picked});
   }
   chips_->setRows(std::move(out));

@@ -32,7 +32,7 @@ std::optional<QString> textEntry(const Json& map, const char* key) {
 
 QString textOr(const Json& map, const char* key) { return textEntry(map, key).value_or(QString()); }
 
-std::optional<double> numberAt(const Json* v) { return v ? QbFields::number(*v) : std::nullopt; }
+std::optional<double> answerNumberAt(const Json* v) { return v ? QbFields::number(*v) : std::nullopt; }
 
 // The number of a value the reply check held to a number (or absence).
 std::optional<double> figure(const Json* v) { return v ? json::asNumber(*v) : std::nullopt; }
@@ -55,12 +55,12 @@ AnswerView::AnswerView(FinalQuestionAnswer reply, qint64 unitIndex) : answer_(st
                                                                                : *groups.front();
     unit_ = asText(entry(group, unitField));
     rows_ = answer_.rowsOf(entry(group, q_->unitRowsField()));
-    heroValue_ = QbQty::withUnit(numberAt(entry(group, q_->field("hero_quantity_field"))), unit_);
+    heroValue_ = QbQty::withUnit(answerNumberAt(entry(group, q_->field("hero_quantity_field"))), unit_);
     templateValues_ = {
         {QStringLiteral("unit"), unit_},
         {QStringLiteral("highest_item"), asText(entry(group, q_->field("hero_highest_item_field")))},
         {QStringLiteral("highest_item_quantity"),
-         QbQty::format(numberAt(entry(group, q_->field("hero_highest_quantity_field"))))},
+         QbQty::format(answerNumberAt(entry(group, q_->field("hero_highest_quantity_field"))))},
     };
   } else {
     rows_ = answer_.rows();
@@ -132,7 +132,7 @@ std::optional<double> AnswerView::rowValue(const Json& row) const { return figur
 
 QString AnswerView::rowValueLabel(const Json& row) const {
   if (q_)
-    return QbQty::withUnit(numberAt(entry(row, q_->rowQuantityField())), asText(entry(row, q_->rowUnitField())));
+    return QbQty::withUnit(answerNumberAt(entry(row, q_->rowQuantityField())), asText(entry(row, q_->rowUnitField())));
   const std::optional<double> value = rowValue(row);
   const QString measure = heroMeasure();
   const QString rowUnit = asText(entry(row, "unit"));
@@ -142,7 +142,7 @@ QString AnswerView::rowValueLabel(const Json& row) const {
 }
 
 std::optional<QString> AnswerView::rowShare(const Json& row) const {
-  const std::optional<double> c = numberAt(entry(row, "contribution_pct"));
+  const std::optional<double> c = answerNumberAt(entry(row, "contribution_pct"));
   QStringList parts;
   if (q_) {
     if (c) parts.append(QbMoney::share(c) + QStringLiteral(" of ") + unit_ + QStringLiteral(" sold"));
@@ -153,7 +153,7 @@ std::optional<QString> AnswerView::rowShare(const Json& row) const {
       for (const Json& e : *alt) {
         if (e.is_object()) {
           const QString u = asText(entry(e, "unit"));
-          quantities.append(QbQty::format(numberAt(entry(e, "quantity"))) + (u.isEmpty() ? QString() : QLatin1Char(' ') + u));
+          quantities.append(QbQty::format(answerNumberAt(entry(e, "quantity"))) + (u.isEmpty() ? QString() : QLatin1Char(' ') + u));
         } else {
           quantities.append(QbFields::text(e));
         }
@@ -181,7 +181,7 @@ std::optional<QString> AnswerView::rowShare(const Json& row) const {
     }
   } else {
     if (const auto field = textEntry(*mode, "row_contribution_field"))
-      if (const auto pct = numberAt(entry(row, *field)))
+      if (const auto pct = answerNumberAt(entry(row, *field)))
         parts.append(OnbFmt::pct(pct) + QStringLiteral(" of selected ") +
                      (modeKey() == u"quantity" ? QStringLiteral("quantity") : QStringLiteral("value")));
     const Json* primary = entry(row, "primary_unit");
@@ -249,9 +249,9 @@ QStringList AnswerView::metadataLines(qint64 shownCount) const {
   const Json* share = QbFields::read(ref, textOr(list, "visible_share_field"));
   std::vector<std::pair<QString, QString>> values = templateValues_;
   values.emplace_back(QStringLiteral("initial_rows"), QString::number(n));
-  values.emplace_back(QStringLiteral("initial_rows_value"), QbMoney::exact(numberAt(value)));
-  values.emplace_back(QStringLiteral("initial_rows_quantity"), QbQty::format(numberAt(value)));
-  values.emplace_back(QStringLiteral("initial_rows_contribution_pct"), QbMoney::share(numberAt(share)));
+  values.emplace_back(QStringLiteral("initial_rows_value"), QbMoney::exact(answerNumberAt(value)));
+  values.emplace_back(QStringLiteral("initial_rows_quantity"), QbQty::format(answerNumberAt(value)));
+  values.emplace_back(QStringLiteral("initial_rows_contribution_pct"), QbMoney::share(answerNumberAt(share)));
 
   const Json& a = answer_.answer() ? *answer_.answer() : emptyMap();
   QStringList out;
@@ -289,19 +289,19 @@ QStringList AnswerView::metadataLines(qint64 shownCount) const {
 std::optional<QString> AnswerView::withoutItemsLine() const {
   if (!answer_.answer()) return std::nullopt;
   const Json& a = *answer_.answer();
-  const std::optional<double> bills = numberAt(entry(a, "without_items_bills"));
+  const std::optional<double> bills = answerNumberAt(entry(a, "without_items_bills"));
   if (!bills || !(*bills > 0)) return std::nullopt;
   return QbQty::format(bills) + QStringLiteral(" of them. Their net Sales amount is ") +
-         QbMoney::exact(numberAt(entry(a, "without_items_value"))) +
+         QbMoney::exact(answerNumberAt(entry(a, "without_items_value"))) +
          QStringLiteral("; positive and negative vouchers may offset. This amount is not assigned to any item.");
 }
 
 std::optional<QString> AnswerView::missingQuantityLine() const {
   if (!answer_.answer()) return std::nullopt;
   const Json& a = *answer_.answer();
-  std::optional<double> m = numberAt(entry(a, "quantity_not_recorded_lines"));
+  std::optional<double> m = answerNumberAt(entry(a, "quantity_not_recorded_lines"));
   if (!m)
-    if (const Json* summary = json::object(a, "summary")) m = numberAt(entry(*summary, "missing_quantity_lines"));
+    if (const Json* summary = json::object(a, "summary")) m = answerNumberAt(entry(*summary, "missing_quantity_lines"));
   if (!m || !std::isfinite(*m)) return std::nullopt;
   const double whole = std::trunc(*m);
   if (!(whole > 0)) return std::nullopt;

@@ -11,8 +11,8 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString& sentence) { throw FormatError(sentence); }
-bool isText(const Json& map, std::string_view key) { return json::member(map, key).is_string(); }
+[[noreturn]] void lowStockFail(const QString& sentence) { throw FormatError(sentence); }
+bool lowStockIsText(const Json& map, std::string_view key) { return json::member(map, key).is_string(); }
 bool isMap(const Json& map, std::string_view key) { return json::member(map, key).is_object(); }
 bool isList(const Json& map, std::string_view key) { return json::member(map, key).is_array(); }
 // A date text within from..to (compared as text: eight digits compare in date order).
@@ -25,15 +25,15 @@ void scope(const Json& reply, const char* pageId, const QString& company, const 
   if (!reply.is_object() || !json::textIs(reply, "page_id", QString::fromLatin1(pageId)) || !json::textIs(reply, "company_guid", company) ||
       !json::textIs(reply, "from_date", from) || !json::textIs(reply, "to_date", to) || !isMap(reply, "tags") ||
       (item && !json::textIs(reply, "item_guid", *item)))
-    fail(LowStockApi::kScope);
+    lowStockFail(LowStockApi::kScope);
 }
 
 void row(const Json& r, const QString& company) {
   const Json& guid = json::member(r, "guid");
-  if (!json::textIs(r, "company_guid", company) || !guid.is_string() || guid.get_ref<const std::string&>().empty() || !isText(r, "name") ||
-      !isText(r, "base_unit") || !isText(r, "cover_label") || !LowStockApi::isNumber(json::member(r, "on_hand")) ||
+  if (!json::textIs(r, "company_guid", company) || !guid.is_string() || guid.get_ref<const std::string&>().empty() || !lowStockIsText(r, "name") ||
+      !lowStockIsText(r, "base_unit") || !lowStockIsText(r, "cover_label") || !LowStockApi::isNumber(json::member(r, "on_hand")) ||
       !LowStockApi::isNumber(json::member(r, "usage_per_day")))
-    fail(LowStockApi::kIdentity);
+    lowStockFail(LowStockApi::kIdentity);
 }
 
 }  // namespace
@@ -49,18 +49,18 @@ void LowStockApi::validateList(const Json& reply, const QString& companyGuid, co
                                const QString& tab, const QString& sort) {
   scope(reply, "stock.low_stock", companyGuid, fromDate, toDate);
   if (!json::textIs(reply, "tab", tab) || !json::textIs(reply, "sort", sort) || !json::textIs(reply, "as_on_date", toDate) ||
-      !isList(reply, "rows") || !isMap(reply, "counts") || !isText(reply, "information"))
-    fail(kView);
+      !isList(reply, "rows") || !isMap(reply, "counts") || !lowStockIsText(reply, "information"))
+    lowStockFail(kView);
   const Json& counts = reply.at("counts");
   for (const char* key : {"low", "nil", "negative", "other", "total"}) {
     const Json& n = json::member(counts, key);
-    if (!n.is_number_integer() || n.get<std::int64_t>() < 0) fail(kCounts);
+    if (!n.is_number_integer() || n.get<std::int64_t>() < 0) lowStockFail(kCounts);
   }
   std::set<std::string> seen;
   for (const Json& r : reply.at("rows")) {
-    if (!r.is_object()) fail(kRow);
+    if (!r.is_object()) lowStockFail(kRow);
     row(r, companyGuid);
-    if (!seen.insert(r.at("guid").get<std::string>()).second) fail(kDuplicate);
+    if (!seen.insert(r.at("guid").get<std::string>()).second) lowStockFail(kDuplicate);
   }
 }
 
@@ -73,46 +73,46 @@ void LowStockApi::validateMovement(const Json& reply, const QString& companyGuid
   const Json& orders = json::member(reply, "orders");
   if (!movement.is_object() || !json::textIs(movement, "company_guid", companyGuid) || !json::textIs(movement, "item_guid", itemGuid) ||
       !json::textIs(movement, "from_date", fromDate) || !json::textIs(movement, "to_date", toDate) || !isList(movement, "months") ||
-      !isText(movement, "unit") || !cover.is_object() || !json::textIs(cover, "guid", itemGuid) || !customer.is_object() ||
+      !lowStockIsText(movement, "unit") || !cover.is_object() || !json::textIs(cover, "guid", itemGuid) || !customer.is_object() ||
       !isList(customer, "bills") || !orders.is_object() || !isMap(orders, "sales") || !isMap(orders, "purchase"))
-    fail(kMovement);
+    lowStockFail(kMovement);
   row(cover, companyGuid);
   const Json& top = json::member(customer, "top");
-  if (!top.is_null() && (!top.is_object() || !isText(top, "customer_key") || !isText(top, "customer") || !isNumber(json::member(top, "value"))))
-    fail(kCustomer);
+  if (!top.is_null() && (!top.is_object() || !lowStockIsText(top, "customer_key") || !lowStockIsText(top, "customer") || !isNumber(json::member(top, "value"))))
+    lowStockFail(kCustomer);
   const std::string from = json::toStd(fromDate), to = json::toStd(toDate);
   for (const Json& bill : customer.at("bills")) {
     if (!bill.is_object() || !json::textIs(bill, "company_guid", companyGuid) || top.is_null() ||
-        !json::equals(json::member(bill, "customer_key"), json::member(top, "customer_key")) || !isText(bill, "voucher_guid") ||
-        !dateWithin(json::member(bill, "date"), from, to) || !isText(bill, "value_exact") || !isNumber(bill.at("value_exact")))
-      fail(kBill);
+        !json::equals(json::member(bill, "customer_key"), json::member(top, "customer_key")) || !lowStockIsText(bill, "voucher_guid") ||
+        !dateWithin(json::member(bill, "date"), from, to) || !lowStockIsText(bill, "value_exact") || !isNumber(bill.at("value_exact")))
+      lowStockFail(kBill);
   }
   const Json& sales = orders.at("sales");
-  if (!isList(sales, "rows") || !isList(sales, "unavailable_rows") || !isText(sales, "coverage_note") ||
-      !isText(orders.at("purchase"), "reason"))
-    fail(kOrders);
+  if (!isList(sales, "rows") || !isList(sales, "unavailable_rows") || !lowStockIsText(sales, "coverage_note") ||
+      !lowStockIsText(orders.at("purchase"), "reason"))
+    lowStockFail(kOrders);
   for (const char* list : {"rows", "unavailable_rows"})
     for (const Json& r : sales.at(list))
       if (!r.is_object() || !json::textIs(r, "company_guid", companyGuid) || !json::textIs(r, "stock_item_guid", itemGuid) ||
-          !isText(r, "voucher_guid"))
-        fail(kOrderScope);
+          !lowStockIsText(r, "voucher_guid"))
+        lowStockFail(kOrderScope);
   for (const Json& month : movement.at("months")) {
-    if (!month.is_object() || !isText(month, "month") || !isText(month, "from_date") || !isText(month, "to_date") ||
+    if (!month.is_object() || !lowStockIsText(month, "month") || !lowStockIsText(month, "from_date") || !lowStockIsText(month, "to_date") ||
         !isMap(month, "exact_decimal") || !json::member(month, "quantities_available").is_boolean())
-      fail(kMonth);
+      lowStockFail(kMonth);
     const std::string mFrom = month.at("from_date").get<std::string>(), mTo = month.at("to_date").get<std::string>();
-    if (mFrom < from || mTo > to) fail(kMonthScope);
+    if (mFrom < from || mTo > to) lowStockFail(kMonthScope);
     const bool available = month.at("quantities_available").get<bool>();
     const Json& exact = month.at("exact_decimal");
     for (const char* key : {"opening_quantity", "inward_quantity", "outward_quantity", "closing_quantity"})
-      if (!exact.contains(key) || !isNumber(exact.at(key)) || (available && exact.at(key).is_null())) fail(kQuantity);
+      if (!exact.contains(key) || !isNumber(exact.at(key)) || (available && exact.at(key).is_null())) lowStockFail(kQuantity);
     for (const char* list : {"inward_rows", "outward_rows", "closing_rows"}) {
-      if (!isList(month, list)) fail(kEvidence);
+      if (!isList(month, list)) lowStockFail(kEvidence);
       for (const Json& e : month.at(list))
         if (!e.is_object() || !json::textIs(e, "company_guid", companyGuid) || !json::textIs(e, "item_guid", itemGuid) ||
-            !isText(e, "voucher_guid") || !e.contains("line_id") || e.at("line_id").is_null() ||
+            !lowStockIsText(e, "voucher_guid") || !e.contains("line_id") || e.at("line_id").is_null() ||
             !dateWithin(json::member(e, "date"), mFrom, mTo))
-          fail(kEvidenceScope);
+          lowStockFail(kEvidenceScope);
     }
   }
 }

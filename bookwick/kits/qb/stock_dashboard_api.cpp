@@ -19,7 +19,7 @@ bool isDecimalText(const Json& v) {
   static const QRegularExpression decimal(QStringLiteral("\\A-?\\d+(\\.\\d+)?\\z"));
   return v.is_string() && decimal.match(json::toQString(v.get_ref<const std::string&>())).hasMatch();
 }
-bool isText(const Json& map, std::string_view key) { return json::member(map, key).is_string(); }
+bool stockDashboardIsText(const Json& map, std::string_view key) { return json::member(map, key).is_string(); }
 // A JSON integer (2.0 is none) equal to `n`, or any integer when `n` is none.
 bool isInteger(const Json& v) { return v.is_number_integer(); }
 
@@ -51,7 +51,7 @@ void StockDashboardApi::validate(const Json& reply, const Ask& ask) {
   const bool quantity = isQuantitySort(ask.sort), selling = isSellingSort(ask.sort);
   const Json& stock = json::member(reply, "stock");
   // 4: no stock to rank, said in a sentence of its own.
-  if (stock.is_null() && !json::textIs(headline, "basis", QStringLiteral("inventory")) && isText(reply, "stock_unavailable") && !selling)
+  if (stock.is_null() && !json::textIs(headline, "basis", QStringLiteral("inventory")) && stockDashboardIsText(reply, "stock_unavailable") && !selling)
     return;
   // 5: the unit asked is the unit answered.
   if (quantity && ask.unit && stock.is_object() && !json::textIs(stock, "selected_unit", *ask.unit)) fail(kScope);
@@ -59,7 +59,7 @@ void StockDashboardApi::validate(const Json& reply, const Ask& ask) {
   if (!stock.is_object() || !json::textIs(stock, "company_guid", ask.companyGuid) || !json::textIs(stock, "as_on_date", ask.asOnDate) ||
       !json::textIs(stock, "search", QString()) || !json::equals(json::member(stock, "offset"), Json(0)) ||
       !isInteger(json::member(stock, "total_item_count")) || !json::member(stock, "rows").is_array() ||
-      !json::member(stock, "exact_decimal").is_object() || !json::member(stock, "metadata").is_object() || !isText(stock, "value_state"))
+      !json::member(stock, "exact_decimal").is_object() || !json::member(stock, "metadata").is_object() || !stockDashboardIsText(stock, "value_state"))
     fail(kScope);
   // 7: the totals.
   const Json& totals = stock.at("exact_decimal");
@@ -74,7 +74,7 @@ void StockDashboardApi::validate(const Json& reply, const Ask& ask) {
   for (const Json& row : rows) {
     const Json& guid = json::member(row, "item_guid");
     if (!row.is_object() || !guid.is_string() || guid.get_ref<const std::string&>().empty() || !seen.insert(guid.get<std::string>()).second ||
-        !isText(row, "name") || !isText(row, "unit"))
+        !stockDashboardIsText(row, "name") || !stockDashboardIsText(row, "unit"))
       fail(kItem);
     const Json& exact = json::member(row, "exact_decimal");
     if (!exact.is_object() || !exact.contains("value") || (!exact.at("value").is_null() && !isDecimalText(exact.at("value")))) fail(kItem);
@@ -97,7 +97,7 @@ void StockDashboardApi::validate(const Json& reply, const Ask& ask) {
   const Json& selections = json::member(sales, "selections");
   const Json& salesRows = json::member(sales, "rows");
   const Json& initial = json::member(sales, "initial_rows");
-  if (!sales.is_object() || !json::textIs(sales, "question_id", QStringLiteral("sales.items.top_by_value")) || !isText(sales, "basis_line") ||
+  if (!sales.is_object() || !json::textIs(sales, "question_id", QStringLiteral("sales.items.top_by_value")) || !stockDashboardIsText(sales, "basis_line") ||
       !salesRows.is_array() || !json::member(sales, "tags").is_object() || !selections.is_object() ||
       !json::textIs(selections, "company_guid", ask.companyGuid) || !json::textIs(selections, "from_date", ask.fromDate) ||
       !json::textIs(selections, "to_date", ask.toDate) ||
@@ -110,7 +110,7 @@ void StockDashboardApi::validate(const Json& reply, const Ask& ask) {
     const Json& key = json::member(row, "item_key");
     const Json& value = json::member(row, "value");
     if (!row.is_object() || !key.is_string() || key.get_ref<const std::string&>().empty() || !keys.insert(key.get<std::string>()).second ||
-        !isText(row, "name") || !value.is_number() || !std::isfinite(value.get<double>()))
+        !stockDashboardIsText(row, "name") || !value.is_number() || !std::isfinite(value.get<double>()))
       fail(kSalesRow);
   }
 }

@@ -11,13 +11,13 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString& sentence) { throw FormatError(sentence); }
+[[noreturn]] void stockUsageFail(const QString& sentence) { throw FormatError(sentence); }
 
 bool matches(const Json& v, const QRegularExpression& pattern) {
   return v.is_string() && pattern.match(json::toQString(v.get_ref<const std::string&>())).hasMatch();
 }
-bool isText(const Json& map, std::string_view key) { return json::member(map, key).is_string(); }
-bool isInteger(const Json& map, std::string_view key) { return json::member(map, key).is_number_integer(); }
+bool stockUsageIsText(const Json& map, std::string_view key) { return json::member(map, key).is_string(); }
+bool stockUsageIsInteger(const Json& map, std::string_view key) { return json::member(map, key).is_number_integer(); }
 
 }  // namespace
 
@@ -44,49 +44,49 @@ void StockUsageApi::validate(const Json& reply, const Ask& ask) {
       !json::textIs(reply, "to_date", ask.toDate) || !json::textIs(reply, "as_on_date", ask.toDate) || !unitEchoed ||
       !json::textIs(reply, "mode", ask.mode) || !json::member(reply, "tags").is_object() || !json::member(reply, "rows").is_array() ||
       !json::member(reply, "units").is_array() || !json::member(reply, "counts").is_object() || !required.is_boolean() ||
-      required.get<bool>() != !ask.unit.has_value() || !isText(reply, "ranking_label") || !isText(reply, "information") ||
-      !isInteger(reply, "missing_unit_count"))
-    fail(kSelection);
+      required.get<bool>() != !ask.unit.has_value() || !stockUsageIsText(reply, "ranking_label") || !stockUsageIsText(reply, "information") ||
+      !stockUsageIsInteger(reply, "missing_unit_count"))
+    stockUsageFail(kSelection);
   // 2: the counts.
   const Json& counts = reply.at("counts");
   for (const char* key : {"moving", "none", "unavailable", "shown"})
-    if (!isInteger(counts, key) || counts.at(key).get<std::int64_t>() < 0) fail(kCounts);
+    if (!stockUsageIsInteger(counts, key) || counts.at(key).get<std::int64_t>() < 0) stockUsageFail(kCounts);
   // 3: the units that can be compared.
   std::set<std::string> units;
   for (const Json& u : reply.at("units")) {
     const Json& name = json::member(u, "unit");
     if (!u.is_object() || !name.is_string() || json::toQString(name.get_ref<const std::string&>()).trimmed().isEmpty() ||
-        !units.insert(name.get<std::string>()).second || !isInteger(u, "item_count"))
-      fail(kUnits);
+        !units.insert(name.get<std::string>()).second || !stockUsageIsInteger(u, "item_count"))
+      stockUsageFail(kUnits);
   }
   // 4: the rows of this view.
   const Json& rows = reply.at("rows");
-  if (!json::equals(counts.at("shown"), Json(std::int64_t(rows.size())))) fail(kPopulation);
-  if (!ask.unit && !rows.empty()) fail(kPopulation);
-  if (ask.unit && !units.count(json::toStd(*ask.unit))) fail(kPopulation);
+  if (!json::equals(counts.at("shown"), Json(std::int64_t(rows.size())))) stockUsageFail(kPopulation);
+  if (!ask.unit && !rows.empty()) stockUsageFail(kPopulation);
+  if (ask.unit && !units.count(json::toStd(*ask.unit))) stockUsageFail(kPopulation);
   // 5: each row.
   std::set<std::string> guids;
   for (const Json& row : rows) {
     const Json& guid = json::member(row, "guid");
     if (!row.is_object() || !json::textIs(row, "company_guid", ask.companyGuid) || !ask.unit || !json::textIs(row, "base_unit", *ask.unit) ||
         !guid.is_string() || guid.get_ref<const std::string&>().empty() || !guids.insert(guid.get<std::string>()).second ||
-        !isText(row, "name") || !isInteger(row, "rank") || !json::oneOf(json::member(row, "state"), {"observed", "unavailable"}) ||
-        !isText(row, "cover_label"))
-      fail(kRowScope);
+        !stockUsageIsText(row, "name") || !stockUsageIsInteger(row, "rank") || !json::oneOf(json::member(row, "state"), {"observed", "unavailable"}) ||
+        !stockUsageIsText(row, "cover_label"))
+      stockUsageFail(kRowScope);
     if (json::textIs(row, "state", QStringLiteral("unavailable"))) continue;
     const Json& exact = json::member(row, "exact_decimal");
     const Json& perDay = json::member(row, "positive_usage_per_day");
-    if (!exact.is_object() || !isInteger(row, "active_days") || !isInteger(row, "active_months") || !isInteger(row, "window_days") ||
+    if (!exact.is_object() || !stockUsageIsInteger(row, "active_days") || !stockUsageIsInteger(row, "active_months") || !stockUsageIsInteger(row, "window_days") ||
         !perDay.is_object())
-      fail(kObservations);
+      stockUsageFail(kObservations);
     for (const char* key : {"positive_usage_quantity", "reversal_quantity", "signed_usage_quantity"})
-      if (!matches(json::member(exact, key), decimal)) fail(kQuantity);
+      if (!matches(json::member(exact, key), decimal)) stockUsageFail(kQuantity);
     const Json& fraction = json::member(perDay, "exact_fraction");
     const Json& value = json::member(perDay, "value");
     if (!fraction.is_object() || !matches(json::member(fraction, "numerator"), numerator) ||
         !matches(json::member(fraction, "denominator"), denominator) ||
         !(value.is_null() || (value.is_number() && std::isfinite(value.get<double>()))))
-      fail(kRate);
+      stockUsageFail(kRate);
   }
 }
 

@@ -11,24 +11,24 @@
 
 namespace {
 
-const Json& nullJson() {
+const Json& outstandingNullJson() {
   static const Json n;
   return n;
 }
-const Json& emptyList() {
+const Json& outstandingEmptyList() {
   static const Json l = Json::array();
   return l;
 }
 
-const Json& at(const Json& obj, const char* key) {
-  if (!obj.is_object()) return nullJson();
+const Json& outstandingAt(const Json& obj, const char* key) {
+  if (!obj.is_object()) return outstandingNullJson();
   const auto it = obj.find(key);
-  return it == obj.end() ? nullJson() : *it;
+  return it == obj.end() ? outstandingNullJson() : *it;
 }
-const Json& mapOf(const Json& v) { return v.is_object() ? v : nullJson(); }
-const Json& rowsOf(const Json& v) { return v.is_array() ? v : emptyList(); }
+const Json& outstandingMapOf(const Json& v) { return v.is_object() ? v : outstandingNullJson(); }
+const Json& outstandingRowsOf(const Json& v) { return v.is_array() ? v : outstandingEmptyList(); }
 
-QString asText(const Json& v) {
+QString outstandingAsText(const Json& v) {
   if (v.is_null()) return {};
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
   return QString::fromStdString(v.dump());
@@ -40,7 +40,7 @@ std::optional<double> optional(const Json& v) {
     d = v.get<double>();
   } else {
     bool ok = false;
-    d = asText(v).trimmed().toDouble(&ok);
+    d = outstandingAsText(v).trimmed().toDouble(&ok);
     if (!ok) return std::nullopt;
   }
   return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
@@ -57,33 +57,33 @@ using json::textIs;
 std::vector<OnbOsParty> partiesOf(const Json& rows, const char* nameKey, const char* amountKey, const QString& company,
                                   bool receivable) {
   std::vector<OnbOsParty> out;
-  const Json& list = rowsOf(rows);
+  const Json& list = outstandingRowsOf(rows);
   out.reserve(list.size());
   for (const Json& r : list) {
     OnbOsParty p;
-    p.ledgerGuid = asText(at(r, "ledger_guid")).trimmed();
-    if (p.ledgerGuid.isEmpty() || !textIs(at(r, "company_guid"), company))
+    p.ledgerGuid = outstandingAsText(outstandingAt(r, "ledger_guid")).trimmed();
+    if (p.ledgerGuid.isEmpty() || !textIs(outstandingAt(r, "company_guid"), company))
       throw FormatError(receivable ? QStringLiteral("Receivables row identity differs") : QStringLiteral("Payables row identity differs"));
-    p.name = asText(at(r, nameKey)).trimmed();
-    p.amount = need(at(r, amountKey), receivable ? "a customer amount" : "a supplier amount");
-    p.oldestBillDate = asText(at(r, "oldest_bill_date"));
+    p.name = outstandingAsText(outstandingAt(r, nameKey)).trimmed();
+    p.amount = need(outstandingAt(r, amountKey), receivable ? "a customer amount" : "a supplier amount");
+    p.oldestBillDate = outstandingAsText(outstandingAt(r, "oldest_bill_date"));
     out.push_back(std::move(p));
   }
   return out;
 }
 
 std::vector<OnbAgeBucket> bandsFrom(const Json& totals) {
-  const Json& amounts = mapOf(at(totals, "band_amounts"));
-  const Json& counts = mapOf(at(totals, "band_counts"));
-  const Json& bands = at(totals, "bands");
+  const Json& amounts = outstandingMapOf(outstandingAt(totals, "band_amounts"));
+  const Json& counts = outstandingMapOf(outstandingAt(totals, "band_counts"));
+  const Json& bands = outstandingAt(totals, "bands");
   if (!bands.is_array()) throw FormatError(QStringLiteral("Outstanding answer is missing its bands"));
   std::vector<OnbAgeBucket> out;
   for (const Json& b : bands) {
     OnbAgeBucket band;
-    band.label = asText(b);
+    band.label = outstandingAsText(b);
     const std::string key = band.label.toStdString();
-    band.amount = need(at(amounts, key.c_str()), "a band amount");
-    const Json& c = at(counts, key.c_str());
+    band.amount = need(outstandingAt(amounts, key.c_str()), "a band amount");
+    const Json& c = outstandingAt(counts, key.c_str());
     if (!c.is_number() || !std::isfinite(c.get<double>()))
       throw FormatError(QStringLiteral("Outstanding answer is missing a band count"));
     band.count = c.is_number_integer() ? c.get<qint64>() : qint64(std::trunc(c.get<double>()));
@@ -124,35 +124,35 @@ QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn
 OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vector<std::pair<OnbOsKey, Json>>& ageing,
                                           bool ageingFailed, const QString& companyGuid, const QString& asOn,
                                           bool withBillWise) {
-  const Json& answer = mapOf(at(dashboard, "answer"));
-  const Json& scope = mapOf(at(answer, "scope"));
-  if (!textIs(at(answer, "report_id"), QStringLiteral("R1")) || !textIs(at(scope, "company_guid"), companyGuid) ||
-      !textIs(at(scope, "as_on"), asOn) || textIs(at(answer, "state"), QStringLiteral("unavailable")))
+  const Json& answer = outstandingMapOf(outstandingAt(dashboard, "answer"));
+  const Json& scope = outstandingMapOf(outstandingAt(answer, "scope"));
+  if (!textIs(outstandingAt(answer, "report_id"), QStringLiteral("R1")) || !textIs(outstandingAt(scope, "company_guid"), companyGuid) ||
+      !textIs(outstandingAt(scope, "as_on"), asOn) || textIs(outstandingAt(answer, "state"), QStringLiteral("unavailable")))
     throw FormatError(QStringLiteral("Receivables answer does not match"));
-  const Json& totals = mapOf(at(answer, "company_totals"));
+  const Json& totals = outstandingMapOf(outstandingAt(answer, "company_totals"));
   OnbOutstandingSnapshot s;
   s.asOn = asOn;
-  s.parties = partiesOf(at(answer, "export_rows"), "customer", "amount", companyGuid, true);
-  s.creditParties = partiesOf(at(totals, "customer_credit_rows"), "customer", "credit_amount", companyGuid, true);
+  s.parties = partiesOf(outstandingAt(answer, "export_rows"), "customer", "amount", companyGuid, true);
+  s.creditParties = partiesOf(outstandingAt(totals, "customer_credit_rows"), "customer", "credit_amount", companyGuid, true);
   if (!ageingFailed) {
     for (const auto& [key, reply] : ageing) {
-      if (!textIs(at(reply, "page_id"), QStringLiteral("receivables.ageing")) ||
-          !textIs(at(reply, "company_guid"), companyGuid) || !textIs(at(reply, "to_date"), asOn) ||
-          !textIs(at(reply, "method"), QString::fromLatin1(methodText(key.first))) ||
-          !textIs(at(reply, "clock"), QString::fromLatin1(clockText(key.second))))
+      if (!textIs(outstandingAt(reply, "page_id"), QStringLiteral("receivables.ageing")) ||
+          !textIs(outstandingAt(reply, "company_guid"), companyGuid) || !textIs(outstandingAt(reply, "to_date"), asOn) ||
+          !textIs(outstandingAt(reply, "method"), QString::fromLatin1(methodText(key.first))) ||
+          !textIs(outstandingAt(reply, "clock"), QString::fromLatin1(clockText(key.second))))
         continue;
-      const Json& t = mapOf(at(mapOf(at(reply, "answer")), "totals"));
+      const Json& t = outstandingMapOf(outstandingAt(outstandingMapOf(outstandingAt(reply, "answer")), "totals"));
       s.buckets[key] = bandsFrom(t);
-      const QString note = asText(at(reply, "method_explanation")).trimmed();
+      const QString note = outstandingAsText(outstandingAt(reply, "method_explanation")).trimmed();
       if (!note.isEmpty()) s.methodNotes[key] = note;
-      s.basisLines[key] = {{QStringLiteral("Open bills (all bands)"), optional(at(t, "gross_open_bills"))},
-                           {QStringLiteral("Less: unapplied credits"), optional(at(t, "unapplied_credits"))},
-                           {QStringLiteral("Net receivable"), optional(at(t, "net_receivable"))}};
+      s.basisLines[key] = {{QStringLiteral("Open bills (all bands)"), optional(outstandingAt(t, "gross_open_bills"))},
+                           {QStringLiteral("Less: unapplied credits"), optional(outstandingAt(t, "unapplied_credits"))},
+                           {QStringLiteral("Net receivable"), optional(outstandingAt(t, "net_receivable"))}};
     }
   }
-  s.total = need(at(totals, "total_owed"), "what customers owe");
-  s.creditTotal = need(at(totals, "customer_credit_total"), "customer credit");
-  need(at(totals, "customers_in_credit"), "customers in credit");
+  s.total = need(outstandingAt(totals, "total_owed"), "what customers owe");
+  s.creditTotal = need(outstandingAt(totals, "customer_credit_total"), "customer credit");
+  need(outstandingAt(totals, "customers_in_credit"), "customers in credit");
   s.hasBillWise = withBillWise;
   s.ageingFailed = ageingFailed;
   s.defaultClock = OnbAgeClock::pastDue;
@@ -164,57 +164,57 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
   const std::pair<OnbAgeClock, const Json*> replies[] = {{OnbAgeClock::pastDue, &dueDate}, {OnbAgeClock::sinceBill, &billDate}};
   std::vector<OnbAgeClock> accepted;
   for (const auto& [clock, reply] : replies) {
-    const Json& scope = mapOf(at(*reply, "scope"));
-    bool ok = textIs(at(*reply, "question_id"), QStringLiteral("payables.position")) &&
-              textIs(at(scope, "company_guid"), companyGuid) && textIs(at(scope, "as_on"), asOn) &&
-              at(scope, "ledger_guid").is_null() && at(scope, "band").is_null();
+    const Json& scope = outstandingMapOf(outstandingAt(*reply, "scope"));
+    bool ok = textIs(outstandingAt(*reply, "question_id"), QStringLiteral("payables.position")) &&
+              textIs(outstandingAt(scope, "company_guid"), companyGuid) && textIs(outstandingAt(scope, "as_on"), asOn) &&
+              outstandingAt(scope, "ledger_guid").is_null() && outstandingAt(scope, "band").is_null();
     const bool echoes = scope.is_object() && (scope.contains("method") || scope.contains("clock"));
     if (echoes)
-      ok = ok && textIs(at(scope, "method"), QStringLiteral("fifo_adjusted")) &&
-           textIs(at(scope, "clock"), QString::fromLatin1(clockText(clock)));
+      ok = ok && textIs(outstandingAt(scope, "method"), QStringLiteral("fifo_adjusted")) &&
+           textIs(outstandingAt(scope, "clock"), QString::fromLatin1(clockText(clock)));
     if (!ok) throw FormatError(QStringLiteral("Payables answer does not match"));
     if (echoes || clock == OnbAgeClock::sinceBill) accepted.push_back(clock);
   }
   // Both answers are the ones asked for before either's state counts.
   for (const auto& [clock, reply] : replies) {
-    const Json& state = at(*reply, "state");
+    const Json& state = outstandingAt(*reply, "state");
     if (!textIs(state, "available") && !textIs(state, "partial") && !textIs(state, "zero"))
       throw FormatError(QStringLiteral("Payables answer is unavailable"));
   }
   OnbOutstandingSnapshot s;
   s.asOn = asOn;
   s.defaultClock = OnbAgeClock::sinceBill;
-  if (textIs(at(dueDate, "state"), QStringLiteral("zero"))) return s;
+  if (textIs(outstandingAt(dueDate, "state"), QStringLiteral("zero"))) return s;
   s.clocks = accepted;
-  const Json& totals = mapOf(at(mapOf(at(dueDate, "position")), "totals"));
-  s.parties = partiesOf(at(dueDate, "owed_rows"), "supplier", "amount", companyGuid, false);
-  s.creditParties = partiesOf(at(totals, "supplier_overpaid_rows"), "supplier", "overpaid_amount", companyGuid, false);
+  const Json& totals = outstandingMapOf(outstandingAt(outstandingMapOf(outstandingAt(dueDate, "position")), "totals"));
+  s.parties = partiesOf(outstandingAt(dueDate, "owed_rows"), "supplier", "amount", companyGuid, false);
+  s.creditParties = partiesOf(outstandingAt(totals, "supplier_overpaid_rows"), "supplier", "overpaid_amount", companyGuid, false);
   for (const OnbAgeClock clock : accepted) {
     const Json& reply = clock == OnbAgeClock::pastDue ? dueDate : billDate;
-    const Json& ageing = mapOf(at(reply, "ageing"));
-    if (textIs(at(ageing, "state"), QStringLiteral("unavailable"))) continue;
-    const Json& t = mapOf(at(ageing, "totals"));
-    const Json& amounts = at(t, "band_amounts");
+    const Json& ageing = outstandingMapOf(outstandingAt(reply, "ageing"));
+    if (textIs(outstandingAt(ageing, "state"), QStringLiteral("unavailable"))) continue;
+    const Json& t = outstandingMapOf(outstandingAt(ageing, "totals"));
+    const Json& amounts = outstandingAt(t, "band_amounts");
     if (!amounts.is_object() || amounts.empty()) continue;
     const OnbOsKey key{OnbOsView::afterPayments, clock};
     s.buckets[key] = bandsFrom(t);
-    QStringList note{textIs(at(t, "method_used"), QStringLiteral("tallyReferences"))
+    QStringList note{textIs(outstandingAt(t, "method_used"), QStringLiteral("tallyReferences"))
                          ? QStringLiteral("Using Tally bill references. Payments on account remain separate.")
                          : QStringLiteral("Recorded bill matches are retained. Unmatched payments are applied oldest first.")};
     for (const char* k : {"method_note", "set_aside_line"}) {
-      const QString extra = asText(at(t, k)).trimmed();
+      const QString extra = outstandingAsText(outstandingAt(t, k)).trimmed();
       if (!extra.isEmpty()) note << extra;
     }
     s.methodNotes[key] = note.join(u' ');
     std::vector<OnbBasisLine> lines{
-        {QStringLiteral("Open bills (all bands)"), optional(at(t, "gross_open_bills"))},
-        {QStringLiteral("Less: paid on account (not set against a bill)"), optional(at(t, "unapplied_payments"))},
-        {QStringLiteral("Net balance, after advances paid to suppliers"), optional(at(t, "amount"))},
-        {QStringLiteral("Add: advances paid to suppliers (in our favour)"), optional(at(totals, "supplier_overpaid_total"))},
-        {QStringLiteral("What we owe (as above)"), optional(at(totals, "total_owed"))}};
-    const auto difference = optional(at(t, "difference"));
+        {QStringLiteral("Open bills (all bands)"), optional(outstandingAt(t, "gross_open_bills"))},
+        {QStringLiteral("Less: paid on account (not set against a bill)"), optional(outstandingAt(t, "unapplied_payments"))},
+        {QStringLiteral("Net balance, after advances paid to suppliers"), optional(outstandingAt(t, "amount"))},
+        {QStringLiteral("Add: advances paid to suppliers (in our favour)"), optional(outstandingAt(totals, "supplier_overpaid_total"))},
+        {QStringLiteral("What we owe (as above)"), optional(outstandingAt(totals, "total_owed"))}};
+    const auto difference = optional(outstandingAt(t, "difference"));
     if (!(difference && *difference == 0)) {
-      const Json& n = at(t, "parties_that_do_not_tie");
+      const Json& n = outstandingAt(t, "parties_that_do_not_tie");
       QString label = QStringLiteral("Not tied");
       if (n.is_number()) {
         const qint64 whole = qint64(std::trunc(n.get<double>()));
@@ -224,9 +224,9 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
     }
     s.basisLines[key] = std::move(lines);
   }
-  s.total = need(at(totals, "total_owed"), "what we owe suppliers");
-  s.creditTotal = need(at(totals, "supplier_overpaid_total"), "supplier debit balances");
-  need(at(totals, "suppliers_overpaid"), "suppliers in debit");
+  s.total = need(outstandingAt(totals, "total_owed"), "what we owe suppliers");
+  s.creditTotal = need(outstandingAt(totals, "supplier_overpaid_total"), "supplier debit balances");
+  need(outstandingAt(totals, "suppliers_overpaid"), "suppliers in debit");
   return s;
 }
 

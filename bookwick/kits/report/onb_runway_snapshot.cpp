@@ -9,7 +9,7 @@
 namespace {
 
 // A whole number: a JSON number truncated toward zero, or none for null or missing; anything else fails.
-std::optional<qint64> whole(const Json& obj, const char* key) {
+std::optional<qint64> runwaySnapshotWhole(const Json& obj, const char* key) {
   const Json& v = json::member(obj, key);
   if (v.is_null()) return std::nullopt;
   if (!v.is_number()) throw FormatError(QStringLiteral("The outflow answer could not be read."));
@@ -56,7 +56,7 @@ OnbRunwayItem OnbRunwayItem::fromJson(const Json& line, QStringList* unread) {
   i.estimated = json::member(line, "estimated") == true;
   i.head = printed(json::member(line, "head"));
   i.basis = printed(json::member(line, "basis"));
-  i.habitDays = whole(line, "habitDays");
+  i.habitDays = runwaySnapshotWhole(line, "habitDays");
   i.askOwner = json::member(line, "askOwner") == true;
   return i;
 }
@@ -69,7 +69,7 @@ OnbRunwaySnapshot OnbRunwaySnapshot::fromJson(const Json& reply) {
   s.asOf = asOf.value_or(QDateTime::currentDateTime());
   if (!asOf) s.unread << QStringLiteral("asOf");
   s.booksEnd = onbYmd(json::member(reply, "booksEnd"));
-  s.days = whole(reply, "days").value_or(28);
+  s.days = runwaySnapshotWhole(reply, "days").value_or(28);
   const std::vector<Json> lines = onbList(json::member(reply, "items"));
   for (size_t n = 0; n < lines.size(); ++n) {
     QStringList bad;
@@ -85,11 +85,11 @@ OnbRunwaySnapshot OnbRunwaySnapshot::fromJson(const Json& reply) {
     for (size_t w = 0; w < weeks.size(); ++w)
       if (!onbReadsAsNumber(weeks[w])) s.unread << QStringLiteral("weekTotals[%1]").arg(w);
   s.spread = onbNum(json::member(reply, "spread"));
-  s.tradeParties = whole(reply, "tradeParties").value_or(0);
+  s.tradeParties = runwaySnapshotWhole(reply, "tradeParties").value_or(0);
   const Json& written = json::member(reply, "booksWrittenUp");
   s.booksWrittenUp = written != false;
   if (!written.is_null() && !written.is_boolean()) s.unread << QStringLiteral("booksWrittenUp");
-  s.bankVouchersLast28 = whole(reply, "bankVouchersLast28").value_or(0);
+  s.bankVouchersLast28 = runwaySnapshotWhole(reply, "bankVouchersLast28").value_or(0);
   s.bankVouchersUsual28 = onbNum(json::member(reply, "bankVouchersUsual28"));
   s.supplierLow = onbNum(json::member(reply, "supplierLow"));
   s.supplierHigh = onbNum(json::member(reply, "supplierHigh"));

@@ -8,15 +8,15 @@
 
 namespace {
 
-const Json& nullJson() {
+const Json& salesSnapshotNullJson() {
   static const Json n;
   return n;
 }
 
-const Json& at(const Json& obj, const char* key) {
-  if (!obj.is_object()) return nullJson();
+const Json& salesSnapshotAt(const Json& obj, const char* key) {
+  if (!obj.is_object()) return salesSnapshotNullJson();
   const auto it = obj.find(key);
-  return it == obj.end() ? nullJson() : *it;
+  return it == obj.end() ? salesSnapshotNullJson() : *it;
 }
 
 QString asText(const Json& v) {
@@ -48,24 +48,24 @@ const Json& emptyList() {
 const Json& rowsOf(const Json& v) { return v.is_array() ? v : emptyList(); }
 
 bool idIs(const Json& obj, const char* id) {
-  const Json& v = at(obj, "id");
+  const Json& v = salesSnapshotAt(obj, "id");
   return v.is_string() && v.get_ref<const std::string&>() == id;
 }
 
 // Tabs, then the ledger tab when there is one; the first section with the id.
 const Json* findSection(const Json& contribution, const char* id) {
   std::vector<const Json*> tabs;
-  for (const Json& t : rowsOf(at(contribution, "tabs"))) tabs.push_back(&t);
-  const Json& ledgerTab = at(contribution, "ledger_tab");
+  for (const Json& t : rowsOf(salesSnapshotAt(contribution, "tabs"))) tabs.push_back(&t);
+  const Json& ledgerTab = salesSnapshotAt(contribution, "ledger_tab");
   if (!ledgerTab.is_null()) tabs.push_back(&ledgerTab);
   for (const Json* tab : tabs)
-    for (const Json& s : rowsOf(at(*tab, "sections")))
+    for (const Json& s : rowsOf(salesSnapshotAt(*tab, "sections")))
       if (idIs(s, id)) return &s;
   return nullptr;
 }
 
 const Json* itemsLedgersTab(const Json& contribution) {
-  for (const Json& tab : rowsOf(at(contribution, "tabs")))
+  for (const Json& tab : rowsOf(salesSnapshotAt(contribution, "tabs")))
     if (idIs(tab, "items_ledgers")) return &tab;
   return nullptr;
 }
@@ -73,13 +73,13 @@ const Json* itemsLedgersTab(const Json& contribution) {
 std::vector<OnbRankedRow> ranked(const Json* section) {
   std::vector<OnbRankedRow> out;
   if (!section) return out;
-  const Json& rows = rowsOf(at(*section, "rows"));
+  const Json& rows = rowsOf(salesSnapshotAt(*section, "rows"));
   out.reserve(rows.size());
   for (const Json& r : rows) {
     OnbRankedRow row;
-    row.label = asText(at(r, "label"));
-    row.amount = fNeed(at(r, "amount"), "a row amount");
-    row.sharePct = fNum(at(r, "share_pct"));
+    row.label = asText(salesSnapshotAt(r, "label"));
+    row.amount = fNeed(salesSnapshotAt(r, "amount"), "a row amount");
+    row.sharePct = fNum(salesSnapshotAt(r, "share_pct"));
     out.push_back(std::move(row));
   }
   return out;
@@ -96,17 +96,17 @@ std::vector<OnbPoint> points(const Json& list, const char* field) {
   const bool current = std::string_view(field) == "value";
   std::vector<OnbPoint> out;
   for (const Json& e : rowsOf(list)) {
-    const Json& v = at(e, field);
+    const Json& v = salesSnapshotAt(e, field);
     if (!v.is_number()) continue;
     OnbPoint p;
-    p.key = asText(at(e, "key"));
-    const Json& previousLabel = at(e, "previous_label");
-    p.label = asText(!current && !previousLabel.is_null() ? previousLabel : at(e, "label"));
+    p.key = asText(salesSnapshotAt(e, "key"));
+    const Json& previousLabel = salesSnapshotAt(e, "previous_label");
+    p.label = asText(!current && !previousLabel.is_null() ? previousLabel : salesSnapshotAt(e, "label"));
     p.value = v.get<double>();
-    p.partial = current && at(e, "partial") == Json(true);
-    if (current) p.projected = fNum(at(e, "projected"));
-    p.elapsedDays = wholeNumber(at(e, "elapsed_days"));
-    p.totalDays = wholeNumber(at(e, "total_days"));
+    p.partial = current && salesSnapshotAt(e, "partial") == Json(true);
+    if (current) p.projected = fNum(salesSnapshotAt(e, "projected"));
+    p.elapsedDays = wholeNumber(salesSnapshotAt(e, "elapsed_days"));
+    p.totalDays = wholeNumber(salesSnapshotAt(e, "total_days"));
     out.push_back(std::move(p));
   }
   return out;
@@ -117,21 +117,21 @@ QString textOr(const Json& v, const QString& fallback) { return v.is_string() ? 
 std::vector<OnbSalesContributionRow> contributionRows(const Json* section) {
   std::vector<OnbSalesContributionRow> out;
   if (!section) return out;
-  for (const Json& r : rowsOf(at(*section, "rows"))) {
+  for (const Json& r : rowsOf(salesSnapshotAt(*section, "rows"))) {
     OnbSalesContributionRow row;
-    row.key = asText(at(r, "key"));
-    row.label = asText(at(r, "label"));
-    row.ledgerGuid = asText(at(r, "ledger_guid"));
-    row.amount = fNeed(at(r, "amount"), "a row amount");
-    const Json& prev = at(r, "previous_amount");
+    row.key = asText(salesSnapshotAt(r, "key"));
+    row.label = asText(salesSnapshotAt(r, "label"));
+    row.ledgerGuid = asText(salesSnapshotAt(r, "ledger_guid"));
+    row.amount = fNeed(salesSnapshotAt(r, "amount"), "a row amount");
+    const Json& prev = salesSnapshotAt(r, "previous_amount");
     row.previousAmount = prev.is_number() ? prev.get<double>() : 0;
-    const Json& share = at(r, "share_pct");
+    const Json& share = salesSnapshotAt(r, "share_pct");
     row.sharePct = share.is_number() ? share.get<double>() : std::numeric_limits<double>::quiet_NaN();
-    const Json& change = at(r, "change");
+    const Json& change = salesSnapshotAt(r, "change");
     row.change = change.is_number() ? change.get<double>() : 0;
-    const Json& changePct = at(r, "change_pct");
+    const Json& changePct = salesSnapshotAt(r, "change_pct");
     if (changePct.is_number()) row.changePct = changePct.get<double>();
-    row.bills = wholeNumber(at(r, "bills")).value_or(0);
+    row.bills = wholeNumber(salesSnapshotAt(r, "bills")).value_or(0);
     out.push_back(std::move(row));
   }
   return out;
@@ -139,8 +139,8 @@ std::vector<OnbSalesContributionRow> contributionRows(const Json* section) {
 
 bool anyComparison(const Json* section) {
   if (!section) return false;
-  for (const Json& r : rowsOf(at(*section, "rows")))
-    if (at(r, "comparison_available") == Json(true)) return true;
+  for (const Json& r : rowsOf(salesSnapshotAt(*section, "rows")))
+    if (salesSnapshotAt(r, "comparison_available") == Json(true)) return true;
   return false;
 }
 
@@ -220,18 +220,18 @@ Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period) {
 }
 
 void onbCheckSalesScope(const Json& reply, const char* pageId, const Json& selection) {
-  const Json& sel = at(reply, "selection");
-  const bool same = at(reply, "page_id") == Json(pageId) && at(sel, "company_guid") == at(selection, "companyGuid") &&
-                    at(sel, "from_date") == at(selection, "fromDate") && at(sel, "to_date") == at(selection, "toDate") &&
-                    at(sel, "previous_from_date") == at(selection, "compareFromDate") &&
-                    at(sel, "previous_to_date") == at(selection, "compareToDate");
+  const Json& sel = salesSnapshotAt(reply, "selection");
+  const bool same = salesSnapshotAt(reply, "page_id") == Json(pageId) && salesSnapshotAt(sel, "company_guid") == salesSnapshotAt(selection, "companyGuid") &&
+                    salesSnapshotAt(sel, "from_date") == salesSnapshotAt(selection, "fromDate") && salesSnapshotAt(sel, "to_date") == salesSnapshotAt(selection, "toDate") &&
+                    salesSnapshotAt(sel, "previous_from_date") == salesSnapshotAt(selection, "compareFromDate") &&
+                    salesSnapshotAt(sel, "previous_to_date") == salesSnapshotAt(selection, "compareToDate");
   if (!same) throw FormatError(QStringLiteral("Sales answer does not match its selection"));
 }
 
 OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, const OnbPeriod& period, bool compare) {
   onbCheckSalesScope(reply, "sales.dashboard", selection);
-  const Json& summary = at(reply, "summary").is_object() ? at(reply, "summary") : nullJson();
-  const Json& contribution = at(reply, "contribution").is_object() ? at(reply, "contribution") : nullJson();
+  const Json& summary = salesSnapshotAt(reply, "summary").is_object() ? salesSnapshotAt(reply, "summary") : salesSnapshotNullJson();
+  const Json& contribution = salesSnapshotAt(reply, "contribution").is_object() ? salesSnapshotAt(reply, "contribution") : salesSnapshotNullJson();
 
   OnbSalesSnapshot s;
   s.period = period;
@@ -239,43 +239,43 @@ OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, 
   const Json* items = findSection(contribution, "item");
   const Json* ledgers = findSection(contribution, "sales_ledger");
   if (const Json* tab = itemsLedgersTab(contribution))
-    for (const Json& sec : rowsOf(at(*tab, "sections")))
+    for (const Json& sec : rowsOf(salesSnapshotAt(*tab, "sections")))
       if (idIs(sec, "item")) s.itemRankingAvailable = true;
 
-  s.netSales = fNeed(at(summary, "net_sales"), "net sales");
-  s.grossSales = fNeed(at(summary, "gross_sales"), "gross sales");
-  s.gst = fNeed(at(summary, "gst"), "GST");
-  s.invoiceValue = fNeed(at(summary, "invoice_value"), "invoice value");
-  const Json& bills = at(summary, "bills");
+  s.netSales = fNeed(salesSnapshotAt(summary, "net_sales"), "net sales");
+  s.grossSales = fNeed(salesSnapshotAt(summary, "gross_sales"), "gross sales");
+  s.gst = fNeed(salesSnapshotAt(summary, "gst"), "GST");
+  s.invoiceValue = fNeed(salesSnapshotAt(summary, "invoice_value"), "invoice value");
+  const Json& bills = salesSnapshotAt(summary, "bills");
   if (!bills.is_number() || !std::isfinite(bills.get<double>()))
     throw FormatError(QStringLiteral("Sales answer is missing bills"));
   s.bills = bills.is_number_integer() ? bills.get<qint64>() : qint64(std::trunc(bills.get<double>()));
 
-  s.points = points(at(summary, "chart"), "value");
+  s.points = points(salesSnapshotAt(summary, "chart"), "value");
   s.rankedCustomers = ranked(customers);
   if (s.itemRankingAvailable) s.rankedItems = ranked(items);
   s.rankedLedgers = ranked(ledgers);
 
-  s.changePct = fNum(at(summary, "change_pct"));
-  const Json& reason = at(summary, "comparison_reason");
+  s.changePct = fNum(salesSnapshotAt(summary, "change_pct"));
+  const Json& reason = salesSnapshotAt(summary, "comparison_reason");
   if (!reason.is_null() && !reason.is_string())
     throw FormatError(QStringLiteral("Sales answer has an unreadable comparison reason"));
   if (reason.is_string()) s.comparisonReason = asText(reason);
-  s.salesWithoutItemsAmount = fNum(at(contribution, "sales_without_items_amount"));
-  s.otherInvoiceAdjustments = fNum(at(summary, "other_invoice_adjustments"));
-  s.previousNetSales = fNum(at(summary, "previous_net_sales")).value_or(0);
-  s.returns = fNum(at(summary, "returns")).value_or(0);
-  const Json& rb = at(summary, "return_bills");
+  s.salesWithoutItemsAmount = fNum(salesSnapshotAt(contribution, "sales_without_items_amount"));
+  s.otherInvoiceAdjustments = fNum(salesSnapshotAt(summary, "other_invoice_adjustments"));
+  s.previousNetSales = fNum(salesSnapshotAt(summary, "previous_net_sales")).value_or(0);
+  s.returns = fNum(salesSnapshotAt(summary, "returns")).value_or(0);
+  const Json& rb = salesSnapshotAt(summary, "return_bills");
   s.returnBills = rb.is_number() && std::isfinite(rb.get<double>()) ? qint64(std::trunc(rb.get<double>())) : 0;
   if (compare) {
-    s.compareCurrentPoints = points(at(summary, "compare_chart"), "value");
-    if (at(summary, "chart_comparison_available") == Json(true))
-      s.comparePreviousPoints = points(at(summary, "compare_chart"), "previous_value");
+    s.compareCurrentPoints = points(salesSnapshotAt(summary, "compare_chart"), "value");
+    if (salesSnapshotAt(summary, "chart_comparison_available") == Json(true))
+      s.comparePreviousPoints = points(salesSnapshotAt(summary, "compare_chart"), "previous_value");
   }
-  s.booksEndYmd = textOr(at(summary, "books_end_ymd"), {});
-  s.booksStartYmd = textOr(at(summary, "books_start_ymd"), {});
-  s.effectiveFromYmd = textOr(at(summary, "effective_from_ymd"), period.from);
-  s.effectiveToYmd = textOr(at(summary, "effective_to_ymd"), period.to);
+  s.booksEndYmd = textOr(salesSnapshotAt(summary, "books_end_ymd"), {});
+  s.booksStartYmd = textOr(salesSnapshotAt(summary, "books_start_ymd"), {});
+  s.effectiveFromYmd = textOr(salesSnapshotAt(summary, "effective_from_ymd"), period.from);
+  s.effectiveToYmd = textOr(salesSnapshotAt(summary, "effective_to_ymd"), period.to);
   s.effectiveFromLater = s.effectiveFromYmd > period.from;
   return s;
 }
@@ -286,14 +286,14 @@ OnbSalesContribution onbReadSalesContribution(const Json& contribution, QString 
   const Json* customers = findSection(contribution, "customer");
   const Json* items = nullptr;
   if (const Json* tab = itemsLedgersTab(contribution)) {
-    const Json& sections = rowsOf(at(*tab, "sections"));
+    const Json& sections = rowsOf(salesSnapshotAt(*tab, "sections"));
     if (!sections.empty()) items = &sections.front();
   }
   c.customers = contributionRows(customers);
   c.items = contributionRows(items);
   c.comparisonAvailable = anyComparison(customers) || anyComparison(items);
-  c.itemLinesTotal = items ? fNum(at(*items, "total")).value_or(0) : 0;
-  c.salesWithoutItemsAmount = fNum(at(contribution, "sales_without_items_amount"));
-  c.residualAmount = fNum(at(contribution, "residual_amount"));
+  c.itemLinesTotal = items ? fNum(salesSnapshotAt(*items, "total")).value_or(0) : 0;
+  c.salesWithoutItemsAmount = fNum(salesSnapshotAt(contribution, "sales_without_items_amount"));
+  c.residualAmount = fNum(salesSnapshotAt(contribution, "residual_amount"));
   return c;
 }

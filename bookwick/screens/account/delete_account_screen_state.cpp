@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[DELETE-ACCOUNT] ");
+const QString kDeleteAccountPrefix = QStringLiteral("[DELETE-ACCOUNT] ");
 
 void toLogin(QString notice, bool error, std::chrono::milliseconds shownFor) {
   Navigator::instance().replaceAll(ScreenIds::login);
@@ -99,12 +99,12 @@ void DeleteAccountScreenState::setDeleting(bool on) {
 
 void DeleteAccountScreenState::start() {
   setShown(true);
-  launchAndLog(load(), kPrefix);
+  launchAndLog(load(), kDeleteAccountPrefix);
 }
 
-void DeleteAccountScreenState::reload() { launchAndLog(load(), kPrefix); }
+void DeleteAccountScreenState::reload() { launchAndLog(load(), kDeleteAccountPrefix); }
 
-void DeleteAccountScreenState::confirm() { launchAndLog(deleteFlow(), kPrefix); }
+void DeleteAccountScreenState::confirm() { launchAndLog(deleteFlow(), kDeleteAccountPrefix); }
 
 QCoro::Task<void> DeleteAccountScreenState::load() {
   QPointer<ScreenState> self(this);

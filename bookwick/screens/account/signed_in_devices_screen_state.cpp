@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[DEVICE] ");
+const QString kSignedInPrefix = QStringLiteral("[DEVICE] ");
 const QString kDatePattern = QStringLiteral("d MMM yyyy");
 
 QString dateText(const QDateTime& t) { return QLocale().toString(t.toLocalTime().date(), kDatePattern); }
@@ -103,14 +103,14 @@ QString SignedInDevicesScreenState::otherTitle() const {
 
 void SignedInDevicesScreenState::start() {
   setShown(true);
-  launchAndLog(load(), kPrefix);
+  launchAndLog(load(), kSignedInPrefix);
 }
 
-void SignedInDevicesScreenState::reload() { launchAndLog(load(), kPrefix); }
+void SignedInDevicesScreenState::reload() { launchAndLog(load(), kSignedInPrefix); }
 
-void SignedInDevicesScreenState::signOut(const QString& deviceId) { launchAndLog(signOutFlow(deviceId), kPrefix); }
+void SignedInDevicesScreenState::signOut(const QString& deviceId) { launchAndLog(signOutFlow(deviceId), kSignedInPrefix); }
 
-void SignedInDevicesScreenState::signOutOthers() { launchAndLog(signOutOthersFlow(), kPrefix); }
+void SignedInDevicesScreenState::signOutOthers() { launchAndLog(signOutOthersFlow(), kSignedInPrefix); }
 
 QCoro::Task<void> SignedInDevicesScreenState::load() {
   QPointer<ScreenState> self(this);

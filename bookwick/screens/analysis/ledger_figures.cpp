@@ -22,7 +22,7 @@ std::optional<QString> textAt(const Json& row, const char* key, bool numbersToo 
   bad(key);
 }
 
-double numberAt(const Json& row, const char* key) {
+double ledgerFiguresNumberAt(const Json& row, const char* key) {
   if (json::field(row, key) != json::Field::Present) return 0;
   if (!row[key].is_number()) bad(key);
   return row[key].get<double>();
@@ -44,9 +44,9 @@ std::vector<LedgerVoucher> withBalances(double opening, const QList<Json>& reply
     v.voucherGuid = textAt(row, "voucher_guid");
     v.particulars = textAt(row, "particulars");
     v.narration = textAt(row, "narration");
-    if (json::field(row, "particulars_count") == json::Field::Present) v.particularsCount = int(std::trunc(numberAt(row, "particulars_count")));
-    v.debit = numberAt(row, "debit");
-    v.credit = numberAt(row, "credit");
+    if (json::field(row, "particulars_count") == json::Field::Present) v.particularsCount = int(std::trunc(ledgerFiguresNumberAt(row, "particulars_count")));
+    v.debit = ledgerFiguresNumberAt(row, "debit");
+    v.credit = ledgerFiguresNumberAt(row, "credit");
     b = b + v.credit - v.debit;
     v.balance = b;
     out.push_back(std::move(v));

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 namespace {
-const QString kPrefix = QStringLiteral("[FORGOT] ");
+const QString kForgotPasswordPrefix = QStringLiteral("[FORGOT] ");
 }
 
 ForgotPasswordScreenState::ForgotPasswordScreenState(QObject* parent) : ScreenState(parent) {}
@@ -32,7 +32,7 @@ void ForgotPasswordScreenState::setEmail(const QString& v) {
 
 void ForgotPasswordScreenState::submit() {
   if (busy_) return;
-  launchAndLog(sendFlow(), kPrefix);
+  launchAndLog(sendFlow(), kForgotPasswordPrefix);
 }
 
 QCoro::Task<void> ForgotPasswordScreenState::sendFlow() {
@@ -47,7 +47,7 @@ QCoro::Task<void> ForgotPasswordScreenState::sendFlow() {
   busy_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.forgotPassword(e); }, kPrefix, "reset request");
+      [&] { return services.forgotPassword(e); }, kForgotPasswordPrefix, "reset request");
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   emit me->changed();

@@ -21,14 +21,14 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[LOGIN] ");
+const QString kLoginPrefix = QStringLiteral("[LOGIN] ");
 
 QString userJson(const QVariantMap& user) {
   return QString::fromUtf8(QJsonDocument::fromVariant(user).toJson(QJsonDocument::Compact));
 }
 
 // A text value of the user map, or none when it is missing, null or blank.
-std::optional<QString> textOf(const QVariantMap& user, const QString& key) {
+std::optional<QString> loginTextOf(const QVariantMap& user, const QString& key) {
   const QVariant v = user.value(key);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   const QString t = v.toString();
@@ -38,9 +38,9 @@ std::optional<QString> textOf(const QVariantMap& user, const QString& key) {
 
 // The user's name as the sign-in knew it: "name", else "full_name" (else "username" when asked).
 std::optional<QString> nameOf(const QVariantMap& user, bool orUsername) {
-  if (auto t = textOf(user, QStringLiteral("name"))) return t;
-  if (auto t = textOf(user, QStringLiteral("full_name"))) return t;
-  if (orUsername) return textOf(user, QStringLiteral("username"));
+  if (auto t = loginTextOf(user, QStringLiteral("name"))) return t;
+  if (auto t = loginTextOf(user, QStringLiteral("full_name"))) return t;
+  if (orUsername) return loginTextOf(user, QStringLiteral("username"));
   return std::nullopt;
 }
 
@@ -105,7 +105,7 @@ void LoginScreenState::start(const QString& email, bool afterVerification) {
   givenEmail_ = email;
   afterVerification_ = afterVerification;
   setShown(true);
-  launchAndLog(loadRememberedProfile(), kPrefix);
+  launchAndLog(loadRememberedProfile(), kLoginPrefix);
 }
 
 QString LoginScreenState::rememberedName() const { return remembered_ ? login_rules::displayName(*remembered_) : QString(); }
@@ -198,17 +198,17 @@ bool LoginScreenState::validate() {
 
 void LoginScreenState::signIn() {
   if (busy()) return;
-  launchAndLog(passwordSignIn(), kPrefix);
+  launchAndLog(passwordSignIn(), kLoginPrefix);
 }
 
 void LoginScreenState::signInWithGoogle() {
   if (busy()) return;
-  launchAndLog(browserSignIn(QStringLiteral("google")), kPrefix);
+  launchAndLog(browserSignIn(QStringLiteral("google")), kLoginPrefix);
 }
 
 void LoginScreenState::signInWithApple() {
   if (busy()) return;
-  launchAndLog(browserSignIn(QStringLiteral("apple")), kPrefix);
+  launchAndLog(browserSignIn(QStringLiteral("apple")), kLoginPrefix);
 }
 
 QCoro::Task<void> LoginScreenState::passwordSignIn() {
@@ -229,7 +229,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
     result = co_await std::move(signing);
   } catch (const std::exception& error) {
     // The service gives a result map; anything it throws still ends in a sentence, not a stuck button.
-    vlog::print(kPrefix + QStringLiteral("sign-in threw: ") + QString::fromUtf8(error.what()));
+    vlog::print(kLoginPrefix + QStringLiteral("sign-in threw: ") + QString::fromUtf8(error.what()));
     result = failedResult();
   }
   // The attempt is over either way: the password leaves every state and field now (the flows below that
@@ -275,7 +275,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
   const std::optional<QString> token = co_await std::move(tokenJob);
   if (token && !token->isEmpty()) co_await SecureStorage::saveToken(*token);
   co_await SecureStorage::saveUser(userJson(user));
-  co_await SecureStorage::saveRememberedProfile(textOf(user, QStringLiteral("email")).value_or(e),
+  co_await SecureStorage::saveRememberedProfile(loginTextOf(user, QStringLiteral("email")).value_or(e),
                                                 nameOf(user, true),
                                                 QStringLiteral("cognito"));
   co_await UserProfileService::savePendingAfterSignIn(e);
@@ -285,7 +285,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
 
   if (user.value(QStringLiteral("is_verified")).toBool()) {
     auto completing = services.completeProfile(
-        me, completionAsk(e, nameOf(user, false), QStringLiteral("password"), textOf(user, QStringLiteral("phone"))));
+        me, completionAsk(e, nameOf(user, false), QStringLiteral("password"), loginTextOf(user, QStringLiteral("phone"))));
     const bool mayGoOn = co_await std::move(completing);
     if (!mayGoOn) {
       auto out = services.logout();
@@ -379,13 +379,13 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
   const QString accessToken = result.value(QStringLiteral("access_token")).toString();
   if (!accessToken.isEmpty()) co_await SecureStorage::saveToken(accessToken);
   co_await SecureStorage::saveUser(userJson(user));
-  co_await SecureStorage::saveRememberedProfile(e, textOf(user, QStringLiteral("name")), provider,
-                                                textOf(user, QStringLiteral("avatar_url")));
+  co_await SecureStorage::saveRememberedProfile(e, loginTextOf(user, QStringLiteral("name")), provider,
+                                                loginTextOf(user, QStringLiteral("avatar_url")));
   const bool shown = ScreenState::stillShown(self);
   vlog::print(QStringLiteral("[GAUTH] session saved for ") + e + QStringLiteral("; mounted=") +
               (shown ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" -> loading accounts"));
   if (!shown) co_return;
-  auto completing = services.completeProfile(me, completionAsk(e, textOf(user, QStringLiteral("name")), provider, std::nullopt));
+  auto completing = services.completeProfile(me, completionAsk(e, loginTextOf(user, QStringLiteral("name")), provider, std::nullopt));
   const bool mayGoOn = co_await std::move(completing);
   if (!mayGoOn) {
     auto out = services.logout();
@@ -440,7 +440,7 @@ void LoginScreenState::forgotPassword() { Navigator::instance().open(ScreenIds::
 
 void LoginScreenState::openSignup() {
   if (busy()) return;
-  launchAndLog(signupFlow(), kPrefix);
+  launchAndLog(signupFlow(), kLoginPrefix);
 }
 
 QCoro::Task<void> LoginScreenState::signupFlow() {
@@ -463,7 +463,7 @@ QCoro::Task<void> LoginScreenState::signupFlow() {
   }
 }
 
-void LoginScreenState::switchAccount() { launchAndLog(switchAccountFlow(), kPrefix); }
+void LoginScreenState::switchAccount() { launchAndLog(switchAccountFlow(), kLoginPrefix); }
 
 QCoro::Task<void> LoginScreenState::switchAccountFlow() {
   QPointer<ScreenState> self(this);

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 namespace {
-const QString kPrefix = QStringLiteral("[RESET] ");
+const QString kResetPasswordPrefix = QStringLiteral("[RESET] ");
 }
 
 ResetPasswordScreenState::ResetPasswordScreenState(QObject* parent)
@@ -57,12 +57,12 @@ bool ResetPasswordScreenState::validate() {
 
 void ResetPasswordScreenState::submit() {
   if (busy_) return;
-  launchAndLog(saveFlow(), kPrefix);
+  launchAndLog(saveFlow(), kResetPasswordPrefix);
 }
 
 void ResetPasswordScreenState::resend() {
   if (sending_ || email_.isEmpty()) return;
-  launchAndLog(resendFlow(), kPrefix);
+  launchAndLog(resendFlow(), kResetPasswordPrefix);
 }
 
 QCoro::Task<void> ResetPasswordScreenState::saveFlow() {
@@ -73,7 +73,7 @@ QCoro::Task<void> ResetPasswordScreenState::saveFlow() {
   busy_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.resetPassword(newPassword_, code_->text().trimmed()); }, kPrefix, "reset");
+      [&] { return services.resetPassword(newPassword_, code_->text().trimmed()); }, kResetPasswordPrefix, "reset");
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   emit me->changed();
@@ -95,7 +95,7 @@ QCoro::Task<void> ResetPasswordScreenState::resendFlow() {
   sending_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.forgotPassword(email); }, kPrefix, "resend");
+      [&] { return services.forgotPassword(email); }, kResetPasswordPrefix, "resend");
   if (!ScreenState::stillShown(self)) co_return;
   me->sending_ = false;
   emit me->changed();

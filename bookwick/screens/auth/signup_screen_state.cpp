@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[SIGNUP] ");
+const QString kSignupPrefix = QStringLiteral("[SIGNUP] ");
 
-QCoro::Task<void> pause(std::chrono::milliseconds ms) {
+QCoro::Task<void> signupPause(std::chrono::milliseconds ms) {
   QTimer timer;
   timer.setSingleShot(true);
   timer.start(ms);
@@ -82,7 +82,7 @@ void SignupScreenState::back() { close(QVariant()); }
 
 void SignupScreenState::submit() {
   if (busy_) return;
-  launchAndLog(signupFlow(), kPrefix);
+  launchAndLog(signupFlow(), kSignupPrefix);
 }
 
 QCoro::Task<void> SignupScreenState::signupFlow() {
@@ -99,7 +99,7 @@ QCoro::Task<void> SignupScreenState::signupFlow() {
   emit changed();
 
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.signup(e, n, typed, p); }, kPrefix, "sign-up");
+      [&] { return services.signup(e, n, typed, p); }, kSignupPrefix, "sign-up");
   const bool ok = result.value(QStringLiteral("success")).toBool();
   if (ok) {
     SignupPasswordHandoff::hold(e, typed);
@@ -111,7 +111,7 @@ QCoro::Task<void> SignupScreenState::signupFlow() {
 
   if (ok) {
     MessageHelper::showSuccess(me, QStringLiteral("Account created! Enter the code we emailed you."));
-    co_await pause(std::chrono::milliseconds(500));
+    co_await signupPause(std::chrono::milliseconds(500));
     if (!ScreenState::stillShown(self)) co_return;
     // The code screen takes this page's place: its back arrow leads to the login screen, not this form.
     Navigator::instance().replace(ScreenIds::otpVerification,

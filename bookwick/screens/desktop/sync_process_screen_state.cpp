@@ -23,7 +23,7 @@ namespace sp = sync_process;
 
 namespace {
 
-const auto kLog = u"[SYNCPAGE] "_s;
+const auto kSyncProcessLog = u"[SYNCPAGE] "_s;
 
 QString text(const Json& row, std::string_view key) { return json::textOf(row, key); }
 
@@ -187,7 +187,7 @@ void SyncProcessScreenState::onSyncRunningChanged() {
   // The checks skipped during the sync run again at once, and the run just ended joins the history and
   // the cloud copy's facts.
   if (monitor_) monitor_->start();
-  launchAndLog(loadHistory(), kLog);
+  launchAndLog(loadHistory(), kSyncProcessLog);
 }
 
 void SyncProcessScreenState::recheck() {
@@ -268,12 +268,12 @@ QCoro::Task<void> SyncProcessScreenState::load() {
         failed = std::current_exception();
       }
       if (!ScreenState::stillShown(self)) co_return;
-      if (failed) qDebug().noquote() << kLog + u"the shown company was not selected: "_s + ::errorText(failed);
+      if (failed) qDebug().noquote() << kSyncProcessLog + u"the shown company was not selected: "_s + ::errorText(failed);
     }
     me->rows_ = std::move(rows);
     me->selected_ = std::move(selected);
   } catch (const std::exception& e) {
-    qDebug().noquote() << kLog + u"company read failed: "_s + QString::fromUtf8(e.what());
+    qDebug().noquote() << kSyncProcessLog + u"company read failed: "_s + QString::fromUtf8(e.what());
     if (!ScreenState::stillShown(self)) co_return;
   }
   me->companyReadsDone_ = std::max(me->companyReadsDone_, number);
@@ -356,8 +356,8 @@ void SyncProcessScreenState::start() {
   setShown(true);
   if (started_) return;
   started_ = true;
-  launchAndLog(load(), kLog);
-  launchAndLog(loadHistory(), kLog);
+  launchAndLog(load(), kSyncProcessLog);
+  launchAndLog(loadHistory(), kSyncProcessLog);
   TallyStepMonitorOptions options = services_.monitor;
   QPointer<BoolNotifier> flag(runningFlag());
   options.pauseWhile = [flag]() -> std::optional<bool> {
@@ -382,15 +382,15 @@ void SyncProcessScreenState::start() {
 
 void SyncProcessScreenState::dataChanged() {
   if (!isShown()) return;
-  launchAndLog(load(), kLog);
-  launchAndLog(loadHistory(), kLog);
+  launchAndLog(load(), kSyncProcessLog);
+  launchAndLog(loadHistory(), kSyncProcessLog);
 }
 
-void SyncProcessScreenState::refreshHistory() { launchAndLog(loadHistory(), kLog); }
-void SyncProcessScreenState::openCompanyMenu() { launchAndLog(openCompanyMenuFlow(), kLog); }
+void SyncProcessScreenState::refreshHistory() { launchAndLog(loadHistory(), kSyncProcessLog); }
+void SyncProcessScreenState::openCompanyMenu() { launchAndLog(openCompanyMenuFlow(), kSyncProcessLog); }
 void SyncProcessScreenState::deleteCloudData() {
   if (deleting_) return;
-  launchAndLog(deleteCloudDataFlow(), kLog);
+  launchAndLog(deleteCloudDataFlow(), kSyncProcessLog);
 }
 void SyncProcessScreenState::openPendingVouchers() {
   if (services_.openPendingVouchers) services_.openPendingVouchers();

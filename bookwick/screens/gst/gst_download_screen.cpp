@@ -34,7 +34,7 @@ const QString kStartDownload = QStringLiteral("start the download");
 const QString kKeptFiles = QStringLiteral(" Already-saved files are kept \u2014 only what is missing is fetched.");
 
 QDateTime localNow() { return Clock::instance().nowUtc().toLocalTime(); }
-bool darkNow() { return AppBrightness::instance().dark(); }
+bool downloadDarkNow() { return AppBrightness::instance().dark(); }
 }  // namespace
 
 GstHubServices GstHubServices::defaults() {
@@ -685,7 +685,7 @@ QString GstDownloadScreenState::centeredIcon() const {
 }
 
 QColor GstDownloadScreenState::centeredColor() const {
-  return engineUp_ ? GstTheme::accentColor() : GstTheme::role(GstRole::Warning, darkNow());
+  return engineUp_ ? GstTheme::accentColor() : GstTheme::role(GstRole::Warning, downloadDarkNow());
 }
 
 QString GstDownloadScreenState::centeredDetail() const {
@@ -708,7 +708,7 @@ bool GstDownloadScreenState::showsOtpChip() const {
 }
 
 QVariantMap GstDownloadScreenState::otpChipMap() const {
-  const GstOtpChip chip = gstOtpChip(otpSession_, darkNow());
+  const GstOtpChip chip = gstOtpChip(otpSession_, downloadDarkNow());
   return {{QStringLiteral("signedIn"), chip.signedIn},
           {QStringLiteral("text"), chip.text},
           {QStringLiteral("color"), chip.color},

@@ -11,7 +11,7 @@
 using namespace gst_screens;
 
 namespace {
-bool darkNow() { return AppBrightness::instance().dark(); }
+bool hubPartsDarkNow() { return AppBrightness::instance().dark(); }
 
 bool sameList(const std::vector<gst_engine::GstMonthStat>& a, const std::vector<gst_engine::GstMonthStat>& b) {
   if (a.size() != b.size()) return false;
@@ -61,13 +61,13 @@ void GstHubParts::factsChanged() {
 qint64 GstHubParts::filesHeld() const { return hub_ ? gstFilesHeld(hub_->years()) : 0; }
 
 QVariantMap GstHubParts::statusColumn() const {
-  if (!hub_) return gstStatusColumnVariant(GstStatusColumn{}, darkNow());
+  if (!hub_) return gstStatusColumnVariant(GstStatusColumn{}, hubPartsDarkNow());
   return gstStatusColumnVariant(
-      gstStatusColumn(hub_->years(), hub_->monthStats(), hub_->summary().has_value(), hub_->suppliers()), darkNow());
+      gstStatusColumn(hub_->years(), hub_->monthStats(), hub_->summary().has_value(), hub_->suppliers()), hubPartsDarkNow());
 }
 
 QVariantMap GstHubParts::featureTile() const {
-  return gstFeatureTileVariant(gstFeatureTile(hub_ ? hub_->unreadableFiles() : 0), darkNow());
+  return gstFeatureTileVariant(gstFeatureTile(hub_ ? hub_->unreadableFiles() : 0), hubPartsDarkNow());
 }
 
 bool GstHubParts::portalIncomplete() const { return hub_ && gstPortalIncomplete(hub_->unreadableFiles()); }
@@ -79,7 +79,7 @@ QVariantMap GstHubParts::band() const {
 
 QVariantMap GstHubParts::itcWindow() const {
   const std::vector<gst_engine::GstItcYear> none;
-  return GstItcWindow::toVariant(GstItcWindow::view(hub_ ? hub_->itcYears() : none, true), darkNow());
+  return GstItcWindow::toVariant(GstItcWindow::view(hub_ ? hub_->itcYears() : none, true), hubPartsDarkNow());
 }
 
 void GstHubParts::open(const GstPageOpen& page) {
@@ -96,7 +96,7 @@ void GstHubParts::openRegisterForSupplier(int index) {
 
 void GstHubParts::openBooksMatch() {
   if (!hub_) return;
-  const GstBooksMatchOutcome outcome = gstOpenBooksMatch(hub_->selectedId(), hub_->unreadableFiles());
+  const gst_screens::GstBooksMatchOutcome outcome = gstOpenBooksMatch(hub_->selectedId(), hub_->unreadableFiles());
   if (const auto* page = std::get_if<GstPageOpen>(&outcome)) open(*page);
   if (const auto* refusal = std::get_if<QString>(&outcome)) hub_->setError(*refusal);
 }

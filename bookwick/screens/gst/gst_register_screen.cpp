@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kAll = QStringLiteral("ALL");
+const QString kRegisterAll = QStringLiteral("ALL");
 
 struct Choice {
   const char* value;
@@ -134,7 +134,7 @@ void GstRegisterScreenState::setSupplierGstin(const QString& gstin) {
 
 void GstRegisterScreenState::open() {
   if (!services_.client) services_ = GstRegisterServices::defaults();
-  fy_ = startFy_.isEmpty() ? kAll : startFy_;
+  fy_ = startFy_.isEmpty() ? kRegisterAll : startFy_;
   supplier_ = startSupplier_;
   opened_ = true;
   setShown(true);
@@ -303,7 +303,7 @@ void GstRegisterScreenState::removeSupplier() {
 void GstRegisterScreenState::clearFilters() {
   ++searchGeneration_;
   searchText_.clear();
-  fy_ = source_ = docType_ = itc_ = kAll;
+  fy_ = source_ = docType_ = itc_ = kRegisterAll;
   search_.clear();
   supplier_.clear();
   supplierName_.clear();
@@ -362,7 +362,7 @@ QString GstRegisterScreenState::supplierChip() const {
 }
 
 std::vector<GstYearOption> GstRegisterScreenState::yearOptions() const {
-  std::vector<GstYearOption> out{{kAll, QStringLiteral("All years")}};
+  std::vector<GstYearOption> out{{kRegisterAll, QStringLiteral("All years")}};
   if (register_)
     for (const QString& y : register_->financialYears) out.push_back({y, y});
   return out;
@@ -386,7 +386,7 @@ std::vector<GstChipGroup> GstRegisterScreenState::chipGroups() const {
 }
 
 bool GstRegisterScreenState::filtersActive() const {
-  return fy_ != kAll || source_ != kAll || docType_ != kAll || itc_ != kAll || !search_.isEmpty() || !supplier_.isEmpty();
+  return fy_ != kRegisterAll || source_ != kRegisterAll || docType_ != kRegisterAll || itc_ != kRegisterAll || !search_.isEmpty() || !supplier_.isEmpty();
 }
 
 QString GstRegisterScreenState::sourceCaption() const {

@@ -27,10 +27,10 @@
 
 namespace {
 
-QString ymd(const QDate& d) { return DateUtils::dateToString(d); }
+QString dashboardHomeYmd(const QDate& d) { return DateUtils::dateToString(d); }
 
 using json::member;
-std::optional<QString> textOf(const Json& v) {
+std::optional<QString> dashboardHomeTextOf(const Json& v) {
   if (!v.is_string()) return std::nullopt;
   return json::toQString(v.get_ref<const std::string&>());
 }
@@ -41,7 +41,7 @@ bool oneOf(const Json& v, std::initializer_list<const char*> allowed) {
   return false;
 }
 // A number, or a text that reads as one; none otherwise.
-std::optional<double> numberOf(const Json& v) { return QbFields::number(v); }
+std::optional<double> dashboardHomeNumberOf(const Json& v) { return QbFields::number(v); }
 std::optional<double> finite(std::optional<double> v) {
   if (v && std::isfinite(*v)) return v;
   return std::nullopt;
@@ -80,7 +80,7 @@ QVariantMap DashboardMetricData::toMap() const {
           {QStringLiteral("title"), title},
           {QStringLiteral("value"), value},
           {QStringLiteral("unit"), unit},
-          {QStringLiteral("asOnDate"), asOnDate ? ymd(*asOnDate) : QString()},
+          {QStringLiteral("asOnDate"), asOnDate ? dashboardHomeYmd(*asOnDate) : QString()},
           {QStringLiteral("meta"), meta ? metaMap(*meta) : QVariantMap()},
           {QStringLiteral("failed"), failed},
           {QStringLiteral("target"), target ? reportMetricId(*target) : QString()},
@@ -115,8 +115,8 @@ QCoro::Task<Json> HomeBoxReads::purchase(QString companyGuid, QDate from, QDate 
   PurchaseQuestionScope scope;
   scope.questionId = QStringLiteral("purchase.overview");
   scope.companyGuid = companyGuid;
-  scope.fromDate = ymd(from);
-  scope.toDate = ymd(to);
+  scope.fromDate = dashboardHomeYmd(from);
+  scope.toDate = dashboardHomeYmd(to);
   const PurchaseQuestionApi api(rpc_);
   auto job = api.load(std::move(scope));
   co_return co_await std::move(job);
@@ -125,13 +125,13 @@ QCoro::Task<Json> HomeBoxReads::purchase(QString companyGuid, QDate from, QDate 
 QCoro::Task<double> HomeBoxReads::receivables(QString companyGuid, QDate asOn,
                                               std::optional<QString> syncRevision) const {
   const FinalHomeReceivablesApi api(rpc_);
-  auto job = api.netClosing(ymd(asOn), companyGuid, syncRevision);
+  auto job = api.netClosing(dashboardHomeYmd(asOn), companyGuid, syncRevision);
   co_return co_await std::move(job);
 }
 
 QCoro::Task<Json> HomeBoxReads::stock(QString companyGuid, QDate asOn) const {
   const StockHeadlineApi api(rpc_);
-  auto job = api.read(ymd(asOn), companyGuid);
+  auto job = api.read(dashboardHomeYmd(asOn), companyGuid);
   co_return co_await std::move(job);
 }
 
@@ -144,7 +144,7 @@ std::shared_ptr<const DashboardHomeLoaders> DashboardHomeLoaders::standard() {
 
 QCoro::Task<Json> DashboardHomeLoaders::loadCashPeriod(QString companyGuid, QDate from, QDate to) const {
   // The cash card's own request and scope check; a fresh loader per call, so nothing is kept here.
-  const CashPeriodLoader loader = cashBankHomePeriodLoader(rpc_, companyGuid, ymd(from), ymd(to));
+  const CashPeriodLoader loader = cashBankHomePeriodLoader(rpc_, companyGuid, dashboardHomeYmd(from), dashboardHomeYmd(to));
   auto job = (*loader)();
   co_return co_await std::move(job);
 }
@@ -153,8 +153,8 @@ QCoro::Task<Json> DashboardHomeLoaders::loadRevenue(QString companyGuid, QDate f
   IncomeQuestionScope scope;
   scope.questionId = QStringLiteral("sales_income.overview");
   scope.companyGuid = companyGuid;
-  scope.fromDate = ymd(from);
-  scope.toDate = ymd(to);
+  scope.fromDate = dashboardHomeYmd(from);
+  scope.toDate = dashboardHomeYmd(to);
   const SalesIncomeQuestionApi api(rpc_);
   auto job = api.load(std::move(scope));
   co_return co_await std::move(job);
@@ -162,13 +162,13 @@ QCoro::Task<Json> DashboardHomeLoaders::loadRevenue(QString companyGuid, QDate f
 
 QCoro::Task<FinalQuestionAnswer> DashboardHomeLoaders::loadExpenses(QString companyGuid, QDate from, QDate to) const {
   const FinalExpensesDashboardApi api(rpc_ ? std::make_shared<const FinalQuestionApi>(rpc_) : nullptr);
-  auto job = api.summary(companyGuid, ymd(from), ymd(to));
+  auto job = api.summary(companyGuid, dashboardHomeYmd(from), dashboardHomeYmd(to));
   co_return co_await std::move(job);
 }
 
 QCoro::Task<Json> DashboardHomeLoaders::loadProfit(QString companyGuid, QDate from, QDate to) const {
   const ProfitQuestionApi api(rpc_);
-  auto job = api.load(companyGuid, ymd(from), ymd(to));
+  auto job = api.load(companyGuid, dashboardHomeYmd(from), dashboardHomeYmd(to));
   co_return co_await std::move(job);
 }
 
@@ -179,7 +179,7 @@ namespace dashboard_home_boxes {
 CompanyArchetype archetypeFromProfit(const Json* profitAnswer) {
   const Json* figures = profitAnswer ? &member(*profitAnswer, "figures") : nullptr;
   if (!figures || !figures->is_object()) return CompanyArchetype::goods;
-  const auto figure = [figures](const char* key) { return numberOf(member(*figures, key)).value_or(0); };
+  const auto figure = [figures](const char* key) { return dashboardHomeNumberOf(member(*figures, key)).value_or(0); };
   return archetypeFromBooks(figure("closing_stock"), figure("direct_expenses"), figure("indirect_expenses"),
                             figure("purchases"))
       .value_or(CompanyArchetype::goods);
@@ -207,7 +207,7 @@ HomeBoxFigure revenueFigure(const Json* reply, bool failed) {
   if (failed) return HomeBoxFigure::failedFigure();
   if (!reply || !oneOf(member(*reply, "state"), {"available", "no_activity", "empty"}))
     return HomeBoxFigure::unavailableFigure();
-  const std::optional<double> amount = finite(numberOf(member(member(*reply, "hero"), "amount")));
+  const std::optional<double> amount = finite(dashboardHomeNumberOf(member(member(*reply, "hero"), "amount")));
   return amount ? HomeBoxFigure::of(*amount) : HomeBoxFigure::unavailableFigure();
 }
 
@@ -220,7 +220,7 @@ HomeBoxFigure operatingCostFigure(const FinalQuestionAnswer* answer, bool failed
 HomeBoxFigure netProfitFigure(const Json* reply, bool failed) {
   if (failed) return HomeBoxFigure::failedFigure();
   if (!reply || member(*reply, "state") != "available") return HomeBoxFigure::unavailableFigure();
-  const std::optional<double> net = finite(numberOf(member(member(*reply, "figures"), "net_profit")));
+  const std::optional<double> net = finite(dashboardHomeNumberOf(member(member(*reply, "figures"), "net_profit")));
   return net ? HomeBoxFigure::of(*net) : HomeBoxFigure::unavailableFigure();
 }
 
@@ -229,12 +229,12 @@ std::optional<MetricMeta> purchaseMeta(const Json* purchaseReply) {
   MetricMeta m;
   m.id = QStringLiteral("net_purchase");
   m.label = QStringLiteral("Net Purchase");
-  m.info = textOf(member(*purchaseReply, "info")).value_or(QString());
-  m.basis = textOf(member(*purchaseReply, "basis")).value_or(QString());
+  m.info = dashboardHomeTextOf(member(*purchaseReply, "info")).value_or(QString());
+  m.basis = dashboardHomeTextOf(member(*purchaseReply, "basis")).value_or(QString());
   m.gstBasis = GstBasis::excludes;
   m.timeBasis = TimeBasis::periodFlow;
-  if (auto caveat = textOf(member(*purchaseReply, "coverage_caveat"))) m.caveats << *caveat;
-  if (auto reason = textOf(member(member(*purchaseReply, "unresolved"), "reason"))) m.caveats << *reason;
+  if (auto caveat = dashboardHomeTextOf(member(*purchaseReply, "coverage_caveat"))) m.caveats << *caveat;
+  if (auto reason = dashboardHomeTextOf(member(member(*purchaseReply, "unresolved"), "reason"))) m.caveats << *reason;
   return m;
 }
 
@@ -262,7 +262,7 @@ HomeBoxInputs inputsFrom(CompanyArchetype archetype, const HomeBoxReplies& r, co
   in.purchaseMeta = r.purchase.failed ? std::nullopt : purchaseMeta(r.purchase.get());
   in.stock = home_boxes::homeStockFigure(r.stock.get(), r.stock.failed);
   if (const Json* stock = r.stock.failed ? nullptr : r.stock.get())
-    in.stockInfo = textOf(member(*stock, "information"));
+    in.stockInfo = dashboardHomeTextOf(member(*stock, "information"));
   in.receivables = home_boxes::homeReceivablesFigure(
       r.receivables.failed || !r.receivables.get() ? std::nullopt : std::optional<double>(*r.receivables.get()),
       r.receivables.failed);
@@ -428,7 +428,7 @@ HomeCashPeriodMemo::HomeCashPeriodMemo() : s_(std::make_shared<State>()) {}
 
 QCoro::Task<Json> HomeCashPeriodMemo::read(DashboardHomeLoadersPtr loaders, QString companyGuid, QDate from, QDate to,
                                            int refreshGeneration) const {
-  const State::Key key{companyGuid, ymd(from), ymd(to), refreshGeneration};
+  const State::Key key{companyGuid, dashboardHomeYmd(from), dashboardHomeYmd(to), refreshGeneration};
   const std::shared_ptr<State> s = s_;
   if (s->key == key && s->outcome.valid()) {
     auto shared = s->outcome.get();

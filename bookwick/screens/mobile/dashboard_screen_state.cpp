@@ -52,7 +52,7 @@ using dashboard_home_boxes::SettledRead;
 namespace {
 
 const QString kLog = QStringLiteral("[Dashboard] ");
-const QUrl kChoiceSheet(QStringLiteral("qrc:/Velmora/Mobile/ProfileChoiceSheet.qml"));
+const QUrl kDashboardChoiceSheet(QStringLiteral("qrc:/Velmora/Mobile/ProfileChoiceSheet.qml"));
 
 void logLine(const QString& text) { vlog::print(kLog + text); }
 
@@ -91,7 +91,7 @@ QCoro::Task<SettledRead<T>> settle(QCoro::Task<T> read) {
 }
 
 // One level of a reply row as QML reads it: texts, numbers, flags; anything nested as its text form.
-QVariantMap rowMap(const Json& row) {
+QVariantMap dashboardRowMap(const Json& row) {
   QVariantMap out;
   for (auto it = row.begin(); it != row.end(); ++it) {
     const QString key = QString::fromStdString(it.key());
@@ -113,7 +113,7 @@ QVariantMap rowMap(const Json& row) {
 QVariantList mapRows(const Json* list) {
   QVariantList out;
   if (!list || !list->is_array()) return out;
-  for (const Json& row : *list) out << (row.is_object() ? rowMap(row) : QVariantMap());
+  for (const Json& row : *list) out << (row.is_object() ? dashboardRowMap(row) : QVariantMap());
   return out;
 }
 
@@ -143,7 +143,7 @@ std::optional<HomeBox> homeBoxOf(const QString& id) {
   return std::nullopt;
 }
 
-QString svg(const QString& colour, const QString& body) {
+QString dashboardSvg(const QString& colour, const QString& body) {
   return QStringLiteral(
              "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' fill='none' "
              "stroke='%1' stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>%2</svg>")
@@ -237,14 +237,14 @@ DashboardScreenServices DashboardScreenServices::defaults() {
 }
 
 namespace {
-DashboardScreenServices& registered() {
+DashboardScreenServices& dashboardRegistered() {
   static DashboardScreenServices s = DashboardScreenServices::defaults();
   return s;
 }
 }  // namespace
 
-void registerDashboardScreenServices(DashboardScreenServices services) { registered() = std::move(services); }
-const DashboardScreenServices& dashboardScreenServices() { return registered(); }
+void registerDashboardScreenServices(DashboardScreenServices services) { dashboardRegistered() = std::move(services); }
+const DashboardScreenServices& dashboardScreenServices() { return dashboardRegistered(); }
 
 DashboardScreenState::DashboardScreenState(QObject* parent)
     : ScreenState(parent),
@@ -423,20 +423,20 @@ std::vector<DashboardKpiRow> DashboardScreenState::kpiRows() const {
 }
 
 QString DashboardScreenState::expensesIcon() const {
-  return svg(
+  return dashboardSvg(
       QStringLiteral("#DC2626"),
       QStringLiteral("<path d='M5 3v18l2-1.5L9 21l2-1.5L13 21l2-1.5L17 21l2-1.5V3l-2 1.5L15 3l-2 1.5L11 3 9 4.5 7 3z'/>"
                      "<path d='M9 9h6M9 13h6'/>"));
 }
 
 QString DashboardScreenState::deckIcon() const {
-  return svg(QStringLiteral("#2563EB"),
+  return dashboardSvg(QStringLiteral("#2563EB"),
              QStringLiteral("<path d='M12 3l1.8 5.2L19 10l-5.2 1.8L12 17l-1.8-5.2L5 10l5.2-1.8z'/><path d='M19 16l.7 2 "
                             "2 .7-2 .7-.7 2-.7-2-2-.7 2-.7z'/>"));
 }
 
 QString DashboardScreenState::profitIcon() const {
-  return svg(QStringLiteral("#16A34A"), QStringLiteral("<path d='M4 20h16'/><path d='M7 16v-5M12 16V7M17 16v-8'/>"));
+  return dashboardSvg(QStringLiteral("#16A34A"), QStringLiteral("<path d='M4 20h16'/><path d='M7 16v-5M12 16V7M17 16v-8'/>"));
 }
 
 QObject* DashboardScreenState::deckRepository() const { return repository_.data(); }
@@ -825,7 +825,7 @@ QCoro::Task<void> DashboardScreenState::showCompanyPicker() {
                         {QStringLiteral("selected"), selected}};
   }
   ModalRequest request;
-  request.view = kChoiceSheet;
+  request.view = kDashboardChoiceSheet;
   request.properties = {{QStringLiteral("title"), QStringLiteral("Select Company")},
                         {QStringLiteral("rows"), rows},
                         {QStringLiteral("dividers"), true},

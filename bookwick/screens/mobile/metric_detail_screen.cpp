@@ -37,7 +37,7 @@ using namespace metric_detail;
 
 namespace {
 
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString metricDetailYmd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QDate fromYmd(const QString& s) { return QDate::fromString(s, QStringLiteral("yyyyMMdd")); }
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
 
@@ -65,7 +65,7 @@ AnalyticsServerMeta makeMeta(const QString& id, const QString& label, const QStr
   return m;
 }
 
-QString countText(double n) { return QString::number(n, 'g', 15); }
+QString metricDetailCountText(double n) { return QString::number(n, 'g', 15); }
 
 // A company date: an ISO day when it holds "-", else yyyyMMdd from its first eight; none otherwise.
 std::optional<QDate> companyDate(const std::optional<QString>& text) {
@@ -89,7 +89,7 @@ QCoro::Task<std::vector<QStringList>> purchaseExportRows(AnalyticsSources source
   const auto items = co_await std::move(job);
   std::vector<QStringList> rows;
   for (const AnalyticsRow& r : items)
-    rows.push_back({r.name, r.count ? countText(*r.count) : QString(), analytics_read::sentText(r.exactAmount)});
+    rows.push_back({r.name, r.count ? metricDetailCountText(*r.count) : QString(), analytics_read::sentText(r.exactAmount)});
   co_return rows;
 }
 
@@ -234,8 +234,8 @@ QCoro::Task<void> MetricDetailScreenState::loadData() {
     co_return;
   }
   const auto [from, to] = loadDates(period_, now());
-  loadFrom_ = ymd(from);
-  loadTo_ = ymd(to);
+  loadFrom_ = metricDetailYmd(from);
+  loadTo_ = metricDetailYmd(to);
   QString failure;
   try {
     auto job = loadFromSources(token, company_->companyGuid, metric_, loadFrom_, loadTo_);
@@ -323,7 +323,7 @@ QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QStrin
       if (items)
         for (size_t i = 0; i < items->size() && i < 10; ++i) {
           const AnalyticsRow& r = (*items)[i];
-          f.top.push_back(row(r, int(i), r.count ? countText(*r.count) + QStringLiteral(" lines") : QStringLiteral("NA")));
+          f.top.push_back(row(r, int(i), r.count ? metricDetailCountText(*r.count) + QStringLiteral(" lines") : QStringLiteral("NA")));
         }
       f.exportTable = ExportTable{QStringLiteral("Purchased items"), QStringLiteral("purchased_items"),
                                   {QStringLiteral("Item"), QStringLiteral("Lines"), QStringLiteral("Value (₹)")},
@@ -511,7 +511,7 @@ QCoro::Task<void> MetricDetailScreenState::pickStockDate() {
   const QDate latest(2100, 1, 1);
   QDate shown = period_.end().date();
   if (shown < earliest) shown = earliest;
-  auto job = services_.chooseAsOn(dialogs(), ymd(shown), ymd(earliest), ymd(latest));
+  auto job = services_.chooseAsOn(dialogs(), metricDetailYmd(shown), metricDetailYmd(earliest), metricDetailYmd(latest));
   const std::optional<QString> picked = co_await std::move(job);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   const QDate day = fromYmd(*picked);
@@ -562,8 +562,8 @@ QCoro::Task<void> MetricDetailScreenState::excelExport() {
   const QVariantMap args{{QStringLiteral("companyName"), name},
                          {QStringLiteral("fileName"), csvFileName(name, table.fileStem)},
                          {QStringLiteral("bytes"), ExcelExportScreen::csvBytes(table.headers, rows, table.title + QStringLiteral(" - ") + name)},
-                         {QStringLiteral("fromYmd"), ymd(period_.start().date())},
-                         {QStringLiteral("toYmd"), ymd(period_.end().date())},
+                         {QStringLiteral("fromYmd"), metricDetailYmd(period_.start().date())},
+                         {QStringLiteral("toYmd"), metricDetailYmd(period_.end().date())},
                          {QStringLiteral("tableTitle"), table.title},
                          {QStringLiteral("headers"), table.headers},
                          {QStringLiteral("rows"), cells}};
@@ -625,8 +625,8 @@ void MetricDetailScreenState::cardsCaptured() {
   const QVariantMap args{{QStringLiteral("companyName"), company_ ? company_->companyName : QString()},
                          {QStringLiteral("metric"), reportMetricId(metric_)},
                          {QStringLiteral("value"), valueMap()},
-                         {QStringLiteral("fromYmd"), ymd(period_.start().date())},
-                         {QStringLiteral("toYmd"), ymd(period_.end().date())},
+                         {QStringLiteral("fromYmd"), metricDetailYmd(period_.start().date())},
+                         {QStringLiteral("toYmd"), metricDetailYmd(period_.end().date())},
                          {QStringLiteral("images"), pngs}};
   launchAndLog(services_.push(ScreenIds::metricPdfExport, args), QStringLiteral("MetricDetail · "));
 }
@@ -644,7 +644,7 @@ QString MetricDetailScreenState::title() const { return metricStyle(metric_).tit
 QString MetricDetailScreenState::closingText() const { return QStringLiteral("Closing: ") + dmy(period_.end().date()); }
 
 QVariantMap MetricDetailScreenState::periodSelection() const {
-  const QString from = ymd(period_.start().date()), to = ymd(period_.end().date());
+  const QString from = metricDetailYmd(period_.start().date()), to = metricDetailYmd(period_.end().date());
   if (lastApplied_ && lastApplied_->value(QStringLiteral("fromYmd")).toString() == from &&
       lastApplied_->value(QStringLiteral("toYmd")).toString() == to)
     return *lastApplied_;

@@ -17,7 +17,7 @@
 using voucher_queue::PendingVoucherRow;
 
 namespace {
-const QString kLogPrefix = QStringLiteral("[PENDING_VOUCHERS] ");
+const QString kMobilePendingLogPrefix = QStringLiteral("[PENDING_VOUCHERS] ");
 constexpr int kReloadMs = 5000;
 
 bool cancellable(const QString& status) { return status == QLatin1String("queued") || status == QLatin1String("held"); }
@@ -58,7 +58,7 @@ MobilePendingVouchersScreenState::MobilePendingVouchersScreenState(QObject* pare
                                                      {"unreadableText", &PendingVoucherCard::unreadableText},
                                                      {"canCancel", &PendingVoucherCard::canCancel}},
                                                     [](const PendingVoucherCard& c) { return c.key; }, this)) {
-  setLogPrefix(kLogPrefix);
+  setLogPrefix(kMobilePendingLogPrefix);
   // The first frame shows the spinner.
   setLoading(true);
   timer_->setInterval(kReloadMs);
@@ -73,7 +73,7 @@ void MobilePendingVouchersScreenState::setServices(PendingVouchersServices servi
 
 void MobilePendingVouchersScreenState::start() {
   setShown(true);
-  launchAndLog(initAndRefresh(), kLogPrefix);
+  launchAndLog(initAndRefresh(), kMobilePendingLogPrefix);
   timer_->start();
 }
 
@@ -111,7 +111,7 @@ QCoro::Task<void> MobilePendingVouchersScreenState::initAndRefresh() {
   co_await me->refresh(false);
 }
 
-void MobilePendingVouchersScreenState::launchRefresh(bool silent) { launchAndLog(refresh(silent), kLogPrefix); }
+void MobilePendingVouchersScreenState::launchRefresh(bool silent) { launchAndLog(refresh(silent), kMobilePendingLogPrefix); }
 
 QCoro::Task<void> MobilePendingVouchersScreenState::refresh(bool silent) {
   if (!user_ || !isShown()) co_return;
@@ -146,7 +146,7 @@ void MobilePendingVouchersScreenState::setRows(const std::vector<PendingVoucherR
 }
 
 void MobilePendingVouchersScreenState::cancelVoucher(const QString& remoteId) {
-  launchAndLog(cancel(remoteId), kLogPrefix);
+  launchAndLog(cancel(remoteId), kMobilePendingLogPrefix);
 }
 
 QCoro::Task<void> MobilePendingVouchersScreenState::cancel(QString remoteId) {

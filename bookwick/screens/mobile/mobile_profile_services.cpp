@@ -17,7 +17,7 @@
 #include "core/async.h"
 
 namespace {
-std::optional<MobileProfileServices>& registered() {
+std::optional<MobileProfileServices>& mobileProfileRegistered() {
   static std::optional<MobileProfileServices> services;
   return services;
 }
@@ -71,9 +71,9 @@ MobileProfileServices MobileProfileServices::over(AccountService& service) {
   return s;
 }
 
-void registerMobileProfileServices(MobileProfileServices services) { registered() = std::move(services); }
+void registerMobileProfileServices(MobileProfileServices services) { mobileProfileRegistered() = std::move(services); }
 
 const MobileProfileServices& mobileProfileServices() {
-  if (!registered()) registered() = MobileProfileServices::defaults();
-  return *registered();
+  if (!mobileProfileRegistered()) mobileProfileRegistered() = MobileProfileServices::defaults();
+  return *mobileProfileRegistered();
 }

@@ -20,7 +20,7 @@
 namespace od = outstanding_detail;
 
 namespace {
-const QString kPrefix = QStringLiteral("[OUTSTANDING] ");
+const QString kOutstandingDetailPrefix = QStringLiteral("[OUTSTANDING] ");
 const QString kPayablesInfo =
     QStringLiteral("Credit closing balances under Sundry Creditors as on the selected date (payables.position).");
 const QString kReceivablesInfo = QString::fromUtf8(
@@ -30,11 +30,11 @@ const QString kReceivablesInfo = QString::fromUtf8(
 
 // The figures read "NA" for a failed read; the reason goes to the log.
 void logFailure(const char* what, const std::exception& e) {
-  vlog::print(kPrefix + QString::fromLatin1(what) + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+  vlog::print(kOutstandingDetailPrefix + QString::fromLatin1(what) + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
 }
 
 template <typename T>
-QCoro::Task<std::optional<T>> orNone(QCoro::Task<T> task, const char* what) {
+QCoro::Task<std::optional<T>> outstandingDetailOrNone(QCoro::Task<T> task, const char* what) {
   try {
     co_return co_await std::move(task);
   } catch (const std::exception& e) {
@@ -132,7 +132,7 @@ OutstandingDetailScreenState::OutstandingDetailScreenState(QObject* parent)
                                                       {"disc", &OutstandingPageRow::disc},
                                                       {"numeral", &OutstandingPageRow::numeral}},
                                                      [](const OutstandingPageRow& r) { return r.key; }, this);
-  setLogPrefix(kPrefix);
+  setLogPrefix(kOutstandingDetailPrefix);
   rebuildPage();
 }
 
@@ -152,7 +152,7 @@ void OutstandingDetailScreenState::open(const QVariantMap& p) {
     onDateRangeChanged(r.start, r.end);
   });
   Q_EMIT framed();
-  launchAndLog(loadData(), kPrefix);
+  launchAndLog(loadData(), kOutstandingDetailPrefix);
 }
 
 void OutstandingDetailScreenState::close() {
@@ -197,8 +197,8 @@ QCoro::Task<void> OutstandingDetailScreenState::loadData() {
       bandsMissing = bands.empty() && !h.isZero;
       info = h.info ? *h.info : kPayablesInfo;
     } else {
-      auto r1 = orNone(sources.receivablesR1(to, company), "receivables R1");
-      auto ageing = orNone(sources.receivablesAgeingAnswer(to, from, company), "receivables ageing");
+      auto r1 = outstandingDetailOrNone(sources.receivablesR1(to, company), "receivables R1");
+      auto ageing = outstandingDetailOrNone(sources.receivablesAgeingAnswer(to, from, company), "receivables ageing");
       std::optional<AnalyticsHeadline> h = co_await std::move(r1);
       std::optional<AnalyticsAgeingAnswer> a = co_await std::move(ageing);
       if (h) {
@@ -252,7 +252,7 @@ QCoro::Task<void> OutstandingDetailScreenState::loadData() {
   Q_EMIT me->listed();
 }
 
-void OutstandingDetailScreenState::chooseDate() { launchAndLog(openDatePopup(), kPrefix); }
+void OutstandingDetailScreenState::chooseDate() { launchAndLog(openDatePopup(), kOutstandingDetailPrefix); }
 
 QCoro::Task<void> OutstandingDetailScreenState::openDatePopup() {
   if (!services_.chooseAsOn) co_return;
@@ -275,7 +275,7 @@ void OutstandingDetailScreenState::onDateRangeChanged(QDate start, QDate end) {
   start_ = start;
   end_ = end;
   Q_EMIT framed();
-  launchAndLog(loadData(), kPrefix);
+  launchAndLog(loadData(), kOutstandingDetailPrefix);
 }
 
 void OutstandingDetailScreenState::setToggleIndex(int index) {
@@ -460,7 +460,7 @@ od::ExportTable OutstandingDetailScreenState::exportTable() const {
   return od::exportTable(receivable_, companyName_, end_, rows_);
 }
 
-void OutstandingDetailScreenState::shareExcel() { launchAndLog(openExcelExport(), kPrefix); }
+void OutstandingDetailScreenState::shareExcel() { launchAndLog(openExcelExport(), kOutstandingDetailPrefix); }
 
 QCoro::Task<void> OutstandingDetailScreenState::openExcelExport() {
   if (!services_.openExport) co_return;

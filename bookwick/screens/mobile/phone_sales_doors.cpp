@@ -12,18 +12,18 @@
 namespace phone_sales {
 namespace {
 
-using T = SalesExploreTarget;
+using PhoneSalesT = SalesExploreTarget;
 using S = SalesExploreSection;
 
 const QString kMovementTitle = QStringLiteral("Why did Sales move: quantity, average rate or goods sold?");
 const QString kItemsChange = QStringLiteral("sales.items.change_vs_previous_period");
 
-SalesExploreDoor door(const char* label, T target, const char* idOrKey = "", bool previous = false, const char* order = "") {
+SalesExploreDoor door(const char* label, PhoneSalesT target, const char* idOrKey = "", bool previous = false, const char* order = "") {
   SalesExploreDoor d;
   d.label = QString::fromUtf8(label);
   d.target = target;
-  if (target == T::question) d.questionId = QString::fromUtf8(idOrKey);
-  if (target == T::vouchers) d.drillKey = QString::fromUtf8(idOrKey);
+  if (target == PhoneSalesT::question) d.questionId = QString::fromUtf8(idOrKey);
+  if (target == PhoneSalesT::vouchers) d.drillKey = QString::fromUtf8(idOrKey);
   d.withPrevious = previous;
   d.order = QString::fromUtf8(order);
   return d;
@@ -31,46 +31,46 @@ SalesExploreDoor door(const char* label, T target, const char* idOrKey = "", boo
 
 const std::map<S, std::vector<SalesExploreDoor>>& doorTable() {
   static const std::map<S, std::vector<SalesExploreDoor>> table = {
-      {S::salesChangeDrivers, {door("Why did Sales change?", T::movement)}},
+      {S::salesChangeDrivers, {door("Why did Sales change?", PhoneSalesT::movement)}},
       {S::performance,
-       {door("Sales · selected period vs same dates last year", T::comparison),
-        door("Sales value breakdown (taxable + GST + TCS)", T::summary),
-        door("Average bill size · this month vs last", T::none),
-        door("Month-wise sales trend", T::summary),
-        door("Day-by-day sales this month", T::none),
-        door("Sales by voucher / bill", T::vouchers, "invoice_value"),
-        door("Sales by ledger", T::ledgers),
-        door("Your records · best day, biggest bill, best month", T::none)}},
+       {door("Sales · selected period vs same dates last year", PhoneSalesT::comparison),
+        door("Sales value breakdown (taxable + GST + TCS)", PhoneSalesT::summary),
+        door("Average bill size · this month vs last", PhoneSalesT::none),
+        door("Month-wise sales trend", PhoneSalesT::summary),
+        door("Day-by-day sales this month", PhoneSalesT::none),
+        door("Sales by voucher / bill", PhoneSalesT::vouchers, "invoice_value"),
+        door("Sales by ledger", PhoneSalesT::ledgers),
+        door("Your records · best day, biggest bill, best month", PhoneSalesT::none)}},
       {S::customers,
-       {door("How did every customer’s sales change?", T::customers),
-        door("Which material customers declined the most?", T::none),
-        door("Which customers increased the most?", T::none),
-        door("Which customers stopped buying or became quiet?", T::none),
-        door("Compare selected customer(s) between any two periods.", T::customerS1)}},
+       {door("How did every customer’s sales change?", PhoneSalesT::customers),
+        door("Which material customers declined the most?", PhoneSalesT::none),
+        door("Which customers increased the most?", PhoneSalesT::none),
+        door("Which customers stopped buying or became quiet?", PhoneSalesT::none),
+        door("Compare selected customer(s) between any two periods.", PhoneSalesT::customerS1)}},
       {S::items,
-       {door("Which items declined the most?", T::question, "sales.items.change_vs_previous_period", true, "lowest"),
-        door("Which traded items are losing margin despite steady prices?", T::none),
-        door("Items selling below buying rate", T::none),
-        door("Top items sold by value", T::question, "sales.items.top_by_value"),
-        door("Top items sold by quantity", T::question, "sales.items.top_by_quantity"),
-        door("Item sales · vs same period last year", T::question, "sales.items.change_vs_previous_period", true),
-        door("Is your selling rate rising or falling?", T::none),
-        door("Last rate for your top item · who and when", T::none),
-        door("Where you earn your spread · item-wise", T::none)}},
+       {door("Which items declined the most?", PhoneSalesT::question, "sales.items.change_vs_previous_period", true, "lowest"),
+        door("Which traded items are losing margin despite steady prices?", PhoneSalesT::none),
+        door("Items selling below buying rate", PhoneSalesT::none),
+        door("Top items sold by value", PhoneSalesT::question, "sales.items.top_by_value"),
+        door("Top items sold by quantity", PhoneSalesT::question, "sales.items.top_by_quantity"),
+        door("Item sales · vs same period last year", PhoneSalesT::question, "sales.items.change_vs_previous_period", true),
+        door("Is your selling rate rising or falling?", PhoneSalesT::none),
+        door("Last rate for your top item · who and when", PhoneSalesT::none),
+        door("Where you earn your spread · item-wise", PhoneSalesT::none)}},
       {S::markets,
-       {door("Which places declined the most?", T::none),
-        door("Sales by state", T::places),
-        door("Sales by city", T::places),
-        door("Sales by area (pincode)", T::none),
-        door("Sales by GSTIN", T::none),
-        door("Place-wise sales · vs same period last year", T::none)}},
+       {door("Which places declined the most?", PhoneSalesT::none),
+        door("Sales by state", PhoneSalesT::places),
+        door("Sales by city", PhoneSalesT::places),
+        door("Sales by area (pincode)", PhoneSalesT::none),
+        door("Sales by GSTIN", PhoneSalesT::none),
+        door("Place-wise sales · vs same period last year", PhoneSalesT::none)}},
       {S::returnsAndDiscounts,
-       {door("Discounts and customer P&L adjustments", T::none),
-        door("What you gave away · credit notes & discounts", T::none),
-        door("Sales returns · summary", T::vouchers, "returns"),
-        door("Sales returns by item", T::question, "sales.items.returns"),
-        door("Sales returns by party", T::none)}},
-      {S::orders, {door("Overdue sales orders", T::pendingOrders), door("Pending sales orders", T::pendingOrders)}},
+       {door("Discounts and customer P&L adjustments", PhoneSalesT::none),
+        door("What you gave away · credit notes & discounts", PhoneSalesT::none),
+        door("Sales returns · summary", PhoneSalesT::vouchers, "returns"),
+        door("Sales returns by item", PhoneSalesT::question, "sales.items.returns"),
+        door("Sales returns by party", PhoneSalesT::none)}},
+      {S::orders, {door("Overdue sales orders", PhoneSalesT::pendingOrders), door("Pending sales orders", PhoneSalesT::pendingOrders)}},
   };
   return table;
 }
@@ -78,7 +78,7 @@ const std::map<S, std::vector<SalesExploreDoor>>& doorTable() {
 const char* const kSectionNames[] = {"salesChangeDrivers", "performance", "customers", "items",
                                      "markets",            "returnsAndDiscounts", "orders"};
 
-QDate dateOf(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
+QDate phoneSalesDateOf(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
 
 QVariantMap withCompany(const SalesPageScope& s) {
   return {{QStringLiteral("companyGuid"), s.companyGuid}, {QStringLiteral("companyName"), s.companyName}};
@@ -91,8 +91,8 @@ QVariantMap withTexts(const SalesPageScope& s) {
 }
 QVariantMap withDates(const SalesPageScope& s) {
   QVariantMap m = withCompany(s);
-  m.insert(QStringLiteral("fromDate"), dateOf(s.period.from));
-  m.insert(QStringLiteral("toDate"), dateOf(s.period.to));
+  m.insert(QStringLiteral("fromDate"), phoneSalesDateOf(s.period.from));
+  m.insert(QStringLiteral("toDate"), phoneSalesDateOf(s.period.to));
   return m;
 }
 
@@ -171,18 +171,18 @@ const std::vector<SalesExploreDoor>& doorsOf(SalesExploreSection s) { return doo
 
 std::optional<SalesDestination> doorDestination(const SalesExploreDoor& d, const SalesPageScope& s) {
   switch (d.target) {
-    case T::comparison: {
+    case PhoneSalesT::comparison: {
       QVariantMap m = withDates(s);
       m.insert(QStringLiteral("initialTab"), QStringLiteral("customers"));
       m.insert(QStringLiteral("compare"), true);
-      m.insert(QStringLiteral("compareFromDate"), dateOf(s.period.compareFrom));
-      m.insert(QStringLiteral("compareToDate"), dateOf(s.period.compareTo));
+      m.insert(QStringLiteral("compareFromDate"), phoneSalesDateOf(s.period.compareFrom));
+      m.insert(QStringLiteral("compareToDate"), phoneSalesDateOf(s.period.compareTo));
       return SalesDestination{ScreenIds::salesDashboard, m};
     }
-    case T::summary: return dashboardTab(QStringLiteral("summary"), d.label, s);
-    case T::ledgers: return dashboardTab(QStringLiteral("ledgers"), d.label, s);
-    case T::customers: return dashboardTab(QStringLiteral("customers"), d.label, s);
-    case T::vouchers: {
+    case PhoneSalesT::summary: return dashboardTab(QStringLiteral("summary"), d.label, s);
+    case PhoneSalesT::ledgers: return dashboardTab(QStringLiteral("ledgers"), d.label, s);
+    case PhoneSalesT::customers: return dashboardTab(QStringLiteral("customers"), d.label, s);
+    case PhoneSalesT::vouchers: {
       const Json selection{{"companyGuid", json::toStd(s.companyGuid)},
                            {"fromDate", json::toStd(s.period.from)},
                            {"toDate", json::toStd(s.period.to)}};
@@ -192,18 +192,18 @@ std::optional<SalesDestination> doorDestination(const SalesExploreDoor& d, const
                                {QStringLiteral("drillKey"), d.drillKey},
                                {QStringLiteral("companyName"), s.companyName}}};
     }
-    case T::question: return question(d.questionId, d.label, s, d.withPrevious, d.order);
-    case T::movement: return movement(s);
-    case T::customerS1: return customerS1(s);
-    case T::pendingOrders: {
+    case PhoneSalesT::question: return question(d.questionId, d.label, s, d.withPrevious, d.order);
+    case PhoneSalesT::movement: return movement(s);
+    case PhoneSalesT::customerS1: return customerS1(s);
+    case PhoneSalesT::pendingOrders: {
       QVariantMap m = withTexts(s);
       m.insert(QStringLiteral("customer"), QString());
       m.insert(QStringLiteral("customerName"), QString());
       m.insert(QStringLiteral("ledgerGuid"), QString());
       return SalesDestination{ScreenIds::customerSalesOrders, m};
     }
-    case T::places: return places(s);
-    case T::none: return std::nullopt;
+    case PhoneSalesT::places: return places(s);
+    case PhoneSalesT::none: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -221,7 +221,7 @@ SalesExplorePageRows sectionRows(SalesExploreSection section) {
   SalesExplorePageRows rows;
   rows.title = sectionTitle(section);
   for (const SalesExploreDoor& d : doorsOf(section)) {
-    if (d.target == T::none) rows.notAvailable << d.label;
+    if (d.target == PhoneSalesT::none) rows.notAvailable << d.label;
     else rows.questions.push_back(d);
   }
   return rows;
@@ -230,7 +230,7 @@ SalesExplorePageRows sectionRows(SalesExploreSection section) {
 SalesExplorePageRows marketsRows() {
   SalesExplorePageRows rows;
   rows.title = QStringLiteral("Markets");
-  rows.questions.push_back(door("Sales by state, city and place", T::places));
+  rows.questions.push_back(door("Sales by state, city and place", PhoneSalesT::places));
   rows.notAvailable = {QStringLiteral("Sales by area (pincode)"), QStringLiteral("Sales by GSTIN"),
                        QStringLiteral("Place-wise sales · vs same period last year"),
                        QStringLiteral("Which places declined the most?")};
@@ -241,8 +241,8 @@ SalesExplorePageRows directoryRows() {
   SalesExplorePageRows rows;
   rows.title = QStringLiteral("Customer Sales Comparison");
   rows.periodCard = false;
-  rows.questions = {door("How did every customer’s sales change?", T::customers),
-                    door("Compare selected customer(s) between any two periods.", T::customerS1)};
+  rows.questions = {door("How did every customer’s sales change?", PhoneSalesT::customers),
+                    door("Compare selected customer(s) between any two periods.", PhoneSalesT::customerS1)};
   rows.viewKeys = {QStringLiteral("customer-sales-question-sales_24"), QStringLiteral("customer-sales-question-sales_29")};
   rows.notAvailable = {QStringLiteral("Which material customers declined the most?"),
                        QStringLiteral("Which customers increased the most?"),
@@ -274,7 +274,7 @@ SalesPageScope scopeFrom(const QVariantMap& p) {
 }
 
 OnbPeriod periodOf(const QString& fromYmd, const QString& toYmd) {
-  return OnbPeriod::custom(dateOf(fromYmd), dateOf(toYmd));
+  return OnbPeriod::custom(phoneSalesDateOf(fromYmd), phoneSalesDateOf(toYmd));
 }
 
 }  // namespace phone_sales

@@ -18,7 +18,7 @@ namespace ro = receivables_overview;
 namespace {
 const QString kPrefix = QStringLiteral("[RECEIVABLES] ");
 
-QString textOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
+QString receivablesOverviewTextOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
   for (const char* k : keys)
     if (const QVariant v = p.value(QString::fromLatin1(k)); v.isValid() && !v.isNull()) {
       if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyyMMdd"));
@@ -115,10 +115,10 @@ ReceivablesOverviewScreenState::ReceivablesOverviewScreenState(QObject* parent)
 ReceivablesOverviewScreenState::~ReceivablesOverviewScreenState() = default;
 
 void ReceivablesOverviewScreenState::open(const QVariantMap& p) {
-  companyGuid_ = textOf(p, {"companyGuid"});
-  companyName_ = textOf(p, {"companyName"});
-  fromDate_ = textOf(p, {"fromYmd", "fromDate"});
-  asOnDate_ = textOf(p, {"toYmd", "asOnDate", "asOn", "toDate"});
+  companyGuid_ = receivablesOverviewTextOf(p, {"companyGuid"});
+  companyName_ = receivablesOverviewTextOf(p, {"companyName"});
+  fromDate_ = receivablesOverviewTextOf(p, {"fromYmd", "fromDate"});
+  asOnDate_ = receivablesOverviewTextOf(p, {"toYmd", "asOnDate", "asOn", "toDate"});
   dateChoice_ = QStringLiteral("today");
   overview_.reset();
   all_.clear();

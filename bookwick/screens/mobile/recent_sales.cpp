@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kSep = QStringLiteral(" · ");
+const QString kRecentSalesSep = QStringLiteral(" · ");
 
 const Json& emptyObject() {
   static const Json e = Json::object();
@@ -51,14 +51,14 @@ QString billCaption(const Json& row) {
   for (const QString& p : {billText(row, "voucher_type"), billText(row, "voucher_number")})
     if (!p.isEmpty()) parts << p;
   if (const QString d = billText(row, "date"); !d.isEmpty()) parts << OnbFmt::date(d);
-  return parts.join(kSep);
+  return parts.join(kRecentSalesSep);
 }
 
 QString summaryLabel(const Json& line) {
   const QString kind = billText(objectAt(line, "withholding"), "kind");
   const QString ledger = billText(line, "ledger");
   if (kind.isEmpty()) return ledger;
-  return (billText(line, "effect") == u"less" ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind + kSep + ledger;
+  return (billText(line, "effect") == u"less" ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind + kRecentSalesSep + ledger;
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
   const auto total = amountAt(summary, "final_total");
   v.invoiceValue = total ? OnbFmt::money(total) : QString();
   const QString ymd = billText(bill, "ymd");
-  v.line = billText(bill, "voucher_number") + kSep + (ymd.isEmpty() ? QString() : OnbFmt::date(ymd));
+  v.line = billText(bill, "voucher_number") + kRecentSalesSep + (ymd.isEmpty() ? QString() : OnbFmt::date(ymd));
 
   const auto totalCount = json::integer(items, "total_count").value_or(0);
   if (json::boolean(items, "has_inventory") == true && totalCount != 0)
@@ -216,7 +216,7 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
     QStringList parts;
     if (!qty.isEmpty()) parts << qty;
     if (const QString rate = billText(*row, "rate"); !rate.isEmpty()) parts << QStringLiteral("Rate ") + rate;
-    item.caption = parts.join(kSep);
+    item.caption = parts.join(kRecentSalesSep);
     const auto amount = amountAt(*row, "item_amount");
     item.amount = amount ? OnbFmt::money(amount) : QString();
     v.items.push_back(item);

@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString kSep = QStringLiteral(" · ");
-const QString kItemsChange = QStringLiteral("sales.items.change_vs_previous_period");
+const QString kSalesEntitySep = QStringLiteral(" · ");
+const QString kSalesEntityItemsChange = QStringLiteral("sales.items.change_vs_previous_period");
 
-QString rowText(const Json& row, std::string_view key) {
+QString salesEntityRowText(const Json& row, std::string_view key) {
   const Json* v = json::find(row, key);
   if (!v || v->is_null()) return {};
   return json::textForm(*v).trimmed();
@@ -127,7 +127,7 @@ QString SalesEntitySheetState::netSales() const {
 }
 QString SalesEntitySheetState::netLine() const {
   const auto a = entity_.amount();
-  return a ? OnbFmt::money(a) + kSep + period_.label : period_.label;
+  return a ? OnbFmt::money(a) + kSalesEntitySep + period_.label : period_.label;
 }
 QString SalesEntitySheetState::secondTitle() const {
   return isItem() ? QStringLiteral("Stock in hand") : QStringLiteral("Bills · share");
@@ -202,7 +202,7 @@ bool SalesEntitySheetState::acceptReply(const Json& reply) {
         if (id == u"places") continue;
         const QString title = id == u"customers" ? QStringLiteral("Top customers")
                               : id == u"items"   ? QStringLiteral("Top items sold")
-                                                 : rowText(tab, "label");
+                                                 : salesEntityRowText(tab, "label");
         std::vector<Json> rows;
         if (const Json* sections = json::array(tab, "sections"))
           for (const Json& section : *sections)
@@ -220,17 +220,17 @@ void SalesEntitySheetState::refresh() {
   for (std::size_t i = 0; i < rows_.size() && int(i) < activityShown_; ++i) {
     const Json& r = rows_[i];
     SalesSheetBillRow b;
-    b.key = QStringLiteral("sales-search-activity-") + rowText(r, "voucher_guid");
-    b.title = rowText(r, "voucher_type");
+    b.key = QStringLiteral("sales-search-activity-") + salesEntityRowText(r, "voucher_guid");
+    b.title = salesEntityRowText(r, "voucher_type");
     if (b.title.isEmpty()) b.title = QStringLiteral("Sale");
     QStringList parts;
-    for (const QString& p : {rowText(r, "voucher_number"), rowText(r, "date").isEmpty() ? QString() : OnbFmt::date(rowText(r, "date")),
-                             rowText(r, "customer")})
+    for (const QString& p : {salesEntityRowText(r, "voucher_number"), salesEntityRowText(r, "date").isEmpty() ? QString() : OnbFmt::date(salesEntityRowText(r, "date")),
+                             salesEntityRowText(r, "customer")})
       if (!p.isEmpty()) parts << p;
-    b.caption = parts.join(kSep);
+    b.caption = parts.join(kSalesEntitySep);
     const auto amount = salesRowNumber(r, "amount");
     b.amount = amount ? OnbFmt::money(amount) : QString();
-    b.canOpen = json::boolean(r, "can_open") == true && !rowText(r, "voucher_guid").isEmpty();
+    b.canOpen = json::boolean(r, "can_open") == true && !salesEntityRowText(r, "voucher_guid").isEmpty();
     bills.push_back(b);
   }
   activity_->setRows(bills);
@@ -242,9 +242,9 @@ void SalesEntitySheetState::refresh() {
     for (int i = 0; i < shown; ++i) {
       const Json& r = rows[std::size_t(i)];
       const auto amount = salesRowNumber(r, "amount");
-      ranks.push_back({QStringLiteral("sales-search-rank-") + title + u'-' + rowText(r, "key"), 1, title, i + 1,
-                       OnbLedgerName::displayCase(rowText(r, "label")), amount ? OnbFmt::compact(amount) : QString(),
-                       rowText(r, "kind") == u"customer" && !rowText(r, "ledger_guid").isEmpty()});
+      ranks.push_back({QStringLiteral("sales-search-rank-") + title + u'-' + salesEntityRowText(r, "key"), 1, title, i + 1,
+                       OnbLedgerName::displayCase(salesEntityRowText(r, "label")), amount ? OnbFmt::compact(amount) : QString(),
+                       salesEntityRowText(r, "kind") == u"customer" && !salesEntityRowText(r, "ledger_guid").isEmpty()});
     }
     const QString more = salesRankingMoreLabel(shown, int(rows.size()));
     if (!more.isEmpty()) ranks.push_back({QStringLiteral("sales-search-rank-more-") + title, 2, title, 0, more, {}, true});
@@ -268,10 +268,10 @@ void SalesEntitySheetState::loadNextActivity() {
 void SalesEntitySheetState::openActivity(int index) {
   if (index < 0 || index >= int(rows_.size()) || index >= activityShown_) return;
   const Json& r = rows_[std::size_t(index)];
-  if (json::boolean(r, "can_open") != true || rowText(r, "voucher_guid").isEmpty()) return;
+  if (json::boolean(r, "can_open") != true || salesEntityRowText(r, "voucher_guid").isEmpty()) return;
   services_.open(ScreenIds::recentSaleBill, {{QStringLiteral("companyGuid"), companyGuid_},
                                               {QStringLiteral("companyName"), companyName_},
-                                              {QStringLiteral("voucherGuid"), rowText(r, "voucher_guid")},
+                                              {QStringLiteral("voucherGuid"), salesEntityRowText(r, "voucher_guid")},
                                               {QStringLiteral("fromYmd"), period_.from},
                                               {QStringLiteral("toYmd"), period_.to}});
 }
@@ -286,7 +286,7 @@ void SalesEntitySheetState::openQuestion(int index) {
     selections["measure"] = "quantity";
   }
   services_.open(ScreenIds::finalQuestionAnswer,
-                 questionPage(QLatin1String(q.id), QString::fromUtf8(q.title) + kSep + entity_.name, companyGuid_,
+                 questionPage(QLatin1String(q.id), QString::fromUtf8(q.title) + kSalesEntitySep + entity_.name, companyGuid_,
                               companyName_, period_, selections));
 }
 
@@ -310,7 +310,7 @@ void SalesEntitySheetState::analyse() {
                         {"previous_from_date", json::toStd(period_.compareFrom)},
                         {"previous_to_date", json::toStd(period_.compareTo)}};
   services_.open(ScreenIds::finalQuestionAnswer,
-                 questionPage(kItemsChange, QStringLiteral("Item sales vs comparison period · ") + entity_.name,
+                 questionPage(kSalesEntityItemsChange, QStringLiteral("Item sales vs comparison period · ") + entity_.name,
                               companyGuid_, companyName_, period_, selections));
 }
 
@@ -328,8 +328,8 @@ void SalesEntitySheetState::tapRanking(int index) {
     }
     const Json& r = rows[std::size_t(row->rank - 1)];
     services_.open(ScreenIds::customerSnapshot,
-                   salesCustomerSnapshotProperties(companyGuid_, companyName_, rowText(r, "ledger_guid"),
-                                                   rowText(r, "label"), period_));
+                   salesCustomerSnapshotProperties(companyGuid_, companyName_, salesEntityRowText(r, "ledger_guid"),
+                                                   salesEntityRowText(r, "label"), period_));
     return;
   }
 }

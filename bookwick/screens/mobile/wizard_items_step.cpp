@@ -12,7 +12,7 @@ namespace vd = voucher_draft;
 
 namespace {
 
-const QString kLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
+const QString kWizardItemsLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
 const QString kItemSheet = QStringLiteral("qrc:/Velmora/Mobile/WizardItemSheet.qml");
 const QStringList kDirectRates = {"0", "0.25", "3", "5", "12", "18", "28"};
 
@@ -93,7 +93,7 @@ void WizardItemsStepState::setAmountOnly(bool on) {
   wizard()->refresh();
 }
 
-void WizardItemsStepState::pickDirectRate() { launchAndLog(pickDirectRateFlow(), kLogPrefix); }
+void WizardItemsStepState::pickDirectRate() { launchAndLog(pickDirectRateFlow(), kWizardItemsLogPrefix); }
 
 QCoro::Task<void> WizardItemsStepState::pickDirectRateFlow() {
   QPointer<WizardItemsStepState> self(this);
@@ -106,11 +106,11 @@ QCoro::Task<void> WizardItemsStepState::pickDirectRateFlow() {
   self->wizard()->refresh();
 }
 
-void WizardItemsStepState::addItem() { launchAndLog(openItemLineSheet(std::nullopt), kLogPrefix); }
+void WizardItemsStepState::addItem() { launchAndLog(openItemLineSheet(std::nullopt), kWizardItemsLogPrefix); }
 
 void WizardItemsStepState::editItem(int position) {
   if (position < 0 || position >= wizard()->draft().items.size()) return;
-  launchAndLog(openItemLineSheet(position), kLogPrefix);
+  launchAndLog(openItemLineSheet(position), kWizardItemsLogPrefix);
 }
 
 void WizardItemsStepState::removeItem(int position) {

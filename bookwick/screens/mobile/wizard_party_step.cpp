@@ -9,7 +9,7 @@ namespace vd = voucher_draft;
 
 namespace {
 
-const QString kLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
+const QString kWizardPartyLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
 
 // Stores a typed text in the record; the figures and marks follow.
 void store(MobileAddVoucherWizardScreenState* w, QString vd::VoucherDraft::*field, const QString& text) {
@@ -109,9 +109,9 @@ void WizardPartyStepState::setShipSame(bool on) {
   wizard()->refresh();
 }
 
-void WizardPartyStepState::pickParty() { launchAndLog(pickPartyFlow(), kLogPrefix); }
-void WizardPartyStepState::pickPlace() { launchAndLog(pickPlaceFlow(), kLogPrefix); }
-void WizardPartyStepState::pickRegistration() { launchAndLog(pickRegistrationFlow(), kLogPrefix); }
+void WizardPartyStepState::pickParty() { launchAndLog(pickPartyFlow(), kWizardPartyLogPrefix); }
+void WizardPartyStepState::pickPlace() { launchAndLog(pickPlaceFlow(), kWizardPartyLogPrefix); }
+void WizardPartyStepState::pickRegistration() { launchAndLog(pickRegistrationFlow(), kWizardPartyLogPrefix); }
 
 QCoro::Task<void> WizardPartyStepState::pickPartyFlow() {
   QPointer<WizardPartyStepState> self(this);

@@ -11,7 +11,7 @@ namespace vd = voucher_draft;
 
 namespace {
 
-const QString kLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
+const QString kWizardTaxesLogPrefix = QStringLiteral("[VOUCHER_WIZARD] ");
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void WizardTaxesStepState::setChargeAmount(int position, const QString& text) {
   wizard()->refresh();
 }
 
-void WizardTaxesStepState::pickChargeLedger(int position) { launchAndLog(pickChargeLedgerFlow(position), kLogPrefix); }
+void WizardTaxesStepState::pickChargeLedger(int position) { launchAndLog(pickChargeLedgerFlow(position), kWizardTaxesLogPrefix); }
 
 QCoro::Task<void> WizardTaxesStepState::pickChargeLedgerFlow(int position) {
   QPointer<WizardTaxesStepState> self(this);
@@ -147,7 +147,7 @@ QCoro::Task<void> WizardTaxesStepState::pickChargeLedgerFlow(int position) {
   self->wizard()->refresh();
 }
 
-void WizardTaxesStepState::pickLedger(const QString& key) { launchAndLog(pickLedgerFlow(key), kLogPrefix); }
+void WizardTaxesStepState::pickLedger(const QString& key) { launchAndLog(pickLedgerFlow(key), kWizardTaxesLogPrefix); }
 
 QCoro::Task<void> WizardTaxesStepState::pickLedgerFlow(QString key) {
   QPointer<WizardTaxesStepState> self(this);

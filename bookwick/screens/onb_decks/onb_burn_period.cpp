@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kEarliest = QStringLiteral("20000101");
+const QString kBurnPeriodEarliest = QStringLiteral("20000101");
 
 QString ymd(const QDate& d) {
   return QStringLiteral("%1%2%3").arg(d.year(), 4, 10, QChar(u'0')).arg(d.month(), 2, 10, QChar(u'0')).arg(d.day(), 2, 10, QChar(u'0'));
@@ -32,8 +32,8 @@ OnbPeriod onbBurnWindowFor(const QDateTime& now, const std::optional<QString>& l
 }
 
 bool OnbBurnPeriodChoice::quickPick(const FinalDateSelection& selection, const OnbPeriod& shown, const QString& ceilingYmd) {
-  if (selection.fromYmd < kEarliest) {
-    notice_ = QStringLiteral("That period starts before ") + OnbFmt::date(kEarliest) + QStringLiteral(". Tap the dates above to choose.");
+  if (selection.fromYmd < kBurnPeriodEarliest) {
+    notice_ = QStringLiteral("That period starts before ") + OnbFmt::date(kBurnPeriodEarliest) + QStringLiteral(". Tap the dates above to choose.");
     return false;
   }
   if (selection.toYmd > ceilingYmd) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kLog = "[DECKS] burn";
+const char* const kBurnLog = "[DECKS] burn";
 
 QString sectionName(OnbBurnSectionId id) { return toString(id).mid(QStringLiteral("OnbBurnSectionId.").size()); }
 
@@ -143,16 +143,16 @@ void OnbBurnSwipeState::setCompanyGuid(const QString& g) {
 
 void OnbBurnSwipeState::start() {
   if (!repository_ && !companyGuid_.isEmpty()) repository_ = std::make_shared<OnbBurnRepository>(OnbRemoteDb::overCloud(companyGuid_));
-  launchAndLog(reload(true), kLog);
+  launchAndLog(reload(true), kBurnLog);
 }
 
 void OnbBurnSwipeState::retry() {
-  launchAndLog(reload(false), kLog);
+  launchAndLog(reload(false), kBurnLog);
   ScreenState::retry();
 }
 
 void OnbBurnSwipeState::applied(bool reread) {
-  if (reread) launchAndLog(reload(false), kLog);
+  if (reread) launchAndLog(reload(false), kBurnLog);
   Q_EMIT changed();
 }
 
@@ -201,7 +201,7 @@ QCoro::Task<void> OnbBurnSwipeState::reload(bool first) {
       got = co_await std::move(load);
     }
   } catch (const std::exception& e) {
-    qInfo().noquote() << kLog << "read failed:" << e.what();
+    qInfo().noquote() << kBurnLog << "read failed:" << e.what();
   }
   if (!*alive || serial != readSerial_) co_return;
   running_ = false;
@@ -359,7 +359,7 @@ void OnbBurnSwipeState::quickPicked(const QVariantMap& period) {
 }
 
 void OnbBurnSwipeState::changeMainPeriod() {
-  if (const auto p = shownPeriod()) launchAndLog(pickMain(*p), kLog);
+  if (const auto p = shownPeriod()) launchAndLog(pickMain(*p), kBurnLog);
 }
 
 QCoro::Task<void> OnbBurnSwipeState::pickMain(OnbPeriod p) {
@@ -381,7 +381,7 @@ QCoro::Task<void> OnbBurnSwipeState::pickMain(OnbPeriod p) {
 }
 
 void OnbBurnSwipeState::openCompare() {
-  if (const auto p = shownPeriod()) launchAndLog(pickCompare(*p), kLog);
+  if (const auto p = shownPeriod()) launchAndLog(pickCompare(*p), kBurnLog);
 }
 
 QCoro::Task<void> OnbBurnSwipeState::pickCompare(OnbPeriod p) {

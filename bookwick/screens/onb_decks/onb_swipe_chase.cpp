@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kLog = "[DECKS] chase";
+const char* const kChaseLog = "[DECKS] chase";
 
 qint64 paise(double x) { return std::llround(x * 100); }
 QString exact(double x) { return OnbFmt::moneyText(QString::number(x, 'f', 2), true); }
@@ -171,11 +171,11 @@ void OnbChaseSwipeState::start() {
   if (asOn_.isEmpty()) asOn_ = onbYmd(Clock::instance().indiaToday());
   const std::optional<QDate> day = onbParseTypedDate(asOn_);
   from_ = day ? OnbPeriod::build(OnbPeriodKind::thisFy, *day).from : asOn_;
-  launchAndLog(load(false), kLog);
+  launchAndLog(load(false), kChaseLog);
 }
 
 void OnbChaseSwipeState::retry() {
-  launchAndLog(load(true), kLog);
+  launchAndLog(load(true), kChaseLog);
   ScreenState::retry();
 }
 
@@ -304,7 +304,7 @@ void OnbChaseSwipeState::showInformation() {
   request.view = QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbChaseInfoSheet.qml"));
   request.properties = {{QStringLiteral("tallyMargin"), int(tallyMargin())}, {QStringLiteral("estimateMargin"), int(estimateMargin())}};
   launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> { co_await h->open(std::move(r)); }(host, std::move(request)),
-               kLog);
+               kChaseLog);
 }
 
 void OnbChaseSwipeState::refresh(bool more) {

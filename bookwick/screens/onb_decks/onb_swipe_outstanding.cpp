@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kLog = "[DECKS] outstanding";
+const char* const kOutstandingLog = "[DECKS] outstanding";
 
 QString partyWord(OnbOsSide side, bool one) {
   if (side == OnbOsSide::payable) return one ? QStringLiteral("supplier") : QStringLiteral("suppliers");
@@ -137,11 +137,11 @@ void OnbOutstandingSwipeState::setCompanyName(const QString& n) {
 void OnbOutstandingSwipeState::start() {
   // A host that gives no repository (the home card) reads the company over the cloud.
   if (!db_ && !companyGuid_.isEmpty()) db_ = OnbRemoteDb::overCloud(companyGuid_);
-  launchAndLog(load(false), kLog);
+  launchAndLog(load(false), kOutstandingLog);
 }
 
 void OnbOutstandingSwipeState::retry() {
-  launchAndLog(load(true), kLog);
+  launchAndLog(load(true), kOutstandingLog);
   ScreenState::retry();
 }
 
@@ -186,7 +186,7 @@ QCoro::Task<void> OnbOutstandingSwipeState::load(bool afresh) {
     auto read = OnbPreload::onceShared<OnbOutstandingSnapshot>(quickKey, loader(false));
     quick = co_await std::move(read);
   } catch (const std::exception& e) {
-    qInfo().noquote() << kLog << "read failed:" << e.what();
+    qInfo().noquote() << kOutstandingLog << "read failed:" << e.what();
   }
   if (!*alive || g != generation_) co_return;
   loading_ = false;
@@ -203,7 +203,7 @@ QCoro::Task<void> OnbOutstandingSwipeState::load(bool afresh) {
     full = co_await std::move(read);
   } catch (const std::exception& e) {
     // The quick reading stays, without the bill-wise view.
-    qInfo().noquote() << kLog << "full read failed:" << e.what();
+    qInfo().noquote() << kOutstandingLog << "full read failed:" << e.what();
   }
   if (!*alive || g != generation_ || !isShown() || !full) co_return;
   full_ = full;
@@ -380,7 +380,7 @@ void OnbOutstandingSwipeState::showAgeingInfo() {
   request.view = QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbOsAgeingSheet.qml"));
   request.properties = {{QStringLiteral("basis"), ageingBasis()}};
   launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> { co_await h->open(std::move(r)); }(host, std::move(request)),
-               kLog);
+               kOutstandingLog);
 }
 
 void OnbOutstandingSwipeState::redraw(bool keepChoices) {

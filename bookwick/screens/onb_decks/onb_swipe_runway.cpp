@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kLog = "[DECKS] outflow";
+const char* const kRunwayLog = "[DECKS] outflow";
 
 QString ymdOf(const QDateTime& d) { return onbYmd(d.date()); }
 QString shortDate(const QDateTime& d) { return OnbFmt::date(ymdOf(d)); }
@@ -161,10 +161,10 @@ void OnbRunwaySwipeState::setCompanyGuid(const QString& g) {
   Q_EMIT inputsChanged();
 }
 
-void OnbRunwaySwipeState::start() { launchAndLog(load(), kLog); }
+void OnbRunwaySwipeState::start() { launchAndLog(load(), kRunwayLog); }
 
 void OnbRunwaySwipeState::retry() {
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kRunwayLog);
   ScreenState::retry();
 }
 
@@ -189,14 +189,14 @@ QCoro::Task<void> OnbRunwaySwipeState::load() {
     auto read = OnbPreload::onceShared<OnbRunwaySnapshot>(key, std::move(loader));
     got = co_await std::move(read);
   } catch (const std::exception& e) {
-    qInfo().noquote() << kLog << "read failed:" << e.what();
+    qInfo().noquote() << kRunwayLog << "read failed:" << e.what();
     failed = true;
   }
   if (!*alive || g != generation_) co_return;
   loading_ = false;
   // A figure that did not read fails the reading: nothing on the deck is a guess.
   if (got && !got->readable()) {
-    qInfo().noquote() << kLog << "figures that did not read:" << got->unread.join(QStringLiteral(", "));
+    qInfo().noquote() << kRunwayLog << "figures that did not read:" << got->unread.join(QStringLiteral(", "));
     OnbPreload::forget(key);
     failed = true;
     got.reset();
@@ -554,5 +554,5 @@ void OnbRunwaySwipeState::askAmount(const QString& lineKey) {
         // Owner figures live only in this state: never stored anywhere else.
         if (const std::optional<double> figure = onbRunwayReadFigure(answer->toString())) self->setOwnerFigure(item, *figure);
       }(host, std::move(request), self, item),
-      kLog);
+      kRunwayLog);
 }

@@ -19,11 +19,11 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[OnbStockSwipe]");
+const QString kStockLog = QStringLiteral("[OnbStockSwipe]");
 const QString kDash = QStringLiteral("\u2014");
 const QString kMismatch = QStringLiteral("Stock answer does not match the selection");
 
-QDate ymdDate(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
+QDate stockYmdDate(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
 
 using json::member;
 const Json& objectOr(const Json& o, const char* key) {
@@ -149,7 +149,7 @@ FinalDateSelection onbStockSelection(const QDate& today, const std::optional<QSt
     return t && eight.match(*t).hasMatch() ? t : std::nullopt;
   };
   const QString end = finalBookDateCeiling(today, dated(booksEnd));
-  const OnbPeriod fy = OnbPeriod::build(OnbPeriodKind::thisFy, ymdDate(end));
+  const OnbPeriod fy = OnbPeriod::build(OnbPeriodKind::thisFy, stockYmdDate(end));
   const std::optional<QString> from = dated(booksFrom);
   FinalDateSelection s;
   s.fromYmd = from && *from > fy.from && *from <= end ? *from : fy.from;
@@ -288,7 +288,7 @@ void OnbStockSwipeState::start() {
     Q_EMIT flagsChanged();
     return;
   }
-  launchAndLog(open(), kLog);
+  launchAndLog(open(), kStockLog);
 }
 
 QString OnbStockSwipeState::preloadPrefix(const QString& companyGuid) { return QStringLiteral("stock:") + companyGuid; }
@@ -362,7 +362,7 @@ void OnbStockSwipeState::reload(bool items, bool godowns) {
   loading_ = true;
   hasError_ = false;
   Q_EMIT flagsChanged();
-  launchAndLog(runReload(seq, items, godowns), kLog);
+  launchAndLog(runReload(seq, items, godowns), kStockLog);
 }
 
 namespace {
@@ -466,7 +466,7 @@ void OnbStockSwipeState::loadMore() {
   if (!next) return;
   loadingMore_ = true;
   Q_EMIT flagsChanged();
-  launchAndLog(runLoadMore(requestSeq_, godownList, *next), kLog);
+  launchAndLog(runLoadMore(requestSeq_, godownList, *next), kStockLog);
 }
 
 QCoro::Task<void> OnbStockSwipeState::runLoadMore(int seq, bool godownList, qint64 offset) {
@@ -570,7 +570,7 @@ void OnbStockSwipeState::showInformation() {
   request.view = QUrl(QStringLiteral("qrc:/Velmora/OnbDecks/OnbStockInformationSheet.qml"));
   request.properties = {{QStringLiteral("entries"), entries}};
   launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> { co_await h->open(std::move(r)); }(host, std::move(request)),
-               kLog);
+               kStockLog);
 }
 
 void OnbStockSwipeState::refresh() {

@@ -10,10 +10,10 @@
 
 namespace {
 
-const QColor kSales(0x2D, 0x8B, 0xE0);
-const QColor kPurchase(0xF5, 0x9E, 0x0B);
+const QColor kSalesPurchaseSales(0x2D, 0x8B, 0xE0);
+const QColor kSalesPurchasePurchase(0xF5, 0x9E, 0x0B);
 
-QColor faded(QColor c, double opacity) {
+QColor salesPurchaseFaded(QColor c, double opacity) {
   c.setAlphaF(float(opacity));
   return c;
 }
@@ -84,12 +84,12 @@ ChartLayout SalesPurchaseComboChart::buildLineChart(const SalesPurchaseChartData
     ChartPath path;
     path.smoothness = 0.3;
     path.width = area ? 2 : 2.5;
-    path.colour = sales ? kSales : kPurchase;
+    path.colour = sales ? kSalesPurchaseSales : kSalesPurchasePurchase;
     for (size_t i = 0; i < n; ++i)
       path.points.emplace_back(lineX(l, i, n), l.yOf(std::fabs(sales ? data.points[i].sales : data.points[i].purchase)));
     if (area) {
-      path.fillTop = faded(path.colour, 0.30);
-      path.fillBottom = faded(path.colour, 0.05);
+      path.fillTop = salesPurchaseFaded(path.colour, 0.30);
+      path.fillBottom = salesPurchaseFaded(path.colour, 0.05);
       path.fillTo = l.plot.bottom();
     } else {
       for (const QPointF& at : path.points) l.dots.push_back({at, 3, Qt::white, path.colour, 2});
@@ -136,8 +136,8 @@ ChartLayout SalesPurchaseComboChart::buildHorizontalBarChart(const SalesPurchase
       QColor colour;
       ChartBar::Role role;
       const char* name;
-    } pair[] = {{std::fabs(p.sales), centre - thick - 1, kSales, ChartBar::Role::sales, "Sales: "},
-                {std::fabs(p.purchase), centre + 1, kPurchase, ChartBar::Role::purchase, "Purchase: "}};
+    } pair[] = {{std::fabs(p.sales), centre - thick - 1, kSalesPurchaseSales, ChartBar::Role::sales, "Sales: "},
+                {std::fabs(p.purchase), centre + 1, kSalesPurchasePurchase, ChartBar::Role::purchase, "Purchase: "}};
     for (const auto& b : pair) {
       const QRectF r(l.plot.left(), b.y, xOf(b.amount) - l.plot.left(), thick);
       l.bars.push_back({r, b.colour, {}, 0, 0, 3, int(i), b.role});
@@ -165,7 +165,7 @@ ChartLayout SalesPurchaseComboChart::buildPieChart(const SalesPurchaseChartData&
   const struct {
     double part;
     QColor colour;
-  } slices[] = {{sales, kSales}, {purchase, kPurchase}};
+  } slices[] = {{sales, kSalesPurchaseSales}, {purchase, kSalesPurchasePurchase}};
   const int shown = (sales > 0) + (purchase > 0);
   for (const auto& sl : slices) {
     const double sweep = sl.part / total * 360;
@@ -213,8 +213,8 @@ ChartLayout SalesPurchaseComboChart::buildBarChart(const SalesPurchaseChartData&
       QColor colour;
       ChartBar::Role role;
       const char* name;
-    } pair[] = {{std::fabs(p.sales), left, kSales, ChartBar::Role::sales, "Sales: "},
-                {std::fabs(p.purchase), left + width + 2, kPurchase, ChartBar::Role::purchase, "Purchase: "}};
+    } pair[] = {{std::fabs(p.sales), left, kSalesPurchaseSales, ChartBar::Role::sales, "Sales: "},
+                {std::fabs(p.purchase), left + width + 2, kSalesPurchasePurchase, ChartBar::Role::purchase, "Purchase: "}};
     for (const auto& b : pair) {
       const double y = l.yOf(b.amount);
       const QRectF r(b.x, y, width, l.yOf(0) - y);

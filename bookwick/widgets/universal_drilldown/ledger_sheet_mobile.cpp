@@ -10,13 +10,13 @@
 #include <map>
 
 using namespace Qt::StringLiterals;
-using S = LedgerSheetMobileState;
+using LS = LedgerSheetMobileState;
 
 namespace {
 
 bool isZero(double x) { return !std::isfinite(x) || std::fabs(x) < 0.005; }
 
-QString clean(QString s) {
+QString ledgerSheetClean(QString s) {
   s.remove(u'\r');
   s.remove(u'\n');
   return s.trimmed();
@@ -68,7 +68,7 @@ QHash<int, QByteArray> LedgerSheetEntries::roleNames() const {
 LedgerSheetEntry LedgerSheetEntries::at(int row) const {
   if (!statement_ || row < 0 || row >= shown_) return {};
   const int position = order_[std::size_t(row)];
-  return S::entryOf(statement_->rows[position], position);
+  return LS::entryOf(statement_->rows[position], position);
 }
 
 std::vector<LedgerSheetEntry> LedgerSheetEntries::rows() const {
@@ -126,7 +126,7 @@ void LedgerSheetEntries::grow(int shown) {
   });
 }
 
-S::LedgerSheetMobileState(QObject* parent)
+LS::LedgerSheetMobileState(QObject* parent)
     : QObject(parent),
       model_(this),
       segments_(new KeyedListModel<LedgerPeriodSegment>(
@@ -137,15 +137,15 @@ S::LedgerSheetMobileState(QObject* parent)
     const QList<LedgerPeriodSegment> shown = segments();
     segments_->setRows({shown.begin(), shown.end()});
   };
-  connect(this, &S::changed, this, follow);
+  connect(this, &LS::changed, this, follow);
   follow();
   // Last of the signal's receivers: a view told of a group reads lists already made.
-  groups_.follow(this, &S::changed);
+  groups_.follow(this, &LS::changed);
 }
 
-const UniversalLedgerStatement& S::statement() const { return statement_ ? *statement_ : emptyStatement(); }
+const UniversalLedgerStatement& LS::statement() const { return statement_ ? *statement_ : emptyStatement(); }
 
-void S::setSheet(std::shared_ptr<const UniversalLedgerStatement> statement, bool recentOnly, bool movementLedger,
+void LS::setSheet(std::shared_ptr<const UniversalLedgerStatement> statement, bool recentOnly, bool movementLedger,
                  std::optional<QString> periodLabel) {
   const bool fresh = statement != statement_ || recentOnly != recentOnly_;
   const bool reorder = fresh || !statement_;
@@ -165,21 +165,21 @@ void S::setSheet(std::shared_ptr<const UniversalLedgerStatement> statement, bool
 
 // ---- Words and figures -----------------------------------------------------------------------------------
 
-LedgerFamily S::family() const {
+LedgerFamily LS::family() const {
   const UniversalLedgerStatement& s = statement();
   return LedgerFamilyWords::resolve(s.groupKinds, s.groupPath, s.isOwnBranch);
 }
 
-bool S::isRevenue(LedgerFamily f) {
+bool LS::isRevenue(LedgerFamily f) {
   return f == LedgerFamily::sales || f == LedgerFamily::purchase || f == LedgerFamily::expense || f == LedgerFamily::income;
 }
 
-double S::figure() const {
+double LS::figure() const {
   const UniversalLedgerStatement& s = statement();
   return revenue() ? s.totalCredit - s.totalDebit : s.closing;
 }
 
-QString S::balanceWord(LedgerFamily f, double x, bool movementLedger) {
+QString LS::balanceWord(LedgerFamily f, double x, bool movementLedger) {
   if (movementLedger && f == LedgerFamily::sales) return u"Net movement"_s;
   const bool debit = x < 0 && !isZero(x);
   auto pick = [debit](const char16_t* dr, const char16_t* cr) { return QString::fromUtf16(debit ? dr : cr); };
@@ -204,7 +204,7 @@ QString S::balanceWord(LedgerFamily f, double x, bool movementLedger) {
   return u"Balance"_s;
 }
 
-QString S::headline() const {
+QString LS::headline() const {
   const LedgerFamily f = family();
   const double x = figure();
   if (movementLedger_ && f == LedgerFamily::sales) return u"Net movement"_s;
@@ -217,19 +217,19 @@ QString S::headline() const {
   return balanceWordFor(x);
 }
 
-QString S::sideMoney(double x) {
+QString LS::sideMoney(double x) {
   if (isZero(x)) return OnbFmt::money(0.0);
   return OnbFmt::money(std::fabs(x)) + (x > 0 ? u" Cr"_s : u" Dr"_s);
 }
 
-QString S::kindAndNumber(const UniversalLedgerRow& row) {
+QString LS::kindAndNumber(const UniversalLedgerRow& row) {
   const QString kind = kindWordOf(row);
   return row.voucherNumber.isEmpty() ? kind : kind + u' ' + row.voucherNumber;
 }
 
-QString S::monthOf(const QString& date) { return date.size() < 6 ? date : date.left(6); }
+QString LS::monthOf(const QString& date) { return date.size() < 6 ? date : date.left(6); }
 
-std::vector<int> S::entriesShown(const UniversalLedgerStatement& s, bool recentOnly,
+std::vector<int> LS::entriesShown(const UniversalLedgerStatement& s, bool recentOnly,
                                  const std::optional<QString>& monthFilter, int visibleCount) {
   std::vector<int> out;
   out.reserve(std::size_t(s.rows.size()));
@@ -255,7 +255,7 @@ std::vector<int> S::entriesShown(const UniversalLedgerStatement& s, bool recentO
   return out;
 }
 
-LedgerSheetEntry S::entryOf(const UniversalLedgerRow& row, int position) {
+LedgerSheetEntry LS::entryOf(const UniversalLedgerRow& row, int position) {
   LedgerSheetEntry e;
   e.key = QString::number(position);
   e.guid = row.voucherGuid.value_or(QString());
@@ -263,7 +263,7 @@ LedgerSheetEntry S::entryOf(const UniversalLedgerRow& row, int position) {
   e.day = words.value(0);
   e.dayRest = words.size() > 1 ? words.mid(1).join(u' ') : QString();
   e.ledgerName = row.particulars;
-  e.particulars = clean(row.particulars);
+  e.particulars = ledgerSheetClean(row.particulars);
   e.title = kindAndNumber(row);
   const bool debit = isDebitRow(row);
   e.amount = OnbFmt::money(std::fabs(debit ? row.debit : row.credit));
@@ -271,27 +271,27 @@ LedgerSheetEntry S::entryOf(const UniversalLedgerRow& row, int position) {
   return e;
 }
 
-QString S::companyName() const { return statement().companyName; }
-QString S::ledgerTitle() const { return clean(statement().ledgerName); }
-QString S::groupLabel() const { return statement().groupPath.isEmpty() ? QString() : statement().groupPath.last(); }
+QString LS::companyName() const { return statement().companyName; }
+QString LS::ledgerTitle() const { return ledgerSheetClean(statement().ledgerName); }
+QString LS::groupLabel() const { return statement().groupPath.isEmpty() ? QString() : statement().groupPath.last(); }
 
-QString S::periodText() const {
+QString LS::periodText() const {
   const UniversalLedgerStatement& s = statement();
   return ledgerSheetLongDate(s.period.fromYmd) + u" – "_s + ledgerSheetLongDate(s.period.toYmd);
 }
 
-QString S::bigFigure() const { return OnbFmt::compact(std::fabs(figure())); }
-QString S::exact() const { return OnbFmt::money(std::fabs(figure())); }
+QString LS::bigFigure() const { return OnbFmt::compact(std::fabs(figure())); }
+QString LS::exact() const { return OnbFmt::money(std::fabs(figure())); }
 
-QString S::exactSide() const {
+QString LS::exactSide() const {
   const double x = figure();
   if (isZero(x)) return {};
   return x > 0 ? u"  Credit"_s : u"  Debit"_s;
 }
 
-QString S::monthChip() const { return monthFilter_ ? ledgerSheetMonthName(*monthFilter_) + u" ×"_s : QString(); }
+QString LS::monthChip() const { return monthFilter_ ? ledgerSheetMonthName(*monthFilter_) + u" ×"_s : QString(); }
 
-QList<LedgerPeriodSegment> S::segments() const {
+QList<LedgerPeriodSegment> LS::segments() const {
   const bool recent = recentOnly_;
   const QString label = periodLabel_.value_or(QString());
   const std::pair<QString, bool> all[] = {{u"Recent"_s, recent},
@@ -303,20 +303,20 @@ QList<LedgerPeriodSegment> S::segments() const {
   return out;
 }
 
-QString S::booksSynced() const {
+QString LS::booksSynced() const {
   const QDateTime at = statement().dataAsOn;
   const QString ymd = at.isValid() ? at.toLocalTime().date().toString(u"yyyyMMdd"_s) : QString();
   return u"Books synced "_s + ledgerSheetLongDate(ymd);
 }
 
-QString S::openingText() const { return sideMoney(statement().opening); }
-QString S::totalDebitText() const { return OnbFmt::money(std::fabs(statement().totalDebit)); }
-QString S::totalCreditText() const { return OnbFmt::money(std::fabs(statement().totalCredit)); }
-QString S::closingText() const { return revenue() ? OnbFmt::money(std::fabs(figure())) : sideMoney(statement().closing); }
+QString LS::openingText() const { return sideMoney(statement().opening); }
+QString LS::totalDebitText() const { return OnbFmt::money(std::fabs(statement().totalDebit)); }
+QString LS::totalCreditText() const { return OnbFmt::money(std::fabs(statement().totalCredit)); }
+QString LS::closingText() const { return revenue() ? OnbFmt::money(std::fabs(figure())) : sideMoney(statement().closing); }
 
-const std::vector<int> S::kNoOrder;
+const std::vector<int> LS::kNoOrder;
 
-void S::rebuildOrder() {
+void LS::rebuildOrder() {
   for (const Order& o : orders_)
     if (o.recent == recentOnly_ && o.month == monthFilter_) {
       order_ = &o.positions;
@@ -331,7 +331,7 @@ void S::rebuildOrder() {
   order_ = &orders_.back().positions;
 }
 
-void S::refreshRows(bool reset) {
+void LS::refreshRows(bool reset) {
   const int shown = recentOnly_ ? visibleCount_ : int(order_->size());
   if (reset)
     model_.reset(statement_, *order_, shown);
@@ -341,7 +341,7 @@ void S::refreshRows(bool reset) {
 
 // ---- Story ---------------------------------------------------------------------------------------------
 
-QString S::storyTitleOf(LedgerFamily f) {
+QString LS::storyTitleOf(LedgerFamily f) {
   switch (f) {
     case LedgerFamily::sales: return u"Sold to"_s;
     case LedgerFamily::purchase: return u"Bought from"_s;
@@ -352,7 +352,7 @@ QString S::storyTitleOf(LedgerFamily f) {
   return u"How it moved"_s;
 }
 
-QString S::movedLabel(LedgerFamily f, const QString& kindWord, bool isDebit) {
+QString LS::movedLabel(LedgerFamily f, const QString& kindWord, bool isDebit) {
   struct Words {
     LedgerFamily family;
     const char16_t* kind;
@@ -377,7 +377,7 @@ QString S::movedLabel(LedgerFamily f, const QString& kindWord, bool isDebit) {
   return kindWord + u" · "_s + LedgerFamilyWords::rowWordFor(f, kindWord, isDebit).toLower();
 }
 
-std::pair<QString, QString> S::sideWords(LedgerFamily f) {
+std::pair<QString, QString> LS::sideWords(LedgerFamily f) {
   switch (f) {
     case LedgerFamily::debtors: return {u"Billed"_s, u"Received"_s};
     case LedgerFamily::creditors: return {u"Paid"_s, u"Bought"_s};
@@ -399,7 +399,7 @@ std::pair<QString, QString> S::sideWords(LedgerFamily f) {
   return {u"Debit"_s, u"Credit"_s};
 }
 
-QString S::monthRowName(const QString& key) {
+QString LS::monthRowName(const QString& key) {
   // A key too short to hold a year (an empty or clipped date) is named by itself.
   if (key.size() < 4) return key;
   if (key.size() >= 6) {
@@ -415,7 +415,7 @@ QString S::monthRowName(const QString& key) {
   return key + u' ' + key.left(4);
 }
 
-LedgerStory S::buildStory() const {
+LedgerStory LS::buildStory() const {
   const UniversalLedgerStatement& s = statement();
   const LedgerFamily f = family();
   const bool debitNature = LedgerFamilyWords::debitNature(f);
@@ -484,7 +484,7 @@ LedgerStory S::buildStory() const {
   for (std::size_t i = 0; i < top; ++i) {
     const UniversalLedgerRow& r = *big[i];
     const QString title = kindAndNumber(r);
-    const QString particulars = clean(r.particulars);
+    const QString particulars = ledgerSheetClean(r.particulars);
     story.biggest.append({particulars.isEmpty() ? title : particulars,
                           ledgerSheetDayMonth(r.date) + u" · "_s + title,
                           (isDebitRow(r) ? debitWord : creditWord) + u' ' + ledgerSheetMoney(r.debit + r.credit), {},
@@ -493,7 +493,7 @@ LedgerStory S::buildStory() const {
   return story;
 }
 
-QVariantMap S::storyMap() const {
+QVariantMap LS::storyMap() const {
   if (!story_) return {};
   const LedgerStory& s = *story_;
   return {{u"title"_s, s.title},
@@ -509,36 +509,36 @@ QVariantMap S::storyMap() const {
 
 // ---- Controls ------------------------------------------------------------------------------------------
 
-void S::openVoucher(const QString& guid) {
+void LS::openVoucher(const QString& guid) {
   if (onOpenVoucher_) onOpenVoucher_(guid);
 }
-void S::openLedger(const QString& name) {
+void LS::openLedger(const QString& name) {
   if (onOpenLedgerByName_) onOpenLedgerByName_(name);
 }
-void S::recent() {
+void LS::recent() {
   if (onRecent_) onRecent_();
 }
-void S::thisYear() {
+void LS::thisYear() {
   if (onThisYear_) onThisYear_();
 }
-void S::lastYear() {
+void LS::lastYear() {
   if (onLastYear_) onLastYear_();
 }
-void S::chooseDates() {
+void LS::chooseDates() {
   if (onChangePeriod_) onChangePeriod_();
 }
-void S::share() {
+void LS::share() {
   if (onShare_) onShare_();
 }
 
-void S::loadMore() {
+void LS::loadMore() {
   if (!canLoadMore()) return;
   visibleCount_ += 5;
   refreshRows(false);
   Q_EMIT changed();
 }
 
-void S::clearMonth() {
+void LS::clearMonth() {
   if (!monthFilter_) return;
   monthFilter_.reset();
   rebuildOrder();
@@ -546,7 +546,7 @@ void S::clearMonth() {
   Q_EMIT changed();
 }
 
-void S::chooseMonth(const QString& key) {
+void LS::chooseMonth(const QString& key) {
   monthFilter_ = key;
   visibleCount_ = 5;
   rebuildOrder();
@@ -554,7 +554,7 @@ void S::chooseMonth(const QString& key) {
   Q_EMIT changed();
 }
 
-void S::openStory(int section) {
+void LS::openStory(int section) {
   if (section < 0 || section > 2) return;
   story_ = buildStory();
   Q_EMIT storyChanged();

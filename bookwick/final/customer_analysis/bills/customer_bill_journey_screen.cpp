@@ -16,14 +16,14 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[CUSTOMER BILL JOURNEY] ");
+const QString kBillJourneyLog = QStringLiteral("[CUSTOMER BILL JOURNEY] ");
 
-const Json* at(const Json& m, const char* key) {
+const Json* billJourneyAt(const Json& m, const char* key) {
   if (!m.is_object()) return nullptr;
   const auto it = m.find(key);
   return it == m.end() ? nullptr : &*it;
 }
-[[noreturn]] void refuse(const char* text) { throw FormatError(QString::fromUtf8(text)); }
+[[noreturn]] void billJourneyRefuse(const char* text) { throw FormatError(QString::fromUtf8(text)); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ CustomerBillJourneyServices CustomerBillJourneyServices::defaults() {
 }
 
 CustomerBillJourneyScreenState::CustomerBillJourneyScreenState(QObject* parent) : ScreenState(parent) {
-  setLogPrefix(kLog);
+  setLogPrefix(kBillJourneyLog);
   QPointer<CustomerBillJourneyScreenState> self(this);
   opener_.open = [self](Json record) -> QCoro::Task<void> {
     if (!self) co_return;
@@ -75,11 +75,11 @@ void CustomerBillJourneyScreenState::setInputs(Inputs inputs) {
   in_ = std::move(inputs);
   route_ = in_.rpc ? in_.rpc : cloudRoute();
   setShown(true);
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kBillJourneyLog);
 }
 
 void CustomerBillJourneyScreenState::retry() {
-  if (canRetry()) launchAndLog(load(), kLog);
+  if (canRetry()) launchAndLog(load(), kBillJourneyLog);
 }
 
 Json CustomerBillJourneyScreenState::request() const {
@@ -99,34 +99,34 @@ Json CustomerBillJourneyScreenState::request() const {
 void CustomerBillJourneyScreenState::verify(const Json& reply) const {
   const Json q = request();
   const QString state = json::textOf(reply, "state");
-  const std::vector<Json> rows = customer_readers::maps(at(reply, "rows"));
+  const std::vector<Json> rows = customer_readers::maps(billJourneyAt(reply, "rows"));
   bool scope = (state == u"available" || state == u"partial") && json::textOf(reply, "report_id") == u"B4" &&
                json::textOf(reply, "mode") == u"bills" && rows.size() == 1;
-  const Json sel = customer_readers::map(at(reply, "selections"));
+  const Json sel = customer_readers::map(billJourneyAt(reply, "selections"));
   for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "invoice_key"})
-    scope = scope && at(sel, key) && json::equals(*at(sel, key), q[key]);
-  if (!scope) refuse("Bill journey scope differs");
+    scope = scope && billJourneyAt(sel, key) && json::equals(*billJourneyAt(sel, key), q[key]);
+  if (!scope) billJourneyRefuse("Bill journey scope differs");
   const Json& row = rows.front();
   if (json::textOf(row, "principal_equation_state") != u"reconciled" || json::textOf(row, "invoice_key") != *in_.invoiceKey ||
       json::textOf(row, "company_guid") != in_.companyGuid || json::textOf(row, "ledger_guid") != in_.ledgerGuid ||
       (in_.voucherGuid && json::textOf(row, "voucher_guid") != *in_.voucherGuid))
-    refuse("Bill identity differs");
-  const Json* fingerprint = at(reply, "data_fingerprint");
+    billJourneyRefuse("Bill identity differs");
+  const Json* fingerprint = billJourneyAt(reply, "data_fingerprint");
   std::vector<const Json*> holders{&row};
-  const std::vector<Json> events = customer_readers::maps(at(row, "events"));
+  const std::vector<Json> events = customer_readers::maps(billJourneyAt(row, "events"));
   for (const Json& e : events) holders.push_back(&e);
   for (const Json* holder : holders) {
-    const Json vr = customer_readers::map(at(*holder, "voucher_request"));
+    const Json vr = customer_readers::map(billJourneyAt(*holder, "voucher_request"));
     if (vr.empty()) continue;
     CustomerSnapshotScope s{json::textOf(vr, "company_guid"), json::textOf(vr, "ledger_guid"), json::textOf(vr, "from_date"),
                             json::textOf(vr, "to_date"), std::nullopt, std::nullopt};
     s.validate();
-    const Json* fp = at(vr, "payment_status_fingerprint");
+    const Json* fp = billJourneyAt(vr, "payment_status_fingerprint");
     if (s.companyGuid != in_.companyGuid || s.ledgerGuid != in_.ledgerGuid || s.toDate != in_.toDate ||
         json::textOf(vr, "report_from_date") != in_.fromDate || json::textOf(vr, "report_to_date") != in_.toDate || !fp ||
         !fp->is_string() || fp->get<std::string>().empty() || !fingerprint || !json::equals(*fp, *fingerprint) ||
         json::textOf(vr, "report_id") != u"B4" || json::textOf(vr, "voucher_guid") != json::textOf(*holder, "voucher_guid"))
-      refuse("Voucher identity differs");
+      billJourneyRefuse("Voucher identity differs");
   }
 }
 
@@ -148,9 +148,9 @@ QCoro::Task<void> CustomerBillJourneyScreenState::load() {
     const Json reply = co_await std::move(job);
     if (!ScreenState::stillShown(self)) co_return;
     me->verify(reply);
-    bill = customer_readers::maps(at(reply, "rows")).front();
+    bill = customer_readers::maps(billJourneyAt(reply, "rows")).front();
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("not verified: ") + QString::fromUtf8(e.what()));
+    vlog::print(kBillJourneyLog + QStringLiteral("not verified: ") + QString::fromUtf8(e.what()));
   }
   if (!ScreenState::stillShown(self)) co_return;
   me->verified_ = std::move(bill);
@@ -159,7 +159,7 @@ QCoro::Task<void> CustomerBillJourneyScreenState::load() {
 }
 
 QCoro::Task<void> CustomerBillJourneyScreenState::openVoucher(Json record) {
-  const Json request = customer_readers::map(at(record, "voucher_request"));
+  const Json request = customer_readers::map(billJourneyAt(record, "voucher_request"));
   const QString guid = json::textOf(request, "voucher_guid");
   if (opening_ || guid.isEmpty() || !services_.openVoucher) co_return;
   QPointer<ScreenState> self(this);
@@ -172,7 +172,7 @@ QCoro::Task<void> CustomerBillJourneyScreenState::openVoucher(Json record) {
                                      receivablesDrillRoute(route_), [self] { return ScreenState::stillShown(self); });
     co_await std::move(job);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
+    vlog::print(kBillJourneyLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
     if (ScreenState::stillShown(self)) {
       me->lastNotice_ = QStringLiteral("Could not open this voucher. Refresh and try again.");
       if (me->services_.notice) me->services_.notice(me, me->lastNotice_);

@@ -22,15 +22,15 @@ namespace {
 using customer_readers::clean;
 using customer_readers::number;
 
-const QString kLog = QStringLiteral("[CUSTOMER DUES] ");
+const QString kDuesLog = QStringLiteral("[CUSTOMER DUES] ");
 
-const Json* at(const Json& m, const char* key) {
+const Json* duesAt(const Json& m, const char* key) {
   if (!m.is_object()) return nullptr;
   const auto it = m.find(key);
   return it == m.end() ? nullptr : &*it;
 }
-Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
-QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
+Json duesMapAt(const Json& m, const char* key) { return customer_readers::map(duesAt(m, key)); }
+QString duesCleanAt(const Json& m, const char* key) { return clean(duesAt(m, key)).value_or(QString()); }
 
 const char* sectionKey(CustomerDuesState::Tab t) {
   switch (t) {
@@ -48,23 +48,23 @@ CustomerDuesState::Tab tabOf(const QString& t) {
 }
 
 QString billLabel(const Json& bill) {
-  if (auto r = clean(at(bill, "reference"))) return *r;
-  if (auto n = clean(at(bill, "voucher_number"))) return *n;
+  if (auto r = clean(duesAt(bill, "reference"))) return *r;
+  if (auto n = clean(duesAt(bill, "voucher_number"))) return *n;
   return QStringLiteral("Bill");
 }
 
 QString dueDateOf(const Json& bill) {
-  if (auto d = clean(at(bill, "due_date"))) return *d;
-  return cleanAt(bill, "effective_due_date");
+  if (auto d = clean(duesAt(bill, "due_date"))) return *d;
+  return duesCleanAt(bill, "effective_due_date");
 }
 
 }  // namespace
 
 QString duesBasisText(const Json& bill) {
-  if (auto l = clean(at(bill, "basis_label"))) return *l;
-  if (auto t = clean(at(bill, "terms_text"))) return *t;
-  QString basis = cleanAt(bill, "due_basis");
-  if (basis.isEmpty()) basis = cleanAt(bill, "basis");
+  if (auto l = clean(duesAt(bill, "basis_label"))) return *l;
+  if (auto t = clean(duesAt(bill, "terms_text"))) return *t;
+  QString basis = duesCleanAt(bill, "due_basis");
+  if (basis.isEmpty()) basis = duesCleanAt(bill, "basis");
   if (basis == u"billTerms") return QStringLiteral("Bill terms recorded in Tally");
   if (basis == u"customerTerms") return QStringLiteral("Customer terms recorded in Tally");
   if (basis == u"ownHabit") return QStringLiteral("Customer payment timing");
@@ -120,7 +120,7 @@ CustomerDuesState::CustomerDuesState(QObject* parent)
                                                    {"journey", &CustomerDuesBill::journey},
                                                    {"amount", &CustomerDuesBill::amount}},
                                                   [](const CustomerDuesBill& b) { return b.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kDuesLog);
   show();
 }
 
@@ -144,7 +144,7 @@ void CustomerDuesState::setInputs(QString companyGuid, QString companyName, QStr
   tab_ = tab;
   rpc_ = rpc ? rpc : cloudRoute();
   setShown(true);
-  if (!ledgerGuid_.isEmpty()) launchAndLog(load(), kLog);
+  if (!ledgerGuid_.isEmpty()) launchAndLog(load(), kDuesLog);
   show();
 }
 
@@ -176,9 +176,9 @@ QCoro::Task<void> CustomerDuesState::load() {
     auto job = route->call(QStringLiteral("getFinalCustomerDues"), q);
     Json reply = co_await std::move(job);
     if (!ScreenState::stillShown(self, token)) co_return;
-    const Json sel = mapAt(reply, "selections");
-    bool ok = cleanAt(reply, "page_id") == u"customer.dues";
-    for (auto it = q.begin(); ok && it != q.end(); ++it) ok = at(sel, it.key().c_str()) && json::equals(*at(sel, it.key().c_str()), it.value());
+    const Json sel = duesMapAt(reply, "selections");
+    bool ok = duesCleanAt(reply, "page_id") == u"customer.dues";
+    for (auto it = q.begin(); ok && it != q.end(); ++it) ok = duesAt(sel, it.key().c_str()) && json::equals(*duesAt(sel, it.key().c_str()), it.value());
     if (!ok) throw FormatError(QStringLiteral("Reply belongs to another customer"));
     me->reply_ = std::move(reply);
     me->loading_ = false;
@@ -186,7 +186,7 @@ QCoro::Task<void> CustomerDuesState::load() {
     me->finishRequest(token, false);
   } catch (const std::exception& e) {
     if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(kLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
+    vlog::print(kDuesLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
     me->loading_ = false;
     me->failed_ = true;
     me->failRequest(token, QStringLiteral("Customer dues could not be read."));
@@ -194,7 +194,7 @@ QCoro::Task<void> CustomerDuesState::load() {
   me->show();
 }
 
-void CustomerDuesState::retry() { launchAndLog(load(), kLog); }
+void CustomerDuesState::retry() { launchAndLog(load(), kDuesLog); }
 
 void CustomerDuesState::selectTab(int t) {
   if (t < 0 || t > 2) return;
@@ -206,7 +206,7 @@ void CustomerDuesState::selectTab(int t) {
 void CustomerDuesState::chooseWindow(int days) {
   if (tab_ == Tab::DueNow || (days != 7 && days != 14 && days != 30) || days == windowDays_) return;
   windowDays_ = days;
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kDuesLog);
 }
 
 void CustomerDuesState::showMore() {
@@ -223,7 +223,7 @@ void CustomerDuesState::startPicking() {
   if (ledgerGuid_.isEmpty()) chooseCustomer();
 }
 
-void CustomerDuesState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kLog); }
+void CustomerDuesState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kDuesLog); }
 
 QCoro::Task<void> CustomerDuesState::chooseCustomerFlow() {
   if (!services_.pickCustomer) co_return;
@@ -245,7 +245,7 @@ QCoro::Task<void> CustomerDuesState::chooseCustomerFlow() {
   co_await std::move(read);
 }
 
-void CustomerDuesState::chooseAsOn() { launchAndLog(chooseAsOnFlow(), kLog); }
+void CustomerDuesState::chooseAsOn() { launchAndLog(chooseAsOnFlow(), kDuesLog); }
 
 QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
   if (!services_.chooseAsOn) co_return;
@@ -258,7 +258,7 @@ QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
       auto day = services_.referenceDay(rpc_);
       current = co_await std::move(day);
     } catch (const std::exception& e) {
-      vlog::print(kLog + QStringLiteral("no reference day: ") + QString::fromUtf8(e.what()));
+      vlog::print(kDuesLog + QStringLiteral("no reference day: ") + QString::fromUtf8(e.what()));
     }
     if (!ScreenState::stillShown(self) || current.isEmpty()) co_return;
   }
@@ -267,7 +267,7 @@ QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
     auto job = services_.chooseAsOn(dialogs(), current);
     chosen = co_await std::move(job);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("as on not chosen: ") + QString::fromUtf8(e.what()));
+    vlog::print(kDuesLog + QStringLiteral("as on not chosen: ") + QString::fromUtf8(e.what()));
   }
   if (!chosen || !ScreenState::stillShown(self) || *chosen == me->asOn_) co_return;
   me->asOn_ = *chosen;
@@ -281,7 +281,7 @@ void CustomerDuesState::openVoucher(const QString& voucherGuid) {
   const quint64 token = token_;
   launchAndLog(services_.openVoucher(QPointer<QObject>(this), companyGuid_, companyName_, voucherGuid, rpc_,
                                      [self, token] { return ScreenState::stillShown(self, token); }),
-               kLog);
+               kDuesLog);
 }
 
 QVariant CustomerDuesState::voucherAction(const QString& voucherGuid) {
@@ -292,12 +292,12 @@ QVariant CustomerDuesState::voucherAction(const QString& voucherGuid) {
   }});
 }
 
-Json CustomerDuesState::section() const { return reply_ ? mapAt(*reply_, sectionKey(tab_)) : Json::object(); }
+Json CustomerDuesState::section() const { return reply_ ? duesMapAt(*reply_, sectionKey(tab_)) : Json::object(); }
 
 std::vector<Json> CustomerDuesState::sectionBills() const {
   std::vector<Json> out;
   const Json s = section();
-  if (const Json* rows = at(s, "rows"); rows && rows->is_array())
+  if (const Json* rows = duesAt(s, "rows"); rows && rows->is_array())
     for (const Json& r : *rows) out.push_back(r.is_object() ? r : Json::object());
   return out;
 }
@@ -306,24 +306,24 @@ QString CustomerDuesState::asOnLabel() const { return auditAsOnLabel(asOn_); }
 
 QVariantMap CustomerDuesState::hero() const {
   const Json s = section();
-  const Json totals = mapAt(s, "totals");
-  const std::optional<double> amount = number(at(tab_ == Tab::DueNow ? s : totals, tab_ == Tab::DueNow ? "due_now_amount" : "amount"));
+  const Json totals = duesMapAt(s, "totals");
+  const std::optional<double> amount = number(duesAt(tab_ == Tab::DueNow ? s : totals, tab_ == Tab::DueNow ? "due_now_amount" : "amount"));
   const size_t n = sectionBills().size();
   QString heading = tab_ == Tab::RecentlyOverdue ? QStringLiteral("Recently overdue")
                     : tab_ == Tab::DueNow        ? QStringLiteral("Due now")
                                                  : QStringLiteral("Due in the next %1 days").arg(windowDays_);
-  const QString state = cleanAt(s, "state");
+  const QString state = duesCleanAt(s, "state");
   QString reason;
   if (state == u"unavailable" || state == u"partial") {
-    reason = cleanAt(s, "reason");
+    reason = duesCleanAt(s, "reason");
     if (reason.isEmpty()) reason = QStringLiteral("Some bill dates are unavailable.");
   }
   return {{u"heading"_qs, heading},
           {u"compact"_qs, QbMoney::compact(amount)},
           {u"exact"_qs, QbMoney::exact(amount)},
           {u"period"_qs, tab_ == Tab::DueNow ? u"Same basis as your Chase list"_qs
-                                             : OnbFmt::date(cleanAt(totals, "from")) + QStringLiteral(" → ") +
-                                                   OnbFmt::date(cleanAt(totals, "to"))},
+                                             : OnbFmt::date(duesCleanAt(totals, "from")) + QStringLiteral(" → ") +
+                                                   OnbFmt::date(duesCleanAt(totals, "to"))},
           {u"badge"_qs, QString::number(n) + QStringLiteral(" unpaid ") + (n == 1 ? u"bill"_qs : u"bills"_qs)},
           {u"danger"_qs, tab_ == Tab::RecentlyOverdue},
           {u"reason"_qs, reason}};
@@ -332,11 +332,11 @@ QVariantMap CustomerDuesState::hero() const {
 QString CustomerDuesState::emptyText() const {
   if (!sectionBills().empty()) return {};
   const Json s = section();
-  if (cleanAt(s, "state") == u"unavailable") {
-    const QString r = cleanAt(s, "reason");
+  if (duesCleanAt(s, "state") == u"unavailable") {
+    const QString r = duesCleanAt(s, "reason");
     return r.isEmpty() ? QStringLiteral("Due dates could not be assessed for this window.") : r;
   }
-  const std::optional<double> unassessed = number(at(mapAt(s, "totals"), "unassessed_amount"));
+  const std::optional<double> unassessed = number(duesAt(duesMapAt(s, "totals"), "unassessed_amount"));
   if (tab_ != Tab::DueNow && unassessed && *unassessed != 0)
     return QStringLiteral("No bills with recorded due dates fall in this window. Bills without recorded terms remain unassessed.");
   return QStringLiteral("No unpaid bills in this window.");
@@ -351,8 +351,8 @@ QString CustomerDuesState::moreLabel() const {
 
 QString CustomerDuesState::notice() const {
   if (!reply_) return {};
-  if (tab_ == Tab::DueNow) return cleanAt(*reply_, "overlap_notice");
-  const std::optional<double> unassessed = number(at(mapAt(section(), "totals"), "unassessed_amount"));
+  if (tab_ == Tab::DueNow) return duesCleanAt(*reply_, "overlap_notice");
+  const std::optional<double> unassessed = number(duesAt(duesMapAt(section(), "totals"), "unassessed_amount"));
   if (unassessed && std::fabs(*unassessed) > 0)
     return QbMoney::exact(*unassessed) + QStringLiteral(" has no recorded due terms and is outside these windows.");
   return QStringLiteral("Based on recorded terms in Tally.");
@@ -371,12 +371,12 @@ void CustomerDuesState::show() {
     r.title = billLabel(b);
     r.dueDate = OnbFmt::date(dueDateOf(b));
     r.dueLine = QStringLiteral("Due ") + r.dueDate;
-    r.amountText = QbMoney::exact(number(at(b, "amount")));
-    r.billDate = OnbFmt::date(cleanAt(b, "bill_date"));
+    r.amountText = QbMoney::exact(number(duesAt(b, "amount")));
+    r.billDate = OnbFmt::date(duesCleanAt(b, "bill_date"));
     r.basis = duesBasisText(b);
-    r.voucherGuid = cleanAt(b, "voucher_guid");
-    r.journey = json::toQString(mapAt(b, "due_date_journey").dump());
-    const Json* amount = at(b, "amount");
+    r.voucherGuid = duesCleanAt(b, "voucher_guid");
+    r.journey = json::toQString(duesMapAt(b, "due_date_journey").dump());
+    const Json* amount = duesAt(b, "amount");
     r.amount = amount && !amount->is_null() ? json::textForm(*amount) : QString();
     rows.push_back(std::move(r));
   }
@@ -390,7 +390,7 @@ DuesCustomerPickerState::DuesCustomerPickerState(QObject* parent)
     : ScreenState(parent),
       rows_(new KeyedListModel<DuesCustomerRow>({{"ledgerGuid", &DuesCustomerRow::ledgerGuid}, {"customer", &DuesCustomerRow::customer}},
                                                 [](const DuesCustomerRow& r) { return r.ledgerGuid; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kDuesLog);
 }
 
 void DuesCustomerPickerState::open(const QVariantMap& p) {
@@ -402,10 +402,10 @@ void DuesCustomerPickerState::setInputs(QString companyGuid, QString companyName
   companyName_ = std::move(companyName);
   rpc_ = rpc ? rpc : cloudRoute();
   setShown(true);
-  launchAndLog(read(), kLog);
+  launchAndLog(read(), kDuesLog);
 }
 
-void DuesCustomerPickerState::retry() { launchAndLog(read(), kLog); }
+void DuesCustomerPickerState::retry() { launchAndLog(read(), kDuesLog); }
 
 QCoro::Task<void> DuesCustomerPickerState::read() {
   QPointer<ScreenState> self(this);
@@ -419,19 +419,19 @@ QCoro::Task<void> DuesCustomerPickerState::read() {
     const Json reply = co_await std::move(job);
     if (!ScreenState::stillShown(self)) co_return;
     std::vector<DuesCustomerRow> kept;
-    if (const Json* rows = at(reply, "rows"); rows && rows->is_array())
+    if (const Json* rows = duesAt(reply, "rows"); rows && rows->is_array())
       for (const Json& item : *rows) {
         const Json r = item.is_object() ? item : Json::object();
-        const Json* guid = at(r, "ledger_guid");
+        const Json* guid = duesAt(r, "ledger_guid");
         const QString ledger = guid && guid->is_string() ? json::toQString(guid->get<std::string>()).trimmed() : QString();
-        if (cleanAt(r, "company_guid") != me->companyGuid_ || cleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
+        if (duesCleanAt(r, "company_guid") != me->companyGuid_ || duesCleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
           continue;
-        kept.push_back({ledger, cleanAt(r, "customer")});
+        kept.push_back({ledger, duesCleanAt(r, "customer")});
       }
     me->kept_ = std::move(kept);
   } catch (const std::exception& e) {
     if (!ScreenState::stillShown(self)) co_return;
-    vlog::print(kLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
+    vlog::print(kDuesLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
     me->failed_ = true;
   }
   me->show();

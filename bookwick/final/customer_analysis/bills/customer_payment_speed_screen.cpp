@@ -25,8 +25,8 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[PAYMENT SPEED] ");
-const QString kOpenFailed = QStringLiteral("Could not open this voucher. Try again.");
+const QString kPaymentSpeedLog = QStringLiteral("[PAYMENT SPEED] ");
+const QString kPaymentSpeedOpenFailed = QStringLiteral("Could not open this voucher. Try again.");
 const QString kDash = QStringLiteral("—");
 
 // Exact equality of two values as sent; absent equals only absent.
@@ -38,7 +38,7 @@ bool sameText(const Json* a, const QString& text) {
   const Json t = json::toStd(text);
   return a && *a == t;
 }
-[[noreturn]] void refuse(const QString& text) { throw FormatError(text); }
+[[noreturn]] void paymentSpeedRefuse(const QString& text) { throw FormatError(text); }
 
 std::optional<CustomerSnapshotScope> validScope(QString company, QString ledger, QString from, QString to) {
   CustomerSnapshotScope s{std::move(company), std::move(ledger), std::move(from), std::move(to), std::nullopt, std::nullopt};
@@ -80,7 +80,7 @@ class VoucherRoute final : public CallRoute {
     bool fits = sameText(json::find(b4, "report_id"), u"B4"_qs) && fingerprint && (state == u"available" || state == u"partial");
     const Json echoed = payment_speed::map(json::find(b4, "selections"));
     for (auto it = sel.begin(); fits && it != sel.end(); ++it) fits = same(&it.value(), json::find(echoed, it.key().c_str()));
-    if (!fits) refuse(QStringLiteral("Bill source could not be verified"));
+    if (!fits) paymentSpeedRefuse(QStringLiteral("Bill source could not be verified"));
     Json drill = sel;
     drill["report_from_date"] = json::toStd(scope_.fromDate);
     drill["report_id"] = "B4";
@@ -190,12 +190,12 @@ const Json& mapIn(const Json& m, const char* key) {
 void checkRow(const Json& row, const Json& company, const Json& ledger, const Json* cut) {
   const Json& vs = mapIn(row, "voucher_scope");
   if (!same(json::find(vs, "company_guid"), &company) || !same(json::find(vs, "ledger_guid"), &ledger) || !same(json::find(vs, "to_date"), cut))
-    refuse(QStringLiteral("Bill belongs to another scope"));
+    paymentSpeedRefuse(QStringLiteral("Bill belongs to another scope"));
   const Json& j = mapIn(row, "journey");
   if (j.empty()) return;
   if (!same(json::find(j, "company_guid"), &company) || !same(json::find(j, "ledger_guid"), &ledger) ||
       !same(json::find(j, "voucher_guid"), json::find(row, "voucher_guid")) || !same(json::find(j, "invoice_date_ymd"), json::find(row, "bill_date")))
-    refuse(QStringLiteral("Journey belongs to another bill"));
+    paymentSpeedRefuse(QStringLiteral("Journey belongs to another bill"));
 }
 void checkRows(const Json* rows, const Json& company, const Json& ledger, const Json* cut) {
   if (!rows || !rows->is_array()) return;
@@ -208,15 +208,15 @@ void checkReply(const Json& reply, const Asked& asked) {
   if (!sameText(json::find(reply, "page_id"), u"customer.payment_speed"_qs) ||
       !sameText(json::find(reply, "question_id"), u"customer.payment_speed"_qs) ||
       !sameText(json::find(sel, "company_guid"), asked.companyGuid) || !sameText(json::find(sel, "ledger_guid"), asked.ledgerGuid))
-    refuse(QStringLiteral("Payment speed belongs to another customer"));
+    paymentSpeedRefuse(QStringLiteral("Payment speed belongs to another customer"));
   if (const Json rs = map(json::find(reply, "request_selections")); !rs.empty())
     if (!sameText(json::find(rs, "from_date"), asked.fromDate) || !sameText(json::find(rs, "to_date"), asked.toYmd))
-      refuse(QStringLiteral("Payment speed belongs to another date"));
+      paymentSpeedRefuse(QStringLiteral("Payment speed belongs to another date"));
   const std::optional<QString> asOn = clean(json::find(reply, "as_on"));
   if (asOn && (*asOn > asked.toYmd || !sameText(json::find(sel, "to_date"), *asOn)))
-    refuse(QStringLiteral("Payment date is outside the selected cut"));
+    paymentSpeedRefuse(QStringLiteral("Payment date is outside the selected cut"));
   if (asked.sampleSize && sameText(json::find(reply, "state"), u"available"_qs) && integer(json::find(reply, "sample_size")) != asked.sampleSize)
-    refuse(QStringLiteral("Payment speed belongs to another sample"));
+    paymentSpeedRefuse(QStringLiteral("Payment speed belongs to another sample"));
   const Json company = json::toStd(asked.companyGuid), ledger = json::toStd(asked.ledgerGuid);
   const Json cut = asOn ? Json(json::toStd(*asOn)) : Json();
   for (const char* g : {"earlier", "recent"}) checkRows(json::find(mapIn(reply, g), "invoices"), company, ledger, asOn ? &cut : nullptr);
@@ -309,7 +309,7 @@ PaymentSpeedServices PaymentSpeedServices::defaults() {
   };
   s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.information = [](DialogHost* host, QString title, QString basis, Json fields, QString footer) {
-    launchAndLog(showQbInformation(host, basis, Json::object(), fields, footer, title), kLog);
+    launchAndLog(showQbInformation(host, basis, Json::object(), fields, footer, title), kPaymentSpeedLog);
   };
   s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
                      Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
@@ -334,7 +334,7 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
   if (!scope) co_return;
   // The row alone cannot say whose voucher it is: another customer's row opens nothing here.
   if (scope->companyGuid != companyGuid || scope->ledgerGuid != ledgerGuid) {
-    vlog::print(kLog + QStringLiteral("voucher not opened: the row names another customer"));
+    vlog::print(kPaymentSpeedLog + QStringLiteral("voucher not opened: the row names another customer"));
     co_return;
   }
   try {
@@ -348,7 +348,7 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
     const Json entries = ps::map(json::find(ps::map(json::find(reply, "sections")), "entries"));
     const std::optional<QString> fingerprint = ps::clean(json::find(entries, "data_fingerprint"));
     if (!sameText(json::find(reply, "page_id"), u"customer.vouchers"_qs) || !fingerprint)
-      refuse(QStringLiteral("Voucher is outside report scope"));
+      paymentSpeedRefuse(QStringLiteral("Voucher is outside report scope"));
     if (!ScreenState::stillShown(view)) co_return;
     Json request = scope->selections();
     request["query"] = "";
@@ -361,8 +361,8 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
                                      [view] { return ScreenState::stillShown(view); });
     co_await std::move(open);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
-    if (ScreenState::stillShown(view) && services.notice) services.notice(view.data(), kOpenFailed);
+    vlog::print(kPaymentSpeedLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
+    if (ScreenState::stillShown(view) && services.notice) services.notice(view.data(), kPaymentSpeedOpenFailed);
   }
 }
 
@@ -399,7 +399,7 @@ CustomerPaymentSpeedState::CustomerPaymentSpeedState(QObject* parent)
                                                        {"dateText", &PaymentSpeedBillTile::dateText},
                                                        {"amount", &PaymentSpeedBillTile::amount}},
                                                       [](const PaymentSpeedBillTile& t) { return t.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kPaymentSpeedLog);
 }
 
 void CustomerPaymentSpeedState::open(const QVariantMap& p) {
@@ -438,7 +438,7 @@ void CustomerPaymentSpeedState::setInputs(Inputs in) {
   reply_.reset();
   setShown(true);
   notify_.tell(this);
-  if (!ledgerGuid_.isEmpty()) launchAndLog(reload(), kLog);
+  if (!ledgerGuid_.isEmpty()) launchAndLog(reload(), kPaymentSpeedLog);
 }
 
 void CustomerPaymentSpeedState::close() {
@@ -585,14 +585,14 @@ QVariantMap CustomerPaymentSpeedState::sampleSheet() const {
 void CustomerPaymentSpeedState::applySample(int value) {
   if (!isShown() || !reply_ || (sampleSize_ && *sampleSize_ == value)) return;
   sampleSize_ = value;
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kPaymentSpeedLog);
 }
 
 void CustomerPaymentSpeedState::startPicking() {
   if (ledgerGuid_.isEmpty() && !picking_) chooseCustomer();
 }
 
-void CustomerPaymentSpeedState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kLog); }
+void CustomerPaymentSpeedState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kPaymentSpeedLog); }
 
 QCoro::Task<void> CustomerPaymentSpeedState::chooseCustomerFlow() {
   if (!services_.pickCustomer || picking_) co_return;
@@ -614,7 +614,7 @@ QCoro::Task<void> CustomerPaymentSpeedState::chooseCustomerFlow() {
   co_await std::move(read);
 }
 
-void CustomerPaymentSpeedState::chooseDate() { launchAndLog(chooseDateFlow(), kLog); }
+void CustomerPaymentSpeedState::chooseDate() { launchAndLog(chooseDateFlow(), kPaymentSpeedLog); }
 
 QCoro::Task<void> CustomerPaymentSpeedState::chooseDateFlow() {
   if (!services_.chooseDate) co_return;
@@ -779,7 +779,7 @@ PaymentSpeedVoucherListState::PaymentSpeedVoucherListState(QObject* parent)
                                                              {"tappable", &PaymentSpeedOverdueEntry::tappable},
                                                              {"dueJourney", &PaymentSpeedOverdueEntry::dueJourney}},
                                                             [](const PaymentSpeedOverdueEntry& e) { return e.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kPaymentSpeedLog);
 }
 
 void PaymentSpeedVoucherListState::open(const QVariantMap& p) {
@@ -895,7 +895,7 @@ void PaymentSpeedVoucherListState::tap(const QString& key) {
     openJourney(key);
     return;
   }
-  if (ps::clean(json::find(*row, "voucher_guid"))) launchAndLog(openVoucher(*row), kLog);
+  if (ps::clean(json::find(*row, "voucher_guid"))) launchAndLog(openVoucher(*row), kPaymentSpeedLog);
 }
 
 void PaymentSpeedVoucherListState::openJourney(const QString& key) {

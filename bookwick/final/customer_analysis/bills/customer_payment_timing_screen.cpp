@@ -28,29 +28,29 @@ namespace {
 
 using customer_readers::clean;
 
-const QString kLog = QStringLiteral("[PAYMENT TIMING] ");
-const QString kOpenFailed = QStringLiteral("Could not open this voucher. Refresh and try again.");
+const QString kPaymentTimingLog = QStringLiteral("[PAYMENT TIMING] ");
+const QString kPaymentTimingOpenFailed = QStringLiteral("Could not open this voucher. Refresh and try again.");
 
-const Json* at(const Json& m, const char* key) {
+const Json* paymentTimingAt(const Json& m, const char* key) {
   if (!m.is_object()) return nullptr;
   const auto it = m.find(key);
   return it == m.end() ? nullptr : &*it;
 }
-Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
-std::vector<Json> mapsAt(const Json& m, const char* key) {
+Json paymentTimingMapAt(const Json& m, const char* key) { return customer_readers::map(paymentTimingAt(m, key)); }
+std::vector<Json> paymentTimingMapsAt(const Json& m, const char* key) {
   std::vector<Json> out;
-  if (const Json* v = at(m, key); v && v->is_array())
+  if (const Json* v = paymentTimingAt(m, key); v && v->is_array())
     for (const Json& item : *v) out.push_back(item.is_object() ? item : Json::object());
   return out;
 }
-QString cleanAt(const Json& m, const char* key) { return clean(at(m, key)).value_or(QString()); }
-QString textOfValue(const Json* v) {
+QString paymentTimingCleanAt(const Json& m, const char* key) { return clean(paymentTimingAt(m, key)).value_or(QString()); }
+QString paymentTimingTextOfValue(const Json* v) {
   if (!v || v->is_null()) return {};
   return v->is_string() ? json::toQString(v->get<std::string>()) : json::textForm(*v);
 }
 bool sameAt(const Json& a, const char* ka, const Json& b, const char* kb) {
-  const Json* x = at(a, ka);
-  const Json* y = at(b, kb);
+  const Json* x = paymentTimingAt(a, ka);
+  const Json* y = paymentTimingAt(b, kb);
   return x && y && json::equals(*x, *y);
 }
 // A whole number (an integer, or a real with no fraction); none otherwise.
@@ -65,9 +65,9 @@ QString dateLabel(const QString& ymd) {
   return d.isValid() ? QLocale().toString(d, u"d MMM yyyy"_qs) : ymd;
 }
 
-std::optional<CustomerSnapshotScope> scopeOf(const Json& m) {
-  CustomerSnapshotScope s{textOfValue(at(m, "company_guid")), textOfValue(at(m, "ledger_guid")),
-                          textOfValue(at(m, "from_date")), textOfValue(at(m, "to_date")), std::nullopt, std::nullopt};
+std::optional<CustomerSnapshotScope> paymentTimingScopeOf(const Json& m) {
+  CustomerSnapshotScope s{paymentTimingTextOfValue(paymentTimingAt(m, "company_guid")), paymentTimingTextOfValue(paymentTimingAt(m, "ledger_guid")),
+                          paymentTimingTextOfValue(paymentTimingAt(m, "from_date")), paymentTimingTextOfValue(paymentTimingAt(m, "to_date")), std::nullopt, std::nullopt};
   try {
     s.validate();
   } catch (const std::exception&) {
@@ -161,10 +161,10 @@ CustomerPaymentTimingState::CustomerPaymentTimingState(QObject* parent)
                                                       {"label", &TimingBalanceLine::label},
                                                       {"amountText", &TimingBalanceLine::amountText}},
                                                      [](const TimingBalanceLine& l) { return l.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kPaymentTimingLog);
   searchTimer_.setSingleShot(true);
   searchTimer_.setInterval(300);
-  connect(&searchTimer_, &QTimer::timeout, this, [this] { launchAndLog(load(false), kLog); });
+  connect(&searchTimer_, &QTimer::timeout, this, [this] { launchAndLog(load(false), kPaymentTimingLog); });
   QPointer<CustomerPaymentTimingState> self(this);
   opener_.open = [self](Json record) -> QCoro::Task<void> {
     if (!self) co_return;
@@ -200,7 +200,7 @@ void CustomerPaymentTimingState::setInputs(QString companyGuid, QString ledgerGu
   onDateChanged_ = std::move(onDateChanged);
   rpc_ = rpc ? rpc : cloudRoute();
   setShown(true);
-  launchAndLog(start(), kLog);
+  launchAndLog(start(), kPaymentTimingLog);
 }
 
 void CustomerPaymentTimingState::close() {
@@ -209,7 +209,7 @@ void CustomerPaymentTimingState::close() {
   setShown(false);
 }
 
-void CustomerPaymentTimingState::retry() { launchAndLog(start(), kLog); }
+void CustomerPaymentTimingState::retry() { launchAndLog(start(), kPaymentTimingLog); }
 
 QCoro::Task<void> CustomerPaymentTimingState::start() {
   QPointer<ScreenState> self(this);
@@ -227,7 +227,7 @@ QCoro::Task<void> CustomerPaymentTimingState::start() {
       me->date_ = day;
     } catch (const std::exception& e) {
       if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
-      vlog::print(kLog + QStringLiteral("no as-on date: ") + QString::fromUtf8(e.what()));
+      vlog::print(kPaymentTimingLog + QStringLiteral("no as-on date: ") + QString::fromUtf8(e.what()));
       me->failed_ = true;
       me->loading_ = false;
       me->show();
@@ -240,15 +240,15 @@ QCoro::Task<void> CustomerPaymentTimingState::start() {
 
 QString CustomerPaymentTimingState::groupId() const {
   if (!group_) return QStringLiteral("all");
-  const QString id = textOfValue(at(*group_, "id"));
+  const QString id = paymentTimingTextOfValue(paymentTimingAt(*group_, "id"));
   return id.isEmpty() ? QStringLiteral("all") : id;
 }
 
 Json CustomerPaymentTimingState::request(bool more) const {
   Json offset = 0;
   if (more && reply_) {
-    const Json paging = mapAt(*reply_, "paging");
-    if (const Json* next = at(paging, "next_offset")) offset = *next;
+    const Json paging = paymentTimingMapAt(*reply_, "paging");
+    if (const Json* next = paymentTimingAt(paging, "next_offset")) offset = *next;
   }
   const std::string d = json::toStd(date_);
   return Json{{"report_id", "customer.payment_timing"},
@@ -266,36 +266,36 @@ Json CustomerPaymentTimingState::request(bool more) const {
 void CustomerPaymentTimingState::validate(const Json& reply, const Json& q, bool more) const {
   const auto bad = [](const QString& text = {}) { throw FormatError(text); };
   if (!sameAt(reply, "report_id", q, "report_id")) bad();
-  const Json sel = mapAt(reply, "selections");
+  const Json sel = paymentTimingMapAt(reply, "selections");
   for (const char* k : {"company_guid", "ledger_guid", "from_date", "to_date", "as_on", "group", "search"})
     if (!sameAt(sel, k, q, k)) bad();
-  const Json scope = mapAt(reply, "ledger_scope");
+  const Json scope = paymentTimingMapAt(reply, "ledger_scope");
   if (!scope.empty()) {
-    const std::optional<CustomerSnapshotScope> s = scopeOf(scope);
+    const std::optional<CustomerSnapshotScope> s = paymentTimingScopeOf(scope);
     if (!s || s->companyGuid != companyGuid_ || s->ledgerGuid != ledgerGuid_ || s->toDate != date_)
       bad(QStringLiteral("Ledger scope changed."));
   }
-  const Json last = mapAt(reply, "last_payment");
+  const Json last = paymentTimingMapAt(reply, "last_payment");
   if (!last.empty() && (!(json::string(last, "company_guid") == companyGuid_) || !(json::string(last, "ledger_guid") == ledgerGuid_) ||
                         !(json::string(last, "as_on") == date_)))
     bad(QStringLiteral("Receipt scope changed."));
-  const Json paging = mapAt(reply, "paging");
+  const Json paging = paymentTimingMapAt(reply, "paging");
   if (!sameAt(paging, "offset", q, "offset") || !sameAt(paging, "limit", q, "limit")) bad();
   const auto requestFits = [this](const Json& holder) {
-    const Json r = mapAt(holder, "voucher_request");
+    const Json r = paymentTimingMapAt(holder, "voucher_request");
     return r.empty() || ((json::string(r, "company_guid") == companyGuid_) && (json::string(r, "ledger_guid") == ledgerGuid_) &&
                          (json::string(r, "to_date") == date_));
   };
-  for (const Json& row : mapsAt(reply, "rows")) {
+  for (const Json& row : paymentTimingMapsAt(reply, "rows")) {
     if (!requestFits(row)) bad();
-    for (const Json& e : mapsAt(row, "events"))
+    for (const Json& e : paymentTimingMapsAt(row, "events"))
       if (!requestFits(e)) bad();
   }
   if (more) {
     if (!reply_ || !sameAt(reply, "data_fingerprint", *reply_, "data_fingerprint"))
       bad(QStringLiteral("Books changed. Refresh this answer."));
     // A continuation repeating a bill or entry already shown means the books moved under the pages.
-    for (const Json& row : mapsAt(reply, "rows"))
+    for (const Json& row : paymentTimingMapsAt(reply, "rows"))
       for (const Json& seen : pageRows_)
         if (row == seen) bad(QStringLiteral("The books changed; refresh the report"));
   }
@@ -304,7 +304,7 @@ void CustomerPaymentTimingState::validate(const Json& reply, const Json& q, bool
 QCoro::Task<void> CustomerPaymentTimingState::load(bool more) {
   if (date_.isEmpty() || (more && loadingMore_)) co_return;
   searchTimer_.stop();
-  if (more && !(reply_ && whole(at(mapAt(*reply_, "paging"), "next_offset")))) co_return;
+  if (more && !(reply_ && whole(paymentTimingAt(paymentTimingMapAt(*reply_, "paging"), "next_offset")))) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   const quint64 token = ++token_;
@@ -324,13 +324,13 @@ QCoro::Task<void> CustomerPaymentTimingState::load(bool more) {
     Json reply = co_await std::move(job);
     if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
     me->validate(reply, q, more);
-    for (Json& row : mapsAt(reply, "rows")) me->pageRows_.push_back(std::move(row));
+    for (Json& row : paymentTimingMapsAt(reply, "rows")) me->pageRows_.push_back(std::move(row));
     me->reply_ = std::move(reply);
     me->loading_ = false;
     me->loadingMore_ = false;
   } catch (const std::exception& e) {
     if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
-    vlog::print(kLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
+    vlog::print(kPaymentTimingLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
     me->failed_ = true;
     me->loading_ = false;
     me->loadingMore_ = false;
@@ -338,7 +338,7 @@ QCoro::Task<void> CustomerPaymentTimingState::load(bool more) {
   me->show();
 }
 
-void CustomerPaymentTimingState::loadMore() { launchAndLog(load(true), kLog); }
+void CustomerPaymentTimingState::loadMore() { launchAndLog(load(true), kPaymentTimingLog); }
 
 void CustomerPaymentTimingState::searchEdited(const QString& text) {
   if (!drill() || text == search_) return;
@@ -350,7 +350,7 @@ void CustomerPaymentTimingState::searchEdited(const QString& text) {
   show();
 }
 
-void CustomerPaymentTimingState::changeDate() { launchAndLog(changeDateFlow(), kLog); }
+void CustomerPaymentTimingState::changeDate() { launchAndLog(changeDateFlow(), kPaymentTimingLog); }
 
 QCoro::Task<void> CustomerPaymentTimingState::changeDateFlow() {
   if (date_.isEmpty() || !services_.chooseDate) co_return;
@@ -361,7 +361,7 @@ QCoro::Task<void> CustomerPaymentTimingState::changeDateFlow() {
     auto job = services_.chooseDate(dialogs(), date_, rpc_);
     picked = co_await std::move(job);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("date not chosen: ") + QString::fromUtf8(e.what()));
+    vlog::print(kPaymentTimingLog + QStringLiteral("date not chosen: ") + QString::fromUtf8(e.what()));
   }
   if (!picked || !ScreenState::stillShown(self) || *picked == me->date_) co_return;
   me->date_ = *picked;
@@ -372,9 +372,9 @@ QCoro::Task<void> CustomerPaymentTimingState::changeDateFlow() {
 
 void CustomerPaymentTimingState::openGroup(const QString& id) {
   for (const Json& g : summaryGroups())
-    if (textOfValue(at(g, "id")) == id) {
-      if (const std::optional<double> n = customer_readers::number(at(g, "count")); n && *n == 0) return;
-      launchAndLog(openGroupFlow(g), kLog);
+    if (paymentTimingTextOfValue(paymentTimingAt(g, "id")) == id) {
+      if (const std::optional<double> n = customer_readers::number(paymentTimingAt(g, "count")); n && *n == 0) return;
+      launchAndLog(openGroupFlow(g), kPaymentTimingLog);
       return;
     }
 }
@@ -384,7 +384,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openGroupFlow(Json group) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   auto chosen = std::make_shared<QString>();
-  const QString name = reply_ ? cleanAt(*reply_, "customer_name") : QString();
+  const QString name = reply_ ? paymentTimingCleanAt(*reply_, "customer_name") : QString();
   QVariantMap p{{u"companyGuid"_qs, companyGuid_},
                 {u"ledgerGuid"_qs, ledgerGuid_},
                 {u"companyName"_qs, companyName_},
@@ -407,14 +407,14 @@ void CustomerPaymentTimingState::openRow(const QString& key) {
   if (!ok || i < 0 || size_t(i) >= pageRows_.size()) return;
   const Json& row = pageRows_[size_t(i)];
   if (entries()) {
-    launchAndLog(openVoucherFlow(row), kLog);
+    launchAndLog(openVoucherFlow(row), kPaymentTimingLog);
     return;
   }
   if (!services_.openJourney) return;
   BillJourneyScreenState::Inputs in;
-  const Json journey = mapAt(row, "journey_row");
+  const Json journey = paymentTimingMapAt(row, "journey_row");
   in.bill = journey.empty() ? row : journey;
-  if (mapsAt(journey, "timing_pieces").size() >= 2) in.selectedReference = row;
+  if (paymentTimingMapsAt(journey, "timing_pieces").size() >= 2) in.selectedReference = row;
   in.companyName = companyName_;
   in.asOn = date_;
   in.onVoucher = opener_;
@@ -424,7 +424,7 @@ void CustomerPaymentTimingState::openRow(const QString& key) {
 
 QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
   if (opening_ || !services_.openVoucher) co_return;
-  const Json vr = mapAt(record, "voucher_request");
+  const Json vr = paymentTimingMapAt(record, "voucher_request");
   const std::optional<QString> guid = json::string(vr, "voucher_guid");
   if (!guid || guid->isEmpty() || !(json::string(vr, "company_guid") == companyGuid_) || !(json::string(vr, "ledger_guid") == ledgerGuid_) ||
       !(json::string(vr, "to_date") == date_))
@@ -434,7 +434,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
   const quint64 token = token_;
   opening_ = true;
   try {
-    CustomerSnapshotScope scope{companyGuid_, ledgerGuid_, textOfValue(at(vr, "from_date")), textOfValue(at(vr, "to_date")),
+    CustomerSnapshotScope scope{companyGuid_, ledgerGuid_, paymentTimingTextOfValue(paymentTimingAt(vr, "from_date")), paymentTimingTextOfValue(paymentTimingAt(vr, "to_date")),
                                 std::nullopt, std::nullopt};
     scope.validate();
     CallRoutePtr route = rpc_;
@@ -444,15 +444,15 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
                                      [state, token] { return state && state->isShown() && state->token_ == token; });
     co_await std::move(job);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
-    if (ScreenState::stillShown(self) && me->services_.notice) me->services_.notice(me, kOpenFailed);
+    vlog::print(kPaymentTimingLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
+    if (ScreenState::stillShown(self) && me->services_.notice) me->services_.notice(me, kPaymentTimingOpenFailed);
   }
   if (ScreenState::stillShown(self)) me->opening_ = false;
 }
 
 void CustomerPaymentTimingState::openLedger() {
   if (!reply_ || !services_.openLedger) return;
-  const std::optional<CustomerSnapshotScope> s = scopeOf(mapAt(*reply_, "ledger_scope"));
+  const std::optional<CustomerSnapshotScope> s = paymentTimingScopeOf(paymentTimingMapAt(*reply_, "ledger_scope"));
   if (!s) return;
   services_.openLedger(*s, companyName_, customerLabel(), rpc_);
 }
@@ -477,18 +477,18 @@ bool CustomerPaymentTimingState::entries() const { return reply_ && (json::strin
 CustomerPaymentTimingState::Phase CustomerPaymentTimingState::phase() const {
   if (loading_) return Phase::Loading;
   if (failed_ || !reply_) return Phase::Failed;
-  const QString state = cleanAt(*reply_, "state");
+  const QString state = paymentTimingCleanAt(*reply_, "state");
   if (state == u"available" || state == u"partial" || state == u"empty") return Phase::Answered;
   return Phase::Unavailable;
 }
 
 QString CustomerPaymentTimingState::title() const {
   if (!drill()) return QStringLiteral("Customer payment timing");
-  return cleanAt(*group_, "label");
+  return paymentTimingCleanAt(*group_, "label");
 }
 
 QString CustomerPaymentTimingState::customerLabel() const {
-  const QString name = reply_ ? cleanAt(*reply_, "customer_name") : QString();
+  const QString name = reply_ ? paymentTimingCleanAt(*reply_, "customer_name") : QString();
   return name.isEmpty() ? customerName_ : name;
 }
 
@@ -505,8 +505,8 @@ QString CustomerPaymentTimingState::coverageLine() const {
 
 QString CustomerPaymentTimingState::evidenceLine() const {
   if (!reply_) return {};
-  const Json ev = mapAt(*reply_, "timing_evidence");
-  const QString state = cleanAt(ev, "state");
+  const Json ev = paymentTimingMapAt(*reply_, "timing_evidence");
+  const QString state = paymentTimingCleanAt(ev, "state");
   if (state == u"stale")
     if (const std::optional<QString> end = json::string(ev, "books_end_ymd"))
       return QStringLiteral("No entries in the synced books after %1, so later payments are not counted.").arg(dateLabel(*end));
@@ -523,7 +523,7 @@ QString CustomerPaymentTimingState::searchHint() const {
 }
 
 QString CustomerPaymentTimingState::unavailableText() const {
-  const QString r = reply_ ? cleanAt(*reply_, "reason") : QString();
+  const QString r = reply_ ? paymentTimingCleanAt(*reply_, "reason") : QString();
   return r.isEmpty() ? QStringLiteral("Payment timing is unavailable for this customer.") : r;
 }
 
@@ -532,13 +532,13 @@ bool CustomerPaymentTimingState::retryShown() const { return reply_ && (json::st
 Json CustomerPaymentTimingState::summaryGroups() const {
   Json out = Json::array();
   if (!reply_) return out;
-  for (const Json& g : mapsAt(*reply_, "groups")) out.push_back(g);
-  const Json s = mapAt(*reply_, "summary");
-  const qint64 total = whole(at(s, "total_count")).value_or(0);
+  for (const Json& g : paymentTimingMapsAt(*reply_, "groups")) out.push_back(g);
+  const Json s = paymentTimingMapAt(*reply_, "summary");
+  const qint64 total = whole(paymentTimingAt(s, "total_count")).value_or(0);
   out.push_back({{"id", "all"},
                  {"label", entries() ? "Total unpaid entries" : "Total open bills"},
                  {"subtitle", json::toStd(pt::count(total, entries()))},
-                 {"amount", at(s, "total_amount") ? *at(s, "total_amount") : Json(nullptr)},
+                 {"amount", paymentTimingAt(s, "total_amount") ? *paymentTimingAt(s, "total_amount") : Json(nullptr)},
                  {"count", total}});
   return out;
 }
@@ -546,7 +546,7 @@ Json CustomerPaymentTimingState::summaryGroups() const {
 QVariantMap CustomerPaymentTimingState::hero() const {
   if (!reply_) return {};
   const bool e = entries();
-  const Json s = mapAt(*reply_, "summary");
+  const Json s = paymentTimingMapAt(*reply_, "summary");
   const auto heroOf = [](const Json* v) {
     const std::optional<double> n = customer_readers::number(v);
     return QVariantMap{{u"compact"_qs, pt::compact(v)},
@@ -557,44 +557,44 @@ QVariantMap CustomerPaymentTimingState::hero() const {
   if (drill()) {
     const QString g = groupId();
     Json group = Json::object();
-    for (const Json& x : mapsAt(*reply_, "groups"))
-      if (textOfValue(at(x, "id")) == g) group = x;
-    const Json* amount = g == u"all" ? at(s, "total_amount") : at(group, "amount");
+    for (const Json& x : paymentTimingMapsAt(*reply_, "groups"))
+      if (paymentTimingTextOfValue(paymentTimingAt(x, "id")) == g) group = x;
+    const Json* amount = g == u"all" ? paymentTimingAt(s, "total_amount") : paymentTimingAt(group, "amount");
     return {{u"drillAmount"_qs, amount ? QbMoney::exactText(*amount) : QbMoney::exact(std::nullopt)},
-            {u"drillLine"_qs, g == u"all" ? pt::count(whole(at(s, "total_count")).value_or(0), e, u"open "_qs)
-                                          : cleanAt(group, "subtitle")}};
+            {u"drillLine"_qs, g == u"all" ? pt::count(whole(paymentTimingAt(s, "total_count")).value_or(0), e, u"open "_qs)
+                                          : paymentTimingCleanAt(group, "subtitle")}};
   }
-  const std::optional<qint64> overdue = whole(at(s, "overdue_count")), unassessed = whole(at(s, "unassessed_count")),
-                              total = whole(at(s, "total_count"));
+  const std::optional<qint64> overdue = whole(paymentTimingAt(s, "overdue_count")), unassessed = whole(paymentTimingAt(s, "unassessed_count")),
+                              total = whole(paymentTimingAt(s, "total_count"));
   QVariantMap h;
   if (overdue.value_or(-1) == 0 && unassessed && *unassessed >= 1 && unassessed == total) {
-    h = heroOf(at(s, "unassessed_amount"));
+    h = heroOf(paymentTimingAt(s, "unassessed_amount"));
     h.insert(u"heading"_qs, u"No payment timing"_qs);
     h.insert(u"shown"_qs, true);
     h.insert(u"countLine"_qs, pt::count(*unassessed, e) + QStringLiteral(" · none assessed overdue"));
     return h;
   }
-  const QString label = cleanAt(s, "overdue_label");
+  const QString label = paymentTimingCleanAt(s, "overdue_label");
   if (overdue.value_or(-1) != 0) {
-    h = heroOf(at(s, "overdue_amount"));
+    h = heroOf(paymentTimingAt(s, "overdue_amount"));
     h.insert(u"shown"_qs, true);
     h.insert(u"countLine"_qs, overdue ? pt::count(*overdue, e) : QString());
   }
   h.insert(u"heading"_qs, label.isEmpty() ? u"Overdue"_qs : label);
   if (unassessed && *unassessed > 0)
     h.insert(u"unassessedLine"_qs, QStringLiteral("No payment timing for %1 · %2")
-                                       .arg(pt::compact(at(s, "unassessed_amount")), pt::count(*unassessed, e)));
-  h.insert(u"groupsShown"_qs, whole(at(s, "total_count")).value_or(-1) != 0);
+                                       .arg(pt::compact(paymentTimingAt(s, "unassessed_amount")), pt::count(*unassessed, e)));
+  h.insert(u"groupsShown"_qs, whole(paymentTimingAt(s, "total_count")).value_or(-1) != 0);
   return h;
 }
 
 QVariantMap CustomerPaymentTimingState::lastPayment() const {
   if (!reply_) return {};
-  const Json last = mapAt(*reply_, "last_payment");
+  const Json last = paymentTimingMapAt(*reply_, "last_payment");
   if (last.empty()) return {};
-  const QString state = cleanAt(last, "state");
+  const QString state = paymentTimingCleanAt(last, "state");
   if (state == u"available")
-    return {{u"shown"_qs, true}, {u"title"_qs, dateLabel(cleanAt(last, "date"))}, {u"line"_qs, u"Cash or bank receipt"_qs},
+    return {{u"shown"_qs, true}, {u"title"_qs, dateLabel(paymentTimingCleanAt(last, "date"))}, {u"line"_qs, u"Cash or bank receipt"_qs},
             {u"tappable"_qs, true}};
   if (state == u"no_money")
     return {{u"shown"_qs, true}, {u"title"_qs, u"No receipt found"_qs}, {u"line"_qs, u"In the available synced books"_qs},
@@ -603,7 +603,7 @@ QVariantMap CustomerPaymentTimingState::lastPayment() const {
           {u"line"_qs, u"The latest payment could not be verified."_qs}, {u"tappable"_qs, false}};
 }
 
-bool CustomerPaymentTimingState::ledgerShown() const { return reply_ && !mapAt(*reply_, "ledger_scope").empty(); }
+bool CustomerPaymentTimingState::ledgerShown() const { return reply_ && !paymentTimingMapAt(*reply_, "ledger_scope").empty(); }
 
 QString CustomerPaymentTimingState::emptyLine() const {
   if (!pageRows_.empty()) return {};
@@ -611,7 +611,7 @@ QString CustomerPaymentTimingState::emptyLine() const {
 }
 
 bool CustomerPaymentTimingState::loadMoreShown() const {
-  return reply_ && drill() && json::boolean(mapAt(*reply_, "paging"), "has_more").value_or(false);
+  return reply_ && drill() && json::boolean(paymentTimingMapAt(*reply_, "paging"), "has_more").value_or(false);
 }
 
 QString CustomerPaymentTimingState::extraLines() const {
@@ -635,19 +635,19 @@ QString CustomerPaymentTimingState::infoText() const {
 
 void CustomerPaymentTimingState::show() {
   const bool e = entries();
-  const bool doubtfulShown = reply_ && (json::string(mapAt(*reply_, "timing_evidence"), "state") == u"current"_qs);
+  const bool doubtfulShown = reply_ && (json::string(paymentTimingMapAt(*reply_, "timing_evidence"), "state") == u"current"_qs);
   std::vector<TimingGroupRow> groups;
   if (!drill())
     for (const Json& g : summaryGroups()) {
       TimingGroupRow r;
-      r.key = textOfValue(at(g, "id"));
-      r.label = cleanAt(g, "label");
-      r.subtitle = cleanAt(g, "subtitle");
-      r.amountText = pt::compact(at(g, "amount"));
-      const std::optional<qint64> doubtful = whole(at(g, "doubtful_count"));
+      r.key = paymentTimingTextOfValue(paymentTimingAt(g, "id"));
+      r.label = paymentTimingCleanAt(g, "label");
+      r.subtitle = paymentTimingCleanAt(g, "subtitle");
+      r.amountText = pt::compact(paymentTimingAt(g, "amount"));
+      const std::optional<qint64> doubtful = whole(paymentTimingAt(g, "doubtful_count"));
       if (doubtfulShown && doubtful && *doubtful > 0)
-        r.doubtful = QStringLiteral("of which doubtful %1 · %2").arg(pt::compact(at(g, "doubtful_amount")), pt::count(*doubtful, e));
-      const std::optional<double> n = customer_readers::number(at(g, "count"));
+        r.doubtful = QStringLiteral("of which doubtful %1 · %2").arg(pt::compact(paymentTimingAt(g, "doubtful_amount")), pt::count(*doubtful, e));
+      const std::optional<double> n = customer_readers::number(paymentTimingAt(g, "count"));
       r.tappable = !(n && *n == 0);
       groups.push_back(std::move(r));
     }
@@ -657,42 +657,42 @@ void CustomerPaymentTimingState::show() {
     const Json& b = pageRows_[i];
     TimingBillRow r;
     r.key = QString::number(i);
-    r.dateLabel = cleanAt(b, "date_label");
-    r.label = cleanAt(b, "label");
-    const Json* remaining = at(b, "remaining_principal");
+    r.dateLabel = paymentTimingCleanAt(b, "date_label");
+    r.label = paymentTimingCleanAt(b, "label");
+    const Json* remaining = paymentTimingAt(b, "remaining_principal");
     r.amountText = remaining ? QbMoney::exactText(*remaining) : QbMoney::exact(std::nullopt);
     QStringList lines;
-    if (auto t = clean(at(b, "opening_label"))) lines << *t;
-    const Json journey = mapAt(b, "journey_row");
-    if (mapsAt(journey, "timing_pieces").size() >= 2) lines << QStringLiteral("Part of bill ") + cleanAt(journey, "label");
-    const QString basis = cleanAt(b, "timing_basis_label");
+    if (auto t = clean(paymentTimingAt(b, "opening_label"))) lines << *t;
+    const Json journey = paymentTimingMapAt(b, "journey_row");
+    if (paymentTimingMapsAt(journey, "timing_pieces").size() >= 2) lines << QStringLiteral("Part of bill ") + paymentTimingCleanAt(journey, "label");
+    const QString basis = paymentTimingCleanAt(b, "timing_basis_label");
     if (!basis.isEmpty()) lines << basis;
     if (const std::optional<QString> when = json::string(b, "timing_date"); when && !when->trimmed().isEmpty())
-      lines << cleanAt(b, "timing_date_label") + QStringLiteral(": ") + dateLabel(*when);
+      lines << paymentTimingCleanAt(b, "timing_date_label") + QStringLiteral(": ") + dateLabel(*when);
     else if (basis != u"Payment timing unavailable")
       lines << QStringLiteral("Payment timing unavailable");
     for (const char* k : {"timing_note", "small_balance_label"})
-      if (auto t = clean(at(b, k))) lines << *t;
+      if (auto t = clean(paymentTimingAt(b, k))) lines << *t;
     if ((json::string(b, "timing_group") == u"unassessed"_qs))
-      if (auto t = clean(at(b, "bill_age_label"))) lines << *t;
+      if (auto t = clean(paymentTimingAt(b, "bill_age_label"))) lines << *t;
     if (doubtfulShown)
-      if (auto t = clean(at(b, "doubtful_label"))) lines << *t;
+      if (auto t = clean(paymentTimingAt(b, "doubtful_label"))) lines << *t;
     r.detail = lines.join(u'\n');
     rows.push_back(std::move(r));
   }
   rows_->setRows(std::move(rows));
   std::vector<TimingBalanceLine> balance;
   if (reply_) {
-    const Json bs = mapAt(*reply_, "book_summary");
-    if (const Json* amount = at(bs, "amount")) {
-      QString label = cleanAt(bs, "label");
+    const Json bs = paymentTimingMapAt(*reply_, "book_summary");
+    if (const Json* amount = paymentTimingAt(bs, "amount")) {
+      QString label = paymentTimingCleanAt(bs, "label");
       if (label.isEmpty()) label = QStringLiteral("Customer balance");
       QString money = QbMoney::exactText(*amount);
       if (label == u"Net credit balance") money.remove(u'−').remove(u'-');
       balance.push_back({u"amount"_qs, label, money});
       const auto extra = [&](const char* key, const QString& text) {
-        const std::optional<double> n = customer_readers::number(at(bs, key));
-        if (n && *n != 0) balance.push_back({QString::fromLatin1(key), text, QbMoney::exactText(*at(bs, key))});
+        const std::optional<double> n = customer_readers::number(paymentTimingAt(bs, key));
+        if (n && *n != 0) balance.push_back({QString::fromLatin1(key), text, QbMoney::exactText(*paymentTimingAt(bs, key))});
       };
       extra("unapplied_credit", QStringLiteral("Credit not set against a bill"));
       extra("unlinked_balance", QStringLiteral("Balance not linked to a bill"));

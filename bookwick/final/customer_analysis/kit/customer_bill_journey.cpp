@@ -12,15 +12,15 @@ namespace {
 using customer_readers::clean;
 using customer_readers::number;
 
-const Json* at(const Json& m, const char* key) {
+const Json* billJourneyAt(const Json& m, const char* key) {
   if (!m.is_object()) return nullptr;
   const auto it = m.find(key);
   return it == m.end() ? nullptr : &*it;
 }
-Json mapAt(const Json& m, const char* key) { return customer_readers::map(at(m, key)); }
-QString firstOf(const Json& m, std::initializer_list<const char*> keys, const QString& fallback) {
+Json billJourneyMapAt(const Json& m, const char* key) { return customer_readers::map(billJourneyAt(m, key)); }
+QString billJourneyFirstOf(const Json& m, std::initializer_list<const char*> keys, const QString& fallback) {
   for (const char* k : keys)
-    if (auto t = clean(at(m, k))) return *t;
+    if (auto t = clean(billJourneyAt(m, k))) return *t;
   return fallback;
 }
 QVariant numberVariant(const Json* v) {
@@ -42,9 +42,9 @@ QString sourceNames(const Json* value) {
   if (!value || !value->is_array()) return {};
   QStringList names;
   for (const Json& item : *value) {
-    const std::optional<QString> n = item.is_object() ? clean(at(item, "ledger_name")) ? clean(at(item, "ledger_name"))
-                                                        : clean(at(item, "label")) ? clean(at(item, "label"))
-                                                                                   : clean(at(item, "name"))
+    const std::optional<QString> n = item.is_object() ? clean(billJourneyAt(item, "ledger_name")) ? clean(billJourneyAt(item, "ledger_name"))
+                                                        : clean(billJourneyAt(item, "label")) ? clean(billJourneyAt(item, "label"))
+                                                                                   : clean(billJourneyAt(item, "name"))
                                                       : clean(&item);
     if (n) names << *n;
   }
@@ -56,17 +56,17 @@ bool stackExactMoney(double screenWidth, double textScale) { return screenWidth 
 QString journeyAsOn(const Json& row, const QString& asOn) {
   if (!asOn.isEmpty()) return asOn;
   for (const char* holder : {"voucher_request", "voucher_scope"}) {
-    const Json m = mapAt(row, holder);
-    if (const Json* to = at(m, "to_date"); to && !to->is_null())
+    const Json m = billJourneyMapAt(row, holder);
+    if (const Json* to = billJourneyAt(m, "to_date"); to && !to->is_null())
       return to->is_string() ? json::toQString(to->get<std::string>()) : json::textForm(*to);
   }
   return {};
 }
 
-QString billTitle(const Json& row) { return firstOf(row, {"label", "reference", "voucher_number"}, u"Bill"_qs); }
+QString billTitle(const Json& row) { return billJourneyFirstOf(row, {"label", "reference", "voucher_number"}, u"Bill"_qs); }
 
 QString billKey(const Json& row) {
-  return QStringLiteral("bill-") + firstOf(row, {"invoice_key", "bill_key"}, billTitle(row));
+  return QStringLiteral("bill-") + billJourneyFirstOf(row, {"invoice_key", "bill_key"}, billTitle(row));
 }
 
 }  // namespace customer_bill_journey
@@ -100,12 +100,12 @@ void CustomerBillJourneyState::setRow(Json row, QString companyName, QString asO
   form_ = eventOnly ? Form::Event : journeyOnly ? Form::Journey : Form::Bill;
   std::vector<CustomerBillLine> lines;
   if (form_ == Form::Event)
-    for (const Json& l : customer_readers::maps(at(mapAt(row_, "source"), "original_lines"))) {
+    for (const Json& l : customer_readers::maps(billJourneyAt(billJourneyMapAt(row_, "source"), "original_lines"))) {
       CustomerBillLine line;
       line.key = QString::number(lines.size());
-      line.name = firstOf(l, {"ledger_name", "label", "name"}, u"Recorded line"_qs);
-      line.hasAmount = at(l, "amount") || at(l, "raw_amount");
-      if (line.hasAmount) line.amount = numberVariant(at(l, "amount") ? at(l, "amount") : at(l, "raw_amount"));
+      line.name = billJourneyFirstOf(l, {"ledger_name", "label", "name"}, u"Recorded line"_qs);
+      line.hasAmount = billJourneyAt(l, "amount") || billJourneyAt(l, "raw_amount");
+      if (line.hasAmount) line.amount = numberVariant(billJourneyAt(l, "amount") ? billJourneyAt(l, "amount") : billJourneyAt(l, "raw_amount"));
       lines.push_back(std::move(line));
     }
   lines_->setRows(std::move(lines));
@@ -116,39 +116,39 @@ QString CustomerBillJourneyState::key() const { return cbj::billKey(row_); }
 
 QString CustomerBillJourneyState::title() const {
   if (form_ != Form::Event) return cbj::billTitle(row_);
-  const Json source = mapAt(row_, "source");
-  if (auto l = clean(at(source, "label"))) return *l;
-  return firstOf(row_, {"source_label", "source_noun", "label"}, u"Payment / settlement"_qs);
+  const Json source = billJourneyMapAt(row_, "source");
+  if (auto l = clean(billJourneyAt(source, "label"))) return *l;
+  return billJourneyFirstOf(row_, {"source_label", "source_noun", "label"}, u"Payment / settlement"_qs);
 }
 
 QString CustomerBillJourneyState::subtitle() const {
-  const QString date = firstOf(row_, {"date_label"}, u"Date unavailable"_qs);
+  const QString date = billJourneyFirstOf(row_, {"date_label"}, u"Date unavailable"_qs);
   if (form_ != Form::Event)
-    return join({date, clean(at(row_, "due_label")).value_or(QString()), clean(at(row_, "bill_age_label")).value_or(QString())});
-  const Json source = mapAt(row_, "source");
+    return join({date, clean(billJourneyAt(row_, "due_label")).value_or(QString()), clean(billJourneyAt(row_, "bill_age_label")).value_or(QString())});
+  const Json source = billJourneyMapAt(row_, "source");
   QStringList words;
   for (const char* k : {"voucher_type", "voucher_number"})
-    if (auto t = clean(at(source, k))) words << *t;
-  return join({date, words.join(QLatin1Char(' ')), cbj::sourceNames(at(source, "counter_ledgers")),
-               clean(at(source, "caveat")).value_or(QString())});
+    if (auto t = clean(billJourneyAt(source, k))) words << *t;
+  return join({date, words.join(QLatin1Char(' ')), cbj::sourceNames(billJourneyAt(source, "counter_ledgers")),
+               clean(billJourneyAt(source, "caveat")).value_or(QString())});
 }
 
 QVariant CustomerBillJourneyState::amount() const {
-  if (form_ == Form::Event) return numberVariant(at(row_, "amount"));
+  if (form_ == Form::Event) return numberVariant(billJourneyAt(row_, "amount"));
   for (const char* k : {"amount", "remaining_principal", "outstanding"})
-    if (const Json* v = at(row_, k); v && !v->is_null()) return numberVariant(v);
+    if (const Json* v = billJourneyAt(row_, k); v && !v->is_null()) return numberVariant(v);
   return {};
 }
 
 bool CustomerBillJourneyState::hasCashBank() const {
-  const Json source = mapAt(row_, "source");
-  const Json* v = at(source, "cash_bank_received");
+  const Json source = billJourneyMapAt(row_, "source");
+  const Json* v = billJourneyAt(source, "cash_bank_received");
   return v && !v->is_null();
 }
-QVariant CustomerBillJourneyState::cashBank() const { return numberVariant(at(mapAt(row_, "source"), "cash_bank_received")); }
+QVariant CustomerBillJourneyState::cashBank() const { return numberVariant(billJourneyAt(billJourneyMapAt(row_, "source"), "cash_bank_received")); }
 
 bool CustomerBillJourneyState::tappable() const {
-  return form_ == Form::Bill || (form_ == Form::Event && !mapAt(row_, "voucher_request").empty() && onVoucher_);
+  return form_ == Form::Bill || (form_ == Form::Event && !billJourneyMapAt(row_, "voucher_request").empty() && onVoucher_);
 }
 
 QVariantMap CustomerBillJourneyState::journeyProperties() const {

@@ -19,16 +19,16 @@
 
 namespace {
 
-const QString kOpenFailed = QStringLiteral("Could not open this voucher. Refresh and try again.");
+const QString kVouchersOpenFailed = QStringLiteral("Could not open this voucher. Refresh and try again.");
 
-const std::vector<CustomerLedgerChoice>& kinds() {
+const std::vector<CustomerLedgerChoice>& vouchersKinds() {
   static const std::vector<CustomerLedgerChoice> k = {
       {u"all"_qs, u"All voucher types"_qs}, {u"sales"_qs, u"Sales"_qs},           {u"receipt"_qs, u"Receipts"_qs},
       {u"creditNote"_qs, u"Credit Notes"_qs}, {u"debitNote"_qs, u"Debit Notes"_qs}, {u"payment"_qs, u"Payments"_qs},
       {u"journal"_qs, u"Journal"_qs},       {u"others"_qs, u"Others"_qs}};
   return k;
 }
-const std::vector<CustomerLedgerChoice>& sorts() {
+const std::vector<CustomerLedgerChoice>& vouchersSorts() {
   static const std::vector<CustomerLedgerChoice> s = {{u"newest"_qs, u"Newest first"_qs},
                                                       {u"oldest"_qs, u"Oldest first"_qs},
                                                       {u"biggest"_qs, u"Biggest amount"_qs},
@@ -36,7 +36,7 @@ const std::vector<CustomerLedgerChoice>& sorts() {
   return s;
 }
 
-[[noreturn]] void refuse(const char* text) { throw FormatError(QString::fromUtf8(text)); }
+[[noreturn]] void vouchersRefuse(const char* text) { throw FormatError(QString::fromUtf8(text)); }
 
 KeyedListModel<CustomerLedgerChoice>* choiceModel(QObject* parent) {
   return new KeyedListModel<CustomerLedgerChoice>(
@@ -94,8 +94,8 @@ CustomerVouchersScreenState::CustomerVouchersScreenState(QObject* parent)
                                                     {"creditLine", &CustomerVoucherRow::creditLine}},
                                                    [](const CustomerVoucherRow& r) { return r.voucherGuid; }, this)) {
   setLogPrefix(QStringLiteral("[CUSTOMER VOUCHERS] "));
-  kindChoices_->setRows(kinds());
-  sortChoices_->setRows(sorts());
+  kindChoices_->setRows(vouchersKinds());
+  sortChoices_->setRows(vouchersSorts());
   searchTimer_.setSingleShot(true);
   searchTimer_.setInterval(300);
   connect(&searchTimer_, &QTimer::timeout, this, [this] { startFirstPage(); });
@@ -187,18 +187,18 @@ QCoro::Task<void> CustomerVouchersScreenState::loadPage(bool more) {
     if (!ScreenState::stillShown(self, token)) co_return;
     const CustomerSnapshotSection whole(std::move(reply));
     const Json asked = scope.selections();
-    if (whole.text(QStringLiteral("page_id")) != u"customer.vouchers") refuse("The reply belongs to another customer or period");
+    if (whole.text(QStringLiteral("page_id")) != u"customer.vouchers") vouchersRefuse("The reply belongs to another customer or period");
     for (auto it = asked.begin(); it != asked.end(); ++it) {
       const Json* echo = whole.at(QStringLiteral("selections.") + QString::fromStdString(it.key()));
-      if (!echo || !json::equals(*echo, it.value())) refuse("The reply belongs to another customer or period");
+      if (!echo || !json::equals(*echo, it.value())) vouchersRefuse("The reply belongs to another customer or period");
     }
     for (const char* key : {"query", "kind", "sort"}) {
       const Json* echo = whole.at(QStringLiteral("controls.") + QLatin1String(key));
-      if (!echo || !json::equals(*echo, params[key])) refuse("Voucher filters do not match");
+      if (!echo || !json::equals(*echo, params[key])) vouchersRefuse("Voucher filters do not match");
     }
     const CustomerSnapshotSection identity = whole.section(QStringLiteral("sections.identity"));
     const CustomerSnapshotSection ent = whole.section(QStringLiteral("sections.entries"));
-    if (!identity.available() || !ent.available()) refuse("Customer vouchers are unavailable");
+    if (!identity.available() || !ent.available()) vouchersRefuse("Customer vouchers are unavailable");
     const std::vector<CustomerSnapshotSection> page = ent.rows(QStringLiteral("rows"));
     std::set<QString> seen = me->heldGuids_;
     for (const CustomerSnapshotSection& r : page) {
@@ -207,12 +207,12 @@ QCoro::Task<void> CustomerVouchersScreenState::loadPage(bool more) {
       if (r.text(QStringLiteral("company_guid")) != scope.companyGuid ||
           r.text(QStringLiteral("ledger_guid")) != scope.ledgerGuid || guid.isEmpty() || date < scope.fromDate ||
           date > scope.toDate || seen.count(guid) || !r.at(QStringLiteral("debit")) || !r.at(QStringLiteral("credit")))
-        refuse("Voucher is outside this selection");
+        vouchersRefuse("Voucher is outside this selection");
       seen.insert(guid);
       r.number(QStringLiteral("debit"));
       r.number(QStringLiteral("credit"));
     }
-    if (more && ent.text(QStringLiteral("data_fingerprint")) != fingerprint) refuse("The books changed; refresh the list");
+    if (more && ent.text(QStringLiteral("data_fingerprint")) != fingerprint) vouchersRefuse("The books changed; refresh the list");
     const Json* customer = identity.at(QStringLiteral("customer"));
     if (customer && customer->is_string()) me->name_ = json::toQString(customer->get<std::string>());
     me->entries_ = std::make_shared<const Json>(ent.map());
@@ -259,14 +259,14 @@ void CustomerVouchersScreenState::searchEdited(const QString& text) {
 }
 
 void CustomerVouchersScreenState::chooseKind(int index) {
-  if (index < 0 || index >= int(kinds().size()) || kinds()[size_t(index)].value == kind_) return;
-  kind_ = kinds()[size_t(index)].value;
+  if (index < 0 || index >= int(vouchersKinds().size()) || vouchersKinds()[size_t(index)].value == kind_) return;
+  kind_ = vouchersKinds()[size_t(index)].value;
   startFirstPage();
 }
 
 void CustomerVouchersScreenState::chooseSort(int index) {
-  if (index < 0 || index >= int(sorts().size()) || sorts()[size_t(index)].value == sort_) return;
-  sort_ = sorts()[size_t(index)].value;
+  if (index < 0 || index >= int(vouchersSorts().size()) || vouchersSorts()[size_t(index)].value == sort_) return;
+  sort_ = vouchersSorts()[size_t(index)].value;
   startFirstPage();
 }
 
@@ -336,7 +336,7 @@ QCoro::Task<void> CustomerVouchersScreenState::voucherFlow(QString voucherGuid) 
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] voucher not opened: ") + QString::fromUtf8(e.what()));
-    if (ScreenState::stillShown(self, token)) me->notify(kOpenFailed);
+    if (ScreenState::stillShown(self, token)) me->notify(kVouchersOpenFailed);
   }
   if (!ScreenState::stillShown(self, token)) co_return;
   me->opening_ = false;
@@ -378,13 +378,13 @@ bool CustomerVouchersScreenState::loadMoreShown() const {
 }
 
 int CustomerVouchersScreenState::kindIndex() const {
-  for (size_t i = 0; i < kinds().size(); ++i)
-    if (kinds()[i].value == kind_) return int(i);
+  for (size_t i = 0; i < vouchersKinds().size(); ++i)
+    if (vouchersKinds()[i].value == kind_) return int(i);
   return 0;
 }
 int CustomerVouchersScreenState::sortIndex() const {
-  for (size_t i = 0; i < sorts().size(); ++i)
-    if (sorts()[i].value == sort_) return int(i);
+  for (size_t i = 0; i < vouchersSorts().size(); ++i)
+    if (vouchersSorts()[i].value == sort_) return int(i);
   return 0;
 }
 

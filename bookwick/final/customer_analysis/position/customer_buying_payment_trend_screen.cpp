@@ -26,11 +26,11 @@ namespace cp = customer_position;
 
 namespace {
 
-std::optional<double> numberAt(const Json& map, const char* key) { return cr::number(cp::at(map, key)); }
-Json mapAt(const Json& map, const char* key) { return cr::map(cp::at(map, key)); }
-QString jsonText(const Json& v) { return QString::fromUtf8(json::dump(v)); }
+std::optional<double> buyingPaymentNumberAt(const Json& map, const char* key) { return cr::number(cp::at(map, key)); }
+Json buyingPaymentMapAt(const Json& map, const char* key) { return cr::map(cp::at(map, key)); }
+QString buyingPaymentJsonText(const Json& v) { return QString::fromUtf8(json::dump(v)); }
 
-Json jsonFrom(const QVariant& v) {
+Json buyingPaymentJsonFrom(const QVariant& v) {
   const QString text = v.toString();
   if (text.isEmpty()) return Json();
   try {
@@ -83,12 +83,12 @@ QString fullDate(const QString& ymd) {
 }
 
 double closingPoint(const Json& month) {
-  const std::optional<double> v = numberAt(month, "closing_point_fraction");
+  const std::optional<double> v = buyingPaymentNumberAt(month, "closing_point_fraction");
   return v && std::isfinite(*v) ? std::clamp(*v, 0.0, 1.0) : 0.5;
 }
 
 std::optional<double> barFraction(const Json& month, const char* key) {
-  const std::optional<double> v = numberAt(month, key);
+  const std::optional<double> v = buyingPaymentNumberAt(month, key);
   if (!v || !std::isfinite(*v)) return std::nullopt;
   return std::clamp(*v, -1.0, 1.0);
 }
@@ -197,7 +197,7 @@ bool CustomerBuyingPaymentTrendScreenState::acceptReply(const Json& reply) {
   if (!reply.is_object() || cp::textIn(reply, "question_id") != u"customer.buying_payment_trend" ||
       cp::textIn(reply, "page_id") != u"customer.buying_payment_trend")
     throw FormatError(refused);
-  const Json sel = mapAt(reply, "selections");
+  const Json sel = buyingPaymentMapAt(reply, "selections");
   if (cp::textIn(sel, "company_guid") != companyGuid_ || cp::textIn(sel, "ledger_guid") != ledgerGuid_ ||
       !json::array(reply, "months"))
     throw FormatError(refused);
@@ -323,7 +323,7 @@ void CustomerBuyingPaymentTrendScreenState::laterMonths() {
 
 QVariantMap CustomerBuyingPaymentTrendScreenState::headline() const {
   const Json& r = reply();
-  const Json overdue = mapAt(r, "overdue"), since = mapAt(r, "sales_since_overdue");
+  const Json overdue = buyingPaymentMapAt(r, "overdue"), since = buyingPaymentMapAt(r, "sales_since_overdue");
   const QString asOn = cp::textIn(r, "as_on");
   QVariantMap h;
   h.insert(QStringLiteral("asOnCaption"), QStringLiteral("As on ") + bp::fullDate(asOn) + QStringLiteral(" · ") +
@@ -336,8 +336,8 @@ QVariantMap CustomerBuyingPaymentTrendScreenState::headline() const {
     if (note.isEmpty()) note = QStringLiteral("The due dates or payment habit could not be checked.");
   }
   h.insert(QStringLiteral("overdueNote"), note);
-  const std::optional<double> amount = numberAt(overdue, "amount");
-  const std::optional<double> unassessed = numberAt(overdue, "unassessed_amount");
+  const std::optional<double> amount = buyingPaymentNumberAt(overdue, "amount");
+  const std::optional<double> unassessed = buyingPaymentNumberAt(overdue, "unassessed_amount");
   h.insert(QStringLiteral("unassessed"), unassessed && *unassessed > 0
                                              ? QbMoney::exact(unassessed) + u' ' + (amount ? QStringLiteral("more ") : QString()) +
                                                    QStringLiteral("could not be checked")
@@ -345,7 +345,7 @@ QVariantMap CustomerBuyingPaymentTrendScreenState::headline() const {
   const bool shown = amount && *amount > 0;
   h.insert(QStringLiteral("overdueShown"), shown);
   const QString habit = bp::habitLabel(cp::textIn(overdue, "habit_source"));
-  const std::optional<double> days = numberAt(overdue, "habit_days");
+  const std::optional<double> days = buyingPaymentNumberAt(overdue, "habit_days");
   h.insert(QStringLiteral("habitLine"), days && !habit.isEmpty()
                                             ? QStringLiteral("Payment timing · ") + habit + QStringLiteral(": ") +
                                                   QbQty::format(days) + QStringLiteral(" days")
@@ -354,11 +354,11 @@ QVariantMap CustomerBuyingPaymentTrendScreenState::headline() const {
   h.insert(QStringLiteral("overdueExact"), QbMoney::exact(amount));
   const QString sinceYmd = cp::textIn(overdue, "overdue_since");
   h.insert(QStringLiteral("sinceValue"), sinceYmd.isEmpty() ? OnbFmt::kMissing : bp::fullDate(sinceYmd));
-  const std::optional<double> elapsed = numberAt(overdue, "elapsed_days");
+  const std::optional<double> elapsed = buyingPaymentNumberAt(overdue, "elapsed_days");
   h.insert(QStringLiteral("sinceDetail"), elapsed ? QbQty::format(elapsed) + QStringLiteral(" days · as on ") +
                                                         OnbFmt::date(asOn)
                                                   : QString());
-  const std::optional<double> sinceSales = numberAt(since, "amount");
+  const std::optional<double> sinceSales = buyingPaymentNumberAt(since, "amount");
   const size_t sinceRows = cp::mapsKept(cp::at(since, "vouchers")).size();
   const size_t overdueRows = cp::mapsKept(cp::at(overdue, "bills")).size();
   h.insert(QStringLiteral("salesSinceCompact"), QbMoney::compact(sinceSales));
@@ -383,8 +383,8 @@ QVariantMap CustomerBuyingPaymentTrendScreenState::month() const {
   const bool any = count > 0;
   const Json* partial = cp::at(reply(), "partial_latest_month");
   const bool partialLatest = partial && partial->is_boolean() && partial->get<bool>();
-  const std::optional<double> sales = numberAt(m, "sales"), receipts = numberAt(m, "receipts"),
-                              closing = numberAt(m, "closing");
+  const std::optional<double> sales = buyingPaymentNumberAt(m, "sales"), receipts = buyingPaymentNumberAt(m, "receipts"),
+                              closing = buyingPaymentNumberAt(m, "closing");
   const bool split = cp::textIn(m, "receipts_state") == u"available";
   const QString side = cp::textIn(m, "closing_direction");
   return {{QStringLiteral("hasMonths"), any},
@@ -444,10 +444,10 @@ void CustomerBuyingPaymentTrendScreenState::openSupport(const QString& which) {
     rows = m.value("receipt_vouchers", Json::array());
   } else if (which == u"since") {
     title = QStringLiteral("Sales since overdue");
-    rows = mapAt(reply(), "sales_since_overdue").value("vouchers", Json::array());
+    rows = buyingPaymentMapAt(reply(), "sales_since_overdue").value("vouchers", Json::array());
   } else {
     title = QStringLiteral("Overdue bills");
-    const Json overdue = mapAt(reply(), "overdue");
+    const Json overdue = buyingPaymentMapAt(reply(), "overdue");
     rows = overdue.value("bills", Json::array());
     note = cp::textIn(overdue, "settlement_note");
   }
@@ -457,7 +457,7 @@ void CustomerBuyingPaymentTrendScreenState::openSupport(const QString& which) {
                                                                {QStringLiteral("companyGuid"), companyGuid_},
                                                                {QStringLiteral("ledgerGuid"), ledgerGuid_},
                                                                {QStringLiteral("note"), note},
-                                                               {QStringLiteral("rows"), jsonText(rows)},
+                                                               {QStringLiteral("rows"), buyingPaymentJsonText(rows)},
                                                                {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
@@ -465,9 +465,9 @@ void CustomerBuyingPaymentTrendScreenState::showMonthDetails() {
   if (!reply_ || months().empty() || !services_.information) return;
   const Json m = selectedMonth();
   const QString side = cp::textIn(m, "closing_direction");
-  const std::optional<double> closing = numberAt(m, "closing");
-  const QString body = QStringLiteral("Sales · incl. GST: ") + QbMoney::exact(numberAt(m, "sales")) +
-                       QStringLiteral("\nCash / bank received: ") + QbMoney::exact(numberAt(m, "receipts")) +
+  const std::optional<double> closing = buyingPaymentNumberAt(m, "closing");
+  const QString body = QStringLiteral("Sales · incl. GST: ") + QbMoney::exact(buyingPaymentNumberAt(m, "sales")) +
+                       QStringLiteral("\nCash / bank received: ") + QbMoney::exact(buyingPaymentNumberAt(m, "receipts")) +
                        QStringLiteral("\nClosing outstanding: ") + withSide(QbMoney::exact(closing), closing ? side : QString());
   launchAndLog(services_.information(dialogs(), cp::textIn(m, "label"), body, Json::object(), Json::object(), QString()),
                QStringLiteral("[BUYING PAYMENT] "));
@@ -508,7 +508,7 @@ BuyingPaymentSupportState::BuyingPaymentSupportState(QObject* parent)
 void BuyingPaymentSupportState::open(const QVariantMap& p) {
   const auto text = [&p](const char* k) { return p.value(QString::fromLatin1(k)).toString(); };
   open(text("title"), text("companyName"), text("companyGuid"), text("ledgerGuid"), text("note"),
-       jsonFrom(p.value(QStringLiteral("rows"))), customerChainRoute(p));
+       buyingPaymentJsonFrom(p.value(QStringLiteral("rows"))), customerChainRoute(p));
 }
 
 void BuyingPaymentSupportState::open(QString title, QString companyName, QString companyGuid, QString ledgerGuid,
@@ -539,16 +539,16 @@ void BuyingPaymentSupportState::show() {
     QString number = cp::textIn(r, "voucher_number");
     if (number.isEmpty()) number = cp::textIn(r, "reference");
     row.title = (kind + u' ' + number).trimmed();
-    row.amount = QbMoney::exact(numberAt(r, "amount"));
+    row.amount = QbMoney::exact(buyingPaymentNumberAt(r, "amount"));
     QStringList line{bp::fullDate(cp::textIn(r, "date"))};
     for (const char* key : {"basis_label", "reason"})
       if (const QString t = cp::textIn(r, key); !t.isEmpty()) line << t;
     row.dateLine = line.join(QStringLiteral(" · "));
     row.openable = cp::textIn(r, "state") == u"available" && !row.guid.isEmpty();
     row.busy = !busy_.isEmpty() && busy_ == row.guid;
-    const Json journey = mapAt(r, "due_date_journey");
+    const Json journey = buyingPaymentMapAt(r, "due_date_journey");
     if (!journey.empty()) {
-      row.journey = jsonText(journey);
+      row.journey = buyingPaymentJsonText(journey);
       row.journeyAsOn = cp::textIn(journey, "as_on");
       const Json* amount = cp::at(r, "amount");
       row.journeyAmount = amount ? json::textForm(*amount) : QString();
@@ -584,7 +584,7 @@ QCoro::Task<void> BuyingPaymentSupportState::openFlow(int index) {
   if (index < 0 || index >= int(all_.size()) || !services_.openVoucher || !busy_.isEmpty()) co_return;
   const Json& r = all_[size_t(index)];
   const QString guid = cp::textIn(r, "voucher_guid");
-  const Json scopeMap = mapAt(r, "voucher_scope");
+  const Json scopeMap = buyingPaymentMapAt(r, "voucher_scope");
   if (guid.isEmpty() || scopeMap.empty() || cp::textIn(r, "state") != u"available") co_return;
   CustomerSnapshotScope scope{cp::textIn(scopeMap, "company_guid"), cp::textIn(scopeMap, "ledger_guid"),
                               cp::textIn(scopeMap, "from_date"), cp::textIn(scopeMap, "to_date")};
@@ -608,7 +608,7 @@ QCoro::Task<void> BuyingPaymentSupportState::openFlow(int index) {
     const CallRoutePtr route = rpc_;
     auto parent = route->call(QStringLiteral("getFinalCustomerVouchers"), req);
     const Json page = co_await std::move(parent);
-    const Json entries = page.is_object() ? mapAt(mapAt(page, "sections"), "entries") : Json::object();
+    const Json entries = page.is_object() ? buyingPaymentMapAt(buyingPaymentMapAt(page, "sections"), "entries") : Json::object();
     const Json* fp = cp::at(entries, "data_fingerprint");
     const QString fingerprint = fp && fp->is_string() ? cp::textIn(entries, "data_fingerprint") : QString();
     if (!page.is_object() || cp::textIn(page, "page_id") != u"customer.vouchers" || fingerprint.isEmpty())

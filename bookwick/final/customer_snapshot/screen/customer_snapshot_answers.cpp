@@ -21,7 +21,7 @@ namespace st = snapshot_texts;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString answersU(const char* s) { return QString::fromUtf8(s); }
 QString jsonText(const Json& j) { return QString::fromStdString(j.dump()); }
 
 bool isText(const CustomerSnapshotSection& s, const char* key) {
@@ -63,48 +63,48 @@ void CustomerSnapshotScreenState::showSnack(QString text) {
 
 void CustomerSnapshotScreenState::composeLastSale() {
   const CustomerSnapshotSection last = section("last_sale");
-  const QString day = last.text(u("date"));
-  QVariantMap out{{u("summary"), day.isEmpty() ? QString()
-                                               : u("Bill ") + last.text(u("voucher_number")) + u(" · ") +
+  const QString day = last.text(answersU("date"));
+  QVariantMap out{{answersU("summary"), day.isEmpty() ? QString()
+                                               : answersU("Bill ") + last.text(answersU("voucher_number")) + answersU(" · ") +
                                                      OnbFmt::fullDate(std::optional<QString>(day))},
-                  {u("available"), last.available()}};
+                  {answersU("available"), last.available()}};
   std::vector<SnapshotRow> rows;
   if (!last.available()) {
-    out.insert(u("unavailable"), st::unavailableCaption(last));
+    out.insert(answersU("unavailable"), st::unavailableCaption(last));
   } else {
-    out.insert(u("amount"), QbMoney::compact(last.number(u("bill.invoice_value"))));
+    out.insert(answersU("amount"), QbMoney::compact(last.number(answersU("bill.invoice_value"))));
     QStringList caption;
-    if (const QString type = last.text(u("item_voucher.voucher_type")); !type.isEmpty()) caption << type;
-    if (const st::Num n = last.number(u("item_summary.items")))
-      caption << OnbFmt::count(n) + (*n == 1 ? u(" item") : u(" items"));
-    out.insert(u("caption"), caption.join(u(" · ")));
+    if (const QString type = last.text(answersU("item_voucher.voucher_type")); !type.isEmpty()) caption << type;
+    if (const st::Num n = last.number(answersU("item_summary.items")))
+      caption << OnbFmt::count(n) + (*n == 1 ? answersU(" item") : answersU(" items"));
+    out.insert(answersU("caption"), caption.join(answersU(" · ")));
     QStringList units;
-    for (const CustomerSnapshotSection& unit : last.rows(u("item_summary.units"))) {
-      const QString name = unit.text(u("unit"));
-      units << (name.isEmpty() ? QbQty::format(unit.number(u("net_quantity")))
-                               : QbQty::format(unit.number(u("net_quantity"))) + u(" ") + name);
+    for (const CustomerSnapshotSection& unit : last.rows(answersU("item_summary.units"))) {
+      const QString name = unit.text(answersU("unit"));
+      units << (name.isEmpty() ? QbQty::format(unit.number(answersU("net_quantity")))
+                               : QbQty::format(unit.number(answersU("net_quantity"))) + answersU(" ") + name);
     }
-    out.insert(u("units"), units);
-    const std::vector<CustomerSnapshotSection> lines = last.rows(u("item_lines"));
+    out.insert(answersU("units"), units);
+    const std::vector<CustomerSnapshotSection> lines = last.rows(answersU("item_lines"));
     for (size_t i = 0; i < lines.size(); ++i) {
       const CustomerSnapshotSection& l = lines[i];
       QStringList sub;
-      if (const QString q = l.text(u("actual_qty")); !q.isEmpty()) sub << q;
-      if (const QString r = l.text(u("rate")); !r.isEmpty()) sub << u("Recorded rate ") + r;
-      rows.push_back({u("sale-line-") + QString::number(i), l.text(u("stock_item_name")), sub.join(u(" · ")),
-                      QbMoney::compact(l.number(u("item_amount"))), QString()});
+      if (const QString q = l.text(answersU("actual_qty")); !q.isEmpty()) sub << q;
+      if (const QString r = l.text(answersU("rate")); !r.isEmpty()) sub << answersU("Recorded rate ") + r;
+      rows.push_back({answersU("sale-line-") + QString::number(i), l.text(answersU("stock_item_name")), sub.join(answersU(" · ")),
+                      QbMoney::compact(l.number(answersU("item_amount"))), QString()});
     }
-    const st::Num adjustments = last.number(u("sales_accounts_less_items"));
-    out.insert(u("adjustments"), adjustments && *adjustments != 0 ? QbMoney::exact(adjustments) : QString());
-    out.insert(u("netSales"), QbMoney::compact(last.number(u("bill.net_sales"))));
+    const st::Num adjustments = last.number(answersU("sales_accounts_less_items"));
+    out.insert(answersU("adjustments"), adjustments && *adjustments != 0 ? QbMoney::exact(adjustments) : QString());
+    out.insert(answersU("netSales"), QbMoney::compact(last.number(answersU("bill.net_sales"))));
     QStringList caveats;
-    if (const Json* c = last.at(u("caveats")); c && !c->is_null()) {
-      if (!c->is_array()) throw FormatError(u("The report rows could not be read."));
+    if (const Json* c = last.at(answersU("caveats")); c && !c->is_null()) {
+      if (!c->is_array()) throw FormatError(answersU("The report rows could not be read."));
       for (const Json& e : *c) caveats << (e.is_string() ? QString::fromStdString(e.get<std::string>()) : jsonText(e));
     }
-    out.insert(u("caveats"), caveats);
-    const QString guid = last.text(u("voucher_guid"));
-    out.insert(u("openBill"), guid.isEmpty() ? QString() : u("Open bill ") + last.text(u("voucher_number")));
+    out.insert(answersU("caveats"), caveats);
+    const QString guid = last.text(answersU("voucher_guid"));
+    out.insert(answersU("openBill"), guid.isEmpty() ? QString() : answersU("Open bill ") + last.text(answersU("voucher_number")));
   }
   lastSale_ = std::move(out);
   lastSaleRows_->setRows(std::move(rows));
@@ -116,11 +116,11 @@ void CustomerSnapshotScreenState::composeStory() {
   storyOf_ = data_;
   storyInputs_ = QVariant();
   const CustomerSnapshotSection movement = section("balance_movement");
-  if (movement.text(u("state")) == QLatin1String("not_loaded") || !movement.available()) return;
+  if (movement.text(answersU("state")) == QLatin1String("not_loaded") || !movement.available()) return;
   LedgerStoryInputs story;
-  story.storyId = scope_.companyGuid + u("/") + scope_.ledgerGuid + u("/") + scope_.fromDate + u("/") + scope_.toDate;
-  const Json* views = movement.at(u("story_views"));
-  if (!views || !views->is_object()) views = movement.at(u("snapshot_views"));
+  story.storyId = scope_.companyGuid + answersU("/") + scope_.ledgerGuid + answersU("/") + scope_.fromDate + answersU("/") + scope_.toDate;
+  const Json* views = movement.at(answersU("story_views"));
+  if (!views || !views->is_object()) views = movement.at(answersU("snapshot_views"));
   if (views && views->is_object())
     for (auto it = views->begin(); it != views->end(); ++it) story.groupings.set(it.key(), std::make_shared<const Json>(it.value()));
   const auto raw = [&](const char* key) -> StoryValue {
@@ -129,16 +129,16 @@ void CustomerSnapshotScreenState::composeStory() {
   };
   story.openingBalance = raw("opening_owes");
   story.closingBalance = raw("closing_owes");
-  story.aboveZeroLabel = u("Dr · Customer owes us");
-  story.belowZeroLabel = u("Cr · We owe the customer");
-  story.signNote = u("+ adds to receivable · − reduces receivable");
-  story.initialView = u("ledger");
+  story.aboveZeroLabel = answersU("Dr · Customer owes us");
+  story.belowZeroLabel = answersU("Cr · We owe the customer");
+  story.signNote = answersU("+ adds to receivable · − reduces receivable");
+  story.initialView = answersU("ledger");
   QPointer<CustomerSnapshotScreenState> self(this);
   story.onVoucher = [self](const Json& row) {
     if (self) self->openStoryRow(row);
   };
   auto inputs = std::make_shared<LedgerStorySheetInputs>();
-  inputs->title = u("How the balance moved");
+  inputs->title = answersU("How the balance moved");
   inputs->fromDate = scope_.fromDate;
   inputs->toDate = scope_.toDate;
   inputs->story = std::move(story);
@@ -167,22 +167,22 @@ void CustomerSnapshotScreenState::openSaleBill(const QString& guid, const QStrin
 
 std::vector<SnapshotRow> CustomerSnapshotScreenState::notCountedRowsOf(const CustomerSnapshotSection& receipts) const {
   std::vector<SnapshotRow> rows;
-  const std::vector<CustomerSnapshotSection> entries = receipts.rows(u("not_counted.entries"));
+  const std::vector<CustomerSnapshotSection> entries = receipts.rows(answersU("not_counted.entries"));
   for (size_t i = 0; i < entries.size(); ++i) {
     const CustomerSnapshotSection& e = entries[i];
-    QString payment = e.text(u("payment_label"));
+    QString payment = e.text(answersU("payment_label"));
     if (payment.isEmpty()) {
-      const QString type = e.text(u("payment_type"));
-      payment = (type.isEmpty() ? u("Payment") : type) + u(" ") + e.text(u("payment_number"));
+      const QString type = e.text(answersU("payment_type"));
+      payment = (type.isEmpty() ? answersU("Payment") : type) + answersU(" ") + e.text(answersU("payment_number"));
     }
-    const QString guid = e.text(u("voucher_guid"));
-    SnapshotRow row{u("not-counted-") + QString::number(i) + guid,
-                    u("Receipt ") + e.text(u("receipt_number")) + u(" · ") + OnbFmt::date(e.text(u("receipt_date"))),
-                    st::matchedKindWords(e.text(u("kind"))) + u(" · ") + payment + u(" · ") +
-                        OnbFmt::date(e.text(u("payment_date"))),
-                    QbMoney::exact(e.number(u("amount"))), guid, true};
-    row.note = e.text(u("payment_narration")).trimmed();
-    row.secondKey = u("not-counted-payment-") + guid;
+    const QString guid = e.text(answersU("voucher_guid"));
+    SnapshotRow row{answersU("not-counted-") + QString::number(i) + guid,
+                    answersU("Receipt ") + e.text(answersU("receipt_number")) + answersU(" · ") + OnbFmt::date(e.text(answersU("receipt_date"))),
+                    st::matchedKindWords(e.text(answersU("kind"))) + answersU(" · ") + payment + answersU(" · ") +
+                        OnbFmt::date(e.text(answersU("payment_date"))),
+                    QbMoney::exact(e.number(answersU("amount"))), guid, true};
+    row.note = e.text(answersU("payment_narration")).trimmed();
+    row.secondKey = answersU("not-counted-payment-") + guid;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -191,23 +191,23 @@ std::vector<SnapshotRow> CustomerSnapshotScreenState::notCountedRowsOf(const Cus
 void CustomerSnapshotScreenState::openPayments(const QString& receiptGuid) {
   if (!data_) return;
   try {
-    for (const CustomerSnapshotSection& e : section("receipts").rows(u("not_counted.entries"))) {
-      if (e.text(u("voucher_guid")) != receiptGuid) continue;
-      const std::vector<CustomerSnapshotSection> payments = e.rows(u("payments"));
+    for (const CustomerSnapshotSection& e : section("receipts").rows(answersU("not_counted.entries"))) {
+      if (e.text(answersU("voucher_guid")) != receiptGuid) continue;
+      const std::vector<CustomerSnapshotSection> payments = e.rows(answersU("payments"));
       if (payments.empty()) {
-        openRow(e.text(u("payment_guid")));
+        openRow(e.text(answersU("payment_guid")));
       } else if (payments.size() == 1) {
-        openRow(payments.front().text(u("guid")));
+        openRow(payments.front().text(answersU("guid")));
       } else {
         std::vector<SnapshotRow> rows;
         for (size_t i = 0; i < payments.size(); ++i) {
           const CustomerSnapshotSection& p = payments[i];
-          const QString type = isText(p, "type") ? p.text(u("type")) : u("Payment");
-          rows.push_back({u("payment-") + QString::number(i), type + u(" ") + p.text(u("number")) + u(" · ") +
-                                                                 OnbFmt::date(p.text(u("date"))),
-                          QString(), QString(), p.text(u("guid")), true});
+          const QString type = isText(p, "type") ? p.text(answersU("type")) : answersU("Payment");
+          rows.push_back({answersU("payment-") + QString::number(i), type + answersU(" ") + p.text(answersU("number")) + answersU(" · ") +
+                                                                 OnbFmt::date(p.text(answersU("date"))),
+                          QString(), QString(), p.text(answersU("guid")), true});
         }
-        setSheet({{u("title"), u("Entries that paid it back")}}, std::move(rows));
+        setSheet({{answersU("title"), answersU("Entries that paid it back")}}, std::move(rows));
       }
       return;
     }
@@ -227,14 +227,14 @@ void CustomerSnapshotScreenState::openReceiptMonths() {
   in.ledgerName = name();
   in.fromDate = scope_.fromDate;
   in.toDate = scope_.toDate;
-  in.movementLabel = u("Amount received");
+  in.movementLabel = answersU("Amount received");
   in.compactRows = false;
   in.loader = [held]() -> QCoro::Task<Json> {
-    const Json* groups = held->section(u("receipts")).at(u("groups"));
-    if (!groups || !groups->is_array()) throw FormatError(u("Receipt details unavailable."));
+    const Json* groups = held->section(answersU("receipts")).at(answersU("groups"));
+    if (!groups || !groups->is_array()) throw FormatError(answersU("Receipt details unavailable."));
     Json rows = Json::array();
     for (const Json& g : *groups) {
-      if (!g.is_object()) throw FormatError(u("Receipt details unavailable."));
+      if (!g.is_object()) throw FormatError(answersU("Receipt details unavailable."));
       rows.push_back(g);
     }
     co_return rows;
@@ -249,7 +249,7 @@ void CustomerSnapshotScreenState::openReceiptMonths() {
   };
   const auto openScreen = services_.openScreen;
   in.push = [openScreen](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    openScreen(ScreenIds::ledgerPartyMonthDrill, {{u("inputs"), QVariant::fromValue(std::move(next))}});
+    openScreen(ScreenIds::ledgerPartyMonthDrill, {{answersU("inputs"), QVariant::fromValue(std::move(next))}});
   };
   const auto push = in.push;
   push(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)));
@@ -259,23 +259,23 @@ void CustomerSnapshotScreenState::openItem(const QString& itemKey) {
   if (!tapsAllowed() || itemKey.isEmpty() || !services_.openScreen) return;
   try {
     const CustomerSnapshotSection top = section("top_items");
-    for (const CustomerSnapshotSection& r : top.rows(u("value_rows"))) {
-      if (r.text(u("item_key")) != itemKey) continue;
-      QVariantMap p{{u("rowNoun"), u("bill")},
-                    {u("questionId"), u("sales.items.top_for_customer")},
-                    {u("companyGuid"), scope_.companyGuid},
-                    {u("companyName"), companyName_},
-                    {u("fromYmd"), scope_.fromDate},
-                    {u("toYmd"), scope_.toDate},
-                    {u("identity"), itemKey},
-                    {u("selections"), jsonText(Json{{"counterparty_key", top.text(u("counterparty_key")).toStdString()}})},
-                    {u("drillKind"), u("row")},
-                    {u("parentRow"), jsonText(r.map())},
-                    {u("basisLine"), u("Recorded item value · net of credit notes · excluding GST")},
-                    {u("valueFields"), QVariantMap{{u("key"), u("value")},
-                                                   {u("drill_hero_value_field"), u("hero.value")},
-                                                   {u("drill_voucher_value_field"), u("taxable_value")}}}};
-      if (analysisRoute_) p.insert(u("api"), QVariant::fromValue(analysisRoute_));
+    for (const CustomerSnapshotSection& r : top.rows(answersU("value_rows"))) {
+      if (r.text(answersU("item_key")) != itemKey) continue;
+      QVariantMap p{{answersU("rowNoun"), answersU("bill")},
+                    {answersU("questionId"), answersU("sales.items.top_for_customer")},
+                    {answersU("companyGuid"), scope_.companyGuid},
+                    {answersU("companyName"), companyName_},
+                    {answersU("fromYmd"), scope_.fromDate},
+                    {answersU("toYmd"), scope_.toDate},
+                    {answersU("identity"), itemKey},
+                    {answersU("selections"), jsonText(Json{{"counterparty_key", top.text(answersU("counterparty_key")).toStdString()}})},
+                    {answersU("drillKind"), answersU("row")},
+                    {answersU("parentRow"), jsonText(r.map())},
+                    {answersU("basisLine"), answersU("Recorded item value · net of credit notes · excluding GST")},
+                    {answersU("valueFields"), QVariantMap{{answersU("key"), answersU("value")},
+                                                   {answersU("drill_hero_value_field"), answersU("hero.value")},
+                                                   {answersU("drill_voucher_value_field"), answersU("taxable_value")}}}};
+      if (analysisRoute_) p.insert(answersU("api"), QVariant::fromValue(analysisRoute_));
       services_.openScreen(ScreenIds::finalQuestionDrill, p);
       return;
     }
@@ -286,26 +286,26 @@ void CustomerSnapshotScreenState::openItem(const QString& itemKey) {
 void CustomerSnapshotScreenState::openHabitSheet() {
   if (!data_) return;
   try {
-    const CustomerSnapshotSection h = section("receivables").section(u("payment_habit"));
-    const CustomerSnapshotSection own = h.section(u("totals.selected_customer_habit"));
+    const CustomerSnapshotSection h = section("receivables").section(answersU("payment_habit"));
+    const CustomerSnapshotSection own = h.section(answersU("totals.selected_customer_habit"));
     const st::Habit habit = st::paymentHabit(h);
-    const st::Num days = own.number(u("habit_days"));
+    const st::Num days = own.number(answersU("habit_days"));
     QStringList lines;
     std::vector<SnapshotRow> rows;
-    lines << (habit.kind == st::HabitCase::Own ? u("Usually pays in ") + OnbFmt::count(days) + u(" days")
-                                               : u("This customer’s own payment habit is not established."));
+    lines << (habit.kind == st::HabitCase::Own ? answersU("Usually pays in ") + OnbFmt::count(days) + answersU(" days")
+                                               : answersU("This customer’s own payment habit is not established."));
     if (habit.kind == st::HabitCase::CompanyReference)
-      rows.push_back({u("company-reference"), u("Company payment reference"), QString(), OnbFmt::count(days) + u(" days"), QString()});
+      rows.push_back({answersU("company-reference"), answersU("Company payment reference"), QString(), OnbFmt::count(days) + answersU(" days"), QString()});
     QStringList after;
     if (habit.kind == st::HabitCase::Own) {
-      if (const st::Num n = own.number(u("habit_sample_count"))) after << u("Based on ") + OnbFmt::count(n) + u(" settled bills.");
+      if (const st::Num n = own.number(answersU("habit_sample_count"))) after << answersU("Based on ") + OnbFmt::count(n) + answersU(" settled bills.");
     } else if (habit.kind == st::HabitCase::CompanyReference) {
-      if (const st::Num n = h.number(u("totals.book_sample_count")))
-        after << u("Based on ") + OnbFmt::count(n) +
-                     u(" company samples. This is not this customer’s observed payment habit.");
+      if (const st::Num n = h.number(answersU("totals.book_sample_count")))
+        after << answersU("Based on ") + OnbFmt::count(n) +
+                     answersU(" company samples. This is not this customer’s observed payment habit.");
     }
     if (!h.available()) after << st::unavailableCaption(h);
-    setSheet({{u("title"), u("Payment habit")}, {u("lines"), lines}, {u("after"), after}}, std::move(rows));
+    setSheet({{answersU("title"), answersU("Payment habit")}, {answersU("lines"), lines}, {answersU("after"), after}}, std::move(rows));
   } catch (const FormatError&) {
     // A count that does not read opens no sheet.
   }
@@ -313,13 +313,13 @@ void CustomerSnapshotScreenState::openHabitSheet() {
 
 void CustomerSnapshotScreenState::openAnalysis() {
   if (!services_.openScreen) return;
-  QVariantMap selections{{u("company_guid"), scope_.companyGuid}, {u("ledger_guid"), scope_.ledgerGuid},
-                         {u("from_date"), scope_.fromDate},       {u("to_date"), scope_.toDate}};
-  if (scope_.compareFromDate) selections.insert(u("compare_from_date"), *scope_.compareFromDate);
-  if (scope_.compareToDate) selections.insert(u("compare_to_date"), *scope_.compareToDate);
-  QVariantMap p{{u("companyName"), companyName_}, {u("selections"), selections}, {u("openedFromHub"), false}};
+  QVariantMap selections{{answersU("company_guid"), scope_.companyGuid}, {answersU("ledger_guid"), scope_.ledgerGuid},
+                         {answersU("from_date"), scope_.fromDate},       {answersU("to_date"), scope_.toDate}};
+  if (scope_.compareFromDate) selections.insert(answersU("compare_from_date"), *scope_.compareFromDate);
+  if (scope_.compareToDate) selections.insert(answersU("compare_to_date"), *scope_.compareToDate);
+  QVariantMap p{{answersU("companyName"), companyName_}, {answersU("selections"), selections}, {answersU("openedFromHub"), false}};
   // Without the page's own client the analysis reads through the default one.
-  if (analysisRoute_) p.insert(u("rpc"), QVariant::fromValue(analysisRoute_));
+  if (analysisRoute_) p.insert(answersU("rpc"), QVariant::fromValue(analysisRoute_));
   services_.openScreen(ScreenIds::customerAnalysis, p);
 }
 
@@ -335,71 +335,71 @@ void CustomerSnapshotScreenState::composeFocused() {
   const QString window = OnbFmt::window(scope_.fromDate, scope_.toDate);
   const auto heroes = [&](const CustomerSnapshotSection& s, const char* key) {
     const st::Num n = s.available() ? s.number(QString::fromLatin1(key)) : std::nullopt;
-    f.insert(u("hero"), QbMoney::compact(n));
-    f.insert(u("exact"), QbMoney::exact(n));
-    f.insert(u("unavailable"), s.available() ? QString() : st::unavailableCaption(s));
+    f.insert(answersU("hero"), QbMoney::compact(n));
+    f.insert(answersU("exact"), QbMoney::exact(n));
+    f.insert(answersU("unavailable"), s.available() ? QString() : st::unavailableCaption(s));
   };
   switch (answer()) {
     case Answer::Money: {
       const bool sales = focus_ == QLatin1String("sales");
       const CustomerSnapshotSection s = section(sales ? "net_sales" : "receipts");
-      f.insert(u("label"), sales ? u("Net sales") : u("Amount received"));
+      f.insert(answersU("label"), sales ? answersU("Net sales") : answersU("Amount received"));
       heroes(s, "amount");
-      f.insert(u("caption"), window + u(" · ") +
-                                 (sales ? u("Excluding GST · net of Credit Notes")
-                                        : st::receivedBasis(u("Cash and bank receipts"), s)));
+      f.insert(answersU("caption"), window + answersU(" · ") +
+                                 (sales ? answersU("Excluding GST · net of Credit Notes")
+                                        : st::receivedBasis(answersU("Cash and bank receipts"), s)));
       if (!sales) {
-        f.insert(u("viewEntries"), s.available());
+        f.insert(answersU("viewEntries"), s.available());
         notCounted = notCountedRowsOf(s);
       } else if (s.available()) {
-        const std::vector<CustomerSnapshotSection> vouchers = s.rows(u("vouchers"));
+        const std::vector<CustomerSnapshotSection> vouchers = s.rows(answersU("vouchers"));
         for (size_t i = 0; i < vouchers.size() && int(i) < focusedVoucherRows_; ++i) {
           const CustomerSnapshotSection& v = vouchers[i];
-          QString kind = v.text(u("voucher_type"));
-          if (kind.isEmpty()) kind = v.flag(u("is_return")) ? u("Credit Note") : u("Sales voucher");
-          const QString day = isText(v, "date") ? v.text(u("date")) : v.text(u("ymd"));
-          rows.push_back({u("focused-voucher-") + QString::number(i) + v.text(u("voucher_guid")),
-                          kind + u(" ") + v.text(u("voucher_number")), OnbFmt::date(day),
-                          QbMoney::exact(v.number(u("net_sales"))), v.text(u("voucher_guid")), true});
+          QString kind = v.text(answersU("voucher_type"));
+          if (kind.isEmpty()) kind = v.flag(answersU("is_return")) ? answersU("Credit Note") : answersU("Sales voucher");
+          const QString day = isText(v, "date") ? v.text(answersU("date")) : v.text(answersU("ymd"));
+          rows.push_back({answersU("focused-voucher-") + QString::number(i) + v.text(answersU("voucher_guid")),
+                          kind + answersU(" ") + v.text(answersU("voucher_number")), OnbFmt::date(day),
+                          QbMoney::exact(v.number(answersU("net_sales"))), v.text(answersU("voucher_guid")), true});
         }
-        f.insert(u("vouchersHeading"), vouchers.empty() ? QString() : u("Vouchers behind this amount"));
-        f.insert(u("moreVouchers"), int(vouchers.size()) > focusedVoucherRows_);
+        f.insert(answersU("vouchersHeading"), vouchers.empty() ? QString() : answersU("Vouchers behind this amount"));
+        f.insert(answersU("moreVouchers"), int(vouchers.size()) > focusedVoucherRows_);
       }
       break;
     }
     case Answer::Closing: {
       const CustomerSnapshotSection s = section("closing");
       heroes(s, "display_amount");
-      const QString side = s.text(u("direction"));
-      f.insert(u("caption"), side.isEmpty() ? on : side + u(" · ") + on);
+      const QString side = s.text(answersU("direction"));
+      f.insert(answersU("caption"), side.isEmpty() ? on : side + answersU(" · ") + on);
       break;
     }
     case Answer::Overdue: {
-      const CustomerSnapshotSection s = section("receivables").section(u("overdue"));
+      const CustomerSnapshotSection s = section("receivables").section(answersU("overdue"));
       heroes(s, "amount");
-      f.insert(u("caption"), u("Overdue · ") + on);
-      f.insert(u("openBills"), s.available());
+      f.insert(answersU("caption"), answersU("Overdue · ") + on);
+      f.insert(answersU("openBills"), s.available());
       break;
     }
     case Answer::Supplier: {
       const CustomerSnapshotSection s = section("supplier_activity");
-      const QString state = s.text(u("state"));
-      f.insert(u("stateLine"), state == QLatin1String("observed")       ? u("Purchase activity recorded")
-                               : state == QLatin1String("not_observed") ? u("No Purchase entry confirmed")
-                               : state == QLatin1String("internal")     ? u("Own branch")
-                                                                        : u("Purchase activity unavailable"));
-      f.insert(u("information"), s.text(u("information")));
-      const std::vector<CustomerSnapshotSection> evidence = s.rows(u("evidence"));
+      const QString state = s.text(answersU("state"));
+      f.insert(answersU("stateLine"), state == QLatin1String("observed")       ? answersU("Purchase activity recorded")
+                               : state == QLatin1String("not_observed") ? answersU("No Purchase entry confirmed")
+                               : state == QLatin1String("internal")     ? answersU("Own branch")
+                                                                        : answersU("Purchase activity unavailable"));
+      f.insert(answersU("information"), s.text(answersU("information")));
+      const std::vector<CustomerSnapshotSection> evidence = s.rows(answersU("evidence"));
       for (size_t i = 0; i < evidence.size() && int(i) < focusedVoucherRows_; ++i)
-        rows.push_back({u("purchase-") + QString::number(i) + evidence[i].text(u("voucher_guid")),
-                        u("Purchase · ") + OnbFmt::fullDate(std::optional<QString>(evidence[i].text(u("purchase_date")))),
-                        QString(), u("Open voucher"), evidence[i].text(u("voucher_guid")), true});
-      f.insert(u("evidenceHeading"), evidence.empty() ? QString() : u("Recorded Purchase vouchers"));
-      f.insert(u("moreVouchers"), int(evidence.size()) > focusedVoucherRows_);
+        rows.push_back({answersU("purchase-") + QString::number(i) + evidence[i].text(answersU("voucher_guid")),
+                        answersU("Purchase · ") + OnbFmt::fullDate(std::optional<QString>(evidence[i].text(answersU("purchase_date")))),
+                        QString(), answersU("Open voucher"), evidence[i].text(answersU("voucher_guid")), true});
+      f.insert(answersU("evidenceHeading"), evidence.empty() ? QString() : answersU("Recorded Purchase vouchers"));
+      f.insert(answersU("moreVouchers"), int(evidence.size()) > focusedVoucherRows_);
       break;
     }
     case Answer::NotAvailable:
-      f.insert(u("notAvailable"), u("This question is not available."));
+      f.insert(answersU("notAvailable"), answersU("This question is not available."));
       break;
     default:
       break;

@@ -14,11 +14,11 @@
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString ledgerU(const char* s) { return QString::fromUtf8(s); }
 
 bool echoes(const Json& reply, const CustomerSnapshotScope& scope) {
   const Json* sel = json::object(reply, "selections");
-  if (!sel || !json::textIs(reply, "page_id", u("customer.ledger"))) return false;
+  if (!sel || !json::textIs(reply, "page_id", ledgerU("customer.ledger"))) return false;
   const Json expected = scope.selections();
   for (const auto& [key, want] : expected.items())
     if (const Json* got = json::find(*sel, key); !got || *got != want) return false;
@@ -42,12 +42,12 @@ void CustomerSnapshotLedgerScreenState::setServices(const CustomerSnapshotServic
 
 QString CustomerSnapshotLedgerScreenState::balanceText(std::optional<double> raw) {
   if (!raw) return OnbFmt::kMissing;
-  return OnbFmt::money(raw) + (*raw > 0 ? u(" Cr") : QString());
+  return OnbFmt::money(raw) + (*raw > 0 ? ledgerU(" Cr") : QString());
 }
 
 QString CustomerSnapshotLedgerScreenState::entryAmount(std::optional<double> v) {
   if (!v) return OnbFmt::kMissing;
-  return (*v < 0 ? u("-") : QString()) + OnbFmt::money(std::abs(*v));
+  return (*v < 0 ? ledgerU("-") : QString()) + OnbFmt::money(std::abs(*v));
 }
 
 void CustomerSnapshotLedgerScreenState::setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName) {
@@ -61,15 +61,15 @@ void CustomerSnapshotLedgerScreenState::setInputs(CustomerSnapshotScope scope, Q
 }
 
 void CustomerSnapshotLedgerScreenState::open(const QVariantMap& p) {
-  CustomerSnapshotScope scope{p.value(u("companyGuid")).toString(), p.value(u("ledgerGuid")).toString(),
-                              p.value(u("fromDate")).toString(), p.value(u("toDate")).toString()};
-  if (const QString c = p.value(u("compareFromDate")).toString(); !c.isEmpty()) scope.compareFromDate = c;
-  if (const QString c = p.value(u("compareToDate")).toString(); !c.isEmpty()) scope.compareToDate = c;
+  CustomerSnapshotScope scope{p.value(ledgerU("companyGuid")).toString(), p.value(ledgerU("ledgerGuid")).toString(),
+                              p.value(ledgerU("fromDate")).toString(), p.value(ledgerU("toDate")).toString()};
+  if (const QString c = p.value(ledgerU("compareFromDate")).toString(); !c.isEmpty()) scope.compareFromDate = c;
+  if (const QString c = p.value(ledgerU("compareToDate")).toString(); !c.isEmpty()) scope.compareToDate = c;
   setShown(true);
-  setInputs(std::move(scope), p.value(u("companyName")).toString(), p.value(u("customerName")).toString());
+  setInputs(std::move(scope), p.value(ledgerU("companyName")).toString(), p.value(ledgerU("customerName")).toString());
 }
 
-void CustomerSnapshotLedgerScreenState::start() { launchAndLog(load(), u("[CUSTOMER LEDGER] ")); }
+void CustomerSnapshotLedgerScreenState::start() { launchAndLog(load(), ledgerU("[CUSTOMER LEDGER] ")); }
 void CustomerSnapshotLedgerScreenState::retry() { start(); }
 
 void CustomerSnapshotLedgerScreenState::loadMore() {
@@ -90,19 +90,19 @@ QCoro::Task<void> CustomerSnapshotLedgerScreenState::load() {
     Json body = asked.selections();
     body["activity_limit"] = limit_;
     const CallRoutePtr route = services_.ledgerRoute ? services_.ledgerRoute : cloudRoute();
-    Json reply = co_await route->call(u("getFinalCustomerSnapshotLedger"), std::move(body));
+    Json reply = co_await route->call(ledgerU("getFinalCustomerSnapshotLedger"), std::move(body));
     if (!self || !self->isCurrent(token)) co_return;
-    if (!echoes(reply, asked)) throw FormatError(u("The detail does not match this customer."));
+    if (!echoes(reply, asked)) throw FormatError(ledgerU("The detail does not match this customer."));
     self->accept(std::make_shared<const Json>(std::move(reply)));
     busy_ = false;
     finishRequest(token, false);
   } catch (const std::exception& e) {
     if (!self || !self->isCurrent(token)) co_return;
     const auto* f = dynamic_cast<const VelmoraError*>(&e);
-    vlog::print(u("[CUSTOMER LEDGER] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    vlog::print(ledgerU("[CUSTOMER LEDGER] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
     busy_ = false;
     failed_ = true;
-    failRequest(token, u("Could not read the entries. Try again."));
+    failRequest(token, ledgerU("Could not read the entries. Try again."));
   }
   Q_EMIT changed();
 }
@@ -122,31 +122,31 @@ void CustomerSnapshotLedgerScreenState::accept(std::shared_ptr<const Json> reply
 
 void CustomerSnapshotLedgerScreenState::compose() {
   const CustomerSnapshotSection whole(reply_);
-  const CustomerSnapshotSection movement = whole.section(u("sections.balance_movement"));
-  const CustomerSnapshotSection entries = whole.section(u("sections.entries"));
-  const QString from = whole.text(u("month_activity.from_date"), scope_.fromDate);
-  const QString to = whole.text(u("month_activity.to_date"), scope_.toDate);
+  const CustomerSnapshotSection movement = whole.section(ledgerU("sections.balance_movement"));
+  const CustomerSnapshotSection entries = whole.section(ledgerU("sections.entries"));
+  const QString from = whole.text(ledgerU("month_activity.from_date"), scope_.fromDate);
+  const QString to = whole.text(ledgerU("month_activity.to_date"), scope_.toDate);
   std::vector<LedgerEntryRow> rows;
-  const std::vector<CustomerSnapshotSection> list = entries.rows(u("rows"));
+  const std::vector<CustomerSnapshotSection> list = entries.rows(ledgerU("rows"));
   for (size_t i = 0; i < list.size(); ++i) {
     const CustomerSnapshotSection& r = list[i];
-    rows.push_back({u("entry-") + QString::number(i) + r.text(u("voucher_guid")),
-                    r.text(u("voucher_details.voucher_type")) + u(" ") + r.text(u("voucher_details.voucher_number")),
-                    OnbFmt::date(r.text(u("date"))), entryAmount(r.number(u("debit"))), entryAmount(r.number(u("credit"))),
-                    r.text(u("voucher_guid")), r.text(u("company_guid"), scope_.companyGuid)});
+    rows.push_back({ledgerU("entry-") + QString::number(i) + r.text(ledgerU("voucher_guid")),
+                    r.text(ledgerU("voucher_details.voucher_type")) + ledgerU(" ") + r.text(ledgerU("voucher_details.voucher_number")),
+                    OnbFmt::date(r.text(ledgerU("date"))), entryAmount(r.number(ledgerU("debit"))), entryAmount(r.number(ledgerU("credit"))),
+                    r.text(ledgerU("voucher_guid")), r.text(ledgerU("company_guid"), scope_.companyGuid)});
   }
-  summary_ = {{u("customer"), customerName_},
-              {u("company"), companyName_},
-              {u("period"), OnbFmt::window(from, to)},
-              {u("opening"), balanceText(movement.number(u("opening_raw")))},
-              {u("debits"), QbMoney::exact(entries.number(u("debit_total")))},
-              {u("credits"), QbMoney::exact(entries.number(u("credit_total")))},
-              {u("closing"), balanceText(movement.number(u("closing_raw")))},
-              {u("movementReason"), movement.reason()},
-              {u("entriesNote"), entries.available() ? QString()
-                                 : entries.reason().isEmpty() ? u("No linked entries are available for this selection.")
+  summary_ = {{ledgerU("customer"), customerName_},
+              {ledgerU("company"), companyName_},
+              {ledgerU("period"), OnbFmt::window(from, to)},
+              {ledgerU("opening"), balanceText(movement.number(ledgerU("opening_raw")))},
+              {ledgerU("debits"), QbMoney::exact(entries.number(ledgerU("debit_total")))},
+              {ledgerU("credits"), QbMoney::exact(entries.number(ledgerU("credit_total")))},
+              {ledgerU("closing"), balanceText(movement.number(ledgerU("closing_raw")))},
+              {ledgerU("movementReason"), movement.reason()},
+              {ledgerU("entriesNote"), entries.available() ? QString()
+                                 : entries.reason().isEmpty() ? ledgerU("No linked entries are available for this selection.")
                                                                : entries.reason()}};
-  const Json* cont = entries.at(u("continuation"));
+  const Json* cont = entries.at(ledgerU("continuation"));
   more_ = cont && !cont->is_null();
   entries_->setRows(std::move(rows));
 }

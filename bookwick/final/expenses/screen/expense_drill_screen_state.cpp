@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Json* at(const Json& map, const char* key) {
+const Json* drillAt(const Json& map, const char* key) {
   if (!map.is_object()) return nullptr;
   const auto it = map.find(key);
   return it == map.end() || it->is_null() ? nullptr : &*it;
@@ -25,11 +25,11 @@ bool isNumber(const Json* v) { return v && v->is_number(); }
 
 void checkRows(const Json& rows) {
   for (const Json& r : rows)
-    if (!r.is_object() || !isText(at(r, "booked_against_key")) || !isNumber(at(r, "value")) || !isText(at(r, "name")))
+    if (!r.is_object() || !isText(drillAt(r, "booked_against_key")) || !isNumber(drillAt(r, "value")) || !isText(drillAt(r, "name")))
       refuse("A ledger is incomplete");
 }
 
-std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
+std::shared_ptr<const FinalQuestionApi> drillApiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>()) return api.value<std::shared_ptr<const FinalQuestionApi>>();
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
   return FinalQuestionApi::shared();
@@ -38,28 +38,28 @@ std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
 }  // namespace
 
 void expenseCheckDrill(const Json& answer, bool groupParties, const QString& companyGuid, const QString& subjectGuid) {
-  const Json* hero = at(answer, "hero");
-  if (!hero || !hero->is_object() || !isNumber(at(*hero, "value"))) refuse(groupParties ? "No group figure" : "No head figure");
+  const Json* hero = drillAt(answer, "hero");
+  if (!hero || !hero->is_object() || !isNumber(drillAt(*hero, "value"))) refuse(groupParties ? "No group figure" : "No head figure");
   if (groupParties) {
-    const Json* sections = at(answer, "sections");
+    const Json* sections = drillAt(answer, "sections");
     if (!sections || !sections->is_array()) refuse("No sections");
     for (const Json& s : *sections) {
-      const Json* rows = at(s, "rows");
-      if (!s.is_object() || !isText(at(s, "title")) || !isNumber(at(s, "value")) || !rows || !rows->is_array())
+      const Json* rows = drillAt(s, "rows");
+      if (!s.is_object() || !isText(drillAt(s, "title")) || !isNumber(drillAt(s, "value")) || !rows || !rows->is_array())
         refuse("A section is incomplete");
       checkRows(*rows);
     }
   } else {
-    const Json* rows = at(answer, "rows");
+    const Json* rows = drillAt(answer, "rows");
     if (!rows || !rows->is_array()) refuse("No ledgers");
     checkRows(*rows);
   }
-  const Json* company = at(answer, "company_guid");
+  const Json* company = drillAt(answer, "company_guid");
   if (groupParties ? (!isText(company) || json::string(answer, "company_guid").value_or(QString()) != companyGuid)
                    : (company && (!isText(company) || json::string(answer, "company_guid").value_or(QString()) != companyGuid)))
     refuse("Answer belongs to another company");
   const char* subjectKey = groupParties ? "group_guid" : "expense_ledger_guid";
-  if (!isText(at(answer, subjectKey)) || json::string(answer, subjectKey).value_or(QString()) != subjectGuid)
+  if (!isText(drillAt(answer, subjectKey)) || json::string(answer, subjectKey).value_or(QString()) != subjectGuid)
     refuse(groupParties ? "Answer belongs to another group" : "Answer belongs to another head");
 }
 
@@ -86,7 +86,7 @@ ExpenseDrillScreenState::ExpenseDrillScreenState(QObject* parent)
 void ExpenseDrillScreenState::open(const QVariantMap& p) {
   setShown(true);
   groupParties_ = p.value(u"kind"_s).toString() == u"groupParties";
-  api_ = apiOf(p.value(u"api"_s));
+  api_ = drillApiOf(p.value(u"api"_s));
   questionId_ = groupParties_ ? u"expenses.money_went"_s : p.value(u"questionId"_s).toString();
   companyGuid_ = p.value(u"companyGuid"_s).toString();
   companyName_ = p.value(u"companyName"_s).toString();
@@ -163,18 +163,18 @@ void ExpenseDrillScreenState::rebuild() {
   if (phase_ == Phase::Ready) {
     const Json& a = *result_->answer();
     if (json::string(a, "data_state").value_or(QString()) == u"partial") partialText_ = u"Some voucher lines have no ledger, so they are counted apart."_s;
-    const Json& hero = *at(a, "hero");
-    const auto value = expenseNumber(at(hero, "value"));
+    const Json& hero = *drillAt(a, "hero");
+    const auto value = expenseNumber(drillAt(hero, "value"));
     QStringList lines;
     if (groupParties_) {
-      lines << expenseVoucherCount(at(hero, "voucher_count"));
+      lines << expenseVoucherCount(drillAt(hero, "voucher_count"));
     } else {
-      lines << expenseCountOf(at(a, "ledger_count"), u"ledger"_s, u"ledgers"_s) + u" · "_s +
-                   expenseVoucherCount(at(hero, "voucher_count"));
-      if (const auto notTied = expenseNumber(at(hero, "not_tied_value")); notTied && *notTied != 0)
+      lines << expenseCountOf(drillAt(a, "ledger_count"), u"ledger"_s, u"ledgers"_s) + u" · "_s +
+                   expenseVoucherCount(drillAt(hero, "voucher_count"));
+      if (const auto notTied = expenseNumber(drillAt(hero, "not_tied_value")); notTied && *notTied != 0)
         lines << u"Not tied to one ledger: "_s + QbMoney::exact(notTied);
     }
-    const Json* note = at(a, "note");
+    const Json* note = drillAt(a, "note");
     hero_ = {{u"shown"_s, true},
              {u"family"_s, groupParties_ ? u"Group"_s : u"Booked against"_s},
              {u"wording"_s, title()},
@@ -191,18 +191,18 @@ void ExpenseDrillScreenState::rebuild() {
     };
     std::vector<Source> sources;
     if (groupParties_) {
-      for (const Json& s : *at(a, "sections"))
-        for (const Json& r : *at(s, "rows"))
-          sources.push_back({&r, json::string(s, "section").value_or(QString()), json::string(s, "title").value_or(QString()), QbMoney::exact(expenseNumber(at(s, "value")))});
+      for (const Json& s : *drillAt(a, "sections"))
+        for (const Json& r : *drillAt(s, "rows"))
+          sources.push_back({&r, json::string(s, "section").value_or(QString()), json::string(s, "title").value_or(QString()), QbMoney::exact(expenseNumber(drillAt(s, "value")))});
     } else {
-      for (const Json& r : *at(a, "rows")) sources.push_back({&r, {}, {}, {}});
+      for (const Json& r : *drillAt(a, "rows")) sources.push_back({&r, {}, {}, {}});
     }
     std::vector<std::optional<double>> values;
-    for (const Source& s : sources) values.push_back(expenseNumber(at(*s.row, "value")));
+    for (const Source& s : sources) values.push_back(expenseNumber(drillAt(*s.row, "value")));
     QString lastSection;
     for (size_t i = 0; i < sources.size(); ++i) {
       const Json& r = *sources[i].row;
-      const Json* tiedV = at(r, "tied");
+      const Json* tiedV = drillAt(r, "tied");
       const bool tied = tiedV && tiedV->is_boolean() && tiedV->get<bool>();
       const QString sent = json::string(r, "name").value_or(QString());
       const QString name = tied ? OnbLedgerName::displayCase(sent) : sent;
@@ -212,16 +212,16 @@ void ExpenseDrillScreenState::rebuild() {
         if (group.isEmpty() && !groupParties_) group = json::string(r, "root_group").value_or(QString());
         if (!group.isEmpty()) sub << group;
       } else {
-        if (const Json* reasons = at(r, "reasons"); reasons && reasons->is_array())
+        if (const Json* reasons = drillAt(r, "reasons"); reasons && reasons->is_array())
           for (const Json& w : *reasons)
-            if (isText(at(w, "words"))) sub << json::string(w, "words").value_or(QString());
-        if (groupParties_ && isNumber(at(r, "ledger_count")))
-          sub << expenseCountOf(at(r, "ledger_count"), u"ledger"_s, u"ledgers"_s);
+            if (isText(drillAt(w, "words"))) sub << json::string(w, "words").value_or(QString());
+        if (groupParties_ && isNumber(drillAt(r, "ledger_count")))
+          sub << expenseCountOf(drillAt(r, "ledger_count"), u"ledger"_s, u"ledgers"_s);
       }
-      sub << expenseVoucherCount(at(r, "voucher_count"));
+      sub << expenseVoucherCount(drillAt(r, "voucher_count"));
       const QString key = (groupParties_ ? u"expense-party-"_s : u"expense-against-"_s) + json::string(r, "booked_against_key").value_or(QString());
       ExpenseDrillRow row;
-      row.row = expenseRow(values, key, name, sub.join(u" · "_s), true, tied ? expenseRank(at(r, "rank")) : std::nullopt,
+      row.row = expenseRow(values, key, name, sub.join(u" · "_s), true, tied ? expenseRank(drillAt(r, "rank")) : std::nullopt,
                            values[i], groupParties_ ? std::optional<QString>(QbMoney::exact(values[i])) : std::nullopt);
       row.againstKey = json::string(r, "booked_against_key").value_or(QString());
       row.drillName = name;

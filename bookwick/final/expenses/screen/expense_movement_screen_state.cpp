@@ -34,31 +34,31 @@ ExpenseCompareServices ExpenseCompareServices::defaults() {
 
 namespace {
 
-const Json* at(const Json& map, const char* key) {
+const Json* movementAt(const Json& map, const char* key) {
   if (!map.is_object()) return nullptr;
   const auto it = map.find(key);
   return it == map.end() || it->is_null() ? nullptr : &*it;
 }
 QString text(const Json& map, const char* key) {
-  const Json* v = at(map, key);
+  const Json* v = movementAt(map, key);
   return v && v->is_string() ? json::toQString(v->get<std::string>()) : QString();
 }
-bool isText(const Json& map, const char* key) {
-  const Json* v = at(map, key);
+bool movementIsText(const Json& map, const char* key) {
+  const Json* v = movementAt(map, key);
   return v && v->is_string();
 }
 std::optional<double> num(const Json& map, const char* key) {
-  const Json* v = at(map, key);
+  const Json* v = movementAt(map, key);
   return v && v->is_number() ? std::optional<double>(v->get<double>()) : std::nullopt;
 }
 bool flag(const Json& map, const char* key) {
-  const Json* v = at(map, key);
+  const Json* v = movementAt(map, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 // The exact text of `<key>_text`, else of the number at `key`; "Unavailable" for neither.
-QString exactOf(const Json& map, const std::string& key) {
-  if (const Json* t = at(map, (key + "_text").c_str())) return QbMoney::exactText(*t);
-  if (const Json* v = at(map, key.c_str())) return QbMoney::exactText(*v);
+QString movementExactOf(const Json& map, const std::string& key) {
+  if (const Json* t = movementAt(map, (key + "_text").c_str())) return QbMoney::exactText(*t);
+  if (const Json* v = movementAt(map, key.c_str())) return QbMoney::exactText(*v);
   return u"Unavailable"_s;
 }
 QString directionLabel(const Json& map) {
@@ -66,12 +66,12 @@ QString directionLabel(const Json& map) {
   return d == u"increased" ? u"Increase"_s : d == u"decreased" ? u"Decrease"_s : u"No change"_s;
 }
 bool partial(const Json& a) {
-  const QString state = isText(a, "posting_state") ? text(a, "posting_state") : text(a, "data_state");
+  const QString state = movementIsText(a, "posting_state") ? text(a, "posting_state") : text(a, "data_state");
   return state == u"partial";
 }
 const std::vector<const Json*> mapsOf(const Json& a, const char* key) {
   std::vector<const Json*> out;
-  if (const Json* list = at(a, key))
+  if (const Json* list = movementAt(a, key))
     for (const Json& e : *list) out.push_back(&e);
   return out;
 }
@@ -82,7 +82,7 @@ FinalDateSelection customRange(const QString& from, const QString& to) {
   s.toYmd = to;
   return s;
 }
-std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
+std::shared_ptr<const FinalQuestionApi> movementApiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>()) return api.value<std::shared_ptr<const FinalQuestionApi>>();
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
   return FinalQuestionApi::shared();
@@ -139,7 +139,7 @@ ExpenseMovementScreenState::ExpenseMovementScreenState(QObject* parent)
 
 void ExpenseMovementScreenState::open(const QVariantMap& p) {
   setShown(true);
-  api_ = apiOf(p.value(u"api"_s));
+  api_ = movementApiOf(p.value(u"api"_s));
   companyGuid_ = p.value(u"companyGuid"_s).toString();
   companyName_ = p.value(u"companyName"_s).toString();
   main_ = customRange(p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString());
@@ -294,46 +294,46 @@ void ExpenseMovementScreenState::rebuild() {
 
 void ExpenseMovementScreenState::buildTop(const Json& a) {
   QVariantMap w;
-  if (isText(a, "coverage_note")) w[u"coverage"_s] = text(a, "coverage_note");
-  const bool selection = at(a, "selection_note") != nullptr;
+  if (movementIsText(a, "coverage_note")) w[u"coverage"_s] = text(a, "coverage_note");
+  const bool selection = movementAt(a, "selection_note") != nullptr;
   const QString direction = text(a, "direction");
   w[u"headline"_s] = selection ? u"Overall expense change"_s
                      : direction == u"increased" ? u"Expenses increased"_s
                      : direction == u"decreased" ? u"Expenses decreased"_s
                                                  : u"Change in expenses"_s;
   w[u"hero"_s] = QbMoney::compact(num(a, "change"));
-  w[u"exact"_s] = exactOf(a, "change");
-  const Json* basis = at(a, "basis");
+  w[u"exact"_s] = movementExactOf(a, "change");
+  const Json* basis = movementAt(a, "basis");
   w[u"basis"_s] = basis ? (basis->is_string() ? json::toQString(basis->get<std::string>()) : json::textForm(*basis))
                         : u"Booked expense · before TDS"_s;
   if (partial(a)) w[u"partial"_s] = u"Some expense entries have unresolved ledger links."_s;
-  if (isText(a, "history_note")) {
+  if (movementIsText(a, "history_note")) {
     w[u"footNote"_s] = text(a, "history_note");
     if (text(a, "data_state") == u"zero") w[u"zeroNote"_s] = text(a, "history_note");
   }
-  w[u"increases"_s] = exactOf(a, "increases");
-  w[u"decreases"_s] = exactOf(a, "decreases");
+  w[u"increases"_s] = movementExactOf(a, "increases");
+  w[u"decreases"_s] = movementExactOf(a, "decreases");
   w[u"sectionTitle"_s] = selection ? text(a, "selection_label") : u"Which expenses moved?"_s;
   w[u"sectionNote"_s] = selection ? text(a, "selection_note") : u"Largest change first · One scale across expenses"_s;
   // The totals cards: one unit for both sides of each.
   const auto totals = [this](const Json& m) {
     const double p = num(m, "previous_value").value_or(0), c = num(m, "current_value").value_or(0);
     const OnbUnit unit = OnbFmt::unitFor({p, c});
-    return QVariantMap{{u"previousLabel"_s, isText(m, "previous_label") ? text(m, "previous_label") : OnbFmt::window(previous_->fromYmd, previous_->toYmd)},
+    return QVariantMap{{u"previousLabel"_s, movementIsText(m, "previous_label") ? text(m, "previous_label") : OnbFmt::window(previous_->fromYmd, previous_->toYmd)},
                        {u"previousFigure"_s, QbMoney::summary(p, unit)},
-                       {u"previousExact"_s, exactOf(m, "previous_value")},
-                       {u"currentLabel"_s, isText(m, "current_label") ? text(m, "current_label") : OnbFmt::window(main_.fromYmd, main_.toYmd)},
+                       {u"previousExact"_s, movementExactOf(m, "previous_value")},
+                       {u"currentLabel"_s, movementIsText(m, "current_label") ? text(m, "current_label") : OnbFmt::window(main_.fromYmd, main_.toYmd)},
                        {u"currentFigure"_s, QbMoney::summary(c, unit)},
-                       {u"currentExact"_s, exactOf(m, "current_value")}};
+                       {u"currentExact"_s, movementExactOf(m, "current_value")}};
   };
   w[u"totals"_s] = totals(a);
-  const Json* sales = at(a, "sales");
+  const Json* sales = movementAt(a, "sales");
   w[u"salesMissing"_s] = sales == nullptr;
   if (sales) {
     w[u"salesTotals"_s] = totals(*sales);
-    w[u"salesChange"_s] = exactOf(*sales, "change");
+    w[u"salesChange"_s] = movementExactOf(*sales, "change");
   }
-  w[u"expenseChange"_s] = exactOf(a, "change");
+  w[u"expenseChange"_s] = movementExactOf(a, "change");
   w[u"previousWindow"_s] = OnbFmt::window(previous_->fromYmd, previous_->toYmd);
   w[u"currentWindow"_s] = OnbFmt::window(main_.fromYmd, main_.toYmd);
 
@@ -343,7 +343,7 @@ void ExpenseMovementScreenState::buildTop(const Json& a) {
   for (const Json* r : rowsShown ? mapsOf(a, "rows") : std::vector<const Json*>()) {
     ExpenseMovementLine l;
     l.kind = LedgerLine;
-    const bool keyed = isText(*r, "expense_ledger_guid") && isText(*r, "name");
+    const bool keyed = movementIsText(*r, "expense_ledger_guid") && movementIsText(*r, "name");
     l.key = u"movement-"_s + text(*r, "expense_ledger_guid");
     l.name = text(*r, "name");
     const double change = num(*r, "change").value_or(0);
@@ -352,8 +352,8 @@ void ExpenseMovementScreenState::buildTop(const Json& a) {
     const double pv = num(*r, "previous_value").value_or(0), cv = num(*r, "current_value").value_or(0);
     l.previousAmount = ec::compactOrExact(pv);
     l.currentAmount = ec::compactOrExact(cv);
-    l.previousReader = u"Compare from: "_s + exactOf(*r, "previous_value");
-    l.currentReader = u"Compare to: "_s + exactOf(*r, "current_value");
+    l.previousReader = u"Compare from: "_s + movementExactOf(*r, "previous_value");
+    l.currentReader = u"Compare to: "_s + movementExactOf(*r, "current_value");
     l.previousEntries = flag(*r, "previous_has_entries");
     l.currentEntries = flag(*r, "current_has_entries");
     const auto ps = num(*r, "previous_bar_start_fraction"), pl = num(*r, "previous_bar_fraction");
@@ -379,13 +379,13 @@ void ExpenseMovementScreenState::buildTop(const Json& a) {
       ExpenseMovementMonth month;
       month.current = current;
       month.key = (current ? u"movement-month-current-"_s : u"movement-month-previous-"_s) + text(*m, "month");
-      month.label = isText(*m, "label") ? text(*m, "label") : OnbFmt::month(text(*m, "month"));
-      const Json* coverage = at(*m, "coverage");
+      month.label = movementIsText(*m, "label") ? text(*m, "label") : OnbFmt::month(text(*m, "month"));
+      const Json* coverage = movementAt(*m, "coverage");
       const QString state = coverage ? text(*coverage, "state") : QString();
       month.unavailable = state == u"unavailable";
       month.partial = state == u"partial";
-      month.value = month.unavailable ? u"History unavailable"_s : at(*m, "value") ? QbMoney::exactText(*at(*m, "value")) : u"Unavailable"_s;
-      month.noEntries = !month.unavailable && at(*m, "has_entries") && !flag(*m, "has_entries");
+      month.value = month.unavailable ? u"History unavailable"_s : movementAt(*m, "value") ? QbMoney::exactText(*movementAt(*m, "value")) : u"Unavailable"_s;
+      month.noEntries = !month.unavailable && movementAt(*m, "has_entries") && !flag(*m, "has_entries");
       const auto s = num(*m, "bar_start_fraction"), l = num(*m, "bar_fraction"), z = num(*m, "zero_fraction");
       month.drawn = !month.unavailable && s && l && z;
       month.start = s.value_or(0), month.length = l.value_or(0), month.zero = z.value_or(0);
@@ -401,10 +401,10 @@ void ExpenseMovementScreenState::buildTop(const Json& a) {
 void ExpenseMovementScreenState::buildDrill(const Json& a) {
   QVariantMap w;
   w[u"changeLabel"_s] = directionLabel(a);
-  w[u"changeExact"_s] = exactOf(a, "change");
-  if (isText(a, "coverage_note")) w[u"coverage"_s] = text(a, "coverage_note");
+  w[u"changeExact"_s] = movementExactOf(a, "change");
+  if (movementIsText(a, "coverage_note")) w[u"coverage"_s] = text(a, "coverage_note");
   if (partial(a)) w[u"partial"_s] = u"Some expense entries have unresolved ledger links."_s;
-  if (isText(a, "history_note")) w[u"entryNote"_s] = text(a, "history_note");
+  if (movementIsText(a, "history_note")) w[u"entryNote"_s] = text(a, "history_note");
   std::vector<ExpenseMovementLine> lines;
   if (level() == Level::Parties) {
     for (const Json* r : mapsOf(a, "rows")) {
@@ -413,12 +413,12 @@ void ExpenseMovementScreenState::buildDrill(const Json& a) {
       const QString key = text(*r, "booked_against_key");
       l.key = u"movement-"_s + key;
       l.name = text(*r, "name");
-      const Json* change = at(*r, "change_text") ? at(*r, "change_text") : at(*r, "change");
+      const Json* change = movementAt(*r, "change_text") ? movementAt(*r, "change_text") : movementAt(*r, "change");
       l.line = directionLabel(*r) + u" · "_s + (change ? OnbFmt::moneyText(*change, true) : u"Unavailable"_s);
       if (flag(*r, "is_bank")) l.note = u"Bank entry · recipient not identified"_s;
       else if (text(*r, "counter_ledger_root_group") == u"Cash-in-Hand") l.note = u"Cash entry · recipient not identified"_s;
       else if (key == u"not_tied") l.note = u"Party not identified · open original entries"_s;
-      l.tappable = isText(*r, "booked_against_key") && isText(*r, "name");
+      l.tappable = movementIsText(*r, "booked_against_key") && movementIsText(*r, "name");
       l.divided = !lines.empty();
       lines.push_back(std::move(l));
     }
@@ -434,7 +434,7 @@ void ExpenseMovementScreenState::buildDrill(const Json& a) {
       head.kind = HeadLine;
       head.key = u"movement-section-"_s + QString::fromStdString(side);
       head.name = OnbFmt::window(period.fromYmd, period.toYmd);
-      head.amount = at(a, (side + "_value_text").c_str()) || at(a, (side + "_value").c_str()) ? exactOf(a, side + "_value") : u"Unavailable"_s;
+      head.amount = movementAt(a, (side + "_value_text").c_str()) || movementAt(a, (side + "_value").c_str()) ? movementExactOf(a, side + "_value") : u"Unavailable"_s;
       const std::vector<const Json*> vouchers = mapsOf(a, (side + "_vouchers").c_str());
       if (vouchers.empty()) head.note = u"No entries"_s;
       lines.push_back(std::move(head));
@@ -444,12 +444,12 @@ void ExpenseMovementScreenState::buildDrill(const Json& a) {
         l.kind = VoucherLine;
         l.key = u"movement-voucher-"_s + QString::fromStdString(side) + u"-"_s + QString::number(i++);
         l.name = (text(*v, "voucher_type") + u" "_s + text(*v, "voucher_number")).trimmed();
-        l.line = OnbFmt::date(isText(*v, "date") ? text(*v, "date") : text(*v, "voucher_date"));
+        l.line = OnbFmt::date(movementIsText(*v, "date") ? text(*v, "date") : text(*v, "voucher_date"));
         const double value = num(*v, "value").value_or(0);
         l.amount = (value < 0 ? u"-"_s : QString()) + OnbFmt::money(std::fabs(value));
         l.guid = text(*v, "voucher_guid");
         // A voucher without its guid or value is shown but opens nothing.
-        l.tappable = isText(*v, "voucher_guid") && num(*v, "value").has_value();
+        l.tappable = movementIsText(*v, "voucher_guid") && num(*v, "value").has_value();
         l.divided = i > 1;
         lines.push_back(std::move(l));
       }

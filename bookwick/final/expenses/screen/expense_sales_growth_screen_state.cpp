@@ -18,66 +18,66 @@ namespace ec = expense_comparison;
 
 namespace {
 
-const Json* at(const Json& map, const char* key) {
+const Json* salesGrowthAt(const Json& map, const char* key) {
   if (!map.is_object()) return nullptr;
   const auto it = map.find(key);
   return it == map.end() || it->is_null() ? nullptr : &*it;
 }
-QString text(const Json& map, const char* key) {
-  const Json* v = at(map, key);
+QString salesGrowthText(const Json& map, const char* key) {
+  const Json* v = salesGrowthAt(map, key);
   return v && v->is_string() ? json::toQString(v->get<std::string>()) : QString();
 }
-std::optional<double> num(const Json& map, const char* key) {
-  const Json* v = at(map, key);
+std::optional<double> salesGrowthNum(const Json& map, const char* key) {
+  const Json* v = salesGrowthAt(map, key);
   return v && v->is_number() ? std::optional<double>(v->get<double>()) : std::nullopt;
 }
 const Json& mapAt(const Json& map, const char* key) {
   static const Json empty = Json::object();
-  const Json* v = at(map, key);
+  const Json* v = salesGrowthAt(map, key);
   return v && v->is_object() ? *v : empty;
 }
-QString exactOf(const Json& map, const std::string& key) {
-  if (const Json* t = at(map, (key + "_text").c_str())) return QbMoney::exactText(*t);
-  if (const Json* v = at(map, key.c_str())) return QbMoney::exactText(*v);
+QString salesGrowthExactOf(const Json& map, const std::string& key) {
+  if (const Json* t = salesGrowthAt(map, (key + "_text").c_str())) return QbMoney::exactText(*t);
+  if (const Json* v = salesGrowthAt(map, key.c_str())) return QbMoney::exactText(*v);
   return u"Unavailable"_s;
 }
 // A custom range of two dates, as a page opens on its inputs.
-FinalDateSelection customRange(const QString& from, const QString& to) {
+FinalDateSelection salesGrowthCustomRange(const QString& from, const QString& to) {
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
   return s;
 }
-std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
+std::shared_ptr<const FinalQuestionApi> salesGrowthApiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>()) return api.value<std::shared_ptr<const FinalQuestionApi>>();
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
   return FinalQuestionApi::shared();
 }
 QVariantMap growthLine(const Json& g, const QString& label) {
-  const bool ready = text(g, "state") == u"ready";
-  const QString pct = at(g, "percentage_text") ? text(g, "percentage_text") : u"Not comparable"_s;
-  const auto s = num(g, "bar_start_fraction"), l = num(g, "bar_fraction"), z = num(g, "zero_fraction");
+  const bool ready = salesGrowthText(g, "state") == u"ready";
+  const QString pct = salesGrowthAt(g, "percentage_text") ? salesGrowthText(g, "percentage_text") : u"Not comparable"_s;
+  const auto s = salesGrowthNum(g, "bar_start_fraction"), l = salesGrowthNum(g, "bar_fraction"), z = salesGrowthNum(g, "zero_fraction");
   return {{u"label"_s, label},
           {u"text"_s, pct},
           {u"ready"_s, ready},
           {u"drawn"_s, ready && s && l && z},
-          {u"reason"_s, ready ? QString() : text(g, "reason")},
+          {u"reason"_s, ready ? QString() : salesGrowthText(g, "reason")},
           {u"start"_s, s.value_or(0)},
           {u"length"_s, l.value_or(0)},
           {u"zero"_s, z.value_or(0)},
-          {u"reader"_s, label + u" "_s + text(g, "percentage_text")}};
+          {u"reader"_s, label + u" "_s + salesGrowthText(g, "percentage_text")}};
 }
 QString ratioText(const Json& r) {
-  return text(r, "state") == u"ready" ? QbMoney::exactText(at(r, "value_text") ? *at(r, "value_text") : Json(nullptr))
-                                      : text(r, "reason");
+  return salesGrowthText(r, "state") == u"ready" ? QbMoney::exactText(salesGrowthAt(r, "value_text") ? *salesGrowthAt(r, "value_text") : Json(nullptr))
+                                      : salesGrowthText(r, "reason");
 }
 QVariantMap amountCard(const Json& m) {
-  const double p = num(m, "previous_value").value_or(0), c = num(m, "current_value").value_or(0);
+  const double p = salesGrowthNum(m, "previous_value").value_or(0), c = salesGrowthNum(m, "current_value").value_or(0);
   const OnbUnit unit = OnbFmt::unitFor({p, c});
   return {{u"previousFigure"_s, QbMoney::summary(p, unit)},
-          {u"previousExact"_s, exactOf(m, "previous_value")},
+          {u"previousExact"_s, salesGrowthExactOf(m, "previous_value")},
           {u"currentFigure"_s, QbMoney::summary(c, unit)},
-          {u"currentExact"_s, exactOf(m, "current_value")}};
+          {u"currentExact"_s, salesGrowthExactOf(m, "current_value")}};
 }
 
 }  // namespace
@@ -100,10 +100,10 @@ ExpenseSalesGrowthScreenState::ExpenseSalesGrowthScreenState(QObject* parent)
 
 void ExpenseSalesGrowthScreenState::open(const QVariantMap& p) {
   setShown(true);
-  api_ = apiOf(p.value(u"api"_s));
+  api_ = salesGrowthApiOf(p.value(u"api"_s));
   companyGuid_ = p.value(u"companyGuid"_s).toString();
   companyName_ = p.value(u"companyName"_s).toString();
-  main_ = customRange(p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString());
+  main_ = salesGrowthCustomRange(p.value(u"fromYmd"_s).toString(), p.value(u"toYmd"_s).toString());
   rebuild();
   launchAndLog(load(), u"[EXPENSES] "_s);
 }
@@ -145,7 +145,7 @@ QCoro::Task<void> ExpenseSalesGrowthScreenState::load() {
     const Json& answer = reply["answer"];
     const std::optional<QString> reason =
         reply["reason"].is_string() ? std::optional<QString>(json::toQString(reply["reason"].get<std::string>())) : std::nullopt;
-    if (!answer.is_object() || text(answer, "data_state") == u"unavailable") {
+    if (!answer.is_object() || salesGrowthText(answer, "data_state") == u"unavailable") {
       note = ec::unavailableText(answer.is_object() ? &answer : nullptr, reason, u"The comparison is unavailable for these dates."_s);
     } else {
       ec::checkGrowth(answer, ask);
@@ -179,11 +179,11 @@ void ExpenseSalesGrowthScreenState::rebuild() {
   if (phase_ == Phase::Ready && answer_) {
     const Json& a = *answer_;
     const Json& verdict = mapAt(a, "growth_comparison");
-    const bool ready = text(verdict, "state") == u"ready";
-    words_[u"verdict"_s] = text(verdict, "verdict");
-    words_[u"scopeLine"_s] = ready ? u"Change from the comparison period · One scale"_s : text(verdict, "reason");
-    if (text(a, "data_state") == u"partial")
-      words_[u"partialNote"_s] = at(a, "coverage_note") ? text(a, "coverage_note") : text(verdict, "reason");
+    const bool ready = salesGrowthText(verdict, "state") == u"ready";
+    words_[u"verdict"_s] = salesGrowthText(verdict, "verdict");
+    words_[u"scopeLine"_s] = ready ? u"Change from the comparison period · One scale"_s : salesGrowthText(verdict, "reason");
+    if (salesGrowthText(a, "data_state") == u"partial")
+      words_[u"partialNote"_s] = salesGrowthAt(a, "coverage_note") ? salesGrowthText(a, "coverage_note") : salesGrowthText(verdict, "reason");
     words_[u"expenseGrowth"_s] = growthLine(mapAt(a, "expense_growth"), u"Expenses"_s);
     words_[u"salesGrowth"_s] = growthLine(mapAt(a, "sales_growth"), u"Sales"_s);
     const Json& ratio = mapAt(a, "cost_ratio");
@@ -191,23 +191,23 @@ void ExpenseSalesGrowthScreenState::rebuild() {
     words_[u"ratioCurrent"_s] = ratioText(mapAt(ratio, "current"));
     words_[u"expenseCard"_s] = amountCard(a);
     words_[u"salesCard"_s] = amountCard(mapAt(a, "sales"));
-    if (const Json* list = at(a, "month_comparison"))
+    if (const Json* list = salesGrowthAt(a, "month_comparison"))
       for (const Json& m : *list) {
         ExpenseGrowthMonth month;
-        month.key = u"growth-month-"_s + text(m, "side") + u"-"_s + text(m, "month");
-        month.label = text(m, "label");
-        month.from = text(m, "from_date");
-        month.to = text(m, "to_date");
+        month.key = u"growth-month-"_s + salesGrowthText(m, "side") + u"-"_s + salesGrowthText(m, "month");
+        month.label = salesGrowthText(m, "label");
+        month.from = salesGrowthText(m, "from_date");
+        month.to = salesGrowthText(m, "to_date");
         month.window = OnbFmt::window(month.from, month.to);
-        const QString state = text(mapAt(m, "coverage"), "state");
+        const QString state = salesGrowthText(mapAt(m, "coverage"), "state");
         month.partial = state == u"partial";
         month.unavailable = state == u"unavailable";
-        const double e = num(m, "expense_value").value_or(0), s = num(m, "sales_value").value_or(0);
+        const double e = salesGrowthNum(m, "expense_value").value_or(0), s = salesGrowthNum(m, "sales_value").value_or(0);
         const OnbUnit unit = OnbFmt::unitFor({s, e});
         month.expense = QbMoney::summary(e, unit);
-        month.expenseExact = exactOf(m, "expense_value");
+        month.expenseExact = salesGrowthExactOf(m, "expense_value");
         month.sales = QbMoney::summary(s, unit);
-        month.salesExact = exactOf(m, "sales_value");
+        month.salesExact = salesGrowthExactOf(m, "sales_value");
         months.push_back(std::move(month));
       }
   }

@@ -29,7 +29,7 @@ bool isHeadline(const QString& id) {
   return false;
 }
 
-std::shared_ptr<const FinalQuestionApi> apiOf(const QVariant& api) {
+std::shared_ptr<const FinalQuestionApi> expensesDashboardApiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<const FinalQuestionApi>>()) return api.value<std::shared_ptr<const FinalQuestionApi>>();
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
   return FinalQuestionApi::shared();
@@ -85,7 +85,7 @@ FinalExpensesDashboardScreenState::FinalExpensesDashboardScreenState(QObject* pa
 
 void FinalExpensesDashboardScreenState::open(const QVariantMap& p) {
   setShown(true);
-  api_ = apiOf(p.value(u"api"_s));
+  api_ = expensesDashboardApiOf(p.value(u"api"_s));
   companyGuid_ = p.value(u"companyGuid"_s).toString();
   companyName_ = p.value(u"companyName"_s).toString();
   period_ = FinalDateSelection();

@@ -26,18 +26,18 @@ using json::textIs;
 const QString kSpend = QStringLiteral("cash_bank.cash_spent.v1");
 const QString kReceipts = QStringLiteral("cash_bank.received.all.v1");
 
-[[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void dashboardFail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 // A map where one must stand: anything else fails as a value of the wrong kind.
-const Json& mapOf(const Json& v) {
+const Json& dashboardMapOf(const Json& v) {
   if (!v.is_object()) throw FormatError(QStringLiteral("Unexpected value"));
   return v;
 }
-std::vector<const Json*> rowsOf(const Json& v) {
+std::vector<const Json*> dashboardRowsOf(const Json& v) {
   std::vector<const Json*> out;
   if (v.is_null()) return out;
   if (!v.is_array()) throw FormatError(QStringLiteral("Unexpected value"));
-  for (const Json& r : v) out.push_back(&mapOf(r));
+  for (const Json& r : v) out.push_back(&dashboardMapOf(r));
   return out;
 }
 
@@ -158,8 +158,8 @@ void CashBankDashboardScreenState::chooseScope(const QString& scope) {
 FinalQuestionShelf CashBankDashboardScreenState::checkReply(const Json& reply, const QString& companyGuid,
                                                             const FinalDateSelection& period, const CashBankMoneyScope& scope) {
   const Json& selections = member(reply, "selections");
-  if (!selections.is_object() || !echoes(selections, companyGuid, period, scope.key)) fail("Dashboard scope changed");
-  validateCashBankHomeBalance(mapOf(member(reply, "balance")), companyGuid, period.toYmd, scope.balanceQuestion,
+  if (!selections.is_object() || !echoes(selections, companyGuid, period, scope.key)) dashboardFail("Dashboard scope changed");
+  validateCashBankHomeBalance(dashboardMapOf(member(reply, "balance")), companyGuid, period.toYmd, scope.balanceQuestion,
                               scope.balanceScope);
   const std::pair<const char*, QString> answers[] = {{"receipts", kReceipts}, {"spend", kSpend}};
   for (const auto& [key, id] : answers) {
@@ -167,25 +167,25 @@ FinalQuestionShelf CashBankDashboardScreenState::checkReply(const Json& reply, c
     const Json& s = member(a, "selections");
     if (!a.is_object() || !s.is_object() || !textIs(a, "question_id", id) || !echoes(s, companyGuid, period, scope.key) ||
         json::field(s, "money_ledger_guid") == json::Field::Present || !member(a, "tags").is_object())
-      fail("Question scope changed");
+      dashboardFail("Question scope changed");
   }
   for (const auto& [key, id] : answers) {
     const Json& a = member(reply, key);
     if (textIs(a, "state", QStringLiteral("unavailable"))) continue;
     const std::optional<double> total = QbFields::number(member(a, "total"));
-    if (!total || !std::isfinite(*total)) fail("Missing question amount");
+    if (!total || !std::isfinite(*total)) dashboardFail("Missing question amount");
   }
-  const FinalQuestionShelf shelf = FinalQuestionShelf::fromJson(mapOf(member(reply, "directory")));
+  const FinalQuestionShelf shelf = FinalQuestionShelf::fromJson(dashboardMapOf(member(reply, "directory")));
   const QList<FinalQuestionListing> listings = questionsOf(shelf);
   for (const QString& id : {scope.balanceQuestion, kReceipts, kSpend}) {
     bool found = false;
     for (const FinalQuestionListing& l : listings)
       if (l.id() == id && l.callable()) found = true;
-    if (!found) fail("Missing question destination");
+    if (!found) dashboardFail("Missing question destination");
   }
   // The cards' rows are read now, so a row of the wrong kind fails the read rather than the drawing.
-  rowsOf(member(member(reply, "spend"), "purpose_rows"));
-  rowsOf(member(member(reply, "receipts"), "rows"));
+  dashboardRowsOf(member(member(reply, "spend"), "purpose_rows"));
+  dashboardRowsOf(member(member(reply, "receipts"), "rows"));
   return shelf;
 }
 
@@ -278,7 +278,7 @@ void CashBankDashboardScreenState::rebuild() {
     const bool spendOn = !textIs(spend, "state", QStringLiteral("unavailable"));
     QVariantList purposes;
     if (spendOn)
-      for (const Json* r : rowsOf(member(spend, "purpose_rows"))) {
+      for (const Json* r : dashboardRowsOf(member(spend, "purpose_rows"))) {
         if (purposes.size() == 4) break;
         purposes << QVariantMap{{QStringLiteral("label"), json::textOf(*r, "label")},
                                 {QStringLiteral("amount"), QbMoney::compact(QbFields::number(member(*r, "amount")).value_or(0))}};
@@ -295,7 +295,7 @@ void CashBankDashboardScreenState::rebuild() {
     const bool receiptsOn = !textIs(receipts, "state", QStringLiteral("unavailable"));
     QVariantList ranked;
     if (receiptsOn) {
-      const std::vector<const Json*> rows = rowsOf(member(receipts, "rows"));
+      const std::vector<const Json*> rows = dashboardRowsOf(member(receipts, "rows"));
       std::vector<std::optional<double>> amounts;
       for (const Json* r : rows) amounts.push_back(QbFields::number(member(*r, "amount")).value_or(0));
       for (size_t i = 0; i < rows.size() && i < 4; ++i) {
@@ -387,7 +387,7 @@ void CashBankDashboardScreenState::openCounterparty(const Json* party) {
 
 void CashBankDashboardScreenState::openReceipt(int index) {
   if (!answer_ || index < 0) return;
-  const std::vector<const Json*> rows = rowsOf(member(member(*answer_, "receipts"), "rows"));
+  const std::vector<const Json*> rows = dashboardRowsOf(member(member(*answer_, "receipts"), "rows"));
   if (size_t(index) >= rows.size()) return;
   openCounterparty(rows[size_t(index)]);
 }

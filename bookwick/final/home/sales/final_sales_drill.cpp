@@ -14,7 +14,7 @@ using json::member;
 namespace sv = sales_views;
 
 namespace {
-QString text(const Json& map, const char* key) {
+QString drillText(const Json& map, const char* key) {
   const Json& v = member(map, key);
   return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
 }
@@ -27,12 +27,12 @@ std::vector<SalesVoucherCard> cards(const Json& reply, bool reading) {
   const Json& rows = member(reply, "rows");
   if (!rows.is_array()) return out;
   for (const Json& r : rows) {
-    const QString customer = text(r, "customer");
-    const QString basis = text(r, "basis").isEmpty() ? text(reply, "basis") : text(r, "basis");
-    const bool link = text(r, "customer_kind") == u"customer" && !text(r, "ledger_guid").isEmpty();
+    const QString customer = drillText(r, "customer");
+    const QString basis = drillText(r, "basis").isEmpty() ? drillText(reply, "basis") : drillText(r, "basis");
+    const bool link = drillText(r, "customer_kind") == u"customer" && !drillText(r, "ledger_guid").isEmpty();
     const bool canOpen = member(r, "can_open").is_boolean() && r.at("can_open").get<bool>();
-    out.push_back({QStringLiteral("sales-voucher-") + text(r, "voucher_guid"), customer.isEmpty() ? text(r, "label") : customer,
-                   text(r, "voucher_type") + QStringLiteral(" · ") + text(r, "voucher_number"), OnbFmt::date(text(r, "date")),
+    out.push_back({QStringLiteral("sales-voucher-") + drillText(r, "voucher_guid"), customer.isEmpty() ? drillText(r, "label") : customer,
+                   drillText(r, "voucher_type") + QStringLiteral(" · ") + drillText(r, "voucher_number"), OnbFmt::date(drillText(r, "date")),
                    basis, r.contains("amount") ? sv::signedMoney(sv::number(r.at("amount"))) : OnbFmt::kMissing,
                    canOpen && !reading, link && !reading});
   }
@@ -40,8 +40,8 @@ std::vector<SalesVoucherCard> cards(const Json& reply, bool reading) {
 }
 
 QString emptyNote(const Json& reply) {
-  if (text(reply, "state") == u"unavailable") {
-    const QString reason = text(reply, "reason");
+  if (drillText(reply, "state") == u"unavailable") {
+    const QString reason = drillText(reply, "reason");
     return reason.isEmpty() ? QStringLiteral("These vouchers are unavailable.") : reason;
   }
   return QStringLiteral("No matching vouchers in this period.");
@@ -102,9 +102,9 @@ QCoro::Task<void> FinalSalesDrillState::read() {
   build();
 }
 
-void FinalSalesDrillState::setSearch(const QString& text) {
-  if (text == search_) return;
-  search_ = text;
+void FinalSalesDrillState::setSearch(const QString& drillText) {
+  if (drillText == search_) return;
+  search_ = drillText;
   debounce_.stop();
   token_ = 0;
   limit_ = 10;
@@ -124,7 +124,7 @@ void FinalSalesDrillState::openCard(int index) {
   const auto& list = cards_->rows();
   if (!reply_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen || !services_.open) return;
   QVariantMap p{{QStringLiteral("selection"), json::toQString(selection_.dump())},
-                {QStringLiteral("voucherGuid"), text(reply_->at("rows")[size_t(index)], "voucher_guid")},
+                {QStringLiteral("voucherGuid"), drillText(reply_->at("rows")[size_t(index)], "voucher_guid")},
                 {QStringLiteral("companyName"), companyName_}};
   if (route_) p.insert(QStringLiteral("call"), QVariant::fromValue(route_));
   services_.open(ScreenIds::salesRecordedVoucher, p);
@@ -134,8 +134,8 @@ void FinalSalesDrillState::openCustomer(int index) {
   const auto& list = cards_->rows();
   if (!reply_ || reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink) return;
   const Json& row = reply_->at("rows")[size_t(index)];
-  services_.openCustomer(companyName_, text(row, "customer"), text(selection_, "companyGuid"), text(row, "ledger_guid"),
-                         text(selection_, "fromDate"), text(selection_, "toDate"));
+  services_.openCustomer(companyName_, drillText(row, "customer"), drillText(selection_, "companyGuid"), drillText(row, "ledger_guid"),
+                         drillText(selection_, "fromDate"), drillText(selection_, "toDate"));
 }
 
 void FinalSalesDrillState::build() {
@@ -144,17 +144,17 @@ void FinalSalesDrillState::build() {
 }
 
 QString FinalSalesDrillState::title() const {
-  const QString t = reply_ ? text(*reply_, "title") : QString();
+  const QString t = reply_ ? drillText(*reply_, "title") : QString();
   return t.isEmpty() ? QStringLiteral("Sales vouchers") : t;
 }
-QString FinalSalesDrillState::periodText() const { return OnbFmt::window(text(selection_, "fromDate"), text(selection_, "toDate")); }
+QString FinalSalesDrillState::periodText() const { return OnbFmt::window(drillText(selection_, "fromDate"), drillText(selection_, "toDate")); }
 QString FinalSalesDrillState::amountCompact() const { return reply_ ? sv::compact(sv::number(member(*reply_, "amount"))) : QString(); }
 QString FinalSalesDrillState::amountExact() const { return reply_ ? sv::exact(sv::number(member(*reply_, "amount"))) : QString(); }
-QString FinalSalesDrillState::basis() const { return reply_ ? text(*reply_, "basis") : QString(); }
+QString FinalSalesDrillState::basis() const { return reply_ ? drillText(*reply_, "basis") : QString(); }
 QStringList FinalSalesDrillState::notes() const {
   QStringList out;
   if (!reply_) return out;
-  if (member(*reply_, "reason").is_string()) out << text(*reply_, "reason");
+  if (member(*reply_, "reason").is_string()) out << drillText(*reply_, "reason");
   return out + sv::caveats(*reply_);
 }
 QString FinalSalesDrillState::emptyNote() const {

@@ -17,11 +17,11 @@
 
 namespace {
 
-const QString kYmd = QStringLiteral("yyyyMMdd");
+const QString kGeographyYmd = QStringLiteral("yyyyMMdd");
 const QString kReadFailure = QStringLiteral("Sales by place could not be read. Please try again.");
 
 using json::member;
-QString text(const Json& m, const char* key) { return json::valueText(member(m, key)); }
+QString geographyText(const Json& m, const char* key) { return json::valueText(member(m, key)); }
 bool isTrue(const Json& m, const char* key) {
   const Json& v = member(m, key);
   return v.is_boolean() && v.get<bool>();
@@ -33,13 +33,13 @@ const Json& listOf(const Json& m, const char* key) {
 }
 std::optional<double> figure(const Json& m, const char* key) { return sales_views::number(member(m, key)); }
 
-QString ymdOf(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(kYmd);
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(kYmd);
+QString geographyYmdOf(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(kGeographyYmd);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(kGeographyYmd);
   const QString s = v.toString();
   if (s.size() == 8) return s;
   const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-  return d.isValid() ? d.toString(kYmd) : QString();
+  return d.isValid() ? d.toString(kGeographyYmd) : QString();
 }
 
 Json pathOf(const QVariantList& list) {
@@ -48,7 +48,7 @@ Json pathOf(const QVariantList& list) {
   return out;
 }
 
-QString lowerTitle(const Json& section) { return text(section, "title").toLower(); }
+QString lowerTitle(const Json& section) { return geographyText(section, "title").toLower(); }
 
 }  // namespace
 
@@ -68,15 +68,15 @@ QString shareLine(std::optional<double> pct, double bills);
 QString shareLine(const Json& row) { return shareLine(figure(row, "share_pct"), figure(row, "bills").value_or(0)); }
 
 QString districtLine(const Json& row) {
-  const QString district = text(row, "district").trimmed();
-  if (!member(row, "district").is_string() || text(row, "level") == u"district") return {};
-  if (district.compare(text(row, "label").trimmed(), Qt::CaseInsensitive) == 0) return {};
+  const QString district = geographyText(row, "district").trimmed();
+  if (!member(row, "district").is_string() || geographyText(row, "level") == u"district") return {};
+  if (district.compare(geographyText(row, "label").trimmed(), Qt::CaseInsensitive) == 0) return {};
   return district + QStringLiteral(" district");
 }
 
 QString levelText(const Json& row) {
-  const QString label = text(row, "level_label");
-  return label.isEmpty() ? text(row, "level") : label;
+  const QString label = geographyText(row, "level_label");
+  return label.isEmpty() ? geographyText(row, "level") : label;
 }
 
 double barFraction(double amount, double largest) {
@@ -97,7 +97,7 @@ QString viewAll(const Json& section) {
 }
 
 QString pillCount(const Json& tab) {
-  if (text(tab, "id") != u"places" || listOf(tab, "sections").size() != 1) return {};
+  if (geographyText(tab, "id") != u"places" || listOf(tab, "sections").size() != 1) return {};
   const std::optional<double> n = figure(listOf(tab, "sections")[0], "matched_count");
   return n ? QString::number(qint64(std::llround(*n))) : QString();
 }
@@ -119,11 +119,11 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
     heading.key = base + QStringLiteral("heading");
     heading.type = SalesPlaceLine::Heading;
     heading.section = section;
-    heading.text = text(sec, "title");
+    heading.text = geographyText(sec, "title");
     heading.info = sales_views::information(sec);
     heading.multi = multi;
     out.push_back(heading);
-    if (const QString reason = text(sec, "reason"); !reason.isEmpty()) {
+    if (const QString reason = geographyText(sec, "reason"); !reason.isEmpty()) {
       SalesPlaceLine note;
       note.key = base + QStringLiteral("reason");
       note.type = SalesPlaceLine::Note;
@@ -132,7 +132,7 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
       out.push_back(note);
     }
     const Json& rows = listOf(sec, "rows");
-    if (rows.empty() && text(sec, "state") != u"unavailable") {
+    if (rows.empty() && geographyText(sec, "state") != u"unavailable") {
       SalesPlaceLine note;
       note.key = base + QStringLiteral("empty");
       note.type = SalesPlaceLine::Note;
@@ -149,10 +149,10 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
       row.type = SalesPlaceLine::Row;
       row.section = section;
       row.row = int(ri);
-      row.rowKey = text(r, "key");
+      row.rowKey = geographyText(r, "key");
       row.key = base + QStringLiteral("row-") + row.rowKey;
       row.rank = int(ri) + 1;
-      row.label = text(r, "label");
+      row.label = geographyText(r, "label");
       row.levelText = levelText(r);
       row.districtText = districtLine(r);
       const std::optional<double> pct = figure(r, "share_pct");
@@ -163,10 +163,10 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
       row.rows = int(rows.size());
       row.fraction = barFraction(amount, largest);
       row.negative = amount < 0;
-      row.ledgerGuid = member(r, "ledger_guid").is_string() ? text(r, "ledger_guid") : QString();
-      row.customerLink = text(r, "kind") == u"customer" && !row.ledgerGuid.isEmpty();
+      row.ledgerGuid = member(r, "ledger_guid").is_string() ? geographyText(r, "ledger_guid") : QString();
+      row.customerLink = geographyText(r, "kind") == u"customer" && !row.ledgerGuid.isEmpty();
       // A place row without its path has nowhere to go.
-      const bool placeWithoutPath = text(r, "kind") == u"place" && !member(r, "path").is_array();
+      const bool placeWithoutPath = geographyText(r, "kind") == u"place" && !member(r, "path").is_array();
       row.canOpen = isTrue(r, "can_open") && !placeWithoutPath;
       out.push_back(row);
     }
@@ -176,7 +176,7 @@ std::vector<SalesPlaceLine> lines(const Json& tab) {
       line.type = SalesPlaceLine::More;
       line.section = section;
       line.text = more;
-      line.rowKey = text(sec, "id");
+      line.rowKey = geographyText(sec, "id");
       out.push_back(line);
     }
     if (rows.size() > 3) {
@@ -263,8 +263,8 @@ FinalSalesGeographyState::~FinalSalesGeographyState() {
 void FinalSalesGeographyState::open(const QVariantMap& p) {
   setShown(true);
   const QString guid = p.value(QStringLiteral("companyGuid")).toString();
-  const QString from = ymdOf(p.value(QStringLiteral("fromDate")).isValid() ? p.value(QStringLiteral("fromDate")) : p.value(QStringLiteral("from")));
-  const QString to = ymdOf(p.value(QStringLiteral("toDate")).isValid() ? p.value(QStringLiteral("toDate")) : p.value(QStringLiteral("to")));
+  const QString from = geographyYmdOf(p.value(QStringLiteral("fromDate")).isValid() ? p.value(QStringLiteral("fromDate")) : p.value(QStringLiteral("from")));
+  const QString to = geographyYmdOf(p.value(QStringLiteral("toDate")).isValid() ? p.value(QStringLiteral("toDate")) : p.value(QStringLiteral("to")));
   CallRoutePtr route;
   if (const QVariant call = p.value(QStringLiteral("call")); call.canConvert<CallRoutePtr>()) route = call.value<CallRoutePtr>();
   std::optional<SalesPreparedGeography> prepared;
@@ -309,7 +309,7 @@ Json FinalSalesGeographyState::selection() const {
 bool FinalSalesGeographyState::matchesScope(const Json& reply) const {
   const Json& sel = member(reply, "selection");
   if (!sel.is_object()) return false;
-  return text(sel, "company_guid") == companyGuid_ && text(sel, "from_date") == from_ && text(sel, "to_date") == to_;
+  return geographyText(sel, "company_guid") == companyGuid_ && geographyText(sel, "from_date") == from_ && geographyText(sel, "to_date") == to_;
 }
 
 const Json* FinalSalesGeographyState::preparedNode(const Json& path) const {
@@ -358,7 +358,7 @@ QCoro::Task<void> FinalSalesGeographyState::read() {
       if (path.empty()) {
         int countries = 0;
         for (const Json& place : listOf(reply, "places"))
-          if (text(place, "level") == u"country" && isTrue(place, "can_open")) ++countries;
+          if (geographyText(place, "level") == u"country" && isTrue(place, "can_open")) ++countries;
         singleCountry_ = countries == 1;
       }
     }
@@ -379,8 +379,8 @@ void FinalSalesGeographyState::show(Json reply) {
   failed_ = false;
   map_->setTouchable(true);
   const Json& tabs = listOf(*reply_, "tabs");
-  if (std::none_of(tabs.begin(), tabs.end(), [&](const Json& t) { return text(t, "id") == tab_; }))
-    tab_ = tabs.empty() ? QString() : text(tabs[0], "id");
+  if (std::none_of(tabs.begin(), tabs.end(), [&](const Json& t) { return geographyText(t, "id") == tab_; }))
+    tab_ = tabs.empty() ? QString() : geographyText(tabs[0], "id");
   build();
 }
 
@@ -450,7 +450,7 @@ const Json& FinalSalesGeographyState::shownTab() const {
   static const Json none = Json::object();
   if (!reply_) return none;
   for (const Json& t : listOf(*reply_, "tabs"))
-    if (text(t, "id") == tab_) return t;
+    if (geographyText(t, "id") == tab_) return t;
   return none;
 }
 
@@ -460,14 +460,14 @@ void FinalSalesGeographyState::openLine(int index) {
   const SalesPlaceLine& line = list[size_t(index)];
   if (line.type != SalesPlaceLine::Row || !line.canOpen) return;
   const Json& row = listOf(listOf(shownTab(), "sections")[size_t(line.section)], "rows")[size_t(line.row)];
-  if (const Json& p = member(row, "path"); text(row, "kind") == u"place" || p.is_array()) {
+  if (const Json& p = member(row, "path"); geographyText(row, "kind") == u"place" || p.is_array()) {
     if (p.is_array()) navigate(p);
     return;
   }
   if (!services_.open) return;
   QVariantMap props{{QStringLiteral("selection"), json::toQString(selection().dump())},
-                    {QStringLiteral("kind"), text(row, "kind")},
-                    {QStringLiteral("drillKey"), text(row, "key")},
+                    {QStringLiteral("kind"), geographyText(row, "kind")},
+                    {QStringLiteral("drillKey"), geographyText(row, "key")},
                     {QStringLiteral("companyName"), companyName_}};
   if (route_) props.insert(QStringLiteral("call"), QVariant::fromValue(route_));
   services_.open(ScreenIds::salesDrill, props);
@@ -502,8 +502,8 @@ void FinalSalesGeographyState::toggleMap() {
 }
 
 void FinalSalesGeographyState::applyDates(const QVariantMap& sel) {
-  const QString from = ymdOf(sel.value(QStringLiteral("fromYmd"), sel.value(QStringLiteral("from"))));
-  const QString to = ymdOf(sel.value(QStringLiteral("toYmd"), sel.value(QStringLiteral("to"))));
+  const QString from = geographyYmdOf(sel.value(QStringLiteral("fromYmd"), sel.value(QStringLiteral("from"))));
+  const QString to = geographyYmdOf(sel.value(QStringLiteral("toYmd"), sel.value(QStringLiteral("to"))));
   if (from.isEmpty() || to.isEmpty()) return;
   if (from == from_ && to == to_) {
     dates_ = sel;
@@ -538,7 +538,7 @@ const Json* FinalSalesGeographyState::displayReply() const {
   if (!reply_) return nullptr;
   if (path_.empty() && singleCountry_) {
     for (const Json& place : listOf(*reply_, "places"))
-      if (text(place, "level") == u"country" && isTrue(place, "can_open")) {
+      if (geographyText(place, "level") == u"country" && isTrue(place, "can_open")) {
         if (const Json* node = preparedNode(member(place, "path"))) return node;
         break;
       }
@@ -551,12 +551,12 @@ void FinalSalesGeographyState::build() {
   std::vector<SalesTab> pills;
   if (reply_)
     for (const Json& t : listOf(*reply_, "tabs"))
-      pills.push_back({text(t, "id"), text(t, "label"), sales_places::pillCount(t), text(t, "id") == tab_});
+      pills.push_back({geographyText(t, "id"), geographyText(t, "label"), sales_places::pillCount(t), geographyText(t, "id") == tab_});
   pills_->setRows(std::move(pills));
   std::vector<SalesPlaceCrumb> crumbs;
   if (reply_) {
     const Json& list = listOf(*reply_, "breadcrumbs");
-    for (std::size_t i = 0; i < list.size(); ++i) crumbs.push_back({text(list[i], "key"), text(list[i], "label"), i + 1 == list.size()});
+    for (std::size_t i = 0; i < list.size(); ++i) crumbs.push_back({geographyText(list[i], "key"), geographyText(list[i], "label"), i + 1 == list.size()});
   }
   crumbs_->setRows(std::move(crumbs));
   if (pills_->rows() != pillsBefore) emit tabsChanged();
@@ -583,14 +583,14 @@ void FinalSalesGeographyState::notify() {
   emit replyChanged();
 }
 
-bool FinalSalesGeographyState::unavailable() const { return reply_ && text(*reply_, "state") == u"unavailable"; }
+bool FinalSalesGeographyState::unavailable() const { return reply_ && geographyText(*reply_, "state") == u"unavailable"; }
 
 QString FinalSalesGeographyState::unavailableText() const {
-  const QString reason = reply_ ? text(*reply_, "reason") : QString();
+  const QString reason = reply_ ? geographyText(*reply_, "reason") : QString();
   return reason.isEmpty() ? QStringLiteral("Sales by place is unavailable for this selection.") : reason;
 }
 
-QString FinalSalesGeographyState::nodeLabel() const { return reply_ ? text(member(*reply_, "node"), "label") : QString(); }
+QString FinalSalesGeographyState::nodeLabel() const { return reply_ ? geographyText(member(*reply_, "node"), "label") : QString(); }
 
 QString FinalSalesGeographyState::nodeLevel() const {
   if (!reply_) return {};
@@ -608,8 +608,8 @@ QString FinalSalesGeographyState::amountExact() const {
 
 QString FinalSalesGeographyState::basis() const {
   if (!reply_) return {};
-  const QString own = text(member(*reply_, "node"), "basis");
-  return own.isEmpty() ? text(*reply_, "basis") : own;
+  const QString own = geographyText(member(*reply_, "node"), "basis");
+  return own.isEmpty() ? geographyText(*reply_, "basis") : own;
 }
 
 QString FinalSalesGeographyState::billsLine() const {
@@ -623,7 +623,7 @@ QString FinalSalesGeographyState::summaryLine() const {
          OnbFmt::count(figure(node, "bills").value_or(0)) + QStringLiteral(" vouchers. Tap a place to see its places, customers and items.");
 }
 
-QString FinalSalesGeographyState::nodeReason() const { return reply_ ? text(member(*reply_, "node"), "reason") : QString(); }
+QString FinalSalesGeographyState::nodeReason() const { return reply_ ? geographyText(member(*reply_, "node"), "reason") : QString(); }
 QStringList FinalSalesGeographyState::nodeCaveats() const { return reply_ ? sales_views::caveats(member(*reply_, "node")) : QStringList(); }
 QStringList FinalSalesGeographyState::replyCaveats() const { return reply_ ? sales_views::caveats(*reply_) : QStringList(); }
 QStringList FinalSalesGeographyState::nodeInformation() const {

@@ -15,32 +15,32 @@ using json::member;
 namespace sv = sales_views;
 
 namespace {
-QString text(const Json& map, const char* key) {
+QString voucherText(const Json& map, const char* key) {
   const Json& v = member(map, key);
   return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
 }
-QString textForm(const Json& v) {
+QString voucherTextForm(const Json& v) {
   if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
   if (v.is_null()) return {};
   return json::toQString(v.dump());
 }
-QString labelOf(const Json& labels, const std::string& key) { return text(labels, key.c_str()); }
+QString labelOf(const Json& labels, const std::string& key) { return voucherText(labels, key.c_str()); }
 }  // namespace
 
 namespace sales_voucher {
 
 QString format(const QString& name, const Json* value, const Json& formats) {
-  const QString f = text(formats, json::toStd(name).c_str());
+  const QString f = voucherText(formats, json::toStd(name).c_str());
   if (!value || value->is_null()) return OnbFmt::kMissing;
   const auto numeric = [&]() -> std::optional<double> {
     if (value->is_boolean()) return std::nullopt;
     return sv::number(*value);
   };
   if (f == u"money") return QbMoney::exact(numeric());
-  if (f == u"date") return value->is_string() ? OnbFmt::date(textForm(*value)) : OnbFmt::kMissing;
+  if (f == u"date") return value->is_string() ? OnbFmt::date(voucherTextForm(*value)) : OnbFmt::kMissing;
   if (f == u"count") return OnbFmt::count(numeric());
   if (f == u"percentage") return OnbFmt::pct(numeric());
-  const QString t = textForm(*value);
+  const QString t = voucherTextForm(*value);
   return t.isEmpty() ? OnbFmt::kMissing : t;
 }
 
@@ -60,12 +60,12 @@ std::vector<SalesRecordedLine> fixedLines(const Json& data, const Json& labels, 
       const Json& l = member(data, list);
       if (!l.is_array()) continue;
       for (const Json& e : l)
-        if (e.is_object()) line(textForm(member(e, "ledger")), "amount", json::find(e, "amount"));
+        if (e.is_object()) line(voucherTextForm(member(e, "ledger")), "amount", json::find(e, "amount"));
     }
   }
-  if (data.contains("ledger")) line(textForm(data.at("ledger")), "amount", json::find(data, "amount"));
+  if (data.contains("ledger")) line(voucherTextForm(data.at("ledger")), "amount", json::find(data, "amount"));
   if (data.contains("stock_item_name")) {
-    line(textForm(data.at("stock_item_name")), "item_amount", json::find(data, "item_amount"));
+    line(voucherTextForm(data.at("stock_item_name")), "item_amount", json::find(data, "item_amount"));
     line(labelOf(labels, "actual_qty"), "actual_qty", json::find(data, "actual_qty"));
     if (data.contains("billed_qty")) line(labelOf(labels, "billed_qty"), "billed_qty", &data.at("billed_qty"));
   }
@@ -76,7 +76,7 @@ std::vector<SalesRecordedLine> fixedLines(const Json& data, const Json& labels, 
 std::vector<SalesRecordedLine> fields(const Json& data, const Json& labels, const Json& formats) {
   std::vector<SalesRecordedLine> out;
   if (!data.is_object() && !data.is_array()) {
-    out.push_back({SalesRecordedLine::Caption, {}, data.is_null() ? OnbFmt::kMissing : textForm(data)});
+    out.push_back({SalesRecordedLine::Caption, {}, data.is_null() ? OnbFmt::kMissing : voucherTextForm(data)});
     return out;
   }
   // Depth-first with a bounded explicit stack; each map or list is written where it stands.
@@ -207,29 +207,29 @@ QCoro::Task<void> FinalSalesVoucherState::read() {
 }
 
 QString FinalSalesVoucherState::title() const {
-  const QString t = reply_ ? text(*reply_, "title") : QString();
+  const QString t = reply_ ? voucherText(*reply_, "title") : QString();
   return t.isEmpty() ? QStringLiteral("Recorded voucher") : t;
 }
-QString FinalSalesVoucherState::customer() const { return reply_ ? text(*reply_, "customer") : QString(); }
+QString FinalSalesVoucherState::customer() const { return reply_ ? voucherText(*reply_, "customer") : QString(); }
 bool FinalSalesVoucherState::customerLink() const {
-  return reply_ && text(*reply_, "customer_kind") == u"customer" && !text(*reply_, "ledger_guid").isEmpty();
+  return reply_ && voucherText(*reply_, "customer_kind") == u"customer" && !voucherText(*reply_, "ledger_guid").isEmpty();
 }
 void FinalSalesVoucherState::openCustomer() {
   if (!customerLink()) return;
-  services_.openCustomer(companyName_, customer(), text(selection_, "companyGuid"), text(*reply_, "ledger_guid"),
-                         text(selection_, "fromDate"), text(selection_, "toDate"));
+  services_.openCustomer(companyName_, customer(), voucherText(selection_, "companyGuid"), voucherText(*reply_, "ledger_guid"),
+                         voucherText(selection_, "fromDate"), voucherText(selection_, "toDate"));
 }
 QStringList FinalSalesVoucherState::information() const { return reply_ ? sv::information(*reply_) : QStringList(); }
 QString FinalSalesVoucherState::date() const {
-  return reply_ && member(*reply_, "date").is_string() ? OnbFmt::date(text(*reply_, "date")) : QString();
+  return reply_ && member(*reply_, "date").is_string() ? OnbFmt::date(voucherText(*reply_, "date")) : QString();
 }
 QString FinalSalesVoucherState::basis() const {
-  const QString b = reply_ ? text(*reply_, "basis") : QString();
+  const QString b = reply_ ? voucherText(*reply_, "basis") : QString();
   return b.isEmpty() ? QStringLiteral("Tally’s recorded entry") : b;
 }
 QStringList FinalSalesVoucherState::notes() const {
   QStringList out;
   if (!reply_) return out;
-  if (member(*reply_, "reason").is_string()) out << text(*reply_, "reason");
+  if (member(*reply_, "reason").is_string()) out << voucherText(*reply_, "reason");
   return out + sv::caveats(*reply_);
 }

@@ -16,12 +16,12 @@ using json::member;
 namespace sv = sales_views;
 
 namespace {
-QString text(const Json& map, const char* key) {
+QString monthFocusText(const Json& map, const char* key) {
   const Json& v = member(map, key);
   return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
 }
-bool flag(const Json& map, const char* key) { return member(map, key).is_boolean() && map.at(key).get<bool>(); }
-std::optional<double> num(const Json& map, const char* key) { return sv::number(member(map, key)); }
+bool monthFocusFlag(const Json& map, const char* key) { return member(map, key).is_boolean() && map.at(key).get<bool>(); }
+std::optional<double> monthFocusNum(const Json& map, const char* key) { return sv::number(member(map, key)); }
 const Json& list(const Json& map, const char* key) {
   static const Json none = Json::array();
   const Json& v = member(map, key);
@@ -51,7 +51,7 @@ const Json* adjustment(const Json& reply) {
   for (const Json& s : list(member(reply, "month_focus"), "sections"))
     for (const Json& more : list(s, "additional_sections"))
       for (const Json& r : list(more, "rows"))
-        if (text(r, "kind") == u"other" && text(r, "key") == u"adjustment") return &r;
+        if (monthFocusText(r, "kind") == u"other" && monthFocusText(r, "key") == u"adjustment") return &r;
   return nullptr;
 }
 
@@ -59,35 +59,35 @@ std::vector<SalesMonthRow> lines(const Json& reply, const QString& selected, int
   std::vector<SalesMonthRow> out;
   const Json* chosen = nullptr;
   for (const Json& s : list(member(reply, "month_focus"), "sections"))
-    if (text(s, "id") == selected) chosen = &s;
+    if (monthFocusText(s, "id") == selected) chosen = &s;
   if (!chosen) return out;
   std::vector<const Json*> sections{chosen};
   for (const Json& more : list(*chosen, "additional_sections")) sections.push_back(&more);
   int index = 0;
   for (const Json* s : sections) {
-    const QString id = text(*s, "id");
+    const QString id = monthFocusText(*s, "id");
     const QString heading = id == u"other" ? QStringLiteral("Other sales") : limit == 3 ? QStringLiteral("Top 3") : tabLabel(id);
     std::vector<double> shares;
     for (const Json& r : list(*s, "rows"))
-      if (const auto v = num(r, "share_pct")) shares.push_back(*v);
+      if (const auto v = monthFocusNum(r, "share_pct")) shares.push_back(*v);
     const std::size_t first = out.size();
     int n = 0;
     for (const Json& r : list(*s, "rows")) {
       SalesMonthRow row;
-      row.key = QStringLiteral("sales-month-row-") + text(r, "kind") + u'-' + text(r, "key");
-      row.kind = text(r, "kind");
-      row.label = text(r, "label");
-      row.amount = sv::compact(num(r, "amount"));
-      row.exact = sv::exact(num(r, "amount"));
-      const std::optional<double> share = num(r, "share_pct");
+      row.key = QStringLiteral("sales-month-row-") + monthFocusText(r, "kind") + u'-' + monthFocusText(r, "key");
+      row.kind = monthFocusText(r, "kind");
+      row.label = monthFocusText(r, "label");
+      row.amount = sv::compact(monthFocusNum(r, "amount"));
+      row.exact = sv::exact(monthFocusNum(r, "amount"));
+      const std::optional<double> share = monthFocusNum(r, "share_pct");
       row.hasShare = share.has_value();
       row.share = share ? QString::number(*share, 'f', 2) + QStringLiteral("% of sales") : QStringLiteral("Share unavailable");
       if (share) {
         const SalesShareBar b = shareBar(*share, shares);
         row.zero = b.zero, row.from = b.from, row.width = b.width, row.negative = *share < 0;
       }
-      row.canOpen = flag(r, "can_open");
-      row.customerLink = !loading && row.kind == u"customer" && !text(r, "ledger_guid").isEmpty();
+      row.canOpen = monthFocusFlag(r, "can_open");
+      row.customerLink = !loading && row.kind == u"customer" && !monthFocusText(r, "ledger_guid").isEmpty();
       row.section = index;
       row.row = n++;
       out.push_back(std::move(row));
@@ -97,14 +97,14 @@ std::vector<SalesMonthRow> lines(const Json& reply, const QString& selected, int
       empty.key = QStringLiteral("sales-month-empty-") + QString::number(index);
       empty.section = index;
       empty.row = -1;
-      const QString reason = text(*s, "reason");
-      empty.note = text(*s, "state") == u"unavailable"
+      const QString reason = monthFocusText(*s, "reason");
+      empty.note = monthFocusText(*s, "state") == u"unavailable"
                        ? (reason.isEmpty() ? QStringLiteral("This breakdown is unavailable.") : reason)
                        : QStringLiteral("No entries in this period.");
       out.push_back(std::move(empty));
     }
     out[first].heading = heading;
-    if (flag(*s, "has_more"))
+    if (monthFocusFlag(*s, "has_more"))
       out.back().more = QStringLiteral("View all ") + json::toQString(member(*s, "matched_count").dump()) + u' ' + tabLabel(id).toLower();
     ++index;
   }
@@ -193,11 +193,11 @@ void SalesMonthFocusState::build() {
   if (reply_) {
     const Json& s = member(*reply_, "summary");
     const QString sales = sales_month::adjustment(*reply_) ? QStringLiteral("Sales including book adjustments") : QStringLiteral("Sales");
-    amounts.push_back({QStringLiteral("gross_sales"), sales, sv::compact(num(s, "gross_sales")), sv::exact(num(s, "gross_sales"))});
-    amounts.push_back({QStringLiteral("returns"), QStringLiteral("Less: Credit notes"), sv::compact(num(s, "returns")),
-                       sv::exact(num(s, "returns"))});
+    amounts.push_back({QStringLiteral("gross_sales"), sales, sv::compact(monthFocusNum(s, "gross_sales")), sv::exact(monthFocusNum(s, "gross_sales"))});
+    amounts.push_back({QStringLiteral("returns"), QStringLiteral("Less: Credit notes"), sv::compact(monthFocusNum(s, "returns")),
+                       sv::exact(monthFocusNum(s, "returns"))});
     for (const Json& sec : list(member(*reply_, "month_focus"), "sections"))
-      sections.push_back({text(sec, "id"), sales_month::tabLabel(text(sec, "id")), {}, text(sec, "id") == selected_});
+      sections.push_back({monthFocusText(sec, "id"), sales_month::tabLabel(monthFocusText(sec, "id")), {}, monthFocusText(sec, "id") == selected_});
   }
   amounts_->setRows(amounts);
   sections_->setRows(sections);
@@ -215,12 +215,12 @@ void SalesMonthFocusState::viewAll(int section) {
   if (!reply_ || loading_ || !current_) return;
   const Json* chosen = nullptr;
   for (const Json& s : list(member(*reply_, "month_focus"), "sections"))
-    if (text(s, "id") == selected_) chosen = &s;
+    if (monthFocusText(s, "id") == selected_) chosen = &s;
   if (!chosen) return;
   const Json* s = section == 0 ? chosen : nullptr;
   if (section > 0 && section <= int(list(*chosen, "additional_sections").size())) s = &list(*chosen, "additional_sections")[size_t(section - 1)];
   if (!s) return;
-  const std::optional<double> n = num(*s, "matched_count");
+  const std::optional<double> n = monthFocusNum(*s, "matched_count");
   if (!n) return;
   limit_ = int(std::llround(*n));
   read();
@@ -257,23 +257,23 @@ void SalesMonthFocusState::openCustomer(int index) {
       !services_.open)
     return;
   const QString prefix = QStringLiteral("sales-month-row-customer-");
-  services_.openCustomer(companyName_, l[size_t(index)].label, text(selection_, "companyGuid"),
-                         l[size_t(index)].key.mid(prefix.size()), text(selection_, "fromDate"), text(selection_, "toDate"));
+  services_.openCustomer(companyName_, l[size_t(index)].label, monthFocusText(selection_, "companyGuid"),
+                         l[size_t(index)].key.mid(prefix.size()), monthFocusText(selection_, "fromDate"), monthFocusText(selection_, "toDate"));
 }
 
-QString SalesMonthFocusState::periodText() const { return OnbFmt::window(text(selection_, "fromDate"), text(selection_, "toDate")); }
-QString SalesMonthFocusState::netCompact() const { return reply_ ? sv::compact(num(member(*reply_, "summary"), "net_sales")) : QString(); }
-QString SalesMonthFocusState::netExact() const { return reply_ ? sv::exact(num(member(*reply_, "summary"), "net_sales")) : QString(); }
+QString SalesMonthFocusState::periodText() const { return OnbFmt::window(monthFocusText(selection_, "fromDate"), monthFocusText(selection_, "toDate")); }
+QString SalesMonthFocusState::netCompact() const { return reply_ ? sv::compact(monthFocusNum(member(*reply_, "summary"), "net_sales")) : QString(); }
+QString SalesMonthFocusState::netExact() const { return reply_ ? sv::exact(monthFocusNum(member(*reply_, "summary"), "net_sales")) : QString(); }
 
 QString SalesMonthFocusState::billsLine() const {
-  return reply_ ? OnbFmt::count(num(member(*reply_, "summary"), "bills")) + QStringLiteral(" vouchers · after credit notes") : QString();
+  return reply_ ? OnbFmt::count(monthFocusNum(member(*reply_, "summary"), "bills")) + QStringLiteral(" vouchers · after credit notes") : QString();
 }
 QString SalesMonthFocusState::adjustmentAmount() const {
   const Json* a = reply_ ? sales_month::adjustment(*reply_) : nullptr;
-  return a ? sv::compact(num(*a, "amount")) : QString();
+  return a ? sv::compact(monthFocusNum(*a, "amount")) : QString();
 }
 QString SalesMonthFocusState::adjustmentExact() const {
   const Json* a = reply_ ? sales_month::adjustment(*reply_) : nullptr;
-  return a ? sv::exact(num(*a, "amount")) : QString();
+  return a ? sv::exact(monthFocusNum(*a, "amount")) : QString();
 }
 QStringList SalesMonthFocusState::caveats() const { return reply_ ? sv::caveats(member(*reply_, "summary")) : QStringList(); }

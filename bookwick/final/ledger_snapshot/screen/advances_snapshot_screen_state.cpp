@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[ADVANCES] ");
-const Json& at(const Json& map, const char* key) { return json::member(map, key); }
-QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+const QString kAdvancesSnapshotLog = QStringLiteral("[ADVANCES] ");
+const Json& advancesSnapshotAt(const Json& map, const char* key) { return json::member(map, key); }
+QString advancesSnapshotTextOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
 const QString kGroupSubtitle = QStringLiteral("Full group \u00B7 includes subgroups");
 
 enum class Family { Advances, Investment, Deposits };
@@ -40,7 +40,7 @@ std::shared_ptr<const AdvancesSnapshotApi> apiOfClass(const QString& name, CallR
   return std::make_shared<const AdvancesSnapshotApi>(std::move(route));
 }
 
-QString periodOf(const AdvancesSnapshotScope& s) {
+QString advancesSnapshotPeriodOf(const AdvancesSnapshotScope& s) {
   return OnbFmt::date(std::optional(s.fromDate)) + QStringLiteral(" \u2013 ") + OnbFmt::date(std::optional(s.toDate));
 }
 
@@ -74,9 +74,9 @@ QString entriesSubtitle(const AdvancesSnapshotApi& api, bool groupMode) {
 
 QString entryTitle(const Json& entry) {
   QStringList names;
-  for (const Json& n : at(entry, "counter_ledger_names"))
+  for (const Json& n : advancesSnapshotAt(entry, "counter_ledger_names"))
     if (n.is_string()) names << json::text(n);
-  return names.isEmpty() ? textOr(at(entry, "ledger_name")) : names.join(QStringLiteral(" \u00B7 "));
+  return names.isEmpty() ? advancesSnapshotTextOr(advancesSnapshotAt(entry, "ledger_name")) : names.join(QStringLiteral(" \u00B7 "));
 }
 
 bool periodSideBySide(double textScale, double width) { return textScale <= 1.3 && width >= 280; }
@@ -132,9 +132,9 @@ void DepositsLedgerDropdownState::rebuild() {
   if (open_)
     for (std::size_t i = 0; i < rows_.size() && i < std::size_t(shown_); ++i) {
       const Json& r = rows_[i];
-      const Json& c = at(r, "closing");
-      out.push_back({prefix_ + textOr(at(r, "ledger_guid")), textOr(at(r, "ledger_name")), textOr(at(c, "balance_label")),
-                     textOr(at(c, "display_amount")), int(i)});
+      const Json& c = advancesSnapshotAt(r, "closing");
+      out.push_back({prefix_ + advancesSnapshotTextOr(advancesSnapshotAt(r, "ledger_guid")), advancesSnapshotTextOr(advancesSnapshotAt(r, "ledger_name")), advancesSnapshotTextOr(advancesSnapshotAt(c, "balance_label")),
+                     advancesSnapshotTextOr(advancesSnapshotAt(c, "display_amount")), int(i)});
     }
   model_->setRows(std::move(out));
   Q_EMIT changed();
@@ -153,7 +153,7 @@ AdvancesSnapshotScreenState::AdvancesSnapshotScreenState(QObject* parent)
            {"amount", &AdvancesMemberRow::amount}, {"rowIndex", &AdvancesMemberRow::index}},
           [](const AdvancesMemberRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kAdvancesSnapshotLog);
   services_ = CashBankLedgerServices::defaults();
   picker_ = [](DialogHost* host, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
     FinalDatePickerInputs in;
@@ -195,7 +195,7 @@ void AdvancesSnapshotScreenState::openWith(AdvancesSnapshotScope scope, QString 
   texts_ = std::move(texts);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kAdvancesSnapshotLog);
 }
 
 void AdvancesSnapshotScreenState::end() {
@@ -252,50 +252,50 @@ QString AdvancesSnapshotScreenState::balanceHeading() const {
 
 QString AdvancesSnapshotScreenState::shownName() const {
   if (reply_) {
-    const Json& name = at(at(*reply_, "identity"), groupMode() ? "group_name" : "ledger_name");
+    const Json& name = advancesSnapshotAt(advancesSnapshotAt(*reply_, "identity"), groupMode() ? "group_name" : "ledger_name");
     if (name.is_string()) return json::text(name);
   }
   return ledgerName_;
 }
 
-QString AdvancesSnapshotScreenState::periodText() const { return periodOf(scope_); }
+QString AdvancesSnapshotScreenState::periodText() const { return advancesSnapshotPeriodOf(scope_); }
 
 bool AdvancesSnapshotScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }
 
 QString AdvancesSnapshotScreenState::unavailableText() const {
   if (!reply_ || available()) return {};
-  const QString reason = textOr(at(*reply_, "reason"));
+  const QString reason = advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "reason"));
   return reason.isEmpty() ? QStringLiteral("Ledger figures unavailable.") : reason;
 }
 
 namespace {
-const Json& shown(const Json& reply, const char* key) { return at(at(reply, "display_balances"), key); }
+const Json& shown(const Json& reply, const char* key) { return advancesSnapshotAt(advancesSnapshotAt(reply, "display_balances"), key); }
 }  // namespace
 
-QString AdvancesSnapshotScreenState::positionTag() const { return available() ? textOr(at(*reply_, "balance_position")) : QString(); }
+QString AdvancesSnapshotScreenState::positionTag() const { return available() ? advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "balance_position")) : QString(); }
 QString AdvancesSnapshotScreenState::closingCompact() const {
-  return available() ? ledger_figures::compact(at(shown(*reply_, "closing"), "display_amount")) : QString();
+  return available() ? ledger_figures::compact(advancesSnapshotAt(shown(*reply_, "closing"), "display_amount")) : QString();
 }
 QString AdvancesSnapshotScreenState::closingExact() const {
-  return available() ? ledger_figures::exact(at(shown(*reply_, "closing"), "display_amount")) : QString();
+  return available() ? ledger_figures::exact(advancesSnapshotAt(shown(*reply_, "closing"), "display_amount")) : QString();
 }
 QString AdvancesSnapshotScreenState::closingLine() const {
   if (!available()) return {};
-  return textOr(at(shown(*reply_, "closing"), "balance_label")) + QStringLiteral(" \u00B7 ") + OnbFmt::date(std::optional(scope_.toDate));
+  return advancesSnapshotTextOr(advancesSnapshotAt(shown(*reply_, "closing"), "balance_label")) + QStringLiteral(" \u00B7 ") + OnbFmt::date(std::optional(scope_.toDate));
 }
 bool AdvancesSnapshotScreenState::showSplit() const {
   if (!available() || !groupMode()) return false;
-  const Json& s = at(*reply_, "show_balance_split");
+  const Json& s = advancesSnapshotAt(*reply_, "show_balance_split");
   return s.is_boolean() && s.get<bool>();
 }
 QString AdvancesSnapshotScreenState::debitClosing() const {
-  return showSplit() ? textOr(at(at(*reply_, "balances"), "debit_closing")) : QString();
+  return showSplit() ? advancesSnapshotTextOr(advancesSnapshotAt(advancesSnapshotAt(*reply_, "balances"), "debit_closing")) : QString();
 }
 QString AdvancesSnapshotScreenState::creditClosing() const {
-  return showSplit() ? textOr(at(at(*reply_, "balances"), "credit_closing")) : QString();
+  return showSplit() ? advancesSnapshotTextOr(advancesSnapshotAt(advancesSnapshotAt(*reply_, "balances"), "credit_closing")) : QString();
 }
 QString AdvancesSnapshotScreenState::memberCountText() const {
-  return available() && groupMode() ? json::textForm(at(*reply_, "member_count")) + QStringLiteral(" ledgers") : QString();
+  return available() && groupMode() ? json::textForm(advancesSnapshotAt(*reply_, "member_count")) + QStringLiteral(" ledgers") : QString();
 }
 
 bool AdvancesSnapshotScreenState::periodSideBySide(double width) const {
@@ -306,26 +306,26 @@ void AdvancesSnapshotScreenState::rebuild() {
   std::vector<AdvancesPairRow> rows;
   std::vector<AdvancesMemberRow> members;
   if (available()) {
-    const Json& moved = at(*reply_, "movement");
+    const Json& moved = advancesSnapshotAt(*reply_, "movement");
     const Json& opening = shown(*reply_, "opening");
     const Json& closing = shown(*reply_, "closing");
-    rows = {{QStringLiteral("advances-opening"), QStringLiteral("Opening balance"), {}, textOr(at(opening, "balance_label")),
-             textOr(at(opening, "display_amount")), {}},
+    rows = {{QStringLiteral("advances-opening"), QStringLiteral("Opening balance"), {}, advancesSnapshotTextOr(advancesSnapshotAt(opening, "balance_label")),
+             advancesSnapshotTextOr(advancesSnapshotAt(opening, "display_amount")), {}},
             {QStringLiteral("advances-additions"), QStringLiteral("Additions"), QStringLiteral("+ "), {},
-             textOr(at(at(moved, "additions"), "amount")), QStringLiteral("additions")},
+             advancesSnapshotTextOr(advancesSnapshotAt(advancesSnapshotAt(moved, "additions"), "amount")), QStringLiteral("additions")},
             {QStringLiteral("advances-reductions"), QStringLiteral("Reductions"), QStringLiteral("\u2212 "), {},
-             textOr(at(at(moved, "reductions"), "amount")), QStringLiteral("reductions")},
-            {QStringLiteral("advances-closing-row"), QStringLiteral("Closing balance"), {}, textOr(at(closing, "balance_label")),
-             textOr(at(closing, "display_amount")), {}}};
+             advancesSnapshotTextOr(advancesSnapshotAt(advancesSnapshotAt(moved, "reductions"), "amount")), QStringLiteral("reductions")},
+            {QStringLiteral("advances-closing-row"), QStringLiteral("Closing balance"), {}, advancesSnapshotTextOr(advancesSnapshotAt(closing, "balance_label")),
+             advancesSnapshotTextOr(advancesSnapshotAt(closing, "display_amount")), {}}};
     if (groupMode() && membersOpen_) {
       int i = 0;
-      for (const Json& m : at(*reply_, "members")) {
-        const Json& c = at(m, "closing");
-        members.push_back({QStringLiteral("advances-member-") + textOr(at(m, "ledger_guid")), textOr(at(m, "ledger_name")),
-                           textOr(at(c, "balance_label")), textOr(at(c, "display_amount")), i++});
+      for (const Json& m : advancesSnapshotAt(*reply_, "members")) {
+        const Json& c = advancesSnapshotAt(m, "closing");
+        members.push_back({QStringLiteral("advances-member-") + advancesSnapshotTextOr(advancesSnapshotAt(m, "ledger_guid")), advancesSnapshotTextOr(advancesSnapshotAt(m, "ledger_name")),
+                           advancesSnapshotTextOr(advancesSnapshotAt(c, "balance_label")), advancesSnapshotTextOr(advancesSnapshotAt(c, "display_amount")), i++});
       }
     }
-    chart_->setChart(LedgerStoryGroupings::fromJson(CashBankLedgerApi::ledgerMap(at(*reply_, "chart"))), false,
+    chart_->setChart(LedgerStoryGroupings::fromJson(CashBankLedgerApi::ledgerMap(advancesSnapshotAt(*reply_, "chart"))), false,
                      [](const Json& v) { return ledger_figures::compact(v); });
   }
   movement_->setRows(std::move(rows));
@@ -338,7 +338,7 @@ void AdvancesSnapshotScreenState::toggleMembers() {
   rebuild();
 }
 
-void AdvancesSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kLog); }
+void AdvancesSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kAdvancesSnapshotLog); }
 
 QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
   FinalDateSelection current;
@@ -360,16 +360,16 @@ QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
 void AdvancesSnapshotScreenState::openSide(const QString& side) {
   if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
   if (groupMode()) {
-    const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
+    const Json& block = advancesSnapshotAt(advancesSnapshotAt(*reply_, "movement"), json::toStd(side).c_str());
     const QString title = side == QLatin1String("additions") ? QStringLiteral("Additions") : QStringLiteral("Reductions");
     auto in = std::make_shared<AdvancesEntriesInputs>();
     in->scope = scope_;
     in->companyName = companyName_;
     in->name = shownName();
     in->title = title;
-    in->fingerprint = textOr(at(*reply_, "data_fingerprint"));
+    in->fingerprint = advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "data_fingerprint"));
     in->api = api_;
-    in->rows = AdvancesSnapshotApi::rows(at(block, "rows"));
+    in->rows = AdvancesSnapshotApi::rows(advancesSnapshotAt(block, "rows"));
     services_.open(ScreenIds::advancesSnapshotEntries,
                    {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const AdvancesEntriesInputs>(std::move(in)))}});
     return;
@@ -379,8 +379,8 @@ void AdvancesSnapshotScreenState::openSide(const QString& side) {
 
 void AdvancesSnapshotScreenState::openSideDrill(const QString& side, bool compactRows) {
   if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
-  const Json& block = at(at(*reply_, "movement"), json::toStd(side).c_str());
-  const QString fingerprint = textOr(at(*reply_, "data_fingerprint"));
+  const Json& block = advancesSnapshotAt(advancesSnapshotAt(*reply_, "movement"), json::toStd(side).c_str());
+  const QString fingerprint = advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "data_fingerprint"));
   const QString title = side == QLatin1String("additions") ? QStringLiteral("Additions") : QStringLiteral("Reductions");
   const AdvancesSnapshotScope scope = scope_;
   LedgerPartyMonthInputs in;
@@ -390,7 +390,7 @@ void AdvancesSnapshotScreenState::openSideDrill(const QString& side, bool compac
   in.toDate = scope.toDate;
   in.movementLabel = title;
   in.compactRows = compactRows;
-  const Json groups = at(block, "groups");
+  const Json groups = advancesSnapshotAt(block, "groups");
   in.loader = [groups]() -> QCoro::Task<Json> { co_return AdvancesSnapshotApi::rows(groups); };
   QPointer<AdvancesSnapshotScreenState> self(this);
   in.onVoucher = [self, scope, fingerprint](Json row) -> QCoro::Task<void> {
@@ -414,17 +414,17 @@ QCoro::Task<void> AdvancesSnapshotScreenState::openVoucher(Json row, AdvancesSna
 
 void AdvancesSnapshotScreenState::openMember(int index) {
   if (!available()) return;
-  const Json& members = at(*reply_, "members");
+  const Json& members = advancesSnapshotAt(*reply_, "members");
   if (index >= 0 && std::size_t(index) < members.size()) openMemberRow(members[std::size_t(index)]);
 }
 
 void AdvancesSnapshotScreenState::openMemberRow(const Json& row) {
   services_.open(screenId(), {{QStringLiteral("companyGuid"), scope_.companyGuid},
-                              {QStringLiteral("ledgerGuid"), textOr(at(row, "ledger_guid"))},
+                              {QStringLiteral("ledgerGuid"), advancesSnapshotTextOr(advancesSnapshotAt(row, "ledger_guid"))},
                               {QStringLiteral("fromDate"), scope_.fromDate},
                               {QStringLiteral("toDate"), scope_.toDate},
                               {QStringLiteral("companyName"), companyName_},
-                              {QStringLiteral("ledgerName"), textOr(at(row, "ledger_name"))},
+                              {QStringLiteral("ledgerName"), advancesSnapshotTextOr(advancesSnapshotAt(row, "ledger_name"))},
                               {QStringLiteral("advancesApi"), QVariant::fromValue(api_)},
                               {QStringLiteral("title"), texts_.value(QStringLiteral("title"))},
                               {QStringLiteral("caption"), texts_.value(QStringLiteral("caption"))},
@@ -445,7 +445,7 @@ void AdvancesSnapshotScreenState::openLedger() {
 
 QStringList AdvancesSnapshotScreenState::infoLines() const {
   QStringList out;
-  const QString explanation = reply_ ? textOr(at(*reply_, "explanation")) : QString();
+  const QString explanation = reply_ ? advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "explanation")) : QString();
   out << (explanation.isEmpty() ? QStringLiteral("The explanation is unavailable.") : explanation);
   QStringList keys{QStringLiteral("balance_position"), QStringLiteral("display_balances"), QStringLiteral("movement.additions"),
                    QStringLiteral("movement.reductions")};
@@ -454,9 +454,9 @@ QStringList AdvancesSnapshotScreenState::infoLines() const {
     if (showSplit()) keys << QStringLiteral("balances.debit_closing") << QStringLiteral("balances.credit_closing");
   }
   keys << QStringLiteral("chart") << QStringLiteral("ledger_entries");
-  const Json& info = reply_ ? at(*reply_, "field_info") : Json();
+  const Json& info = reply_ ? advancesSnapshotAt(*reply_, "field_info") : Json();
   for (const QString& k : keys)
-    if (const Json& t = at(info, json::toStd(k).c_str()); t.is_string()) out << json::text(t);
+    if (const Json& t = advancesSnapshotAt(info, json::toStd(k).c_str()); t.is_string()) out << json::text(t);
   return out;
 }
 
@@ -470,7 +470,7 @@ void AdvancesSnapshotScreenState::showInfo() {
   launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> {
     auto opening = h->open(std::move(r));
     co_await std::move(opening);
-  }(host, std::move(request)), kLog);
+  }(host, std::move(request)), kAdvancesSnapshotLog);
 }
 
 // --- the entries page -------------------------------------------------------------------------------------
@@ -483,7 +483,7 @@ AdvancesSnapshotEntriesState::AdvancesSnapshotEntriesState(QObject* parent)
            {"voucherLine", &AdvancesEntryRow::voucherLine}, {"reference", &AdvancesEntryRow::reference},
            {"rowIndex", &AdvancesEntryRow::index}},
           [](const AdvancesEntryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kAdvancesSnapshotLog);
   services_ = CashBankLedgerServices::defaults();
 }
 
@@ -499,7 +499,7 @@ void AdvancesSnapshotEntriesState::openWith(std::shared_ptr<const AdvancesEntrie
   setShown(true);
   rebuild();
   Q_EMIT inputsChanged();
-  if (in_->fullLedger) launchAndLog(reload(), kLog);
+  if (in_->fullLedger) launchAndLog(reload(), kAdvancesSnapshotLog);
 }
 
 void AdvancesSnapshotEntriesState::end() {
@@ -522,7 +522,7 @@ bool AdvancesSnapshotEntriesState::acceptReply(const Json& reply) {
 }
 
 QString AdvancesSnapshotEntriesState::subtitle() const { return in_ ? advances_page::entriesSubtitle(*in_->api, in_->scope.groupMode()) : QString(); }
-QString AdvancesSnapshotEntriesState::periodText() const { return in_ ? periodOf(in_->scope) : QString(); }
+QString AdvancesSnapshotEntriesState::periodText() const { return in_ ? advancesSnapshotPeriodOf(in_->scope) : QString(); }
 
 bool AdvancesSnapshotEntriesState::shownRows() const {
   if (!in_) return false;
@@ -532,27 +532,27 @@ bool AdvancesSnapshotEntriesState::shownRows() const {
 
 QString AdvancesSnapshotEntriesState::unavailableText() const {
   if (!fullLedger() || !reply_ || shownRows()) return {};
-  const QString reason = textOr(at(*reply_, "reason"));
+  const QString reason = advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "reason"));
   return reason.isEmpty() ? QStringLiteral("Ledger entries unavailable.") : reason;
 }
 
 namespace {
 const Json& entriesBalance(const Json* reply, const char* key) {
   static const Json none;
-  return reply ? at(at(*reply, "display_balances"), key) : none;
+  return reply ? advancesSnapshotAt(advancesSnapshotAt(*reply, "display_balances"), key) : none;
 }
 }  // namespace
 
-QString AdvancesSnapshotEntriesState::openingAmount() const { return textOr(at(entriesBalance(reply_.get(), "opening"), "display_amount")); }
-QString AdvancesSnapshotEntriesState::openingLabel() const { return textOr(at(entriesBalance(reply_.get(), "opening"), "balance_label")); }
-QString AdvancesSnapshotEntriesState::closingAmount() const { return textOr(at(entriesBalance(reply_.get(), "closing"), "display_amount")); }
-QString AdvancesSnapshotEntriesState::closingLabel() const { return textOr(at(entriesBalance(reply_.get(), "closing"), "balance_label")); }
+QString AdvancesSnapshotEntriesState::openingAmount() const { return advancesSnapshotTextOr(advancesSnapshotAt(entriesBalance(reply_.get(), "opening"), "display_amount")); }
+QString AdvancesSnapshotEntriesState::openingLabel() const { return advancesSnapshotTextOr(advancesSnapshotAt(entriesBalance(reply_.get(), "opening"), "balance_label")); }
+QString AdvancesSnapshotEntriesState::closingAmount() const { return advancesSnapshotTextOr(advancesSnapshotAt(entriesBalance(reply_.get(), "closing"), "display_amount")); }
+QString AdvancesSnapshotEntriesState::closingLabel() const { return advancesSnapshotTextOr(advancesSnapshotAt(entriesBalance(reply_.get(), "closing"), "balance_label")); }
 
 const Json& AdvancesSnapshotEntriesState::rowsShown() const {
   static const Json none = Json::array();
   if (!in_) return none;
   if (!in_->fullLedger) return in_->rows;
-  return shownRows() ? at(*reply_, "ledger_entries") : none;
+  return shownRows() ? advancesSnapshotAt(*reply_, "ledger_entries") : none;
 }
 
 void AdvancesSnapshotEntriesState::rebuild() {
@@ -560,11 +560,11 @@ void AdvancesSnapshotEntriesState::rebuild() {
   int i = 0;
   const bool group = in_ && in_->scope.groupMode();
   for (const Json& e : rowsShown()) {
-    out.push_back({QStringLiteral("advances-entry-") + textOr(at(e, "entry_id")), advances_page::entryTitle(e),
-                   group ? textOr(at(e, "ledger_name")) : QString(), OnbFmt::date(std::optional(textOr(at(e, "voucher_date")))),
-                   textOr(at(e, "amount_prefix")) + OnbFmt::moneyText(at(e, "signed_amount"), true),
-                   textOr(at(e, "voucher_type")) + QStringLiteral(" \u00B7 ") + textOr(at(e, "voucher_number")),
-                   textOr(at(e, "voucher_reference")), i++});
+    out.push_back({QStringLiteral("advances-entry-") + advancesSnapshotTextOr(advancesSnapshotAt(e, "entry_id")), advances_page::entryTitle(e),
+                   group ? advancesSnapshotTextOr(advancesSnapshotAt(e, "ledger_name")) : QString(), OnbFmt::date(std::optional(advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_date")))),
+                   advancesSnapshotTextOr(advancesSnapshotAt(e, "amount_prefix")) + OnbFmt::moneyText(advancesSnapshotAt(e, "signed_amount"), true),
+                   advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_type")) + QStringLiteral(" \u00B7 ") + advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_number")),
+                   advancesSnapshotTextOr(advancesSnapshotAt(e, "voucher_reference")), i++});
   }
   entries_->setRows(std::move(out));
   Q_EMIT rowsChanged();
@@ -573,7 +573,7 @@ void AdvancesSnapshotEntriesState::rebuild() {
 void AdvancesSnapshotEntriesState::openEntry(int index) {
   const Json& rows = rowsShown();
   if (index < 0 || std::size_t(index) >= rows.size()) return;
-  launchAndLog(openVoucher(rows[std::size_t(index)]), kLog);
+  launchAndLog(openVoucher(rows[std::size_t(index)]), kAdvancesSnapshotLog);
 }
 
 QCoro::Task<void> AdvancesSnapshotEntriesState::openVoucher(Json row) {
@@ -582,13 +582,13 @@ QCoro::Task<void> AdvancesSnapshotEntriesState::openVoucher(Json row) {
   Q_EMIT openingChanged();
   QPointer<AdvancesSnapshotEntriesState> self(this);
   const auto in = in_;
-  const QString fingerprint = in->fullLedger && reply_ ? textOr(at(*reply_, "data_fingerprint")) : in->fingerprint;
+  const QString fingerprint = in->fullLedger && reply_ ? advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "data_fingerprint")) : in->fingerprint;
   try {
     VoucherDrilldownOptions o = presentationOptions(in->api, in->scope, row, fingerprint, QPointer<ScreenState>(this));
     auto opening = services_.openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));
+    vlog::print(kAdvancesSnapshotLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));
     if (self && self->isShown())
       MessageHelper::show(self.data(), MessageHelper::Kind::Error, QStringLiteral("Refresh the snapshot before opening this voucher."),
                           std::chrono::seconds(4));

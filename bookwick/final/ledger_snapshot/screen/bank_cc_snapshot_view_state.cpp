@@ -14,7 +14,7 @@ using ledger_figures::compact;
 using ledger_figures::exact;
 
 namespace {
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const Json& bankCcPart(const Json& map, const char* key) { return json::member(map, key); }
 }  // namespace
 
 BankCcSnapshotViewState::BankCcSnapshotViewState(QObject* parent)
@@ -42,16 +42,16 @@ void BankCcSnapshotViewState::setReply(std::shared_ptr<const Json> reply) {
 
 const Json& BankCcSnapshotViewState::cc() const {
   static const Json none = Json::object();
-  return reply_ ? part(*reply_, "bank_cc") : none;
+  return reply_ ? bankCcPart(*reply_, "bank_cc") : none;
 }
 
-QString BankCcSnapshotViewState::ledgerName() const { return reply_ ? json::textAt(part(*reply_, "identity"), "ledger_name") : QString(); }
-QString BankCcSnapshotViewState::rootGroup() const { return reply_ ? json::textAt(part(*reply_, "identity"), "root_group") : QString(); }
+QString BankCcSnapshotViewState::ledgerName() const { return reply_ ? json::textAt(bankCcPart(*reply_, "identity"), "ledger_name") : QString(); }
+QString BankCcSnapshotViewState::rootGroup() const { return reply_ ? json::textAt(bankCcPart(*reply_, "identity"), "root_group") : QString(); }
 QString BankCcSnapshotViewState::heroLabel() const { return json::textAt(cc(), "hero_label"); }
-QString BankCcSnapshotViewState::heroCompact() const { return compact(part(cc(), "hero_amount")); }
-QString BankCcSnapshotViewState::heroExact() const { return exact(part(cc(), "hero_amount")); }
+QString BankCcSnapshotViewState::heroCompact() const { return compact(bankCcPart(cc(), "hero_amount")); }
+QString BankCcSnapshotViewState::heroExact() const { return exact(bankCcPart(cc(), "hero_amount")); }
 QString BankCcSnapshotViewState::asOnText() const {
-  return reply_ ? QStringLiteral("As on ") + OnbFmt::fullDate(json::textAt(part(*reply_, "selections"), "to_date")) : QString();
+  return reply_ ? QStringLiteral("As on ") + OnbFmt::fullDate(json::textAt(bankCcPart(*reply_, "selections"), "to_date")) : QString();
 }
 
 namespace {
@@ -63,14 +63,14 @@ QString sentence(const Json& m) {
 }
 }  // namespace
 
-QString BankCcSnapshotViewState::periodChangeText() const { return sentence(part(cc(), "period_change")); }
+QString BankCcSnapshotViewState::periodChangeText() const { return sentence(bankCcPart(cc(), "period_change")); }
 QString BankCcSnapshotViewState::reliefText() const {
-  const Json& relief = part(cc(), "relief");
+  const Json& relief = bankCcPart(cc(), "relief");
   return relief.is_object() ? sentence(relief) : QString();
 }
 
 QVariantMap BankCcSnapshotViewState::extreme(const char* key) const {
-  const Json& m = part(cc(), key);
+  const Json& m = bankCcPart(cc(), key);
   const Json* amount = json::present(m, "amount");
   const QString date = json::textAt(m, "date");
   return {{QStringLiteral("label"), json::textAt(m, "label")},
@@ -81,13 +81,13 @@ QVariantMap BankCcSnapshotViewState::extreme(const char* key) const {
 
 QVariantMap BankCcSnapshotViewState::flow(bool receipts) const {
   const Json empty = Json::object();
-  const Json& balances = reply_ ? part(*reply_, "balances") : empty;
-  const Json& amount = part(balances, receipts ? "period_debit" : "period_credit");
-  const Json& fraction = part(part(reply_ ? part(*reply_, "presentation") : empty, "bar_fractions"), receipts ? "receipts" : "payments");
-  const Json& breakdown = part(cc(), receipts ? "receipt_breakdown" : "payment_breakdown");
+  const Json& balances = reply_ ? bankCcPart(*reply_, "balances") : empty;
+  const Json& amount = bankCcPart(balances, receipts ? "period_debit" : "period_credit");
+  const Json& fraction = bankCcPart(bankCcPart(reply_ ? bankCcPart(*reply_, "presentation") : empty, "bar_fractions"), receipts ? "receipts" : "payments");
+  const Json& breakdown = bankCcPart(cc(), receipts ? "receipt_breakdown" : "payment_breakdown");
   QStringList lines;
-  if (part(breakdown, "reason").is_string()) lines << json::textAt(breakdown, "reason");
-  for (const Json& row : part(breakdown, "rows")) lines << json::textAt(row, "label") + QStringLiteral("  ") + exact(part(row, "amount"));
+  if (bankCcPart(breakdown, "reason").is_string()) lines << json::textAt(breakdown, "reason");
+  for (const Json& row : bankCcPart(breakdown, "rows")) lines << json::textAt(row, "label") + QStringLiteral("  ") + exact(bankCcPart(row, "amount"));
   return {{QStringLiteral("title"), receipts ? QStringLiteral("Receipts") : QStringLiteral("Payments")},
           {QStringLiteral("compact"), compact(amount)},
           {QStringLiteral("exact"), exact(amount)},
@@ -99,12 +99,12 @@ QVariantMap BankCcSnapshotViewState::flow(bool receipts) const {
 bool BankCcSnapshotViewState::paged() const { return json::find(cc(), "activity_continuation") != nullptr; }
 
 Json BankCcSnapshotViewState::currentContinuation() const {
-  return moreLoaded_ ? next_ : part(cc(), "activity_continuation");
+  return moreLoaded_ ? next_ : bankCcPart(cc(), "activity_continuation");
 }
 
 bool BankCcSnapshotViewState::canMore() const {
   if (paged()) return currentContinuation().is_object();
-  return shown_ < int(part(cc(), "latest_activity").size());
+  return shown_ < int(bankCcPart(cc(), "latest_activity").size());
 }
 
 QString BankCcSnapshotViewState::pagingLine() const {
@@ -124,7 +124,7 @@ QString BankCcSnapshotViewState::pagingButton() const {
 
 QStringList BankCcSnapshotViewState::aboutLines() const {
   QStringList out;
-  const Json& info = part(cc(), "field_info");
+  const Json& info = bankCcPart(cc(), "field_info");
   if (info.is_object())
     for (const auto& [key, value] : info.items())
       if (value.is_string()) out << json::text(value);
@@ -134,7 +134,7 @@ QStringList BankCcSnapshotViewState::aboutLines() const {
 void BankCcSnapshotViewState::rebuild() {
   std::vector<CcActivityRow> rows;
   std::vector<const Json*> all;
-  for (const Json& r : part(cc(), "latest_activity")) all.push_back(&r);
+  for (const Json& r : bankCcPart(cc(), "latest_activity")) all.push_back(&r);
   for (const Json& r : loaded_) all.push_back(&r);
   const size_t limit = paged() ? all.size() : std::min(all.size(), size_t(std::max(0, shown_)));
   for (size_t i = 0; i < limit; ++i) {
@@ -145,11 +145,11 @@ void BankCcSnapshotViewState::rebuild() {
     if (const Json* amount = json::present(r, "amount")) {
       row.amountText = exact(*amount);
     } else {
-      row.receiptText = exact(part(r, "receipt_amount"));
-      row.paymentText = exact(part(r, "payment_amount"));
+      row.receiptText = exact(bankCcPart(r, "receipt_amount"));
+      row.paymentText = exact(bankCcPart(r, "payment_amount"));
     }
     row.dateText = OnbFmt::fullDate(json::textAt(r, "date"));
-    if (part(r, "voucher_number").is_string()) row.voucherLine = json::textAt(r, "voucher_type") + u' ' + json::textAt(r, "voucher_number");
+    if (bankCcPart(r, "voucher_number").is_string()) row.voucherLine = json::textAt(r, "voucher_type") + u' ' + json::textAt(r, "voucher_number");
     rows.push_back(std::move(row));
   }
   rows_->setRows(std::move(rows));
@@ -183,11 +183,11 @@ QCoro::Task<void> BankCcSnapshotViewState::loadMore() {
     auto reading = loader_(continuation);
     const Json page = co_await std::move(reading);
     if (!self || self->counter_ != mine) co_return;
-    const Json rows = part(page, "latest_activity").is_array() ? part(page, "latest_activity") : Json::array();
+    const Json rows = bankCcPart(page, "latest_activity").is_array() ? bankCcPart(page, "latest_activity") : Json::array();
     QSet<QString> seen;
-    for (const Json& r : part(self->cc(), "latest_activity")) seen.insert(json::textAt(r, "voucher_guid"));
+    for (const Json& r : bankCcPart(self->cc(), "latest_activity")) seen.insert(json::textAt(r, "voucher_guid"));
     for (const Json& r : self->loaded_) seen.insert(json::textAt(r, "voucher_guid"));
-    bool fits = json::equals(part(page, "voucher_count"), part(self->cc(), "voucher_count"));
+    bool fits = json::equals(bankCcPart(page, "voucher_count"), bankCcPart(self->cc(), "voucher_count"));
     for (const Json& r : rows) {
       const QString guid = json::textAt(r, "voucher_guid");
       fits = fits && !seen.contains(guid);
@@ -195,7 +195,7 @@ QCoro::Task<void> BankCcSnapshotViewState::loadMore() {
     }
     if (!fits) throw FormatError(QStringLiteral("Activity changed."));
     for (const Json& r : rows) self->loaded_.push_back(CashBankLedgerApi::ledgerMap(r));
-    self->next_ = part(page, "continuation");
+    self->next_ = bankCcPart(page, "continuation");
     self->moreLoaded_ = true;
     self->loadingMore_ = false;
   } catch (const BankCcActivityChanged&) {

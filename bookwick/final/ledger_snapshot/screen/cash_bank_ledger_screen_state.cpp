@@ -23,12 +23,12 @@ using ledger_figures::exact;
 
 namespace {
 
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const Json& cashBankPart(const Json& map, const char* key) { return json::member(map, key); }
 QString balanceText(const Json& b) {
   const QString dir = json::textAt(b, "direction");
-  return exact(part(b, "display_amount")) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+  return exact(cashBankPart(b, "display_amount")) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
 }
-const QString kLog = QStringLiteral("[LEDGER] ");
+const QString kCashBankLog = QStringLiteral("[LEDGER] ");
 constexpr std::chrono::milliseconds kStoreLimit{500};
 
 // The task's result, or none when the injectable clock passed `limit` first; its failure passes on.
@@ -71,11 +71,11 @@ QCoro::Task<Json> movementRows(std::shared_ptr<const CashBankLedgerApi> api, Cus
   const Json reply = co_await std::move(reading);
   *fingerprint = json::textAt(reply, "data_fingerprint");
   Json rows = Json::array();
-  for (const Json& g : part(reply, "party_month_groups")) rows.push_back(CashBankLedgerApi::ledgerMap(g));
+  for (const Json& g : cashBankPart(reply, "party_month_groups")) rows.push_back(CashBankLedgerApi::ledgerMap(g));
   co_return rows;
 }
 
-VoucherDrilldownOptions drillOptions(const std::shared_ptr<const CashBankLedgerApi>& api, std::function<bool()> canPresent) {
+VoucherDrilldownOptions cashBankDrillOptions(const std::shared_ptr<const CashBankLedgerApi>& api, std::function<bool()> canPresent) {
   VoucherDrilldownOptions o;
   o.canPresent = std::move(canPresent);
   o.load = std::make_shared<const VoucherDetailLoadFunction>(
@@ -93,7 +93,7 @@ QCoro::Task<void> movementVoucher(std::shared_ptr<const CashBankLedgerApi> api, 
   co_await std::move(checking);
   if (!page || !page->isShown()) co_return;
   auto opening = services.openVoucher(page.data(), {scope.companyGuid, companyName, guid},
-                                      drillOptions(api, [page] { return page && page->isShown(); }));
+                                      cashBankDrillOptions(api, [page] { return page && page->isShown(); }));
   co_await std::move(opening);
 }
 
@@ -127,7 +127,7 @@ CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
            {"voucherText", &CashVoucherRow::voucherText}, {"debitText", &CashVoucherRow::debitText},
            {"creditText", &CashVoucherRow::creditText}, {"balanceText", &CashVoucherRow::balanceText}},
           [](const CashVoucherRow& r) { return r.voucherGuid; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kCashBankLog);
   services_ = CashBankLedgerServices::defaults();
   connect(cc_, &BankCcSnapshotViewState::refreshAsked, this, [this] { retry(); });
   // The menu is enabled by the loading flag as well.
@@ -135,7 +135,7 @@ CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
   cc_->setPageLoader([this](Json continuation) -> QCoro::Task<Json> {
     const auto api = api_;
     const CustomerSnapshotScope scope = scope_;
-    const Json& type = reply_ ? part(*reply_, "bank_account_type") : Json();
+    const Json& type = reply_ ? cashBankPart(*reply_, "bank_account_type") : Json();
     std::optional<QString> t = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
     return api->loadBankCcActivity(scope, std::move(continuation), std::move(t));
   });
@@ -180,7 +180,7 @@ void CashBankLedgerScreenState::openWith(CustomerSnapshotScope scope, QString co
   fullLedger_ = fullLedger;
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(load(false), kLog);
+  launchAndLog(load(false), kCashBankLog);
 }
 
 void CashBankLedgerScreenState::end() {
@@ -194,16 +194,16 @@ void CashBankLedgerScreenState::closeAccountDialog() {
   accountDialog_.clear();
 }
 
-void CashBankLedgerScreenState::retry() { launchAndLog(load(false), kLog); }
-void CashBankLedgerScreenState::loadMoreTapped() { launchAndLog(load(true), kLog); }
+void CashBankLedgerScreenState::retry() { launchAndLog(load(false), kCashBankLog); }
+void CashBankLedgerScreenState::loadMoreTapped() { launchAndLog(load(true), kCashBankLog); }
 
 void CashBankLedgerScreenState::pickPeriod(const QString& fromYmd, const QString& toYmd) {
   scope_ = scope_.withDates(fromYmd, toYmd);
   Q_EMIT inputsChanged();
-  launchAndLog(load(false), kLog);
+  launchAndLog(load(false), kCashBankLog);
 }
 
-void CashBankLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+void CashBankLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kCashBankLog); }
 
 QCoro::Task<void> CashBankLedgerScreenState::changePeriodFlow() {
   QPointer<CashBankLedgerScreenState> self(this);
@@ -219,7 +219,7 @@ QCoro::Task<void> CashBankLedgerScreenState::changePeriodFlow() {
 
 QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
   const Json none;
-  const Json& continuation = reply_ ? part(part(*reply_, "entries"), "continuation") : none;
+  const Json& continuation = reply_ ? cashBankPart(cashBankPart(*reply_, "entries"), "continuation") : none;
   if (more && (!continuation.is_object() || loadingMore_)) co_return;
   const Json next = more ? continuation : Json();
   const quint64 gen = ++generation_;
@@ -287,9 +287,9 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
     Q_EMIT me->infoChanged();
     Q_EMIT me->flowChanged();
     if (!fullLedger && !me->savedType_ && me->accountMessage_.isEmpty() &&
-        json::textIs(part(page, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
-        json::textIs(part(part(page, "balances"), "closing"), "direction", QStringLiteral("Cr")))
-      launchAndLog(me->askAccountType(gen), kLog);
+        json::textIs(cashBankPart(page, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
+        json::textIs(cashBankPart(cashBankPart(page, "balances"), "closing"), "direction", QStringLiteral("Cr")))
+      launchAndLog(me->askAccountType(gen), kCashBankLog);
   } catch (const std::exception& e) {
     if (!self || !me->current(gen)) co_return;
     me->loadingMore_ = false;
@@ -303,16 +303,16 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
 }
 
 std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Json& page, bool more) {
-  const Json& entries = part(page, "entries");
-  const Json& ledger = part(page, "ledger");
+  const Json& entries = cashBankPart(page, "entries");
+  const Json& ledger = cashBankPart(page, "ledger");
   for (const Json* m : {&entries, &ledger})
     if (!json::textIs(*m, "company_guid", scope_.companyGuid) || !json::textIs(*m, "ledger_guid", scope_.ledgerGuid))
       throw FormatError(QStringLiteral("Ledger scope changed."));
-  if (more && !json::equals(part(entries, "data_fingerprint"), part(part(*reply_, "entries"), "data_fingerprint")))
+  if (more && !json::equals(cashBankPart(entries, "data_fingerprint"), cashBankPart(cashBankPart(*reply_, "entries"), "data_fingerprint")))
     throw FormatError(QStringLiteral("Books changed. Refresh the ledger."));
-  CashBankLedgerApi::validateBalance(part(ledger, "opening"));
-  CashBankLedgerApi::validateBalance(part(ledger, "closing"));
-  const Json& rows = part(entries, "rows");
+  CashBankLedgerApi::validateBalance(cashBankPart(ledger, "opening"));
+  CashBankLedgerApi::validateBalance(cashBankPart(ledger, "closing"));
+  const Json& rows = cashBankPart(entries, "rows");
   if (!rows.is_array()) throw FormatError(QStringLiteral("Ledger entries unavailable."));
   // A repeat is found in the set of held vouchers and in the page's own, so a late page costs its own rows
   // only; the held set grows only once the whole page passed.
@@ -322,7 +322,7 @@ std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Js
   accepted.reserve(rows.size());
   for (const Json& r : rows) {
     const QString guid = json::textAt(r, "voucher_guid");
-    const Json& date = part(r, "date");
+    const Json& date = cashBankPart(r, "date");
     if (!json::textIs(r, "company_guid", scope_.companyGuid) || !json::textIs(r, "ledger_guid", scope_.ledgerGuid) ||
         guid.isEmpty() || seen.contains(guid) || heldGuids_.contains(guid) || !date.is_string() || json::text(date) < scope_.fromDate ||
         json::text(date) > scope_.toDate)
@@ -331,14 +331,14 @@ std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Js
     QString sides[2];
     int k = 0;
     for (const char* side : {"debit", "credit"}) {
-      const Json& v = part(r, side);
+      const Json& v = cashBankPart(r, side);
       const Json text = v.is_number() ? Json(json::toStd(json::textForm(v))) : v;
       CashBankLedgerApi::decimal(text);
       sides[k++] = exact(text);
     }
     if (const Json* balance = json::find(r, "running_balance")) CashBankLedgerApi::validateBalance(*balance);
     const Json* shown = json::present(r, "running_balance");
-    const Json& details = part(r, "voucher_details");
+    const Json& details = cashBankPart(r, "voucher_details");
     accepted.push_back({guid, OnbFmt::fullDate(json::text(date)),
                         json::textAt(details, "voucher_type") + QStringLiteral(" · ") + json::textAt(details, "voucher_number"),
                         sides[0], sides[1], shown ? balanceText(*shown) : QString()});
@@ -360,7 +360,7 @@ QCoro::Task<void> CashBankLedgerScreenState::askAccountType(quint64 gen) {
   }
   if (!self || !me->current(gen) || me->saving_ || me->savedType_) co_return;
   DialogHost* host = me->dialogs();
-  if (!part(clue, "suggest_cc").is_boolean() || !part(clue, "suggest_cc").get<bool>() || me->accountDialog_ || !host ||
+  if (!cashBankPart(clue, "suggest_cc").is_boolean() || !cashBankPart(clue, "suggest_cc").get<bool>() || me->accountDialog_ || !host ||
       !me->services_.topmost(me))
     co_return;
   const QString name = me->ledgerName();
@@ -417,20 +417,20 @@ QCoro::Task<void> CashBankLedgerScreenState::saveAccountType(std::optional<QStri
 
 void CashBankLedgerScreenState::accountMenuPicked(int index) {
   if (!accountMenuEnabled()) return;
-  if (index == 1) launchAndLog(saveAccountType(QStringLiteral("bank")), kLog);
-  if (index == 2) launchAndLog(saveAccountType(QStringLiteral("cc")), kLog);
-  if (index == 3) launchAndLog(saveAccountType(std::nullopt), kLog);
+  if (index == 1) launchAndLog(saveAccountType(QStringLiteral("bank")), kCashBankLog);
+  if (index == 2) launchAndLog(saveAccountType(QStringLiteral("cc")), kCashBankLog);
+  if (index == 3) launchAndLog(saveAccountType(std::nullopt), kCashBankLog);
 }
 
 void CashBankLedgerScreenState::openVoucherTapped(const QString& voucherGuid) {
-  launchAndLog(openVoucher(voucherGuid), kLog);
+  launchAndLog(openVoucher(voucherGuid), kCashBankLog);
 }
 
 QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
   if (openingVoucher_ || loading() || loadingMore_ || failed_ || !reply_) co_return;
-  const bool ccCase = !fullLedger_ && part(*reply_, "bank_cc").is_object();
-  const QString fingerprint = ccCase ? json::textAt(part(*reply_, "bank_cc"), "data_fingerprint")
-                                     : json::textAt(part(*reply_, "entries"), "data_fingerprint");
+  const bool ccCase = !fullLedger_ && cashBankPart(*reply_, "bank_cc").is_object();
+  const QString fingerprint = ccCase ? json::textAt(cashBankPart(*reply_, "bank_cc"), "data_fingerprint")
+                                     : json::textAt(cashBankPart(*reply_, "entries"), "data_fingerprint");
   if (fingerprint.isEmpty()) co_return;
   openingVoucher_ = true;
   Q_EMIT flowChanged();
@@ -439,7 +439,7 @@ QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
   const quint64 gen = generation_;
   const auto api = api_;
   const CustomerSnapshotScope scope = scope_;
-  const Json& type = part(*reply_, "bank_account_type");
+  const Json& type = cashBankPart(*reply_, "bank_account_type");
   const std::optional<QString> accountType = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
   const auto openDrill = services_.openVoucher;
   try {
@@ -448,7 +448,7 @@ QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
     co_await std::move(checking);
     if (self && me->current(gen)) {
       auto opening = openDrill(self.data(), {scope.companyGuid, me->companyName_, voucherGuid},
-                               drillOptions(api, [self] { return self && self->isShown(); }));
+                               cashBankDrillOptions(api, [self] { return self && self->isShown(); }));
       co_await std::move(opening);
     }
   } catch (const std::exception&) {
@@ -470,11 +470,11 @@ void CashBankLedgerScreenState::showSnack(const QString& text) {
     if (!s || s->snackNumber_ != n) co_return;
     s->snack_.clear();
     Q_EMIT s->flowChanged();
-  }(self, number), kLog);
+  }(self, number), kCashBankLog);
 }
 
 void CashBankLedgerScreenState::openFullLedger() {
-  const QString name = reply_ ? json::textAt(part(*reply_, "identity"), "ledger_name") : QString();
+  const QString name = reply_ ? json::textAt(cashBankPart(*reply_, "identity"), "ledger_name") : QString();
   services_.open(ScreenIds::cashBankLedgerSnapshot,
                  {{QStringLiteral("companyGuid"), scope_.companyGuid},
                   {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
@@ -516,17 +516,17 @@ void CashBankLedgerScreenState::openGroups(const QString& side) {
 
 QString CashBankLedgerScreenState::title() const {
   if (fullLedger_) return QStringLiteral("Ledger");
-  return reply_ && json::textIs(part(*reply_, "identity"), "kind", QStringLiteral("cash")) ? QStringLiteral("Cash ledger")
+  return reply_ && json::textIs(cashBankPart(*reply_, "identity"), "kind", QStringLiteral("cash")) ? QStringLiteral("Cash ledger")
                                                                                         : QStringLiteral("Bank ledger");
 }
 
 QString CashBankLedgerScreenState::ledgerName() const {
-  const QString name = reply_ ? json::textAt(part(*reply_, "identity"), "ledger_name") : QString();
+  const QString name = reply_ ? json::textAt(cashBankPart(*reply_, "identity"), "ledger_name") : QString();
   return name.isEmpty() ? ledgerName_ : name;
 }
 
 QString CashBankLedgerScreenState::rootGroup() const {
-  return reply_ ? json::textAt(part(*reply_, "identity"), "root_group") : QString();
+  return reply_ ? json::textAt(cashBankPart(*reply_, "identity"), "root_group") : QString();
 }
 
 QString CashBankLedgerScreenState::periodText() const {
@@ -534,18 +534,18 @@ QString CashBankLedgerScreenState::periodText() const {
 }
 
 bool CashBankLedgerScreenState::showsCcView() const {
-  return !fullLedger_ && reply_ && !failed_ && status() == Status::Loaded && part(*reply_, "bank_cc").is_object() &&
-         !part(*reply_, "bank_cc").empty();
+  return !fullLedger_ && reply_ && !failed_ && status() == Status::Loaded && cashBankPart(*reply_, "bank_cc").is_object() &&
+         !cashBankPart(*reply_, "bank_cc").empty();
 }
 
 QString CashBankLedgerScreenState::closingCompact() const {
-  return reply_ ? compact(part(part(part(*reply_, "balances"), "closing"), "signed_cash_amount")) : QString();
+  return reply_ ? compact(cashBankPart(cashBankPart(cashBankPart(*reply_, "balances"), "closing"), "signed_cash_amount")) : QString();
 }
 QString CashBankLedgerScreenState::closingExact() const {
-  return reply_ ? exact(part(part(part(*reply_, "balances"), "closing"), "signed_cash_amount")) : QString();
+  return reply_ ? exact(cashBankPart(cashBankPart(cashBankPart(*reply_, "balances"), "closing"), "signed_cash_amount")) : QString();
 }
 QString CashBankLedgerScreenState::negativeCaption() const {
-  return reply_ ? json::textAt(part(*reply_, "presentation"), "negative_caption") : QString();
+  return reply_ ? json::textAt(cashBankPart(*reply_, "presentation"), "negative_caption") : QString();
 }
 QString CashBankLedgerScreenState::asOnText() const { return QStringLiteral("As on ") + OnbFmt::date(scope_.toDate); }
 
@@ -564,7 +564,7 @@ QStringList CashBankLedgerScreenState::aboutLines() const {
   QStringList out;
   if (reply_)
     for (const char* key : {"opening", "closing", "period_debit", "period_credit"})
-      if (part(part(*reply_, "field_info"), key).is_string()) out << json::textAt(part(*reply_, "field_info"), key);
+      if (cashBankPart(cashBankPart(*reply_, "field_info"), key).is_string()) out << json::textAt(cashBankPart(*reply_, "field_info"), key);
   out << QStringLiteral(
       "A minus sign shows a negative book balance. Bars compare the magnitude of each amount on the same scale. Cr "
       "beside a compact amount means crore.");
@@ -572,22 +572,22 @@ QStringList CashBankLedgerScreenState::aboutLines() const {
 }
 
 QString CashBankLedgerScreenState::openingText() const {
-  return reply_ ? balanceText(part(part(*reply_, "ledger"), "opening")) : QString();
+  return reply_ ? balanceText(cashBankPart(cashBankPart(*reply_, "ledger"), "opening")) : QString();
 }
 QString CashBankLedgerScreenState::openingInfo() const {
-  return reply_ ? json::textAt(part(*reply_, "field_info"), "opening") : QString();
+  return reply_ ? json::textAt(cashBankPart(*reply_, "field_info"), "opening") : QString();
 }
 QString CashBankLedgerScreenState::closingInfo() const {
-  return reply_ ? json::textAt(part(*reply_, "field_info"), "closing") : QString();
+  return reply_ ? json::textAt(cashBankPart(*reply_, "field_info"), "closing") : QString();
 }
 QString CashBankLedgerScreenState::balanceInfo() const {
-  return reply_ ? json::textAt(part(*reply_, "field_info"), "running_balance") : QString();
+  return reply_ ? json::textAt(cashBankPart(*reply_, "field_info"), "running_balance") : QString();
 }
 QString CashBankLedgerScreenState::debitInfo() const {
-  return reply_ ? json::textAt(part(part(*reply_, "entries"), "explanations"), "rows.debit") : QString();
+  return reply_ ? json::textAt(cashBankPart(cashBankPart(*reply_, "entries"), "explanations"), "rows.debit") : QString();
 }
 QString CashBankLedgerScreenState::creditInfo() const {
-  return reply_ ? json::textAt(part(part(*reply_, "entries"), "explanations"), "rows.credit") : QString();
+  return reply_ ? json::textAt(cashBankPart(cashBankPart(*reply_, "entries"), "explanations"), "rows.credit") : QString();
 }
 
 void CashBankLedgerScreenState::explain(const QString& label, const QString& explanation) {
@@ -599,22 +599,22 @@ void CashBankLedgerScreenState::explain(const QString& label, const QString& exp
   launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> {
     auto opening = h->open(std::move(r));
     co_await std::move(opening);
-  }(host, std::move(request)), kLog);
+  }(host, std::move(request)), kCashBankLog);
 }
 
 QString CashBankLedgerScreenState::closingLine() const {
   return QStringLiteral("Closing balance · ") + OnbFmt::fullDate(scope_.toDate);
 }
 QString CashBankLedgerScreenState::closingText() const {
-  return reply_ ? balanceText(part(part(*reply_, "ledger"), "closing")) : QString();
+  return reply_ ? balanceText(cashBankPart(cashBankPart(*reply_, "ledger"), "closing")) : QString();
 }
 
 bool CashBankLedgerScreenState::canLoadMore() const {
-  return fullLedger_ && reply_ && !loadingMore_ && part(part(*reply_, "entries"), "continuation").is_object();
+  return fullLedger_ && reply_ && !loadingMore_ && cashBankPart(cashBankPart(*reply_, "entries"), "continuation").is_object();
 }
 
 bool CashBankLedgerScreenState::hasAccountMenu() const {
-  return !fullLedger_ && reply_ && json::textIs(part(*reply_, "identity"), "root_group", QStringLiteral("Bank Accounts"));
+  return !fullLedger_ && reply_ && json::textIs(cashBankPart(*reply_, "identity"), "root_group", QStringLiteral("Bank Accounts"));
 }
 
 QStringList CashBankLedgerScreenState::accountMenu() const {
@@ -627,22 +627,22 @@ QStringList CashBankLedgerScreenState::accountMenu() const {
 void CashBankLedgerScreenState::rebuild() {
   std::vector<CashStoryRow> story;
   if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && !fullLedger_) {
-    const Json& balances = part(*reply_, "balances");
-    const Json& bars = part(part(*reply_, "presentation"), "bar_fractions");
+    const Json& balances = cashBankPart(*reply_, "balances");
+    const Json& bars = cashBankPart(cashBankPart(*reply_, "presentation"), "bar_fractions");
     const auto row = [&](QString key, QString label, const Json& amount, const char* bar, QString note, bool subtraction) {
-      const double f = part(bars, bar).is_number() ? part(bars, bar).get<double>() : 0.0;
+      const double f = cashBankPart(bars, bar).is_number() ? cashBankPart(bars, bar).get<double>() : 0.0;
       const QString prefix = label.startsWith(u'+') ? QStringLiteral("+ ") : subtraction ? QStringLiteral("− ") : QString();
       story.push_back({key, label, compact(amount), prefix + exact(amount), note, f, subtraction,
                        subtraction || json::text(amount).startsWith(u'-'), !key.isEmpty()});
     };
-    row({}, QStringLiteral("Opening balance"), part(part(balances, "opening"), "signed_cash_amount"), "opening",
+    row({}, QStringLiteral("Opening balance"), cashBankPart(cashBankPart(balances, "opening"), "signed_cash_amount"), "opening",
         QStringLiteral("On ") + OnbFmt::date(scope_.fromDate), false);
-    row(QStringLiteral("cash-receipts"), QStringLiteral("+ Receipts"), part(balances, "period_debit"), "receipts", {}, false);
-    row(QStringLiteral("cash-payments"), QStringLiteral("− Payments"), part(balances, "period_credit"), "payments", {}, true);
-    row({}, QStringLiteral("= Closing balance"), part(part(balances, "closing"), "signed_cash_amount"), "closing", {}, false);
+    row(QStringLiteral("cash-receipts"), QStringLiteral("+ Receipts"), cashBankPart(balances, "period_debit"), "receipts", {}, false);
+    row(QStringLiteral("cash-payments"), QStringLiteral("− Payments"), cashBankPart(balances, "period_credit"), "payments", {}, true);
+    row({}, QStringLiteral("= Closing balance"), cashBankPart(cashBankPart(balances, "closing"), "signed_cash_amount"), "closing", {}, false);
   }
   story_->setRows(std::move(story));
-  if (reply_ && part(*reply_, "bank_cc").is_object() && !fullLedger_) cc_->setReply(reply_);
+  if (reply_ && cashBankPart(*reply_, "bank_cc").is_object() && !fullLedger_) cc_->setReply(reply_);
   Q_EMIT figuresChanged();
   Q_EMIT accountChanged();
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[CREDITORS GROUP] ");
-const Json& at(const Json& map, const char* key) { return json::member(map, key); }
+const QString kCreditorsGroupLog = QStringLiteral("[CREDITORS GROUP] ");
+const Json& creditorsGroupAt(const Json& map, const char* key) { return json::member(map, key); }
 
 // The hero figure: compact when the text reads as a number, else 0.
 QString compactOrZero(const Json& v) {
@@ -52,7 +52,7 @@ CreditorsGroupScreenState::CreditorsGroupScreenState(QObject* parent)
           {{"lineKey", &CreditorLine::key}, {"kind", &CreditorLine::kind}, {"label", &CreditorLine::label},
            {"amountText", &CreditorLine::amountText}, {"action", &CreditorLine::action}, {"open", &CreditorLine::open}},
           [](const CreditorLine& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kCreditorsGroupLog);
   services_ = CashBankLedgerServices::defaults();
   picker_ = [](DialogHost* host, QString day) { return showFinalAsOnDateSelector(host, std::move(day)); };
 }
@@ -82,7 +82,7 @@ void CreditorsGroupScreenState::openWith(CreditorsGroupScope scope, QString comp
   api_ = std::move(api);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kCreditorsGroupLog);
 }
 
 void CreditorsGroupScreenState::end() {
@@ -107,15 +107,15 @@ bool CreditorsGroupScreenState::acceptReply(const Json& reply) {
 }
 
 QString CreditorsGroupScreenState::asOnText() const { return QStringLiteral("As on ") + OnbFmt::date(std::optional(scope_.toDate)); }
-QString CreditorsGroupScreenState::headline() const { return reply_ ? json::text(at(*reply_, "headline_label")) : QString(); }
+QString CreditorsGroupScreenState::headline() const { return reply_ ? json::text(creditorsGroupAt(*reply_, "headline_label")) : QString(); }
 QString CreditorsGroupScreenState::closingCompact() const {
-  return reply_ ? compactOrZero(at(at(*reply_, "closing"), "display_amount")) : QString();
+  return reply_ ? compactOrZero(creditorsGroupAt(creditorsGroupAt(*reply_, "closing"), "display_amount")) : QString();
 }
 QString CreditorsGroupScreenState::closingExact() const {
-  return reply_ ? ledger_figures::exact(at(at(*reply_, "closing"), "display_amount")) : QString();
+  return reply_ ? ledger_figures::exact(creditorsGroupAt(creditorsGroupAt(*reply_, "closing"), "display_amount")) : QString();
 }
-QString CreditorsGroupScreenState::creditTotal() const { return reply_ ? ledger_figures::exact(at(*reply_, "credit_balances")) : QString(); }
-QString CreditorsGroupScreenState::debitTotal() const { return reply_ ? ledger_figures::exact(at(*reply_, "debit_balances")) : QString(); }
+QString CreditorsGroupScreenState::creditTotal() const { return reply_ ? ledger_figures::exact(creditorsGroupAt(*reply_, "credit_balances")) : QString(); }
+QString CreditorsGroupScreenState::debitTotal() const { return reply_ ? ledger_figures::exact(creditorsGroupAt(*reply_, "debit_balances")) : QString(); }
 
 bool CreditorsGroupScreenState::rowSideBySide(double width) const {
   return creditors_group::rowSideBySide(FontScaleNotifier::instance().scale(), width);
@@ -124,21 +124,21 @@ bool CreditorsGroupScreenState::rowSideBySide(double width) const {
 void CreditorsGroupScreenState::rebuild() {
   std::vector<CreditorLine> out;
   if (reply_)
-    for (const Json& section : at(*reply_, "sections")) {
-      const QString key = json::text(at(section, "key"));
+    for (const Json& section : creditorsGroupAt(*reply_, "sections")) {
+      const QString key = json::text(creditorsGroupAt(section, "key"));
       const bool open = open_.contains(key);
       out.push_back({QStringLiteral("creditors-section-") + key, QStringLiteral("header"),
-                     json::valueText(at(section, "label")) + QStringLiteral(" \u00B7 ") + json::textForm(at(section, "ledger_count")),
+                     json::valueText(creditorsGroupAt(section, "label")) + QStringLiteral(" \u00B7 ") + json::textForm(creditorsGroupAt(section, "ledger_count")),
                      {}, key, open});
       if (!open) continue;
-      const Json& rows = at(section, "rows");
+      const Json& rows = creditorsGroupAt(section, "rows");
       const std::size_t n = std::size_t(shown_.value(key, 5));
       // Only the shown rows are made.
       for (std::size_t i = 0; i < rows.size() && i < n; ++i) {
         const Json& row = rows[i];
-        const QString guid = json::text(at(row, "ledger_guid"));
-        out.push_back({QStringLiteral("creditor-") + guid, QStringLiteral("creditor"), json::text(at(row, "ledger_name")),
-                       ledger_figures::exact(at(at(row, "closing"), "display_amount")), guid, false});
+        const QString guid = json::text(creditorsGroupAt(row, "ledger_guid"));
+        out.push_back({QStringLiteral("creditor-") + guid, QStringLiteral("creditor"), json::text(creditorsGroupAt(row, "ledger_name")),
+                       ledger_figures::exact(creditorsGroupAt(creditorsGroupAt(row, "closing"), "display_amount")), guid, false});
       }
       if (rows.size() > n)
         out.push_back({QStringLiteral("creditors-more-") + key, QStringLiteral("more"), QStringLiteral("Load more"), {}, key, false});
@@ -157,7 +157,7 @@ void CreditorsGroupScreenState::loadMore(const QString& key) {
   rebuild();
 }
 
-void CreditorsGroupScreenState::changeDate() { launchAndLog(pickDate(), kLog); }
+void CreditorsGroupScreenState::changeDate() { launchAndLog(pickDate(), kCreditorsGroupLog); }
 
 QCoro::Task<void> CreditorsGroupScreenState::pickDate() {
   QPointer<CreditorsGroupScreenState> self(this);
@@ -173,8 +173,8 @@ QCoro::Task<void> CreditorsGroupScreenState::pickDate() {
 
 void CreditorsGroupScreenState::openCreditor(const QString& ledgerGuid) {
   if (!reply_) return;
-  for (const Json& section : at(*reply_, "sections"))
-    for (const Json& row : at(section, "rows"))
+  for (const Json& section : creditorsGroupAt(*reply_, "sections"))
+    for (const Json& row : creditorsGroupAt(section, "rows"))
       if (json::textIs(row, "ledger_guid", ledgerGuid)) {
         services_.open(ScreenIds::creditorMonths,
                        {{QStringLiteral("companyGuid"), scope_.companyGuid},
@@ -182,7 +182,7 @@ void CreditorsGroupScreenState::openCreditor(const QString& ledgerGuid) {
                         {QStringLiteral("toDate"), scope_.toDate},
                         {QStringLiteral("companyName"), companyName_},
                         {QStringLiteral("ledgerGuid"), ledgerGuid},
-                        {QStringLiteral("ledgerName"), json::text(at(row, "ledger_name"))},
+                        {QStringLiteral("ledgerName"), json::text(creditorsGroupAt(row, "ledger_name"))},
                         {QStringLiteral("creditorsApi"), QVariant::fromValue(api_)}});
         return;
       }
@@ -194,7 +194,7 @@ CreditorMonthsScreenState::CreditorMonthsScreenState(QObject* parent)
           {{"rowKey", &CreditorMonthRow::key}, {"label", &CreditorMonthRow::label}, {"debitText", &CreditorMonthRow::debitText},
            {"creditText", &CreditorMonthRow::creditText}, {"rowIndex", &CreditorMonthRow::index}},
           [](const CreditorMonthRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kCreditorsGroupLog);
   services_ = CashBankLedgerServices::defaults();
 }
 
@@ -221,7 +221,7 @@ void CreditorMonthsScreenState::openWith(CreditorsGroupScope scope, QString comp
   api_ = api ? std::move(api) : std::make_shared<const CreditorsGroupApi>();
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kCreditorsGroupLog);
 }
 
 void CreditorMonthsScreenState::end() {
@@ -250,7 +250,7 @@ void CreditorMonthsScreenState::applyPeriod(const QVariantMap& period) {
   scope_.fromDate = s.fromYmd;
   scope_.toDate = s.toYmd;
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kCreditorsGroupLog);
 }
 
 QVariantMap CreditorMonthsScreenState::periodSelection() const {
@@ -264,25 +264,25 @@ QVariantMap CreditorMonthsScreenState::periodSelection() const {
 
 QString CreditorMonthsScreenState::balanceLabel() const {
   if (!reply_) return {};
-  const Json& d = at(at(*reply_, "closing"), "direction");
+  const Json& d = creditorsGroupAt(creditorsGroupAt(*reply_, "closing"), "direction");
   return json::textIs(d, QStringLiteral("Cr"))   ? QStringLiteral("Credit balance")
          : json::textIs(d, QStringLiteral("Dr")) ? QStringLiteral("Debit balance")
                                                  : QStringLiteral("No balance");
 }
 QString CreditorMonthsScreenState::closingCompact() const {
-  return reply_ ? compactOrZero(at(at(*reply_, "closing"), "display_amount")) : QString();
+  return reply_ ? compactOrZero(creditorsGroupAt(creditorsGroupAt(*reply_, "closing"), "display_amount")) : QString();
 }
 QString CreditorMonthsScreenState::closingExact() const {
-  return reply_ ? ledger_figures::exact(at(at(*reply_, "closing"), "display_amount")) : QString();
+  return reply_ ? ledger_figures::exact(creditorsGroupAt(creditorsGroupAt(*reply_, "closing"), "display_amount")) : QString();
 }
 
 void CreditorMonthsScreenState::rebuild() {
   std::vector<CreditorMonthRow> out;
   if (reply_) {
     int i = 0;
-    for (const Json& m : at(*reply_, "months"))
-      out.push_back({QStringLiteral("creditor-month-") + json::textForm(at(m, "key")), json::valueText(at(m, "label")),
-                     ledger_figures::exact(at(m, "debit")), ledger_figures::exact(at(m, "credit")), i++});
+    for (const Json& m : creditorsGroupAt(*reply_, "months"))
+      out.push_back({QStringLiteral("creditor-month-") + json::textForm(creditorsGroupAt(m, "key")), json::valueText(creditorsGroupAt(m, "label")),
+                     ledger_figures::exact(creditorsGroupAt(m, "debit")), ledger_figures::exact(creditorsGroupAt(m, "credit")), i++});
   }
   months_->setRows(std::move(out));
   Q_EMIT figuresChanged();
@@ -290,11 +290,11 @@ void CreditorMonthsScreenState::rebuild() {
 
 void CreditorMonthsScreenState::openMonth(int index) {
   if (!reply_) return;
-  const Json& months = at(*reply_, "months");
+  const Json& months = creditorsGroupAt(*reply_, "months");
   if (index < 0 || std::size_t(index) >= months.size()) return;
   const Json& month = months[std::size_t(index)];
   // The vouchers come from the reply held: no new call.
-  const Json rows = CreditorsGroupApi::rows(at(month, "rows"));
+  const Json rows = CreditorsGroupApi::rows(creditorsGroupAt(month, "rows"));
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
   in.ledgerName = ledgerName_;
@@ -302,14 +302,14 @@ void CreditorMonthsScreenState::openMonth(int index) {
   in.toDate = scope_.toDate;
   in.movementLabel = QStringLiteral("Vouchers");
   in.drillLevel = 2;
-  in.monthLabel = json::valueText(at(month, "label"));
+  in.monthLabel = json::valueText(creditorsGroupAt(month, "label"));
   in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
   const auto openVoucher = services_.openVoucher;
   const QString company = scope_.companyGuid, companyName = companyName_;
   QPointer<CreditorMonthsScreenState> self(this);
   in.onVoucher = [openVoucher, company, companyName, self](Json row) -> QCoro::Task<void> {
     if (!self) co_return;
-    auto opening = openVoucher(self.data(), {company, companyName, json::text(at(row, "voucher_guid"))}, {});
+    auto opening = openVoucher(self.data(), {company, companyName, json::text(creditorsGroupAt(row, "voucher_guid"))}, {});
     co_await std::move(opening);
   };
   const auto open = services_.open;

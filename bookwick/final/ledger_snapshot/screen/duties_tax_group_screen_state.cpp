@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[DUTIES GROUP] ");
+const QString kDutiesTaxLog = QStringLiteral("[DUTIES GROUP] ");
 const Json& at(const Json& map, const char* key) { return json::member(map, key); }
 
 bool zeroNumber(const Json& v) {
@@ -57,7 +57,7 @@ DutiesTaxGroupScreenState::DutiesTaxGroupScreenState(QObject* parent)
           {{"rowKey", &TaxCategoryRow::key}, {"name", &TaxCategoryRow::name}, {"header", &TaxCategoryRow::header},
            {"open", &TaxCategoryRow::open}, {"lines", &TaxCategoryRow::lines}},
           [](const TaxCategoryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kDutiesTaxLog);
   services_ = CashBankLedgerServices::defaults();
 }
 
@@ -89,7 +89,7 @@ void DutiesTaxGroupScreenState::openWith(DutiesTaxGroupScope scope, QString comp
   api_ = std::move(api);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kDutiesTaxLog);
 }
 
 void DutiesTaxGroupScreenState::end() {
@@ -122,7 +122,7 @@ void DutiesTaxGroupScreenState::changePeriod(const QString& fromDate, const QStr
   scope_.fromDate = fromDate;
   scope_.toDate = toDate;
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kDutiesTaxLog);
 }
 
 QVariantMap DutiesTaxGroupScreenState::periodSelection() const {

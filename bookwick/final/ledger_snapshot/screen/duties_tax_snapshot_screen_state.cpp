@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[DUTIES LEDGER] ");
-const Json& at(const Json& map, const char* key) { return json::member(map, key); }
-QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+const QString kDutiesTaxSnapshotLog = QStringLiteral("[DUTIES LEDGER] ");
+const Json& dutiesTaxAt(const Json& map, const char* key) { return json::member(map, key); }
+QString dutiesTaxTextOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
 bool isFalse(const Json& v) { return v.is_boolean() && !v.get<bool>(); }
 const QString kMinus = QStringLiteral("\u2212");
 const QChar kNbsp(0x00A0);
@@ -39,7 +39,7 @@ QString title(int depth, const QString& kind) {
 
 QString rowKey(const Json& row) {
   for (const char* key : {"key", "drill_key", "entry_id"})
-    if (const Json& v = at(row, key); v.is_string() || v.is_number()) return QStringLiteral("duties-row-") + json::textForm(v);
+    if (const Json& v = dutiesTaxAt(row, key); v.is_string() || v.is_number()) return QStringLiteral("duties-row-") + json::textForm(v);
   return QStringLiteral("duties-row-");
 }
 
@@ -47,19 +47,19 @@ DutiesDrillRow row(const Json& r, int depth, const QString& kind, int index) {
   DutiesDrillRow out;
   out.key = rowKey(r);
   out.index = index;
-  out.note = textOr(at(r, "attribution_note"));
+  out.note = dutiesTaxTextOr(dutiesTaxAt(r, "attribution_note"));
   if (depth >= 2) {
-    out.voucherLine = textOr(at(r, "voucher_type")) + QStringLiteral(" \u00B7 ") + textOr(at(r, "voucher_number"));
-    out.dateText = OnbFmt::date(std::optional(textOr(at(r, "voucher_date"))));
-    QString amount = textOr(at(r, "amount_prefix")) + OnbFmt::moneyText(at(r, "signed_amount"), true);
+    out.voucherLine = dutiesTaxTextOr(dutiesTaxAt(r, "voucher_type")) + QStringLiteral(" \u00B7 ") + dutiesTaxTextOr(dutiesTaxAt(r, "voucher_number"));
+    out.dateText = OnbFmt::date(std::optional(dutiesTaxTextOr(dutiesTaxAt(r, "voucher_date"))));
+    QString amount = dutiesTaxTextOr(dutiesTaxAt(r, "amount_prefix")) + OnbFmt::moneyText(dutiesTaxAt(r, "signed_amount"), true);
     out.amountText = amount.replace(QLatin1Char(' '), kNbsp);
     return out;
   }
-  out.label = json::valueText(at(r, "label"));
-  if (kind != QLatin1String("debits") && !isFalse(at(r, "has_credit")))
-    out.creditLine = QStringLiteral("+") + kNbsp + OnbFmt::moneyText(at(r, "credit"), true);
-  if (kind != QLatin1String("credits") && !isFalse(at(r, "has_debit")))
-    out.debitLine = kMinus + kNbsp + OnbFmt::moneyText(at(r, "debit"));
+  out.label = json::valueText(dutiesTaxAt(r, "label"));
+  if (kind != QLatin1String("debits") && !isFalse(dutiesTaxAt(r, "has_credit")))
+    out.creditLine = QStringLiteral("+") + kNbsp + OnbFmt::moneyText(dutiesTaxAt(r, "credit"), true);
+  if (kind != QLatin1String("credits") && !isFalse(dutiesTaxAt(r, "has_debit")))
+    out.debitLine = kMinus + kNbsp + OnbFmt::moneyText(dutiesTaxAt(r, "debit"));
   return out;
 }
 
@@ -74,7 +74,7 @@ DutiesTaxSnapshotScreenState::DutiesTaxSnapshotScreenState(QObject* parent)
            {"secondLine", &DutiesPairRow::secondLine}, {"amount", &DutiesPairRow::amount}, {"drillKind", &DutiesPairRow::drillKind}},
           [](const DutiesPairRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kDutiesTaxSnapshotLog);
   services_ = CashBankLedgerServices::defaults();
   picker_ = [](DialogHost* host, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
     FinalDatePickerInputs in;
@@ -109,7 +109,7 @@ void DutiesTaxSnapshotScreenState::openWith(DutiesTaxSnapshotScope scope, QStrin
   api_ = std::move(api);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kDutiesTaxSnapshotLog);
 }
 
 void DutiesTaxSnapshotScreenState::end() {
@@ -143,60 +143,60 @@ bool DutiesTaxSnapshotScreenState::available() const { return reply_ && json::te
 
 QString DutiesTaxSnapshotScreenState::unavailableText() const {
   if (!reply_ || available()) return {};
-  const QString reason = textOr(at(*reply_, "reason"));
+  const QString reason = dutiesTaxTextOr(dutiesTaxAt(*reply_, "reason"));
   return reason.isEmpty() ? QStringLiteral("Ledger unavailable.") : reason;
 }
 
 namespace {
-const Json& shownClosing(const Json& reply) { return at(at(reply, "display_balances"), "closing"); }
+const Json& shownClosing(const Json& reply) { return dutiesTaxAt(dutiesTaxAt(reply, "display_balances"), "closing"); }
 }  // namespace
 
-QString DutiesTaxSnapshotScreenState::balanceLabel() const { return available() ? textOr(at(shownClosing(*reply_), "balance_label")) : QString(); }
+QString DutiesTaxSnapshotScreenState::balanceLabel() const { return available() ? dutiesTaxTextOr(dutiesTaxAt(shownClosing(*reply_), "balance_label")) : QString(); }
 QString DutiesTaxSnapshotScreenState::closingCompact() const {
-  return available() ? ledger_figures::compact(at(shownClosing(*reply_), "display_amount")) : QString();
+  return available() ? ledger_figures::compact(dutiesTaxAt(shownClosing(*reply_), "display_amount")) : QString();
 }
 QString DutiesTaxSnapshotScreenState::closingExact() const {
-  return available() ? ledger_figures::exact(at(shownClosing(*reply_), "display_amount")) : QString();
+  return available() ? ledger_figures::exact(dutiesTaxAt(shownClosing(*reply_), "display_amount")) : QString();
 }
 QString DutiesTaxSnapshotScreenState::asOnText() const {
   return available() ? QStringLiteral("As on ") + OnbFmt::date(std::optional(scope_.toDate)) : QString();
 }
 bool DutiesTaxSnapshotScreenState::showChart() const {
   if (!available() || json::textIs(*reply_, "tax_kind", QStringLiteral("tds"))) return false;
-  const Json& show = at(*reply_, "show_chart");
+  const Json& show = dutiesTaxAt(*reply_, "show_chart");
   return show.is_boolean() && show.get<bool>();
 }
 
 void DutiesTaxSnapshotScreenState::rebuild() {
   std::vector<DutiesPairRow> rows;
   if (available()) {
-    const Json& shown = at(*reply_, "display_balances");
+    const Json& shown = dutiesTaxAt(*reply_, "display_balances");
     const auto figure = [](const Json& b) {
-      const Json& s = at(b, "signed_display_amount");
-      return ledger_figures::exact(s.is_null() ? at(b, "display_amount") : s);
+      const Json& s = dutiesTaxAt(b, "signed_display_amount");
+      return ledger_figures::exact(s.is_null() ? dutiesTaxAt(b, "display_amount") : s);
     };
     const auto entries = [](const Json& side) {
-      const Json& n = at(side, "entry_count");
+      const Json& n = dutiesTaxAt(side, "entry_count");
       return n.is_null() ? QString() : json::textForm(n) + QStringLiteral(" entries");
     };
-    const Json& moved = at(*reply_, "movement");
-    rows = {{QStringLiteral("duties-opening"), QStringLiteral("Opening balance"), {}, textOr(at(at(shown, "opening"), "balance_label")),
-             figure(at(shown, "opening")), {}},
-            {QStringLiteral("duties-credits"), QStringLiteral("Credits"), QStringLiteral("+ "), entries(at(moved, "additions")),
-             ledger_figures::exact(at(at(moved, "additions"), "amount")), QStringLiteral("credits")},
-            {QStringLiteral("duties-debits"), QStringLiteral("Debits"), kMinus + QStringLiteral(" "), entries(at(moved, "reductions")),
-             ledger_figures::exact(at(at(moved, "reductions"), "amount")), QStringLiteral("debits")},
-            {QStringLiteral("duties-closing-row"), QStringLiteral("Closing balance"), {}, textOr(at(at(shown, "closing"), "balance_label")),
-             figure(at(shown, "closing")), {}}};
+    const Json& moved = dutiesTaxAt(*reply_, "movement");
+    rows = {{QStringLiteral("duties-opening"), QStringLiteral("Opening balance"), {}, dutiesTaxTextOr(dutiesTaxAt(dutiesTaxAt(shown, "opening"), "balance_label")),
+             figure(dutiesTaxAt(shown, "opening")), {}},
+            {QStringLiteral("duties-credits"), QStringLiteral("Credits"), QStringLiteral("+ "), entries(dutiesTaxAt(moved, "additions")),
+             ledger_figures::exact(dutiesTaxAt(dutiesTaxAt(moved, "additions"), "amount")), QStringLiteral("credits")},
+            {QStringLiteral("duties-debits"), QStringLiteral("Debits"), kMinus + QStringLiteral(" "), entries(dutiesTaxAt(moved, "reductions")),
+             ledger_figures::exact(dutiesTaxAt(dutiesTaxAt(moved, "reductions"), "amount")), QStringLiteral("debits")},
+            {QStringLiteral("duties-closing-row"), QStringLiteral("Closing balance"), {}, dutiesTaxTextOr(dutiesTaxAt(dutiesTaxAt(shown, "closing"), "balance_label")),
+             figure(dutiesTaxAt(shown, "closing")), {}}};
   }
   movement_->setRows(std::move(rows));
   if (showChart())
-    chart_->setChart(LedgerStoryGroupings::fromJson(CashBankLedgerApi::ledgerMap(at(*reply_, "chart"))), false,
+    chart_->setChart(LedgerStoryGroupings::fromJson(CashBankLedgerApi::ledgerMap(dutiesTaxAt(*reply_, "chart"))), false,
                      [](const Json& v) { return ledger_figures::compact(v); });
   Q_EMIT figuresChanged();
 }
 
-void DutiesTaxSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kLog); }
+void DutiesTaxSnapshotScreenState::changePeriod() { launchAndLog(pickPeriod(), kDutiesTaxSnapshotLog); }
 
 QCoro::Task<void> DutiesTaxSnapshotScreenState::pickPeriod() {
   FinalDateSelection current;
@@ -223,10 +223,10 @@ void DutiesTaxSnapshotScreenState::openDrill(const QString& kind) {
   in->scope = scope_;
   in->companyName = companyName_;
   in->ledgerName = ledgerName_;
-  in->fingerprint = textOr(at(*reply_, "data_fingerprint"));
+  in->fingerprint = dutiesTaxTextOr(dutiesTaxAt(*reply_, "data_fingerprint"));
   in->kind = kind;
   in->api = api_;
-  in->rows = DutiesTaxSnapshotApi::rows(at(at(*reply_, "groups"), json::toStd(kind).c_str()));
+  in->rows = DutiesTaxSnapshotApi::rows(dutiesTaxAt(dutiesTaxAt(*reply_, "groups"), json::toStd(kind).c_str()));
   in->depth = 0;
   services_.open(ScreenIds::dutiesTaxSnapshotDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const DutiesTaxDrillInputs>(std::move(in)))}});
@@ -235,7 +235,7 @@ void DutiesTaxSnapshotScreenState::openDrill(const QString& kind) {
 void DutiesTaxSnapshotScreenState::showInfo() {
   DialogHost* host = dialogs();
   if (!host) return;
-  const QString explanation = reply_ ? textOr(at(*reply_, "explanation")) : QString();
+  const QString explanation = reply_ ? dutiesTaxTextOr(dutiesTaxAt(*reply_, "explanation")) : QString();
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/LedgerSnapshot/FigureInfoDialog.qml"));
   request.properties = {{QStringLiteral("title"), QStringLiteral("About this balance")},
@@ -246,7 +246,7 @@ void DutiesTaxSnapshotScreenState::showInfo() {
   launchAndLog([](DialogHost* h, ModalRequest r) -> QCoro::Task<void> {
     auto opening = h->open(std::move(r));
     co_await std::move(opening);
-  }(host, std::move(request)), kLog);
+  }(host, std::move(request)), kDutiesTaxSnapshotLog);
 }
 
 // --- one drill level ---------------------------------------------------------------------------------------
@@ -259,7 +259,7 @@ DutiesTaxSnapshotDrillState::DutiesTaxSnapshotDrillState(QObject* parent)
            {"dateText", &DutiesDrillRow::dateText}, {"amountText", &DutiesDrillRow::amountText}, {"note", &DutiesDrillRow::note},
            {"rowIndex", &DutiesDrillRow::index}},
           [](const DutiesDrillRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kDutiesTaxSnapshotLog);
   services_ = CashBankLedgerServices::defaults();
 }
 
@@ -300,19 +300,19 @@ void DutiesTaxSnapshotDrillState::tap(int index) {
   if (!in_ || index < 0 || std::size_t(index) >= in_->rows.size()) return;
   const Json& row = in_->rows[std::size_t(index)];
   if (in_->depth >= 2) {
-    launchAndLog(openVoucher(row), kLog);
+    launchAndLog(openVoucher(row), kDutiesTaxSnapshotLog);
     return;
   }
   try {
     auto next = std::make_shared<DutiesTaxDrillInputs>(*in_);
-    next->rows = DutiesTaxSnapshotApi::rows(at(row, in_->depth == 0 ? "months" : "rows"));
+    next->rows = DutiesTaxSnapshotApi::rows(dutiesTaxAt(row, in_->depth == 0 ? "months" : "rows"));
     next->depth = in_->depth + 1;
-    next->title = in_->depth == 0 ? json::valueText(at(row, "label")) : in_->title;
-    next->subtitle = in_->depth == 1 ? json::valueText(at(row, "label")) : QString();
+    next->title = in_->depth == 0 ? json::valueText(dutiesTaxAt(row, "label")) : in_->title;
+    next->subtitle = in_->depth == 1 ? json::valueText(dutiesTaxAt(row, "label")) : QString();
     services_.open(ScreenIds::dutiesTaxSnapshotDrill,
                    {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const DutiesTaxDrillInputs>(std::move(next)))}});
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("level did not open: ") + QString::fromUtf8(e.what()));
+    vlog::print(kDutiesTaxSnapshotLog + QStringLiteral("level did not open: ") + QString::fromUtf8(e.what()));
   }
 }
 
@@ -335,7 +335,7 @@ QCoro::Task<void> DutiesTaxSnapshotDrillState::openVoucher(Json row) {
     auto opening = services_.openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));
+    vlog::print(kDutiesTaxSnapshotLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));
     if (self && self->isShown())
       MessageHelper::show(self.data(), MessageHelper::Kind::Error, QStringLiteral("Refresh the ledger before opening this voucher."),
                           std::chrono::seconds(4));

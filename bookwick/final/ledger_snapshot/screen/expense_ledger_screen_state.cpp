@@ -19,12 +19,12 @@
 
 namespace {
 
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
-const QString kLog = QStringLiteral("[EXPENSE] ");
+const Json& expenseLedgerPart(const Json& map, const char* key) { return json::member(map, key); }
+const QString kExpenseLedgerLog = QStringLiteral("[EXPENSE] ");
 
 QString periodOf(const CustomerSnapshotScope& s) { return OnbFmt::date(s.fromDate) + QStringLiteral(" – ") + OnbFmt::date(s.toDate); }
 
-VoucherDrilldownOptions drillOptions(const std::shared_ptr<const ExpenseLedgerApi>& api, std::function<bool()> canPresent) {
+VoucherDrilldownOptions expenseLedgerDrillOptions(const std::shared_ptr<const ExpenseLedgerApi>& api, std::function<bool()> canPresent) {
   VoucherDrilldownOptions o;
   o.canPresent = std::move(canPresent);
   o.load = std::make_shared<const VoucherDetailLoadFunction>(
@@ -42,7 +42,7 @@ QCoro::Task<Json> sideGroups(std::shared_ptr<const ExpenseLedgerApi> api, Custom
 QCoro::Task<void> sideVoucher(std::shared_ptr<const ExpenseLedgerApi> api, ExpenseLedgerServices services, QString company,
                               QString companyName, Json row, QPointer<QObject> page) {
   auto opening = services.openVoucher(page, {company, companyName, json::textAt(row, "voucher_guid")},
-                                      drillOptions(api, [page] { return bool(page); }));
+                                      expenseLedgerDrillOptions(api, [page] { return bool(page); }));
   co_await std::move(opening);
 }
 
@@ -85,7 +85,7 @@ ExpenseLedgerScreenState::ExpenseLedgerScreenState(QObject* parent)
       months_(new KeyedListModel<ExpenseMonthRow>(
           {{"month", &ExpenseMonthRow::month}, {"label", &ExpenseMonthRow::label}, {"exact", &ExpenseMonthRow::exact}},
           [](const ExpenseMonthRow& r) { return r.month; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kExpenseLedgerLog);
 }
 
 void ExpenseLedgerScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
@@ -110,7 +110,7 @@ void ExpenseLedgerScreenState::openWith(CustomerSnapshotScope scope, QString com
   setShown(true);
   Q_EMIT inputsChanged();
   ++loads_;
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kExpenseLedgerLog);
 }
 
 QCoro::Task<Json> ExpenseLedgerScreenState::fetch() {
@@ -137,10 +137,10 @@ void ExpenseLedgerScreenState::pickPeriod(const QString& fromYmd, const QString&
   scope_ = next;
   Q_EMIT inputsChanged();
   ++loads_;
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kExpenseLedgerLog);
 }
 
-void ExpenseLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+void ExpenseLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kExpenseLedgerLog); }
 
 QCoro::Task<void> ExpenseLedgerScreenState::changePeriodFlow() {
   QPointer<ExpenseLedgerScreenState> self(this);
@@ -157,29 +157,29 @@ QCoro::Task<void> ExpenseLedgerScreenState::changePeriodFlow() {
 QString ExpenseLedgerScreenState::periodText() const { return periodOf(scope_); }
 
 QString ExpenseLedgerScreenState::ledgerName() const {
-  const Json* name = reply_ ? json::present(part(*reply_, "identity"), "ledger_name") : nullptr;
+  const Json* name = reply_ ? json::present(expenseLedgerPart(*reply_, "identity"), "ledger_name") : nullptr;
   return name && name->is_string() ? json::text(*name) : ledgerName_;
 }
 QString ExpenseLedgerScreenState::groupName() const {
-  return reply_ ? json::textAt(part(*reply_, "identity"), "group_name") : QString();
+  return reply_ ? json::textAt(expenseLedgerPart(*reply_, "identity"), "group_name") : QString();
 }
 
 namespace {
 const Json& summaryOf(const std::shared_ptr<const Json>& r) {
   static const Json none = Json::object();
-  return r ? part(*r, "summary") : none;
+  return r ? expenseLedgerPart(*r, "summary") : none;
 }
 }  // namespace
 
-QString ExpenseLedgerScreenState::netCompact() const { return ledger_figures::compact(part(summaryOf(reply_), "net_expense")); }
-QString ExpenseLedgerScreenState::netExact() const { return ledger_figures::exact(part(summaryOf(reply_), "net_expense")); }
+QString ExpenseLedgerScreenState::netCompact() const { return ledger_figures::compact(expenseLedgerPart(summaryOf(reply_), "net_expense")); }
+QString ExpenseLedgerScreenState::netExact() const { return ledger_figures::exact(expenseLedgerPart(summaryOf(reply_), "net_expense")); }
 QString ExpenseLedgerScreenState::voucherLine() const {
-  return json::textForm(part(summaryOf(reply_), "voucher_count")) + QStringLiteral(" vouchers · as booked in this ledger");
+  return json::textForm(expenseLedgerPart(summaryOf(reply_), "voucher_count")) + QStringLiteral(" vouchers · as booked in this ledger");
 }
-QString ExpenseLedgerScreenState::debitExact() const { return ledger_figures::exact(part(summaryOf(reply_), "expense_debit")); }
-QString ExpenseLedgerScreenState::creditExact() const { return ledger_figures::exact(part(summaryOf(reply_), "expense_credit")); }
-bool ExpenseLedgerScreenState::hasCredits() const { return part(summaryOf(reply_), "has_credits") == true; }
-bool ExpenseLedgerScreenState::offsetNote() const { return part(summaryOf(reply_), "net_zero_activity") == true; }
+QString ExpenseLedgerScreenState::debitExact() const { return ledger_figures::exact(expenseLedgerPart(summaryOf(reply_), "expense_debit")); }
+QString ExpenseLedgerScreenState::creditExact() const { return ledger_figures::exact(expenseLedgerPart(summaryOf(reply_), "expense_credit")); }
+bool ExpenseLedgerScreenState::hasCredits() const { return expenseLedgerPart(summaryOf(reply_), "has_credits") == true; }
+bool ExpenseLedgerScreenState::offsetNote() const { return expenseLedgerPart(summaryOf(reply_), "net_zero_activity") == true; }
 QString ExpenseLedgerScreenState::caption() const {
   return hasCredits() ? QStringLiteral("Net credit months appear below zero") : QStringLiteral("Expense booked each month");
 }
@@ -204,25 +204,25 @@ void ExpenseLedgerScreenState::setTextScale(double s) {
 ExpenseChartGeometry ExpenseLedgerScreenState::geometry() const {
   std::vector<ExpenseChartMonth> months;
   if (reply_)
-    for (const Json& m : part(*reply_, "months")) {
-      const Json& y = part(m, "y_fraction");
-      const Json& h = part(m, "height_fraction");
+    for (const Json& m : expenseLedgerPart(*reply_, "months")) {
+      const Json& y = expenseLedgerPart(m, "y_fraction");
+      const Json& h = expenseLedgerPart(m, "height_fraction");
       months.push_back({json::textAt(m, "month"), y.is_number() ? y.get<double>() : 0, h.is_number() ? h.get<double>() : 0});
     }
-  const Json& z = reply_ ? part(part(*reply_, "chart"), "zero_fraction") : Json();
+  const Json& z = reply_ ? expenseLedgerPart(expenseLedgerPart(*reply_, "chart"), "zero_fraction") : Json();
   return layoutExpenseChart(months, z.is_number() ? z.get<double>() : 1, std::max(0.0, chartWidth_ - ExpenseChartGeometry::kAxisWidth),
                             textScale_);
 }
 
 QVariantMap ExpenseLedgerScreenState::chart() const {
   const ExpenseChartGeometry g = geometry();
-  const Json& c = reply_ ? part(*reply_, "chart") : Json();
+  const Json& c = reply_ ? expenseLedgerPart(*reply_, "chart") : Json();
   return {{QStringLiteral("height"), g.height},           {QStringLiteral("plotWidth"), g.plotWidth},
           {QStringLiteral("scrolls"), g.scrolls},         {QStringLiteral("maxLabel"), g.maxLabel},
-          {QStringLiteral("maxText"), ledger_figures::compact(part(c, "max"))},
+          {QStringLiteral("maxText"), ledger_figures::compact(expenseLedgerPart(c, "max"))},
           {QStringLiteral("zeroLabel"), g.zeroLabel},     {QStringLiteral("zeroY"), g.zeroLabelY},
           {QStringLiteral("minLabel"), g.minLabel},
-          {QStringLiteral("minText"), ledger_figures::compact(part(c, "min"))},
+          {QStringLiteral("minText"), ledger_figures::compact(expenseLedgerPart(c, "min"))},
           {QStringLiteral("zeroLineY"), g.zeroLineY}};
 }
 
@@ -232,12 +232,12 @@ void ExpenseLedgerScreenState::rebuild() {
   std::vector<ExpenseMonthRow> months;
   size_t i = 0;
   if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available")))
-    for (const Json& m : part(*reply_, "months")) {
+    for (const Json& m : expenseLedgerPart(*reply_, "months")) {
       const QString month = json::textAt(m, "month");
       if (i < g.bars.size())
-        bars.push_back({month, g.monthLabels[i], expenseMonthLabel(month) + QStringLiteral(": ") + OnbFmt::moneyText(part(m, "net_expense"), true),
+        bars.push_back({month, g.monthLabels[i], expenseMonthLabel(month) + QStringLiteral(": ") + OnbFmt::moneyText(expenseLedgerPart(m, "net_expense"), true),
                         g.bars[i].top, g.bars[i].height});
-      months.push_back({month, expenseMonthLabel(month), ledger_figures::exact(part(m, "net_expense"))});
+      months.push_back({month, expenseMonthLabel(month), ledger_figures::exact(expenseLedgerPart(m, "net_expense"))});
       ++i;
     }
   bars_->setRows(std::move(bars));
@@ -260,8 +260,8 @@ QVariantMap ExpenseLedgerScreenState::entriesProperties(std::optional<QString> m
   return p;
 }
 
-void ExpenseLedgerScreenState::openEntries() { launchAndLog(openEntriesFlow(std::nullopt), kLog); }
-void ExpenseLedgerScreenState::openMonths() { launchAndLog(openMonthsFlow(), kLog); }
+void ExpenseLedgerScreenState::openEntries() { launchAndLog(openEntriesFlow(std::nullopt), kExpenseLedgerLog); }
+void ExpenseLedgerScreenState::openMonths() { launchAndLog(openMonthsFlow(), kExpenseLedgerLog); }
 
 QCoro::Task<void> ExpenseLedgerScreenState::openEntriesFlow(std::optional<QString> month) {
   if (!reply_) co_return;
@@ -331,7 +331,7 @@ void ExpenseMonthsState::openMonth(const QString& month) {
     auto opening = snap->openMonthEntries(m);
     const bool reload = co_await std::move(opening);
     if (reload && self && self->shown_) Navigator::instance().pop(true);
-  }(this, snapshot_, month), kLog);
+  }(this, snapshot_, month), kExpenseLedgerLog);
 }
 
 // The entries page.
@@ -345,7 +345,7 @@ ExpenseLedgerEntriesScreenState::ExpenseLedgerEntriesScreenState(QObject* parent
            {"amountText", &ExpenseEntryRow::amountText}, {"counterLedgerNames", &ExpenseEntryRow::counterLedgerNames},
            {"multiple", &ExpenseEntryRow::multiple}},
           [](const ExpenseEntryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kExpenseLedgerLog);
 }
 
 void ExpenseLedgerEntriesScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
@@ -374,7 +374,7 @@ void ExpenseLedgerEntriesScreenState::openWith(CustomerSnapshotScope scope, QStr
   api_ = std::move(api);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kExpenseLedgerLog);
 }
 
 QString ExpenseLedgerEntriesScreenState::periodText() const { return periodOf(scope_); }
@@ -392,7 +392,7 @@ QString ExpenseLedgerEntriesScreenState::failureText() const {
   return message && message->is_string() ? json::text(*message) : QStringLiteral("Expense details are unavailable.");
 }
 bool ExpenseLedgerEntriesScreenState::showsMore() const {
-  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && part(*reply_, "has_more") == true;
+  return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && expenseLedgerPart(*reply_, "has_more") == true;
 }
 bool ExpenseLedgerEntriesScreenState::showsFailure() const {
   if (failed_) return true;
@@ -408,8 +408,8 @@ QString ExpenseLedgerEntriesScreenState::moreFailedText() const {
   return moreFailed_ ? QStringLiteral("Could not load more entries. Please retry.") : QString();
 }
 
-void ExpenseLedgerEntriesScreenState::retry() { launchAndLog(load(), kLog); }
-void ExpenseLedgerEntriesScreenState::loadMoreTapped() { launchAndLog(loadMore(), kLog); }
+void ExpenseLedgerEntriesScreenState::retry() { launchAndLog(load(), kExpenseLedgerLog); }
+void ExpenseLedgerEntriesScreenState::loadMoreTapped() { launchAndLog(loadMore(), kExpenseLedgerLog); }
 void ExpenseLedgerEntriesScreenState::reloadSnapshot() { services_.close(true); }
 
 QCoro::Task<void> ExpenseLedgerEntriesScreenState::load() {
@@ -427,7 +427,7 @@ QCoro::Task<void> ExpenseLedgerEntriesScreenState::load() {
     if (!ScreenState::stillShown(self, token)) co_return;
     me->reply_ = std::make_shared<const Json>(reply);
     me->rebuild();
-    me->finishRequest(token, !json::textIs(reply, "state", QStringLiteral("available")) || part(reply, "rows").empty());
+    me->finishRequest(token, !json::textIs(reply, "state", QStringLiteral("available")) || expenseLedgerPart(reply, "rows").empty());
   } catch (const std::exception&) {
     if (!ScreenState::stillShown(self, token)) co_return;
     me->failed_ = true;
@@ -447,7 +447,7 @@ QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
   auto* me = this;
   const auto api = api_;
   try {
-    const Json& next = part(*held, "next_offset");
+    const Json& next = expenseLedgerPart(*held, "next_offset");
     if (!next.is_number_integer()) throw FormatError(QStringLiteral("Expense entries changed."));
     auto reading = api->entries(scope_, fingerprint_, month_, side_, next.get<std::int64_t>());
     const Json page = co_await std::move(reading);
@@ -458,7 +458,7 @@ QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
       me->rebuild();
       co_return;
     }
-    if (!json::equals(part(page, "total_count"), part(*held, "total_count")))
+    if (!json::equals(expenseLedgerPart(page, "total_count"), expenseLedgerPart(*held, "total_count")))
       throw FormatError(QStringLiteral("Expense entries changed."));
     // Repeats are found in the set of the rows shown; only the new page's rows are made and added.
     std::vector<ExpenseEntryRow> fresh = rowsOf(page);
@@ -479,18 +479,18 @@ QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
 std::vector<ExpenseEntryRow> ExpenseLedgerEntriesScreenState::rowsOf(const Json& page) {
   std::vector<ExpenseEntryRow> rows;
   if (!json::textIs(page, "state", QStringLiteral("available"))) return rows;
-  const Json& list = part(page, "rows");
+  const Json& list = expenseLedgerPart(page, "rows");
   rows.reserve(list.size());
   for (const Json& r : list) {
     QStringList names;
-    for (const Json& n : part(r, "counter_ledger_names")) names << json::text(n);
+    for (const Json& n : expenseLedgerPart(r, "counter_ledger_names")) names << json::text(n);
     ExpenseEntryRow row;
     row.voucherGuid = json::textAt(r, "voucher_guid");
     row.entryId = json::textAt(r, "entry_id");
     row.key = row.voucherGuid + u':' + row.entryId;
     row.dateText = OnbFmt::date(json::textAt(r, "booking_date"));
     row.voucherLine = json::textAt(r, "voucher_type") + QStringLiteral(" · ") + json::textAt(r, "voucher_number");
-    row.amountText = json::textAt(r, "amount_prefix") + OnbFmt::moneyText(part(r, "amount"), true);
+    row.amountText = json::textAt(r, "amount_prefix") + OnbFmt::moneyText(expenseLedgerPart(r, "amount"), true);
     row.multiple = names.size() > 1;
     row.counterLedgerNames = names.mid(0, 2);
     rows.push_back(std::move(row));
@@ -509,6 +509,6 @@ void ExpenseLedgerEntriesScreenState::rebuild() {
 void ExpenseLedgerEntriesScreenState::openVoucherTapped(const QString& voucherGuid) {
   QPointer<QObject> self(this);
   launchAndLog(services_.openVoucher(self, {scope_.companyGuid, companyName_, voucherGuid},
-                                     drillOptions(api_, [self] { return bool(self); })),
-               kLog);
+                                     expenseLedgerDrillOptions(api_, [self] { return bool(self); })),
+               kExpenseLedgerLog);
 }

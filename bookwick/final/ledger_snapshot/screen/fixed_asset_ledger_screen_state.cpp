@@ -15,15 +15,15 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[ASSET] ");
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
-QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+const QString kFixedAssetLog = QStringLiteral("[ASSET] ");
+const Json& fixedAssetPart(const Json& map, const char* key) { return json::member(map, key); }
+QString fixedAssetTextOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
 
 }  // namespace
 
 FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent)
     : ScreenState(parent), fullLedger_(fullLedger), pageReload_(fullLedger ? kFullLedgerReloadRule : kSnapshotReloadRule) {
-  setLogPrefix(kLog);
+  setLogPrefix(kFixedAssetLog);
   services_ = CashBankLedgerServices::defaults();
 }
 
@@ -57,7 +57,7 @@ void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyN
   api_ = api ? std::move(api) : std::make_shared<const FixedAssetLedgerApi>();
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kFixedAssetLog);
 }
 
 void FixedAssetPageState::end() {
@@ -69,14 +69,14 @@ void FixedAssetPageState::end() {
   setShown(false);
 }
 
-void FixedAssetPageState::retry() { launchAndLog(load(), kLog); }
+void FixedAssetPageState::retry() { launchAndLog(load(), kFixedAssetLog); }
 
 void FixedAssetPageState::applyPeriod(const QVariantMap& period) {
   const FinalDateSelection s = finalSelectionFromMap(period);
   if (s.fromYmd == scope_.fromDate && s.toYmd == scope_.toDate) return;
   scope_ = CustomerSnapshotScope{scope_.companyGuid, scope_.ledgerGuid, s.fromYmd, s.toYmd};
   Q_EMIT inputsChanged();
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kFixedAssetLog);
 }
 
 QCoro::Task<void> FixedAssetPageState::load() {
@@ -110,7 +110,7 @@ QCoro::Task<void> FixedAssetPageState::load() {
 }
 
 QString FixedAssetPageState::ledgerName() const {
-  const Json& name = reply_ ? part(part(*reply_, "identity"), "ledger_name") : Json();
+  const Json& name = reply_ ? fixedAssetPart(fixedAssetPart(*reply_, "identity"), "ledger_name") : Json();
   return name.is_string() ? json::text(name) : ledgerName_;
 }
 
@@ -131,7 +131,7 @@ bool FixedAssetPageState::available() const {
 
 QString FixedAssetPageState::unavailableText() const {
   if (reading_ || failed_ || !reply_ || available()) return {};
-  const QString reason = textOr(part(*reply_, "reason"));
+  const QString reason = fixedAssetTextOr(fixedAssetPart(*reply_, "reason"));
   return reason.isEmpty() ? QStringLiteral("Ledger figures unavailable.") : reason;
 }
 
@@ -153,7 +153,7 @@ namespace {
 QString shownBalance(const Json* reply, const char* key, bool compact) {
   if (!reply) return {};
   const Json* display = json::find(*reply, "display_balances");
-  const Json& value = display ? part(part(*display, key), "display_amount") : part(part(part(*reply, "balances"), key), "amount");
+  const Json& value = display ? fixedAssetPart(fixedAssetPart(*display, key), "display_amount") : fixedAssetPart(fixedAssetPart(fixedAssetPart(*reply, "balances"), key), "amount");
   return compact ? ledger_figures::compact(value) : ledger_figures::exact(value);
 }
 }  // namespace
@@ -172,9 +172,9 @@ void FixedAssetLedgerScreenState::rebuild() {
         AssetSummaryRow r;
         r.key = QStringLiteral("asset-summary-") + json::textAt(row, "key");
         r.label = json::textAt(row, "label");
-        r.amountText = textOr(part(row, "prefix")) + ledger_figures::exact(part(row, "amount"));
+        r.amountText = fixedAssetTextOr(fixedAssetPart(row, "prefix")) + ledger_figures::exact(fixedAssetPart(row, "amount"));
         bool entries = false;
-        for (const Json& s : part(row, "sections")) entries = entries || !part(s, "rows").empty();
+        for (const Json& s : fixedAssetPart(row, "sections")) entries = entries || !fixedAssetPart(s, "rows").empty();
         r.tappable = entries;
         r.index = at++;
         rows.push_back(std::move(r));
@@ -189,13 +189,13 @@ void FixedAssetLedgerScreenState::openRow(int index) {
   const Json& row = (*json::find(*reply(), "summary_rows"))[std::size_t(index)];
   // The movement page's map: the row's label and amount, and its entries section by section, each entry with
   // the ledger's name and the snapshot's fingerprint.
-  Json movement{{"label", part(row, "label")}, {"amount", part(row, "amount")}, {"rows", Json::array()}};
-  const Json ledgerName = part(part(*reply(), "identity"), "ledger_name");
-  for (const Json& s : part(row, "sections"))
-    for (const Json& e : part(s, "rows")) {
+  Json movement{{"label", fixedAssetPart(row, "label")}, {"amount", fixedAssetPart(row, "amount")}, {"rows", Json::array()}};
+  const Json ledgerName = fixedAssetPart(fixedAssetPart(*reply(), "identity"), "ledger_name");
+  for (const Json& s : fixedAssetPart(row, "sections"))
+    for (const Json& e : fixedAssetPart(s, "rows")) {
       Json entry = e;
       entry["ledger_name"] = ledgerName;
-      entry["parent_data_fingerprint"] = part(*reply(), "data_fingerprint");
+      entry["parent_data_fingerprint"] = fixedAssetPart(*reply(), "data_fingerprint");
       movement["rows"].push_back(std::move(entry));
     }
   auto in = std::make_shared<FixedAssetMovementInputs>();
@@ -262,9 +262,9 @@ QString FixedAssetFullLedgerState::title() const {
 namespace {
 QString balanceLine(const Json* reply, const char* key) {
   if (!reply) return {};
-  const Json& b = part(part(*reply, "balances"), key);
-  const Json& side = part(b, "direction");
-  return ledger_figures::exact(part(b, "amount")) + (side.is_string() ? QStringLiteral(" ") + json::text(side) : QString());
+  const Json& b = fixedAssetPart(fixedAssetPart(*reply, "balances"), key);
+  const Json& side = fixedAssetPart(b, "direction");
+  return ledger_figures::exact(fixedAssetPart(b, "amount")) + (side.is_string() ? QStringLiteral(" ") + json::text(side) : QString());
 }
 }  // namespace
 
@@ -281,7 +281,7 @@ QString FixedAssetFullLedgerState::countText() const {
 void FixedAssetFullLedgerState::rebuild() {
   std::vector<AssetLedgerRow> rows;
   if (available())
-    for (const Json& e : part(*reply(), "ledger_entries")) {
+    for (const Json& e : fixedAssetPart(*reply(), "ledger_entries")) {
       AssetLedgerRow r;
       r.index = int(rows.size());
       // The posting is the key: a voucher may post twice to one ledger.
@@ -292,22 +292,22 @@ void FixedAssetFullLedgerState::rebuild() {
         if (const QString t = json::textAt(e, key); !t.isEmpty()) voucher << t;
       r.voucherText = voucher.join(QStringLiteral(" \u00B7 "));
       QStringList counters;
-      for (const Json& c : part(e, "counter_ledger_names"))
+      for (const Json& c : fixedAssetPart(e, "counter_ledger_names"))
         if (c.is_string()) counters << json::text(c);
       r.counterText = counters.join(QStringLiteral(", "));
-      r.amountText = ledger_figures::exact(part(e, "amount"));
-      const Json& side = part(e, "side");
+      r.amountText = ledger_figures::exact(fixedAssetPart(e, "amount"));
+      const Json& side = fixedAssetPart(e, "side");
       r.sideText = json::textIs(side, "debit") ? QStringLiteral("Dr") : json::textIs(side, "credit") ? QStringLiteral("Cr") : QString();
       rows.push_back(std::move(r));
     }
   entries_->setRows(std::move(rows));
 }
 
-void FixedAssetFullLedgerState::tap(int index) { launchAndLog(openEntry(index), kLog); }
+void FixedAssetFullLedgerState::tap(int index) { launchAndLog(openEntry(index), kFixedAssetLog); }
 
 QCoro::Task<void> FixedAssetFullLedgerState::openEntry(int index) {
   if (opening_ || !available() || index < 0 || std::size_t(index) >= entries_->rows().size()) co_return;
-  const Json entry = part(*reply(), "ledger_entries")[std::size_t(index)];
+  const Json entry = fixedAssetPart(*reply(), "ledger_entries")[std::size_t(index)];
   opening_ = true;
   Q_EMIT openingChanged();
   QPointer<FixedAssetFullLedgerState> self(this);
@@ -319,7 +319,7 @@ QCoro::Task<void> FixedAssetFullLedgerState::openEntry(int index) {
                                          std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));
+    vlog::print(kFixedAssetLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));
   }
   if (!self) co_return;
   self->opening_ = false;

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kLog = QStringLiteral("[ASSET] ");
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const QString kFixedAssetMovementLog = QStringLiteral("[ASSET] ");
+const Json& fixedAssetMovementPart(const Json& map, const char* key) { return json::member(map, key); }
 // A value's text: a text as it is, anything else in its text form.
 QString textForm(const Json& v) { return v.is_string() ? json::text(v) : v.is_null() ? QString() : QString::fromStdString(v.dump()); }
 }  // namespace
@@ -19,7 +19,7 @@ QString textForm(const Json& v) { return v.is_string() ? json::text(v) : v.is_nu
 namespace asset_movement {
 
 QString title(const Json& movement) {
-  const Json& label = part(movement, "label");
+  const Json& label = fixedAssetMovementPart(movement, "label");
   return label.is_string() ? json::text(label) : QStringLiteral("Movement");
 }
 
@@ -41,7 +41,7 @@ FixedAssetMovementState::FixedAssetMovementState(QObject* parent)
            {"dateText", &AssetEntryRow::dateText}, {"amountText", &AssetEntryRow::amountText},
            {"voucherText", &AssetEntryRow::voucherText}},
           [](const AssetEntryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kFixedAssetMovementLog);
 }
 
 void FixedAssetMovementState::open(const QVariantMap& p) {
@@ -51,23 +51,23 @@ void FixedAssetMovementState::open(const QVariantMap& p) {
 void FixedAssetMovementState::openWith(std::shared_ptr<const FixedAssetMovementInputs> inputs) {
   in_ = inputs ? std::move(inputs) : std::make_shared<const FixedAssetMovementInputs>();
   setShown(true);
-  rows_ = asset_movement::rows(part(in_->movement, "rows"));
+  rows_ = asset_movement::rows(fixedAssetMovementPart(in_->movement, "rows"));
   std::vector<AssetEntryRow> entries;
   int at = 0;
   for (const Json& r : rows_) {
     AssetEntryRow e;
     // Rows keep the reply's order; a key of the entry and its place, so two alike stay apart.
     e.key = json::textAt(r, "voucher_guid") + QLatin1Char(':') + json::textAt(r, "entry_id") + QLatin1Char('#') + QString::number(at++);
-    e.ledgerName = textForm(part(r, "ledger_name"));
+    e.ledgerName = textForm(fixedAssetMovementPart(r, "ledger_name"));
     QStringList counters;
-    for (const Json& c : part(r, "counter_ledger_names"))
+    for (const Json& c : fixedAssetMovementPart(r, "counter_ledger_names"))
       if (c.is_string()) counters << json::text(c);
     e.counterText = counters.join(QStringLiteral(", "));
-    e.dateText = part(r, "voucher_date").is_string() ? OnbFmt::date(std::optional(json::text(part(r, "voucher_date")))) : QString();
-    e.amountText = ledger_figures::exact(part(r, "amount"));
+    e.dateText = fixedAssetMovementPart(r, "voucher_date").is_string() ? OnbFmt::date(std::optional(json::text(fixedAssetMovementPart(r, "voucher_date")))) : QString();
+    e.amountText = ledger_figures::exact(fixedAssetMovementPart(r, "amount"));
     QStringList voucher;
     for (const char* key : {"voucher_type", "voucher_number"})
-      if (const Json& v = part(r, key); v.is_string() && !v.get_ref<const std::string&>().empty()) voucher << json::text(v);
+      if (const Json& v = fixedAssetMovementPart(r, key); v.is_string() && !v.get_ref<const std::string&>().empty()) voucher << json::text(v);
     e.voucherText = voucher.join(QStringLiteral(" \u00B7 "));
     entries.push_back(std::move(e));
   }
@@ -82,13 +82,13 @@ QString FixedAssetMovementState::periodText() const {
   return OnbFmt::date(std::optional(in_->fromDate)) + QStringLiteral(" \u2013 ") + OnbFmt::date(std::optional(in_->toDate));
 }
 QString FixedAssetMovementState::heading() const { return in_ ? asset_movement::heading(in_->movement) : QString(); }
-QString FixedAssetMovementState::amountText() const { return in_ ? ledger_figures::exact(part(in_->movement, "amount")) : QString(); }
+QString FixedAssetMovementState::amountText() const { return in_ ? ledger_figures::exact(fixedAssetMovementPart(in_->movement, "amount")) : QString(); }
 QString FixedAssetMovementState::note() const {
-  const Json& n = in_ ? part(in_->movement, "note") : Json();
+  const Json& n = in_ ? fixedAssetMovementPart(in_->movement, "note") : Json();
   return n.is_string() ? json::text(n) : QString();
 }
 
-void FixedAssetMovementState::tap(int index) { launchAndLog(openEntry(index), kLog); }
+void FixedAssetMovementState::tap(int index) { launchAndLog(openEntry(index), kFixedAssetMovementLog); }
 
 QCoro::Task<void> FixedAssetMovementState::openEntry(int index) {
   if (opening_ || !in_ || !in_->onEntry || index < 0 || std::size_t(index) >= rows_.size()) co_return;
@@ -100,7 +100,7 @@ QCoro::Task<void> FixedAssetMovementState::openEntry(int index) {
     auto opening = onEntry(rows_[std::size_t(index)]);
     co_await std::move(opening);
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));
+    vlog::print(kFixedAssetMovementLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));
   }
   if (!self) co_return;
   self->opening_ = false;

@@ -22,11 +22,11 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[INCOME] ");
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const QString kIncomeSnapshotLog = QStringLiteral("[INCOME] ");
+const Json& incomeSnapshotPart(const Json& map, const char* key) { return json::member(map, key); }
 QString colourText(quint32 argb) { return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
 
-IncomeSnapshotServices filled(IncomeSnapshotServices s) {
+IncomeSnapshotServices incomeSnapshotFilled(IncomeSnapshotServices s) {
   const IncomeSnapshotServices d = IncomeSnapshotServices::defaults();
   if (!s.push) s.push = d.push;
   if (!s.openVoucher) s.openVoucher = d.openVoucher;
@@ -99,11 +99,11 @@ IncomeSnapshotScreenState::IncomeSnapshotScreenState(QObject* parent)
       members_(new KeyedListModel<IncomeMemberRow>(
           {{"guid", &IncomeMemberRow::guid}, {"name", &IncomeMemberRow::name}, {"exact", &IncomeMemberRow::exact}},
           [](const IncomeMemberRow& r) { return r.guid; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kIncomeSnapshotLog);
   rebuild();
 }
 
-void IncomeSnapshotScreenState::setServices(IncomeSnapshotServices services) { services_ = filled(std::move(services)); }
+void IncomeSnapshotScreenState::setServices(IncomeSnapshotServices services) { services_ = incomeSnapshotFilled(std::move(services)); }
 
 void IncomeSnapshotScreenState::open(const QVariantMap& p) {
   const auto api = apiFrom(p);
@@ -130,7 +130,7 @@ void IncomeSnapshotScreenState::openWith(IncomeSnapshotScope scope, QString comp
 
 void IncomeSnapshotScreenState::reloadNow() {
   ++loads_;
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kIncomeSnapshotLog);
 }
 
 QCoro::Task<Json> IncomeSnapshotScreenState::fetch() {
@@ -178,10 +178,10 @@ void IncomeSnapshotScreenState::rebuild() {
     chart = {{QStringLiteral("height"), g.height}, {QStringLiteral("axisWidth"), g.axisWidth},
              {QStringLiteral("labels"), labels},   {QStringLiteral("gridY"), grid},
              {QStringLiteral("labelY"), labelY},   {QStringLiteral("timeLabels"), times}};
-    for (const Json& m : part(r, "members")) {
+    for (const Json& m : incomeSnapshotPart(r, "members")) {
       const Json member = CashBankLedgerApi::ledgerMap(m);
       members.push_back({json::textAt(member, "ledger_guid"), json::textAt(member, "ledger_name"),
-                         QbMoney::exactText(part(member, "net_income"))});
+                         QbMoney::exactText(incomeSnapshotPart(member, "net_income"))});
     }
   }
   bars_->setRows(std::move(bars));
@@ -226,10 +226,10 @@ QString IncomeSnapshotScreenState::failureText() const {
 }
 
 QString IncomeSnapshotScreenState::netCompact() const {
-  return reply_ && status() == Status::Loaded ? QbMoney::compact(IncomeSnapshotApi::number(part(*reply_, "net_income"))) : QString();
+  return reply_ && status() == Status::Loaded ? QbMoney::compact(IncomeSnapshotApi::number(incomeSnapshotPart(*reply_, "net_income"))) : QString();
 }
 QString IncomeSnapshotScreenState::netExact() const {
-  return reply_ && status() == Status::Loaded ? QbMoney::exactText(part(*reply_, "net_income")) : QString();
+  return reply_ && status() == Status::Loaded ? QbMoney::exactText(incomeSnapshotPart(*reply_, "net_income")) : QString();
 }
 QString IncomeSnapshotScreenState::coverageNote() const {
   const Json* note = reply_ ? json::present(*reply_, "coverage_note") : nullptr;
@@ -237,17 +237,17 @@ QString IncomeSnapshotScreenState::coverageNote() const {
 }
 
 QString IncomeSnapshotScreenState::memberCountText() const {
-  if (!reply_ || !part(*reply_, "member_count").is_number_integer()) return {};
-  const qint64 n = part(*reply_, "member_count").get<qint64>();
+  if (!reply_ || !incomeSnapshotPart(*reply_, "member_count").is_number_integer()) return {};
+  const qint64 n = incomeSnapshotPart(*reply_, "member_count").get<qint64>();
   return QString::number(n) + (n == 1 ? QStringLiteral(" ledger") : QStringLiteral(" ledgers"));
 }
 
 QString IncomeSnapshotScreenState::tapLine() const {
   if (!reply_ || !selected_) return QStringLiteral("Tap a month for its exact amount");
-  const Json& months = part(*reply_, "months");
+  const Json& months = incomeSnapshotPart(*reply_, "months");
   const Json month =
       months.is_array() && std::size_t(*selected_) < months.size() ? CashBankLedgerApi::ledgerMap(months[std::size_t(*selected_)]) : Json::object();
-  return json::textAt(month, "label") + QStringLiteral(" · ") + QbMoney::exactText(part(month, "net_income"));
+  return json::textAt(month, "label") + QStringLiteral(" · ") + QbMoney::exactText(incomeSnapshotPart(month, "net_income"));
 }
 
 void IncomeSnapshotScreenState::selectMonth(int index) {
@@ -277,10 +277,10 @@ void IncomeSnapshotScreenState::openMember(const QString& ledgerGuid) {
                       {QStringLiteral("incomeApi"), QVariant::fromValue(api_)},
                       {QStringLiteral("dateApi"), QVariant::fromValue(dateApi_)}};
   auto pushing = services_.push(ScreenIds::incomeSnapshotPage, p);
-  launchAndLog([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(pushing)), kLog);
+  launchAndLog([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(pushing)), kIncomeSnapshotLog);
 }
 
-void IncomeSnapshotScreenState::openLedger() { launchAndLog(openLedgerFlow(), kLog); }
+void IncomeSnapshotScreenState::openLedger() { launchAndLog(openLedgerFlow(), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotScreenState::openLedgerFlow() {
   if (groupMode()) {
@@ -312,20 +312,20 @@ QCoro::Task<void> IncomeSnapshotScreenState::openLedgerFlow() {
   co_await std::move(pushing);
 }
 
-void IncomeSnapshotScreenState::showInformation() { launchAndLog(showInformationFlow(), kLog); }
+void IncomeSnapshotScreenState::showInformation() { launchAndLog(showInformationFlow(), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotScreenState::showInformationFlow() {
   if (!reply_) co_return;
   const Json& r = *reply_;
-  const Json info = CashBankLedgerApi::ledgerMap(part(r, "field_info"));
+  const Json info = CashBankLedgerApi::ledgerMap(incomeSnapshotPart(r, "field_info"));
   Json explanations = Json::object();
-  explanations["calculation"] = {{"info", json::toStd(QStringLiteral("Credits ") + QbMoney::exactText(part(r, "income_credit")) +
-                                                      QStringLiteral(" less debits ") + QbMoney::exactText(part(r, "income_debit")) +
-                                                      QStringLiteral(" = ") + QbMoney::exactText(part(r, "net_income")) +
+  explanations["calculation"] = {{"info", json::toStd(QStringLiteral("Credits ") + QbMoney::exactText(incomeSnapshotPart(r, "income_credit")) +
+                                                      QStringLiteral(" less debits ") + QbMoney::exactText(incomeSnapshotPart(r, "income_debit")) +
+                                                      QStringLiteral(" = ") + QbMoney::exactText(incomeSnapshotPart(r, "net_income")) +
                                                       QStringLiteral("."))}};
   const auto entry = [&](const char* key, const char* from) {
     Json e = Json::object();
-    if (part(info, from).is_string()) e["info"] = part(info, from);
+    if (incomeSnapshotPart(info, from).is_string()) e["info"] = incomeSnapshotPart(info, from);
     return e;
   };
   explanations["net_income"] = entry("net_income", "net_income");
@@ -339,7 +339,7 @@ QCoro::Task<void> IncomeSnapshotScreenState::showInformationFlow() {
   co_await std::move(sheet);
 }
 
-void IncomeSnapshotScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+void IncomeSnapshotScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotScreenState::changePeriodFlow() {
   QPointer<IncomeSnapshotScreenState> self(this);
@@ -367,10 +367,10 @@ IncomeSnapshotEntriesScreenState::IncomeSnapshotEntriesScreenState(QObject* pare
            {"detail", &IncomeEntryRow::detail}, {"dateText", &IncomeEntryRow::dateText},
            {"amountText", &IncomeEntryRow::amountText}, {"voucherLine", &IncomeEntryRow::voucherLine}},
           [](const IncomeEntryRow& r) { return r.key; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kIncomeSnapshotLog);
 }
 
-void IncomeSnapshotEntriesScreenState::setServices(IncomeSnapshotServices services) { services_ = filled(std::move(services)); }
+void IncomeSnapshotEntriesScreenState::setServices(IncomeSnapshotServices services) { services_ = incomeSnapshotFilled(std::move(services)); }
 
 void IncomeSnapshotEntriesScreenState::open(const QVariantMap& p) {
   const auto api = apiFrom(p);
@@ -390,7 +390,7 @@ void IncomeSnapshotEntriesScreenState::openWith(IncomeSnapshotScope group, QStri
   dateApi_ = std::move(dateApi);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(read(false), kLog);
+  launchAndLog(read(false), kIncomeSnapshotLog);
 }
 
 QString IncomeSnapshotEntriesScreenState::periodText() const { return OnbFmt::window(scope_.fromDate, scope_.toDate); }
@@ -400,7 +400,7 @@ QString IncomeSnapshotEntriesScreenState::countLine() const {
   return (count ? json::textForm(*count) : QStringLiteral("0")) + QStringLiteral(" entries");
 }
 
-bool IncomeSnapshotEntriesScreenState::showsMore() const { return last_ && part(*last_, "has_more") == true; }
+bool IncomeSnapshotEntriesScreenState::showsMore() const { return last_ && incomeSnapshotPart(*last_, "has_more") == true; }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::read(bool more) {
   const quint64 token = ++token_;
@@ -428,15 +428,15 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::read(bool more) {
     auto loading = question.load(asked, false, kPageSize, offset);
     Json reply = co_await std::move(loading);
     if (!self || !self->isShown() || self->token_ != token) co_return;
-    if (!json::oneOf(part(reply, "state"), {"available", "empty", "no_activity"}))
+    if (!json::oneOf(incomeSnapshotPart(reply, "state"), {"available", "empty", "no_activity"}))
       throw FormatError(QStringLiteral("Income entries unavailable."));
     // Checked against every key already shown: a repeat, or a row that opens no voucher, fails the read.
     QSet<QString> keys = keys_;
     std::vector<IncomeEntryRow> rows;
-    for (const Json& raw : part(reply, "rows")) {
+    for (const Json& raw : incomeSnapshotPart(reply, "rows")) {
       const Json row = CashBankLedgerApi::ledgerMap(raw);
-      const Json& counters = part(row, "counter_ledger_names");
-      bool ok = counters.is_array() && ledger_checks::nonEmptyText(part(row, "voucher_guid")) && part(row, "key").is_string();
+      const Json& counters = incomeSnapshotPart(row, "counter_ledger_names");
+      bool ok = counters.is_array() && ledger_checks::nonEmptyText(incomeSnapshotPart(row, "voucher_guid")) && incomeSnapshotPart(row, "key").is_string();
       QStringList names;
       if (ok)
         for (const Json& c : counters) {
@@ -447,12 +447,12 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::read(bool more) {
       if (!ok || keys.contains(key)) throw FormatError(QStringLiteral("Refresh the income entries."));
       keys.insert(key);
       const QString joined = names.join(QStringLiteral(" · "));
-      const Json& amount = part(row, "amount");
+      const Json& amount = incomeSnapshotPart(row, "amount");
       const bool up = IncomeSnapshotApi::isNumber(amount) && IncomeSnapshotApi::number(amount) > 0;
       rows.push_back({key, json::textAt(row, "voucher_guid"), joined.trimmed().isEmpty() ? json::textAt(row, "label") : joined,
                       names.isEmpty() ? QString() : json::textAt(row, "label"), OnbFmt::date(json::textAt(row, "booking_date")),
                       (up ? QStringLiteral("+") : QString()) + OnbFmt::moneyText(amount, true),
-                      json::valueText(part(row, "voucher_type")) + QStringLiteral(" · ") + json::valueText(part(row, "voucher_number"))});
+                      json::valueText(incomeSnapshotPart(row, "voucher_type")) + QStringLiteral(" · ") + json::valueText(incomeSnapshotPart(row, "voucher_number"))});
     }
     self->keys_ = std::move(keys);
     self->last_ = std::make_shared<const Json>(std::move(reply));
@@ -461,14 +461,14 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::read(bool more) {
     Q_EMIT self->pageChanged();
   } catch (const std::exception& e) {
     if (!self || !self->isShown() || self->token_ != token) co_return;
-    vlog::print(kLog + QStringLiteral("entries failed: ") + QString::fromUtf8(e.what()));
+    vlog::print(kIncomeSnapshotLog + QStringLiteral("entries failed: ") + QString::fromUtf8(e.what()));
     self->failed_ = true;
     self->loading_ = self->loadingMore_ = false;
     Q_EMIT self->pageChanged();
   }
 }
 
-void IncomeSnapshotEntriesScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+void IncomeSnapshotEntriesScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::changePeriodFlow() {
   if (loading_ || loadingMore_) co_return;
@@ -483,7 +483,7 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::changePeriodFlow() {
   co_await self->read(false);
 }
 
-void IncomeSnapshotEntriesScreenState::openVoucherTapped(const QString& key) { launchAndLog(openVoucher(key), kLog); }
+void IncomeSnapshotEntriesScreenState::openVoucherTapped(const QString& key) { launchAndLog(openVoucher(key), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::openVoucher(QString key) {
   if (opening_ || loading_ || loadingMore_ || failed_) co_return;

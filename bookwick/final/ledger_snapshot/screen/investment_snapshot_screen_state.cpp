@@ -10,8 +10,8 @@
 
 namespace {
 
-const Json& at(const Json& map, const char* key) { return json::member(map, key); }
-QString textOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+const Json& investmentSnapshotAt(const Json& map, const char* key) { return json::member(map, key); }
+QString investmentSnapshotTextOr(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
 
 bool isFigure(const Json& v) {
   if (!v.is_string()) return false;
@@ -23,7 +23,7 @@ bool isFigure(const Json& v) {
 // A group's member lists must be lists of maps: checked on arrival, so drawing never meets a bad row.
 void checkMembers(const Json& reply) {
   for (const char* key : {"active_members", "nil_members"}) {
-    const Json& list = at(reply, key);
+    const Json& list = investmentSnapshotAt(reply, key);
     if (!list.is_array()) throw FormatError(QStringLiteral("Group members unavailable."));
     for (const Json& row : list)
       if (!row.is_object()) throw FormatError(QStringLiteral("Group members unavailable."));
@@ -35,8 +35,8 @@ std::vector<InvestmentMemberRow> memberRows(const Json& list, const QString& pre
   int i = 0;
   for (const Json& m : list)
     // The row draws the amount itself; one that does not read shows a dash.
-    out.push_back({prefix + textOr(at(m, "ledger_guid")), textOr(at(m, "ledger_name")),
-                   isFigure(at(at(m, "closing"), "display_amount")) ? json::text(at(at(m, "closing"), "display_amount")) : QStringLiteral("—"),
+    out.push_back({prefix + investmentSnapshotTextOr(investmentSnapshotAt(m, "ledger_guid")), investmentSnapshotTextOr(investmentSnapshotAt(m, "ledger_name")),
+                   isFigure(investmentSnapshotAt(investmentSnapshotAt(m, "closing"), "display_amount")) ? json::text(investmentSnapshotAt(investmentSnapshotAt(m, "closing"), "display_amount")) : QStringLiteral("—"),
                    i++});
   return out;
 }
@@ -106,21 +106,21 @@ QString InvestmentSnapshotScreenState::balanceHeading() const {
 }
 
 QString InvestmentSnapshotScreenState::sideWord() const {
-  return available() ? investment_page::sideWord(at(at(at(*reply(), "display_balances"), "closing"), "direction")) : QString();
+  return available() ? investment_page::sideWord(investmentSnapshotAt(investmentSnapshotAt(investmentSnapshotAt(*reply(), "display_balances"), "closing"), "direction")) : QString();
 }
 
 QString InvestmentSnapshotScreenState::closingCompact() const {
-  return available() ? investment_page::compactOrDash(at(at(at(*reply(), "display_balances"), "closing"), "display_amount")) : QString();
+  return available() ? investment_page::compactOrDash(investmentSnapshotAt(investmentSnapshotAt(investmentSnapshotAt(*reply(), "display_balances"), "closing"), "display_amount")) : QString();
 }
 QString InvestmentSnapshotScreenState::closingExact() const {
-  return available() ? investment_page::exactOrDash(at(at(at(*reply(), "display_balances"), "closing"), "display_amount")) : QString();
+  return available() ? investment_page::exactOrDash(investmentSnapshotAt(investmentSnapshotAt(investmentSnapshotAt(*reply(), "display_balances"), "closing"), "display_amount")) : QString();
 }
 QString InvestmentSnapshotScreenState::closingLine() const {
   if (!available()) return {};
   return QStringLiteral("As on ") + OnbFmt::fullDate(std::optional(scope().toDate)) + QStringLiteral(" \u00B7 Value in books");
 }
 
-bool InvestmentSnapshotScreenState::hasNilMembers() const { return available() && groupMode() && !at(*reply(), "nil_members").empty(); }
+bool InvestmentSnapshotScreenState::hasNilMembers() const { return available() && groupMode() && !investmentSnapshotAt(*reply(), "nil_members").empty(); }
 
 void InvestmentSnapshotScreenState::toggleNil() {
   nilOpen_ = !nilOpen_;
@@ -133,13 +133,13 @@ void InvestmentSnapshotScreenState::openSide(const QString& side) {
 
 void InvestmentSnapshotScreenState::openActive(int index) {
   if (!available() || !groupMode()) return;
-  const Json& list = at(*reply(), "active_members");
+  const Json& list = investmentSnapshotAt(*reply(), "active_members");
   if (index >= 0 && std::size_t(index) < list.size()) openMemberRow(list[std::size_t(index)]);
 }
 
 void InvestmentSnapshotScreenState::openNil(int index) {
   if (!available() || !groupMode() || !nilOpen_) return;
-  const Json& list = at(*reply(), "nil_members");
+  const Json& list = investmentSnapshotAt(*reply(), "nil_members");
   if (index >= 0 && std::size_t(index) < list.size()) openMemberRow(list[std::size_t(index)]);
 }
 
@@ -148,11 +148,11 @@ void InvestmentSnapshotScreenState::openMemberRow(const Json& row) {
   // "Balance in books".
   const AdvancesSnapshotScope& now = scope();
   services_.open(screenId(), {{QStringLiteral("companyGuid"), now.companyGuid},
-                              {QStringLiteral("ledgerGuid"), textOr(at(row, "ledger_guid"))},
+                              {QStringLiteral("ledgerGuid"), investmentSnapshotTextOr(investmentSnapshotAt(row, "ledger_guid"))},
                               {QStringLiteral("fromDate"), now.fromDate},
                               {QStringLiteral("toDate"), now.toDate},
                               {QStringLiteral("companyName"), companyName()},
-                              {QStringLiteral("ledgerName"), textOr(at(row, "ledger_name"))},
+                              {QStringLiteral("ledgerName"), investmentSnapshotTextOr(investmentSnapshotAt(row, "ledger_name"))},
                               {QStringLiteral("advancesApi"), QVariant::fromValue(api())},
                               {QStringLiteral("title"), texts().value(QStringLiteral("title"))},
                               {QStringLiteral("caption"), texts().value(QStringLiteral("caption"))},
@@ -179,8 +179,8 @@ void InvestmentSnapshotScreenState::rebuild() {
   const bool members = available() && groupMode();
   if (members && depositsKind()) {
     // An active member of neither side is in neither list.
-    for (const Json& m : at(*reply(), "active_members")) {
-      const Json& d = at(at(m, "closing"), "direction");
+    for (const Json& m : investmentSnapshotAt(*reply(), "active_members")) {
+      const Json& d = investmentSnapshotAt(investmentSnapshotAt(m, "closing"), "direction");
       if (json::textIs(d, QStringLiteral("Dr"))) debit.push_back(m);
       else if (json::textIs(d, QStringLiteral("Cr"))) credit.push_back(m);
     }
@@ -191,10 +191,10 @@ void InvestmentSnapshotScreenState::rebuild() {
     };
     debitLedgers_->setRows(std::move(debit), key, open);
     creditLedgers_->setRows(std::move(credit), key, open);
-    nilLedgers_->setRows(at(*reply(), "nil_members"), key, open);
+    nilLedgers_->setRows(investmentSnapshotAt(*reply(), "nil_members"), key, open);
   } else if (members) {
-    active = memberRows(at(*reply(), "active_members"), QStringLiteral("investment-member-"));
-    if (nilOpen_) nil = memberRows(at(*reply(), "nil_members"), QStringLiteral("investment-nil-"));
+    active = memberRows(investmentSnapshotAt(*reply(), "active_members"), QStringLiteral("investment-member-"));
+    if (nilOpen_) nil = memberRows(investmentSnapshotAt(*reply(), "nil_members"), QStringLiteral("investment-nil-"));
   }
   active_->setRows(std::move(active));
   nil_->setRows(std::move(nil));

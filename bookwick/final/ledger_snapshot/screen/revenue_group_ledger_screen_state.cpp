@@ -12,10 +12,10 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[REVENUE] ");
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const QString kRevenueGroupLog = QStringLiteral("[REVENUE] ");
+const Json& revenueGroupPart(const Json& map, const char* key) { return json::member(map, key); }
 
-RevenueSnapshotServices filled(RevenueSnapshotServices s) {
+RevenueSnapshotServices revenueGroupFilled(RevenueSnapshotServices s) {
   const RevenueSnapshotServices d = RevenueSnapshotServices::defaults();
   if (!s.push) s.push = d.push;
   if (!s.openVoucher) s.openVoucher = d.openVoucher;
@@ -26,14 +26,14 @@ RevenueSnapshotServices filled(RevenueSnapshotServices s) {
 
 // What the entry row shows of a page row: the party (or the voucher type) as its counter-ledger.
 RevenueLedgerEntryRow entryOf(const Json& row, const char* amountKey) {
-  const Json& d = part(row, "voucher_details");
+  const Json& d = revenueGroupPart(row, "voucher_details");
   const Json details = d.is_object() ? d : Json::object();
   const Json* party = json::present(details, "party_ledger_name");
   const Json* type = json::present(details, "voucher_type");
   const Json* number = json::present(details, "voucher_number");
   const QString typeText = type ? json::valueText(*type) : QStringLiteral("Voucher");
   const QString name = party && !json::valueText(*party).trimmed().isEmpty() ? json::valueText(*party) : typeText;
-  return {json::textAt(row, "voucher_guid"), {name}, json::textAt(row, "date"), json::textForm(part(row, amountKey)), typeText,
+  return {json::textAt(row, "voucher_guid"), {name}, json::textAt(row, "date"), json::textForm(revenueGroupPart(row, amountKey)), typeText,
           number ? json::valueText(*number) : QString()};
 }
 
@@ -47,10 +47,10 @@ RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
            {"voucherDate", &RevenueLedgerEntryRow::voucherDate}, {"amount", &RevenueLedgerEntryRow::amount},
            {"voucherType", &RevenueLedgerEntryRow::voucherType}, {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
           [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kRevenueGroupLog);
 }
 
-void RevenueGroupLedgerScreenState::setServices(RevenueSnapshotServices services) { services_ = filled(std::move(services)); }
+void RevenueGroupLedgerScreenState::setServices(RevenueSnapshotServices services) { services_ = revenueGroupFilled(std::move(services)); }
 
 void RevenueGroupLedgerScreenState::setPurchase(bool purchase) {
   if (purchase == purchase_) return;
@@ -77,7 +77,7 @@ void RevenueGroupLedgerScreenState::openWith(RevenueGroupScope scope, QString co
   dateApi_ = std::move(dateApi);
   setShown(true);
   Q_EMIT inputsChanged();
-  launchAndLog(read(false), kLog);
+  launchAndLog(read(false), kRevenueGroupLog);
 }
 
 std::shared_ptr<const RevenueGroupLedgerApi> RevenueGroupLedgerScreenState::makeApi() const {
@@ -88,31 +88,31 @@ std::shared_ptr<const RevenueGroupLedgerApi> RevenueGroupLedgerScreenState::make
 const Json& RevenueGroupLedgerScreenState::entries() const {
   static const Json none = Json::object();
   if (!last_) return none;
-  const Json& e = part(*last_, "entries");
+  const Json& e = revenueGroupPart(*last_, "entries");
   return e.is_object() ? e : none;
 }
 
 QString RevenueGroupLedgerScreenState::periodLine() const {
   return OnbFmt::window(scope_.fromDate, scope_.toDate) + QStringLiteral(" · Change");
 }
-QString RevenueGroupLedgerScreenState::creditText() const { return OnbFmt::moneyText(part(entries(), "credit_total"), true); }
-QString RevenueGroupLedgerScreenState::debitText() const { return OnbFmt::moneyText(part(entries(), "debit_total"), true); }
-QString RevenueGroupLedgerScreenState::netText() const { return OnbFmt::moneyText(part(entries(), "signed_total"), true); }
+QString RevenueGroupLedgerScreenState::creditText() const { return OnbFmt::moneyText(revenueGroupPart(entries(), "credit_total"), true); }
+QString RevenueGroupLedgerScreenState::debitText() const { return OnbFmt::moneyText(revenueGroupPart(entries(), "debit_total"), true); }
+QString RevenueGroupLedgerScreenState::netText() const { return OnbFmt::moneyText(revenueGroupPart(entries(), "signed_total"), true); }
 
 QString RevenueGroupLedgerScreenState::countLine() const {
-  const Json& total = part(entries(), "total_vouchers");
+  const Json& total = revenueGroupPart(entries(), "total_vouchers");
   const auto n = json::asInteger(total);
   return json::valueText(total) + (n && *n == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
 }
 
 bool RevenueGroupLedgerScreenState::showsMore() const {
-  return last_ && !failed_ && !loading_ && !part(entries(), "continuation").is_null();
+  return last_ && !failed_ && !loading_ && !revenueGroupPart(entries(), "continuation").is_null();
 }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::read(bool more) {
-  if (more && (!last_ || part(entries(), "continuation").is_null() || loading_ || loadingMore_ || failed_ || opening_)) co_return;
+  if (more && (!last_ || revenueGroupPart(entries(), "continuation").is_null() || loading_ || loadingMore_ || failed_ || opening_)) co_return;
   const quint64 token = ++token_;
-  const Json continuation = more ? part(entries(), "continuation") : Json();
+  const Json continuation = more ? revenueGroupPart(entries(), "continuation") : Json();
   failed_ = false;
   loadingMore_ = more;
   loading_ = !more;
@@ -130,7 +130,7 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::read(bool more) {
     if (!self || !self->isShown() || self->token_ != token) co_return;
     // Each voucher once over every page held (the page itself was checked for repeats by the reader).
     std::vector<RevenueLedgerEntryRow> rows;
-    for (const Json& raw : part(part(reply, "entries"), "rows")) {
+    for (const Json& raw : revenueGroupPart(revenueGroupPart(reply, "entries"), "rows")) {
       const Json row = raw.is_object() ? raw : Json::object();
       RevenueLedgerEntryRow entry = entryOf(row, api->amountKey());
       if (self->guids_.contains(entry.voucherGuid)) throw FormatError(QStringLiteral("Repeated ledger page"));
@@ -143,14 +143,14 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::read(bool more) {
     Q_EMIT self->pageChanged();
   } catch (const std::exception& e) {
     if (!self || !self->isShown() || self->token_ != token) co_return;
-    vlog::print(kLog + QStringLiteral("group ledger failed: ") + QString::fromUtf8(e.what()));
+    vlog::print(kRevenueGroupLog + QStringLiteral("group ledger failed: ") + QString::fromUtf8(e.what()));
     self->failed_ = true;
     self->loading_ = self->loadingMore_ = false;
     Q_EMIT self->pageChanged();
   }
 }
 
-void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kRevenueGroupLog); }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
   if (loading_ || loadingMore_) co_return;
@@ -168,7 +168,7 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
   co_await self->read(false);
 }
 
-void RevenueGroupLedgerScreenState::openVoucherTapped(const QString& guid) { launchAndLog(openVoucher(guid), kLog); }
+void RevenueGroupLedgerScreenState::openVoucherTapped(const QString& guid) { launchAndLog(openVoucher(guid), kRevenueGroupLog); }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
   if (opening_ || failed_ || loading_ || loadingMore_ || !guids_.contains(guid)) co_return;

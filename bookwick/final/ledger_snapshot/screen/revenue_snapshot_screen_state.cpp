@@ -15,11 +15,11 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("[REVENUE] ");
-const Json& part(const Json& map, const char* key) { return json::member(map, key); }
+const QString kRevenueSnapshotLog = QStringLiteral("[REVENUE] ");
+const Json& revenueSnapshotPart(const Json& map, const char* key) { return json::member(map, key); }
 Json map(const Json& v) { return CashBankLedgerApi::ledgerMap(v); }
 
-RevenueSnapshotServices filled(RevenueSnapshotServices s) {
+RevenueSnapshotServices revenueSnapshotFilled(RevenueSnapshotServices s) {
   const RevenueSnapshotServices d = RevenueSnapshotServices::defaults();
   if (!s.push) s.push = d.push;
   if (!s.openVoucher) s.openVoucher = d.openVoucher;
@@ -29,7 +29,7 @@ RevenueSnapshotServices filled(RevenueSnapshotServices s) {
 }
 
 void detach(QCoro::Task<QVariant> pushing) {
-  launchAndLog([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(pushing)), kLog);
+  launchAndLog([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(pushing)), kRevenueSnapshotLog);
 }
 
 }  // namespace
@@ -47,10 +47,10 @@ RevenueSnapshotScreenState::RevenueSnapshotScreenState(QObject* parent)
       members_(new KeyedListModel<RevenueMemberRow>(
           {{"guid", &RevenueMemberRow::guid}, {"name", &RevenueMemberRow::name}, {"exact", &RevenueMemberRow::exact}},
           [](const RevenueMemberRow& r) { return r.guid; }, this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kRevenueSnapshotLog);
 }
 
-void RevenueSnapshotScreenState::setServices(RevenueSnapshotServices services) { services_ = filled(std::move(services)); }
+void RevenueSnapshotScreenState::setServices(RevenueSnapshotServices services) { services_ = revenueSnapshotFilled(std::move(services)); }
 
 void RevenueSnapshotScreenState::setPurchase(bool purchase) {
   if (purchase == purchase_) return;
@@ -108,7 +108,7 @@ void RevenueSnapshotScreenState::start(QString companyName, QString ledgerName, 
 
 void RevenueSnapshotScreenState::reloadNow() {
   ++loads_;
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kRevenueSnapshotLog);
 }
 
 QCoro::Task<Json> RevenueSnapshotScreenState::fetch() {
@@ -144,14 +144,14 @@ bool RevenueSnapshotScreenState::available() const {
 const Json& RevenueSnapshotScreenState::summary() const {
   static const Json none = Json::object();
   if (!reply_) return none;
-  const Json& s = part(*reply_, "summary");
+  const Json& s = revenueSnapshotPart(*reply_, "summary");
   return s.is_object() ? s : none;
 }
 
 const Json& RevenueSnapshotScreenState::points() const {
   static const Json none = Json::array();
   if (!reply_ || !json::textIs(*reply_, "state", QStringLiteral("available"))) return none;
-  const Json& c = purchase_ || !group_ ? part(*reply_, "chart") : part(summary(), "chart");
+  const Json& c = purchase_ || !group_ ? revenueSnapshotPart(*reply_, "chart") : revenueSnapshotPart(summary(), "chart");
   return c.is_array() ? c : none;
 }
 
@@ -189,7 +189,7 @@ void RevenueSnapshotScreenState::rebuild() {
   if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available"))) {
     const Json& s = summary();
     const auto amount = [&](const char* key, const QString& label) {
-      figures.push_back({QString::fromLatin1(key), label, QbMoney::exactText(part(s, key)), false});
+      figures.push_back({QString::fromLatin1(key), label, QbMoney::exactText(revenueSnapshotPart(s, key)), false});
     };
     if (!group_) {
       if (!purchase_) {
@@ -200,11 +200,11 @@ void RevenueSnapshotScreenState::rebuild() {
         amount("period_credit", QStringLiteral("\u2212 Credit entries"));
       }
     } else if (!purchase_) {
-      const Json labels = map(part(s, "labels"));
+      const Json labels = map(revenueSnapshotPart(s, "labels"));
       for (const char* key : {"gross_sales", "returns", "net_sales", "gst", "other_invoice_adjustments", "invoice_value", "bills"}) {
-        const QString label = json::valueText(part(labels, key));
+        const QString label = json::valueText(revenueSnapshotPart(labels, key));
         if (QLatin1String(key) == QLatin1String("bills")) {
-          const Json& bills = part(s, key);
+          const Json& bills = revenueSnapshotPart(s, key);
           figures.push_back({QString::fromLatin1(key), label, OnbFmt::count(json::asNumber(bills)), true});
         } else {
           amount(key, label);
@@ -212,14 +212,14 @@ void RevenueSnapshotScreenState::rebuild() {
       }
     } else {
       int i = 0;
-      for (const Json& raw : part(s, "components")) {
+      for (const Json& raw : revenueSnapshotPart(s, "components")) {
         const Json c = map(raw);
         figures.push_back({QStringLiteral("component-") + QString::number(i++), json::textAt(c, "label"),
-                           QbMoney::exactText(part(c, "display_amount")), false});
+                           QbMoney::exactText(revenueSnapshotPart(c, "display_amount")), false});
       }
-      for (const Json& raw : part(*reply_, "ledgers")) {
+      for (const Json& raw : revenueSnapshotPart(*reply_, "ledgers")) {
         const Json l = map(raw);
-        members.push_back({json::textAt(l, "ledger_guid"), json::textAt(l, "ledger_name"), QbMoney::exactText(part(l, "value"))});
+        members.push_back({json::textAt(l, "ledger_guid"), json::textAt(l, "ledger_name"), QbMoney::exactText(revenueSnapshotPart(l, "value"))});
       }
     }
   }
@@ -260,14 +260,14 @@ QString RevenueSnapshotScreenState::fromText() const { return OnbFmt::date(fromD
 QString RevenueSnapshotScreenState::toText() const { return OnbFmt::date(toDate()); }
 
 QString RevenueSnapshotScreenState::shownName() const {
-  const Json identity = reply_ ? map(part(*reply_, "identity")) : Json::object();
-  const Json& name = part(identity, groupMode() ? "group_name" : "ledger_name");
+  const Json identity = reply_ ? map(revenueSnapshotPart(*reply_, "identity")) : Json::object();
+  const Json& name = revenueSnapshotPart(identity, groupMode() ? "group_name" : "ledger_name");
   return name.is_string() ? json::text(name) : ledgerName_;
 }
 
 QString RevenueSnapshotScreenState::unavailableText() const {
   if (purchase_ && reply_ && status() != Status::Failed) {
-    const Json& reason = part(*reply_, "reason");
+    const Json& reason = revenueSnapshotPart(*reply_, "reason");
     if (reason.is_string() && !json::text(reason).trimmed().isEmpty()) return json::text(reason);
   }
   return side().sentence("snapshot unavailable.");
@@ -280,23 +280,23 @@ QString RevenueSnapshotScreenState::heading() const {
 
 QString RevenueSnapshotScreenState::netCompact() const {
   if (!available()) return {};
-  const Json& net = part(summary(), side().netKey);
+  const Json& net = revenueSnapshotPart(summary(), side().netKey);
   return RevenueLedgerApi::isFigure(net) ? QbMoney::compact(RevenueLedgerApi::number(side(), net)) : QString();
 }
 
 QString RevenueSnapshotScreenState::netExact() const {
-  return available() ? QbMoney::exactText(part(summary(), side().netKey)) : QString();
+  return available() ? QbMoney::exactText(revenueSnapshotPart(summary(), side().netKey)) : QString();
 }
 
 QString RevenueSnapshotScreenState::basisLine() const {
   if (!purchase_ && !groupMode()) return QStringLiteral("As booked in this ledger · credits less debits");
-  const Json& basis = part(summary(), "basis");
+  const Json& basis = revenueSnapshotPart(summary(), "basis");
   return basis.is_string() ? json::text(basis) : QString();
 }
 
 QString RevenueSnapshotScreenState::chartHeading() const {
   if (purchase_ || !groupMode()) return QStringLiteral("Month by month");
-  const Json& bucket = part(summary(), "chart_bucket");
+  const Json& bucket = revenueSnapshotPart(summary(), "chart_bucket");
   if (json::textIs(bucket, QStringLiteral("day"))) return QStringLiteral("Day by day");
   if (json::textIs(bucket, QStringLiteral("week"))) return QStringLiteral("Week by week");
   return QStringLiteral("Month by month");
@@ -308,7 +308,7 @@ QString RevenueSnapshotScreenState::note() const {
 
 QString RevenueSnapshotScreenState::ledgerCountText() const {
   if (!purchase_ || !groupMode()) return {};
-  const Json& count = part(summary(), "ledger_count");
+  const Json& count = revenueSnapshotPart(summary(), "ledger_count");
   const auto n = json::asNumber(count);
   return json::valueText(count) + (n && *n == 1 ? QStringLiteral(" ledger") : QStringLiteral(" ledgers"));
 }
@@ -317,7 +317,7 @@ QString RevenueSnapshotScreenState::hint() const {
   if (!selected_ || *selected_ >= int(points().size()))
     return purchase_ ? QStringLiteral("Tap a month for its exact amount") : QStringLiteral("Tap a bar to see its amount");
   const Json p = map(points()[std::size_t(*selected_)]);
-  return json::textAt(p, "label") + QStringLiteral(" · ") + QbMoney::exactText(part(p, "value"));
+  return json::textAt(p, "label") + QStringLiteral(" · ") + QbMoney::exactText(revenueSnapshotPart(p, "value"));
 }
 
 bool RevenueSnapshotScreenState::membersEmpty() const {
@@ -328,19 +328,19 @@ Json RevenueSnapshotScreenState::information() const {
   Json out = Json::object();
   if (!reply_) return out;
   const auto take = [&](const Json& source, const std::string& key) {
-    const Json& v = part(source, key.c_str());
+    const Json& v = revenueSnapshotPart(source, key.c_str());
     if (v.is_string()) out[key] = {{"info", v}};
   };
   if (purchase_) {
-    const Json& info = part(*reply_, "field_info");
+    const Json& info = revenueSnapshotPart(*reply_, "field_info");
     if (info.is_object())
       for (auto it = info.begin(); it != info.end(); ++it)
         if (it.value().is_string()) out[it.key()] = {{"info", it.value()}};
   } else if (!groupMode()) {
-    const Json info = map(part(*reply_, "field_info"));
+    const Json info = map(revenueSnapshotPart(*reply_, "field_info"));
     for (const char* k : {"summary.net_sales", "summary.period_credit", "summary.period_debit", "chart"}) take(info, k);
   } else {
-    const Json info = map(part(summary(), "info"));
+    const Json info = map(revenueSnapshotPart(summary(), "info"));
     for (const char* k : {"net_sales", "gross_sales", "returns", "gst", "other_invoice_adjustments", "invoice_value", "bills",
                           "chart", "chart.value"})
       take(info, k);
@@ -372,11 +372,11 @@ void RevenueSnapshotScreenState::toggleMembers() {
   if (purchase_) return toggleBreakup();
   membersOpen_ = !membersOpen_;
   Q_EMIT membersChanged();
-  if (membersOpen_ && !salesMembers_ && !membersLoading_) launchAndLog(readMembers(), kLog);
+  if (membersOpen_ && !salesMembers_ && !membersLoading_) launchAndLog(readMembers(), kRevenueSnapshotLog);
 }
 
 void RevenueSnapshotScreenState::retryMembers() {
-  if (!membersLoading_) launchAndLog(readMembers(), kLog);
+  if (!membersLoading_) launchAndLog(readMembers(), kRevenueSnapshotLog);
 }
 
 QCoro::Task<void> RevenueSnapshotScreenState::readMembers() {
@@ -399,7 +399,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::readMembers() {
     Q_EMIT self->membersChanged();
   } catch (const std::exception& e) {
     if (!self || !self->isShown() || self->loads_ != token) co_return;
-    vlog::print(kLog + QStringLiteral("members failed: ") + QString::fromUtf8(e.what()));
+    vlog::print(kRevenueSnapshotLog + QStringLiteral("members failed: ") + QString::fromUtf8(e.what()));
     self->membersFailed_ = true;
     self->membersLoading_ = false;
     Q_EMIT self->membersChanged();
@@ -422,7 +422,7 @@ void RevenueSnapshotScreenState::openMember(const QString& guid) {
   detach(services_.push(purchase_ ? ScreenIds::purchaseSnapshotPage : ScreenIds::salesSnapshotPage, p));
 }
 
-void RevenueSnapshotScreenState::openLedgerTapped() { launchAndLog(openLedgerFlow(), kLog); }
+void RevenueSnapshotScreenState::openLedgerTapped() { launchAndLog(openLedgerFlow(), kRevenueSnapshotLog); }
 
 QCoro::Task<void> RevenueSnapshotScreenState::openLedgerFlow() {
   if (group_) {
@@ -452,7 +452,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::openLedgerFlow() {
   co_await std::move(pushing);
 }
 
-void RevenueSnapshotScreenState::showInformation() { launchAndLog(showInformationFlow(), kLog); }
+void RevenueSnapshotScreenState::showInformation() { launchAndLog(showInformationFlow(), kRevenueSnapshotLog); }
 
 QCoro::Task<void> RevenueSnapshotScreenState::showInformationFlow() {
   const Json info = information();
@@ -464,7 +464,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::showInformationFlow() {
   co_await std::move(sheet);
 }
 
-void RevenueSnapshotScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kLog); }
+void RevenueSnapshotScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kRevenueSnapshotLog); }
 
 QCoro::Task<void> RevenueSnapshotScreenState::changePeriodFlow() {
   QPointer<RevenueSnapshotScreenState> self(this);

@@ -21,14 +21,14 @@
 namespace pv = payables_view;
 namespace pp = payables_pages;
 namespace pc = payables_columns;
-namespace pd = payables_details;
+namespace pdet = payables_details;
 namespace pw = payables_words;
 
 namespace {
 
 QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
 
-Json jsonOf(const QVariant& v) {
+Json ageingJsonOf(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return nullptr;
   if (v.typeId() == QMetaType::QString) {
     try {
@@ -161,7 +161,7 @@ void PayablesAgeingScreenState::open(const QVariantMap& p) {
   take(p);
   given_ = compared();
   setShown(true);
-  const Json initial = jsonOf(p.value(QStringLiteral("initialAnswer")));
+  const Json initial = ageingJsonOf(p.value(QStringLiteral("initialAnswer")));
   if (initial.is_object() && !in_.method && !in_.clock) showReply(initial);
   else load();
 }
@@ -292,13 +292,13 @@ void PayablesAgeingScreenState::act(const QString& name, const QString& arg) {
     const qsizetype cut = arg.indexOf(u'\n');
     if (const Json* row = exportRow(arg.left(cut)); row && cut >= 0) openSupplierBand(*row, arg.mid(cut + 1));
   } else if (name == u"detailsMore") {
-    pd::showMore(details_);
+    pdet::showMore(details_);
     rebuild();
   } else if (name == u"detailsNil") {
-    pd::toggleNil(details_);
+    pdet::toggleNil(details_);
     rebuild();
   } else if (name == u"detailsNilMore") {
-    pd::showMoreNil(details_);
+    pdet::showMoreNil(details_);
     rebuild();
   } else if (name == u"columnsMore") {
     pc::showMore(matrix_);
@@ -407,9 +407,9 @@ QCoro::Task<void> PayablesAgeingScreenState::showInFavour() {
   QPointer<PayablesAgeingScreenState> self(this);
   DialogHost* host = dialogs();
   if (!reply_ || !host) co_return;
-  const pd::FavourSheet sheet = pd::inFavour(pw::at(*reply_, "ageing"), in_.date);
+  const pdet::FavourSheet sheet = pdet::inFavour(pw::at(*reply_, "ageing"), in_.date);
   QVariantList rows;
-  for (const pd::FavourRow& r : sheet.rows)
+  for (const pdet::FavourRow& r : sheet.rows)
     rows << QVariantMap{{QStringLiteral("key"), r.key}, {QStringLiteral("title"), r.title},
                         {QStringLiteral("figure"), QbMoney::compact(QbFields::number(r.amount))},
                         {QStringLiteral("amount"), r.amount.is_null() ? QStringLiteral("—") : QbMoney::exactText(r.amount)},

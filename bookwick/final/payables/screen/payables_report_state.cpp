@@ -17,7 +17,7 @@ namespace pv = payables_view;
 
 namespace {
 
-double figureWidth(const QString& amount, double scale) {
+double reportFigureWidth(const QString& amount, double scale) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return amount.size() * 9.0 * scale;
   const OnbViewStyle s = OnbPalette::textStyle(OnbText::reportMetric(false), scale);
   return QFontMetricsF(s.font).horizontalAdvance(amount);
@@ -109,7 +109,7 @@ void PayablesReportState::rebuild() {
   rebuildQueued_ = false;
   opened_ = true;
   const double scale = layout_.textScale;
-  layout_.figureWidth = [scale](const QString& t) { return figureWidth(t, scale); };
+  layout_.figureWidth = [scale](const QString& t) { return reportFigureWidth(t, scale); };
   built_ = build();
   rows_->setRows(built_.rows);
   // A new selection starts at the top: the place kept belongs to the one before.

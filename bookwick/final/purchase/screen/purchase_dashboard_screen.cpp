@@ -27,14 +27,14 @@ using namespace purchase_json;
 
 namespace {
 
-const QString kLog = u"[PURCHASE DASHBOARD] "_s;
+const QString kDashboardLog = u"[PURCHASE DASHBOARD] "_s;
 
 QVariantMap customPeriod(const QString& from, const QString& to) {
   return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
           {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
 }
 
-std::optional<QString> optionalText(const QVariantMap& p, const QString& key) {
+std::optional<QString> dashboardOptionalText(const QVariantMap& p, const QString& key) {
   const QString v = p.value(key).toString();
   return v.isEmpty() ? std::nullopt : std::optional(v);
 }
@@ -55,7 +55,7 @@ KeyedListModel<PurchaseDashRow>* rowModel(QObject* parent) {
 }
 
 // The row amount: money that reads as a number compact over exact; anything else through the purchase figure.
-void amount(PurchaseDashRow& r, const Json& figure, const QString& defaultKind) {
+void dashboardAmount(PurchaseDashRow& r, const Json& figure, const QString& defaultKind) {
   const QString kind = at(figure, "kind").is_string() ? str(at(figure, "kind")) : defaultKind;
   const std::optional<double> n = QbFields::number(at(figure, "value"));
   if (kind == u"money" && n) {
@@ -177,11 +177,11 @@ void FinalPurchaseScreenState::open(const QVariantMap& p) {
   if (to.isEmpty()) to = today.toString(u"yyyyMMdd"_s);
   if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
   const CallRoutePtr route = purchaseCallRoute(p.value(u"call"_s));
-  const auto supplier = optionalText(p, u"supplierGuid"_s), ledger = optionalText(p, u"ledgerGuid"_s);
+  const auto supplier = dashboardOptionalText(p, u"supplierGuid"_s), ledger = dashboardOptionalText(p, u"ledgerGuid"_s);
   const bool same = opened_ && route == route_ && companyGuid_ == p.value(u"companyGuid"_s).toString() && fromYmd_ == from &&
                     toYmd_ == to && supplierGuid_ == supplier && ledgerGuid_ == ledger;
   companyName_ = p.value(u"companyName"_s).toString();
-  monthLabel_ = optionalText(p, u"monthLabel"_s);
+  monthLabel_ = dashboardOptionalText(p, u"monthLabel"_s);
   Q_EMIT inputsChanged();
   if (same) return;
   opened_ = true;
@@ -225,7 +225,7 @@ PurchaseQuestionScope FinalPurchaseScreenState::scope() const {
   return s;
 }
 
-void FinalPurchaseScreenState::read() { launchAndLog(load(), kLog); }
+void FinalPurchaseScreenState::read() { launchAndLog(load(), kDashboardLog); }
 
 QCoro::Task<void> FinalPurchaseScreenState::load() {
   ++searchWait_;
@@ -247,7 +247,7 @@ QCoro::Task<void> FinalPurchaseScreenState::load() {
   } catch (const std::exception& e) {
     if (!current()) co_return;
     const auto* f = dynamic_cast<const VelmoraError*>(&e);
-    vlog::print(kLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    vlog::print(kDashboardLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
     loading_ = false;
     failed_ = true;
   }
@@ -265,7 +265,7 @@ void FinalPurchaseScreenState::searchChanged(const QString& text) {
   limit_ = 3;
   compose();
   announceFlow();
-  launchAndLog(searchWait(wait), kLog);
+  launchAndLog(searchWait(wait), kDashboardLog);
 }
 
 QCoro::Task<void> FinalPurchaseScreenState::searchWait(quint64 wait) {
@@ -372,7 +372,7 @@ void FinalPurchaseScreenState::compose() {
     r.label = purchase_views::monthLabel(m);
     r.opens = at(m, "from_date").is_string() && at(m, "to_date").is_string();
     r.index = int(i);
-    amount(r, m, u"money"_s);
+    dashboardAmount(r, m, u"money"_s);
     months.push_back(std::move(r));
   }
   months_->setRows(unique(std::move(months)));
@@ -416,7 +416,7 @@ void FinalPurchaseScreenState::compose() {
     r.key = u"purchase-row-"_s + plainText(at(row, "key"));
     r.label = OnbLedgerName::displayCase(plainText(at(row, "label")));
     r.opens = at(row, "drill").is_object();
-    amount(r, row, u"money"_s);
+    dashboardAmount(r, row, u"money"_s);
     ledgers.push_back(std::move(r));
   }
   ledgerRows_->setRows(unique(std::move(ledgers)));
@@ -474,7 +474,7 @@ void FinalPurchaseScreenState::compose() {
       r.first = i == 0;
       r.opens = at(row, "drill").is_object();
       r.index = int(i);
-      amount(r, row, kind);
+      dashboardAmount(r, row, kind);
       top.push_back(std::move(r));
     }
   topRows_->setRows(unique(std::move(top)));
@@ -482,11 +482,11 @@ void FinalPurchaseScreenState::compose() {
   QVariantMap shownTotal;
   if (at(tabPart, "shown_total").is_object()) {
     PurchaseDashRow s;
-    amount(s, at(tabPart, "shown_total"), kind);
+    dashboardAmount(s, at(tabPart, "shown_total"), kind);
     shownTotal = {{u"caption"_s, plainText(at(tabPart, "shown_count")) + u" shown"_s}, {u"main"_s, s.main}, {u"exact"_s, s.exact}};
   }
   PurchaseDashRow full;
-  amount(full, at(tabPart, "hero"), kind);
+  dashboardAmount(full, at(tabPart, "hero"), kind);
   const QString noun = tab_ == u"suppliers" ? u"suppliers"_s : tab_ == u"items" ? u"items"_s : u"purchase ledgers"_s;
   QString empty;
   if (tabAvailable && topRows_->rows().empty())
@@ -552,7 +552,7 @@ QVariantMap FinalPurchaseScreenState::questionProperties(const Json& p, const Js
 void FinalPurchaseScreenState::push(QString id, QVariantMap properties) {
   if (!services_.push) return;
   launchAndLog([](auto push, QString i, QVariantMap p) -> QCoro::Task<void> { co_await push(i, p); }(services_.push, std::move(id), std::move(properties)),
-               kLog);
+               kDashboardLog);
 }
 
 void FinalPurchaseScreenState::openHero() {
@@ -601,7 +601,7 @@ void FinalPurchaseScreenState::openQuestion(int index) {
     if (services_.openBuilt)
       launchAndLog(services_.openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
                                        period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString()),
-                   kLog);
+                   kDashboardLog);
     return;
   }
   push(ScreenIds::purchaseQuestion, questionProperties(Json::object(), &entry, nullptr));

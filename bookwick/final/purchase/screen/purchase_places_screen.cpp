@@ -22,14 +22,14 @@ using namespace purchase_json;
 
 namespace {
 
-const QString kLog = u"[PURCHASE PLACES] "_s;
+const QString kPlacesLog = u"[PURCHASE PLACES] "_s;
 
-std::optional<QString> optionalText(const QVariantMap& p, const QString& key) {
+std::optional<QString> placesOptionalText(const QVariantMap& p, const QString& key) {
   const QString v = p.value(key).toString();
   return v.isEmpty() ? std::nullopt : std::optional(v);
 }
 
-QVariantMap customPeriod(const QString& from, const QString& to) {
+QVariantMap placesCustomPeriod(const QString& from, const QString& to) {
   return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
           {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
 }
@@ -114,7 +114,7 @@ void PurchasePlacesScreenState::open(const QVariantMap& p) {
   if (from.isEmpty()) from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s);
   const CallRoutePtr route = purchaseCallRoute(p.value(u"call"_s));
   const QStringList path = p.value(u"path"_s).toStringList();
-  const auto supplier = optionalText(p, u"supplierGuid"_s), ledger = optionalText(p, u"ledgerGuid"_s);
+  const auto supplier = placesOptionalText(p, u"supplierGuid"_s), ledger = placesOptionalText(p, u"ledgerGuid"_s);
   const bool same = opened_ && route == route_ && companyGuid_ == p.value(u"companyGuid"_s).toString() && fromYmd_ == from &&
                     toYmd_ == to && supplierGuid_ == supplier && ledgerGuid_ == ledger && inPath_ == path;
   companyName_ = p.value(u"companyName"_s).toString();
@@ -132,7 +132,7 @@ void PurchasePlacesScreenState::open(const QVariantMap& p) {
   supplierGuid_ = supplier;
   ledgerGuid_ = ledger;
   inPath_ = path;
-  period_ = customPeriod(fromYmd_, toYmd_);
+  period_ = placesCustomPeriod(fromYmd_, toYmd_);
   path_ = inPath_;
   limit_ = 3;
   search_.clear();
@@ -157,7 +157,7 @@ PurchaseQuestionScope PurchasePlacesScreenState::scope() const {
   return s;
 }
 
-void PurchasePlacesScreenState::read() { launchAndLog(load(), kLog); }
+void PurchasePlacesScreenState::read() { launchAndLog(load(), kPlacesLog); }
 
 QCoro::Task<void> PurchasePlacesScreenState::load() {
   ++searchWait_;
@@ -178,7 +178,7 @@ QCoro::Task<void> PurchasePlacesScreenState::load() {
   } catch (const std::exception& e) {
     if (!self || !self->current(number)) co_return;
     const auto* f = dynamic_cast<const VelmoraError*>(&e);
-    vlog::print(kLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+    vlog::print(kPlacesLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
     loading_ = false;
     failed_ = true;
   }
@@ -196,7 +196,7 @@ void PurchasePlacesScreenState::searchChanged(const QString& text) {
   limit_ = 3;
   compose();
   Q_EMIT flowChanged();
-  launchAndLog(searchWait(wait), kLog);
+  launchAndLog(searchWait(wait), kPlacesLog);
 }
 
 QCoro::Task<void> PurchasePlacesScreenState::searchWait(quint64 wait) {
@@ -320,7 +320,7 @@ void PurchasePlacesScreenState::openRow(int index) {
   if (!list.is_array() || index < 0 || size_t(index) >= list.size()) return;
   const Json& r = list[size_t(index)];
   if (isText(at(r, "level"), "voucher")) {
-    launchAndLog(voucher(r), kLog);
+    launchAndLog(voucher(r), kPlacesLog);
     return;
   }
   openPath(r, purchase_places::labelOf(r));
@@ -337,7 +337,7 @@ void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
   if (services_.push)
     launchAndLog([](auto push, QVariantMap props) -> QCoro::Task<void> { co_await push(ScreenIds::purchasePlaces, props); }(services_.push, p),
-                 kLog);
+                 kPlacesLog);
 }
 
 QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
@@ -365,7 +365,7 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
   } catch (const std::exception& e) {
     if (self && self->current(number)) {
       const auto* f = dynamic_cast<const VelmoraError*>(&e);
-      vlog::print(kLog + u"voucher failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+      vlog::print(kPlacesLog + u"voucher failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
       self->voucherError_ = u"This purchase voucher could not open. Please retry."_s;
     }
   }

@@ -24,11 +24,11 @@ namespace ax = purchase_rate_axis;
 
 namespace {
 
-const QString kLog = u"[PURCHASE] "_s;
+const QString kRateTrendLog = u"[PURCHASE] "_s;
 
 bool filled(const Json& v) { return v.is_string() && !str(v).trimmed().isEmpty(); }
 QString monthText(const Json& v) { return OnbFmt::month(plainText(v)); }
-QString count(const Json& v) { return plainText(v).isEmpty() ? u"0"_s : plainText(v); }
+QString rateTrendCount(const Json& v) { return plainText(v).isEmpty() ? u"0"_s : plainText(v); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ QVariantList months(const Json& reply) {
                        {u"month"_s, monthText(at(m, "month"))},
                        {u"rate"_s, rate(at(m, "rate"), at(m, "unit"))},
                        {u"message"_s, filled(at(m, "message")) ? str(at(m, "message")) : QString()},
-                       {u"vouchers"_s, count(at(m, "bill_count")) + u" vouchers  ›"_s}};
+                       {u"vouchers"_s, rateTrendCount(at(m, "bill_count")) + u" vouchers  ›"_s}};
   }
   return out;
 }
@@ -106,7 +106,7 @@ QVariantMap chart(const Json& series, std::optional<int> remembered, double avai
           {u"selected"_s, selected},
           {u"tile"_s, QVariantMap{{u"month"_s, monthText(at(row, "month"))},
                                   {u"rate"_s, rate(at(row, "rate"), at(row, "unit"))},
-                                  {u"vouchers"_s, count(at(row, "bill_count")) + u" purchase vouchers  ›"_s}}},
+                                  {u"vouchers"_s, rateTrendCount(at(row, "bill_count")) + u" purchase vouchers  ›"_s}}},
           {u"geometry"_s, QVariantMap{{u"width"_s, width}, {u"height"_s, height}, {u"leftWidth"_s, left},
                                       {u"plotHeight"_s, plot.height}, {u"grid"_s, grid}, {u"labels"_s, labels},
                                       {u"points"_s, points}}}};
@@ -157,7 +157,7 @@ PurchaseRateTrendScreenState::PurchaseRateTrendScreenState(QObject* parent)
       services_(PurchaseQuestionServices::defaults()),
       months_(new KeyedListModel<PurchaseRowItem>({{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; },
                                                   this)) {
-  setLogPrefix(kLog);
+  setLogPrefix(kRateTrendLog);
   // The month rows follow the answer, keyed by their month.
   connect(this, &PurchaseRateTrendScreenState::answerChanged, this, [this] {
     std::vector<PurchaseRowItem> rows;
@@ -184,7 +184,7 @@ void PurchaseRateTrendScreenState::open(const QVariantMap& p) {
   period_.key = u"custom"_s;
   period_.description.clear();
   Q_EMIT inputsChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kRateTrendLog);
 }
 
 QVariantMap PurchaseRateTrendScreenState::period() const { return finalSelectionToMap(period_); }
@@ -199,7 +199,7 @@ void PurchaseRateTrendScreenState::dateChanged(const QVariantMap& selection) {
   selected_.reset();
   Q_EMIT inputsChanged();
   Q_EMIT answerChanged();
-  launchAndLog(reload(), kLog);
+  launchAndLog(reload(), kRateTrendLog);
 }
 
 void PurchaseRateTrendScreenState::attachPeriodControl(QObject* control) {
@@ -262,7 +262,7 @@ void PurchaseRateTrendScreenState::openMonth(int index) {
                       {u"month"_s, QString::fromStdString(series[size_t(index)].dump())}, {u"call"_s, api_}};
   launchAndLog([](PurchaseQuestionServices s, QVariantMap props) -> QCoro::Task<void> {
     co_await s.push(u"purchaseRateMonthBills"_s, std::move(props));
-  }(services_, p), kLog);
+  }(services_, p), kRateTrendLog);
 }
 
 void PurchaseRateTrendScreenState::openSelected() {
@@ -299,7 +299,7 @@ QVariantMap PurchaseRateMonthBillsState::colours() { return purchase_views::colo
 void PurchaseRateMonthBillsState::openBill(int index) {
   const Json& bills = at(month_, "bills");
   if (opening_ || !bills.is_array() || index < 0 || size_t(index) >= bills.size()) return;
-  launchAndLog(openTask(bills[size_t(index)]), kLog);
+  launchAndLog(openTask(bills[size_t(index)]), kRateTrendLog);
 }
 
 QCoro::Task<void> PurchaseRateMonthBillsState::openTask(Json bill) {
@@ -320,7 +320,7 @@ QCoro::Task<void> PurchaseRateMonthBillsState::openTask(Json bill) {
     if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
   } catch (const std::exception& e) {
     if (self && self->isShown()) {
-      vlog::print(kLog + u"voucher failed: "_s + ::errorText(e));
+      vlog::print(kRateTrendLog + u"voucher failed: "_s + ::errorText(e));
       error_ = u"This purchase voucher could not open. Please retry."_s;
     }
   }

@@ -185,7 +185,7 @@ namespace {
 using json::member;
 using json::textIs;
 
-double amountOf(const Json& v) {
+double groupBalancesAmountOf(const Json& v) {
   if (v.is_number()) return v.get<double>();
   return QbFields::number(v).value_or(0);
 }
@@ -398,12 +398,12 @@ void BankGroupBalancesScreenState::rebuild() {
     }
   };
   const auto summaryOf = [&](const Json& f) {
-    const bool credit = bank_balances::onlyCredit(amountOf(member(f, "balance_amount")), amountOf(member(f, "credit_amount")));
+    const bool credit = bank_balances::onlyCredit(groupBalancesAmountOf(member(f, "balance_amount")), groupBalancesAmountOf(member(f, "credit_amount")));
     summary_ = {{QStringLiteral("onlyCredit"), credit},
                 {QStringLiteral("caption"), credit ? QStringLiteral("Credit balances") : QStringLiteral("Money held")},
                 {QStringLiteral("compact"), compactOf(member(f, credit ? "credit_amount" : "balance_amount"))},
                 {QStringLiteral("exact"), exactOf(member(f, credit ? "credit_amount" : "balance_amount"))},
-                {QStringLiteral("creditShown"), !credit && amountOf(member(f, "credit_amount")) != 0},
+                {QStringLiteral("creditShown"), !credit && groupBalancesAmountOf(member(f, "credit_amount")) != 0},
                 {QStringLiteral("creditCompact"), compactOf(member(f, "credit_amount"))},
                 {QStringLiteral("creditExact"), exactOf(member(f, "credit_amount"))}};
     history_->setRows(std::make_shared<const Json>(member(f, "history")), false);
@@ -413,7 +413,7 @@ void BankGroupBalancesScreenState::rebuild() {
     summaryOf(*reply_);
     for (const Json& g : member(*reply_, "groups")) {
       const QString root = json::textAt(g, "root_group");
-      const double balance = amountOf(member(g, "balance_amount")), credit = amountOf(member(g, "credit_amount"));
+      const double balance = groupBalancesAmountOf(member(g, "balance_amount")), credit = groupBalancesAmountOf(member(g, "credit_amount"));
       BankBalanceRow r;
       r.key = QStringLiteral("group-") + root;
       r.kind = BankBalanceRowKind::GroupCard;
@@ -446,7 +446,7 @@ void BankGroupBalancesScreenState::rebuild() {
     history_->setRows(std::make_shared<const Json>(member(*reply_, "history")), false);
     for (const Json& g : member(*reply_, "groups")) {
       const QString root = json::textAt(g, "root_group");
-      const double balance = amountOf(member(g, "balance_amount")), credit = amountOf(member(g, "credit_amount"));
+      const double balance = groupBalancesAmountOf(member(g, "balance_amount")), credit = groupBalancesAmountOf(member(g, "credit_amount"));
       BankBalanceRow r;
       r.key = QStringLiteral("group-") + root;
       r.kind = BankBalanceRowKind::CombinedGroup;
@@ -459,8 +459,8 @@ void BankGroupBalancesScreenState::rebuild() {
       r.heldCaption = balance > 0 && credit > 0;
       r.creditShown = credit > 0;
       r.creditExact = exactOf(member(g, "credit_amount"));
-      r.balanceFraction = amountOf(member(g, "balance_fraction"));
-      r.creditFraction = amountOf(member(g, "credit_fraction"));
+      r.balanceFraction = groupBalancesAmountOf(member(g, "balance_fraction"));
+      r.creditFraction = groupBalancesAmountOf(member(g, "credit_fraction"));
       r.expanded = expanded_.contains(root);
       rows.push_back(r);
       if (r.expanded) {

@@ -21,7 +21,7 @@ const char* const kLabels[] = {"title", "summary_label", "basis", "net_note", "m
                                "net_label", "transfers_in_label", "transfers_out_label", "months_label"};
 const char* const kAmountLabels[] = {"money_in_label", "money_out_label", "net_label", "transfers_in_label", "transfers_out_label"};
 
-[[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void monthlyMovementFail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 bool unavailable(const Json& m) { return textIs(m, "state", QStringLiteral("unavailable")); }
 bool filled(const Json& v) { return v.is_string() && !json::text(v).trimmed().isEmpty(); }
 double numberOf(const Json& v) { return v.is_string() ? json::text(v).toDouble() : 0; }
@@ -59,8 +59,8 @@ namespace {
 void amounts(const Json& m) {
   for (const char* key : kAmounts) {
     const Json& v = member(m, key);
-    if (!amountText(v)) fail("Missing bank amount");
-    if (std::string_view(key) != "net" && numberOf(v) < 0) fail("Missing bank amount");
+    if (!amountText(v)) monthlyMovementFail("Missing bank amount");
+    if (std::string_view(key) != "net" && numberOf(v) < 0) monthlyMovementFail("Missing bank amount");
   }
 }
 }  // namespace
@@ -71,11 +71,11 @@ void validate(const Json& reply, const Json& request, const QString& reportId) {
       !textIs(s, "from_date", json::textAt(request, "from_date")) || !textIs(s, "to_date", json::textAt(request, "to_date")) ||
       !json::oneOf(member(reply, "state"), {"available", "unavailable"}) || !member(reply, "months").is_array() ||
       !member(reply, "presentation").is_object() || !member(reply, "field_info").is_object())
-    fail("Incomplete bank answer or changed scope");
+    monthlyMovementFail("Incomplete bank answer or changed scope");
   for (const char* key : kLabels)
-    if (!filled(member(member(reply, "presentation"), key))) fail("Missing bank presentation");
+    if (!filled(member(member(reply, "presentation"), key))) monthlyMovementFail("Missing bank presentation");
   for (const char* key : kAmounts)
-    if (!filled(member(member(reply, "field_info"), key))) fail("Missing amount explanation");
+    if (!filled(member(member(reply, "field_info"), key))) monthlyMovementFail("Missing amount explanation");
   if (!unavailable(reply)) amounts(reply);
   static const QRegularExpression monthShape(QStringLiteral("^\\d{4}(0[1-9]|1[0-2])$"));
   const QString from = json::textAt(request, "from_date"), to = json::textAt(request, "to_date");
@@ -83,18 +83,18 @@ void validate(const Json& reply, const Json& request, const QString& reportId) {
   for (const Json& m : member(reply, "months")) {
     if (!m.is_object() || !json::oneOf(member(m, "state"), {"available", "unavailable"}) || !member(m, "month").is_string() ||
         !monthShape.match(json::textAt(m, "month")).hasMatch())
-      fail("Invalid bank month");
+      monthlyMovementFail("Invalid bank month");
     const FinalDateSelection period = FinalDateSelection::fromJson(m);
     const QString month = json::textAt(m, "month");
     if (period.fromYmd < from || period.toYmd > to || !period.fromYmd.startsWith(month) || !period.toYmd.startsWith(month) ||
         (!previous.isEmpty() && month <= previous))
-      fail("Changed month scope");
+      monthlyMovementFail("Changed month scope");
     previous = month;
     if (unavailable(m)) continue;
     amounts(m);
     for (const char* key : {"money_in_fraction", "money_out_fraction"}) {
       const Json& f = member(m, key);
-      if (!f.is_number() || !std::isfinite(f.get<double>()) || f.get<double>() < 0 || f.get<double>() > 1) fail("Missing chart evidence");
+      if (!f.is_number() || !std::isfinite(f.get<double>()) || f.get<double>() < 0 || f.get<double>() > 1) monthlyMovementFail("Missing chart evidence");
     }
   }
 }

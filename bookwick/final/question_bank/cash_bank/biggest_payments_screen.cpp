@@ -21,10 +21,10 @@ using json::textIs;
 namespace biggest_payments {
 
 namespace {
-[[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void biggestPaymentsFail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 void checkRow(const Json& row, const QString& company, const QString& from, const QString& to) {
-  const auto bad = [] { fail("Payment voucher evidence is incomplete."); };
+  const auto bad = [] { biggestPaymentsFail("Payment voucher evidence is incomplete."); };
   if (!row.is_object() || !textIs(row, "company_guid", company)) bad();
   const Json& guid = member(row, "voucher_guid");
   if (!guid.is_string() || json::text(guid).isEmpty()) bad();
@@ -55,15 +55,15 @@ void validate(const Json& reply, const Json& request) {
       !textIs(s, "company_guid", company) || !textIs(s, "from_date", from) || !textIs(s, "to_date", to) ||
       !textIs(s, "money_scope", QStringLiteral("all")) || !member(reply, "tags").is_object() ||
       !member(reply, "field_info").is_object() || !json::oneOf(member(reply, "state"), {"available", "unavailable"}))
-    fail("Payment answer changed its scope.");
+    biggestPaymentsFail("Payment answer changed its scope.");
   if (textIs(reply, "state", QStringLiteral("unavailable"))) return;
   if (!member(reply, "count").is_number_integer() || !member(reply, "rows").is_array() || !member(reply, "next_rows").is_array())
-    fail("Payment ranking is incomplete.");
+    biggestPaymentsFail("Payment ranking is incomplete.");
   for (const char* list : {"rows", "next_rows"})
     for (const Json& row : reply[list]) checkRow(row, company, from, to);
   const Json& largest = member(reply, "largest");
   if (largest.is_object()) checkRow(largest, company, from, to);
-  if (reply["count"].get<std::int64_t>() > 0 && !largest.is_object()) fail("Largest payment is missing.");
+  if (reply["count"].get<std::int64_t>() > 0 && !largest.is_object()) biggestPaymentsFail("Largest payment is missing.");
 }
 
 QString date(const QString& ymd) {

@@ -22,12 +22,12 @@ using json::member;
 using json::textIs;
 
 namespace {
-const QString kScope = QStringLiteral("Cash and bank answer changed its scope.");
-const QString kAccountPrefix = QStringLiteral("account:");
+const QString kCashCounterpartyScope = QStringLiteral("Cash and bank answer changed its scope.");
+const QString kCashCounterpartyAccountPrefix = QStringLiteral("account:");
 const QString kPartyPeriod = QStringLiteral("cash_bank_party_period");
 
-[[noreturn]] void fail() { throw FormatError(kScope); }
-bool unavailable(const Json& m) { return textIs(m, "state", QStringLiteral("unavailable")); }
+[[noreturn]] void cashCounterpartyFail() { throw FormatError(kCashCounterpartyScope); }
+bool cashCounterpartyUnavailable(const Json& m) { return textIs(m, "state", QStringLiteral("unavailable")); }
 QString textOr(const Json& m, const char* key) {
   const Json& v = member(m, key);
   return v.is_string() ? json::text(v) : QString();
@@ -38,29 +38,29 @@ bool present(const Json& m, const char* key) { return m.is_object() && m.contain
 namespace cash_bank_counterparty {
 
 void validate(const Json& reply, const Json& request, bool partyMode) {
-  if (!reply.is_object()) fail();
+  if (!reply.is_object()) cashCounterpartyFail();
   const Json& s = member(reply, "selections");
   // Party mode answers for one side and one party: both must come back.
   if (partyMode && (!s.is_object() || member(s, "side") != member(request, "side") ||
                     member(s, "counter_ledger_guid") != member(request, "counter_ledger_guid")))
-    fail();
-  if (!textIs(reply, "question_id", json::textAt(request, "report_id")) || !s.is_object()) fail();
+    cashCounterpartyFail();
+  if (!textIs(reply, "question_id", json::textAt(request, "report_id")) || !s.is_object()) cashCounterpartyFail();
   for (const char* key : {"company_guid", "from_date", "to_date", "money_scope"})
-    if (member(s, key) != member(request, key)) fail();
+    if (member(s, key) != member(request, key)) cashCounterpartyFail();
   const Json& account = member(s, "money_ledger_guid");
   if (present(request, "money_ledger_guid") ? account != member(request, "money_ledger_guid") : !account.is_null())
-    fail();
+    cashCounterpartyFail();
   // The other keys sent: an echo that disagrees would show money paid as received, or another group's.
   for (const char* key : {"side", "counter_scope", "counter_group", "counter_ledger_guid", "group_view", "movement"}) {
     if (!present(s, key)) continue;
     const Json& echoed = s[key];
-    if (present(request, key) ? echoed != request[key] : !echoed.is_null()) fail();
+    if (present(request, key) ? echoed != request[key] : !echoed.is_null()) cashCounterpartyFail();
   }
   for (const char* key : {"rows", "money_accounts", "counter_groups", "counter_ledgers"})
-    if (!member(reply, key).is_array()) fail();
+    if (!member(reply, key).is_array()) cashCounterpartyFail();
   const Json& total = member(reply, "total");
-  if (unavailable(reply) ? !total.is_null() : !total.is_string()) fail();
-  if (!member(reply, "tags").is_object() || !member(reply, "field_info").is_object()) fail();
+  if (cashCounterpartyUnavailable(reply) ? !total.is_null() : !total.is_string()) cashCounterpartyFail();
+  if (!member(reply, "tags").is_object() || !member(reply, "field_info").is_object()) cashCounterpartyFail();
 }
 
 std::optional<double> number(const Json& v) {
@@ -326,7 +326,7 @@ QVariantMap CashBankCounterpartyScreenState::filters() const {
   const bool in = f_.side == QStringLiteral("in");
   return {{QStringLiteral("moneyLabel"),
            in ? QStringLiteral("Money received through") : QStringLiteral("Money paid through")},
-          {QStringLiteral("moneyValue"), f_.moneyLedger.isEmpty() ? f_.money : kAccountPrefix + f_.moneyLedger},
+          {QStringLiteral("moneyValue"), f_.moneyLedger.isEmpty() ? f_.money : kCashCounterpartyAccountPrefix + f_.moneyLedger},
           {QStringLiteral("counterShown"), !f_.internal && !partyMode()},
           {QStringLiteral("counterLabel"), in ? QStringLiteral("Received from") : QStringLiteral("Paid to")},
           {QStringLiteral("counterValue"), f_.counter},
@@ -344,7 +344,7 @@ void CashBankCounterpartyScreenState::buildChoices() {
     for (const Json& a : member(*reply_, "money_accounts"))
       if (member(a, "ledger_guid").is_string())
         money.push_back(
-            {kAccountPrefix + json::textAt(a, "ledger_guid"), OnbLedgerName::displayCase(textOr(a, "ledger_name"))});
+            {kCashCounterpartyAccountPrefix + json::textAt(a, "ledger_guid"), OnbLedgerName::displayCase(textOr(a, "ledger_name"))});
     for (const Json& g : member(*reply_, "counter_groups"))
       if (g.is_string() && !json::text(g).isEmpty()) groups.push_back({json::text(g), json::text(g)});
     for (const Json& l : member(*reply_, "counter_ledgers"))
@@ -439,7 +439,7 @@ void CashBankCounterpartyScreenState::build(bool choices) {
 void CashBankCounterpartyScreenState::buildCounterparty() {
   const Json& r = *reply_;
   const bool in = f_.side == QStringLiteral("in");
-  const bool off = unavailable(r);
+  const bool off = cashCounterpartyUnavailable(r);
   const Json* level = trail_.empty() ? nullptr : &trail_.back();
   std::vector<const Json*> shown;
   size_t all = 0;
@@ -556,7 +556,7 @@ void CashBankCounterpartyScreenState::buildParty() {
       {QStringLiteral("partyName"), name},
       {QStringLiteral("partyLabel"), QStringLiteral("Party")},
       {QStringLiteral("totalCardLabel"), in ? QStringLiteral("Money received from") : QStringLiteral("Money paid to")},
-      {QStringLiteral("unavailable"), unavailable(r)},
+      {QStringLiteral("unavailable"), cashCounterpartyUnavailable(r)},
       {QStringLiteral("unavailableText"),
        QStringLiteral("This account movement cannot be assigned to a party on a multi-account voucher.")},
       {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
@@ -650,8 +650,8 @@ void CashBankCounterpartyScreenState::change(const FinalDateSelection& chosen) {
 }
 
 void CashBankCounterpartyScreenState::chooseMoney(const QString& value) {
-  if (value.startsWith(kAccountPrefix)) {
-    f_.moneyLedger = value.mid(kAccountPrefix.size());
+  if (value.startsWith(kCashCounterpartyAccountPrefix)) {
+    f_.moneyLedger = value.mid(kCashCounterpartyAccountPrefix.size());
   } else {
     f_.money = value;
     f_.moneyLedger.clear();

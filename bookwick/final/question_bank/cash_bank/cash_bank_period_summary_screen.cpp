@@ -21,12 +21,12 @@ using json::textIs;
 
 namespace {
 const char* const kReportId = "cash_bank.period_summary.v1";
-const char* const kAmounts[] = {"money_in", "money_out", "net", "transfers_in", "transfers_out"};
+const char* const kCashPeriodAmounts[] = {"money_in", "money_out", "net", "transfers_in", "transfers_out"};
 const QString kScope = QStringLiteral("Cash and bank summary changed scope.");
 
-[[noreturn]] void fail(const QString& sentence) { throw FormatError(sentence); }
-bool unavailable(const Json& m) { return textIs(m, "state", QStringLiteral("unavailable")); }
-double numberOf(const Json& v) {
+[[noreturn]] void cashPeriodFail(const QString& sentence) { throw FormatError(sentence); }
+bool cashPeriodUnavailable(const Json& m) { return textIs(m, "state", QStringLiteral("unavailable")); }
+double cashPeriodNumberOf(const Json& v) {
   if (v.is_number()) return v.get<double>();
   return v.is_string() ? json::text(v).trimmed().toDouble() : 0;
 }
@@ -58,27 +58,27 @@ void validate(const Json& reply, const Json& request, const QString& scope, cons
       !textIs(s, "to_date", json::textAt(request, "to_date")) || !textIs(s, "money_scope", scope) || !accountEchoed(s, account) ||
       !member(reply, "months").is_array() || !member(reply, "money_accounts").is_array() || !member(reply, "tags").is_object() ||
       !member(reply, "field_info").is_object())
-    fail(kScope);
-  if (!unavailable(reply))
-    for (const char* key : kAmounts)
-      if (!amountText(member(reply, key))) fail(QStringLiteral("Missing money evidence."));
+    cashPeriodFail(kScope);
+  if (!cashPeriodUnavailable(reply))
+    for (const char* key : kCashPeriodAmounts)
+      if (!amountText(member(reply, key))) cashPeriodFail(QStringLiteral("Missing money evidence."));
   const QString from = json::textAt(request, "from_date"), to = json::textAt(request, "to_date");
   for (const Json& m : member(reply, "months"))
-    if (!m.is_object()) fail(QStringLiteral("Invalid month."));
+    if (!m.is_object()) cashPeriodFail(QStringLiteral("Invalid month."));
   for (const Json& m : member(reply, "months")) {
     const Json &f = member(m, "from_date"), &t = member(m, "to_date");
-    if (!f.is_string() || !t.is_string() || json::text(f) < from || json::text(t) > to) fail(QStringLiteral("Month changed scope."));
+    if (!f.is_string() || !t.is_string() || json::text(f) < from || json::text(t) > to) cashPeriodFail(QStringLiteral("Month changed scope."));
     // The tap reads the month as a period: a month it could not read fails here, not there.
     try {
       FinalDateSelection::fromJson(m);
     } catch (const FormatError&) {
-      fail(QStringLiteral("Month changed scope."));
+      cashPeriodFail(QStringLiteral("Month changed scope."));
     }
-    if (unavailable(m)) continue;
+    if (cashPeriodUnavailable(m)) continue;
     for (const char* key : {"money_in_fraction", "money_out_fraction"}) {
       const Json& v = member(m, key);
       if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 1)
-        fail(QStringLiteral("Missing chart evidence."));
+        cashPeriodFail(QStringLiteral("Missing chart evidence."));
     }
   }
 }
@@ -191,7 +191,7 @@ QCoro::Task<Json> CashBankPeriodSummaryScreenState::fetch() {
 }
 
 bool CashBankPeriodSummaryScreenState::acceptReply(const Json& reply) {
-  if (!reply.is_object()) fail(kScope);
+  if (!reply.is_object()) cashPeriodFail(kScope);
   cash_bank_summary::validate(reply, request(), scope_, account_);
   reply_ = reply;
   barActions_->setRows({{QStringLiteral("cashSummaryInfo"), QStringLiteral("How this is worked out"), QStringLiteral("info")}});
@@ -214,13 +214,13 @@ void CashBankPeriodSummaryScreenState::build() {
     choices.push_back({scopeValue(), account_, true});
   scopeChoices_->setRows(std::move(choices));
 
-  const bool off = unavailable(r);
+  const bool off = cashPeriodUnavailable(r);
   const Json& reason = member(r, "reason");
   money_ = {{QStringLiteral("unavailable"), off},
             {QStringLiteral("unavailableText"), reason.is_string() ? json::text(reason) : QStringLiteral("Movement is unavailable for these dates.")},
-            {QStringLiteral("inCompact"), off ? QString() : QbMoney::compact(numberOf(member(r, "money_in")))},
+            {QStringLiteral("inCompact"), off ? QString() : QbMoney::compact(cashPeriodNumberOf(member(r, "money_in")))},
             {QStringLiteral("inExact"), off ? QString() : exact(member(r, "money_in"))},
-            {QStringLiteral("outCompact"), off ? QString() : QbMoney::compact(numberOf(member(r, "money_out")))},
+            {QStringLiteral("outCompact"), off ? QString() : QbMoney::compact(cashPeriodNumberOf(member(r, "money_out")))},
             {QStringLiteral("outExact"), off ? QString() : exact(member(r, "money_out"))},
             {QStringLiteral("coverage"), member(r, "coverage_note").is_null() ? QString() : json::valueText(member(r, "coverage_note"))}};
   std::vector<SummaryExactRow> rows;
@@ -261,7 +261,7 @@ void CashBankPeriodSummaryScreenState::buildChart() {
     const Json& top = member(*reply_, "chart_max");
     const bool topKnown = top.is_number() || (top.is_string() && cash_bank_summary::amountText(top));
     chart_ = {{QStringLiteral("shown"), n >= 2},
-              {QStringLiteral("scale"), QStringLiteral("Same scale · ₹0 to ") + (topKnown ? QbMoney::compact(numberOf(top)) : QStringLiteral("—"))},
+              {QStringLiteral("scale"), QStringLiteral("Same scale · ₹0 to ") + (topKnown ? QbMoney::compact(cashPeriodNumberOf(top)) : QStringLiteral("—"))},
               {QStringLiteral("paged"), n > 3},
               {QStringLiteral("previousEnabled"), w.start > 0},
               {QStringLiteral("nextEnabled"), chartOffset_ > 0}};
@@ -271,7 +271,7 @@ void CashBankPeriodSummaryScreenState::buildChart() {
       col.key = QStringLiteral("summary-month-") + json::textAt(m, "month");
       col.index = i;
       col.axisLabel = chartMonthLabel(json::textAt(m, "month"));
-      col.unavailable = unavailable(m);
+      col.unavailable = cashPeriodUnavailable(m);
       if (!col.unavailable) {
         col.inFraction = member(m, "money_in_fraction").get<double>();
         col.outFraction = member(m, "money_out_fraction").get<double>();

@@ -312,7 +312,7 @@ void MoneyComingInScreenState::close() {
 
 namespace {
 // A decimal as sent (number or text); 0 when it does not read.
-double amountOf(const Json& v) { return QbFields::number(v).value_or(0); }
+double moneyComingAmountOf(const Json& v) { return QbFields::number(v).value_or(0); }
 QString dayText(const QString& ymd) {
   static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
   if (!eight.match(ymd).hasMatch()) return QStringLiteral("—");
@@ -351,7 +351,7 @@ QString MoneyComingInScreenState::labelOf(const Json& section) const {
 QStringList MoneyComingInScreenState::apartKeys() const {
   QStringList out;
   for (const char* k : kApartKeys)
-    if (std::abs(amountOf(member(sectionAt(QString::fromLatin1(k)), "amount"))) > 0.005) out << QString::fromLatin1(k);
+    if (std::abs(moneyComingAmountOf(member(sectionAt(QString::fromLatin1(k)), "amount"))) > 0.005) out << QString::fromLatin1(k);
   return out;
 }
 
@@ -361,16 +361,16 @@ QString MoneyComingInScreenState::tieLine() const {
   QStringList terms;
   for (const Json& s : member(*reply_, "sections")) {
     if (!s.is_object()) continue;
-    const double amount = amountOf(member(s, "amount"));
+    const double amount = moneyComingAmountOf(member(s, "amount"));
     if (std::abs(amount) <= 0.005) continue;
     terms << labelOf(s) + QLatin1Char(' ') + QbMoney::compact(amount);
   }
   QString line = QStringLiteral("Adds up to the %1 owed by customers with a debit balance (%2): %3.")
-                     .arg(QbMoney::compact(amountOf(member(totals, "owed"))), QbMoney::exactText(member(totals, "owed")),
+                     .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "owed"))), QbMoney::exactText(member(totals, "owed")),
                           terms.join(QStringLiteral(" + ")));
-  if (amountOf(member(totals, "advances")) > 0.005)
+  if (moneyComingAmountOf(member(totals, "advances")) > 0.005)
     line += QStringLiteral(" Advances held %1; net %2, as in Tally.")
-                .arg(QbMoney::compact(amountOf(member(totals, "advances"))), QbMoney::compact(amountOf(member(totals, "net_in_tally"))));
+                .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "advances"))), QbMoney::compact(moneyComingAmountOf(member(totals, "net_in_tally"))));
   return line;
 }
 
@@ -394,7 +394,7 @@ QVariantMap MoneyComingInScreenState::partyRow(const QString& sectionKey, const 
           {QStringLiteral("name"), OnbLedgerName::displayCase(json::textAt(party, "party"))},
           {QStringLiteral("cue"), money_coming_in::cue(sectionKey, party, totals)},
           {QStringLiteral("danger"), sectionKey == u"overdue" || sectionKey == u"stuck"},
-          {QStringLiteral("compact"), QbMoney::compact(amountOf(member(party, "amount")))},
+          {QStringLiteral("compact"), QbMoney::compact(moneyComingAmountOf(member(party, "amount")))},
           {QStringLiteral("exact"), QbMoney::exactText(member(party, "amount"))}};
 }
 
@@ -409,24 +409,24 @@ QVariantMap MoneyComingInScreenState::page() const {
                 {QStringLiteral("company"), OnbLedgerName::displayCase(companyName_) + QStringLiteral(" · as on ") +
                                                 OnbFmt::fullDate(std::optional<QString>(asOn))},
                 {QStringLiteral("should"), QStringLiteral("Should come in by ") + money_coming_in::day(to)},
-                {QStringLiteral("hero"), QbMoney::compact(amountOf(member(totals, "coming_in")))},
+                {QStringLiteral("hero"), QbMoney::compact(moneyComingAmountOf(member(totals, "coming_in")))},
                 {QStringLiteral("heroExact"), QbMoney::exactText(member(totals, "coming_in"))},
                 {QStringLiteral("customers"), QStringLiteral("%1 customers").arg(json::textOf(totals, "customers"))},
                 {QStringLiteral("tie"), tieLine()}};
-  if (amountOf(member(totals, "advances")) > 0.005)
+  if (moneyComingAmountOf(member(totals, "advances")) > 0.005)
     p.insert(QStringLiteral("advances"), QStringLiteral("Advances held %1 · net %2, as in Tally")
-                                             .arg(QbMoney::compact(amountOf(member(totals, "advances"))),
-                                                  QbMoney::compact(amountOf(member(totals, "net_in_tally")))));
+                                             .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "advances"))),
+                                                  QbMoney::compact(moneyComingAmountOf(member(totals, "net_in_tally")))));
   if (booksEnd.size() == 8 && booksEnd < asOn)
     p.insert(QStringLiteral("booksEnd"), QStringLiteral("Tally entries up to ") + OnbFmt::fullDate(std::optional<QString>(booksEnd)));
   // The summary sentence in three runs: the plain text between two named figures.
-  p.insert(QStringLiteral("sayDue"), QbMoney::compact(amountOf(member(totals, "due_now"))) + QStringLiteral(" is due now"));
-  p.insert(QStringLiteral("sayNext"), QStringLiteral(" and %1 falls due by %2. ").arg(QbMoney::compact(amountOf(member(totals, "next"))), money_coming_in::day(to)));
-  p.insert(QStringLiteral("sayOverdue"), QbMoney::compact(amountOf(member(totals, "overdue"))) + QStringLiteral(" is already overdue."));
+  p.insert(QStringLiteral("sayDue"), QbMoney::compact(moneyComingAmountOf(member(totals, "due_now"))) + QStringLiteral(" is due now"));
+  p.insert(QStringLiteral("sayNext"), QStringLiteral(" and %1 falls due by %2. ").arg(QbMoney::compact(moneyComingAmountOf(member(totals, "next"))), money_coming_in::day(to)));
+  p.insert(QStringLiteral("sayOverdue"), QbMoney::compact(moneyComingAmountOf(member(totals, "overdue"))) + QStringLiteral(" is already overdue."));
   QString newer;
-  if (amountOf(member(totals, "new_customers_amount")) > 0.005) {
+  if (moneyComingAmountOf(member(totals, "new_customers_amount")) > 0.005) {
     newer = QStringLiteral(" %1 of it is from %2 customers with no paying record yet")
-                .arg(QbMoney::compact(amountOf(member(totals, "new_customers_amount"))), json::textOf(totals, "new_customers"));
+                .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "new_customers_amount"))), json::textOf(totals, "new_customers"));
     const Json& usual = member(totals, "company_usual_days");
     if (usual.is_number_integer() || usual.is_number_unsigned() ||
         (usual.is_number_float() && usual.get<double>() == std::floor(usual.get<double>())))
@@ -474,7 +474,7 @@ QVariantList MoneyComingInScreenState::sectionCards() const {
                        {QStringLiteral("tone"), toneName(key == u"due_now"  ? money_coming_in::Tone::Ink
                                                          : key == u"next" ? money_coming_in::Tone::Muted
                                                                           : money_coming_in::Tone::Danger)},
-                       {QStringLiteral("count"), QStringLiteral("%1 · %2").arg(count).arg(QbMoney::compact(amountOf(member(s, "amount"))))},
+                       {QStringLiteral("count"), QStringLiteral("%1 · %2").arg(count).arg(QbMoney::compact(moneyComingAmountOf(member(s, "amount"))))},
                        {QStringLiteral("explain"), explain},
                        {QStringLiteral("rows"), rows},
                        {QStringLiteral("empty"), count == 0},
@@ -491,7 +491,7 @@ QVariantList MoneyComingInScreenState::apartRows() const {
     const Json& parties = member(s, "parties");
     out << QVariantMap{{QStringLiteral("key"), key},
                        {QStringLiteral("text"), QStringLiteral("%1 · %2").arg(label(key)).arg(parties.is_array() ? parties.size() : 0)},
-                       {QStringLiteral("amount"), QbMoney::compact(amountOf(member(s, "amount")))}};
+                       {QStringLiteral("amount"), QbMoney::compact(moneyComingAmountOf(member(s, "amount")))}};
   }
   return out;
 }
@@ -503,7 +503,7 @@ QVariantMap MoneyComingInScreenState::apartPage() const {
   for (const Json& party : member(s, "parties"))
     if (party.is_object()) rows << partyRow(apartKey_, party);
   return {{QStringLiteral("title"), label(apartKey_)},
-          {QStringLiteral("hero"), QbMoney::compact(amountOf(member(s, "amount")))},
+          {QStringLiteral("hero"), QbMoney::compact(moneyComingAmountOf(member(s, "amount")))},
           {QStringLiteral("exact"), QbMoney::exactText(member(s, "amount"))},
           {QStringLiteral("rows"), rows}};
 }

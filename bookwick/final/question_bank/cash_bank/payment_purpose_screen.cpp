@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace payment_purpose {
 
 namespace {
-[[noreturn]] void fail(const QString& sentence) { throw FormatError(sentence); }
+[[noreturn]] void paymentPurposeFail(const QString& sentence) { throw FormatError(sentence); }
 
 // A key the request left out comes back absent or none; a key it sent comes back equal.
 bool echoes(const Json& echo, const Json& request, const char* key) {
@@ -35,21 +35,21 @@ bool echoesAll(const Json& echo, const Json& request) {
     if (!echoes(echo, request, key)) return false;
   return true;
 }
-bool nonEmptyText(const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
+bool paymentPurposeNonEmptyText(const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
 }  // namespace
 
 void validate(const Json& reply, const Json& request) {
-  if (!reply.is_object() || !json::equals(member(reply, "question_id"), member(request, "report_id"))) fail(kAnswerScope);
-  if (!echoesAll(member(reply, "selections"), request)) fail(kAnswerScope);
+  if (!reply.is_object() || !json::equals(member(reply, "question_id"), member(request, "report_id"))) paymentPurposeFail(kAnswerScope);
+  if (!echoesAll(member(reply, "selections"), request)) paymentPurposeFail(kAnswerScope);
   if (!member(reply, "rows").is_array() || !member(reply, "purpose_rows").is_array() || !member(reply, "tags").is_object() ||
       !member(reply, "single_month").is_boolean())
-    fail(kAnswerScope);
-  if (!textIs(reply, "state", u"unavailable"_s) && !number(member(reply, "total"))) fail(kAnswerScope);
+    paymentPurposeFail(kAnswerScope);
+  if (!textIs(reply, "state", u"unavailable"_s) && !number(member(reply, "total"))) paymentPurposeFail(kAnswerScope);
   const Json& company = member(request, "company_guid");
   for (const Json& row : reply["rows"]) {
-    if (!row.is_object() || !json::equals(member(row, "company_guid"), company) || !nonEmptyText(member(row, "ledger_guid")) ||
+    if (!row.is_object() || !json::equals(member(row, "company_guid"), company) || !paymentPurposeNonEmptyText(member(row, "ledger_guid")) ||
         !member(row, "purpose").is_object() || !member(row, "months").is_array() || !number(member(row, "amount")))
-      fail(kLedgerIdentity);
+      paymentPurposeFail(kLedgerIdentity);
   }
 }
 
@@ -60,7 +60,7 @@ void validateDetail(const Json& reply, const Json& request, const Json& partyRow
       !json::equals(member(row, "company_guid"), member(request, "company_guid")) || !json::find(row, "amount") ||
       json::textForm(row["amount"]) != json::textForm(member(partyRow, "amount")) ||
       !json::equals(member(reply, "question_id"), member(request, "report_id")) || !member(reply, "tags").is_object())
-    fail(kDetailScope);
+    paymentPurposeFail(kDetailScope);
 }
 
 void validateHead(const Json& reply, const Json& request, const Json& head) {
@@ -68,7 +68,7 @@ void validateHead(const Json& reply, const Json& request, const Json& head) {
   if (!reply.is_object() || !json::equals(member(reply, "question_id"), member(request, "report_id")) || !a.is_object() ||
       !json::equals(member(a, "ledger_guid"), member(head, "ledger_guid")) || !json::find(a, "amount") ||
       json::textForm(a["amount"]) != json::textForm(member(head, "amount")) || !echoesAll(member(reply, "cash_selections"), request))
-    fail(kCardScope);
+    paymentPurposeFail(kCardScope);
 }
 
 std::optional<Json> monthFor(const Json& row, const QString& fromYmd) {

@@ -20,7 +20,7 @@ using json::textIs;
 namespace receipt_sources {
 
 namespace {
-[[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void receiptSourcesFail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 // Read from the UTF-8 text as it is: a year's tree holds thousands of amounts.
 bool readsAsNumber(const Json& v) {
@@ -37,7 +37,7 @@ bool readsAsNumber(const Json& v) {
 }
 bool nonEmptyText(const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
 void amount(const Json& m) {
-  if (!readsAsNumber(member(m, "amount"))) fail("Missing receipt amount.");
+  if (!readsAsNumber(member(m, "amount"))) receiptSourcesFail("Missing receipt amount.");
 }
 // A list whose elements are all maps.
 const Json& rows(const Json& m, const char* key) {
@@ -65,24 +65,24 @@ void validate(const Json& reply, const QString& listingId, const QString& compan
   if (!reply.is_object() || !textIs(reply, "question_id", listingId) || !s.is_object() || !textIs(s, "company_guid", companyGuid) ||
       !textIs(s, "from_date", asked.fromYmd) || !textIs(s, "to_date", asked.toYmd) || !member(reply, "tags").is_object() ||
       !member(reply, "field_info").is_object() || !json::oneOf(member(reply, "state"), {"available", "unavailable", "error"}))
-    fail("Receipt answer changed scope.");
+    receiptSourcesFail("Receipt answer changed scope.");
   if (!textIs(reply, "state", QStringLiteral("available"))) return;
-  if (!readsAsNumber(member(reply, "total")) || !member(reply, "categories").is_array()) fail("Missing receipt total.");
+  if (!readsAsNumber(member(reply, "total")) || !member(reply, "categories").is_array()) receiptSourcesFail("Missing receipt total.");
   rows(reply, "categories");
   for (const Json* source : sourcesOf(reply)) {
     amount(*source);
-    if (!member(*source, "label").is_string() || !member(*source, "ledgers").is_array()) fail("Missing source.");
+    if (!member(*source, "label").is_string() || !member(*source, "ledgers").is_array()) receiptSourcesFail("Missing source.");
     for (const Json& ledger : rows(*source, "ledgers")) {
       amount(ledger);
       if (!member(ledger, "guid").is_string() || !member(ledger, "name").is_string() || !member(ledger, "months").is_array())
-        fail("Missing ledger.");
+        receiptSourcesFail("Missing ledger.");
       for (const Json& month : rows(ledger, "months")) {
         amount(month);
-        if (!member(month, "label").is_string() || !member(month, "vouchers").is_array()) fail("Missing month.");
+        if (!member(month, "label").is_string() || !member(month, "vouchers").is_array()) receiptSourcesFail("Missing month.");
         for (const Json& v : rows(month, "vouchers")) {
           amount(v);
           if (!nonEmptyText(member(v, "guid")) || !member(v, "number").is_string() || !member(v, "date").is_string())
-            fail("Missing voucher.");
+            receiptSourcesFail("Missing voucher.");
         }
       }
     }
@@ -90,7 +90,7 @@ void validate(const Json& reply, const QString& listingId, const QString& compan
   for (const Json& c : reply["categories"]) {
     const Json& w = member(c, "chart_weight");
     if (!(w.is_number_integer() || w.is_number_unsigned()) || (w.is_number_integer() && w.get<std::int64_t>() < 0))
-      fail("Missing chart weight.");
+      receiptSourcesFail("Missing chart weight.");
   }
 }
 

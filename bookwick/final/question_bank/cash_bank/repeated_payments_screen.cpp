@@ -22,10 +22,10 @@ using json::textIs;
 namespace repeated_payments {
 
 namespace {
-[[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void repeatedPaymentsFail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 // The checks read the UTF-8 texts as they are: a year's cases hold thousands of vouchers.
-bool filled(const Json& v) {
+bool repeatedPaymentsFilled(const Json& v) {
   if (!v.is_string()) return false;
   const std::string& t = v.get_ref<const std::string&>();
   // Any byte that is not ASCII blank (a non-ASCII letter included) fills it.
@@ -43,28 +43,28 @@ bool sameText(const Json& v, const std::string& expected) { return v.is_string()
 bool sameInDepth(const Json& a, const Json& b) { return json::equals(a, b); }
 
 void checkVoucher(const Json& v, const Json& kase, const std::string& company, const std::pair<std::string, std::string>& period) {
-  if (!filled(member(v, "voucher_guid")) || !filled(member(v, "voucher_type"))) fail("Incomplete payment evidence.");
-  if (!member(v, "voucher_number").is_string()) fail("Missing recorded voucher number.");
-  if (!validDate(member(v, "date"))) fail("Invalid period dates.");
-  if (!decimalText(member(v, "amount"))) fail("Missing exact payment amount.");
+  if (!repeatedPaymentsFilled(member(v, "voucher_guid")) || !repeatedPaymentsFilled(member(v, "voucher_type"))) repeatedPaymentsFail("Incomplete payment evidence.");
+  if (!member(v, "voucher_number").is_string()) repeatedPaymentsFail("Missing recorded voucher number.");
+  if (!validDate(member(v, "date"))) repeatedPaymentsFail("Invalid period dates.");
+  if (!decimalText(member(v, "amount"))) repeatedPaymentsFail("Missing exact payment amount.");
   if (member(v, "amount_differs_from_bank") == Json(true)) {
     const Json* paid = json::find(v, "bank_paid_amount");
     if (!paid) {
-      if (!textIs(v, "bank_paid_state", QStringLiteral("unavailable"))) fail("Missing bank allocation state.");
+      if (!textIs(v, "bank_paid_state", QStringLiteral("unavailable"))) repeatedPaymentsFail("Missing bank allocation state.");
     } else if (!decimalText(*paid)) {
-      fail("Missing exact payment amount.");
+      repeatedPaymentsFail("Missing exact payment amount.");
     }
   }
   const Json& ledger = member(v, "ledger_guid");
   if (!sameText(member(v, "company_guid"), company) || !ledger.is_string() || member(kase, "ledger_guid") != ledger ||
       member(kase, "date") != member(v, "date"))
-    fail("Original voucher changed case scope.");
+    repeatedPaymentsFail("Original voucher changed case scope.");
   const std::string& day = member(v, "date").get_ref<const std::string&>();
-  if (day < period.first || day > period.second) fail("Payment voucher changed period.");
+  if (day < period.first || day > period.second) repeatedPaymentsFail("Payment voucher changed period.");
   const Json& accounts = member(v, "money_accounts");
-  if (!accounts.is_array()) fail("Incomplete payment evidence.");
+  if (!accounts.is_array()) repeatedPaymentsFail("Incomplete payment evidence.");
   for (const Json& a : accounts)
-    if (!a.is_object() || !filled(member(a, "ledger_guid")) || !filled(member(a, "ledger_name"))) fail("Incomplete payment evidence.");
+    if (!a.is_object() || !repeatedPaymentsFilled(member(a, "ledger_guid")) || !repeatedPaymentsFilled(member(a, "ledger_name"))) repeatedPaymentsFail("Incomplete payment evidence.");
 }
 }  // namespace
 
@@ -100,36 +100,36 @@ void validate(const Json& reply, const Json& request, const Json* tags, const Fi
       !textIs(s, "to_date", json::textAt(request, "to_date")) || !member(reply, "tags").is_object() || !tags ||
       !sameInDepth(reply["tags"], *tags) || !member(reply, "field_info").is_object() ||
       !json::oneOf(member(reply, "state"), {"available", "partial", "unavailable", "error"}))
-    fail("Payment answer changed scope.");
+    repeatedPaymentsFail("Payment answer changed scope.");
   if (json::oneOf(reply["state"], {"unavailable", "error"})) return;
   if (!member(reply, "case_count").is_number_integer() || !member(reply, "cases").is_array() ||
       !member(reply, "unallocated_vouchers").is_number_integer() || !member(reply, "unusual").is_object())
-    fail("Incomplete payment answer.");
-  if (!decimalText(member(reply, "unallocated"))) fail("Missing exact payment amount.");
+    repeatedPaymentsFail("Incomplete payment answer.");
+  if (!decimalText(member(reply, "unallocated"))) repeatedPaymentsFail("Missing exact payment amount.");
   const Json& cases = rows(reply, "cases");
-  if (reply["case_count"].get<std::int64_t>() != std::int64_t(cases.size())) fail("Incomplete payment case list.");
-  if (!textIs(reply["unusual"], "state", QStringLiteral("unassessed"))) fail("Unapproved unusual-payment answer.");
-  if (!filled(member(reply["unusual"], "message"))) fail("Incomplete payment evidence.");
+  if (reply["case_count"].get<std::int64_t>() != std::int64_t(cases.size())) repeatedPaymentsFail("Incomplete payment case list.");
+  if (!textIs(reply["unusual"], "state", QStringLiteral("unassessed"))) repeatedPaymentsFail("Unapproved unusual-payment answer.");
+  if (!repeatedPaymentsFilled(member(reply["unusual"], "message"))) repeatedPaymentsFail("Incomplete payment evidence.");
   const std::string companyText = json::toStd(company);
   const std::pair<std::string, std::string> days{json::toStd(period.fromYmd), json::toStd(period.toYmd)};
   for (const Json& c : cases) {
     for (const char* key : {"case_id", "ledger_guid", "ledger_name", "reason_label", "review_note"})
-      if (!filled(member(c, key))) fail("Incomplete payment evidence.");
-    if (!validDate(member(c, "date"))) fail("Invalid period dates.");
-    if (!textIs(c, "company_guid", company)) fail("Payment case changed company.");
-    if (!decimalText(member(c, "amount_each")) || !decimalText(member(c, "payments_total"))) fail("Missing exact payment amount.");
-    if (!json::oneOf(member(c, "amount_label"), {"Payment amount", "Ledger amount"})) fail("Missing ledger/payment amount basis.");
+      if (!repeatedPaymentsFilled(member(c, key))) repeatedPaymentsFail("Incomplete payment evidence.");
+    if (!validDate(member(c, "date"))) repeatedPaymentsFail("Invalid period dates.");
+    if (!textIs(c, "company_guid", company)) repeatedPaymentsFail("Payment case changed company.");
+    if (!decimalText(member(c, "amount_each")) || !decimalText(member(c, "payments_total"))) repeatedPaymentsFail("Missing exact payment amount.");
+    if (!json::oneOf(member(c, "amount_label"), {"Payment amount", "Ledger amount"})) repeatedPaymentsFail("Missing ledger/payment amount basis.");
     const Json& count = member(c, "payment_count");
-    if (!count.is_number_integer() || count.get<std::int64_t>() < 2) fail("Missing payment count.");
+    if (!count.is_number_integer() || count.get<std::int64_t>() < 2) repeatedPaymentsFail("Missing payment count.");
     const Json& payments = rows(c, "payments");
     const Json& receipts = rows(c, "receipts");
     for (const Json& v : payments) checkVoucher(v, c, companyText, days);
     for (const Json& v : receipts) checkVoucher(v, c, companyText, days);
-    if (count.get<std::int64_t>() != std::int64_t(payments.size())) fail("Incomplete original payment list.");
+    if (count.get<std::int64_t>() != std::int64_t(payments.size())) repeatedPaymentsFail("Incomplete original payment list.");
     const Json& receiptCount = member(c, "receipt_count");
     if (!receiptCount.is_number_integer() || receiptCount.get<std::int64_t>() != std::int64_t(receipts.size()))
-      fail("Incomplete receipt context.");
-    if (!receipts.empty() && !filled(member(c, "receipt_note"))) fail("Incomplete payment evidence.");
+      repeatedPaymentsFail("Incomplete receipt context.");
+    if (!receipts.empty() && !repeatedPaymentsFilled(member(c, "receipt_note"))) repeatedPaymentsFail("Incomplete payment evidence.");
   }
 }
 

@@ -19,18 +19,18 @@ using namespace Qt::StringLiterals;
 namespace most_returned {
 
 namespace {
-StockReportLine line(QString key, QString role, QString label, QString figure = {}, QString action = {}) {
+StockReportLine mostReturnedLine(QString key, QString role, QString label, QString figure = {}, QString mostReturnedAction = {}) {
   StockReportLine l;
   l.key = std::move(key);
   l.role = std::move(role);
   l.label = std::move(label);
   l.figure = std::move(figure);
-  l.action = std::move(action);
+  l.action = std::move(mostReturnedAction);
   l.link = l.role == u"link"_s;
   return l;
 }
 QString display(const Json& row, const char* key) { return OnbLedgerName::displayCase(json::textOf(row, key)); }
-std::optional<QString> unitOf(const QString& u) { return u.isEmpty() ? std::nullopt : std::optional<QString>(u); }
+std::optional<QString> mostReturnedUnitOf(const QString& u) { return u.isEmpty() ? std::nullopt : std::optional<QString>(u); }
 Json parsed(const QString& text) {
   try {
     Json j = json::parse(text.toUtf8());
@@ -74,40 +74,40 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
   const QString unitText = unit.value_or(QString());
   if (!rows.empty()) {
     const Json& top = *rows.front();
-    out.push_back(line(u"returns-top-kicker"_s, u"kicker"_s, u"MOST RETURNED · 1 OF "_s + QString::number(rows.size())));
-    out.push_back(line(u"returns-top-name"_s, u"title"_s, display(top, "item") + u" was returned most"_s));
-    out.push_back(line(u"returns-top-quantity"_s, u"hero"_s, QbQty::withUnit(json::number(top, "quantity"), unitOf(unitText))));
-    out.push_back(line(u"returns-top-recorded"_s, u"note"_s,
+    out.push_back(mostReturnedLine(u"returns-top-kicker"_s, u"kicker"_s, u"MOST RETURNED · 1 OF "_s + QString::number(rows.size())));
+    out.push_back(mostReturnedLine(u"returns-top-name"_s, u"title"_s, display(top, "item") + u" was returned most"_s));
+    out.push_back(mostReturnedLine(u"returns-top-quantity"_s, u"hero"_s, QbQty::withUnit(json::number(top, "quantity"), mostReturnedUnitOf(unitText))));
+    out.push_back(mostReturnedLine(u"returns-top-recorded"_s, u"note"_s,
                        u"Recorded on "_s + creditNotes(json::number(top, "return_bills")) + u" · "_s + OnbFmt::window(fromYmd, toYmd)));
-    out.push_back(line(u"returns-top-item"_s, u"link"_s, u"View item and Credit Notes →"_s, {}, u"item:0"_s));
+    out.push_back(mostReturnedLine(u"returns-top-item"_s, u"link"_s, u"View item and Credit Notes →"_s, {}, u"item:0"_s));
   }
   if (rows.size() >= 2) {
-    out.push_back(line(u"returns-more-heading"_s, u"cardTitle"_s, u"More returned items"_s));
+    out.push_back(mostReturnedLine(u"returns-more-heading"_s, u"cardTitle"_s, u"More returned items"_s));
     for (int i = 1; i < int(rows.size()) && i < itemsShown; ++i) {
       const Json& r = *rows[size_t(i)];
-      if (i > 1) out.push_back(line(u"returns-divider-"_s + QString::number(i), u"divider"_s, {}));
+      if (i > 1) out.push_back(mostReturnedLine(u"returns-divider-"_s + QString::number(i), u"divider"_s, {}));
       QString figure = QbQty::format(json::number(r, "quantity"));
       if (!unitText.isEmpty()) figure += u' ' + unitText;
-      StockReportLine l = line(u"returns-item-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"), figure + u"  ›"_s,
+      StockReportLine l = mostReturnedLine(u"returns-item-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"), figure + u"  ›"_s,
                                u"item:"_s + QString::number(i));
       l.sub = QString::number(i + 1);
       out.push_back(std::move(l));
     }
-    if (itemsShown < int(rows.size())) out.push_back(line(u"returns-load-more"_s, u"link"_s, u"Load more items →"_s, {}, u"more"_s));
+    if (itemsShown < int(rows.size())) out.push_back(mostReturnedLine(u"returns-load-more"_s, u"link"_s, u"Load more items →"_s, {}, u"more"_s));
   }
   if (const Json* unknown = json::array(answer, "quantity_unknown_rows"); unknown && !unknown->empty()) {
-    out.push_back(line(u"returns-unknown-heading"_s, u"cardTitle"_s, u"Credit Notes without quantity"_s));
-    out.push_back(line(u"returns-unknown-caption"_s, u"note"_s, u"Value recorded · quantity unavailable"_s));
+    out.push_back(mostReturnedLine(u"returns-unknown-heading"_s, u"cardTitle"_s, u"Credit Notes without quantity"_s));
+    out.push_back(mostReturnedLine(u"returns-unknown-caption"_s, u"note"_s, u"Value recorded · quantity unavailable"_s));
     for (int i = 0; i < int(unknown->size()) && i < notesShown; ++i) {
       const Json& r = (*unknown)[size_t(i)];
-      if (i) out.push_back(line(u"returns-unknown-divider-"_s + QString::number(i), u"divider"_s, {}));
-      out.push_back(line(u"returns-unknown-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"),
+      if (i) out.push_back(mostReturnedLine(u"returns-unknown-divider-"_s + QString::number(i), u"divider"_s, {}));
+      out.push_back(mostReturnedLine(u"returns-unknown-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"),
                          QbMoney::exact(json::number(r, "return_value")) + u"  ›"_s, u"unknown:"_s + QString::number(i)));
     }
     if (notesShown < int(unknown->size()))
-      out.push_back(line(u"returns-unknown-more"_s, u"link"_s, u"Load more Credit Note items →"_s, {}, u"moreNotes"_s));
+      out.push_back(mostReturnedLine(u"returns-unknown-more"_s, u"link"_s, u"Load more Credit Note items →"_s, {}, u"moreNotes"_s));
   }
-  out.push_back(line(u"returns-note"_s, u"note"_s,
+  out.push_back(mostReturnedLine(u"returns-note"_s, u"note"_s,
                      u"Outside-party Credit Notes only · recorded Actual Quantity · compare items within one unit. Notes without quantity still count in value."_s));
   return out;
 }
@@ -124,23 +124,23 @@ QString partyQuantity(const Json& party, const Json& itemRow) {
         break;
       }
   if (!entry && units && !units->empty()) return u"No recorded quantity in "_s + unit;
-  return QbQty::withUnit(entry ? json::number(*entry, "return_quantity") : std::nullopt, unitOf(unit));
+  return QbQty::withUnit(entry ? json::number(*entry, "return_quantity") : std::nullopt, mostReturnedUnitOf(unit));
 }
 
 std::vector<StockReportLine> itemCard(const Json& row) {
   std::vector<StockReportLine> out;
-  out.push_back(line(u"returns-card-heading"_s, u"cardTitle"_s, u"Returned"_s));
+  out.push_back(mostReturnedLine(u"returns-card-heading"_s, u"cardTitle"_s, u"Returned"_s));
   const std::optional<double> quantity = json::number(row, "quantity");
   const std::optional<double> value = json::number(row, "return_value");
   if (json::has(row, "quantity")) {
-    out.push_back(line(u"returns-card-quantity"_s, u"hero"_s, QbQty::withUnit(quantity, unitOf(json::textOf(row, "unit")))));
-    out.push_back(line(u"returns-card-value"_s, u"figure"_s, QbMoney::compact(value)));
+    out.push_back(mostReturnedLine(u"returns-card-quantity"_s, u"hero"_s, QbQty::withUnit(quantity, mostReturnedUnitOf(json::textOf(row, "unit")))));
+    out.push_back(mostReturnedLine(u"returns-card-value"_s, u"figure"_s, QbMoney::compact(value)));
   } else {
-    out.push_back(line(u"returns-card-quantity"_s, u"line"_s, u"Quantity not recorded"_s));
-    out.push_back(line(u"returns-card-value"_s, u"hero"_s, QbMoney::compact(value)));
+    out.push_back(mostReturnedLine(u"returns-card-quantity"_s, u"line"_s, u"Quantity not recorded"_s));
+    out.push_back(mostReturnedLine(u"returns-card-value"_s, u"hero"_s, QbMoney::compact(value)));
   }
-  out.push_back(line(u"returns-card-exact"_s, u"note"_s, QbMoney::exact(value)));
-  out.push_back(line(u"returns-card-basis"_s, u"note"_s, u"Outside-party Credit Note item value · all units · before GST"_s));
+  out.push_back(mostReturnedLine(u"returns-card-exact"_s, u"note"_s, QbMoney::exact(value)));
+  out.push_back(mostReturnedLine(u"returns-card-basis"_s, u"note"_s, u"Outside-party Credit Note item value · all units · before GST"_s));
   return out;
 }
 
@@ -155,7 +155,7 @@ StockReportLine creditNoteLine(const Json& row) {
     }
   const QString guid = json::textOf(row, "voucher_guid");
   const QString date = json::has(row, "date") ? OnbFmt::date(json::textOf(row, "date")) : QString();
-  StockReportLine l = line(u"returns-voucher-"_s + guid, u"summary"_s, date, QbMoney::exact(json::number(row, "return_value")),
+  StockReportLine l = mostReturnedLine(u"returns-voucher-"_s + guid, u"summary"_s, date, QbMoney::exact(json::number(row, "return_value")),
                            guid.isEmpty() ? QString() : u"open:"_s + guid);
   l.sub = u"No. "_s + json::textOf(row, "voucher_number");
   l.note = quantities.isEmpty() ? u"Quantity not recorded"_s : quantities.join(u" · "_s);
@@ -275,29 +275,29 @@ bool MostReturnedItemsScreenState::acceptReply(const Json&) {
   return true;
 }
 
-void MostReturnedItemsScreenState::act(const QString& action) {
-  if (action.startsWith(u"unit:"_s)) {
-    unit_ = action.mid(5);
+void MostReturnedItemsScreenState::act(const QString& mostReturnedAction) {
+  if (mostReturnedAction.startsWith(u"unit:"_s)) {
+    unit_ = mostReturnedAction.mid(5);
     unitMissing_ = false;
     itemsShown_ = 3;
     return redraw();
   }
-  if (action == u"more"_s) {
+  if (mostReturnedAction == u"more"_s) {
     itemsShown_ += 3;
     return redraw();
   }
-  if (action == u"moreNotes"_s) {
+  if (mostReturnedAction == u"moreNotes"_s) {
     notesShown_ += 3;
     return redraw();
   }
   if (!answer_ || !answer_->answer()) return;
-  if (action.startsWith(u"item:"_s)) {
+  if (mostReturnedAction.startsWith(u"item:"_s)) {
     const auto rows = unitRows();
-    const int i = action.mid(5).toInt();
+    const int i = mostReturnedAction.mid(5).toInt();
     if (i >= 0 && i < int(rows.size())) launchAndLog(openItemFlow(*rows[size_t(i)]), u"[RETURNS] "_s);
-  } else if (action.startsWith(u"unknown:"_s)) {
+  } else if (mostReturnedAction.startsWith(u"unknown:"_s)) {
     const Json* unknown = json::array(*answer_->answer(), "quantity_unknown_rows");
-    const int i = action.mid(8).toInt();
+    const int i = mostReturnedAction.mid(8).toInt();
     if (unknown && i >= 0 && i < int(unknown->size())) launchAndLog(openItemFlow((*unknown)[size_t(i)]), u"[RETURNS] "_s);
   }
 }
@@ -415,20 +415,20 @@ const Json* ReturnedItemScreenState::partyRows() const {
   return json::array(*result_->answer(), "party_rows");
 }
 
-void ReturnedItemScreenState::act(const QString& action) {
-  if (action == u"more"_s) {
+void ReturnedItemScreenState::act(const QString& mostReturnedAction) {
+  if (mostReturnedAction == u"more"_s) {
     shown_ += 3;
     return redraw();
   }
-  if (action == u"all"_s) return launchAndLog(openVouchersFlow(std::nullopt), u"[RETURNED ITEM] "_s);
-  if (action.startsWith(u"party:"_s)) {
+  if (mostReturnedAction == u"all"_s) return launchAndLog(openVouchersFlow(std::nullopt), u"[RETURNED ITEM] "_s);
+  if (mostReturnedAction.startsWith(u"party:"_s)) {
     const Json* parties = partyRows();
-    const int i = action.mid(6).toInt();
+    const int i = mostReturnedAction.mid(6).toInt();
     if (parties && i >= 0 && i < int(parties->size())) launchAndLog(openVouchersFlow((*parties)[size_t(i)]), u"[RETURNED ITEM] "_s);
     return;
   }
-  if (action.startsWith(u"open:"_s) && opener_)
-    launchAndLog(opener_(this, UniversalVoucherRequest{companyGuid_, companyName_, action.mid(5)}, api_->customerRoute()),
+  if (mostReturnedAction.startsWith(u"open:"_s) && opener_)
+    launchAndLog(opener_(this, UniversalVoucherRequest{companyGuid_, companyName_, mostReturnedAction.mid(5)}, api_->customerRoute()),
                  u"[RETURNED ITEM] "_s);
 }
 
@@ -444,8 +444,8 @@ QCoro::Task<void> ReturnedItemScreenState::openVouchersFlow(std::optional<Json> 
 void ReturnedItemScreenState::redraw() {
   cardLines_->setRows(vouchers_ ? std::vector<StockReportLine>{} : most_returned::itemCard(row_));
   std::vector<StockReportLine> out;
-  const auto add = [&](QString key, QString role, QString label, QString action = {}) {
-    out.push_back(most_returned::line(std::move(key), std::move(role), std::move(label), {}, std::move(action)));
+  const auto add = [&](QString key, QString role, QString label, QString mostReturnedAction = {}) {
+    out.push_back(most_returned::mostReturnedLine(std::move(key), std::move(role), std::move(label), {}, std::move(mostReturnedAction)));
   };
   if (content() == Content::Loaded && result_) {
     if (!vouchers_) {
@@ -456,7 +456,7 @@ void ReturnedItemScreenState::redraw() {
         const Json& p = (*parties)[size_t(i)];
         if (!p.is_object()) continue;
         if (i) add(u"returns-party-divider-"_s + QString::number(i), u"divider"_s, {});
-        StockReportLine l = most_returned::line(u"returns-party-"_s + json::textOf(p, "counterparty_key"), u"summary"_s,
+        StockReportLine l = most_returned::mostReturnedLine(u"returns-party-"_s + json::textOf(p, "counterparty_key"), u"summary"_s,
                                                 most_returned::display(p, "party"), most_returned::partyQuantity(p, row_),
                                                 u"party:"_s + QString::number(i));
         l.sub = most_returned::creditNotes(json::number(p, "return_bills")) + u" · "_s + QbMoney::exact(json::number(p, "return_value"));

@@ -50,13 +50,13 @@ QString failureMessage(const std::exception& error, const QString& general) {
 }  // namespace stock_closing
 
 namespace {
-const QString kPrefix = u"[CLOSING STOCK] "_s;
+const QString kClosingValuePrefix = u"[CLOSING STOCK] "_s;
 }
 
 StockClosingValueScreenState::StockClosingValueScreenState(QObject* parent)
     : ScreenState(parent), push_(stock_closing::defaultPush()), pick_(stock_closing::defaultAsOnPick()),
       lines_(stock_report::makeModel(this)) {
-  setLogPrefix(kPrefix);
+  setLogPrefix(kClosingValuePrefix);
   redraw();
 }
 
@@ -89,7 +89,7 @@ void StockClosingValueScreenState::load() {
   reply_.reset();
   aboutOpen_ = false;
   redraw();
-  launchAndLog(reload(), kPrefix);
+  launchAndLog(reload(), kClosingValuePrefix);
 }
 
 void StockClosingValueScreenState::retry() { load(); }
@@ -179,7 +179,7 @@ void StockClosingValueScreenState::redraw() {
   Q_EMIT linesChanged();
 }
 
-void StockClosingValueScreenState::act(const QString& action) { launchAndLog(actFlow(action), kPrefix); }
+void StockClosingValueScreenState::act(const QString& action) { launchAndLog(actFlow(action), kClosingValuePrefix); }
 
 QCoro::Task<void> StockClosingValueScreenState::actFlow(QString action) {
   QPointer<StockClosingValueScreenState> self(this);

@@ -17,9 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPrefix = u"[ITEM CLOSING] "_s;
+const QString kItemClosingPrefix = u"[ITEM CLOSING] "_s;
 
-QString asText(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
+QString itemClosingAsText(const Json& v) { return v.is_string() ? json::text(v) : QString(); }
 bool isTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 bool isFalse(const Json& v) { return v.is_boolean() && !v.get<bool>(); }
 
@@ -28,7 +28,7 @@ QString wordsOf(const Json& reply, const char* key, const QString& fallback) {
   return v.is_string() ? json::text(v) : fallback;
 }
 
-StockReportLine line(QString key, QString role, QString label, QString action = {}) {
+StockReportLine itemClosingLine(QString key, QString role, QString label, QString action = {}) {
   StockReportLine l;
   l.key = std::move(key);
   l.role = std::move(role);
@@ -47,7 +47,7 @@ QString paragraph(const Json& v) { return v.is_string() ? json::text(v) : json::
 StockItemClosingScreenState::StockItemClosingScreenState(QObject* parent)
     : ScreenState(parent), push_(stock_closing::defaultPush()), pick_(stock_closing::defaultAsOnPick()),
       lines_(stock_report::makeModel(this)) {
-  setLogPrefix(kPrefix);
+  setLogPrefix(kItemClosingPrefix);
   redraw();
 }
 
@@ -84,7 +84,7 @@ void StockItemClosingScreenState::load() {
   reply_.reset();
   aboutOpen_ = false;
   redraw();
-  launchAndLog(reload(), kPrefix);
+  launchAndLog(reload(), kItemClosingPrefix);
 }
 
 void StockItemClosingScreenState::retry() { load(); }
@@ -128,11 +128,11 @@ QVariantMap StockItemClosingScreenState::colours() const { return stock_texts::l
 void StockItemClosingScreenState::redraw() {
   std::vector<StockReportLine> lines;
   const auto add = [&](QString key, QString role, QString label, QString action = {}) {
-    lines.push_back(line(std::move(key), std::move(role), std::move(label), std::move(action)));
+    lines.push_back(itemClosingLine(std::move(key), std::move(role), std::move(label), std::move(action)));
     return &lines.back();
   };
   add(u"item-closing-company"_s, u"company"_s, companyName_);
-  QString item = reply_ ? asText(json::member(json::member(*reply_, "context"), "item_name")) : QString();
+  QString item = reply_ ? itemClosingAsText(json::member(json::member(*reply_, "context"), "item_name")) : QString();
   add(u"item-closing-item"_s, u"title"_s, item.isEmpty() ? itemName_ : item);
   if (opened_ && itemGuid_.isEmpty()) {
     add(u"item-closing-no-item"_s, u"summary"_s, u"Choose a stock item in the Question Bank to see its closing stock."_s);
@@ -146,7 +146,7 @@ void StockItemClosingScreenState::redraw() {
     const Json& closing = json::member(json::member(r, "locations"), "closing");
     const Json& exact = json::member(closing, "exact_decimal");
     const Json& quantity = json::member(exact, "quantity");
-    const QString unit = asText(json::member(json::member(r, "context"), "display_unit"));
+    const QString unit = itemClosingAsText(json::member(json::member(r, "context"), "display_unit"));
     add(u"item-closing-quantity-label"_s, u"heading"_s, words("quantity_label"));
     const QString qty = stockSummaryQuantity(quantity);
     add(u"item-closing-quantity"_s, u"figure"_s, unit.isEmpty() ? qty : qty + u"  "_s + unit);
@@ -154,16 +154,16 @@ void StockItemClosingScreenState::redraw() {
     add(u"item-closing-value-label"_s, u"heading"_s, words("value_label"));
     const bool available = closing.is_object() && isTrue(json::member(closing, "value_available"));
     if (available) {
-      const QString value = asText(json::member(exact, "value"));
+      const QString value = itemClosingAsText(json::member(exact, "value"));
       bool ok = false;
       const double n = value.toDouble(&ok);
       add(u"item-closing-value"_s, u"hero"_s, ok && std::isfinite(n) ? QbMoney::compact(n) : QbMoney::exactText(value));
       add(u"item-closing-exact"_s, u"summary"_s, QbMoney::exactText(value));
-      if (const QString t = asText(json::member(closing, "source_label")); !t.isEmpty()) add(u"item-closing-source"_s, u"summary"_s, t);
+      if (const QString t = itemClosingAsText(json::member(closing, "source_label")); !t.isEmpty()) add(u"item-closing-source"_s, u"summary"_s, t);
     } else {
       add(u"item-closing-value-unavailable"_s, u"summary"_s, u"Value unavailable"_s);
     }
-    if (const QString t = asText(json::member(closing, "value_note")); !t.isEmpty()) add(u"item-closing-value-note"_s, u"summary"_s, t);
+    if (const QString t = itemClosingAsText(json::member(closing, "value_note")); !t.isEmpty()) add(u"item-closing-value-note"_s, u"summary"_s, t);
     if (!closing.is_object()) add(u"item-closing-unavailable-note"_s, u"summary"_s, words("closing_unavailable_note"));
     const Json& integrated = json::member(r, "integrated_inventory");
     if (!isTrue(integrated))
@@ -177,7 +177,7 @@ void StockItemClosingScreenState::redraw() {
       if (aboutOpen_) {
         int n = 0;
         for (const auto& [key, value] : information.items()) add(u"item-closing-about-"_s + QString::number(n++), u"summary"_s, paragraph(value));
-        if (const QString t = asText(json::member(closing, "source_comparison_note")); !t.isEmpty())
+        if (const QString t = itemClosingAsText(json::member(closing, "source_comparison_note")); !t.isEmpty())
           add(u"item-closing-about-comparison"_s, u"summary"_s, t);
       }
     }
@@ -186,7 +186,7 @@ void StockItemClosingScreenState::redraw() {
   Q_EMIT linesChanged();
 }
 
-void StockItemClosingScreenState::act(const QString& action) { launchAndLog(actFlow(action), kPrefix); }
+void StockItemClosingScreenState::act(const QString& action) { launchAndLog(actFlow(action), kItemClosingPrefix); }
 
 QCoro::Task<void> StockItemClosingScreenState::actFlow(QString action) {
   QPointer<StockItemClosingScreenState> self(this);
@@ -213,7 +213,7 @@ QCoro::Task<void> StockItemClosingScreenState::actFlow(QString action) {
 
 ItemClosingGodownsScreenState::ItemClosingGodownsScreenState(QObject* parent)
     : ScreenState(parent), lines_(stock_report::makeModel(this)) {
-  setLogPrefix(kPrefix);
+  setLogPrefix(kItemClosingPrefix);
   redraw();
 }
 
@@ -248,37 +248,37 @@ StockReportLine ItemClosingGodownsScreenState::rowCard(const Json& row, const QS
   const bool adjustment = isTrue(json::member(row, "is_valuation_adjustment"));
   QString name = u"Valuation adjustment"_s;
   if (!adjustment) {
-    name = asText(json::member(row, "current_godown_label"));
-    if (name.isEmpty()) name = asText(json::member(row, "legacy_godown"));
+    name = itemClosingAsText(json::member(row, "current_godown_label"));
+    if (name.isEmpty()) name = itemClosingAsText(json::member(row, "legacy_godown"));
     if (name.isEmpty()) name = u"Godown not identified"_s;
   }
-  StockReportLine l = line(key, u"summary"_s, name);
+  StockReportLine l = itemClosingLine(key, u"summary"_s, name);
   l.card = true;
   const Json& exact = json::member(row, "exact_decimal");
   if (!adjustment) {
     const Json& raw = json::member(exact, "raw_quantity");
     const QString qty = isFalse(json::member(row, "quantity_available")) ? u"—"_s
                         : stockSummaryQuantity(raw.is_null() ? json::member(exact, "quantity") : raw);
-    const QString unit = asText(json::member(json::member(reply_, "context"), "display_unit"));
+    const QString unit = itemClosingAsText(json::member(json::member(reply_, "context"), "display_unit"));
     l.sub = (qty + u" "_s + unit).trimmed();
   }
   const Json& value = json::member(exact, "value");
   l.figure = QbMoney::exactText(value);
   if (!value.is_string()) l.figure += u" Value unavailable"_s;
-  l.note = asText(json::member(row, "value_note"));
+  l.note = itemClosingAsText(json::member(row, "value_note"));
   return l;
 }
 
 void ItemClosingGodownsScreenState::redraw() {
   std::vector<StockReportLine> lines;
   const auto add = [&](QString key, QString role, QString label, QString action = {}) {
-    lines.push_back(line(std::move(key), std::move(role), std::move(label), std::move(action)));
+    lines.push_back(itemClosingLine(std::move(key), std::move(role), std::move(label), std::move(action)));
     return &lines.back();
   };
   const Json& context = json::member(reply_, "context");
-  add(u"item-godowns-company"_s, u"company"_s, asText(json::member(context, "company_name")));
-  add(u"item-godowns-item"_s, u"title"_s, asText(json::member(context, "item_name")));
-  const QString day = asText(json::member(reply_, "as_on_date"));
+  add(u"item-godowns-company"_s, u"company"_s, itemClosingAsText(json::member(context, "company_name")));
+  add(u"item-godowns-item"_s, u"title"_s, itemClosingAsText(json::member(context, "item_name")));
+  const QString day = itemClosingAsText(json::member(reply_, "as_on_date"));
   if (!day.isEmpty()) add(u"item-godowns-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(day));
   if (!json::member(reply_, "locations").is_object()) {
     add(u"item-godowns-empty"_s, u"summary"_s, u"Open an item's closing stock to see its godowns."_s);
@@ -313,7 +313,7 @@ void ItemClosingGodownsScreenState::redraw() {
   }
   const Json& residual = json::member(json::member(godowns, "exact_decimal"), "rounding_residual");
   bool ok = false;
-  const double r = asText(residual).toDouble(&ok);
+  const double r = itemClosingAsText(residual).toDouble(&ok);
   if (ok && r != 0) {
     StockReportLine* l = add(u"item-godowns-residual"_s, u"summary"_s, u"Rounding difference"_s);
     l->figure = QbMoney::exactText(residual);
@@ -332,7 +332,7 @@ void ItemClosingGodownsScreenState::act(const QString& action) {
     smallOpen_ = !smallOpen_;
     redraw();
   } else if (action == u"next") {
-    launchAndLog(next(), kPrefix);
+    launchAndLog(next(), kItemClosingPrefix);
   }
 }
 

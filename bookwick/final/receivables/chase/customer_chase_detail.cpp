@@ -26,7 +26,7 @@ using namespace chase;
 
 namespace {
 
-QString str(const Json& m, const char* key) {
+QString customerDetailStr(const Json& m, const char* key) {
   const Json& v = at(m, key);
   return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
 }
@@ -168,7 +168,7 @@ void ChaseDetailState::relist() {
   const Json& all = at(in_.row, "supporting_bills");
   if (all.is_array())
     for (const Json& bill : all)
-      if (bill.is_object() && billInBucket(bill, bucket_)) (str(bill, "leftover_kind") == u"none" ? live : tails).push_back(bill);
+      if (bill.is_object() && billInBucket(bill, bucket_)) (customerDetailStr(bill, "leftover_kind") == u"none" ? live : tails).push_back(bill);
   live.insert(live.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
   bucketBills_ = std::move(live);
   splitBar_->setRows(keyed(splitBar(), "bucket"));
@@ -244,7 +244,7 @@ void ChaseDetailState::openJourney(int position) {
                 {QStringLiteral("invoiceKey"), text(at(bill, "invoice_key"))},
                 {QStringLiteral("voucherGuid"), text(at(bill, "voucher_guid"))}};
   if (in_.rpc) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.rpc));
-  if (str(bill, "source_kind") != u"opening" && !text(at(bill, "voucher_guid")).isEmpty()) p.insert(voucherAction(bill));
+  if (customerDetailStr(bill, "source_kind") != u"opening" && !text(at(bill, "voucher_guid")).isEmpty()) p.insert(voucherAction(bill));
   declareCustomerBillsScreenIds();
   launchAndLog(services_.push(ScreenIds::customerBillJourney, p), QStringLiteral("[CHASE] "));
 }
@@ -275,7 +275,7 @@ void ChaseDetailState::overdueHistory() {
 
 QCoro::Task<void> ChaseDetailState::openVoucher(Json bill) {
   const QString guid = trimmed(bill, "voucher_guid");
-  if (opening_ || guid.isEmpty() || str(bill, "source_kind") == u"opening" || text(at(bill, "company_guid")) != in_.companyGuid ||
+  if (opening_ || guid.isEmpty() || customerDetailStr(bill, "source_kind") == u"opening" || text(at(bill, "company_guid")) != in_.companyGuid ||
       text(at(bill, "ledger_guid")) != ledgerGuid())
     co_return;
   QPointer<ChaseDetailState> self(this);
@@ -283,7 +283,7 @@ QCoro::Task<void> ChaseDetailState::openVoucher(Json bill) {
   Q_EMIT openingChanged();
   bool failed = false;
   try {
-    if (str(bill, "voucher_root") == u"Sales") {
+    if (customerDetailStr(bill, "voucher_root") == u"Sales") {
       const QString date = text(at(bill, "voucher_date"));
       if (date.size() != 8 || !std::all_of(date.begin(), date.end(), [](QChar c) { return c.isDigit(); }))
         throw FormatError(QStringLiteral("Original voucher date is unavailable"));

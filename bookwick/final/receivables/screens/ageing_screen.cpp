@@ -92,9 +92,8 @@ CallRoutePtr routeFrom(const QVariantMap& p) {
 }  // namespace ageing_screen_rows
 
 namespace ar = ageing_screen_rows;
-using ageing_reply::at;
-using ageing_reply::map;
-using ageing_reply::maps;
+// Qualified, not brought in by using: in a unity batch a using here reaches the files after this one.
+namespace ag = ageing_reply;
 
 AgeingServices AgeingServices::defaults() {
   AgeingServices s;
@@ -308,7 +307,7 @@ void AgeingState::prepareTable() {
   if (!reply_ || status() != Status::Loaded || ledgerGuid_ || selectedBand_) return;
   if (!columnsChecked_) {
     try {
-      ageing_reply::validateColumns(map(at(*reply_, "answer")), companyGuid_);
+      ageing_reply::validateColumns(ag::map(ag::at(*reply_, "answer")), companyGuid_);
       columnsChecked_ = true;
     } catch (const FormatError&) {
       // The switch to the table reads again.
@@ -408,7 +407,7 @@ void AgeingState::openBand(const QString& band) {
 void AgeingState::openDebtor(const QString& ledgerGuid, const QString& band) {
   if (!reply_) return;
   QString name;
-  for (const Json& row : maps(at(map(at(*reply_, "answer")), "export_rows")))
+  for (const Json& row : ag::maps(ag::at(ag::map(ag::at(*reply_, "answer")), "export_rows")))
     if (ar::text(row, "ledger_guid") == ledgerGuid) name = ar::text(row, "customer");
   dateApi();
   QVariantMap p = pushed();
@@ -439,7 +438,7 @@ QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
       [route, self, token](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
         auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
         const Json reply = co_await std::move(job);
-        const Json& v = map(at(reply, "voucher"));
+        const Json& v = ag::map(ag::at(reply, "voucher"));
         if (!self || self->readToken_ != token || ar::text(v, "company_guid") != r.companyGuid ||
             ar::text(v, "voucher_guid") != r.voucherGuid)
           throw FormatError(QStringLiteral("Voucher identity differs"));
@@ -465,7 +464,7 @@ void AgeingState::openSheet(const QString& action, int billRow) {
 
 QCoro::Task<void> AgeingState::sheet(QString action, int billRow) {
   if (!reply_ || !dialogs()) co_return;
-  const std::vector<Json> rows = maps(at(map(at(*reply_, "bills")), "export_rows"));
+  const std::vector<Json> rows = ag::maps(ag::at(ag::map(ag::at(*reply_, "bills")), "export_rows"));
   if (billRow < 0 || billRow >= int(rows.size())) co_return;
   const Json& row = rows[size_t(billRow)];
   // Every figure here was read with the reply, so building the sheet does not fail.
@@ -512,7 +511,7 @@ void AgeingState::chooseView(int v) {
   rows_ = v == Rows;
   if (columns_ && reply_ && status() == Status::Loaded && !columnsChecked_) {
     try {
-      ageing_reply::validateColumns(map(at(*reply_, "answer")), companyGuid_);
+      ageing_reply::validateColumns(ag::map(ag::at(*reply_, "answer")), companyGuid_);
       columnsChecked_ = true;
     } catch (const FormatError&) {
       load();
@@ -606,15 +605,15 @@ void AgeingState::loadMore() {
 QString AgeingState::infoText() const {
   if (!reply_) return {};
   QStringList parts;
-  if (const Json& e = at(*reply_, "method_explanation"); e.is_string()) parts << json::toQString(e.get<std::string>());
-  const Json part = selectedBand_ ? map(at(*reply_, "bills")) : map(at(*reply_, "answer"));
-  const Json& outputs = map(at(map(at(part, "metadata")), "outputs"));
+  if (const Json& e = ag::at(*reply_, "method_explanation"); e.is_string()) parts << json::toQString(e.get<std::string>());
+  const Json part = selectedBand_ ? ag::map(ag::at(*reply_, "bills")) : ag::map(ag::at(*reply_, "answer"));
+  const Json& outputs = ag::map(ag::at(ag::map(ag::at(part, "metadata")), "outputs"));
   static const char* const bandsLevel[] = {"totals.gross_open_bills", "totals.unapplied_credits", "totals.net_receivable",
                                           "totals.band_amounts.*", "totals.band_counts.*"};
   static const char* const billsLevel[] = {"selection_totals.amount", "selection_totals.bill_count", "rows[].amount",
                                           "rows[].bill_age_days", "rows[].overdue_days"};
   for (const char* key : selectedBand_ ? billsLevel : bandsLevel)
-    if (const Json& m = at(map(at(outputs, key)), "meaning"); m.is_string()) parts << json::toQString(m.get<std::string>());
+    if (const Json& m = ag::at(ag::map(ag::at(outputs, key)), "meaning"); m.is_string()) parts << json::toQString(m.get<std::string>());
   return parts.isEmpty() ? QStringLiteral("Explanation unavailable.") : parts.join(QStringLiteral("\n\n"));
 }
 
@@ -686,17 +685,17 @@ void AgeingState::rebuild() {
 }
 
 void AgeingState::summary(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
-  const Json& amounts = at(totals, "band_amounts");
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
+  const Json& amounts = ag::at(totals, "band_amounts");
   const bool partial = ar::text(answer, "state") == u"partial";
   const std::vector<QString> apart = ar::apartShown(totals);
-  const Json& sale = at(totals, "sale_open_bills");
-  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
+  const Json& sale = ag::at(totals, "sale_open_bills");
+  const Json& open = sale.is_null() ? ag::at(totals, "gross_open_bills") : sale;
   out.push_back({QStringLiteral("ageing-open-bills"), Hero, QStringLiteral("Open bills"), {},
                  QbMoney::compact(ageing_reply::amount(open)), ar::exact(open)});
   for (const QString& b : apart) {
-    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    const QString money = ar::exact(ag::at(amounts, b.toStdString().c_str()));
     out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
                    b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
                                                    : QStringLiteral("Not from sales · money you paid ") + money,
@@ -713,23 +712,23 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
                  ledgerGuid_ ? QStringLiteral("Tap a band for bills") : QStringLiteral("Tap a band for debtors")});
   std::vector<std::pair<QString, double>> shown;
   double scale = 0;
-  for (const Json& b : at(totals, "bands")) {
+  for (const Json& b : ag::at(totals, "bands")) {
     const QString key = json::textForm(b);
     if (std::find(apart.begin(), apart.end(), key) != apart.end()) continue;
-    const double a = ageing_reply::amount(at(amounts, key.toStdString().c_str()));
+    const double a = ageing_reply::amount(ag::at(amounts, key.toStdString().c_str()));
     if (a <= 0) continue;
     shown.emplace_back(key, a);
     scale = std::max(scale, a);
   }
-  const Json& counts = at(totals, "band_counts");
+  const Json& counts = ag::at(totals, "band_counts");
   for (const auto& [key, a] : shown) {
     const std::string k = key.toStdString();
     QString detail;
-    if (key == ageing_reply::kOnAccount && !at(totals, "on_account_unpaid").is_null())
-      detail = QbMoney::compact(ageing_reply::amount(at(totals, "on_account_unpaid"))) + QStringLiteral(" still unpaid");
+    if (key == ageing_reply::kOnAccount && !ag::at(totals, "on_account_unpaid").is_null())
+      detail = QbMoney::compact(ageing_reply::amount(ag::at(totals, "on_account_unpaid"))) + QStringLiteral(" still unpaid");
     const bool neutral = key == u"Not due" || key == ageing_reply::kOnAccount;
     out.push_back({QStringLiteral("ageing-band-") + key, Band, ageing_reply::bandLabel(key, clock_),
-                   ageing_texts::countLabel(key, ar::integer(at(counts, k.c_str()))), QbMoney::compact(a),
+                   ageing_texts::countLabel(key, ar::integer(ag::at(counts, k.c_str()))), QbMoney::compact(a),
                    QbMoney::exact(a) + (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail), scale > 0 ? a / scale : 0,
                    !neutral, true, false, key});
   }
@@ -743,14 +742,14 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
     for (const QString& b : apart)
       out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
                      b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
-                     ar::exact(at(amounts, b.toStdString().c_str()))});
+                     ar::exact(ag::at(amounts, b.toStdString().c_str()))});
   } else {
-    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(at(totals, "gross_open_bills"))});
+    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(ag::at(totals, "gross_open_bills"))});
   }
   out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
                  partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
-                 ar::exact(at(totals, "unapplied_credits"))});
-  const double net = ageing_reply::amount(at(totals, "net_receivable"));
+                 ar::exact(ag::at(totals, "unapplied_credits"))});
+  const double net = ageing_reply::amount(ag::at(totals, "net_receivable"));
   const QString label = net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
                                 : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable"));
   out.push_back({QStringLiteral("ageing-tie-net"), Tie, label, {}, QbMoney::exact(net), {}, 0, false, false, true});
@@ -759,10 +758,10 @@ void AgeingState::summary(std::vector<AgeingItem>& out) const {
 // The receivables home's card: the two choices, the as-on line, a row per band above 0 in its colour, the apart
 // lines and the reconciliation, always open.
 void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
-  const Json& amounts = at(totals, "band_amounts");
-  const Json& counts = at(totals, "band_counts");
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
+  const Json& amounts = ag::at(totals, "band_amounts");
+  const Json& counts = ag::at(totals, "band_counts");
   const bool partial = ar::text(answer, "state") == u"partial";
   const std::vector<QString> apart = ar::apartShown(totals);
   out.push_back({QStringLiteral("ageing-controls"), Controls, QStringLiteral("Age from"), QStringLiteral("Matching"),
@@ -774,27 +773,27 @@ void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
     out.push_back({QStringLiteral("ageing-partial"), Note,
                    QStringLiteral("Some bill balances do not match their ledger closing. Check the supporting bills.")});
   QStringList ordinary;
-  if (const Json& bands = at(totals, "bands"); bands.is_array())
+  if (const Json& bands = ag::at(totals, "bands"); bands.is_array())
     for (const Json& b : bands)
       if (const QString key = json::textForm(b); std::find(apart.begin(), apart.end(), key) == apart.end()) ordinary << key;
   std::vector<std::pair<QString, double>> shown;
   double largest = 0;
   for (const QString& key : ordinary) {
-    const double a = ageing_reply::amount(at(amounts, key.toStdString().c_str()));
+    const double a = ageing_reply::amount(ag::at(amounts, key.toStdString().c_str()));
     if (a <= 0) continue;
     shown.emplace_back(key, a);
     if (a > largest) largest = a;
   }
   for (const auto& [key, a] : shown) {
     AgeingItem row{QStringLiteral("ageing-band-") + key, Band, ageing_reply::bandLabel(key, clock_),
-                   ageing_texts::countLabel(key, ar::integer(at(counts, key.toStdString().c_str()))), QbMoney::compact(a),
+                   ageing_texts::countLabel(key, ar::integer(ag::at(counts, key.toStdString().c_str()))), QbMoney::compact(a),
                    QbMoney::exact(a), largest > 0 ? a / largest : 0, true, true, false, key};
     row.colour = ageing_texts::pencilBandColour(key, ordinary);
     out.push_back(std::move(row));
   }
   if (shown.empty()) out.push_back({QStringLiteral("ageing-no-bands"), Empty, QStringLiteral("No open bills in this period.")});
   for (const QString& b : apart) {
-    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    const QString money = ar::exact(ag::at(amounts, b.toStdString().c_str()));
     out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
                    b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
                                                    : QStringLiteral("Not from sales · money you paid ") + money,
@@ -802,18 +801,18 @@ void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
   }
   out.push_back({QStringLiteral("ageing-reconciliation"), Heading, QStringLiteral("How open bills reconcile")});
   if (!apart.empty()) {
-    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(at(totals, "sale_open_bills"))});
+    out.push_back({QStringLiteral("ageing-tie-sales"), Tie, QStringLiteral("Open bills from sales"), {}, ar::exact(ag::at(totals, "sale_open_bills"))});
     for (const QString& b : apart)
       out.push_back({QStringLiteral("ageing-tie-") + b, Tie,
                      b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches") : QStringLiteral("Money you paid"), {},
-                     ar::exact(at(amounts, b.toStdString().c_str()))});
+                     ar::exact(ag::at(amounts, b.toStdString().c_str()))});
   } else {
-    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(at(totals, "gross_open_bills"))});
+    out.push_back({QStringLiteral("ageing-tie-open"), Tie, QStringLiteral("Open bills"), {}, ar::exact(ag::at(totals, "gross_open_bills"))});
   }
   out.push_back({QStringLiteral("ageing-tie-credits"), Tie,
                  partial ? QStringLiteral("Unapplied credits") : QStringLiteral("Less: unapplied credits"), {},
-                 ar::exact(at(totals, "unapplied_credits"))});
-  const double net = ageing_reply::amount(at(totals, "net_receivable"));
+                 ar::exact(ag::at(totals, "unapplied_credits"))});
+  const double net = ageing_reply::amount(ag::at(totals, "net_receivable"));
   out.push_back({QStringLiteral("ageing-tie-net"), Tie,
                  net < 0 ? (partial ? QStringLiteral("Ledger net credit balance") : QStringLiteral("Net credit balance"))
                          : (partial ? QStringLiteral("Ledger net receivable") : QStringLiteral("Net receivable")),
@@ -823,17 +822,17 @@ void AgeingState::pencilSummary(std::vector<AgeingItem>& out) const {
 // Above both debtor tables: the open amounts with the ledger and bill counts, the apart lines, the partial
 // sentence and the compact age and matching buttons.
 void AgeingState::debtorFrame(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
-  const Json& amounts = at(totals, "band_amounts");
-  const Json& sale = at(totals, "sale_open_bills");
-  const Json& open = sale.is_null() ? at(totals, "gross_open_bills") : sale;
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
+  const Json& amounts = ag::at(totals, "band_amounts");
+  const Json& sale = ag::at(totals, "sale_open_bills");
+  const Json& open = sale.is_null() ? ag::at(totals, "gross_open_bills") : sale;
   out.push_back({QStringLiteral("ageing-debtors-open"), Hero, QStringLiteral("Open amounts"),
-                 QString::number(ar::integer(at(answer, "full_source_count"))) + QStringLiteral(" ledgers\n") +
-                     QString::number(ar::integer(at(totals, "open_bill_count"))) + QStringLiteral(" open bills\nIncluding GST"),
+                 QString::number(ar::integer(ag::at(answer, "full_source_count"))) + QStringLiteral(" ledgers\n") +
+                     QString::number(ar::integer(ag::at(totals, "open_bill_count"))) + QStringLiteral(" open bills\nIncluding GST"),
                  QbMoney::compact(ageing_reply::amount(open)), QbMoney::exactText(open)});
   for (const QString& b : ar::apartShown(totals)) {
-    const QString money = ar::exact(at(amounts, b.toStdString().c_str()));
+    const QString money = ar::exact(ag::at(amounts, b.toStdString().c_str()));
     out.push_back({QStringLiteral("ageing-apart-") + b, Apart,
                    b == ageing_reply::kOwnBranches ? QStringLiteral("Your own branches ") + money + QStringLiteral(" · not customers")
                                                    : QStringLiteral("Not from sales · money you paid ") + money,
@@ -848,14 +847,14 @@ void AgeingState::debtorFrame(std::vector<AgeingItem>& out) const {
 }
 
 void AgeingState::bandDebtors(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
   const std::string band = selectedBand_->toStdString();
-  const Json& list = at(at(map(at(totals, "column_view")), "band_ledger_guids"), band.c_str());
+  const Json& list = ag::at(ag::at(ag::map(ag::at(totals, "column_view")), "band_ledger_guids"), band.c_str());
   std::map<QString, Json> rows;
-  for (const Json& row : maps(at(answer, "export_rows"))) rows.emplace(ar::text(row, "ledger_guid"), row);
+  for (const Json& row : ag::maps(ag::at(answer, "export_rows"))) rows.emplace(ar::text(row, "ledger_guid"), row);
   out.push_back({QStringLiteral("ageing-band-debtors-heading"), Hero, QStringLiteral("Debtors in this band"), {},
-                 QbMoney::exactText(at(at(totals, "band_amounts"), band.c_str())),
+                 QbMoney::exactText(ag::at(ag::at(totals, "band_amounts"), band.c_str())),
                  QString::number(list.is_array() ? list.size() : 0) + QStringLiteral(" debtors · including GST")});
   out.push_back({QStringLiteral("ageing-basis"), Caption, ageing_texts::basisLine(clock_, method_)});
   int n = 0;
@@ -866,41 +865,41 @@ void AgeingState::bandDebtors(std::vector<AgeingItem>& out) const {
       const Json& row = it->second;
       ++n;
       out.push_back({QStringLiteral("ageing-band-debtor-") + it->first, Debtor, ar::text(row, "customer"),
-                     ageing_texts::countLabel(*selectedBand_, ar::integer(at(at(row, "band_counts"), band.c_str()))),
-                     OnbFmt::moneyText(at(at(row, "band_amounts"), band.c_str()), true), {}, 0, false, true, false, it->first,
+                     ageing_texts::countLabel(*selectedBand_, ar::integer(ag::at(ag::at(row, "band_counts"), band.c_str()))),
+                     OnbFmt::moneyText(ag::at(ag::at(row, "band_amounts"), band.c_str()), true), {}, 0, false, true, false, it->first,
                      *selectedBand_});
     }
   if (n == 0) out.push_back({QStringLiteral("ageing-no-debtors"), Empty, QStringLiteral("No debtors in this band.")});
 }
 
 void AgeingState::bills(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& bills = map(at(*reply_, "bills"));
-  const Json& totals = map(at(bills, "selection_totals"));
-  const qint64 count = ar::integer(at(totals, "bill_count"));
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& bills = ag::map(ag::at(*reply_, "bills"));
+  const Json& totals = ag::map(ag::at(bills, "selection_totals"));
+  const qint64 count = ar::integer(ag::at(totals, "bill_count"));
   out.push_back({QStringLiteral("ageing-bills-heading"), Hero,
                  QString::number(count) + (count == 1 ? QStringLiteral(" open bill") : QStringLiteral(" open bills")), {},
-                 ar::exact(at(totals, "amount")), ageing_texts::scopeLine(toDate_)});
+                 ar::exact(ag::at(totals, "amount")), ageing_texts::scopeLine(toDate_)});
   out.push_back({QStringLiteral("ageing-basis"), Caption, ageing_texts::basisLine(clock_, method_)});
   if (ar::text(answer, "state") == u"partial")
     out.push_back({QStringLiteral("ageing-partial"), Note, QStringLiteral("Some bill balances do not match their ledger closing.")});
-  const std::vector<Json> rows = maps(at(bills, "export_rows"));
+  const std::vector<Json> rows = ag::maps(ag::at(bills, "export_rows"));
   const size_t shown = std::min(rows.size(), size_t(billsShown_));
   for (size_t i = 0; i < shown; ++i) {
     const Json& row = rows[i];
-    if (at(row, "on_account") == Json(true)) {
+    if (ag::at(row, "on_account") == Json(true)) {
       out.push_back(onAccountRow(row, int(i)));
       continue;
     }
     const QString guid = ar::text(row, "voucher_guid");
     QStringList lines{ageing_texts::billAgeLabel(row, clock_)};
-    const Json& nothing = at(row, "customer_nothing_to_collect");
-    const Json& waiting = at(row, "customer_waiting");
+    const Json& nothing = ag::at(row, "customer_nothing_to_collect");
+    const Json& waiting = ag::at(row, "customer_waiting");
     if (nothing.is_boolean() && nothing.get<bool>() && !waiting.is_null() && ageing_reply::amount(waiting) > 0.004)
       lines << QStringLiteral("Nothing to collect · ") + ar::exact(waiting) +
                    (ar::text(row, "customer_waiting_source") == u"money" ? QStringLiteral(" paid") : QStringLiteral(" in his favour")) +
                    QStringLiteral(", not yet matched to these bills in Tally");
-    if (const Json& off = at(row, "billwise_off"); off.is_boolean() && off.get<bool>())
+    if (const Json& off = ag::at(row, "billwise_off"); off.is_boolean() && off.get<bool>())
       lines << QStringLiteral("Bill-wise is off in Tally for this customer · computed by oldest payment first");
     if (guid.isEmpty()) lines << QStringLiteral("Source voucher not available");
     const QString detail = lines.join(u'\n');
@@ -909,9 +908,9 @@ void AgeingState::bills(std::vector<AgeingItem>& out) const {
                    Bill, ageing_texts::billLabel(row),
                    (ledgerGuid_ ? QString() : ar::text(row, "customer") + QStringLiteral(" · ")) + QStringLiteral("Bill: ") +
                        ageing_texts::date(ar::text(row, "bill_date")),
-                   ar::exact(at(row, "amount")), detail, 0, false, !guid.isEmpty() && !openingVoucher_, false, guid});
+                   ar::exact(ag::at(row, "amount")), detail, 0, false, !guid.isEmpty() && !openingVoucher_, false, guid});
     if (const QVariantMap note = tallyNote(row, int(i)); !note.isEmpty()) out.back().links << note;
-    if (const Json& journey = at(row, "due_date_journey"); journey.is_object()) {
+    if (const Json& journey = ag::at(row, "due_date_journey"); journey.is_object()) {
       AgeingItem& b = out.back();
       b.journey = json::toQString(journey.dump());
       b.party = ar::text(row, "customer");
@@ -939,47 +938,47 @@ QString customers(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiter
 }  // namespace
 
 void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
-  const Json& bills = map(at(*reply_, "bills"));
-  const Json& sel = map(at(bills, "selection_totals"));
-  const std::vector<Json> rows = maps(at(bills, "export_rows"));
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
+  const Json& bills = ag::map(ag::at(*reply_, "bills"));
+  const Json& sel = ag::map(ag::at(bills, "selection_totals"));
+  const std::vector<Json> rows = ag::maps(ag::at(bills, "export_rows"));
   std::vector<const Json*> unpaid, settled;
-  for (const Json& r : rows) (at(r, "nothing_unpaid") == Json(true) ? settled : unpaid).push_back(&r);
+  for (const Json& r : rows) (ag::at(r, "nothing_unpaid") == Json(true) ? settled : unpaid).push_back(&r);
 
-  const double still = figure(at(totals, "on_account_unpaid"));
+  const double still = figure(ag::at(totals, "on_account_unpaid"));
   if (still <= 0.004)
     out.push_back({QStringLiteral("ageing-on-account-unpaid"), Hero, QStringLiteral("Still unpaid"), {}, {},
                    QStringLiteral("Nothing unpaid in On Account")});
   else
     out.push_back({QStringLiteral("ageing-on-account-unpaid"), Hero, QStringLiteral("Still unpaid"), {}, QbMoney::compact(still),
                    QbMoney::exact(still)});
-  if (const qint64 n = ageing_texts::count(at(totals, "on_account_unpaid_customers")); n > 0)
+  if (const qint64 n = ageing_texts::count(ag::at(totals, "on_account_unpaid_customers")); n > 0)
     out.push_back({QStringLiteral("ageing-on-account-from"), Caption, QStringLiteral("from ") + customers(n)});
   out.push_back({QStringLiteral("ageing-on-account-how"), Line, QStringLiteral("How we get there"), {}, {}, {}, 0, false, false, true});
-  const qint64 inBand = ageing_texts::count(at(sel, "bill_count"));
-  const qint64 differs = ageing_texts::count(at(totals, "on_account_tally_differs"));
+  const qint64 inBand = ageing_texts::count(ag::at(sel, "bill_count"));
+  const qint64 differs = ageing_texts::count(ag::at(totals, "on_account_tally_differs"));
   QStringList unlisted;
-  if (const Json& names = at(totals, "on_account_tally_differs_unlisted"); names.is_array())
+  if (const Json& names = ag::at(totals, "on_account_tally_differs_unlisted"); names.is_array())
     for (const Json& n : names) unlisted << json::textForm(n);
   int tie = 0;
   auto tieRow = [&](const QString& label, double v, bool strong = false) {
     out.push_back({QStringLiteral("ageing-on-account-tie-") + QString::number(tie++), Recon, label, {}, QbMoney::exact(v), {}, 0,
                    false, false, strong});
   };
-  const double velmora = ageing_reply::amount(at(sel, "amount"));
+  const double velmora = ageing_reply::amount(ag::at(sel, "amount"));
   if (differs + unlisted.size() < 1) {
     tieRow(QStringLiteral("On Account in Tally (") + customers(inBand) + u')', velmora);
   } else {
-    tieRow(QStringLiteral("On Account in Tally (") + customers(ageing_texts::count(at(totals, "on_account_in_tally_customers"))) + u')',
-           figure(at(totals, "on_account_in_tally")));
-    if (const double less = figure(at(totals, "on_account_read_apart_less")); less > 0.004)
+    tieRow(QStringLiteral("On Account in Tally (") + customers(ageing_texts::count(ag::at(totals, "on_account_in_tally_customers"))) + u')',
+           figure(ag::at(totals, "on_account_in_tally")));
+    if (const double less = figure(ag::at(totals, "on_account_read_apart_less")); less > 0.004)
       tieRow(QStringLiteral("Less: bounced cheques and money that went back out"), less);
-    if (const double add = figure(at(totals, "on_account_read_apart_add")); add > 0.004)
+    if (const double add = figure(ag::at(totals, "on_account_read_apart_add")); add > 0.004)
       tieRow(QStringLiteral("Add: bounced cheques Tally counts as paid"), add);
     tieRow(QStringLiteral("On Account in Velmora (") + customers(inBand) + u')', velmora);
   }
-  tieRow(QStringLiteral("Less: receipts and credits set against it"), figure(at(totals, "on_account_covered")));
+  tieRow(QStringLiteral("Less: receipts and credits set against it"), figure(ag::at(totals, "on_account_covered")));
   tieRow(QStringLiteral("Still unpaid"), still, true);
   if (differs > 0)
     out.push_back({QStringLiteral("ageing-on-account-differs"), Note,
@@ -1029,26 +1028,26 @@ void AgeingState::onAccount(std::vector<AgeingItem>& out) const {
 
 AgeingItem AgeingState::onAccountRow(const Json& row, int index) const {
   const QString guid = ar::text(row, "ledger_guid");
-  const bool nothing = at(row, "nothing_unpaid") == Json(true);
-  const double balance = figure(at(row, "party_balance"));
-  const double unpaid = figure(at(row, "on_account_unpaid"));
-  const double dated = figure(at(row, "dated_bills"));
-  const Json& against = map(at(row, "on_account_against"));
-  const qint64 kept = ageing_texts::count(at(against, "count"));
-  const qint64 debits = ageing_texts::count(at(row, "on_account_debit_count"));
-  const QString label = at(row, "tally_difference").is_object() ? QStringLiteral("On Account in Velmora")
+  const bool nothing = ag::at(row, "nothing_unpaid") == Json(true);
+  const double balance = figure(ag::at(row, "party_balance"));
+  const double unpaid = figure(ag::at(row, "on_account_unpaid"));
+  const double dated = figure(ag::at(row, "dated_bills"));
+  const Json& against = ag::map(ag::at(row, "on_account_against"));
+  const qint64 kept = ageing_texts::count(ag::at(against, "count"));
+  const qint64 debits = ageing_texts::count(ag::at(row, "on_account_debit_count"));
+  const QString label = ag::at(row, "tally_difference").is_object() ? QStringLiteral("On Account in Velmora")
                                                                  : QStringLiteral("On Account in Tally");
-  const QString makeup = at(row, "on_account_opening_only") == Json(true)
+  const QString makeup = ag::at(row, "on_account_opening_only") == Json(true)
                              ? QStringLiteral("opening balance")
                              : QString::number(debits) + (debits == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
   const QString keptLine = kept == 0 ? QString()
                                      : QString::number(kept) + u' ' + ageing_texts::keptApartNoun(ar::text(against, "source"), kept) +
-                                           u' ' + QbMoney::exact(figure(at(against, "amount")));
-  const QString own = QbMoney::exact(ageing_reply::amount(at(row, "amount")));
+                                           u' ' + QbMoney::exact(figure(ag::at(against, "amount")));
+  const QString own = QbMoney::exact(ageing_reply::amount(ag::at(row, "amount")));
   QStringList lines;
   QString value;
   if (nothing) {
-    lines << (balance < -0.004  ? QStringLiteral("Nothing unpaid · paid ") + QbMoney::exact(figure(at(row, "paid_more_than_owes"))) +
+    lines << (balance < -0.004  ? QStringLiteral("Nothing unpaid · paid ") + QbMoney::exact(figure(ag::at(row, "paid_more_than_owes"))) +
                                       QStringLiteral(" more than he owes")
               : balance > 0.004 ? QStringLiteral("Nothing unpaid in On Account · owes ") + QbMoney::exact(balance) + QStringLiteral(" in all")
                                 : QStringLiteral("Nothing unpaid · evens out, not yet matched in Tally"));
@@ -1058,9 +1057,9 @@ AgeingItem AgeingState::onAccountRow(const Json& row, int index) const {
   if (keptLine.isEmpty()) {
     lines << label + u' ' + own + QStringLiteral(" (") + makeup + u')';
   } else if (nothing) {
-    const double covered = figure(at(row, "on_account_covered"));
+    const double covered = figure(ag::at(row, "on_account_covered"));
     lines << label + u' ' + own + QStringLiteral(" · covered by ") +
-                 (covered + 0.004 < figure(at(against, "amount")) ? QbMoney::exact(covered) + QStringLiteral(" of ") : QString()) + keptLine;
+                 (covered + 0.004 < figure(ag::at(against, "amount")) ? QbMoney::exact(covered) + QStringLiteral(" of ") : QString()) + keptLine;
   } else {
     lines << label + u' ' + own + QStringLiteral(" · less ") + keptLine;
   }
@@ -1074,7 +1073,7 @@ AgeingItem AgeingState::onAccountRow(const Json& row, int index) const {
   AgeingItem item{QStringLiteral("ageing-on-account-") + guid, Debtor, ledgerGuid_ ? QStringLiteral("Unpaid") : ar::text(row, "customer"),
                   lines.join(u'\n'), value, {}, 0, false, !ledgerGuid_, false, guid};
   if (const QVariantMap note = tallyNote(row, index); !note.isEmpty()) item.links << note;
-  const Json& entries = at(row, "on_account_entries");
+  const Json& entries = ag::at(row, "on_account_entries");
   if (kept + (entries.is_array() ? qint64(entries.size()) : 0) > 0)
     item.links << QVariantMap{{QStringLiteral("key"), QStringLiteral("ageing-on-account-entries-") + guid},
                               {QStringLiteral("text"), QStringLiteral("See the entries ›")},
@@ -1084,8 +1083,8 @@ AgeingItem AgeingState::onAccountRow(const Json& row, int index) const {
 }
 
 QVariantMap AgeingState::tallyNote(const Json& row, int index) const {
-  if (!at(row, "tally_difference").is_object()) return {};
-  const Json& occurrence = at(row, "reference_occurrence");
+  if (!ag::at(row, "tally_difference").is_object()) return {};
+  const Json& occurrence = ag::at(row, "reference_occurrence");
   return {{QStringLiteral("key"), QStringLiteral("ageing-tally-difference-") + ar::text(row, "ledger_guid") + u'-' +
                                       (occurrence.is_null() ? ar::text(row, "reference") : json::textForm(occurrence))},
           {QStringLiteral("text"), QStringLiteral("Your Tally may show a different figure · see why ›")},
@@ -1094,19 +1093,19 @@ QVariantMap AgeingState::tallyNote(const Json& row, int index) const {
 }
 
 void AgeingState::debtorDetails(std::vector<AgeingItem>& out) const {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
   out.push_back({QStringLiteral("ageing-details-search"), Search, QStringLiteral("Find debtor"), {}, search_});
   const QString query = search_.trimmed().toLower();
   if (!query.isEmpty())
     out.push_back({QStringLiteral("ageing-details-match"), Caption, QStringLiteral("Matching debtors · report totals unchanged")});
   const QSet<QString> apart = ar::apartLedgers(totals);
   bool any = false;
-  for (const Json& row : maps(at(answer, "export_rows"))) {
+  for (const Json& row : ag::maps(ag::at(answer, "export_rows"))) {
     if (apart.contains(ar::text(row, "ledger_guid"))) continue;
     if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
     any = true;
-    debtorSection(out, row, at(totals, "bands"));
+    debtorSection(out, row, ag::at(totals, "bands"));
   }
   if (!any)
     out.push_back({QStringLiteral("ageing-details-empty"), Empty,
@@ -1119,35 +1118,35 @@ void AgeingState::debtorSection(std::vector<AgeingItem>& out, const Json& row, c
   out.push_back({QStringLiteral("ageing-details-debtor-") + id, Section, ar::text(row, "customer"), {}, {}, {}, 0, false, true,
                  false, guid});
   bool anyBand = false;
-  const Json& amounts = at(row, "band_amounts");
+  const Json& amounts = ag::at(row, "band_amounts");
   if (bands.is_array())
     for (const Json& b : bands) {
       const QString key = json::textForm(b);
       if (!ageing_texts::hasEntries(row, key)) continue;
       anyBand = true;
       out.push_back({QStringLiteral("ageing-details-band-") + id + u'-' + key, Debtor, ageing_reply::bandLabel(key, clock_), {},
-                     OnbFmt::moneyText(at(amounts, key.toStdString().c_str()), true), {}, 0, false, true, false, guid, key});
+                     OnbFmt::moneyText(ag::at(amounts, key.toStdString().c_str()), true), {}, 0, false, true, false, guid, key});
     }
   if (!anyBand) out.push_back({QStringLiteral("ageing-details-none-") + id, Caption, QStringLiteral("No open amounts to age.")});
-  const Json& open = at(row, "gross_open_bills");
+  const Json& open = ag::at(row, "gross_open_bills");
   out.push_back({QStringLiteral("ageing-details-total-") + id, Debtor, QStringLiteral("Total open"), {},
                  QbMoney::compact(QbFields::number(open)), QbMoney::exactText(open), 0, false, true, true, guid});
-  const Json& unapplied = at(row, "unapplied_credits");
+  const Json& unapplied = ag::at(row, "unapplied_credits");
   const auto credits = QbFields::number(unapplied);
   const bool ties = unapplied.is_number() && credits && *credits == 0 &&
-                    QbMoney::exactText(open) == QbMoney::exactText(at(row, "amount"));
+                    QbMoney::exactText(open) == QbMoney::exactText(ag::at(row, "amount"));
   if (!ties) {
     out.push_back({QStringLiteral("ageing-details-credits-") + id, Recon, QStringLiteral("Unapplied credits"), {},
                    QbMoney::exactText(unapplied)});
     out.push_back({QStringLiteral("ageing-details-closing-") + id, Recon, QStringLiteral("Closing balance"), {},
-                   QbMoney::exactText(at(row, "amount"))});
+                   QbMoney::exactText(ag::at(row, "amount"))});
   }
   for (const QString& note : ageing_texts::ageingRowNotes(row, true))
     out.push_back({QStringLiteral("ageing-details-note-") + id, Caption, note});
-  if (at(row, "ties") == Json(false)) {
+  if (ag::at(row, "ties") == Json(false)) {
     out.push_back({QStringLiteral("ageing-details-mismatch-") + id, Caption, QStringLiteral("Bill amounts do not fully match the ledger.")});
     out.push_back({QStringLiteral("ageing-details-difference-") + id, Recon, QStringLiteral("Difference"), {},
-                   QbMoney::exactText(at(row, "difference"))});
+                   QbMoney::exactText(ag::at(row, "difference"))});
   }
 }
 
@@ -1158,8 +1157,8 @@ void AgeingState::debtorSection(std::vector<AgeingItem>& out, const Json& row, c
 
 std::vector<QString> AgeingState::columnBands() const {
   std::vector<QString> out;
-  const Json& totals = map(at(map(at(*reply_, "answer")), "totals"));
-  if (const Json& bands = at(totals, "bands"); bands.is_array())
+  const Json& totals = ag::map(ag::at(ag::map(ag::at(*reply_, "answer")), "totals"));
+  if (const Json& bands = ag::at(totals, "bands"); bands.is_array())
     for (const Json& b : bands) {
       const QString key = json::textForm(b);
       if (key != ageing_reply::kOwnBranches && key != ageing_reply::kMoneyYouPaid) out.push_back(key);
@@ -1175,11 +1174,11 @@ QVariantMap AgeingState::cell(const Json& m, const QString& band, bool total) co
 QVariantMap AgeingState::cell(const Json& m, const QString& band, const QString& text, bool total, const std::string* key) const {
   const std::string own = key ? std::string() : band.toStdString();
   const char* k = key ? key->c_str() : own.c_str();
-  const Json& amounts = at(m, "band_amounts");
-  const Json& counts = at(m, "band_counts");
-  const auto n = counts.is_object() ? QbFields::number(at(counts, k)) : std::nullopt;
+  const Json& amounts = ag::at(m, "band_amounts");
+  const Json& counts = ag::at(m, "band_counts");
+  const auto n = counts.is_object() ? QbFields::number(ag::at(counts, k)) : std::nullopt;
   const bool entries = n && *n > 0;
-  const QString shown = !text.isNull() ? text : ageing_texts::cellText(amounts.is_object() ? at(amounts, k) : Json(), entries, fullRupees_);
+  const QString shown = !text.isNull() ? text : ageing_texts::cellText(amounts.is_object() ? ag::at(amounts, k) : Json(), entries, fullRupees_);
   return {{QStringLiteral("text"), shown},
           {QStringLiteral("band"), band},
           {QStringLiteral("entries"), entries},
@@ -1194,22 +1193,22 @@ QString AgeingState::cellTip(int row, const QString& band) const {
   const auto shown = std::find_if(item.cells.cbegin(), item.cells.cend(),
                                   [&band](const QVariant& c) { return c.toMap().value(QStringLiteral("band")).toString() == band; });
   if (shown == item.cells.cend()) return {};
-  const Json& answer = map(at(*reply_, "answer"));
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
   const Json* source = nullptr;
   if (item.target.isEmpty()) {
-    source = &at(answer, "totals");
+    source = &ag::at(answer, "totals");
   } else {
     if (tipRows_.isEmpty())
-      if (const Json& rows = at(answer, "export_rows"); rows.is_array())
+      if (const Json& rows = ag::at(answer, "export_rows"); rows.is_array())
         for (const Json& r : rows)
           if (r.is_object()) tipRows_.insert(ar::text(r, "ledger_guid"), &r);
     source = tipRows_.value(item.target);
   }
   if (!source || !source->is_object()) return {};
-  const Json& amounts = at(*source, "band_amounts");
+  const Json& amounts = ag::at(*source, "band_amounts");
   const std::string k = band.toStdString();
   return ageing_reply::bandLabel(band, clock_) + QStringLiteral(" · ") +
-         QbMoney::exactText(amounts.is_object() ? at(amounts, k.c_str()) : Json());
+         QbMoney::exactText(amounts.is_object() ? ag::at(amounts, k.c_str()) : Json());
 }
 
 void AgeingState::changeMoney(bool full) {
@@ -1288,17 +1287,17 @@ double AgeingState::advance(const QFontMetricsF& metrics, const QString& text) {
 }
 
 void AgeingState::columnView(std::vector<AgeingItem>& out) {
-  const Json& answer = map(at(*reply_, "answer"));
-  const Json& totals = map(at(answer, "totals"));
-  const Json& view = map(at(totals, "column_view"));
+  const Json& answer = ag::map(ag::at(*reply_, "answer"));
+  const Json& totals = ag::map(ag::at(answer, "totals"));
+  const Json& view = ag::map(ag::at(totals, "column_view"));
   QSet<QString> aged, others;
-  for (const Json& g : at(view, "aged_ledger_guids")) aged.insert(json::textForm(g));
-  for (const Json& g : at(view, "other_ledger_guids")) others.insert(json::textForm(g));
+  for (const Json& g : ag::at(view, "aged_ledger_guids")) aged.insert(json::textForm(g));
+  for (const Json& g : ag::at(view, "other_ledger_guids")) others.insert(json::textForm(g));
   const QSet<QString> apart = ar::apartLedgers(totals);
   const QString query = search_.trimmed().toLower();
   // The reply's own rows, pointed at, not copied.
   std::vector<const Json*> rows, otherRows;
-  const Json& exportRows = at(answer, "export_rows");
+  const Json& exportRows = ag::at(answer, "export_rows");
   if (exportRows.is_array())
     for (const Json& row : exportRows) {
       if (!row.is_object()) continue;
@@ -1344,8 +1343,8 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     bandArea_ = std::max(1.0, width - firstWidth_);
     double widest = 0;
     const auto cellText = [this](const Json& m, const QString& band) {
-      const Json& amounts = at(m, "band_amounts");
-      const Json& v = amounts.is_object() ? at(amounts, band.toStdString().c_str()) : Json();
+      const Json& amounts = ag::at(m, "band_amounts");
+      const Json& v = amounts.is_object() ? ag::at(amounts, band.toStdString().c_str()) : Json();
       return ageing_texts::cellText(v, ageing_texts::hasEntries(m, band), fullRupees_);
     };
     ColumnRows& held = columnRows_[fullRupees_ ? 1 : 0];
@@ -1437,11 +1436,11 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
         const Json& r = *p;
         const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
         const QVariantMap cl = cell(r, band, false);
-        const double closing = QbFields::number(at(r, "amount")).value_or(0);
+        const double closing = QbFields::number(ag::at(r, "amount")).value_or(0);
         out.push_back({QStringLiteral("ageing-column-debtor-") + id, Debtor, ar::text(r, "customer"),
                        ageing_texts::ageingRowNotes(r).join(u'\n'),
                        QStringLiteral("Closing balance ") + (closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(closing)),
-                       OnbFmt::moneyText(at(r, "amount"), true), 0, false, true, false, ar::text(r, "ledger_guid")});
+                       OnbFmt::moneyText(ag::at(r, "amount"), true), 0, false, true, false, ar::text(r, "ledger_guid")});
         out.push_back({QStringLiteral("ageing-column-cell-") + id + u'-' + band, Matrix, label, {}, {}, {}, 0, false, false, false,
                        ar::text(r, "ledger_guid"), band, {}, {}, {}, {}, {cl}});
       }
@@ -1481,11 +1480,11 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
         cells.reserve(c);
         for (int i = 0; i < c; ++i, ++t)
           cells << cell(r, bands[size_t(i)], measured ? held.texts[t] : QString(), false, &keys[size_t(i)]);
-        const auto closing = QbFields::number(at(r, "amount"));
+        const auto closing = QbFields::number(ag::at(r, "amount"));
         const QString compact = !closing ? QStringLiteral("—")
                                          : (*closing < 0 ? QStringLiteral("-") : QString()) + OnbFmt::compact(std::abs(*closing));
         out.push_back({QStringLiteral("ageing-column-debtor-") + id, Matrix, ar::text(r, "customer"),
-                       ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(at(r, "amount"), true), 0, false, true,
+                       ageing_texts::ageingRowNotes(r).join(u'\n'), compact, OnbFmt::moneyText(ag::at(r, "amount"), true), 0, false, true,
                        false, ar::text(r, "ledger_guid"), {}, {}, {}, {}, {}, cells});
         geometry(out.back());
       }
@@ -1516,7 +1515,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
         const Json& r = *p;
         const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
         out.push_back({QStringLiteral("ageing-column-other-") + id, Debtor, ar::text(r, "customer"), {},
-                       QbMoney::compact(QbFields::number(at(r, "amount"))), QbMoney::exactText(at(r, "amount")), 0, false, true,
+                       QbMoney::compact(QbFields::number(ag::at(r, "amount"))), QbMoney::exactText(ag::at(r, "amount")), 0, false, true,
                        false, ar::text(r, "ledger_guid")});
       }
     }

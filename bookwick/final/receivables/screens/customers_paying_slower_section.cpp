@@ -32,7 +32,7 @@ std::optional<double> amountOf(const Json& v) {
   return ok ? std::optional<double>(d) : std::nullopt;
 }
 
-qint64 whole(const Json& v) { return v.is_number_integer() ? v.get<qint64>() : 0; }
+qint64 customersPayingWhole(const Json& v) { return v.is_number_integer() ? v.get<qint64>() : 0; }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ QStringList CustomersPayingSlowerSectionState::lines() const {
                   QStringLiteral("Based on ") + text(at(r, "assessed_count")) + QStringLiteral(" customer comparisons")};
   if (at(r, "rows").empty())
     out << QStringLiteral("No ") + direction() + QStringLiteral(" payment pattern found in the available comparisons.");
-  if (whole(at(r, "unknown_count")) != 0)
+  if (customersPayingWhole(at(r, "unknown_count")) != 0)
     out << text(at(r, "unknown_count")) + QStringLiteral(" customers need more payment history.");
   return out;
 }
@@ -191,8 +191,8 @@ void CustomersPayingSlowerSectionState::showRows() {
       row.key = direction() + u'-' + row.ledgerGuid;
       row.name = text(at(r, "customer"));
       row.change = psr::changeLine(r, in_.faster).value_or(QString());
-      row.earlier = psr::days(whole(at(r, "earlier_days")));
-      row.recent = psr::days(whole(at(r, "recent_days")));
+      row.earlier = psr::days(customersPayingWhole(at(r, "earlier_days")));
+      row.recent = psr::days(customersPayingWhole(at(r, "recent_days")));
       row.balanceLabel = psr::balanceLabel(at(r, "amount"));
       row.amount = amountOf(at(r, "amount")).value_or(0);  // checked: it reads as a number
       row.sample = text(at(r, "sample_size")) + QStringLiteral(" bills in each comparison group");
@@ -223,7 +223,7 @@ QCoro::Task<void> CustomersPayingSlowerSectionState::openFlow(Json row) {
                 {QStringLiteral("customerName"), text(at(row, "customer"))},
                 {QStringLiteral("rpc"), QVariant::fromValue(in_.rpc)},
                 {QStringLiteral("changeView"), true},
-                {QStringLiteral("sampleSize"), QVariant::fromValue<qint64>(whole(at(row, "sample_size")))},
+                {QStringLiteral("sampleSize"), QVariant::fromValue<qint64>(customersPayingWhole(at(row, "sample_size")))},
                 {QStringLiteral("initialGroup"), QStringLiteral("recent")}};
   std::exception_ptr failed;
   try {

@@ -26,7 +26,7 @@ namespace {
 using receivables_inputs::at;
 using receivables_inputs::routeOf;
 
-QString text(const QVariantMap& p, std::initializer_list<const char*> keys) {
+QString receivablesBalanceText(const QVariantMap& p, std::initializer_list<const char*> keys) {
   for (const char* k : keys) {
     const QVariant v = p.value(QString::fromLatin1(k));
     if (v.isValid() && !v.isNull()) return v.toString();
@@ -79,10 +79,10 @@ BalanceQuestionState::~BalanceQuestionState() = default;
 void BalanceQuestionState::open(const QVariantMap& p) { open(p, routeOf(p)); }
 
 void BalanceQuestionState::open(const QVariantMap& p, CallRoutePtr rpc) {
-  const QString company = text(p, {"companyGuid"});
-  const auto [from, asOn] = receivables_loaders::periodOr(text(p, {"fromDate", "fromYmd"}), text(p, {"asOn", "asOnYmd", "toYmd", "toDate"}));
+  const QString company = receivablesBalanceText(p, {"companyGuid"});
+  const auto [from, asOn] = receivables_loaders::periodOr(receivablesBalanceText(p, {"fromDate", "fromYmd"}), receivablesBalanceText(p, {"asOn", "asOnYmd", "toYmd", "toDate"}));
   const bool credit = p.value(QStringLiteral("credit")).toBool();
-  companyName_ = text(p, {"companyName", "company"});
+  companyName_ = receivablesBalanceText(p, {"companyName", "company"});
   givenRpc_ = rpc;
   rpc_ = orCloud(std::move(rpc));
   if (started_ && company == companyGuid_ && asOn == inputAsOn_ && from == inputFrom_ && credit == credit_) {
@@ -189,8 +189,8 @@ QCoro::Task<void> BalanceQuestionState::applyDate(std::optional<QString> picked)
   co_await reload();
 }
 
-void BalanceQuestionState::setSearch(const QString& text) {
-  search_ = text;
+void BalanceQuestionState::setSearch(const QString& receivablesBalanceText) {
+  search_ = receivablesBalanceText;
   shown_ = 5;
   relist();
 }

@@ -22,7 +22,7 @@ using receivables_inputs::text;
 using receivables_inputs::firstText;
 using receivables_inputs::routeOf;
 
-std::vector<Json> maps(const Json& v) {
+std::vector<Json> receivablesByMaps(const Json& v) {
   std::vector<Json> out;
   if (!v.is_array()) return out;
   for (const Json& e : v) out.push_back(e.is_object() ? e : Json::object());
@@ -109,7 +109,7 @@ QCoro::Task<void> ByPlaceState::load() {
 
 const Json* ByPlaceState::reply() const { return read_ && read_->reply() ? &*read_->reply() : nullptr; }
 
-std::vector<Json> ByPlaceState::stateMaps() const { return reply() ? maps(at(*reply(), "states")) : std::vector<Json>{}; }
+std::vector<Json> ByPlaceState::stateMaps() const { return reply() ? receivablesByMaps(at(*reply(), "states")) : std::vector<Json>{}; }
 
 ByPlaceState::Phase ByPlaceState::phase() const {
   if (!read_ || read_->loading()) return Phase::Loading;
@@ -178,7 +178,7 @@ QVariantMap ByPlaceState::page(int state, int district) const {
   const std::vector<Json> s = stateMaps();
   if (state < 0 || state >= int(s.size())) return {};
   const Json& st = s[size_t(state)];
-  const std::vector<Json> districts = maps(at(st, "districts"));
+  const std::vector<Json> districts = receivablesByMaps(at(st, "districts"));
   const bool onDistrict = district >= 0;
   if (onDistrict && district >= int(districts.size())) return {};
   const Json& place = onDistrict ? districts[size_t(district)] : st;
@@ -199,13 +199,13 @@ std::vector<receivables_screens::ReportLine> ByPlaceState::pageRows(int state, i
   std::vector<receivables_screens::ReportLine> rows;
   const std::vector<Json> s = stateMaps();
   if (state < 0 || state >= int(s.size())) return rows;
-  const std::vector<Json> districts = maps(at(s[size_t(state)], "districts"));
+  const std::vector<Json> districts = receivablesByMaps(at(s[size_t(state)], "districts"));
   if (district < 0) {
     for (size_t i = 0; i < districts.size(); ++i) rows.push_back(placeRow(districts[i], int(i)));
     return rows;
   }
   if (district >= int(districts.size())) return rows;
-  const std::vector<Json> customers = maps(at(districts[size_t(district)], "customers"));
+  const std::vector<Json> customers = receivablesByMaps(at(districts[size_t(district)], "customers"));
   for (size_t i = 0; i < customers.size(); ++i) {
     const Json& c = customers[i];
     QStringList sub;
@@ -242,9 +242,9 @@ void ByPlaceState::openCustomer(int state, int district, int customer) {
 QCoro::Task<void> ByPlaceState::openCustomerFlow(int state, int district, int customer) {
   const std::vector<Json> s = stateMaps();
   if (state < 0 || state >= int(s.size()) || !services_.openSnapshot) co_return;
-  const std::vector<Json> districts = maps(at(s[size_t(state)], "districts"));
+  const std::vector<Json> districts = receivablesByMaps(at(s[size_t(state)], "districts"));
   if (district < 0 || district >= int(districts.size())) co_return;
-  const std::vector<Json> customers = maps(at(districts[size_t(district)], "customers"));
+  const std::vector<Json> customers = receivablesByMaps(at(districts[size_t(district)], "customers"));
   if (customer < 0 || customer >= int(customers.size())) co_return;
   const Json& c = customers[size_t(customer)];
   CustomerSnapshotScope scope{companyGuid_, text(at(c, "ledger_guid")), fromDate_, asOn()};
@@ -280,8 +280,8 @@ QString ByPlaceState::csv() const {
   std::vector<Json> records;
   const QString day = OnbFmt::fullDate(QDate::fromString(asOn(), QStringLiteral("yyyyMMdd")));
   for (const Json& st : stateMaps())
-    for (const Json& d : maps(at(st, "districts")))
-      for (const Json& c : maps(at(d, "customers")))
+    for (const Json& d : receivablesByMaps(at(st, "districts")))
+      for (const Json& c : receivablesByMaps(at(d, "customers")))
         records.push_back(Json{{"company", json::toStd(companyName_)}, {"as_on", json::toStd(day)}, {"state", at(st, "label")},
                                {"district", at(d, "label")}, {"customer", at(c, "customer")},
                                {"balance", at(c, owes(c) ? "amount" : "credit_amount")}, {"side", owes(c) ? "Dr" : "Cr"}});

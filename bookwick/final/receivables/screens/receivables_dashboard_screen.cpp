@@ -40,7 +40,7 @@ QString firstOf(const QVariantMap& p, std::initializer_list<const char*> keys) {
   return {};
 }
 
-QString text(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
+QString receivablesDashboardText(const Json& v) { return v.is_null() ? QString() : json::textForm(v); }
 
 // A member of a map held elsewhere, in place; null for a missing key or a value that is no map.
 const Json& field(const Json& map, const char* key) {
@@ -244,9 +244,9 @@ void ReceivablesDashboardState::relist() {
       const Json row = tab[i].is_object() ? tab[i] : Json::object();
       const bool credit = row.contains("credit_amount");
       DashboardCustomerLine l;
-      l.ledgerGuid = text(member(row, "ledger_guid"));
+      l.ledgerGuid = receivablesDashboardText(member(row, "ledger_guid"));
       l.key = QStringLiteral("dashboard-customer-") + l.ledgerGuid + u'#' + QString::number(i);
-      l.name = text(member(row, "customer"));
+      l.name = receivablesDashboardText(member(row, "customer"));
       l.initials = rh::initials(l.name);
       l.amount = OnbFmt::moneyText(member(row, credit ? "credit_amount" : "amount"), true) + (credit ? QStringLiteral(" Cr") : QString());
       l.credit = credit;
@@ -279,13 +279,13 @@ void ReceivablesDashboardState::relist() {
     for (const Json* at : all) {
       const Json& row = at->is_object() ? *at : kNone;
       const Json& customer = field(row, "customer");
-      QString name = customer.is_string() ? json::toQString(customer.get_ref<const std::string&>()) : text(customer);
+      QString name = customer.is_string() ? json::toQString(customer.get_ref<const std::string&>()) : receivablesDashboardText(customer);
       if (!needle.isEmpty() && !name.toLower().contains(needle)) continue;
       ++matches;
       if (lines.size() >= shown) continue;
       const bool credit = row.is_object() && row.contains("credit_amount");
       DashboardBalanceLine l;
-      l.ledgerGuid = text(field(row, "ledger_guid"));
+      l.ledgerGuid = receivablesDashboardText(field(row, "ledger_guid"));
       l.key = QStringLiteral("dashboard-customer-") + l.ledgerGuid + u'#' + QString::number(lines.size());
       l.name = std::move(name);
       l.amount = field(row, credit ? "credit_amount" : "amount");
@@ -395,7 +395,7 @@ QVariantMap ReceivablesDashboardState::ageingProperties() const {
                 {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())}};
   if (ageingAsOn && *ageingAsOn == read_->asOn()) {
     const Json net = member(read_->totals(), "net_receivable");
-    if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(text(net)));
+    if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(receivablesDashboardText(net)));
   }
   return p;
 }
@@ -487,13 +487,13 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
   if (row.contains("credit_amount")) {
     declareQuestionBankScreenIds();
     QVariantMap ledger{{QStringLiteral("companyGuid"), company},
-                                       {QStringLiteral("ledgerGuid"), text(member(row, "ledger_guid"))},
+                                       {QStringLiteral("ledgerGuid"), receivablesDashboardText(member(row, "ledger_guid"))},
                                        {QStringLiteral("fromDate"), from},
                                        {QStringLiteral("toDate"), asOn},
                                        {QStringLiteral("fromYmd"), from},
                                        {QStringLiteral("toYmd"), asOn},
                                        {QStringLiteral("companyName"), companyName_},
-                                       {QStringLiteral("customerName"), text(member(row, "customer"))},
+                                       {QStringLiteral("customerName"), receivablesDashboardText(member(row, "customer"))},
                                        {QStringLiteral("rpc"), rpc}};
     co_return co_await services_.push(ScreenIds::customerDetailedLedger, std::move(ledger));
   }
@@ -502,7 +502,7 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
   const auto api = std::make_shared<DashboardCustomerApi>(read_->rpc());
   const Json guid = member(row, "ledger_guid");
   QVariantMap selections{{QStringLiteral("company_guid"), company},
-                         {QStringLiteral("ledger_guid"), guid.is_number_integer() ? QVariant(qlonglong(guid.get<std::int64_t>())) : guid.is_number() ? QVariant(guid.get<double>()) : QVariant(text(guid))},
+                         {QStringLiteral("ledger_guid"), guid.is_number_integer() ? QVariant(qlonglong(guid.get<std::int64_t>())) : guid.is_number() ? QVariant(guid.get<double>()) : QVariant(receivablesDashboardText(guid))},
                          {QStringLiteral("from_date"), from},
                          {QStringLiteral("to_date"), asOn}};
   QVariantMap p{{QStringLiteral("api"), QVariant::fromValue(CallRoutePtr(api->customerRoute()))},
@@ -513,7 +513,7 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
     p.insert(QStringLiteral("partyAgeingDetail"),
              QVariantMap{{QStringLiteral("screenId"), ScreenIds::receivablesPartyAgeingDetail},
                          {QStringLiteral("properties"),
-                          QVariantMap{{QStringLiteral("ledgerGuid"), text(guid)},
+                          QVariantMap{{QStringLiteral("ledgerGuid"), receivablesDashboardText(guid)},
                                       {QStringLiteral("asOn"), asOn},
                                       {QStringLiteral("feed"), QVariant::fromValue<QObject*>(feed_)},
                                       {QStringLiteral("embedded"), true}}}});
@@ -533,8 +533,8 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomerBillAgeBand(Json ro
        {QStringLiteral("toDate"), read_->asOn()},
        {QStringLiteral("method"), QStringLiteral("fifo_adjusted")},
        {QStringLiteral("clock"), QStringLiteral("bill_date")},
-       {QStringLiteral("ledgerGuid"), text(member(row, "ledger_guid"))},
-       {QStringLiteral("customer"), text(member(row, "customer"))},
+       {QStringLiteral("ledgerGuid"), receivablesDashboardText(member(row, "ledger_guid"))},
+       {QStringLiteral("customer"), receivablesDashboardText(member(row, "customer"))},
        {QStringLiteral("initialBand"), band},
        {QStringLiteral("ageingEdges"), edges ? QVariant(e) : QVariant()},
        {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())},
@@ -555,7 +555,7 @@ void ReceivablesDashboardState::openBillAgeBand(const QString& band) {
                 {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())},
                 {QStringLiteral("popAtInitialBand"), false}};
   const Json net = member(read_->totals(), "net_receivable");
-  if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(text(net)));
+  if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(receivablesDashboardText(net)));
   if (const auto& split = read_->billAges(); split && split->edges()) {
     QVariantList e;
     for (int v : *split->edges()) e.push_back(v);

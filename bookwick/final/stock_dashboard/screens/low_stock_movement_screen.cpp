@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString lowMovementU(const char* s) { return QString::fromUtf8(s); }
 using json::member;
 
 QVariant numberOrNull(std::optional<double> v) { return v ? QVariant(*v) : QVariant(); }
@@ -43,10 +43,10 @@ QString jsonText(const Json& v) { return QString::fromStdString(v.dump()); }
 namespace stock_movement_pages {
 
 QString periodLine(const QString& fromYmd, const QString& toYmd) {
-  return OnbFmt::date(fromYmd) + u(" – ") + OnbFmt::date(toYmd) + u(" · All godowns");
+  return OnbFmt::date(fromYmd) + lowMovementU(" – ") + OnbFmt::date(toYmd) + lowMovementU(" · All godowns");
 }
 
-QString quantity(const Json& value, const QString& unit) { return stockSummaryQuantity(value) + u(" ") + unit; }
+QString quantity(const Json& value, const QString& unit) { return stockSummaryQuantity(value) + lowMovementU(" ") + unit; }
 
 }  // namespace stock_movement_pages
 
@@ -87,7 +87,7 @@ LowStockMovementScreenState::LowStockMovementScreenState(QObject* parent)
            {"received", &StockMovementMonth::received}, {"issued", &StockMovementMonth::issued}, {"gap", &StockMovementMonth::gap},
            {"spoken", &StockMovementMonth::spoken}, {"lineSpoken", &StockMovementMonth::lineSpoken}},
           [](const StockMovementMonth& m) { return m.month; }, this)) {
-  setLogPrefix(u("[STOCK MOVEMENT] "));
+  setLogPrefix(lowMovementU("[STOCK MOVEMENT] "));
 }
 
 void LowStockMovementScreenState::open(const QVariantMap& p) {
@@ -117,7 +117,7 @@ void LowStockMovementScreenState::open(const QVariantMap& p) {
 void LowStockMovementScreenState::read() {
   reply_.reset();
   rebuild();
-  launchAndLog(reload(), u("[STOCK MOVEMENT] "));
+  launchAndLog(reload(), lowMovementU("[STOCK MOVEMENT] "));
 }
 
 QCoro::Task<Json> LowStockMovementScreenState::fetch() {
@@ -142,7 +142,7 @@ bool LowStockMovementScreenState::largeText(double textScale) { return stock_scr
 
 namespace {
 QVariantMap slotsMap(const movement_charts::Slots& s) {
-  return {{u("axis"), s.axis}, {u("content"), s.content}, {u("slot"), s.slot}, {u("swipe"), s.swipe}};
+  return {{lowMovementU("axis"), s.axis}, {lowMovementU("content"), s.content}, {lowMovementU("slot"), s.slot}, {lowMovementU("swipe"), s.swipe}};
 }
 }  // namespace
 
@@ -162,23 +162,23 @@ void LowStockMovementScreenState::rebuild() {
     const Json& movement = member(*reply_, "movement");
     const Json* months = json::array(movement, "months");
     const QString unit = json::textAt(movement, "unit");
-    content_[u("name")] = json::textAt(cover, "name");
+    content_[lowMovementU("name")] = json::textAt(cover, "name");
     const Json& base = member(cover, "base_unit");
-    content_[u("inStock")] = QbQty::withUnit(QbFields::number(member(cover, "on_hand")),
+    content_[lowMovementU("inStock")] = QbQty::withUnit(QbFields::number(member(cover, "on_hand")),
                                              base.is_string() && !json::text(base).isEmpty() ? std::optional<QString>(json::text(base)) : std::nullopt);
-    content_[u("cover")] = json::textAt(cover, "cover_label");
+    content_[lowMovementU("cover")] = json::textAt(cover, "cover_label");
     const bool none = !months || months->empty();
-    content_[u("monthsEmpty")] = none;
-    content_[u("unitLine")] = unit + u(" · Includes production, returns & transfers.");
+    content_[lowMovementU("monthsEmpty")] = none;
+    content_[lowMovementU("unitLine")] = unit + lowMovementU(" · Includes production, returns & transfers.");
     const Json& last = none ? Json() : months->back();
     const bool partial = !none && member(last, "partial") == Json(true);
-    content_[u("partialNote")] =
-        partial ? OnbFmt::month(json::textAt(last, "month")) + u(" through ") + OnbFmt::date(json::textAt(last, "to_date")) + u(".") : QString();
-    content_[u("latestPoint")] = partial ? u("Latest point: ") + OnbFmt::date(json::textAt(last, "to_date")) + u(" (partial month)") : QString();
-    content_[u("stateNote")] = json::textAt(movement, "state") == u("available")
+    content_[lowMovementU("partialNote")] =
+        partial ? OnbFmt::month(json::textAt(last, "month")) + lowMovementU(" through ") + OnbFmt::date(json::textAt(last, "to_date")) + lowMovementU(".") : QString();
+    content_[lowMovementU("latestPoint")] = partial ? lowMovementU("Latest point: ") + OnbFmt::date(json::textAt(last, "to_date")) + lowMovementU(" (partial month)") : QString();
+    content_[lowMovementU("stateNote")] = json::textAt(movement, "state") == lowMovementU("available")
                                    ? QString()
                                    : (member(movement, "information").is_string() ? json::textAt(movement, "information")
-                                                                                  : u("Some movement quantities are unavailable."));
+                                                                                  : lowMovementU("Some movement quantities are unavailable."));
     QList<qreal> rangeValues, closing;
     std::vector<double> bars, line;
     if (months)
@@ -197,29 +197,29 @@ void LowStockMovementScreenState::rebuild() {
                              numberOrNull(out), !in || !out, movement_charts::barSpoken(m), movement_charts::lineSpoken(m, unit)});
       }
     const movement_charts::Range range = movement_charts::plotRange(bars);
-    content_[u("axisHigh")] = QbQty::format(range.high);
-    content_[u("axisLow")] = QbQty::format(range.low);
-    content_[u("rangeValues")] = QVariant::fromValue(rangeValues);
-    content_[u("closing")] = QVariant::fromValue(closing);
-    content_[u("firstValue")] =
-        none ? QString() : QbQty::format(movement_charts::value(months->front(), "closing_quantity")) + u(" ") + unit;
+    content_[lowMovementU("axisHigh")] = QbQty::format(range.high);
+    content_[lowMovementU("axisLow")] = QbQty::format(range.low);
+    content_[lowMovementU("rangeValues")] = QVariant::fromValue(rangeValues);
+    content_[lowMovementU("closing")] = QVariant::fromValue(closing);
+    content_[lowMovementU("firstValue")] =
+        none ? QString() : QbQty::format(movement_charts::value(months->front(), "closing_quantity")) + lowMovementU(" ") + unit;
     const Json& top = member(member(*reply_, "customer"), "top");
-    QVariantMap customer{{u("shown"), top.is_object()}};
+    QVariantMap customer{{lowMovementU("shown"), top.is_object()}};
     if (top.is_object()) {
       const Json& primary = member(top, "primary_unit");
       QString line = QbQty::withUnit(QbFields::number(member(top, "quantity")),
                                      primary.is_string() && !json::text(primary).isEmpty() ? std::optional<QString>(json::text(primary)) : std::nullopt);
-      if (!member(top, "bills").is_null()) line += u(" · ") + json::valueText(member(top, "bills")) + u(" bills");
-      customer[u("name")] = json::textAt(top, "customer");
-      customer[u("line")] = line;
+      if (!member(top, "bills").is_null()) line += lowMovementU(" · ") + json::valueText(member(top, "bills")) + lowMovementU(" bills");
+      customer[lowMovementU("name")] = json::textAt(top, "customer");
+      customer[lowMovementU("line")] = line;
       const std::optional<double> value = QbFields::number(member(top, "value"));
-      customer[u("compact")] = QbMoney::compact(value);
-      customer[u("exact")] = QbMoney::exactText(member(top, "value"));
+      customer[lowMovementU("compact")] = QbMoney::compact(value);
+      customer[lowMovementU("exact")] = QbMoney::exactText(member(top, "value"));
     }
-    content_[u("customer")] = customer;
+    content_[lowMovementU("customer")] = customer;
     const Json& orders = member(*reply_, "orders");
-    content_[u("salesNote")] = json::textAt(member(orders, "sales"), "coverage_note");
-    content_[u("purchaseNote")] = json::textAt(member(orders, "purchase"), "reason");
+    content_[lowMovementU("salesNote")] = json::textAt(member(orders, "sales"), "coverage_note");
+    content_[lowMovementU("purchaseNote")] = json::textAt(member(orders, "purchase"), "reason");
   }
   months_->setRows(std::move(monthRows));
   Q_EMIT changed();
@@ -229,8 +229,8 @@ QStringList LowStockMovementScreenState::informationParagraphs() const {
   QStringList out;
   if (reply_ && member(member(*reply_, "movement"), "information").is_string())
     out << json::textAt(member(*reply_, "movement"), "information");
-  out << u("Received and issued show physical stock movements, including production, returns and transfers. They are not purchase and sales totals.")
-      << u("Customer sales use the selected item, net of returns, before GST. Open orders remain separate from stock on hand.");
+  out << lowMovementU("Received and issued show physical stock movements, including production, returns and transfers. They are not purchase and sales totals.")
+      << lowMovementU("Customer sales use the selected item, net of returns, before GST. Open orders remain separate from stock on hand.");
   return out;
 }
 
@@ -243,7 +243,7 @@ void LowStockMovementScreenState::changePeriod(const FinalDateSelection& selecti
   else Q_EMIT changed();
 }
 
-void LowStockMovementScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[STOCK MOVEMENT] ")); }
+void LowStockMovementScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), lowMovementU("[STOCK MOVEMENT] ")); }
 
 QCoro::Task<void> LowStockMovementScreenState::choosePeriodFlow() {
   if (!services_.choosePeriod) co_return;
@@ -256,8 +256,8 @@ QCoro::Task<void> LowStockMovementScreenState::choosePeriodFlow() {
 }
 
 QVariantMap LowStockMovementScreenState::handOn() const {
-  QVariantMap p{{u("companyGuid"), companyGuid_}, {u("companyName"), companyName_}};
-  if (rpc_) p.insert(u("call"), QVariant::fromValue(rpc_));
+  QVariantMap p{{lowMovementU("companyGuid"), companyGuid_}, {lowMovementU("companyName"), companyName_}};
+  if (rpc_) p.insert(lowMovementU("call"), QVariant::fromValue(rpc_));
   return p;
 }
 
@@ -267,13 +267,13 @@ void LowStockMovementScreenState::openMonth(int index, const QString& series) {
   const Json* months = json::array(movement, "months");
   if (!months || index < 0 || index >= int(months->size())) return;
   QVariantMap p = handOn();
-  p.insert(u("itemGuid"), itemGuid_);
+  p.insert(lowMovementU("itemGuid"), itemGuid_);
   // Without the movement's own item name the month is headed by the cover's.
   const Json& name = member(movement, "item_name");
-  p.insert(u("itemName"), name.is_string() ? json::text(name) : json::textAt(member(*reply_, "cover"), "name"));
-  p.insert(u("unit"), json::textAt(movement, "unit"));
-  p.insert(u("month"), jsonText((*months)[std::size_t(index)]));
-  p.insert(u("series"), series);
+  p.insert(lowMovementU("itemName"), name.is_string() ? json::text(name) : json::textAt(member(*reply_, "cover"), "name"));
+  p.insert(lowMovementU("unit"), json::textAt(movement, "unit"));
+  p.insert(lowMovementU("month"), jsonText((*months)[std::size_t(index)]));
+  p.insert(lowMovementU("series"), series);
   services_.open(ScreenIds::stockMovementMonth, p);
 }
 
@@ -282,16 +282,16 @@ void LowStockMovementScreenState::openOrders() {
   const Json& orders = member(*reply_, "orders");
   const Json& sales = member(orders, "sales");
   QVariantMap p = handOn();
-  p.insert(u("title"), u("Open orders"));
-  p.insert(u("kind"), u("orders"));
-  p.insert(u("heading"), json::textAt(member(*reply_, "cover"), "name"));
-  p.insert(u("subheading"), u("As on ") + OnbFmt::date(period_.toYmd));
-  p.insert(u("lines"), jsonText(member(sales, "rows").is_array() ? member(sales, "rows") : Json::array()));
-  p.insert(u("checks"), jsonText(member(sales, "unavailable_rows").is_array() ? member(sales, "unavailable_rows") : Json::array()));
+  p.insert(lowMovementU("title"), lowMovementU("Open orders"));
+  p.insert(lowMovementU("kind"), lowMovementU("orders"));
+  p.insert(lowMovementU("heading"), json::textAt(member(*reply_, "cover"), "name"));
+  p.insert(lowMovementU("subheading"), lowMovementU("As on ") + OnbFmt::date(period_.toYmd));
+  p.insert(lowMovementU("lines"), jsonText(member(sales, "rows").is_array() ? member(sales, "rows") : Json::array()));
+  p.insert(lowMovementU("checks"), jsonText(member(sales, "unavailable_rows").is_array() ? member(sales, "unavailable_rows") : Json::array()));
   QStringList notes;
   for (const QString& n : {json::textAt(sales, "coverage_note"), json::textAt(member(orders, "purchase"), "reason")})
     if (!n.isEmpty()) notes << n;
-  p.insert(u("notes"), notes);
+  p.insert(lowMovementU("notes"), notes);
   services_.open(ScreenIds::lowStockEvidence, p);
 }
 
@@ -301,22 +301,22 @@ void LowStockMovementScreenState::openBills() {
   const Json& top = member(customer, "top");
   if (!top.is_object()) return;
   QVariantMap p = handOn();
-  p.insert(u("title"), u("Item sales bills"));
-  p.insert(u("kind"), u("bills"));
-  p.insert(u("heading"), json::textAt(top, "customer"));
-  p.insert(u("subheading"), json::textAt(member(*reply_, "cover"), "name") + u(" · ") + OnbFmt::date(period_.fromYmd) + u(" – ") +
-                                OnbFmt::date(period_.toYmd) + u("\nNet item sales before GST"));
-  p.insert(u("lines"), jsonText(member(customer, "bills").is_array() ? member(customer, "bills") : Json::array()));
-  p.insert(u("amount"), QbMoney::exactText(member(top, "value")));
+  p.insert(lowMovementU("title"), lowMovementU("Item sales bills"));
+  p.insert(lowMovementU("kind"), lowMovementU("bills"));
+  p.insert(lowMovementU("heading"), json::textAt(top, "customer"));
+  p.insert(lowMovementU("subheading"), json::textAt(member(*reply_, "cover"), "name") + lowMovementU(" · ") + OnbFmt::date(period_.fromYmd) + lowMovementU(" – ") +
+                                OnbFmt::date(period_.toYmd) + lowMovementU("\nNet item sales before GST"));
+  p.insert(lowMovementU("lines"), jsonText(member(customer, "bills").is_array() ? member(customer, "bills") : Json::array()));
+  p.insert(lowMovementU("amount"), QbMoney::exactText(member(top, "value")));
   services_.open(ScreenIds::lowStockEvidence, p);
 }
 
 void LowStockMovementScreenState::openSnapshot() {
   if (!services_.open) return;
   QVariantMap p = handOn();
-  p.insert(u("itemGuid"), itemGuid_);
-  p.insert(u("asOnYmd"), period_.toYmd);
-  if (rpc_) p.insert(u("api"), QVariant::fromValue(rpc_));
+  p.insert(lowMovementU("itemGuid"), itemGuid_);
+  p.insert(lowMovementU("asOnYmd"), period_.toYmd);
+  if (rpc_) p.insert(lowMovementU("api"), QVariant::fromValue(rpc_));
   services_.open(ScreenIds::stockSnapshot, p);
 }
 
@@ -340,29 +340,29 @@ void LowStockMonthScreenState::open(const QVariantMap& p) {
   itemGuid_ = text(p, {"itemGuid"});
   itemName_ = text(p, {"itemName"});
   unit_ = text(p, {"unit"});
-  month_ = parsed(p.value(u("month")));
+  month_ = parsed(p.value(lowMovementU("month")));
   if (!month_.is_object()) month_ = Json::object();
   const QString series = text(p, {"series"});
-  if (series == u("inward") || series == u("outward") || series == u("closing")) series_ = series;
+  if (series == lowMovementU("inward") || series == lowMovementU("outward") || series == lowMovementU("closing")) series_ = series;
   rpc_ = stock_screens::routeOf(p);
   setShown(true);
   rebuild();
 }
 
-QString LowStockMonthScreenState::title() const { return OnbFmt::month(json::textAt(month_, "month")) + u(" movements"); }
+QString LowStockMonthScreenState::title() const { return OnbFmt::month(json::textAt(month_, "month")) + lowMovementU(" movements"); }
 
 QString LowStockMonthScreenState::dates() const {
-  return OnbFmt::date(json::textAt(month_, "from_date")) + u(" – ") + OnbFmt::date(json::textAt(month_, "to_date")) + u(" · All godowns");
+  return OnbFmt::date(json::textAt(month_, "from_date")) + lowMovementU(" – ") + OnbFmt::date(json::textAt(month_, "to_date")) + lowMovementU(" · All godowns");
 }
 
 QString LowStockMonthScreenState::emptyText() const {
   if (!lines_->isEmpty()) return {};
-  return member(month_, "quantities_available") == Json(true) ? u("No recorded movements in this selection.")
-                                                              : u("Movement quantities are unavailable.");
+  return member(month_, "quantities_available") == Json(true) ? lowMovementU("No recorded movements in this selection.")
+                                                              : lowMovementU("Movement quantities are unavailable.");
 }
 
 void LowStockMonthScreenState::chooseSeries(const QString& series) {
-  if (series == series_ || (series != u("inward") && series != u("outward") && series != u("closing"))) return;
+  if (series == series_ || (series != lowMovementU("inward") && series != lowMovementU("outward") && series != lowMovementU("closing"))) return;
   series_ = series;
   rebuild();
 }
@@ -374,18 +374,18 @@ void LowStockMonthScreenState::rebuild() {
     int i = 0;
     for (const Json& r : *rows) {
       StockMovementLine l;
-      l.key = u("line-") + json::valueText(member(r, "line_id")) + u("-") + QString::number(i++);
+      l.key = lowMovementU("line-") + json::valueText(member(r, "line_id")) + lowMovementU("-") + QString::number(i++);
       l.voucherGuid = json::textAt(r, "voucher_guid");
-      l.number = json::textAt(r, "voucher_number").isEmpty() ? u("Recorded voucher") : json::textAt(r, "voucher_number");
+      l.number = json::textAt(r, "voucher_number").isEmpty() ? lowMovementU("Recorded voucher") : json::textAt(r, "voucher_number");
       // A line without its kind shows its date alone.
       l.dateLine = OnbFmt::date(json::textAt(r, "date"));
-      if (member(r, "kind").is_string() && !json::textAt(r, "kind").isEmpty()) l.dateLine += u(" · ") + json::textAt(r, "kind");
+      if (member(r, "kind").is_string() && !json::textAt(r, "kind").isEmpty()) l.dateLine += lowMovementU(" · ") + json::textAt(r, "kind");
       l.party = json::textAt(r, "party");
       l.godown = json::textAt(r, "godown");
       l.received = stock_movement_pages::quantity(member(r, "inward"), unit_);
       l.issued = stock_movement_pages::quantity(member(r, "outward"), unit_);
       const Json& times = member(r, "source_multiplicity");
-      if (!times.is_null() && times != Json(1)) l.occurrences = json::valueText(times) + u(" recorded occurrences");
+      if (!times.is_null() && times != Json(1)) l.occurrences = json::valueText(times) + lowMovementU(" recorded occurrences");
       l.opening = !openingGuid_.isEmpty() && openingGuid_ == l.voucherGuid;
       out.push_back(std::move(l));
     }
@@ -395,14 +395,14 @@ void LowStockMonthScreenState::rebuild() {
   std::vector<StockMonthFact> facts;
   for (const auto& [label, key] : {std::pair{"Opening stock", "opening_quantity"}, {"Received", "inward_quantity"},
                                    {"Issued", "outward_quantity"}, {"Closing stock", "closing_quantity"}})
-    facts.push_back({u(label), stock_movement_pages::quantity(member(ex, key), unit_)});
+    facts.push_back({lowMovementU(label), stock_movement_pages::quantity(member(ex, key), unit_)});
   facts_->setRows(std::move(facts));
   Q_EMIT changed();
 }
 
 void LowStockMonthScreenState::openVoucher(const QString& voucherGuid) {
   if (!openingGuid_.isEmpty() || voucherGuid.isEmpty()) return;
-  launchAndLog(openVoucherFlow(voucherGuid), u("[STOCK MONTH] "));
+  launchAndLog(openVoucherFlow(voucherGuid), lowMovementU("[STOCK MONTH] "));
 }
 
 QCoro::Task<void> LowStockMonthScreenState::openVoucherFlow(QString voucherGuid) {
@@ -452,24 +452,24 @@ void LowStockEvidenceScreenState::open(const QVariantMap& p) {
   heading_ = text(p, {"heading"});
   subheading_ = text(p, {"subheading"});
   amount_ = text(p, {"amount"});
-  notes_ = p.value(u("notes")).toStringList();
+  notes_ = p.value(lowMovementU("notes")).toStringList();
   rpc_ = stock_screens::routeOf(p);
   std::vector<StockEvidenceLine> out;
-  const Json lines = parsed(p.value(u("lines")));
+  const Json lines = parsed(p.value(lowMovementU("lines")));
   if (lines.is_array()) {
     int i = 0;
     for (const Json& r : lines) {
       StockEvidenceLine l;
-      l.key = u("line-") + QString::number(i++);
+      l.key = lowMovementU("line-") + QString::number(i++);
       l.voucherGuid = json::textAt(r, "voucher_guid");
-      l.number = json::textAt(r, "voucher_number").isEmpty() ? u("Recorded voucher") : json::textAt(r, "voucher_number");
+      l.number = json::textAt(r, "voucher_number").isEmpty() ? lowMovementU("Recorded voucher") : json::textAt(r, "voucher_number");
       l.date = OnbFmt::date(json::textAt(r, member(r, "date").is_string() ? "date" : "voucher_date"));
-      if (kind_ == u("bills")) {
-        l.detail = QbFields::reportValue(u("units"), member(r, "units"));
+      if (kind_ == lowMovementU("bills")) {
+        l.detail = QbFields::reportValue(lowMovementU("units"), member(r, "units"));
         l.amount = OnbFmt::moneyText(member(r, "value_exact"), true);
       } else {
         l.detail = json::textAt(r, "customer_name");
-        l.figure = u("Pending ") + stockSummaryQuantity(member(r, "pending_quantity")) + u(" ") + json::textAt(r, "unit");
+        l.figure = lowMovementU("Pending ") + stockSummaryQuantity(member(r, "pending_quantity")) + lowMovementU(" ") + json::textAt(r, "unit");
         l.amount = OnbFmt::moneyText(member(r, "pending_value"), true);
       }
       out.push_back(std::move(l));
@@ -477,12 +477,12 @@ void LowStockEvidenceScreenState::open(const QVariantMap& p) {
   }
   lines_->setRows(std::move(out));
   std::vector<StockEvidenceCheck> checkRows;
-  const Json checks = parsed(p.value(u("checks")));
+  const Json checks = parsed(p.value(lowMovementU("checks")));
   if (checks.is_array())
     for (const Json& r : checks)
-      checkRows.push_back({u("check-") + QString::number(checkRows.size()),
-                           json::textAt(r, "voucher_number").isEmpty() ? u("Recorded order") : json::textAt(r, "voucher_number"),
-                           json::textAt(r, "reason").isEmpty() ? u("Pending quantity cannot be established.") : json::textAt(r, "reason"),
+      checkRows.push_back({lowMovementU("check-") + QString::number(checkRows.size()),
+                           json::textAt(r, "voucher_number").isEmpty() ? lowMovementU("Recorded order") : json::textAt(r, "voucher_number"),
+                           json::textAt(r, "reason").isEmpty() ? lowMovementU("Pending quantity cannot be established.") : json::textAt(r, "reason"),
                            json::textAt(r, "voucher_guid")});
   checks_->setRows(std::move(checkRows));
   setShown(true);
@@ -491,7 +491,7 @@ void LowStockEvidenceScreenState::open(const QVariantMap& p) {
 
 QString LowStockEvidenceScreenState::emptyText() const {
   if (!lines_->isEmpty()) return {};
-  return kind_ == u("orders") ? u("No confirmed pending lines are listed for this item.") : u("No item sales bills in this selection.");
+  return kind_ == lowMovementU("orders") ? lowMovementU("No confirmed pending lines are listed for this item.") : lowMovementU("No item sales bills in this selection.");
 }
 
 void LowStockEvidenceScreenState::openVoucher(const QString& voucherGuid) {
@@ -500,5 +500,5 @@ void LowStockEvidenceScreenState::openVoucher(const QString& voucherGuid) {
   request.companyGuid = companyGuid_;
   request.companyName = companyName_;
   request.voucherGuid = voucherGuid;
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), request, rpc_), u("[STOCK EVIDENCE] "));
+  launchAndLog(services_.openVoucher(QPointer<QObject>(this), request, rpc_), lowMovementU("[STOCK EVIDENCE] "));
 }

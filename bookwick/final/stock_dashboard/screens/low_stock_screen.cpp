@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString lowU(const char* s) { return QString::fromUtf8(s); }
 using json::member;
 
 struct TabText {
@@ -43,8 +43,8 @@ double countOf(const Json& reply, const char* key) {
 
 // A quantity with its unit, as the kit writes a number read from a decimal text.
 QString quantity(const Json& v, const Json& unit) {
-  const std::optional<QString> u = unit.is_string() && !json::text(unit).isEmpty() ? std::optional<QString>(json::text(unit)) : std::nullopt;
-  return QbQty::withUnit(QbFields::number(v), u);
+  const std::optional<QString> lowU = unit.is_string() && !json::text(unit).isEmpty() ? std::optional<QString>(json::text(unit)) : std::nullopt;
+  return QbQty::withUnit(QbFields::number(v), lowU);
 }
 }  // namespace
 
@@ -75,7 +75,7 @@ LowStockScreenState::LowStockScreenState(QObject* parent)
       sortChoices_(new KeyedListModel<LowStockChoice>(
           {{"key", &LowStockChoice::key}, {"label", &LowStockChoice::label}, {"current", &LowStockChoice::current}},
           [](const LowStockChoice& c) { return c.key; }, this)) {
-  setLogPrefix(u("[LOW STOCK] "));
+  setLogPrefix(lowU("[LOW STOCK] "));
 }
 
 void LowStockScreenState::open(const QVariantMap& p) {
@@ -104,7 +104,7 @@ void LowStockScreenState::read() {
   reply_.reset();
   visible_ = 5;
   rebuild();
-  launchAndLog(reload(), u("[LOW STOCK] "));
+  launchAndLog(reload(), lowU("[LOW STOCK] "));
 }
 
 QCoro::Task<Json> LowStockScreenState::fetch() {
@@ -127,19 +127,19 @@ void LowStockScreenState::statusSettled() {
 
 bool LowStockScreenState::largeText(double textScale) { return stock_screens::largeText(textScale); }
 
-QString LowStockScreenState::badge() const { return u("As on ") + stock_screens::shortDay(period_.toYmd); }
+QString LowStockScreenState::badge() const { return lowU("As on ") + stock_screens::shortDay(period_.toYmd); }
 
 QVariantMap LowStockScreenState::summary() const {
   if (!reply_ || failed()) return {};
   const TabText& t = tabText(tab_);
-  return {{u("count"), stock_screens::itemCount(countOf(*reply_, t.key), u("  "))},
-          {u("line"), u(t.line)},
-          {u("footnote"), u(t.footnote)}};
+  return {{lowU("count"), stock_screens::itemCount(countOf(*reply_, t.key), lowU("  "))},
+          {lowU("line"), lowU(t.line)},
+          {lowU("footnote"), lowU(t.footnote)}};
 }
 
 QString LowStockScreenState::listTitle() const {
-  if (tab_ != u("low")) return u("Items by name");
-  return sort_ == u("ascending") ? u("Runs out soonest first") : u("Runs out latest first");
+  if (tab_ != lowU("low")) return lowU("Items by name");
+  return sort_ == lowU("ascending") ? lowU("Runs out soonest first") : lowU("Runs out latest first");
 }
 
 QString LowStockScreenState::sortName() const {
@@ -160,7 +160,7 @@ bool LowStockScreenState::moreShown() const {
 
 QString LowStockScreenState::footnote() const {
   if (!reply_) return {};
-  return QbQty::format(countOf(*reply_, "other")) + u(" other items are outside these views.");
+  return QbQty::format(countOf(*reply_, "other")) + lowU(" other items are outside these views.");
 }
 
 void LowStockScreenState::rebuild() {
@@ -176,23 +176,23 @@ void LowStockScreenState::rebuild() {
       row.pillLabel = json::textAt(r, "cover_label");
       const Json& days = member(r, "cover_days");
       if (days.is_number()) row.pillDays = days.get<double>();
-      if (tab_ == u("low") && days.is_number()) {
+      if (tab_ == lowU("low") && days.is_number()) {
         row.bar = low_stock::coverFill(days.get<double>());
         row.barRed = days.get<double>() < 7;
       }
       row.inStock = quantity(member(r, "on_hand"), member(r, "base_unit"));
-      row.usedPerDay = member(r, "usage_per_day").is_null() ? u("Unavailable") : quantity(member(r, "usage_per_day"), member(r, "base_unit"));
+      row.usedPerDay = member(r, "usage_per_day").is_null() ? lowU("Unavailable") : quantity(member(r, "usage_per_day"), member(r, "base_unit"));
       rows.push_back(std::move(row));
     }
   }
   rows_->setRows(std::move(rows));
   std::vector<LowStockChoice> tabs;
   for (const TabText& t : kTabs)
-    tabs.push_back({u(t.key), u(t.label), reply_ ? QbQty::format(countOf(*reply_, t.key)) : QString(), tab_ == QLatin1String(t.key)});
+    tabs.push_back({lowU(t.key), lowU(t.label), reply_ ? QbQty::format(countOf(*reply_, t.key)) : QString(), tab_ == QLatin1String(t.key)});
   tabs_->setRows(std::move(tabs));
-  const bool low = tab_ == u("low");
-  sortChoices_->setRows({{u("ascending"), low ? u("Runs out soonest") : u("Name A–Z"), {}, sort_ == u("ascending")},
-                         {u("descending"), low ? u("Runs out latest") : u("Name Z–A"), {}, sort_ == u("descending")}});
+  const bool low = tab_ == lowU("low");
+  sortChoices_->setRows({{lowU("ascending"), low ? lowU("Runs out soonest") : lowU("Name A–Z"), {}, sort_ == lowU("ascending")},
+                         {lowU("descending"), low ? lowU("Runs out latest") : lowU("Name Z–A"), {}, sort_ == lowU("descending")}});
   notify();
 }
 
@@ -221,7 +221,7 @@ void LowStockScreenState::changePeriod(const FinalDateSelection& selection) {
   else notify();
 }
 
-void LowStockScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[LOW STOCK] ")); }
+void LowStockScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), lowU("[LOW STOCK] ")); }
 
 QCoro::Task<void> LowStockScreenState::choosePeriodFlow() {
   if (!services_.choosePeriod) co_return;
@@ -235,9 +235,9 @@ QCoro::Task<void> LowStockScreenState::choosePeriodFlow() {
 
 void LowStockScreenState::openRow(const QString& guid) {
   if (!services_.open || guid.isEmpty()) return;
-  QVariantMap p{{u("companyGuid"), companyGuid_}, {u("companyName"), companyName_}, {u("itemGuid"), guid},
-                {u("fromYmd"), period_.fromYmd}, {u("toYmd"), period_.toYmd}};
-  if (rpc_) p.insert(u("call"), QVariant::fromValue(rpc_));
+  QVariantMap p{{lowU("companyGuid"), companyGuid_}, {lowU("companyName"), companyName_}, {lowU("itemGuid"), guid},
+                {lowU("fromYmd"), period_.fromYmd}, {lowU("toYmd"), period_.toYmd}};
+  if (rpc_) p.insert(lowU("call"), QVariant::fromValue(rpc_));
   services_.open(ScreenIds::lowStockMovement, p);
 }
 

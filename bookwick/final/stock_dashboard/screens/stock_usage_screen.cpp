@@ -17,11 +17,11 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString usageU(const char* s) { return QString::fromUtf8(s); }
 using json::member;
 
 QString countText(const Json& v) { return json::valueText(v); }
-double countOf(const Json& reply, const char* key) {
+double usageCountOf(const Json& reply, const char* key) {
   const Json& c = member(member(reply, "counts"), key);
   return c.is_number() ? c.get<double>() : 0;
 }
@@ -30,7 +30,7 @@ double countOf(const Json& reply, const char* key) {
 namespace stock_usage {
 
 QString group(const QString& exact) {
-  static const QRegularExpression form(u(R"(^(-?)(\d+)(\.\d+)?$)"));
+  static const QRegularExpression form(usageU(R"(^(-?)(\d+)(\.\d+)?$)"));
   const QRegularExpressionMatch m = form.match(exact);
   if (!m.hasMatch()) return exact;
   const QString digits = m.captured(2);
@@ -52,7 +52,7 @@ QString group(const QString& exact) {
 }
 
 QString quantity(const Json& v) {
-  if (v.is_null()) return u("Unavailable");
+  if (v.is_null()) return usageU("Unavailable");
   if (const std::optional<double> d = QbFields::number(v); d && std::isfinite(*d)) return SqlFmt::stockQuantity(*d);
   return json::valueText(v);
 }
@@ -60,27 +60,27 @@ QString quantity(const Json& v) {
 QString perDay(const Json& row) {
   const Json& rate = member(row, "positive_usage_per_day");
   const QString unit = json::textAt(row, "base_unit");
-  if (!rate.is_object()) return u("Unavailable");
+  if (!rate.is_object()) return usageU("Unavailable");
   const Json& value = member(rate, "value");
-  if (value.is_number()) return SqlFmt::stockQuantity(value.get<double>()) + u(" ") + unit;
+  if (value.is_number()) return SqlFmt::stockQuantity(value.get<double>()) + usageU(" ") + unit;
   const Json& f = member(rate, "exact_fraction");
-  return json::textAt(f, "numerator") + u(" / ") + json::textAt(f, "denominator") + u(" ") + unit;
+  return json::textAt(f, "numerator") + usageU(" / ") + json::textAt(f, "denominator") + usageU(" ") + unit;
 }
 
 QString compareNote(const Json& missing) {
-  QString out = u("Items are compared within one unit.");
+  QString out = usageU("Items are compared within one unit.");
   const double n = missing.is_number() ? missing.get<double>() : 0;
-  if (n == 1) out += u(" 1 item has no unit, so it is not listed.");
-  else if (n > 1) out += u(" ") + json::valueText(missing) + u(" items have no unit, so they are not listed.");
+  if (n == 1) out += usageU(" 1 item has no unit, so it is not listed.");
+  else if (n > 1) out += usageU(" ") + json::valueText(missing) + usageU(" items have no unit, so they are not listed.");
   return out;
 }
 
 QString title(const QString& mode) {
-  if (mode == u("fast")) return u("Fast usage & days left");
-  if (mode == u("slow")) return u("Slow usage & days left");
-  if (mode == u("none")) return u("Not used");
-  if (mode == u("unavailable")) return u("Usage unavailable");
-  return u("Recorded usage");
+  if (mode == usageU("fast")) return usageU("Fast usage & days left");
+  if (mode == usageU("slow")) return usageU("Slow usage & days left");
+  if (mode == usageU("none")) return usageU("Not used");
+  if (mode == usageU("unavailable")) return usageU("Usage unavailable");
+  return usageU("Recorded usage");
 }
 
 }  // namespace stock_usage
@@ -109,7 +109,7 @@ StockUsageScreenState::StockUsageScreenState(QObject* parent)
           {{"key", &StockUsageChoice::key}, {"label", &StockUsageChoice::label}, {"tileCount", &StockUsageChoice::count},
            {"current", &StockUsageChoice::current}},
           [](const StockUsageChoice& c) { return c.key; }, this)) {
-  setLogPrefix(u("[STOCK USAGE] "));
+  setLogPrefix(usageU("[STOCK USAGE] "));
 }
 
 void StockUsageScreenState::open(const QVariantMap& p) {
@@ -119,7 +119,7 @@ void StockUsageScreenState::open(const QVariantMap& p) {
   QString to = text(p, {"toYmd", "toDate"});
   stock_screens::defaultPeriod(from, to);
   QString mode = text(p, {"mode", "initialMode"});
-  if (mode.isEmpty()) mode = u("fast");
+  if (mode.isEmpty()) mode = usageU("fast");
   const CallRoutePtr route = stock_screens::routeOf(p);
   companyName_ = text(p, {"companyName"});
   if (opened_ && company == companyGuid_ && from == inFrom_ && to == inTo_ && mode == inMode_ && route == rpc_) {
@@ -142,7 +142,7 @@ void StockUsageScreenState::read() {
   reply_.reset();
   limit_ = 20;
   rebuild();
-  launchAndLog(reload(), u("[STOCK USAGE] "));
+  launchAndLog(reload(), usageU("[STOCK USAGE] "));
 }
 
 QCoro::Task<Json> StockUsageScreenState::fetch() {
@@ -178,7 +178,7 @@ void StockUsageScreenState::statusSettled() {
 
 bool StockUsageScreenState::largeText(double textScale) { return stock_screens::largeText(textScale); }
 
-QString StockUsageScreenState::badge() const { return u("Stock as on ") + stock_screens::shortDay(period_.toYmd); }
+QString StockUsageScreenState::badge() const { return usageU("Stock as on ") + stock_screens::shortDay(period_.toYmd); }
 
 bool StockUsageScreenState::pickUnit() const { return reply_ && member(*reply_, "selection_required") == Json(true); }
 
@@ -191,8 +191,8 @@ QString StockUsageScreenState::rankingLabel() const { return reply_ ? json::text
 QString StockUsageScreenState::countsLine() const {
   if (!reply_) return {};
   const Json& c = member(*reply_, "counts");
-  return countText(member(c, "moving")) + u(" used · ") + countText(member(c, "none")) + u(" not used · ") +
-         countText(member(c, "unavailable")) + u(" unavailable");
+  return countText(member(c, "moving")) + usageU(" used · ") + countText(member(c, "none")) + usageU(" not used · ") +
+         countText(member(c, "unavailable")) + usageU(" unavailable");
 }
 
 bool StockUsageScreenState::emptyList() const {
@@ -220,31 +220,31 @@ void StockUsageScreenState::rebuild() {
       const Json& days = member(r, "cover_days");
       if (days.is_number()) row.pillDays = days.get<double>();
       const QString unit = json::textAt(r, "base_unit");
-      row.observed = json::textAt(r, "state") == u("observed");
+      row.observed = json::textAt(r, "state") == usageU("observed");
       QStringList facts;
       const Json& onHand = member(r, "on_hand");
-      facts << (onHand.is_null() ? u("Stock unavailable") : u("In stock ") + stock_usage::quantity(onHand) + u(" ") + unit);
+      facts << (onHand.is_null() ? usageU("Stock unavailable") : usageU("In stock ") + stock_usage::quantity(onHand) + usageU(" ") + unit);
       if (row.observed) {
-        facts << u("used on ") + countText(member(r, "active_days")) + u(" of ") + countText(member(r, "window_days")) + u(" days");
+        facts << usageU("used on ") + countText(member(r, "active_days")) + usageU(" of ") + countText(member(r, "window_days")) + usageU(" days");
         const Json& months = member(r, "active_months");
-        facts << countText(months) + (months == Json(1) ? u(" month") : u(" months"));
+        facts << countText(months) + (months == Json(1) ? usageU(" month") : usageU(" months"));
       }
-      row.facts = facts.join(u(" · "));
-      if (!row.observed) row.reason = member(r, "reason").is_string() ? json::textAt(r, "reason") : u("Usage evidence is unavailable.");
+      row.facts = facts.join(usageU(" · "));
+      if (!row.observed) row.reason = member(r, "reason").is_string() ? json::textAt(r, "reason") : usageU("Usage evidence is unavailable.");
       if (days.is_null() && member(r, "cover_reason").is_string()) row.coverReason = json::textAt(r, "cover_reason");
       row.expanded = row.observed && expanded_.contains(row.key);
       if (row.expanded) {
         const Json& ex = member(r, "exact_decimal");
-        const auto line = [&](const char* label, const QString& value) { row.details << QVariantMap{{u("label"), u(label)}, {u("value"), value}}; };
-        line("Total used", stock_usage::group(json::valueText(member(ex, "positive_usage_quantity"))) + u(" ") + unit);
-        line("Reversed", stock_usage::group(json::valueText(member(ex, "reversal_quantity"))) + u(" ") + unit);
-        line("Net used", stock_usage::group(json::valueText(member(ex, "signed_usage_quantity"))) + u(" ") + unit);
+        const auto line = [&](const char* label, const QString& value) { row.details << QVariantMap{{usageU("label"), usageU(label)}, {usageU("value"), value}}; };
+        line("Total used", stock_usage::group(json::valueText(member(ex, "positive_usage_quantity"))) + usageU(" ") + unit);
+        line("Reversed", stock_usage::group(json::valueText(member(ex, "reversal_quantity"))) + usageU(" ") + unit);
+        line("Net used", stock_usage::group(json::valueText(member(ex, "signed_usage_quantity"))) + usageU(" ") + unit);
         const Json& rate = member(member(r, "positive_usage_per_day"), "exact_fraction");
-        line("Exact rate", json::textAt(rate, "numerator") + u(" ÷ ") + json::textAt(rate, "denominator") + u(" ") + unit);
+        line("Exact rate", json::textAt(rate, "numerator") + usageU(" ÷ ") + json::textAt(rate, "denominator") + usageU(" ") + unit);
         const Json& big = member(r, "largest_day_fraction");
         const Json& bf = member(big, "exact_fraction");
-        line("Biggest single day", big.is_object() ? json::textAt(bf, "numerator") + u(" / ") + json::textAt(bf, "denominator") + u(" of all usage")
-                                                   : u("Not applicable"));
+        line("Biggest single day", big.is_object() ? json::textAt(bf, "numerator") + usageU(" / ") + json::textAt(bf, "denominator") + usageU(" of all usage")
+                                                   : usageU("Not applicable"));
       }
       rows.push_back(std::move(row));
     }
@@ -260,7 +260,7 @@ void StockUsageScreenState::rebuild() {
   std::vector<StockUsageChoice> tiles;
   if (reply_) {
     const auto tile = [&](const char* key, const char* label, const char* count) {
-      tiles.push_back({u(key), u(label), stock_screens::itemCount(countOf(*reply_, count)), mode_ == u(key)});
+      tiles.push_back({usageU(key), usageU(label), stock_screens::itemCount(usageCountOf(*reply_, count)), mode_ == usageU(key)});
     };
     tile("fast", "Fast usage", "moving");
     tile("slow", "Slow usage", "moving");
@@ -300,7 +300,7 @@ void StockUsageScreenState::changePeriod(const FinalDateSelection& selection) {
   read();
 }
 
-void StockUsageScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), u("[STOCK USAGE] ")); }
+void StockUsageScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), usageU("[STOCK USAGE] ")); }
 
 QCoro::Task<void> StockUsageScreenState::choosePeriodFlow() {
   if (!services_.choosePeriod) co_return;
@@ -314,15 +314,15 @@ QCoro::Task<void> StockUsageScreenState::choosePeriodFlow() {
 
 void StockUsageScreenState::openRow(const QString& guid) {
   if (!services_.open || guid.isEmpty()) return;
-  QVariantMap p{{u("companyGuid"), companyGuid_}, {u("companyName"), companyName_}, {u("itemGuid"), guid},
-                {u("fromYmd"), period_.fromYmd}, {u("toYmd"), period_.toYmd}};
-  if (rpc_) p.insert(u("call"), QVariant::fromValue(rpc_));
+  QVariantMap p{{usageU("companyGuid"), companyGuid_}, {usageU("companyName"), companyName_}, {usageU("itemGuid"), guid},
+                {usageU("fromYmd"), period_.fromYmd}, {usageU("toYmd"), period_.toYmd}};
+  if (rpc_) p.insert(usageU("call"), QVariant::fromValue(rpc_));
   services_.open(ScreenIds::lowStockMovement, p);
 }
 
 QStringList StockUsageScreenState::informationParagraphs() const {
   if (reply_ && member(*reply_, "information").is_string()) return {json::textAt(*reply_, "information")};
-  return {u("Select a unit to compare recorded usage. Stock cover is independent.")};
+  return {usageU("Select a unit to compare recorded usage. Stock cover is independent.")};
 }
 
 void StockUsageScreenState::openInformation() { showStockInformation(dialogs(), informationParagraphs()); }

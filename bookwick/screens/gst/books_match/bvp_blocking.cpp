@@ -13,7 +13,7 @@ using namespace gst_recon;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString bvpBlockingS(const char* text) { return QString::fromUtf8(text); }
 
 QString companyField(const std::optional<Json>& company, const char* key) {
   if (!company || !company->is_object()) return {};
@@ -22,11 +22,11 @@ QString companyField(const std::optional<Json>& company, const char* key) {
   return json::textForm(*it);
 }
 
-const QString kExportFootnote = s(
+const QString kExportFootnote = bvpBlockingS(
     "The export refuses too. A spreadsheet outlives the screen that made it, so it is never allowed to carry a figure "
     "the screen would not show.");
 
-GstBvpFact unaffected() { return {s("What is unaffected"), s("your decisions and notes are untouched")}; }
+GstBvpFact unaffected() { return {bvpBlockingS("What is unaffected"), bvpBlockingS("your decisions and notes are untouched")}; }
 
 std::optional<QDate> bookDay(const std::optional<Json>& company, const char* key) {
   const QString text = companyField(company, key).trimmed();
@@ -67,22 +67,22 @@ GstBvpAppBarView GstBooksMatchScreenState::appBar() const {
   const bool idle = !f_.loading;
   if (idle && !f_.dataQuality.empty()) {
     const auto n = f_.dataQuality.size();
-    v.dataIssues = n == 1 ? s("1 data issue") : QString::number(n) + s(" data issues");
+    v.dataIssues = n == 1 ? bvpBlockingS("1 data issue") : QString::number(n) + bvpBlockingS(" data issues");
   }
   if (idle && f_.company) {
     v.ledgerLabel = ledgerButtonLabel();
     const bool unsettled = f_.ledgerSetup && !f_.ledgerSetup->questions.empty();
     v.ledgerWarns = unsettled;
     if (f_.ledgerRefreshing) {
-      v.ledgerIcon = s("hourglass");
+      v.ledgerIcon = bvpBlockingS("hourglass");
     } else {
-      v.ledgerIcon = unsettled ? s("warning") : s("wallet");
+      v.ledgerIcon = unsettled ? bvpBlockingS("warning") : bvpBlockingS("wallet");
       v.ledgerAction = GstBvpAction::ledgers;
     }
   }
   if (idle) v.ledgerMessage = plainLedgerRefusal(f_.ledgerRefreshMessage);
   const int pending = idle ? pendingDecisions() : 0;
-  if (pending > 0) v.decisions = pending == 1 ? s("1 decision needed") : QString::number(pending) + s(" decisions needed");
+  if (pending > 0) v.decisions = pending == 1 ? bvpBlockingS("1 decision needed") : QString::number(pending) + bvpBlockingS(" decisions needed");
   v.yearsShown = !f_.years.isEmpty();
   v.yearsEnabled = idle;
   v.exporting = f_.exporting;
@@ -94,17 +94,17 @@ GstBvpAppBarView GstBooksMatchScreenState::appBar() const {
 void GstBooksMatchScreenState::act(GstBvpAction action, const QString& year) {
   switch (action) {
     case GstBvpAction::none: return;
-    case GstBvpAction::boot: launchAndLog(boot(), s("[gst-recon] ")); return;
-    case GstBvpAction::match: launchAndLog(match(), s("[gst-recon] ")); return;
+    case GstBvpAction::boot: launchAndLog(boot(), bvpBlockingS("[gst-recon] ")); return;
+    case GstBvpAction::match: launchAndLog(match(), bvpBlockingS("[gst-recon] ")); return;
     case GstBvpAction::switchYear: switchYear(year); return;
     case GstBvpAction::backToGst: Q_EMIT leaveRequested(); return;
     case GstBvpAction::missingInPortal: select(GstBucket::missingInPortal); return;
     case GstBvpAction::amountDiffers: select(GstBucket::amountDiffers); return;
     case GstBvpAction::missingInBooks: select(GstBucket::missingInBooks); return;
     case GstBvpAction::matched: select(GstBucket::matched); return;
-    case GstBvpAction::decisions: launchAndLog(showDecisions(), s("[gst-recon] ")); return;
-    case GstBvpAction::ledgers: launchAndLog(openLedgerSheet(), s("[gst-recon] ")); return;
-    case GstBvpAction::dataQuality: launchAndLog(showDataQuality(), s("[gst-recon] ")); return;
+    case GstBvpAction::decisions: launchAndLog(showDecisions(), bvpBlockingS("[gst-recon] ")); return;
+    case GstBvpAction::ledgers: launchAndLog(openLedgerSheet(), bvpBlockingS("[gst-recon] ")); return;
+    case GstBvpAction::dataQuality: launchAndLog(showDataQuality(), bvpBlockingS("[gst-recon] ")); return;
   }
 }
 
@@ -118,62 +118,62 @@ QCoro::Task<void> GstBooksMatchScreenState::openLedgerSheet() {
   if (!sheet || !host) co_return;
   QPointer<GstBooksMatchScreenState> self(this);
   ModalRequest request;
-  request.view = QUrl(s("qrc:/Velmora/Gst/books_match/BvpLedgerSheetDialog.qml"));
-  request.properties = {{s("sheetState"), QVariant::fromValue(static_cast<QObject*>(sheet))}};
+  request.view = QUrl(bvpBlockingS("qrc:/Velmora/Gst/books_match/BvpLedgerSheetDialog.qml"));
+  request.properties = {{bvpBlockingS("sheetState"), QVariant::fromValue(static_cast<QObject*>(sheet))}};
   co_await host->open(std::move(request));
   if (self) self->ledgerSheetClosed();
 }
 
 GstBvpBlockingView GstBooksMatchScreenState::errorView() const {
   GstBvpBlockingView v;
-  v.objectName = s("bvp-error");
+  v.objectName = bvpBlockingS("bvp-error");
   v.body = f_.error;
-  v.icon = s("error");
-  const bool consistency = f_.error.contains(s("consistency check failed"));
+  v.icon = bvpBlockingS("error");
+  const bool consistency = f_.error.contains(bvpBlockingS("consistency check failed"));
   if (consistency) {
     v.tone = GstBvpTone::danger;
-    v.chip = s("figures withheld");
-    v.headline = s("The engine's own arithmetic did not balance, so no figures are shown");
-    v.facts.push_back({s("Check"), s("every row ends in exactly one bucket")});
+    v.chip = bvpBlockingS("figures withheld");
+    v.headline = bvpBlockingS("The engine's own arithmetic did not balance, so no figures are shown");
+    v.facts.push_back({bvpBlockingS("Check"), bvpBlockingS("every row ends in exactly one bucket")});
     v.footnote = kExportFootnote;
   } else {
     v.tone = GstBvpTone::warning;
-    v.icon = s("warning");
-    v.chip = s("could not run");
-    v.headline = s("The comparison could not run");
+    v.icon = bvpBlockingS("warning");
+    v.chip = bvpBlockingS("could not run");
+    v.headline = bvpBlockingS("The comparison could not run");
   }
-  v.facts.push_back({s("Company"), companyId_});
-  v.facts.push_back({s("Year"), s("FY ") + f_.fy});
+  v.facts.push_back({bvpBlockingS("Company"), companyId_});
+  v.facts.push_back({bvpBlockingS("Year"), bvpBlockingS("FY ") + f_.fy});
   v.facts.push_back(unaffected());
-  v.actions.push_back({s("bvp-try-again"), s("Try again"), true, GstBvpAction::boot});
+  v.actions.push_back({bvpBlockingS("bvp-try-again"), bvpBlockingS("Try again"), true, GstBvpAction::boot});
   return v;
 }
 
 GstBvpBlockingView GstBooksMatchScreenState::engineRefusedView() const {
   GstBvpBlockingView v;
-  v.objectName = s("bvp-engine-refused");
+  v.objectName = bvpBlockingS("bvp-engine-refused");
   v.tone = GstBvpTone::danger;
-  v.icon = s("error");
-  v.chip = s("figures withheld");
+  v.icon = bvpBlockingS("error");
+  v.chip = bvpBlockingS("figures withheld");
   if (!f_.booksNoPurchaseWhy.isEmpty()) {
-    v.headline = s("NO PURCHASES WERE READ — every figure here is wrong. Sync this company's Voucher Types, then reload.");
+    v.headline = bvpBlockingS("NO PURCHASES WERE READ — every figure here is wrong. Sync this company's Voucher Types, then reload.");
     v.body = v.headlineTip = f_.booksNoPurchaseWhy;
   } else if (f_.booksFallback) {
-    v.headline = s("INCOMPLETE READ — journals and payments are missing.\nThese numbers are not reliable. Reload.");
-    v.body = s("The full voucher read failed and this fell back to the purchases list. Journals and payments are "
+    v.headline = bvpBlockingS("INCOMPLETE READ — journals and payments are missing.\nThese numbers are not reliable. Reload.");
+    v.body = bvpBlockingS("The full voucher read failed and this fell back to the purchases list. Journals and payments are "
                "missing, so bills recorded that way read as \"not in your books\", and amounts are taken from the "
                "party ledger rather than the whole voucher.");
     v.headlineTip = f_.booksFallbackWhy;
   } else {
-    v.headline = s("NO PORTAL DOCUMENTS FOR FY ") + f_.fy +
-                 s(" — every bill would read as one your supplier never filed. Download these months, or pick a year "
+    v.headline = bvpBlockingS("NO PORTAL DOCUMENTS FOR FY ") + f_.fy +
+                 bvpBlockingS(" — every bill would read as one your supplier never filed. Download these months, or pick a year "
                    "you have.");
     v.body = v.headlineTip = f_.portalNoDocumentsWhy;
   }
-  v.facts.push_back({s("Books read"), QString::number(f_.booksCount) + s(" vouchers")});
-  v.facts.push_back({s("Portal read"), QString::number(f_.portalCount) + s(" invoices for FY ") + f_.fy});
+  v.facts.push_back({bvpBlockingS("Books read"), QString::number(f_.booksCount) + bvpBlockingS(" vouchers")});
+  v.facts.push_back({bvpBlockingS("Portal read"), QString::number(f_.portalCount) + bvpBlockingS(" invoices for FY ") + f_.fy});
   v.facts.push_back(unaffected());
-  v.actions.push_back({s("bvp-run-again"), s("Run the comparison again"), true, GstBvpAction::match});
+  v.actions.push_back({bvpBlockingS("bvp-run-again"), bvpBlockingS("Run the comparison again"), true, GstBvpAction::match});
   v.footnote = kExportFootnote;
   return v;
 }
@@ -193,33 +193,33 @@ GstBvpBlockingView GstBooksMatchScreenState::noBooksView() const {
     suggested = defaultMatchYear(f_.years, period);
   }
   GstBvpBlockingView v;
-  v.objectName = s("bvp-no-books");
+  v.objectName = bvpBlockingS("bvp-no-books");
   v.tone = GstBvpTone::warning;
-  v.chip = s("nothing to compare");
+  v.chip = bvpBlockingS("nothing to compare");
   v.suggestedYear = suggested;
   if (outside) {
-    v.icon = s("event-busy");
-    v.headline = s("FY ") + f_.fy + s(" is outside this company's books");
-    v.body = s("The portal holds documents for a year this company's books do not reach, so there is nothing on the "
+    v.icon = bvpBlockingS("event-busy");
+    v.headline = bvpBlockingS("FY ") + f_.fy + bvpBlockingS(" is outside this company's books");
+    v.body = bvpBlockingS("The portal holds documents for a year this company's books do not reach, so there is nothing on the "
                "Tally side to match them against. Pick a year inside the range below.");
   } else {
-    v.icon = s("inbox");
-    v.headline = s("No Tally purchases in FY ") + f_.fy;
-    v.body = s("This company has no purchase vouchers in that period, so every portal invoice would land in \"In 2A "
+    v.icon = bvpBlockingS("inbox");
+    v.headline = bvpBlockingS("No Tally purchases in FY ") + f_.fy;
+    v.body = bvpBlockingS("This company has no purchase vouchers in that period, so every portal invoice would land in \"In 2A "
                "not in books\" and tell you nothing. Pick another year, or check that its data has been synced.");
   }
   const QString name = companyField(f_.company, "company_name").trimmed();
-  v.facts.push_back({s("Tally company"), name.isEmpty() ? s("not selected") : name});
-  v.facts.push_back({s("Looked for vouchers"), human(from) + s(" to ") + human(to)});
-  if (startsAt || endsAt) v.facts.push_back({s("Its books cover"), human(startsAt) + s(" to ") + human(endsAt)});
-  v.facts.push_back({s("Portal has"), QString::number(f_.portalCount) + s(" invoices for FY ") + f_.fy});
+  v.facts.push_back({bvpBlockingS("Tally company"), name.isEmpty() ? bvpBlockingS("not selected") : name});
+  v.facts.push_back({bvpBlockingS("Looked for vouchers"), human(from) + bvpBlockingS(" to ") + human(to)});
+  if (startsAt || endsAt) v.facts.push_back({bvpBlockingS("Its books cover"), human(startsAt) + bvpBlockingS(" to ") + human(endsAt)});
+  v.facts.push_back({bvpBlockingS("Portal has"), QString::number(f_.portalCount) + bvpBlockingS(" invoices for FY ") + f_.fy});
   if (suggested != f_.fy) {
-    v.actions.push_back({s("bvp-show-fy"), s("Show FY ") + suggested, true, GstBvpAction::switchYear});
-    v.actions.push_back({s("bvp-check-again"), s("Check again"), false, GstBvpAction::match});
+    v.actions.push_back({bvpBlockingS("bvp-show-fy"), bvpBlockingS("Show FY ") + suggested, true, GstBvpAction::switchYear});
+    v.actions.push_back({bvpBlockingS("bvp-check-again"), bvpBlockingS("Check again"), false, GstBvpAction::match});
   } else {
-    v.actions.push_back({s("bvp-check-again"), s("Check again"), true, GstBvpAction::match});
+    v.actions.push_back({bvpBlockingS("bvp-check-again"), bvpBlockingS("Check again"), true, GstBvpAction::match});
   }
-  v.footnote = s("The comparison runs by itself once the first vouchers for the year arrive.");
+  v.footnote = bvpBlockingS("The comparison runs by itself once the first vouchers for the year arrive.");
   return v;
 }
 
@@ -227,29 +227,29 @@ GstBvpBlockingView GstBooksMatchScreenState::wrongCompanyView() const {
   const bool registrations =
       f_.mixedRecipients && f_.recipientGstins.size() > 1 && !gstBooksPortalMismatch(booksGstin(), f_.recipientGstins);
   GstBvpBlockingView v;
-  v.objectName = s("bvp-wrong-company");
+  v.objectName = bvpBlockingS("bvp-wrong-company");
   v.tone = GstBvpTone::danger;
-  v.icon = s("error");
-  v.chip = s("comparison refused");
+  v.icon = bvpBlockingS("error");
+  v.chip = bvpBlockingS("comparison refused");
   if (registrations) {
-    v.headline = s("This portal folder holds two registrations");
-    v.body = s("The portal data on file belongs to more than one GSTIN. Every document of the other registration would "
+    v.headline = bvpBlockingS("This portal folder holds two registrations");
+    v.body = bvpBlockingS("The portal data on file belongs to more than one GSTIN. Every document of the other registration would "
                "land in \"In 2A not in books\" and read as a bill you never recorded, so the screen shows nothing "
                "instead.");
   } else {
-    v.headline = s("These are two different taxpayers");
-    v.body = s("The books you opened and the portal data on file belong to different taxpayers. Comparing them would "
+    v.headline = bvpBlockingS("These are two different taxpayers");
+    v.body = bvpBlockingS("The books you opened and the portal data on file belong to different taxpayers. Comparing them would "
                "report every bill as one no supplier had filed, so the screen shows nothing instead.");
   }
   const QString name = companyField(f_.company, "company_name").trimmed();
   const QString gstin = booksGstin();
-  v.facts.push_back({s("Books read from"), name.isEmpty() ? s("the selected Tally company") : name});
-  v.facts.push_back({s("Its GSTIN"), gstin.isEmpty() ? s("not stated") : gstin});
-  v.facts.push_back({s("Portal data for"), companyId_});
-  v.facts.push_back({f_.recipientGstins.size() == 1 ? s("Its GSTIN") : s("Its GSTINs"), f_.recipientGstins.join(s(", "))});
-  v.facts.push_back({s("Period"), s("FY ") + f_.fy});
-  v.actions.push_back({s("bvp-check-again"), s("Check again"), true, GstBvpAction::boot});
-  v.actions.push_back({s("bvp-back-to-gst"), s("Back to GST"), false, GstBvpAction::backToGst});
-  v.footnote = s("Nothing was compared and nothing was counted. No figure on this screen has been computed from mixed data.");
+  v.facts.push_back({bvpBlockingS("Books read from"), name.isEmpty() ? bvpBlockingS("the selected Tally company") : name});
+  v.facts.push_back({bvpBlockingS("Its GSTIN"), gstin.isEmpty() ? bvpBlockingS("not stated") : gstin});
+  v.facts.push_back({bvpBlockingS("Portal data for"), companyId_});
+  v.facts.push_back({f_.recipientGstins.size() == 1 ? bvpBlockingS("Its GSTIN") : bvpBlockingS("Its GSTINs"), f_.recipientGstins.join(bvpBlockingS(", "))});
+  v.facts.push_back({bvpBlockingS("Period"), bvpBlockingS("FY ") + f_.fy});
+  v.actions.push_back({bvpBlockingS("bvp-check-again"), bvpBlockingS("Check again"), true, GstBvpAction::boot});
+  v.actions.push_back({bvpBlockingS("bvp-back-to-gst"), bvpBlockingS("Back to GST"), false, GstBvpAction::backToGst});
+  v.footnote = bvpBlockingS("Nothing was compared and nothing was counted. No figure on this screen has been computed from mixed data.");
   return v;
 }

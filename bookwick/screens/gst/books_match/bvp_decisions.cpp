@@ -18,7 +18,7 @@ using namespace gst_recon;
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+QString bvpDecisionsS(const char* t) { return QString::fromUtf8(t); }
 
 QString companyOf(const std::optional<Json>& company) {
   if (!company || !company->is_object()) return {};
@@ -29,28 +29,28 @@ QString companyOf(const std::optional<Json>& company) {
 
 QString statusWord(GstReviewStatus st) {
   switch (st) {
-    case GstReviewStatus::pending: return s("not decided");
-    case GstReviewStatus::accepted: return s("accepted");
-    case GstReviewStatus::rejected: return s("rejected");
-    case GstReviewStatus::chasing: return s("asked the supplier");
+    case GstReviewStatus::pending: return bvpDecisionsS("not decided");
+    case GstReviewStatus::accepted: return bvpDecisionsS("accepted");
+    case GstReviewStatus::rejected: return bvpDecisionsS("rejected");
+    case GstReviewStatus::chasing: return bvpDecisionsS("asked the supplier");
   }
   return {};
 }
 
 QString verb(GstReviewStatus st) {
   switch (st) {
-    case GstReviewStatus::pending: return s("cleared");
-    case GstReviewStatus::accepted: return s("accepted");
-    case GstReviewStatus::rejected: return s("rejected");
-    case GstReviewStatus::chasing: return s("marked as asked");
+    case GstReviewStatus::pending: return bvpDecisionsS("cleared");
+    case GstReviewStatus::accepted: return bvpDecisionsS("accepted");
+    case GstReviewStatus::rejected: return bvpDecisionsS("rejected");
+    case GstReviewStatus::chasing: return bvpDecisionsS("marked as asked");
   }
   return {};
 }
 
 QString historyStatus(const QString& text) {
-  if (text.isEmpty()) return s("—");
+  if (text.isEmpty()) return bvpDecisionsS("—");
   if (const auto st = gstReviewStatusFromText(text)) return statusWord(*st);
-  return text + s(" (not understood)");
+  return text + bvpDecisionsS(" (not understood)");
 }
 
 QString entryText(const Json& entry, const char* key) {
@@ -74,10 +74,10 @@ void notice(QObject* context, MessageHelper::Kind kind, const QString& text, std
 
 QString gstBvpBucketLabel(GstBucket bucket) {
   switch (bucket) {
-    case GstBucket::missingInPortal: return s("In books not in 2A");
-    case GstBucket::amountDiffers: return s("Amount mismatch");
-    case GstBucket::missingInBooks: return s("In 2A not in books");
-    case GstBucket::matched: return s("Matched");
+    case GstBucket::missingInPortal: return bvpDecisionsS("In books not in 2A");
+    case GstBucket::amountDiffers: return bvpDecisionsS("Amount mismatch");
+    case GstBucket::missingInBooks: return bvpDecisionsS("In 2A not in books");
+    case GstBucket::matched: return bvpDecisionsS("Matched");
   }
   return {};
 }
@@ -133,7 +133,7 @@ QCoro::Task<void> GstBooksMatchScreenState::decideRow(int index, GstReviewStatus
   } catch (...) {
     const QString why = ::errorText(std::current_exception());
     if (self && self->isShown())
-      land([&](GstBooksMatchFields& f) { f.rowNotice = s("The decision could not be saved on this machine: ") + why; });
+      land([&](GstBooksMatchFields& f) { f.rowNotice = bvpDecisionsS("The decision could not be saved on this machine: ") + why; });
   }
 }
 
@@ -148,8 +148,8 @@ QCoro::Task<std::optional<QString>> GstBooksMatchScreenState::askForNote(int row
   if (!host) co_return std::nullopt;
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/books_match/BvpNoteDialog.qml"));
-  request.properties = {{QStringLiteral("title"), s("Note on ") + QString::number(rows) + (rows == 1 ? s(" row") : s(" rows"))},
-                        {QStringLiteral("hint"), s("What should the next person know?")}};
+  request.properties = {{QStringLiteral("title"), bvpDecisionsS("Note on ") + QString::number(rows) + (rows == 1 ? bvpDecisionsS(" row") : bvpDecisionsS(" rows"))},
+                        {QStringLiteral("hint"), bvpDecisionsS("What should the next person know?")}};
   const auto answer = co_await host->open(std::move(request));
   if (!answer || !answer->isValid()) co_return std::nullopt;
   co_return answer->toString().trimmed();
@@ -176,11 +176,11 @@ QString GstBooksMatchScreenState::bulkRefusalLine(const std::vector<std::pair<co
                              .trimmed();
     if (!name.isEmpty()) names << name;
   }
-  QString line = QString::number(refusals.size()) + s(" of ") + QString::number(targets) + s(" could not be filed — ") +
-                 names.join(s("; "));
+  QString line = QString::number(refusals.size()) + bvpDecisionsS(" of ") + QString::number(targets) + bvpDecisionsS(" could not be filed — ") +
+                 names.join(bvpDecisionsS("; "));
   if (qsizetype(names.size()) < qsizetype(refusals.size()))
-    line += s(" and ") + QString::number(qsizetype(refusals.size()) - names.size()) + s(" more");
-  return line + s(". ") + refusals.front().second;
+    line += bvpDecisionsS(" and ") + QString::number(qsizetype(refusals.size()) - names.size()) + bvpDecisionsS(" more");
+  return line + bvpDecisionsS(". ") + refusals.front().second;
 }
 
 QCoro::Task<void> GstBooksMatchScreenState::bulkDecide(GstReviewStatus status, bool keepStatus, QString reason) {
@@ -224,7 +224,7 @@ QCoro::Task<void> GstBooksMatchScreenState::bulkDecide(GstReviewStatus status, b
     if (self && self->isShown())
       land([&](GstBooksMatchFields& f) {
         f.bulkBusy = false;
-        f.rowNotice = s("The screen could not confirm this batch — reopen the year to see what is on file. Some or all "
+        f.rowNotice = bvpDecisionsS("The screen could not confirm this batch — reopen the year to see what is on file. Some or all "
                         "of it may have been saved. The error was: ") +
                       why;
       });
@@ -255,16 +255,16 @@ QCoro::Task<void> GstBooksMatchScreenState::bulkDecide(GstReviewStatus status, b
 void GstBooksMatchScreenState::reportBulk(GstReviewStatus status, int filed, int refused, Before before, const QString& fy,
                                           bool keepStatus) {
   if (filed == 0) {
-    snack(refused == 0 ? s("Nothing was filed.")
-                       : s("None of the ") + QString::number(refused) + s(" rows could be filed."));
+    snack(refused == 0 ? bvpDecisionsS("Nothing was filed.")
+                       : bvpDecisionsS("None of the ") + QString::number(refused) + bvpDecisionsS(" rows could be filed."));
     return;
   }
-  const QString rows = filed == 1 ? s(" row") : s(" rows");
-  const QString text = keepStatus ? s("note added to ") + QString::number(filed) + rows
+  const QString rows = filed == 1 ? bvpDecisionsS(" row") : bvpDecisionsS(" rows");
+  const QString text = keepStatus ? bvpDecisionsS("note added to ") + QString::number(filed) + rows
                                   : QString::number(filed) + rows + u' ' + verb(status);
   if (!isShown()) return;
   QPointer<GstBooksMatchScreenState> self(this);
-  notice(this, MessageHelper::Kind::Success, text, std::chrono::milliseconds(6000), s("Undo"),
+  notice(this, MessageHelper::Kind::Success, text, std::chrono::milliseconds(6000), bvpDecisionsS("Undo"),
          [self, before = std::move(before), fy]() {
            if (self) launchAndLog(self->undoBulk(before, fy), QStringLiteral("[gst-recon] "));
          });
@@ -274,7 +274,7 @@ QCoro::Task<void> GstBooksMatchScreenState::undoBulk(Before before, QString fy) 
   std::vector<GstReviewDecision> decisions;
   std::vector<const GstBvpRow*> rows;
   for (const auto& [row, was] : before) {
-    GstReviewDecision d = rowDecision(row, was, s("undone"));
+    GstReviewDecision d = rowDecision(row, was, bvpDecisionsS("undone"));
     if (!d.key.key) continue;
     decisions.push_back(std::move(d));
     rows.push_back(&row);
@@ -299,7 +299,7 @@ QCoro::Task<void> GstBooksMatchScreenState::undoBulk(Before before, QString fy) 
   } catch (...) {
     const QString why = ::errorText(std::current_exception());
     if (self && self->isShown())
-      land([&](GstBooksMatchFields& f) { f.rowNotice = s("The undo did not go through: ") + why; });
+      land([&](GstBooksMatchFields& f) { f.rowNotice = bvpDecisionsS("The undo did not go through: ") + why; });
   }
 }
 
@@ -331,7 +331,7 @@ QCoro::Task<void> GstBooksMatchScreenState::loadDrawerHistory(int index) {
     if (!self || !isShown() || f_.fy != fy || f_.drawerRow != index) co_return;
     land([&](GstBooksMatchFields& f) {
       f.drawerHistory = std::vector<Json>{};
-      f.drawerHistoryError = s("The decision log could not be read: ") + why;
+      f.drawerHistoryError = bvpDecisionsS("The decision log could not be read: ") + why;
     });
   }
 }
@@ -374,8 +374,8 @@ GstBvpDrawerView GstBooksMatchScreenState::drawerView() const {
   const auto it = std::find(rows.begin(), rows.end(), *f_.drawerRow);
   const qsizetype pos = it == rows.end() ? -1 : it - rows.begin(), n = qsizetype(rows.size());
   const QString label = listLabel(r);
-  v.headLine = label + s("  ·  ") +
-               (pos < 0 ? s("no longer in this list") : s("row ") + QString::number(pos + 1) + s(" of ") + QString::number(n));
+  v.headLine = label + bvpDecisionsS("  ·  ") +
+               (pos < 0 ? bvpDecisionsS("no longer in this list") : bvpDecisionsS("row ") + QString::number(pos + 1) + bvpDecisionsS(" of ") + QString::number(n));
   v.previousEnabled = pos >= 1;
   v.nextEnabled = pos >= 0 && pos < n - 1;
   v.supplier = !r.supplier.trimmed().isEmpty()       ? r.supplier
@@ -388,38 +388,38 @@ GstBvpDrawerView GstBooksMatchScreenState::drawerView() const {
   if (v.narration.isEmpty()) {
     v.narrationMissing = true;
     v.narration = gstListedBucket(r) == GstBucket::missingInBooks
-                      ? s("There is no voucher in Tally for this document, so there is no narration.")
-                      : s("No narration on this voucher.");
+                      ? bvpDecisionsS("There is no voucher in Tally for this document, so there is no narration.")
+                      : bvpDecisionsS("No narration on this voucher.");
   }
   const auto key = gstRowDecisionKey(r);
   const QString keyText = key.key ? key.key->rowKey : QString();
   v.anchorLine = keyText.startsWith(QLatin1String("row:v:"))
-                     ? s("Filed against the Tally voucher itself, so re-running the reconciliation does not clear it and "
+                     ? bvpDecisionsS("Filed against the Tally voucher itself, so re-running the reconciliation does not clear it and "
                          "renaming the party in Tally does not un-decide it.")
                  : keyText.startsWith(QLatin1String("row:p:"))
-                     ? s("There is no Tally voucher to file against, so a decision here is filed against the portal "
+                     ? bvpDecisionsS("There is no Tally voucher to file against, so a decision here is filed against the portal "
                          "document — the supplier GSTIN and the document number. It survives a re-run; it would not "
                          "survive the supplier amending the document number.")
-                     : s("This row carries nothing stable to file a decision against, so no decision can be recorded on "
+                     : bvpDecisionsS("This row carries nothing stable to file a decision against, so no decision can be recorded on "
                          "it.");
   v.historyError = f_.drawerHistoryError;
   if (v.historyError.isEmpty()) {
     if (!f_.drawerHistory)
-      v.historyState = s("Reading the log…");
+      v.historyState = bvpDecisionsS("Reading the log…");
     else if (f_.drawerHistory->empty())
-      v.historyState = s("Nothing has been decided about this row yet.");
+      v.historyState = bvpDecisionsS("Nothing has been decided about this row yet.");
     else
       for (auto e = f_.drawerHistory->rbegin(); e != f_.drawerHistory->rend(); ++e) {
         GstBvpHistoryLine line;
-        QStringList head{historyStatus(entryText(*e, "from_status")) + s(" → ") + historyStatus(entryText(*e, "to_status"))};
+        QStringList head{historyStatus(entryText(*e, "from_status")) + bvpDecisionsS(" → ") + historyStatus(entryText(*e, "to_status"))};
         const QString by = entryText(*e, "decided_by").trimmed();
-        if (!by.isEmpty()) head << s("by ") + by;
+        if (!by.isEmpty()) head << bvpDecisionsS("by ") + by;
         head << gstDecisionWhen(entryText(*e, "decided_at"));
-        line.head = head.join(s("  ·  "));
+        line.head = head.join(bvpDecisionsS("  ·  "));
         line.reason = entryText(*e, "reason").trimmed();
         const QString then = entryText(*e, "bucket_at_decision").trimmed();
         if (!then.isEmpty() && then != label)
-          line.moved = s("Taken when this row was on \"") + then + s("\". It is on \"") + label + s("\" now.");
+          line.moved = bvpDecisionsS("Taken when this row was on \"") + then + bvpDecisionsS("\". It is on \"") + label + bvpDecisionsS("\" now.");
         v.history.push_back(line);
       }
   }
@@ -477,30 +477,30 @@ GstBvpCaseView GstBooksMatchScreenState::caseView(int index) const {
   const GstDecisionCase& c = f_.cases[size_t(index)];
   v.title = c.title;
   v.candidateId = c.candidateId;
-  v.portalLine = QStringList{c.portal.supplier, c.portal.gstin, c.portal.invoiceNo}.join(s(" · "));
+  v.portalLine = QStringList{c.portal.supplier, c.portal.gstin, c.portal.invoiceNo}.join(bvpDecisionsS(" · "));
   if (c.amendedFrom > 0)
-    v.restated = s("Filed at ") + gstIndianMoney(c.amendedFrom) + s(", later restated to ") +
+    v.restated = bvpDecisionsS("Filed at ") + gstIndianMoney(c.amendedFrom) + bvpDecisionsS(", later restated to ") +
                  gstIndianMoney(c.portal.filedValue) + u'.';
   if (const auto it = f_.noteEvidence.find(c.portal.gstin + u'|' + c.portal.invoiceNo); it != f_.noteEvidence.end())
     v.evidence = it->sentence;
   for (const auto& cand : c.candidates) {
-    QString line = s("In your books: ") + cand.voucherType + u' ' + cand.voucherNumber;
-    if (!cand.date.isEmpty()) line += s(" · ") + cand.date;
-    line += s(" · ") + gstIndianMoney(cand.value);
-    if (!cand.party.isEmpty()) line += s(" · ") + cand.party;
+    QString line = bvpDecisionsS("In your books: ") + cand.voucherType + u' ' + cand.voucherNumber;
+    if (!cand.date.isEmpty()) line += bvpDecisionsS(" · ") + cand.date;
+    line += bvpDecisionsS(" · ") + gstIndianMoney(cand.value);
+    if (!cand.party.isEmpty()) line += bvpDecisionsS(" · ") + cand.party;
     v.vouchers << line;
   }
   v.refusal = c.refusal;
   const bool one = c.kind == GstCaseKind::isThisTheOne;
-  v.controls.yesLabel = one ? s("Yes — that is the one") : s("Yes — the supplier withdrew it");
-  v.controls.noLabel = one ? s("No — that is a different bill") : s("No — the bill is genuinely missing");
+  v.controls.yesLabel = one ? bvpDecisionsS("Yes — that is the one") : bvpDecisionsS("Yes — the supplier withdrew it");
+  v.controls.noLabel = one ? bvpDecisionsS("No — that is a different bill") : bvpDecisionsS("No — the bill is genuinely missing");
   const auto record = f_.review ? f_.review->recordOf(c.reviewKey()) : std::nullopt;
   const GstReviewStatus now = record ? record->status() : GstReviewStatus::pending;
   v.controls.yesSelected = now == GstReviewStatus::accepted;
   v.controls.noSelected = now == GstReviewStatus::rejected;
   v.controls.showClear = now != GstReviewStatus::pending;
   if (record) {
-    if (record->authorKnown()) v.controls.answeredBy = s("answered by ") + record->decidedBy;
+    if (record->authorKnown()) v.controls.answeredBy = bvpDecisionsS("answered by ") + record->decidedBy;
     const double books = c.candidates.empty() ? 0 : c.candidates.front().value;
     v.controls.staleNote = record->stalenessAgainst(c.title, c.portal.date, books, c.portal.filedValue).note();
   }
@@ -513,7 +513,7 @@ QCoro::Task<void> GstBooksMatchScreenState::answerCase(int index, GstReviewStatu
   const auto key = c.reviewKey();
   if (!key.key) {
     land([&](GstBooksMatchFields& f) {
-      f.answerError = s("This question has nothing stable to file an answer against, so it cannot be answered: ") +
+      f.answerError = bvpDecisionsS("This question has nothing stable to file an answer against, so it cannot be answered: ") +
                       key.reason;
     });
     co_return;
@@ -534,7 +534,7 @@ QCoro::Task<void> GstBooksMatchScreenState::answerCase(int index, GstReviewStatu
     if (!saved.filed()) snack(saved.reason);
   } catch (...) {
     if (!self || !self->isShown()) co_return;
-    const QString sorry = s("Your answer could not be saved. Please try again.");
+    const QString sorry = bvpDecisionsS("Your answer could not be saved. Please try again.");
     land([&](GstBooksMatchFields& f) { f.answerError = sorry; });
     snack(sorry);
   }

@@ -16,7 +16,7 @@ using namespace gst_recon;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString bvpExportS(const char* text) { return QString::fromUtf8(text); }
 
 class ExcelWriteError : public VelmoraError {
  public:
@@ -72,7 +72,7 @@ QCoro::Task<void> GstBooksMatchScreenState::exportExcel() {
   if (f_.loading || f_.exporting || !f_.error.isEmpty()) co_return;
   if (!f_.selfCheckPassed) {
     notify(this, MessageHelper::Kind::Error,
-           s("Export refused — the last run's self-check did not pass, so these numbers are not proven. Recheck, then "
+           bvpExportS("Export refused — the last run's self-check did not pass, so these numbers are not proven. Recheck, then "
              "export."),
            true);
     co_return;
@@ -80,11 +80,11 @@ QCoro::Task<void> GstBooksMatchScreenState::exportExcel() {
   // The cards that stand in for figures refuse the spreadsheet too: it never carries what the screen hides.
   if (wrongCompany() || mixedPortal() || f_.booksCount == 0) {
     notify(this, MessageHelper::Kind::Error,
-           s("Export refused — nothing was compared for FY ") + f_.fy + s(", so there is nothing to export."), true);
+           bvpExportS("Export refused — nothing was compared for FY ") + f_.fy + bvpExportS(", so there is nothing to export."), true);
     co_return;
   }
   if (f_.rows.empty()) {
-    notify(this, MessageHelper::Kind::Info, s("Nothing to export for FY ") + f_.fy + u'.', true);
+    notify(this, MessageHelper::Kind::Info, bvpExportS("Nothing to export for FY ") + f_.fy + u'.', true);
     co_return;
   }
   QPointer<GstBooksMatchScreenState> self(this);
@@ -97,17 +97,17 @@ QCoro::Task<void> GstBooksMatchScreenState::exportExcel() {
     auto job = GstBooksMatchExporter::buildExcelInBackground(exportRows(), summary);
     auto building = job->result();
     const QByteArray bytes = co_await std::move(building);
-    SaveFileRequest request{s("Save Books vs Portal as Excel"), fileName, s("xlsx")};
+    SaveFileRequest request{bvpExportS("Save Books vs Portal as Excel"), fileName, bvpExportS("xlsx")};
     auto asking = SaveFileDialog::instance().choosePath(std::move(request));
     const std::optional<QString> path = co_await std::move(asking);
     if (path && !path->isEmpty()) {
       writeWhole(*path, bytes);
-      notify(self, MessageHelper::Kind::Success, s("Saved to ") + *path, false);
+      notify(self, MessageHelper::Kind::Success, bvpExportS("Saved to ") + *path, false);
     }
   } catch (...) {
     const auto failure = std::current_exception();
-    vlog::print(s("[gst-recon] export failed: ") + ::errorText(failure));
-    notify(self, MessageHelper::Kind::Error, gst_engine::gstUserMessage(failure, s("save the Excel file")), false);
+    vlog::print(bvpExportS("[gst-recon] export failed: ") + ::errorText(failure));
+    notify(self, MessageHelper::Kind::Error, gst_engine::gstUserMessage(failure, bvpExportS("save the Excel file")), false);
   }
   if (self && self->isShown()) self->land([](GstBooksMatchFields& f) { f.exporting = false; });
 }
@@ -116,11 +116,11 @@ std::vector<GstBvpFindingView> GstBooksMatchScreenState::dataQualityView() const
   std::vector<GstBvpFindingView> out;
   for (const GstDataQualityFinding& finding : f_.dataQuality) {
     GstBvpFindingView v;
-    v.chip = finding.severity == u"high" ? GstBvpChipView{s("can mismatch bills"), GstBvpTone::danger, {}}
-                                         : GstBvpChipView{s("worth checking"), GstBvpTone::warning, {}};
+    v.chip = finding.severity == u"high" ? GstBvpChipView{bvpExportS("can mismatch bills"), GstBvpTone::danger, {}}
+                                         : GstBvpChipView{bvpExportS("worth checking"), GstBvpTone::warning, {}};
     v.headline = finding.headline;
     v.explanation = finding.why;
-    for (const QString& row : finding.rows) v.affected << s("·  ") + row;
+    for (const QString& row : finding.rows) v.affected << bvpExportS("·  ") + row;
     out.push_back(v);
   }
   return out;
@@ -130,7 +130,7 @@ QCoro::Task<void> GstBooksMatchScreenState::showDataQuality() {
   DialogHost* host = dialogs();
   if (!host) co_return;
   ModalRequest request;
-  request.view = QUrl(s("qrc:/Velmora/Gst/books_match/BvpDataQualityDialog.qml"));
-  request.properties = {{s("screen"), QVariant::fromValue(static_cast<QObject*>(this))}};
+  request.view = QUrl(bvpExportS("qrc:/Velmora/Gst/books_match/BvpDataQualityDialog.qml"));
+  request.properties = {{bvpExportS("screen"), QVariant::fromValue(static_cast<QObject*>(this))}};
   co_await host->open(std::move(request));
 }

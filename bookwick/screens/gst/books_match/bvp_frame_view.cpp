@@ -8,17 +8,17 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-bool dark() { return AppBrightness::instance().dark(); }
+QString bvpFrameS(const char* text) { return QString::fromUtf8(text); }
+bool bvpFrameDark() { return AppBrightness::instance().dark(); }
 int tone(GstBvpTone t) { return int(t == GstBvpTone::none ? GstBvpTone::normal : t); }
 
-QVariantMap chip(const std::optional<GstBvpChipView>& c) {
+QVariantMap bvpFrameChip(const std::optional<GstBvpChipView>& c) {
   if (!c) return {};
-  return {{s("label"), c->label}, {s("tone"), int(c->tone)}, {s("tooltip"), c->tooltip}};
+  return {{bvpFrameS("label"), c->label}, {bvpFrameS("tone"), int(c->tone)}, {bvpFrameS("tooltip"), c->tooltip}};
 }
 
 QVariantMap line(const GstBvpLine& l) {
-  return {{s("text"), l.text}, {s("tone"), tone(l.tone)}, {s("tip"), l.tip}, {s("bold"), l.bold}};
+  return {{bvpFrameS("text"), l.text}, {bvpFrameS("tone"), tone(l.tone)}, {bvpFrameS("tip"), l.tip}, {bvpFrameS("bold"), l.bold}};
 }
 
 QVariantMap line(const std::optional<GstBvpLine>& l) { return l ? line(*l) : QVariantMap{}; }
@@ -29,33 +29,33 @@ QVariantList lines(const std::vector<GstBvpLine>& list) {
   return out;
 }
 
-QVariantMap fact(const GstBvpFact& f) {
-  return {{s("label"), f.label}, {s("value"), f.value}, {s("tone"), tone(f.tone)}};
+QVariantMap bvpFrameFact(const GstBvpFact& f) {
+  return {{bvpFrameS("label"), f.label}, {bvpFrameS("value"), f.value}, {bvpFrameS("tone"), tone(f.tone)}};
 }
 
 QVariantList facts(const std::vector<GstBvpFact>& list) {
   QVariantList out;
-  for (const auto& f : list) out << fact(f);
+  for (const auto& f : list) out << bvpFrameFact(f);
   return out;
 }
 
 QVariantMap cardMap(const GstBvpBlockingView& v) {
   QVariantList actions;
   for (const auto& a : v.actions)
-    actions << QVariantMap{{s("objectName"), a.objectName}, {s("label"), a.label}, {s("filled"), a.filled},
-                           {s("action"), int(a.action)}};
-  return {{s("objectName"), v.objectName}, {s("tone"), int(v.tone)},      {s("icon"), v.icon},
-          {s("chip"), v.chip},             {s("headline"), v.headline}, {s("headlineTip"), v.headlineTip},
-          {s("body"), v.body},             {s("facts"), facts(v.facts)}, {s("actions"), actions},
-          {s("footnote"), v.footnote}};
+    actions << QVariantMap{{bvpFrameS("objectName"), a.objectName}, {bvpFrameS("label"), a.label}, {bvpFrameS("filled"), a.filled},
+                           {bvpFrameS("action"), int(a.action)}};
+  return {{bvpFrameS("objectName"), v.objectName}, {bvpFrameS("tone"), int(v.tone)},      {bvpFrameS("icon"), v.icon},
+          {bvpFrameS("chip"), v.chip},             {bvpFrameS("headline"), v.headline}, {bvpFrameS("headlineTip"), v.headlineTip},
+          {bvpFrameS("body"), v.body},             {bvpFrameS("facts"), facts(v.facts)}, {bvpFrameS("actions"), actions},
+          {bvpFrameS("footnote"), v.footnote}};
 }
 
-QVariantMap tileMap(const GstBvpTile& t) {
-  return {{s("objectName"), t.objectName}, {s("label"), t.label},
-          {s("hasValue"), t.value.has_value()}, {s("value"), t.value.value_or(s("—"))},
-          {s("unit"), t.unit}, {s("foot"), t.foot}, {s("tip"), t.tip}, {s("chip"), chip(t.chip)},
-          {s("tone"), t.value ? tone(t.tone) : int(GstBvpTone::muted)}, {s("tap"), int(t.tap)},
-          {s("tappable"), t.tappable()}};
+QVariantMap bvpFrameTileMap(const GstBvpTile& t) {
+  return {{bvpFrameS("objectName"), t.objectName}, {bvpFrameS("label"), t.label},
+          {bvpFrameS("hasValue"), t.value.has_value()}, {bvpFrameS("value"), t.value.value_or(bvpFrameS("—"))},
+          {bvpFrameS("unit"), t.unit}, {bvpFrameS("foot"), t.foot}, {bvpFrameS("tip"), t.tip}, {bvpFrameS("chip"), bvpFrameChip(t.chip)},
+          {bvpFrameS("tone"), t.value ? tone(t.tone) : int(GstBvpTone::muted)}, {bvpFrameS("tap"), int(t.tap)},
+          {bvpFrameS("tappable"), t.tappable()}};
 }
 
 }  // namespace
@@ -90,12 +90,12 @@ QString GstBvpFrameView::fy() const { return screen_ ? screen_->fields().fy : QS
 QVariantMap GstBvpFrameView::appBar() const {
   if (!screen_) return {};
   const GstBvpAppBarView v = screen_->appBar();
-  return {{s("dataIssues"), v.dataIssues},       {s("ledgerLabel"), v.ledgerLabel},
-          {s("ledgerIcon"), v.ledgerIcon},       {s("ledgerWarns"), v.ledgerWarns},
-          {s("ledgerAction"), int(v.ledgerAction)}, {s("ledgerMessage"), v.ledgerMessage},
-          {s("decisions"), v.decisions},         {s("yearsShown"), v.yearsShown},
-          {s("yearsEnabled"), v.yearsEnabled},   {s("exportEnabled"), v.exportEnabled},
-          {s("exporting"), v.exporting},         {s("recheckEnabled"), v.recheckEnabled}};
+  return {{bvpFrameS("dataIssues"), v.dataIssues},       {bvpFrameS("ledgerLabel"), v.ledgerLabel},
+          {bvpFrameS("ledgerIcon"), v.ledgerIcon},       {bvpFrameS("ledgerWarns"), v.ledgerWarns},
+          {bvpFrameS("ledgerAction"), int(v.ledgerAction)}, {bvpFrameS("ledgerMessage"), v.ledgerMessage},
+          {bvpFrameS("decisions"), v.decisions},         {bvpFrameS("yearsShown"), v.yearsShown},
+          {bvpFrameS("yearsEnabled"), v.yearsEnabled},   {bvpFrameS("exportEnabled"), v.exportEnabled},
+          {bvpFrameS("exporting"), v.exporting},         {bvpFrameS("recheckEnabled"), v.recheckEnabled}};
 }
 
 QVariantMap GstBvpFrameView::card() const {
@@ -107,22 +107,22 @@ QVariantMap GstBvpFrameView::card() const {
 QVariantMap GstBvpFrameView::statusBar() const {
   if (!screen_) return {};
   const GstBvpStatusBarView v = screen_->statusBar();
-  return {{s("left"), v.left}, {s("right"), v.right}};
+  return {{bvpFrameS("left"), v.left}, {bvpFrameS("right"), v.right}};
 }
 
 QVariantMap GstBvpFrameView::header() const {
   if (!screen_) return {};
   QVariantList groups;
   for (const auto& g : screen_->identityStrip())
-    groups << QVariantMap{{s("label"), g.label}, {s("value"), g.value}, {s("extra"), g.extra}, {s("pan"), g.pan},
-                          {s("panTone"), tone(g.panTone)}};
+    groups << QVariantMap{{bvpFrameS("label"), g.label}, {bvpFrameS("value"), g.value}, {bvpFrameS("extra"), g.extra}, {bvpFrameS("pan"), g.pan},
+                          {bvpFrameS("panTone"), tone(g.panTone)}};
   const bool refused = screen_->bvpRefused();
   QVariantList tiles;
-  for (const auto& t : screen_->tiles(refused)) tiles << tileMap(t);
-  return {{s("identity"), groups},
-          {s("qualifications"), lines(screen_->qualificationLines())},
-          {s("syncNotice"), refused ? QString() : screen_->unsyncedCaveat()},
-          {s("tiles"), tiles}};
+  for (const auto& t : screen_->tiles(refused)) tiles << bvpFrameTileMap(t);
+  return {{bvpFrameS("identity"), groups},
+          {bvpFrameS("qualifications"), lines(screen_->qualificationLines())},
+          {bvpFrameS("syncNotice"), refused ? QString() : screen_->unsyncedCaveat()},
+          {bvpFrameS("tiles"), tiles}};
 }
 
 QVariantMap GstBvpFrameView::summary() const {
@@ -132,38 +132,38 @@ QVariantMap GstBvpFrameView::summary() const {
     const auto v = screen_->openFirstSection();
     QVariantList cards;
     for (const auto& c : v.cards)
-      cards << QVariantMap{{s("objectName"), c.objectName}, {s("chip"), chip(c.chip)}, {s("detail"), c.detail},
-                           {s("title"), c.title}, {s("body"), c.body}, {s("button"), c.button},
-                           {s("action"), int(c.action)}};
-    out[s("openFirst")] = QVariantMap{{s("subtitle"), v.subtitle}, {s("cards"), cards}};
+      cards << QVariantMap{{bvpFrameS("objectName"), c.objectName}, {bvpFrameS("chip"), bvpFrameChip(c.chip)}, {bvpFrameS("detail"), c.detail},
+                           {bvpFrameS("title"), c.title}, {bvpFrameS("body"), c.body}, {bvpFrameS("button"), c.button},
+                           {bvpFrameS("action"), int(c.action)}};
+    out[bvpFrameS("openFirst")] = QVariantMap{{bvpFrameS("subtitle"), v.subtitle}, {bvpFrameS("cards"), cards}};
   }
   {
     const auto v = screen_->monthSection();
     QVariantList rows;
     for (const auto& r : v.rows)
-      rows << QVariantMap{{s("label"), r.label}, {s("books"), r.booksFraction}, {s("portal"), r.portalFraction},
-                          {s("tone"), int(r.tone)}, {s("tip"), r.tip}, {s("right"), r.right},
-                          {s("rightTone"), tone(r.rightTone)}};
-    out[s("months")] = QVariantMap{{s("subtitle"), v.subtitle}, {s("legend"), v.legend}, {s("rows"), rows}};
+      rows << QVariantMap{{bvpFrameS("label"), r.label}, {bvpFrameS("books"), r.booksFraction}, {bvpFrameS("portal"), r.portalFraction},
+                          {bvpFrameS("tone"), int(r.tone)}, {bvpFrameS("tip"), r.tip}, {bvpFrameS("right"), r.right},
+                          {bvpFrameS("rightTone"), tone(r.rightTone)}};
+    out[bvpFrameS("months")] = QVariantMap{{bvpFrameS("subtitle"), v.subtitle}, {bvpFrameS("legend"), v.legend}, {bvpFrameS("rows"), rows}};
   }
   {
     const auto v = screen_->moneySection();
     QVariantList rows;
     for (const auto& l : v.lines)
-      rows << QVariantMap{{s("label"), l.label}, {s("gloss"), l.gloss}, {s("subline"), l.subline},
-                          {s("chip"), chip(l.chip)}, {s("amount"), l.amount}, {s("count"), l.count}};
-    out[s("money")] = QVariantMap{{s("lines"), rows}, {s("closingLead"), v.closingLead},
-                                  {s("closingBold"), v.closingBold}, {s("closingTone"), int(v.closingTone)}};
+      rows << QVariantMap{{bvpFrameS("label"), l.label}, {bvpFrameS("gloss"), l.gloss}, {bvpFrameS("subline"), l.subline},
+                          {bvpFrameS("chip"), bvpFrameChip(l.chip)}, {bvpFrameS("amount"), l.amount}, {bvpFrameS("count"), l.count}};
+    out[bvpFrameS("money")] = QVariantMap{{bvpFrameS("lines"), rows}, {bvpFrameS("closingLead"), v.closingLead},
+                                  {bvpFrameS("closingBold"), v.closingBold}, {bvpFrameS("closingTone"), int(v.closingTone)}};
   }
   {
     const auto v = screen_->itcSection();
-    QVariantMap itc{{s("fact"), v.fact ? fact(*v.fact) : QVariantMap{}}};
+    QVariantMap itc{{bvpFrameS("fact"), v.fact ? bvpFrameFact(*v.fact) : QVariantMap{}}};
     if (!v.fact && screen_->fields().itcYears) {
       std::vector<gst_engine::GstItcYear> years;
       for (int i : v.years) years.push_back((*screen_->fields().itcYears)[size_t(i)]);
-      itc[s("window")] = GstItcWindow::toVariant(GstItcWindow::view(years, false), dark());
+      itc[bvpFrameS("window")] = GstItcWindow::toVariant(GstItcWindow::view(years, false), bvpFrameDark());
     }
-    out[s("itc")] = itc;
+    out[bvpFrameS("itc")] = itc;
   }
   {
     const auto v = screen_->statementSection();
@@ -171,30 +171,30 @@ QVariantMap GstBvpFrameView::summary() const {
     for (const auto& r : v.rows) {
       QVariantList cells;
       for (const auto& c : r.cells)
-        cells << QVariantMap{{s("text"), c.text}, {s("tone"), tone(c.tone)}, {s("italic"), c.italic}, {s("bold"), c.bold}};
-      rows << QVariantMap{{s("label"), r.label}, {s("bold"), r.bold}, {s("dividerBefore"), r.dividerBefore},
-                          {s("cells"), cells}};
+        cells << QVariantMap{{bvpFrameS("text"), c.text}, {bvpFrameS("tone"), tone(c.tone)}, {bvpFrameS("italic"), c.italic}, {bvpFrameS("bold"), c.bold}};
+      rows << QVariantMap{{bvpFrameS("label"), r.label}, {bvpFrameS("bold"), r.bold}, {bvpFrameS("dividerBefore"), r.dividerBefore},
+                          {bvpFrameS("cells"), cells}};
     }
-    out[s("statement")] = QVariantMap{{s("chip"), chip(v.chip)}, {s("rows"), rows}, {s("reading"), v.reading},
-                                      {s("notices"), lines(v.notices)}};
+    out[bvpFrameS("statement")] = QVariantMap{{bvpFrameS("chip"), bvpFrameChip(v.chip)}, {bvpFrameS("rows"), rows}, {bvpFrameS("reading"), v.reading},
+                                      {bvpFrameS("notices"), lines(v.notices)}};
   }
   {
     const auto v = screen_->comparedSection();
     QVariantList kinds;
     for (const auto& k : v.kinds)
-      kinds << QVariantMap{{s("label"), k.label}, {s("counts"), k.counts}, {s("direction"), k.direction},
-                           {s("tone"), int(k.directionTone)}};
-    out[s("compared")] = QVariantMap{{s("facts"), facts(v.facts)}, {s("kinds"), kinds}, {s("allInvoices"), v.allInvoices}};
+      kinds << QVariantMap{{bvpFrameS("label"), k.label}, {bvpFrameS("counts"), k.counts}, {bvpFrameS("direction"), k.direction},
+                           {bvpFrameS("tone"), int(k.directionTone)}};
+    out[bvpFrameS("compared")] = QVariantMap{{bvpFrameS("facts"), facts(v.facts)}, {bvpFrameS("kinds"), kinds}, {bvpFrameS("allInvoices"), v.allInvoices}};
   }
   {
     const auto v = screen_->notesSection();
     QVariantList rows;
     for (const auto& r : v.rows)
-      rows << QVariantMap{{s("supplier"), r.supplier}, {s("books"), r.books}, {s("portal"), r.portal},
-                          {s("portalSplit"), r.portalSplit}, {s("reading"), r.reading},
-                          {s("tone"), int(r.readingTone)}, {s("tip"), r.tip}};
-    out[s("notes")] = QVariantMap{{s("none"), v.none}, {s("rows"), rows}, {s("more"), line(v.more)},
-                                  {s("verdict"), line(v.verdict)}, {s("identity"), line(v.identity)}};
+      rows << QVariantMap{{bvpFrameS("supplier"), r.supplier}, {bvpFrameS("books"), r.books}, {bvpFrameS("portal"), r.portal},
+                          {bvpFrameS("portalSplit"), r.portalSplit}, {bvpFrameS("reading"), r.reading},
+                          {bvpFrameS("tone"), int(r.readingTone)}, {bvpFrameS("tip"), r.tip}};
+    out[bvpFrameS("notes")] = QVariantMap{{bvpFrameS("none"), v.none}, {bvpFrameS("rows"), rows}, {bvpFrameS("more"), line(v.more)},
+                                  {bvpFrameS("verdict"), line(v.verdict)}, {bvpFrameS("identity"), line(v.identity)}};
   }
   return out;
 }
@@ -203,26 +203,26 @@ QVariantMap GstBvpFrameView::dataQuality() const {
   if (!screen_) return {};
   QVariantList findings;
   for (const auto& f : screen_->dataQualityView())
-    findings << QVariantMap{{s("chip"), chip(f.chip)}, {s("headline"), f.headline}, {s("explanation"), f.explanation},
-                            {s("affected"), f.affected}};
-  return {{s("findings"), findings}};
+    findings << QVariantMap{{bvpFrameS("chip"), bvpFrameChip(f.chip)}, {bvpFrameS("headline"), f.headline}, {bvpFrameS("explanation"), f.explanation},
+                            {bvpFrameS("affected"), f.affected}};
+  return {{bvpFrameS("findings"), findings}};
 }
 
 QVariantMap GstBvpFrameView::kpiGeometry(double width) const {
   const GstBvpKpiGeometry g = gstBvpKpiGeometry(width);
-  return {{s("columns"), g.columns}, {s("tileWidth"), g.tileWidth}, {s("height"), g.height}};
+  return {{bvpFrameS("columns"), g.columns}, {bvpFrameS("tileWidth"), g.tileWidth}, {bvpFrameS("height"), g.height}};
 }
 
-QColor GstBvpFrameView::ink(int t) const { return gstBvpToneInk(GstBvpTone(t), dark()); }
+QColor GstBvpFrameView::ink(int t) const { return gstBvpToneInk(GstBvpTone(t), bvpFrameDark()); }
 QColor GstBvpFrameView::inkOnGround(int t) const {
-  return gstBvpToneInk(GstBvpTone(t), dark(), gstBvpToneGround(GstBvpTone(t), dark()));
+  return gstBvpToneInk(GstBvpTone(t), bvpFrameDark(), gstBvpToneGround(GstBvpTone(t), bvpFrameDark()));
 }
-QColor GstBvpFrameView::ground(int t) const { return gstBvpToneGround(GstBvpTone(t), dark()); }
-QColor GstBvpFrameView::panelColor() const { return gstBvpPanel(dark()); }
-QColor GstBvpFrameView::borderColor() const { return gstBvpBorder(dark()); }
+QColor GstBvpFrameView::ground(int t) const { return gstBvpToneGround(GstBvpTone(t), bvpFrameDark()); }
+QColor GstBvpFrameView::panelColor() const { return gstBvpPanel(bvpFrameDark()); }
+QColor GstBvpFrameView::borderColor() const { return gstBvpBorder(bvpFrameDark()); }
 
 void GstBvpFrameView::start() {
-  if (screen_) launchAndLog(screen_->boot(), s("[gst-recon] "));
+  if (screen_) launchAndLog(screen_->boot(), bvpFrameS("[gst-recon] "));
 }
 
 void GstBvpFrameView::act(int action) {
@@ -236,7 +236,7 @@ void GstBvpFrameView::chooseYear(const QString& fy) {
 }
 
 void GstBvpFrameView::exportExcel() {
-  if (screen_) launchAndLog(screen_->exportExcel(), s("[gst-recon] "));
+  if (screen_) launchAndLog(screen_->exportExcel(), bvpFrameS("[gst-recon] "));
 }
 
 void GstBvpFrameView::showDataQuality() { act(int(GstBvpAction::dataQuality)); }

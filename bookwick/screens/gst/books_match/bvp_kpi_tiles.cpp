@@ -10,11 +10,11 @@ using namespace gst_recon;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-QString money(double amount) { return s("₹ ") + gstCompact(amount); }
-QString plural(qint64 n, const char* word) { return QString::number(n) + u' ' + s(word) + (n == 1 ? QString() : s("s")); }
+QString bvpKpiS(const char* text) { return QString::fromUtf8(text); }
+QString bvpKpiMoney(double amount) { return bvpKpiS("₹ ") + gstCompact(amount); }
+QString bvpKpiPlural(qint64 n, const char* word) { return QString::number(n) + u' ' + bvpKpiS(word) + (n == 1 ? QString() : bvpKpiS("s")); }
 
-const QString kItcLabel = s("ITC POSITION · 3B VS 2B");
+const QString kItcLabel = bvpKpiS("ITC POSITION · 3B VS 2B");
 
 }  // namespace
 
@@ -49,40 +49,40 @@ GstBvpDirectionSums GstBooksMatchScreenState::amountDirections() const {
 
 GstBvpTile GstBooksMatchScreenState::itcTile() const {
   GstBvpTile t;
-  t.objectName = s("bvp-tile-itc");
+  t.objectName = bvpKpiS("bvp-tile-itc");
   t.label = kItcLabel;
-  t.tip = s("What GSTR-3B claimed against what GSTR-2B made available, for the whole year. Outside the four buckets: "
+  t.tip = bvpKpiS("What GSTR-3B claimed against what GSTR-2B made available, for the whole year. Outside the four buckets: "
             "this compares the client's own returns, not bills.");
   if (!f_.itcError.isEmpty()) {
-    t.foot = s("not read · ") + f_.itcError;
+    t.foot = bvpKpiS("not read · ") + f_.itcError;
     return t;
   }
   if (!f_.itcYears) {
-    t.foot = s("reading…");
+    t.foot = bvpKpiS("reading…");
     return t;
   }
   const gst_engine::GstItcYear* year = nullptr;
   for (const auto& y : *f_.itcYears)
     if (y.financialYear() == f_.fy) year = &y;
   if (!year) {
-    t.foot = s("no GSTR-3B / 2B position for FY ") + f_.fy;
+    t.foot = bvpKpiS("no GSTR-3B / 2B position for FY ") + f_.fy;
     return t;
   }
   if (year->comparable() && year->claimedOrNull()) {
     const double diff = *year->claimedOrNull() - year->available();
-    t.value = money(std::abs(diff));
-    t.unit = diff > 0 ? s("claimed above 2B") : diff < 0 ? s("claimed below 2B") : s("claimed equals 2B");
-    t.foot = QString::number(year->claimedMonths()) + s(" of 12 months of 3B on file");
+    t.value = bvpKpiMoney(std::abs(diff));
+    t.unit = diff > 0 ? bvpKpiS("claimed above 2B") : diff < 0 ? bvpKpiS("claimed below 2B") : bvpKpiS("claimed equals 2B");
+    t.foot = QString::number(year->claimedMonths()) + bvpKpiS(" of 12 months of 3B on file");
     if (diff > 0) t.tone = GstBvpTone::danger;
     return t;
   }
-  t.chip = GstBvpChipView{s("cannot compare"), GstBvpTone::warning, {}};
+  t.chip = GstBvpChipView{bvpKpiS("cannot compare"), GstBvpTone::warning, {}};
   const QString why = year->notComparableReason();
-  if (why == u"no3b") t.foot = s("GSTR-3B not downloaded");
-  else if (why == u"partial3b") t.foot = QString::number(year->claimedMonths()) + s(" of 12 months of 3B on file");
-  else if (why == u"partial2b") t.foot = QString::number(year->availableMonths()) + s(" of 12 months of 2B on file");
-  else if (why == u"no2b") t.foot = s("no GSTR-2B for this year");
-  else t.foot = s("cannot compare");
+  if (why == u"no3b") t.foot = bvpKpiS("GSTR-3B not downloaded");
+  else if (why == u"partial3b") t.foot = QString::number(year->claimedMonths()) + bvpKpiS(" of 12 months of 3B on file");
+  else if (why == u"partial2b") t.foot = QString::number(year->availableMonths()) + bvpKpiS(" of 12 months of 2B on file");
+  else if (why == u"no2b") t.foot = bvpKpiS("no GSTR-2B for this year");
+  else t.foot = bvpKpiS("cannot compare");
   return t;
 }
 
@@ -95,65 +95,65 @@ std::vector<GstBvpTile> GstBooksMatchScreenState::tiles(bool refused) const {
   if (refused) {
     for (int i = 0; i < 6; ++i) {
       GstBvpTile t;
-      t.objectName = s(names[i]);
-      t.label = s(labels[i]);
-      t.foot = s("withheld");
-      t.tip = s("No figure is shown until the screen can prove it.");
+      t.objectName = bvpKpiS(names[i]);
+      t.label = bvpKpiS(labels[i]);
+      t.foot = bvpKpiS("withheld");
+      t.tip = bvpKpiS("No figure is shown until the screen can prove it.");
       out.push_back(t);
     }
     return out;
   }
 
   GstBvpTile exposed;
-  exposed.objectName = s(names[0]);
-  exposed.label = s(labels[0]);
+  exposed.objectName = bvpKpiS(names[0]);
+  exposed.label = bvpKpiS(labels[0]);
   const double t = unreportedTax();
-  exposed.value = money(t);
-  exposed.unit = s("on ") + plural(actionable(GstBucket::missingInPortal), "invoice") + s(" worth ₹ ") +
+  exposed.value = bvpKpiMoney(t);
+  exposed.unit = bvpKpiS("on ") + bvpKpiPlural(actionable(GstBucket::missingInPortal), "invoice") + bvpKpiS(" worth ₹ ") +
                  gstCompact(unreportedValue());
   const int k = unreportedTaxUnknown();
-  exposed.foot = k == 0 ? s("claimed in your books, no supplier has filed")
-                        : QString::number(k) + s(" more claim credit but state no tax — not in this figure");
+  exposed.foot = k == 0 ? bvpKpiS("claimed in your books, no supplier has filed")
+                        : QString::number(k) + bvpKpiS(" more claim credit but state no tax — not in this figure");
   if (t > 0) exposed.tone = GstBvpTone::danger;
-  exposed.tip = s("Input tax claimed on purchase vouchers that no supplier has reported against your GSTIN. Only rows "
+  exposed.tip = bvpKpiS("Input tax claimed on purchase vouchers that no supplier has reported against your GSTIN. Only rows "
                   "where credit was actually claimed count; a purchase booked without credit is not exposure.");
   exposed.tap = GstBvpAction::missingInPortal;
   out.push_back(exposed);
 
   GstBvpTile notInBooks;
-  notInBooks.objectName = s(names[1]);
-  notInBooks.label = s(labels[1]);
-  notInBooks.value = money(unrecordedTax());
-  notInBooks.unit = plural(actionable(GstBucket::missingInBooks), "invoice") + s(" not in books");
+  notInBooks.objectName = bvpKpiS(names[1]);
+  notInBooks.label = bvpKpiS(labels[1]);
+  notInBooks.value = bvpKpiMoney(unrecordedTax());
+  notInBooks.unit = bvpKpiPlural(actionable(GstBucket::missingInBooks), "invoice") + bvpKpiS(" not in books");
   if (f_.staleNotInBooks == 0) {
-    notInBooks.foot = s("a supplier reported it, you have no voucher");
+    notInBooks.foot = bvpKpiS("a supplier reported it, you have no voucher");
   } else {
-    notInBooks.foot = QString::number(f_.staleNotInBooks) + s(" in months Tally has not synced");
-    notInBooks.chip = GstBvpChipView{s("provisional"), GstBvpTone::unsynced, {}};
+    notInBooks.foot = QString::number(f_.staleNotInBooks) + bvpKpiS(" in months Tally has not synced");
+    notInBooks.chip = GstBvpChipView{bvpKpiS("provisional"), GstBvpTone::unsynced, {}};
   }
-  notInBooks.tip = s("Tax on documents suppliers filed against your GSTIN for which no purchase voucher was found. An "
+  notInBooks.tip = bvpKpiS("Tax on documents suppliers filed against your GSTIN for which no purchase voucher was found. An "
                      "absent entry or a supplier's misfiling — this screen cannot tell which.");
   notInBooks.tap = GstBvpAction::missingInBooks;
   out.push_back(notInBooks);
 
   GstBvpTile mismatch;
-  mismatch.objectName = s(names[2]);
-  mismatch.label = s(labels[2]);
+  mismatch.objectName = bvpKpiS(names[2]);
+  mismatch.label = bvpKpiS(labels[2]);
   const GstBvpDirectionSums d = amountDirections();
   const int c = count(GstBucket::amountDiffers);
-  mismatch.value = money(d.booksHigher);
-  mismatch.unit = s("books higher · ") + plural(c, "bill");
-  mismatch.foot = s("portal higher ₹ ") + gstCompact(d.portalHigher) + s(" · shown apart, never netted");
-  if (d.noTax >= 1) mismatch.foot += s(" · ") + QString::number(d.noTax) + s(" state no tax");
+  mismatch.value = bvpKpiMoney(d.booksHigher);
+  mismatch.unit = bvpKpiS("books higher · ") + bvpKpiPlural(c, "bill");
+  mismatch.foot = bvpKpiS("portal higher ₹ ") + gstCompact(d.portalHigher) + bvpKpiS(" · shown apart, never netted");
+  if (d.noTax >= 1) mismatch.foot += bvpKpiS(" · ") + QString::number(d.noTax) + bvpKpiS(" state no tax");
   if (c >= 1) mismatch.tone = GstBvpTone::warning;
-  mismatch.tip = s("Both sides hold the bill and the tax disagrees. The two directions are stated apart: netting them "
+  mismatch.tip = bvpKpiS("Both sides hold the bill and the tax disagrees. The two directions are stated apart: netting them "
                    "would hide a place-of-supply error that moves the same rupee between heads.");
   mismatch.tap = GstBvpAction::amountDiffers;
   out.push_back(mismatch);
 
   GstBvpTile matchedTile;
-  matchedTile.objectName = s(names[3]);
-  matchedTile.label = s(labels[3]);
+  matchedTile.objectName = bvpKpiS(names[3]);
+  matchedTile.label = bvpKpiS(labels[3]);
   double portal = 0;
   int byNumber = 0;
   const auto& matched = published(GstBucket::matched);
@@ -161,11 +161,11 @@ std::vector<GstBvpTile> GstBooksMatchScreenState::tiles(bool refused) const {
     portal += f_.rows[size_t(i)].portalTax;
     byNumber += restsOnDocNumber(f_.rows[size_t(i)]);
   }
-  matchedTile.value = money(portal);
-  matchedTile.unit = plural(qint64(matched.size()), "bill");
-  matchedTile.foot = QString::number(byNumber) + s(" on the supplier's bill number · ") +
-                     QString::number(qint64(matched.size()) - byNumber) + s(" on money and date");
-  matchedTile.tip = s("Pairs where both sides agree. The split says how many rest on the supplier's own document number "
+  matchedTile.value = bvpKpiMoney(portal);
+  matchedTile.unit = bvpKpiPlural(qint64(matched.size()), "bill");
+  matchedTile.foot = QString::number(byNumber) + bvpKpiS(" on the supplier's bill number · ") +
+                     QString::number(qint64(matched.size()) - byNumber) + bvpKpiS(" on money and date");
+  matchedTile.tip = bvpKpiS("Pairs where both sides agree. The split says how many rest on the supplier's own document number "
                       "and how many on money and a date — an auditor signing this has to see how much rests on the "
                       "weaker evidence.");
   matchedTile.tap = GstBvpAction::matched;
@@ -174,18 +174,18 @@ std::vector<GstBvpTile> GstBooksMatchScreenState::tiles(bool refused) const {
   out.push_back(itcTile());
 
   GstBvpTile waiting;
-  waiting.objectName = s(names[5]);
-  waiting.label = s(labels[5]);
+  waiting.objectName = bvpKpiS(names[5]);
+  waiting.label = bvpKpiS(labels[5]);
   const qint64 b = pendingDecisions();
   const qint64 l = f_.ledgerSetup ? qint64(f_.ledgerSetup->questions.size()) : 0;
   const qint64 f = qint64(f_.dataQuality.size());
   const qint64 total = b + l + f;
   waiting.value = QString::number(total);
-  waiting.unit = total == 1 ? s("item") : s("items");
-  waiting.foot = plural(b, "decision") + s(" · ") + plural(l, "ledger") + s(" · ") + QString::number(f) +
-                 s(" the engine is unsure of");
+  waiting.unit = total == 1 ? bvpKpiS("item") : bvpKpiS("items");
+  waiting.foot = bvpKpiPlural(b, "decision") + bvpKpiS(" · ") + bvpKpiPlural(l, "ledger") + bvpKpiS(" · ") + QString::number(f) +
+                 bvpKpiS(" the engine is unsure of");
   if (total >= 1) waiting.tone = GstBvpTone::warning;
-  waiting.tip = s("Questions the engine refused to settle, GST ledgers it will not count until you answer, and "
+  waiting.tip = bvpKpiS("Questions the engine refused to settle, GST ledgers it will not count until you answer, and "
                   "findings about its own inputs. None of them moves a figure on this screen.");
   if (b >= 1) waiting.tap = GstBvpAction::decisions;
   else if (l >= 1 && f_.ledgerSetup) waiting.tap = GstBvpAction::ledgers;

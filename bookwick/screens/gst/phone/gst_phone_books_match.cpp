@@ -30,7 +30,7 @@ using gst_recon::gstIndianMoney;
 
 namespace {
 
-const QString kLog = QStringLiteral("[GST] ");
+const QString kBooksMatchLog = QStringLiteral("[GST] ");
 
 const QString kDecisionsNote = QStringLiteral("The decisions could not be read. Rows show as not decided until they can be.");
 
@@ -198,7 +198,7 @@ void GstPhoneBooksMatchScreenState::stop() {
   setShown(false);
 }
 
-void GstPhoneBooksMatchScreenState::launchLoad() { launchAndLog(load(), kLog); }
+void GstPhoneBooksMatchScreenState::launchLoad() { launchAndLog(load(), kBooksMatchLog); }
 
 // ---- loading ----
 
@@ -223,7 +223,7 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
   if (!self) co_return;
   if (failed) {
     // The failure's own text goes to the log; the user reads the friendly sentence for it.
-    vlog::print(kLog + QStringLiteral("reconciliation fetch failed: ") + failureOf(failed));
+    vlog::print(kBooksMatchLog + QStringLiteral("reconciliation fetch failed: ") + failureOf(failed));
     reply = gstPhoneBvpUnreachable(UserMessages::friendly(failed));
   }
   std::optional<GstReviewSnapshot> snapshot;
@@ -321,7 +321,7 @@ void GstPhoneBooksMatchScreenState::pickYear() {
                                                     bvpPhoneYearChoices(self->yearsOffered()),
                                                     QStringLiteral("Financial year"));
     if (chosen && self && self->isShown()) self->chooseYear(*chosen);
-  }(self), kLog);
+  }(self), kBooksMatchLog);
 }
 
 void GstPhoneBooksMatchScreenState::chooseYear(const QString& fy) {
@@ -368,7 +368,7 @@ void GstPhoneBooksMatchScreenState::showInfo() {
     request.properties = {{QStringLiteral("title"), w.title}, {QStringLiteral("description"), w.description}};
     launchAndLog([](QPointer<DialogHost> host, ModalRequest r) -> QCoro::Task<void> {
       if (host) co_await host->open(std::move(r));
-    }(host, std::move(request)), kLog);
+    }(host, std::move(request)), kBooksMatchLog);
   }
 }
 
@@ -382,7 +382,7 @@ void GstPhoneBooksMatchScreenState::groupInfo() {
                           {QStringLiteral("descriptionKey"), QStringLiteral("bvp-phone-group-sentence")}};
     launchAndLog([](QPointer<DialogHost> host, ModalRequest r) -> QCoro::Task<void> {
       if (host) co_await host->open(std::move(r));
-    }(host, std::move(request)), kLog);
+    }(host, std::move(request)), kBooksMatchLog);
   }
 }
 
@@ -390,7 +390,7 @@ void GstPhoneBooksMatchScreenState::menu(const QString& action) {
   if (action == QLatin1String("ledgers")) {
     answerLedgers();
   } else if (action == QLatin1String("excel")) {
-    launchAndLog(exportExcel(), kLog);
+    launchAndLog(exportExcel(), kBooksMatchLog);
   } else if (action == QLatin1String("again")) {
     launchLoad();
   }
@@ -401,7 +401,7 @@ void GstPhoneBooksMatchScreenState::answerLedgers() {
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self) -> QCoro::Task<void> {
     if (self->in_.onLedgerQuestions) co_await self->in_.onLedgerQuestions();
     if (self && self->isShown()) co_await self->load();
-  }(self), kLog);
+  }(self), kBooksMatchLog);
 }
 
 void GstPhoneBooksMatchScreenState::downloadThisYear() {
@@ -623,7 +623,7 @@ void GstPhoneBooksMatchScreenState::openWarnings() {
     request.properties = {{QStringLiteral("lines"), warnFull_}};
     launchAndLog([](QPointer<DialogHost> host, ModalRequest r) -> QCoro::Task<void> {
       if (host) co_await host->open(std::move(r));
-    }(host, std::move(request)), kLog);
+    }(host, std::move(request)), kBooksMatchLog);
   }
 }
 
@@ -675,7 +675,7 @@ void GstPhoneBooksMatchScreenState::openQuestions() {
     if (self && self->isShown()) {
       self->rebuildFigures();
     }
-  }(QPointer<GstPhoneBooksMatchScreenState>(this)), kLog);
+  }(QPointer<GstPhoneBooksMatchScreenState>(this)), kBooksMatchLog);
 }
 
 std::optional<GstReviewRecord> GstPhoneBooksMatchScreenState::recordOfCase(const GstDecisionCase& c) const {
@@ -796,7 +796,7 @@ void GstPhoneBooksMatchScreenState::pickMonth() {
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, BvpPhoneChoices choices) -> QCoro::Task<void> {
     const auto chosen = co_await showBvpPhoneChoice(self->dialogs(), self->month_, choices, QStringLiteral("Month"));
     if (chosen && self && self->isShown()) self->setMonth(*chosen);
-  }(self, std::move(choices)), kLog);
+  }(self, std::move(choices)), kBooksMatchLog);
 }
 
 QString GstPhoneBooksMatchScreenState::viewLabel() const {
@@ -819,7 +819,7 @@ void GstPhoneBooksMatchScreenState::pickView() {
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, BvpPhoneChoices choices, QString current) -> QCoro::Task<void> {
     const auto chosen = co_await showBvpPhoneChoice(self->dialogs(), current, choices, QStringLiteral("Show"));
     if (chosen && self && self->isShown()) self->setStatusFilter(gstReviewStatusFromText(*chosen));
-  }(self, std::move(choices), current), kLog);
+  }(self, std::move(choices), current), kBooksMatchLog);
 }
 
 void GstPhoneBooksMatchScreenState::clearFilters() {
@@ -1107,7 +1107,7 @@ void GstPhoneBooksMatchScreenState::openRow(int row) {
       self->rebuildList();
       Q_EMIT self->listChanged();
     }
-  }(QPointer<GstPhoneBooksMatchScreenState>(this), rows, at == shownRows.end() ? 0 : int(at - shownRows.begin())), kLog);
+  }(QPointer<GstPhoneBooksMatchScreenState>(this), rows, at == shownRows.end() ? 0 : int(at - shownRows.begin())), kBooksMatchLog);
 }
 
 // ---- decisions ----
@@ -1221,7 +1221,7 @@ void GstPhoneBooksMatchScreenState::pressUndo() {
   undo_.reset();
   ++undoToken_;
   MessageHelper::instance().hideCurrent();
-  launchAndLog(undo(std::move(record)), kLog);
+  launchAndLog(undo(std::move(record)), kBooksMatchLog);
 }
 
 QCoro::Task<void> GstPhoneBooksMatchScreenState::undo(UndoRecord record) {
@@ -1312,7 +1312,7 @@ void GstPhoneBooksMatchScreenState::bulkRemark() {
     if (!chosen || !self || !self->isShown()) co_return;
     const GstRemark remark = bvpPhoneRemarks(self->bucket_).reasons.at(size_t(chosen->toInt()));
     co_await self->decide(self->selected_, remark);
-  }(self), kLog);
+  }(self), kBooksMatchLog);
 }
 
 void GstPhoneBooksMatchScreenState::bulkSuggested() {
@@ -1325,14 +1325,14 @@ void GstPhoneBooksMatchScreenState::bulkSuggested() {
   }
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, std::vector<GstPhoneFilingEntry> e) -> QCoro::Task<void> {
     if (self) co_await self->file(std::move(e));
-  }(QPointer<GstPhoneBooksMatchScreenState>(this), std::move(entries)), kLog);
+  }(QPointer<GstPhoneBooksMatchScreenState>(this), std::move(entries)), kBooksMatchLog);
 }
 
 void GstPhoneBooksMatchScreenState::bulkClear() {
   if (busy_) return;
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self) -> QCoro::Task<void> {
     if (self) co_await self->decide(self->selected_, std::nullopt);
-  }(QPointer<GstPhoneBooksMatchScreenState>(this)), kLog);
+  }(QPointer<GstPhoneBooksMatchScreenState>(this)), kBooksMatchLog);
 }
 
 QCoro::Task<QString> GstPhoneBooksMatchScreenState::answerCase(int index, GstReviewStatus status) {

@@ -21,7 +21,7 @@ constexpr int kInfo = 0, kWarning = 1, kDanger = 2, kSuccess = 3, kNeutral = 4;
 constexpr double kMonthGap = 50000;
 
 QString s(qint64 n) { return n == 1 ? QString() : QStringLiteral("s"); }
-QString rupees(double v) { return QString::fromUtf8("₹ ") + gstCompact(v); }
+QString bvpSummaryRupees(double v) { return QString::fromUtf8("₹ ") + gstCompact(v); }
 QString quoted(const char* words) { return QString::fromUtf8("“") + QString::fromUtf8(words) + QString::fromUtf8("”"); }
 
 double num(const Json& o, const char* key) {
@@ -194,9 +194,9 @@ BvpSummarySection money(const GstPhoneBvp& bvp) {
                         QStringLiteral("Input tax by bucket, named as the workbook names them. Every compared document lands in exactly one."),
                         kSuccess, {}};
   if (atRisk > 0 || notInBooks > 0 || booksHigher > 0 || portalHigher > 0) {
-    QStringList parts{rupees(atRisk) + QStringLiteral(" at risk"), rupees(notInBooks) + QStringLiteral(" not in books")};
-    if (booksHigher > 0) parts << rupees(booksHigher) + QStringLiteral(" books higher");
-    if (portalHigher > 0) parts << rupees(portalHigher) + QStringLiteral(" portal higher");
+    QStringList parts{bvpSummaryRupees(atRisk) + QStringLiteral(" at risk"), bvpSummaryRupees(notInBooks) + QStringLiteral(" not in books")};
+    if (booksHigher > 0) parts << bvpSummaryRupees(booksHigher) + QStringLiteral(" books higher");
+    if (portalHigher > 0) parts << bvpSummaryRupees(portalHigher) + QStringLiteral(" portal higher");
     sec.answer = parts.join(QStringLiteral(" · "));
     sec.answerTone = atRisk > 0 ? kDanger : kWarning;
   } else {
@@ -206,7 +206,7 @@ BvpSummarySection money(const GstPhoneBvp& bvp) {
                    const QString& note, const QString& count, bool provisional) {
     BvpSummaryItem g = item("group");
     g.label = label;
-    g.value = rupees(value);
+    g.value = bvpSummaryRupees(value);
     g.valueTone = red ? kDanger : T::primary;
     g.detail = explanation;
     g.note = note;
@@ -400,7 +400,7 @@ BvpSummarySection compared(const GstPhoneBvp& bvp, const QString& fy, const QStr
   for (const auto& r : left) {
     BvpSummaryItem b = item("block");
     b.label = r.label;
-    b.detail = QStringLiteral("%1 document%2 · ").arg(r.count).arg(s(r.count)) + rupees(r.tax) + QStringLiteral(" tax");
+    b.detail = QStringLiteral("%1 document%2 · ").arg(r.count).arg(s(r.count)) + bvpSummaryRupees(r.tax) + QStringLiteral(" tax");
     b.body = r.effect;
     b.tone = !r.known || r.effect.startsWith(QLatin1String("REDUCES")) ? kDanger : kSuccess;
     sec.items.push_back(b);
@@ -455,8 +455,8 @@ BvpSummarySection notes(const GstPhoneBvp& bvp, const QString& fy) {
       b.valueTone = b.right == QLatin1String("portal only")                                          ? kDanger
                     : b.right == QLatin1String("books only") || b.right == QLatin1String("amounts differ") ? kWarning
                                                                                                      : kSuccess;
-      b.detail = QStringLiteral("In books %1 · ").arg(whole(e, "booksNotes")) + rupees(num(e, "booksTax")) +
-                 QStringLiteral("   ·   on portal %1 · ").arg(whole(e, "portalNotes")) + rupees(num(e, "portalTax"));
+      b.detail = QStringLiteral("In books %1 · ").arg(whole(e, "booksNotes")) + bvpSummaryRupees(num(e, "booksTax")) +
+                 QStringLiteral("   ·   on portal %1 · ").arg(whole(e, "portalNotes")) + bvpSummaryRupees(num(e, "portalTax"));
       if (num(e, "portalCreditNotes") > 0 && num(e, "portalDebitNotes") > 0)
         b.note = QString::fromUtf8("CN ₹ ") + gstCompact(num(e, "portalCreditNoteTax")) + QString::fromUtf8(" · DN ₹ ") +
                  gstCompact(num(e, "portalDebitNoteTax"));

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
+const QString kCrossCheckLog = QStringLiteral("[GST] ");
 const QString kSep = QStringLiteral("  ·  ");
 
 const std::array<std::pair<const char*, const char*>, 6> kFilters{{{"PROBLEMS", "Needs attention"},
@@ -270,7 +270,7 @@ void GstPhoneCrossCheckScreenState::openRow(int row) {
     props.insert(QStringLiteral("row"), QVariant::fromValue(ptr));
     co_await self->openPage(ScreenIds::gstPhoneCrossCheckDoc, std::move(props));
   }(self, std::move(ptr)),
-               kLog);
+               kCrossCheckLog);
 }
 
 std::vector<GstPhoneCompareLine> gstPhoneCrossCheckCompare(const GstCrossCheckRow& row) {

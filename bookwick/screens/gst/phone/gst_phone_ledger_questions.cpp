@@ -10,7 +10,7 @@ using gst_recon::GstLedgerDecisionInput;
 using gst_recon::GstLedgerSetup;
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
+const QString kLedgerQuestionsLog = QStringLiteral("[GST] ");
 const QString kNotSaved = QStringLiteral("That answer could not be saved. Nothing was changed. Please try again.");
 QCoro::Task<QString> nothingToSay() { co_return QString(); }
 }  // namespace
@@ -30,7 +30,7 @@ void GstPhoneLedgerQuestionsState::open(const QString& companyGuid, GstPhoneDeps
 
 void GstPhoneLedgerQuestionsState::start() {
   setShown(true);
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kLedgerQuestionsLog);
 }
 
 void GstPhoneLedgerQuestionsState::stop() {
@@ -82,7 +82,7 @@ QCoro::Task<QString> GstPhoneLedgerQuestionsState::decide(GstLedgerDecisionInput
     one.push_back(std::move(input));
     outcomes = co_await papers->ledgerDecisions().saveUser(guid, std::move(one));
   } catch (const std::exception& e) {
-    vlog::print(kLog + QStringLiteral("ledger answer not saved: ") + QString::fromUtf8(e.what()));
+    vlog::print(kLedgerQuestionsLog + QStringLiteral("ledger answer not saved: ") + QString::fromUtf8(e.what()));
     co_return kNotSaved;
   }
   if (!outcomes.empty() && !outcomes.front().reason.isEmpty()) co_return outcomes.front().reason;

@@ -8,7 +8,7 @@
 #include "services/gst/gst_row_decision.h"
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
+const QString kQuestionsLog = QStringLiteral("[GST] ");
 
 std::pair<QString, QString> wordsOf(GstCaseKind kind) {
   if (kind == GstCaseKind::isThisTheOne)
@@ -160,9 +160,9 @@ void GstPhoneQuestionsPageState::again() {
   Q_EMIT changed();
 }
 
-void GstPhoneQuestionsPageState::yes() { launchAndLog(answer(GstReviewStatus::accepted), kLog); }
-void GstPhoneQuestionsPageState::no() { launchAndLog(answer(GstReviewStatus::rejected), kLog); }
-void GstPhoneQuestionsPageState::clearAnswer() { launchAndLog(answer(GstReviewStatus::pending), kLog); }
+void GstPhoneQuestionsPageState::yes() { launchAndLog(answer(GstReviewStatus::accepted), kQuestionsLog); }
+void GstPhoneQuestionsPageState::no() { launchAndLog(answer(GstReviewStatus::rejected), kQuestionsLog); }
+void GstPhoneQuestionsPageState::clearAnswer() { launchAndLog(answer(GstReviewStatus::pending), kQuestionsLog); }
 
 QCoro::Task<void> GstPhoneQuestionsPageState::answer(GstReviewStatus status) {
   if (busy_ || kind() != Kind::Case || !review_) co_return;

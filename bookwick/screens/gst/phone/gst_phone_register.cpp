@@ -16,10 +16,10 @@ using gst_recon::GstDoc;
 using gst_recon::GstDocPtr;
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
-constexpr int kNeutral = int(BvpTone::neutral);
-constexpr int kDanger = int(BvpTone::danger);
-constexpr int kWarning = int(BvpTone::warning);
+const QString kRegisterLog = QStringLiteral("[GST] ");
+constexpr int kRegisterNeutral = int(BvpTone::neutral);
+constexpr int kRegisterDanger = int(BvpTone::danger);
+constexpr int kRegisterWarning = int(BvpTone::warning);
 
 QString compact(double v) { return gst_recon::gstCompact(v); }
 
@@ -78,8 +78,8 @@ GstPhoneRegisterCard gstPhoneRegisterCard(const GstDoc& d, const QString& source
   pills.push_back({statement});
   if (d.isAmendment()) pills.push_back({QStringLiteral("Amended")});
   if (d.reverseCharge()) pills.push_back({QStringLiteral("RCM")});
-  if (c.barred) pills.push_back({QStringLiteral("ITC not available"), kDanger});
-  if (gst_recon::gstSupplierNotFiled3B(d.supplierFiledGstr3B())) pills.push_back({QStringLiteral("3B not filed"), kWarning});
+  if (c.barred) pills.push_back({QStringLiteral("ITC not available"), kRegisterDanger});
+  if (gst_recon::gstSupplierNotFiled3B(d.supplierFiledGstr3B())) pills.push_back({QStringLiteral("3B not filed"), kRegisterWarning});
   c.pills = gstPhonePillList(pills);
   return c;
 }
@@ -94,14 +94,14 @@ std::vector<GstPhonePillData> gstPhoneRegisterSummaryPills(const gst_recon::GstR
     p.push_back({QStringLiteral("Counted once, not twice: ") + QString::number(n) + QStringLiteral(" 2A/2B duplicate") +
                  (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" removed (₹") +
                  compact(s.collapsedDuplicatesTax()) + QStringLiteral(" of tax)")});
-  if (s.itcBlocked() > 0) p.push_back({QStringLiteral("ITC not available: ") + QString::number(s.itcBlocked()), kDanger});
+  if (s.itcBlocked() > 0) p.push_back({QStringLiteral("ITC not available: ") + QString::number(s.itcBlocked()), kRegisterDanger});
   if (s.supplier3BNotFiled() > 0)
-    p.push_back({QStringLiteral("Supplier 3B not filed: ") + QString::number(s.supplier3BNotFiled()), kWarning});
+    p.push_back({QStringLiteral("Supplier 3B not filed: ") + QString::number(s.supplier3BNotFiled()), kRegisterWarning});
   if (s.amendments() > 0) p.push_back({QStringLiteral("Amendments: ") + QString::number(s.amendments())});
   if (s.superseded() > 0)
     p.push_back({QStringLiteral("Superseded by amendments: ") + QString::number(s.superseded()) + QStringLiteral(" (₹") +
                      compact(s.supersededTax()) + QStringLiteral(" excluded)"),
-                 kWarning});
+                 kRegisterWarning});
   if (s.reverseCharge() > 0) p.push_back({QStringLiteral("Reverse charge: ") + QString::number(s.reverseCharge())});
   return p;
 }
@@ -296,7 +296,7 @@ void GstPhoneRegisterScreenState::pickType() {
     const auto picked = co_await showBvpPhoneChoice(host, current, typeChoices(), QStringLiteral("Document type"));
     if (picked && self && self->isShown()) self->set(self->query_.copyWith({.docType = *picked}));
   }(self, dialogs(), query_.docType),
-               kLog);
+               kRegisterLog);
 }
 
 void GstPhoneRegisterScreenState::pickItc() {
@@ -305,7 +305,7 @@ void GstPhoneRegisterScreenState::pickItc() {
     const auto picked = co_await showBvpPhoneChoice(host, current, itcChoices(), QStringLiteral("Input tax credit"));
     if (picked && self && self->isShown()) self->set(self->query_.copyWith({.itc = *picked}));
   }(self, dialogs(), query_.itc),
-               kLog);
+               kRegisterLog);
 }
 
 QString GstPhoneRegisterScreenState::documentsCount() const {
@@ -332,7 +332,7 @@ QString GstPhoneRegisterScreenState::footer() const {
 
 void GstPhoneRegisterScreenState::openDocument(int index) {
   if (!view_ || index < 0 || index >= int(view_->documents.size())) return;
-  launchAndLog(openDoc(view_->documents[size_t(index)]), kLog);
+  launchAndLog(openDoc(view_->documents[size_t(index)]), kRegisterLog);
 }
 
 QCoro::Task<void> GstPhoneRegisterScreenState::openDoc(GstDocPtr doc) {

@@ -12,7 +12,7 @@
 #include <QUrl>
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
+const QString kRegistrationLog = QStringLiteral("[GST] ");
 
 QString plural(qint64 n, const char* word) {
   return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) + (n == 1 ? QString() : QStringLiteral("s"));
@@ -93,7 +93,7 @@ QString gstPhoneReportYear(const std::optional<GstPhoneDownloadStatus>& status, 
 GstPhoneRegistrationScreenState::GstPhoneRegistrationScreenState(QObject* parent) : ScreenState(parent) {
   repoll_.setSingleShot(true);
   repoll_.setInterval(kRepollMs);
-  connect(&repoll_, &QTimer::timeout, this, [this] { launchAndLog(refresh(), kLog); });
+  connect(&repoll_, &QTimer::timeout, this, [this] { launchAndLog(refresh(), kRegistrationLog); });
 }
 
 void GstPhoneRegistrationScreenState::open(const QString& companyGuid, const QString& companyName,
@@ -133,7 +133,7 @@ QDate GstPhoneRegistrationScreenState::today() const {
 void GstPhoneRegistrationScreenState::start() {
   if (!deps_) deps_ = GstPhoneDeps::make();
   setShown(true);
-  launchAndLog(refresh(), kLog);
+  launchAndLog(refresh(), kRegistrationLog);
 }
 
 void GstPhoneRegistrationScreenState::stop() {
@@ -176,13 +176,13 @@ void GstPhoneRegistrationScreenState::tapDownload() {
     case GstPhoneDownloadRow::Action::None:
       return;
     case GstPhoneDownloadRow::Action::Refresh:
-      launchAndLog(refresh(), kLog);
+      launchAndLog(refresh(), kRegistrationLog);
       return;
     case GstPhoneDownloadRow::Action::OpenSheet:
-      launchAndLog(openSheet({}, false), kLog);
+      launchAndLog(openSheet({}, false), kRegistrationLog);
       return;
     case GstPhoneDownloadRow::Action::OpenFailures:
-      launchAndLog(openSheet({}, true), kLog);
+      launchAndLog(openSheet({}, true), kRegistrationLog);
       return;
   }
 }
@@ -219,7 +219,7 @@ void GstPhoneRegistrationScreenState::downloadYear(const QString& fy, QObject* c
   if (callingPage) Navigator::instance().removePageLater(callingPage);
   if (!status_) return;
   const QStringList missing = gstPlanMissing(fy, gstPhoneHeld(*status_), today());
-  launchAndLog(openSheet({{fy, missing}}, false), kLog);
+  launchAndLog(openSheet({{fy, missing}}, false), kRegistrationLog);
 }
 
 void GstPhoneRegistrationScreenState::openReport(const QString& which) {
@@ -234,7 +234,7 @@ void GstPhoneRegistrationScreenState::openReport(const QString& which) {
   const QString id = which == QLatin1String("books")      ? ScreenIds::gstPhoneBooksMatch
                      : which == QLatin1String("register") ? ScreenIds::gstPhoneRegister
                                                           : ScreenIds::gstPhoneCrossCheck;
-  launchAndLog(openReportPage(id, std::move(props)), kLog);
+  launchAndLog(openReportPage(id, std::move(props)), kRegistrationLog);
 }
 
 QCoro::Task<void> GstPhoneRegistrationScreenState::openReportPage(QString id, QVariantMap properties) {

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
+const QString kReportLog = QStringLiteral("[GST] ");
 }
 
 GstPhoneLineModel::GstPhoneLineModel(QObject* parent)
@@ -52,7 +52,7 @@ void GstPhoneLineModel::setMaps(const QVariantList& maps) {
   setRows(std::move(lines));
 }
 
-GstPhoneReportPageState::GstPhoneReportPageState(QObject* parent) : ScreenState(parent) { setLogPrefix(kLog); }
+GstPhoneReportPageState::GstPhoneReportPageState(QObject* parent) : ScreenState(parent) { setLogPrefix(kReportLog); }
 
 void GstPhoneReportPageState::open(const QString& companyGuid, const QString& recipientGstin, const QString& fy,
                                    const QStringList& years, QObject* downloadHost) {
@@ -75,12 +75,12 @@ GstPhoneReportPageState::Body GstPhoneReportPageState::body() const {
 
 void GstPhoneReportPageState::start() {
   setShown(true);
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kReportLog);
 }
 
 void GstPhoneReportPageState::stop() { setShown(false); }
 
-void GstPhoneReportPageState::reloadRegister() { launchAndLog(load(), kLog); }
+void GstPhoneReportPageState::reloadRegister() { launchAndLog(load(), kReportLog); }
 
 QCoro::Task<void> GstPhoneReportPageState::load() {
   QPointer<GstPhoneReportPageState> self(this);
@@ -92,7 +92,7 @@ QCoro::Task<void> GstPhoneReportPageState::load() {
     read = co_await gstFetchPhoneRegister(companyGuid_, year, recipientGstin_, route_);
   } catch (const std::exception& e) {
     // The detail goes to the log; the page says it plainly.
-    vlog::print(kLog + QStringLiteral("register read broke: ") + ::errorText(e));
+    vlog::print(kReportLog + QStringLiteral("register read broke: ") + ::errorText(e));
     QString reason = UserMessages::friendly(&e);
     while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
     read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(reason));
@@ -110,7 +110,7 @@ void GstPhoneReportPageState::chooseYear(const QString& fy) {
   if (fy.isEmpty() || fy == fy_) return;
   fy_ = fy;
   Q_EMIT yearChanged();
-  launchAndLog(load(), kLog);
+  launchAndLog(load(), kReportLog);
 }
 
 void GstPhoneReportPageState::pickYear() {
@@ -121,7 +121,7 @@ void GstPhoneReportPageState::pickYear() {
     const auto picked = co_await showBvpPhoneChoice(host, fy, bvpPhoneYearChoices(years), QStringLiteral("Financial year"));
     if (picked && ScreenState::stillShown(QPointer<ScreenState>(self.data()))) self->chooseYear(*picked);
   }(self, dialogs(), fy_, years_),
-               kLog);
+               kReportLog);
 }
 
 void GstPhoneReportPageState::showInfo() {
@@ -133,7 +133,7 @@ void GstPhoneReportPageState::showInfo() {
   launchAndLog([](DialogHost* host, ModalRequest request) -> QCoro::Task<void> {
     co_await host->open(std::move(request));
   }(host, std::move(request)),
-               kLog);
+               kReportLog);
 }
 
 void GstPhoneReportPageState::download(QObject* page) {

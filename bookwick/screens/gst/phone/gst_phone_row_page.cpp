@@ -16,7 +16,7 @@ using gst_recon::GstBucket;
 using gst_recon::GstBvpRow;
 
 namespace {
-const QString kLog = QStringLiteral("[GST] ");
+const QString kRowLog = QStringLiteral("[GST] ");
 
 // The remark sheet: (clear, remark) once chosen; none when dismissed.
 QCoro::Task<std::optional<std::pair<bool, std::optional<GstRemark>>>> showBvpRemarkSheet(DialogHost* host,
@@ -96,14 +96,14 @@ void GstPhoneRowPageState::open(QObject* review, const QVariantList& rows, int i
   if (review_)
     connect(review_, &GstPhoneBooksMatchScreenState::revisionChanged, this, [this] {
       rowMoved();
-      launchAndLog(readHistory(), kLog);
+      launchAndLog(readHistory(), kRowLog);
     });
   rowMoved();
 }
 
 void GstPhoneRowPageState::start() {
   setShown(true);
-  launchAndLog(readHistory(), kLog);
+  launchAndLog(readHistory(), kRowLog);
 }
 
 const GstBvpRow* GstPhoneRowPageState::row() const {
@@ -291,7 +291,7 @@ void GstPhoneRowPageState::goTo(int index) {
   at_ = index;
   refusal_.clear();
   rowMoved();
-  launchAndLog(readHistory(), kLog);
+  launchAndLog(readHistory(), kRowLog);
 }
 
 void GstPhoneRowPageState::toggleTimeline() {
@@ -345,7 +345,7 @@ QCoro::Task<void> GstPhoneRowPageState::fileRemark(std::optional<GstRemark> rema
 void GstPhoneRowPageState::acceptSuggestion() {
   const GstBvpRow* r = row();
   if (!r) return;
-  if (const auto s = gstSuggestedRemark(*r)) launchAndLog(fileRemark(*s), kLog);
+  if (const auto s = gstSuggestedRemark(*r)) launchAndLog(fileRemark(*s), kRowLog);
 }
 
 void GstPhoneRowPageState::pickReason(int index) {
@@ -353,7 +353,7 @@ void GstPhoneRowPageState::pickReason(int index) {
   if (!r || busy_) return;
   const auto& reasons = bvpPhoneRemarks(bvpPhoneRowList(*r)).reasons;
   if (index < 0 || size_t(index) >= reasons.size()) return;
-  launchAndLog(fileRemark(reasons[size_t(index)]), kLog);
+  launchAndLog(fileRemark(reasons[size_t(index)]), kRowLog);
 }
 
 void GstPhoneRowPageState::writeOwn() {
@@ -372,7 +372,7 @@ void GstPhoneRowPageState::writeOwn() {
     if (title.isEmpty() || kind < 0 || kind > 2) co_return;
     std::optional<GstRemark> remark = GstRemark{title, GstRemarkKind(kind), {}};
     co_await self->fileRemark(std::move(remark));
-  }(QPointer<GstPhoneRowPageState>(this)), kLog);
+  }(QPointer<GstPhoneRowPageState>(this)), kRowLog);
 }
 
 void GstPhoneRowPageState::change() {
@@ -388,5 +388,5 @@ void GstPhoneRowPageState::change() {
     if (!self || !chosen) co_return;
     std::optional<GstRemark> remark = chosen->first ? std::nullopt : chosen->second;
     co_await self->fileRemark(std::move(remark));
-  }(QPointer<GstPhoneRowPageState>(this), bvpPhoneRowList(*r), current, decided), kLog);
+  }(QPointer<GstPhoneRowPageState>(this), bvpPhoneRowList(*r), current, decided), kRowLog);
 }

@@ -19,7 +19,7 @@ const QString GstItcWindow::kFootnote =
 
 namespace {
 
-QString money(double amount) { return u"₹ "_s + gst_recon::gstCompact(amount); }
+QString itcWindowMoney(double amount) { return u"₹ "_s + gst_recon::gstCompact(amount); }
 
 // Newest year first, the texts compared code unit by code unit.
 std::vector<GstItcYear> descending(std::vector<GstItcYear> years) {
@@ -53,12 +53,12 @@ GstItcRow row(const GstItcYear& y, bool deregistered) {
   r.open = y.isOpen();
   const std::optional<double> gap = y.differenceOrNull();
   const bool hasGap = gap && *gap > 0;
-  r.figures << GstItcFigure{hasGap ? money(*gap) : u"—"_s, u"not yet in GSTR-3B"_s,
+  r.figures << GstItcFigure{hasGap ? itcWindowMoney(*gap) : u"—"_s, u"not yet in GSTR-3B"_s,
                             hasGap && r.open ? GstRole::StrongText : GstRole::MutedText};
-  r.figures << GstItcFigure{y.atRisk() > 0 ? money(y.atRisk()) : u"—"_s, u"supplier 3B not filed"_s,
+  r.figures << GstItcFigure{y.atRisk() > 0 ? itcWindowMoney(y.atRisk()) : u"—"_s, u"supplier 3B not filed"_s,
                             y.atRisk() > 0 && r.open ? GstRole::Warning : GstRole::MutedText};
   if (deregistered) {
-    r.figures << GstItcFigure{y.cancelledTax() > 0 ? money(y.cancelledTax()) : u"—"_s,
+    r.figures << GstItcFigure{y.cancelledTax() > 0 ? itcWindowMoney(y.cancelledTax()) : u"—"_s,
                               u"supplier deregistered · "_s + bills(y.cancelledDocs()),
                               y.cancelledTax() > 0 ? GstRole::Danger : GstRole::MutedText};
   }
@@ -96,8 +96,8 @@ QString GstItcWindow::outsideTypes(const GstItcYear& year) {
 
 QString GstItcWindow::detailLine(const GstItcYear& y) {
   QStringList parts;
-  parts << u"GSTR-2B offered "_s + money(y.available());
-  if (const auto claimed = y.claimedOrNull()) parts << u"GSTR-3B took up "_s + money(*claimed);
+  parts << u"GSTR-2B offered "_s + itcWindowMoney(y.available());
+  if (const auto claimed = y.claimedOrNull()) parts << u"GSTR-3B took up "_s + itcWindowMoney(*claimed);
   if (const auto reversed = y.reversedOrNull(); reversed && *reversed != 0) {
     parts << u"₹ "_s + gst_recon::gstIndianMoney(*reversed) + u" reversed in 3B table 4(B)"_s;
   }

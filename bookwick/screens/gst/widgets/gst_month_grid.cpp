@@ -18,7 +18,7 @@ namespace {
 
 QDate localToday() { return Clock::instance().indiaToday(); }
 
-QString money(double amount) { return u"₹ "_s + gst_recon::gstCompact(amount); }
+QString monthGridMoney(double amount) { return u"₹ "_s + gst_recon::gstCompact(amount); }
 
 }  // namespace
 
@@ -72,11 +72,11 @@ GstGridReadout gstGridReadout(const GstMonthStat& m) {
   GstGridReadout r;
   r.label = m.label();
   r.stillFilling = m.isProvisional();
-  r.facts << GstGridFact{money(m.totalTax()), u"tax"_s};
+  r.facts << GstGridFact{monthGridMoney(m.totalTax()), u"tax"_s};
   r.facts << GstGridFact{QString::number(m.documents()), u"docs"_s};
   if (m.taxAtRisk() > 0 && !r.stillFilling) {
     const double percent = std::round(m.atRiskShare() * 100.0);  // halves away from zero
-    r.facts << GstGridFact{money(m.taxAtRisk()), QString::number(qint64(percent)) + u"% at risk"_s,
+    r.facts << GstGridFact{monthGridMoney(m.taxAtRisk()), QString::number(qint64(percent)) + u"% at risk"_s,
                            GstGridFact::Tint::Warning};
   }
   if (m.itcBlocked() > 0) {
@@ -90,7 +90,7 @@ GstGridReadout gstGridReadout(const GstMonthStat& m) {
 using namespace gst_screens;
 
 namespace {
-bool darkNow() { return AppBrightness::instance().dark(); }
+bool monthGridDarkNow() { return AppBrightness::instance().dark(); }
 }  // namespace
 
 GstMonthGridState::GstMonthGridState(QObject* parent) : QObject(parent), accent_(GstTheme::accentColor()) {
@@ -132,7 +132,7 @@ void GstMonthGridState::setAccent(const QColor& accent) {
 QString GstMonthGridState::periods() const { return QString::number(stats_.size()) + u" periods"_s; }
 
 std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
-  const bool dark = darkNow();
+  const bool dark = monthGridDarkNow();
   const QColor line = GstTheme::role(GstRole::Line, dark);
   const QColor strong = GstTheme::role(GstRole::StrongText, dark);
   const QColor blocked = GstTheme::fadedColor(GstTheme::role(GstRole::Danger, dark), 0.85);
@@ -168,7 +168,7 @@ std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
 QVariantMap GstMonthGridState::readout() const {
   const std::optional<GstMonthStat>& shown = hovered_ ? hovered_ : selected_;
   if (!shown) return {{u"kind"_s, u"legend"_s}};
-  const bool dark = darkNow();
+  const bool dark = monthGridDarkNow();
   const GstGridReadout r = gstGridReadout(*shown);
   QVariantList facts;
   for (const GstGridFact& f : r.facts) {

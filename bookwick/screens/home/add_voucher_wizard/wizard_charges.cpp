@@ -11,7 +11,7 @@ namespace {
 
 const QString kDash = QStringLiteral("—");
 
-QString orDash(const std::optional<QString>& text) {
+QString chargesOrDash(const std::optional<QString>& text) {
   return text && !text->trimmed().isEmpty() ? *text : kDash;
 }
 
@@ -49,8 +49,8 @@ QString AddVoucherWizardScreenState::taxBannerTitle() const {
 }
 
 QString AddVoucherWizardScreenState::taxBannerDetail() const {
-  return QStringLiteral("Company state ") + orDash(draft_.companyState) + QStringLiteral("  →  place of supply ") +
-         orDash(draft_.placeOfSupply) + QStringLiteral(". ") +
+  return QStringLiteral("Company state ") + chargesOrDash(draft_.companyState) + QStringLiteral("  →  place of supply ") +
+         chargesOrDash(draft_.placeOfSupply) + QStringLiteral(". ") +
          (isIntraState() ? QStringLiteral("IGST is switched off") : QStringLiteral("CGST and SGST are switched off")) +
          QStringLiteral(" for this voucher.");
 }

@@ -42,14 +42,14 @@ Tone toneOf(const QString& hue) {
   return {AppColors::textSecondaryFor(dark), AppColors::textSecondaryFor(dark), AppColors::pillBgFor(dark)};
 }
 
-std::optional<QString> blank(const std::optional<QString>& t) {
+std::optional<QString> voucherInboxBlank(const std::optional<QString>& t) {
   if (!t) return std::nullopt;
   const QString s = t->trimmed();
   if (s.isEmpty()) return std::nullopt;
   return s;
 }
 
-QString dashed(const std::optional<QString>& t) { return blank(t).value_or(QStringLiteral("—")); }
+QString dashed(const std::optional<QString>& t) { return voucherInboxBlank(t).value_or(QStringLiteral("—")); }
 
 }  // namespace
 
@@ -144,7 +144,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::init() {
   auto email = services_.userEmail();
   const std::optional<QString> e = co_await std::move(email);
   if (!self) co_return;
-  self->email_ = blank(e);
+  self->email_ = voucherInboxBlank(e);
   co_await self->reloadList();
   if (!self) co_return;
   try {
@@ -165,7 +165,7 @@ QCoro::Task<void> MobileVoucherInboxScreenState::reloadList() {
   const quint64 token = ++listToken_;
   auto readGuid = services_.selectedCompanyGuid();
   const std::optional<QString> stored = co_await std::move(readGuid);
-  const std::optional<QString> guid = blank(stored);
+  const std::optional<QString> guid = voucherInboxBlank(stored);
   if (!self) co_return;
   std::vector<LocalInboxVoucher> rows;
   std::vector<InboxNewMaster> masters;
@@ -287,7 +287,7 @@ QCoro::Task<std::optional<MobileVoucherInboxScreenState::Allow>> MobileVoucherIn
   QPointer<MobileVoucherInboxScreenState> self(this);
   QList<TargetCompany> targets;
   if (only) {
-    if (const auto n = blank(only->companyName)) targets << TargetCompany{only->row.companyGuid, *n};
+    if (const auto n = voucherInboxBlank(only->companyName)) targets << TargetCompany{only->row.companyGuid, *n};
   } else {
     auto job = ops().pendingTargets(companyGuid);
     targets = co_await std::move(job);
@@ -641,7 +641,7 @@ InboxListRow MobileVoucherInboxScreenState::listRowOf(int view) const {
   InboxListRow r;
   r.remoteId = v.row.remoteId;
   r.party = dashed(v.party);
-  r.line2 = QStringList{blank(v.typeName).value_or(QStringLiteral("Voucher")), formatVoucherDate(v.row.voucherDate),
+  r.line2 = QStringList{voucherInboxBlank(v.typeName).value_or(QStringLiteral("Voucher")), formatVoucherDate(v.row.voucherDate),
                         dashed(v.companyName)}
                 .join(QStringLiteral(" · "));
   r.amount = AmountFormatter::currencyIndian(v.debitTotal);
@@ -825,10 +825,10 @@ QVariantMap MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, b
   d["pill"] = statusLabel(v.state.status);
   d["pillBg"] = t.soft;
   d["pillInk"] = t.ink;
-  d["title"] = blank(v.typeName).value_or(QStringLiteral("Voucher")) +
-               (blank(v.number) ? QStringLiteral(" · ") + *blank(v.number) : QString());
+  d["title"] = voucherInboxBlank(v.typeName).value_or(QStringLiteral("Voucher")) +
+               (voucherInboxBlank(v.number) ? QStringLiteral(" · ") + *voucherInboxBlank(v.number) : QString());
   d["partyLine"] = dashed(v.party) + QStringLiteral(" · ") + dashed(v.companyName);
-  d["noNumber"] = !blank(v.number).has_value();
+  d["noNumber"] = !voucherInboxBlank(v.number).has_value();
   d["total"] = AmountFormatter::currencyIndian(v.debitTotal);
   d["calloutIcon"] = c.icon;
   d["calloutTitle"] = c.title;
@@ -845,7 +845,7 @@ QVariantMap MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, b
   QVariantList items;
   for (const auto& i : v.itemLines)
     items << QVariantMap{{"name", dashed(i.name)},
-                         {"qty", shortNumber(i.qty) + (blank(i.unit) ? QStringLiteral(" ") + *blank(i.unit) : QString())},
+                         {"qty", shortNumber(i.qty) + (voucherInboxBlank(i.unit) ? QStringLiteral(" ") + *voucherInboxBlank(i.unit) : QString())},
                          {"rate", AmountFormatter::formatIndian(i.rate)},
                          {"amount", AmountFormatter::formatIndian(i.amount)}};
   d["items"] = items;
@@ -859,7 +859,7 @@ QVariantMap MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, b
   d["debitTotal"] = AmountFormatter::formatIndian(v.debitTotal);
   d["creditTotal"] = AmountFormatter::formatIndian(v.creditTotal);
   d["imbalance"] = imbalanceLine(v).value_or(QString());
-  d["narration"] = blank(v.row.payload.narration).value_or(QString());
+  d["narration"] = voucherInboxBlank(v.row.payload.narration).value_or(QString());
   return d;
 }
 
@@ -883,8 +883,8 @@ std::vector<InboxMasterCard> MobileVoucherInboxScreenState::masterCardRows() con
       return !m->state || !m->state->ready();
     });
     QStringList title;
-    if (const auto n = blank(v.typeName)) title << *n;
-    if (const auto p = blank(v.party)) title << *p;
+    if (const auto n = voucherInboxBlank(v.typeName)) title << *n;
+    if (const auto p = voucherInboxBlank(v.party)) title << *p;
     title << QStringLiteral("₹") + AmountFormatter::formatIndian(v.debitTotal);
     if (row.voucherDate) title << masterVoucherDate(*row.voucherDate);
     QVariantList rows;

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kActionBarPrefix = QStringLiteral("[PROMPT] ");
 
 std::optional<QString> grossText(const VoucherUnderstanding& r) {
   const Json totals = r.totals();
@@ -445,7 +445,7 @@ void VoucherPromptScreenState::tapBar(const QString& key) {
   if (!button || !button->enabled || button->spinning) return;
   if (key == QLatin1String("voucher.prepare")) {
     if (listening()) {
-      launchAndLog(voice_->stop(), kPrefix);
+      launchAndLog(voice_->stop(), kActionBarPrefix);
       return;
     }
     prepareEntry();

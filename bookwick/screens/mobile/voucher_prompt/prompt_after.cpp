@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kAfterPrefix = QStringLiteral("[PROMPT] ");
 using Phase = VoucherPromptScreenState::PostPhase;
 
 QString amountOf(const VoucherUnderstanding& u) {
@@ -254,7 +254,7 @@ void PromptAfter::seeBill() {
   state_->refresh();
 }
 
-void PromptAfter::sendBill() { launchAndLog(sendBillFlow(), kPrefix); }
+void PromptAfter::sendBill() { launchAndLog(sendBillFlow(), kAfterPrefix); }
 
 QCoro::Task<void> PromptAfter::sendBillFlow() {
   const QString text = billText();

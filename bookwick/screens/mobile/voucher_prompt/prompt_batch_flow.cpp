@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
-const QString kCheckFailed = QStringLiteral("Your changes are kept. Tap Retry to check the batches.");
+const QString kBatchFlowPrefix = QStringLiteral("[PROMPT] ");
+const QString kBatchFlowCheckFailed = QStringLiteral("Your changes are kept. Tap Retry to check the batches.");
 const QString kConfirmFailed = QStringLiteral("The batch details could not be checked. Your changes are kept. Tap Retry.");
 
 QString textIn(const Json& plan, const char* key) { return prompt_batches::text(plan, key); }
@@ -74,7 +74,7 @@ void VoucherPromptScreenState::changeStockBatches(const Json& rowsByAnswer) {
   batchChecking_ = true;
   batchError_.reset();
   saveDraftSoon();
-  batchTimer_.start(150ms, [this] { launchAndLog(readStockBatches(), kPrefix); });
+  batchTimer_.start(150ms, [this] { launchAndLog(readStockBatches(), kBatchFlowPrefix); });
   refresh();
 }
 
@@ -111,7 +111,7 @@ QCoro::Task<void> VoucherPromptScreenState::readStockBatches() {
     auto* me = current();
     if (!me) co_return;
     me->batchChecking_ = false;
-    me->batchError_ = kCheckFailed;
+    me->batchError_ = kBatchFlowCheckFailed;
     me->refresh();
   }
 }

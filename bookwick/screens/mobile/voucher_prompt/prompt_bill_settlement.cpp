@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kBillSettlementPrefix = QStringLiteral("[PROMPT] ");
 const QString kBadAmount = QStringLiteral("Enter the payment or receipt amount in rupees and paise.");
 const QString kCheckFailed = QStringLiteral("Your changes are kept. Tap Retry to check the bill amounts.");
 
@@ -86,7 +86,7 @@ void VoucherPromptScreenState::changeBillDraft(Json draft, QString amount) {
   billChecking_ = true;
   billError_.reset();
   if (billAmountValid(amount)) {
-    billTimer_.start(140ms, [this, gen, draft, amount] { launchAndLog(readBillDraft(gen, draft, amount), kPrefix); });
+    billTimer_.start(140ms, [this, gen, draft, amount] { launchAndLog(readBillDraft(gen, draft, amount), kBillSettlementPrefix); });
   } else {
     billChecking_ = false;
     billError_ = kBadAmount;
@@ -190,13 +190,13 @@ void VoucherPromptScreenState::buildSettlementBar(const VoucherUnderstanding& u,
 
 namespace {
 
-std::optional<QString> textOf(const Json& m, const char* key) {
+std::optional<QString> billSettlementTextOf(const Json& m, const char* key) {
   if (!m.is_object() || !m.contains(key) || !m[key].is_string()) return std::nullopt;
   return QString::fromStdString(m[key].get<std::string>());
 }
 
-QString moneyOr(const Json& m, const char* key) {
-  const auto t = textOf(m, key);
+QString billSettlementMoneyOr(const Json& m, const char* key) {
+  const auto t = billSettlementTextOf(m, key);
   if (!t) return QString(QChar(0x2014));
   const QString money = OnbFmt::moneyText(*t);
   return money.isEmpty() ? QString(QChar(0x2014)) : money;
@@ -228,12 +228,12 @@ QString PromptBillSettlement::input(const QString& amount) {
   return m;
 }
 
-QString PromptBillSettlement::reason() const { return textOf(plan_, "reason").value_or(QString()); }
+QString PromptBillSettlement::reason() const { return billSettlementTextOf(plan_, "reason").value_or(QString()); }
 bool PromptBillSettlement::searchShown() const {
   return plan_.is_object() && plan_.contains("rows") && plan_["rows"].is_array() && plan_["rows"].size() > 8;
 }
-QString PromptBillSettlement::onAccount() const { return moneyOr(plan_, "onAccount"); }
-QString PromptBillSettlement::balanceBasis() const { return textOf(plan_, "balanceBasis").value_or(QString()); }
+QString PromptBillSettlement::onAccount() const { return billSettlementMoneyOr(plan_, "onAccount"); }
+QString PromptBillSettlement::balanceBasis() const { return billSettlementTextOf(plan_, "balanceBasis").value_or(QString()); }
 QString PromptBillSettlement::error() const { return state_->billError().value_or(QString()); }
 bool PromptBillSettlement::busy() const { return state_->busy(); }
 
@@ -269,14 +269,14 @@ void PromptBillSettlement::update() {
   }
   const VoucherUnderstanding settled = VoucherPromptScreenState::billSettlementEntry(*u);
   const auto p = settled.party();
-  const QString guid = p ? textOf(*p, "guid").value_or(QString()) : QString();
+  const QString guid = p ? billSettlementTextOf(*p, "guid").value_or(QString()) : QString();
   const QString key = QStringLiteral("settlement.") + VoucherPromptScreenState::billAnswerPrefix(u) + guid;
   if (key != key_) {
     reset();
     key_ = key;
   }
   shown_ = true;
-  party_ = p ? textOf(*p, "name").value_or(QString()).simplified() : QString();
+  party_ = p ? billSettlementTextOf(*p, "name").value_or(QString()).simplified() : QString();
   receipt_ = settled.kind() == QStringLiteral("Receipt");
   source_.clear();
   if (state_->balance())
@@ -293,16 +293,16 @@ void PromptBillSettlement::update() {
 
 void PromptBillSettlement::sync(const Json& plan) {
   plan_ = plan;
-  manual_ = textOf(plan, "mode") == QStringLiteral("manual");
+  manual_ = billSettlementTextOf(plan, "mode") == QStringLiteral("manual");
   if (!manual_) typed_.clear();
-  if (!amountFocus_) amount_ = input(textOf(plan, "amount").value_or(QString()));
+  if (!amountFocus_) amount_ = input(billSettlementTextOf(plan, "amount").value_or(QString()));
   selected_.clear();
   for (const Json& row : plan["rows"]) {
-    const QString name = textOf(row, "name").value_or(QString());
+    const QString name = billSettlementTextOf(row, "name").value_or(QString());
     if (row.is_object() && row.contains("selected") && row["selected"] == true) selected_ << name;
     if (!billText_.contains(name)) billText_.insert(name, QString());
     if (billFocus_.contains(name)) continue;
-    if (!typed_.contains(name)) billText_[name] = input(textOf(row, "amount").value_or(QString()));
+    if (!typed_.contains(name)) billText_[name] = input(billSettlementTextOf(row, "amount").value_or(QString()));
   }
 }
 
@@ -312,18 +312,18 @@ void PromptBillSettlement::rebuild() {
   const double screen = std::min(state_->screenWidth(), 520.0);
   for (const Json& row : plan_["rows"]) {
     PromptSettlementBill b;
-    b.name = textOf(row, "name").value_or(QString());
+    b.name = billSettlementTextOf(row, "name").value_or(QString());
     if (searchShown() && !needle.isEmpty() && !b.name.toLower().contains(needle)) continue;
     b.selectable = !(row.is_object() && row.contains("selectable") && row["selectable"] == false);
-    const QString date = TallyVoucherView::tallyDate(textOf(row, "date"));
+    const QString date = TallyVoucherView::tallyDate(billSettlementTextOf(row, "date"));
     b.date = date.isEmpty() ? QStringLiteral("Date not available") : date;
     if (!b.selectable) b.unusable = QStringLiteral("Not used for bill adjustment");
-    b.open = QStringLiteral("Open ") + moneyOr(row, "balance");
+    b.open = QStringLiteral("Open ") + billSettlementMoneyOr(row, "balance");
     b.selected = selected_.contains(b.name);
     b.adjust = billText_.value(b.name);
-    b.reason = textOf(row, "reason").value_or(QString());
-    b.stillOpen = QStringLiteral("Still open ") + moneyOr(row, "stillDue");
-    const double width = std::max(122.0, state_->labelWidth(moneyOr(row, "amount"), 15) + 40);
+    b.reason = billSettlementTextOf(row, "reason").value_or(QString());
+    b.stillOpen = QStringLiteral("Still open ") + billSettlementMoneyOr(row, "stillDue");
+    const double width = std::max(122.0, state_->labelWidth(billSettlementMoneyOr(row, "amount"), 15) + 40);
     b.below = state_->textScale() > 1.2 || width > 0.52 * screen - 72;
     rows_.push_back(b);
   }
@@ -373,7 +373,7 @@ void PromptBillSettlement::toggle(const QString& name) {
   if (busy()) return;
   bool selectable = false, known = false;
   for (const Json& row : plan_["rows"])
-    if (textOf(row, "name") == name) {
+    if (billSettlementTextOf(row, "name") == name) {
       known = true;
       selectable = !(row.contains("selectable") && row["selectable"] == false);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<QString> textAt(const Json& map, const char* key) {
+std::optional<QString> composeTextAt(const Json& map, const char* key) {
   if (!map.is_object() || !map.contains(key)) return std::nullopt;
   const Json& v = map[key];
   if (v.is_string()) return json::toQString(v);
@@ -21,7 +21,7 @@ std::optional<QString> textAt(const Json& map, const char* key) {
 
 std::optional<QString> nameOf(const std::optional<Json>& entity) {
   if (!entity) return std::nullopt;
-  return textAt(*entity, "name");
+  return composeTextAt(*entity, "name");
 }
 
 QString itemsPart(const VoucherUnderstanding& r) {
@@ -32,23 +32,23 @@ QString itemsPart(const VoucherUnderstanding& r) {
   if (items.size() >= 2) return QStringLiteral(": %1 items").arg(items.size());
   const Json& it = items.front();
   QString qty;
-  const auto quantity = textAt(it, "quantity");
-  std::optional<QString> unit = textAt(it, "unit");
-  if (!unit || unit->trimmed().isEmpty()) unit = textAt(it, "unitSaid");
+  const auto quantity = composeTextAt(it, "quantity");
+  std::optional<QString> unit = composeTextAt(it, "unit");
+  if (!unit || unit->trimmed().isEmpty()) unit = composeTextAt(it, "unitSaid");
   if (unit) unit = unit->trimmed();
   if (quantity && unit && !unit->isEmpty())
     qty = *quantity + QLatin1Char(' ') + *unit + QStringLiteral(" of ");
   else if (quantity)
     qty = *quantity + QLatin1Char(' ');
   QString name = QStringLiteral("an item");
-  if (it.contains("item") && it["item"].is_object() && textAt(it["item"], "name"))
-    name = *textAt(it["item"], "name");
-  else if (it.contains("said") && it["said"].is_object() && textAt(it["said"], "item"))
-    name = *textAt(it["said"], "item");
+  if (it.contains("item") && it["item"].is_object() && composeTextAt(it["item"], "name"))
+    name = *composeTextAt(it["item"], "name");
+  else if (it.contains("said") && it["said"].is_object() && composeTextAt(it["said"], "item"))
+    name = *composeTextAt(it["said"], "item");
   QString out = QStringLiteral(": ") + qty + name;
-  if (const auto rate = textAt(it, "rate")) {
+  if (const auto rate = composeTextAt(it, "rate")) {
     out += QStringLiteral(" at ") + OnbFmt::moneyText(*rate);
-    const auto basis = textAt(it, "basis");
+    const auto basis = composeTextAt(it, "basis");
     if (basis == QStringLiteral("inclusive")) out += QStringLiteral(" with GST");
     if (basis == QStringLiteral("exclusive")) out += QStringLiteral(" + GST");
   }
@@ -189,7 +189,7 @@ bool PromptCompose::draftShown() const {
 
 QString PromptCompose::draftText() const {
   if (!state_->savedDraft_) return {};
-  const auto t = textAt(*state_->savedDraft_, "text");
+  const auto t = composeTextAt(*state_->savedDraft_, "text");
   return QStringLiteral("“") + t.value_or(QString()) + QStringLiteral("”");
 }
 
@@ -206,7 +206,7 @@ QString PromptCompose::clock(const QDateTime& local) {
 
 QString PromptCompose::draftStarted() const {
   if (!state_->savedDraft_) return {};
-  const auto at = textAt(*state_->savedDraft_, "at");
+  const auto at = composeTextAt(*state_->savedDraft_, "at");
   if (!at) return {};
   QDateTime when = QDateTime::fromString(*at, Qt::ISODateWithMs);
   if (!when.isValid()) when = QDateTime::fromString(*at, Qt::ISODate);
@@ -230,7 +230,7 @@ QString PromptCompose::readingLine() const {
     if (const auto p = nameOf(r.party())) names << *p;
     for (const Json& it : r.items())
       if (it.contains("item") && it["item"].is_object())
-        if (const auto n = textAt(it["item"], "name")) names << *n;
+        if (const auto n = composeTextAt(it["item"], "name")) names << *n;
   }
   names = names.mid(0, 2);
   if (names.isEmpty()) return QStringLiteral("Finding the party, the items and their rates in your books.");

@@ -511,14 +511,14 @@ void PromptDetailSheet::close() {
 }
 
 namespace {
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kDetailSheetPrefix = QStringLiteral("[PROMPT] ");
 }
 
 void PromptDetailSheet::mic(const QString& key) {
   if (!model_ || !voice_ || model_->category().key != QLatin1String("narration") || model_->isDate(key)) return;
   if (voice_->status() == QLatin1String("finishing")) return;
   if (listening_ == key) {
-    launchAndLog(voice_->stop(), kPrefix);
+    launchAndLog(voice_->stop(), kDetailSheetPrefix);
     return;
   }
   cancelDictation();
@@ -526,7 +526,7 @@ void PromptDetailSheet::mic(const QString& key) {
   voiceNotes_ = true;
   voiceBase_ = voiceLast_ = model_->text(key);
   if (onListening_) onListening_(true);
-  launchAndLog(voice_->listen(locale_), kPrefix);
+  launchAndLog(voice_->listen(locale_), kDetailSheetPrefix);
   changedNow();
 }
 
@@ -561,7 +561,7 @@ void PromptDetailSheet::heard() {
 void PromptDetailSheet::cancelDictation() {
   if (listening_.isEmpty()) return;
   listening_.clear();
-  if (voice_) launchAndLog(voice_->cancel(), kPrefix);
+  if (voice_) launchAndLog(voice_->cancel(), kDetailSheetPrefix);
   if (onListening_) onListening_(false);
 }
 
@@ -583,7 +583,7 @@ QString PromptDetailSheet::languageLabel() const {
 
 void PromptDetailSheet::chooseLanguage() {
   if (!languageShown() || dictating() || !chooseLanguage_) return;
-  launchAndLog(chooseLanguageFlow(), kPrefix);
+  launchAndLog(chooseLanguageFlow(), kDetailSheetPrefix);
 }
 
 QCoro::Task<void> PromptDetailSheet::chooseLanguageFlow() {

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::optional<QString> textAt(const Json& map, const char* key) {
+std::optional<QString> entryTextAt(const Json& map, const char* key) {
   if (!map.is_object() || !map.contains(key)) return std::nullopt;
   const Json& v = map[key];
   if (v.is_string()) return json::toQString(v);
@@ -241,17 +241,17 @@ QString PromptEntry::role(const VoucherUnderstanding& r) {
 }
 
 std::optional<QString> PromptEntry::billWiseText(const VoucherUnderstanding& r) {
-  const auto type = textAt(r.data(), "billType");
+  const auto type = entryTextAt(r.data(), "billType");
   if (!type) return std::nullopt;
   if (*type == QLatin1String("Agst Ref"))
-    if (const auto bill = textAt(r.data(), "billName")) return QStringLiteral("against ") + *bill;
+    if (const auto bill = entryTextAt(r.data(), "billName")) return QStringLiteral("against ") + *bill;
   if (*type == QLatin1String("New Ref")) return QStringLiteral("New bill");
   if (*type == QLatin1String("On Account")) return QStringLiteral("No bill (running balance)");
   return type;
 }
 
 std::optional<QString> PromptEntry::booksAsOf(const VoucherUnderstanding& r) {
-  const auto at = textAt(r.data(), "booksAsOf");
+  const auto at = entryTextAt(r.data(), "booksAsOf");
   if (!at) return std::nullopt;
   const QDateTime when = QDateTime::fromString(*at, Qt::ISODateWithMs);
   if (!when.isValid()) return std::nullopt;
@@ -268,7 +268,7 @@ std::optional<QString> PromptEntry::booksAsOf(const VoucherUnderstanding& r) {
 }
 
 bool PromptEntry::booksOld(const VoucherUnderstanding& r, const QDate& today) {
-  const auto at = textAt(r.data(), "booksAsOf");
+  const auto at = entryTextAt(r.data(), "booksAsOf");
   if (!at || !today.isValid()) return false;
   const QDateTime when = QDateTime::fromString(*at, Qt::ISODateWithMs);
   return when.isValid() && when.toLocalTime().date() < today;
@@ -276,7 +276,7 @@ bool PromptEntry::booksOld(const VoucherUnderstanding& r, const QDate& today) {
 
 QString PromptEntry::oldBooksLine(const VoucherUnderstanding& r) {
   QString source;
-  if (const auto number = r.entity("voucherNumber")) source = textAt(*number, "source").value_or(QString());
+  if (const auto number = r.entity("voucherNumber")) source = entryTextAt(*number, "source").value_or(QString());
   static const QRegularExpression last(QStringLiteral("next after\\s*(\\S+)\\s*\\((\\d{2})-(\\d{2})-\\d{4}\\)"));
   const auto m = last.match(source);
   const auto asOf = booksAsOf(r);
@@ -292,15 +292,15 @@ std::vector<PromptEntryRow> PromptEntry::numberRows(const VoucherUnderstanding& 
   const auto number = r.entity("voucherNumber");
   if (!number || !number->is_object()) return {};
   const QString caption = r.items().empty() ? QStringLiteral("Voucher no.") : QStringLiteral("Bill no.");
-  const QString value = textAt(*number, "number").value_or(QString()).trimmed();
+  const QString value = entryTextAt(*number, "number").value_or(QString()).trimmed();
   std::vector<PromptEntryRow> rows{
       {QStringLiteral("voucherNumber"), {}, caption, value.isEmpty() ? QStringLiteral("Add") : value, false, false}};
-  if (const auto clash = textAt(*number, "clash")) {
+  if (const auto clash = entryTextAt(*number, "clash")) {
     rows.push_back({QStringLiteral("voucherNumber.clash"), {}, *clash, {}, false, false, QStringLiteral("danger")});
     return rows;
   }
   if (numberAnswered || !booksOld(r, today)) {
-    const QString source = textAt(*number, "source").value_or(QString());
+    const QString source = entryTextAt(*number, "source").value_or(QString());
     static const QRegularExpression lead(QStringLiteral("^next after\\s*"));
     static const QRegularExpression bracketed(QStringLiteral("\\s*\\((\\d{2})-(\\d{2})-(\\d{4})\\)"));
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -333,17 +333,17 @@ std::vector<VoucherAlternative> VoucherAlternative::of(const std::optional<Json>
   std::vector<VoucherAlternative> out;
   QSet<QString> used;
   if (master && master->is_object())
-    if (const auto guid = textAt(*master, "guid")) used.insert(*guid);
+    if (const auto guid = entryTextAt(*master, "guid")) used.insert(*guid);
   const auto take = [&](const std::optional<Json>& from, const char* key) {
     if (!from || !from->is_object() || !from->contains(key) || !(*from)[key].is_array()) return;
     for (const Json& e : (*from)[key]) {
       if (out.size() >= 3) return;
-      const auto guid = textAt(e, "guid");
-      const auto name = textAt(e, "name");
+      const auto guid = entryTextAt(e, "guid");
+      const auto name = entryTextAt(e, "name");
       if (!guid || !name || used.contains(*guid)) continue;
       used.insert(*guid);
       QStringList parts;
-      const auto said = textAt(e, "detail") ? textAt(e, "detail") : textAt(e, "group");
+      const auto said = entryTextAt(e, "detail") ? entryTextAt(e, "detail") : entryTextAt(e, "group");
       if (said && !said->isEmpty()) parts << *said;
       if (e.contains("recent") && e["recent"].is_number()) {
         const auto recent = static_cast<std::int64_t>(e["recent"].get<double>());
@@ -382,8 +382,8 @@ QString PromptEntry::partySub(const VoucherUnderstanding& r) {
   const auto party = r.party();
   if (!party) return {};
   QStringList parts;
-  const auto state = textAt(*party, "state");
-  if (state && !state->isEmpty() && state != textAt(r.data(), "companyState")) parts << *state;
+  const auto state = entryTextAt(*party, "state");
+  if (state && !state->isEmpty() && state != entryTextAt(r.data(), "companyState")) parts << *state;
   if (r.partyMatch() == QStringLiteral("close"))
     if (const auto said = r.partyText()) parts << QStringLiteral("you wrote “") + *said + QStringLiteral("”");
   return parts.join(QStringLiteral(" · "));
@@ -398,7 +398,7 @@ QString PromptEntry::pickedGuid(const VoucherUnderstanding& whole, const QString
     return ledgerGuid(r, id).value_or(QString());
   if (id == QLatin1String("party") || id == QLatin1String("cashBank") || id == QLatin1String("voucherType")) {
     const auto e = r.entity(id.toUtf8().constData());
-    return e ? textAt(*e, "guid").value_or(QString()) : QString();
+    return e ? entryTextAt(*e, "guid").value_or(QString()) : QString();
   }
   static const QRegularExpression listed(QStringLiteral("^(item|acct)\\.(\\d+)$"));
   const auto items = r.items();
@@ -412,24 +412,24 @@ QString PromptEntry::pickedGuid(const VoucherUnderstanding& whole, const QString
       const bool account = isAccount(items[i]);
       if (m.captured(1) == QLatin1String("item") ? int(i) != want : (!account || n++ != want)) continue;
       const char* key = account ? "ledger" : "item";
-      return items[i].contains(key) && items[i][key].is_object() ? textAt(items[i][key], "guid").value_or(QString()) : QString();
+      return items[i].contains(key) && items[i][key].is_object() ? entryTextAt(items[i][key], "guid").value_or(QString()) : QString();
     }
     return {};
   }
   for (const auto& line : r.ledgerLines())
     if (line.id == id) {
       const Json& l = line.line;
-      if (l.contains("ledger") && l["ledger"].is_object()) return textAt(l["ledger"], "guid").value_or(QString());
-      return textAt(l, "ledgerGuid").value_or(QString());
+      if (l.contains("ledger") && l["ledger"].is_object()) return entryTextAt(l["ledger"], "guid").value_or(QString());
+      return entryTextAt(l, "ledgerGuid").value_or(QString());
     }
   for (const Json& l : r.reviewLines())
-    if (textAt(l, "answerId") == id) return textAt(l, "ledgerGuid").value_or(QString());
+    if (entryTextAt(l, "answerId") == id) return entryTextAt(l, "ledgerGuid").value_or(QString());
   return {};
 }
 
 namespace {
 
-using Rows = std::vector<PromptEntryRow>;
+using EntryRows = std::vector<PromptEntryRow>;
 
 PromptEntryRow plain(QString key, QString caption, QString text, QString figure = {}) {
   PromptEntryRow row;
@@ -460,7 +460,7 @@ PromptEntryRow lineRow(QString key, QString label, std::optional<QString> value,
 
 // The pick field: the name, or "Choose the <noun>", with its sub line; then "Or did you mean …" for the first
 // alternative while the answer is not given.
-void pickField(Rows& rows, const QString& answerId, const std::optional<QString>& name, const QString& noun,
+void pickField(EntryRows& rows, const QString& answerId, const std::optional<QString>& name, const QString& noun,
                const std::vector<VoucherAlternative>& alternatives, const QMap<QString, QString>& answers,
                const QString& sub = {}, const QString& caption = {}, const QString& figure = {}) {
   PromptEntryRow row = ofKind(QStringLiteral("pick"), QStringLiteral("pick.") + answerId);
@@ -489,7 +489,7 @@ void pickField(Rows& rows, const QString& answerId, const std::optional<QString>
   rows.push_back(std::move(alt));
 }
 
-void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today,
+void headRows(EntryRows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today,
               const QString& prefix = {}, const QSet<QString>& autoPicked = {}) {
   PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("date"), PromptEntry::metaLine(r));
   // Without a type name the date stands alone.
@@ -519,11 +519,11 @@ void headRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QSt
   }
 }
 
-void partyRows(Rows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
+void partyRows(EntryRows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                const QString& prefix = {}) {
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
   const auto party = r.party();
-  pickField(rows, prefix + QStringLiteral("party"), party ? textAt(*party, "name") : std::nullopt, QStringLiteral("party"),
+  pickField(rows, prefix + QStringLiteral("party"), party ? entryTextAt(*party, "name") : std::nullopt, QStringLiteral("party"),
             VoucherAlternative::of(party, std::nullopt), answers, PromptEntry::partySub(r));
 }
 
@@ -534,7 +534,7 @@ bool nonZero(const std::optional<QString>& v) {
   return ok && d != 0;
 }
 
-void billWiseRow(Rows& rows, const VoucherUnderstanding& r) {
+void billWiseRow(EntryRows& rows, const VoucherUnderstanding& r) {
   if (const auto billWise = PromptEntry::billWiseText(r)) {
     PromptEntryRow row = plain(QStringLiteral("billWise"), QStringLiteral("Bill-wise"), *billWise);
     row.action = QStringLiteral("billWise");
@@ -543,7 +543,7 @@ void billWiseRow(Rows& rows, const VoucherUnderstanding& r) {
 }
 
 // Marks the rows of one card: its name, the voucher of a pair they belong to, their keys under its prefix.
-void stamp(Rows& rows, const PromptEntryLook& look, const QString& card) {
+void stamp(EntryRows& rows, const PromptEntryLook& look, const QString& card) {
   for (auto& row : rows) {
     row.card = look.entry < 0 ? card : QStringLiteral("pair.%1.").arg(look.entry) + card;
     row.entry = look.entry;
@@ -610,7 +610,7 @@ QString PromptEntry::detailSummary(const VoucherUnderstanding& r, const VoucherD
   const QString transfer = r.detail(QStringLiteral("bank"), QStringLiteral("transactionType")).value_or(QString());
   const bool cheque = transfer == QLatin1String("Cheque");
   const bool purchaseSide = r.kind() == QStringLiteral("Purchase") || r.kind() == QStringLiteral("Debit Note");
-  const QString companyState = textAt(r.data(), "companyState").value_or(QString());
+  const QString companyState = entryTextAt(r.data(), "companyState").value_or(QString());
   QStringList phrases;
   for (const VoucherDetailField& f : c.fields) {
     const auto value = r.detail(c.key, f.key);
@@ -660,9 +660,9 @@ QString PromptEntry::detailSummary(const VoucherUnderstanding& r, const VoucherD
 }
 
 QString PromptEntry::gstSource(const Json& line) {
-  const auto rate = textAt(line, "gstRate");
+  const auto rate = entryTextAt(line, "gstRate");
   if (!rate) return QStringLiteral("GST rate to be answered");
-  const QString source = textAt(line, "gstSource").value_or(QString());
+  const QString source = entryTextAt(line, "gstSource").value_or(QString());
   const QString head = PromptSheets::trimZeros(*rate) + QStringLiteral("% GST, ");
   if (sameBill(line)) return head + QStringLiteral("same as that bill");
   const QString label = source.isEmpty() || source == QLatin1String("said") ? QStringLiteral("as you said")
@@ -674,21 +674,21 @@ QString PromptEntry::gstSource(const Json& line) {
 }
 
 bool PromptEntry::sameBill(const Json& line) {
-  if (!textAt(line, "gstRate") || !line.contains("lastToParty") || !line["lastToParty"].is_object()) return false;
-  const auto number = textAt(line["lastToParty"], "number");
-  const QString source = textAt(line, "gstSource").value_or(QString());
+  if (!entryTextAt(line, "gstRate") || !line.contains("lastToParty") || !line["lastToParty"].is_object()) return false;
+  const auto number = entryTextAt(line["lastToParty"], "number");
+  const QString source = entryTextAt(line, "gstSource").value_or(QString());
   return number && !number->isEmpty() && source.startsWith(QLatin1String("as on ")) && source.contains(*number);
 }
 
 std::optional<QString> PromptEntry::lastToParty(const VoucherUnderstanding& r, const Json& line, int currentYear) {
   if (!line.contains("lastToParty") || !line["lastToParty"].is_object()) return std::nullopt;
   const Json& last = line["lastToParty"];
-  const auto rate = textAt(last, "rate");
+  const auto rate = entryTextAt(last, "rate");
   if (!rate) return std::nullopt;
   static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   QString when;
   static const QRegularExpression ymd(QStringLiteral("^\\d{8}$"));
-  if (const auto d = textAt(last, "date"); d && ymd.match(*d).hasMatch()) {
+  if (const auto d = entryTextAt(last, "date"); d && ymd.match(*d).hasMatch()) {
     const int month = d->mid(4, 2).toInt();
     if (month >= 1 && month <= 12) {
       when = QStringLiteral(", %1 %2").arg(d->mid(6, 2).toInt()).arg(QLatin1String(months[month - 1]));
@@ -699,8 +699,8 @@ std::optional<QString> PromptEntry::lastToParty(const VoucherUnderstanding& r, c
   const bool from = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
   QString text = (from ? QStringLiteral("Last price from") : QStringLiteral("Last price to")) +
                  QStringLiteral(" this party: ") + OnbFmt::moneyText(*rate) + QStringLiteral(" per ") +
-                 textAt(last, "unit").value_or(QStringLiteral("unit"));
-  if (const auto number = textAt(last, "number"); number && !number->isEmpty())
+                 entryTextAt(last, "unit").value_or(QStringLiteral("unit"));
+  if (const auto number = entryTextAt(last, "number"); number && !number->isEmpty())
     text += QStringLiteral(" on bill ") + *number + when;
   return VoucherPromptScreenState::keepDates(text);
 }
@@ -717,7 +717,7 @@ bool PromptEntry::nameInWords(const QString& name, const QString& words) {
 
 std::vector<PromptEntryRow> PromptEntry::itemNotes(const VoucherUnderstanding& r, int i, const Json& it,
                                                    const PromptEntryLook& look) {
-  Rows rows;
+  EntryRows rows;
   const auto note = [&](const QString& suffix, const QString& text, const QString& tone = QStringLiteral("muted")) {
     PromptEntryRow n = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
     n.tone = tone;
@@ -725,16 +725,16 @@ std::vector<PromptEntryRow> PromptEntry::itemNotes(const VoucherUnderstanding& r
   };
   const auto last = lastToParty(r, it, look.currentYear);
   const bool same = sameBill(it);
-  if (last) note(QStringLiteral("last"), same ? *last + QStringLiteral(", ") + PromptSheets::trimZeros(*textAt(it, "gstRate")) + QStringLiteral("% GST") : *last);
-  if (!(same && last)) note(QStringLiteral("gst"), gstSource(it), textAt(it, "gstRate") ? QStringLiteral("muted") : QStringLiteral("accent"));
-  if (const auto unitNote = textAt(it, "unitNote")) {
+  if (last) note(QStringLiteral("last"), same ? *last + QStringLiteral(", ") + PromptSheets::trimZeros(*entryTextAt(it, "gstRate")) + QStringLiteral("% GST") : *last);
+  if (!(same && last)) note(QStringLiteral("gst"), gstSource(it), entryTextAt(it, "gstRate") ? QStringLiteral("muted") : QStringLiteral("accent"));
+  if (const auto unitNote = entryTextAt(it, "unitNote")) {
     QString text = *unitNote;
     const qsizetype at = text.indexOf(QLatin1String(" taken as "));
     if (at >= 0) text.replace(at, 10, QStringLiteral(" = "));
     note(QStringLiteral("unit"), text);
   }
   if (it.contains("godown") && it["godown"].is_object())
-    if (const auto godown = textAt(it["godown"], "name")) note(QStringLiteral("godown"), QStringLiteral("Godown: ") + *godown);
+    if (const auto godown = entryTextAt(it["godown"], "name")) note(QStringLiteral("godown"), QStringLiteral("Godown: ") + *godown);
   if (const QString was = look.wasNotes.value(QStringLiteral("item.%1").arg(i)); !was.isEmpty())
     note(QStringLiteral("was"), was, QStringLiteral("was"));
   return rows;
@@ -742,7 +742,7 @@ std::vector<PromptEntryRow> PromptEntry::itemNotes(const VoucherUnderstanding& r
 
 std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                   const PromptEntryLook& look) {
-  Rows rows;
+  EntryRows rows;
   const std::vector<Json> items = r.items();
   const std::vector<Json> quote = r.quoteLines();
   const auto account = [](const Json& it) { return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>(); };
@@ -756,24 +756,24 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
     const Json& it = items[i];
     const std::optional<Json> q = i < quote.size() ? std::optional(quote[i]) : std::nullopt;
     if (i > 0) rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.item.%1").arg(i)));
-    const bool inclusive = textAt(it, "basis") == QStringLiteral("inclusive");
+    const bool inclusive = entryTextAt(it, "basis") == QStringLiteral("inclusive");
     if (account(it)) {
       // A ledger line: its pick field under "acct.<n>", its amount on the number sheet, its Bill-wise asked again.
       const std::optional<Json> ledger = it.contains("ledger") && it["ledger"].is_object() ? std::optional(it["ledger"]) : std::nullopt;
       const QString id = QStringLiteral("acct.%1").arg(n);
-      pickField(rows, id, ledger ? textAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
+      pickField(rows, id, ledger ? entryTextAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
                 VoucherAlternative::of(ledger, it), answers, gstSource(it));
-      const auto figure = (q && textAt(*q, "taxable")) ? textAt(*q, "taxable") : textAt(it, "rate");
+      const auto figure = (q && entryTextAt(*q, "taxable")) ? entryTextAt(*q, "taxable") : entryTextAt(it, "rate");
       PromptEntryRow amount = lineRow(QStringLiteral("account.%1.amount").arg(n), QStringLiteral("Amount"),
                                       figure ? std::optional(VoucherPromptScreenState::money(*figure)) : std::nullopt,
                                       QStringLiteral("lineAmount"));
       amount.value = QString::number(n);
       amount.caption = QStringLiteral("Change amount for ") +
-                       (ledger && textAt(*ledger, "name") ? *textAt(*ledger, "name") : QStringLiteral("this ledger line"));
+                       (ledger && entryTextAt(*ledger, "name") ? *entryTextAt(*ledger, "name") : QStringLiteral("this ledger line"));
       rows.push_back(std::move(amount));
       if (it.contains("bill") && it["bill"].is_object()) {
-        const QString type = textAt(it["bill"], "bill_type").value_or(QString());
-        const QString name = textAt(it["bill"], "name").value_or(QString());
+        const QString type = entryTextAt(it["bill"], "bill_type").value_or(QString());
+        const QString name = entryTextAt(it["bill"], "name").value_or(QString());
         PromptEntryRow bill = lineRow(QStringLiteral("account.%1.bill").arg(n), QStringLiteral("Bill-wise"),
                                       type == QLatin1String("On Account") ? QStringLiteral("On account")
                                       : type == QLatin1String("New Ref")  ? QStringLiteral("New bill ") + name
@@ -787,26 +787,26 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
     }
     std::optional<QString> name;
     const std::optional<Json> master = it.contains("item") && it["item"].is_object() ? std::optional(it["item"]) : std::nullopt;
-    if (master) name = textAt(*master, "name");
+    if (master) name = entryTextAt(*master, "name");
     PromptEntryRow row = plain(QStringLiteral("item.%1").arg(i), {}, name.value_or(QStringLiteral("Choose the item")));
     if (!name) row.tone = QStringLiteral("accent");
-    const QString unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
-    const auto rate = (q ? textAt(*q, "enteredRate") : std::nullopt) ? textAt(*q, "enteredRate")
-                      : textAt(it, "rate")                           ? textAt(it, "rate")
-                      : q                                            ? textAt(*q, "netRate")
+    const QString unit = entryTextAt(it, "unit").value_or(entryTextAt(it, "unitSaid").value_or(QString())).trimmed();
+    const auto rate = (q ? entryTextAt(*q, "enteredRate") : std::nullopt) ? entryTextAt(*q, "enteredRate")
+                      : entryTextAt(it, "rate")                           ? entryTextAt(it, "rate")
+                      : q                                            ? entryTextAt(*q, "netRate")
                                                                      : std::nullopt;
     const bool valueOnly = it.contains("amountOnly") && it["amountOnly"].is_boolean() && it["amountOnly"].get<bool>();
     if (valueOnly) {
       row.sub = QStringLiteral("Value only");
       if (it.contains("said") && it["said"].is_object())
-        if (const auto said = textAt(it["said"], "quantity")) row.sub += QStringLiteral(" · you said ") + *said;
+        if (const auto said = entryTextAt(it["said"], "quantity")) row.sub += QStringLiteral(" · you said ") + *said;
     } else {
-      const auto qty = textAt(it, "quantity");
+      const auto qty = entryTextAt(it, "quantity");
       row.sub = (qty ? (*qty + QLatin1Char(' ') + unit).trimmed() : QStringLiteral("quantity to add")) +
                 QStringLiteral(" × ") + (rate ? OnbFmt::moneyText(*rate) : QStringLiteral("rate to add"));
     }
     if (q)
-      if (const auto amount = textAt(*q, "taxable")) {
+      if (const auto amount = entryTextAt(*q, "taxable")) {
         row.figure = VoucherPromptScreenState::money(*amount);
         if (inclusive) row.figureNote = QStringLiteral("Before GST");
       }
@@ -839,8 +839,8 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
     // "Or did you mean" under the row, unless the name was said as it stands or the item was answered.
     const auto alternatives = VoucherAlternative::of(master, it);
     const QString id = QStringLiteral("item.%1").arg(i);
-    if (!alternatives.empty() && !answers.contains(id) && !(name && nameInWords(*name, textAt(it, "sourceText").value_or(QString())))) {
-      Rows alt;
+    if (!alternatives.empty() && !answers.contains(id) && !(name && nameInWords(*name, entryTextAt(it, "sourceText").value_or(QString())))) {
+      EntryRows alt;
       pickField(alt, id, name, QStringLiteral("item"), alternatives, answers);
       for (auto& a : alt)
         if (a.kind == QLatin1String("alt")) rows.push_back(std::move(a));
@@ -860,7 +860,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
 
 std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                    const QDate& today, const PromptEntryLook& look) {
-  Rows rows;
+  EntryRows rows;
   headRows(rows, r, answers, today, look.prefix, look.autoPicked);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
   partyRows(rows, r, answers, look.prefix);
@@ -885,7 +885,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
   for (auto& row : itemRows(r, answers, look)) rows.push_back(std::move(row));
   const Json totals = r.totals();
-  if (textAt(totals, "gross")) {
+  if (entryTextAt(totals, "gross")) {
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gst")));
     for (auto& row : gstRows(r, look.gstOpen)) rows.push_back(std::move(row));
   } else if (const auto amount = r.amount()) {
@@ -902,13 +902,13 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
 }
 
 std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, bool open) {
-  Rows rows;
+  EntryRows rows;
   const Json totals = r.totals();
   // One rate on every line names the block; mixed rates, or a line without one, leave it "GST".
   QSet<QString> rates;
   bool missing = false;
   for (const Json& it : r.items()) {
-    const auto rate = textAt(it, "gstRate");
+    const auto rate = entryTextAt(it, "gstRate");
     if (rate)
       rates.insert(PromptSheets::trimZeros(*rate));
     else
@@ -917,7 +917,7 @@ std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, 
   const QString label = !missing && rates.size() == 1 ? QStringLiteral("GST ") + *rates.begin() + QLatin1Char('%')
                                                       : QStringLiteral("GST");
   PromptEntryRow head = ofKind(QStringLiteral("line"), QStringLiteral("gst"), label);
-  head.figure = VoucherPromptScreenState::money(textAt(totals, "tax").value_or(QStringLiteral("0")));
+  head.figure = VoucherPromptScreenState::money(entryTextAt(totals, "tax").value_or(QStringLiteral("0")));
   head.action = QStringLiteral("gst");
   head.value = open ? QStringLiteral("open") : QString();
   rows.push_back(std::move(head));
@@ -927,15 +927,15 @@ std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, 
     rows.push_back(std::move(r));
   };
   if (open) {
-    row(QStringLiteral("gst.taxable"), QStringLiteral("Taxable value"), textAt(totals, "taxable"));
+    row(QStringLiteral("gst.taxable"), QStringLiteral("Taxable value"), entryTextAt(totals, "taxable"));
     const auto ledgers = r.taxLedgerEntities();
     const bool intra = r.taxMode() == QStringLiteral("intraState");
     if (ledgers.empty()) {
       if (intra) {
-        row(QStringLiteral("gst.cgst"), QStringLiteral("CGST"), textAt(totals, "cgst"));
-        row(QStringLiteral("gst.sgst"), QStringLiteral("SGST"), textAt(totals, "sgst"));
+        row(QStringLiteral("gst.cgst"), QStringLiteral("CGST"), entryTextAt(totals, "cgst"));
+        row(QStringLiteral("gst.sgst"), QStringLiteral("SGST"), entryTextAt(totals, "sgst"));
       } else {
-        row(QStringLiteral("gst.igst"), QStringLiteral("IGST"), textAt(totals, "igst"));
+        row(QStringLiteral("gst.igst"), QStringLiteral("IGST"), entryTextAt(totals, "igst"));
       }
     } else {
       QStringList keys;
@@ -953,7 +953,7 @@ std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, 
     }
   }
   // The round off shows whether the block is open or not.
-  const auto round = textAt(totals, "adjustment");
+  const auto round = entryTextAt(totals, "adjustment");
   if (nonZero(round)) {
     PromptEntryRow r = ofKind(QStringLiteral("sub"), QStringLiteral("gst.roundOff"), QStringLiteral("Round off"));
     r.figure = PromptEntry::signedMoney(*round);
@@ -966,13 +966,13 @@ std::vector<std::pair<QString, QString>> PromptEntry::taxRows(const QStringList&
   std::vector<std::pair<QString, QString>> out;
   bool every = !keys.isEmpty();
   for (const QString& k : keys)
-    if (!textAt(totals, k.toUtf8().constData())) every = false;
+    if (!entryTextAt(totals, k.toUtf8().constData())) every = false;
   if (every) {
     for (const QString& k : keys) {
       const qsizetype at = k.indexOf(QLatin1Char('@'));
       const QString caption = at < 0 ? k : k.left(at) + QLatin1Char(' ') + k.mid(k.lastIndexOf(QLatin1Char('@')) + 1) +
                                                QLatin1Char('%');
-      out.emplace_back(caption, *textAt(totals, k.toUtf8().constData()));
+      out.emplace_back(caption, *entryTextAt(totals, k.toUtf8().constData()));
     }
     return out;
   }
@@ -987,7 +987,7 @@ std::vector<std::pair<QString, QString>> PromptEntry::taxRows(const QStringList&
   for (const QString& name : names) {
     const QStringList rates = ratesOf.value(name);
     out.emplace_back(rates.isEmpty() ? name : name + QLatin1Char(' ') + rates.join(QStringLiteral(" + ")),
-                     textAt(totals, name.toLower().toUtf8().constData()).value_or(QString()));
+                     entryTextAt(totals, name.toLower().toUtf8().constData()).value_or(QString()));
   }
   return out;
 }
@@ -1005,14 +1005,14 @@ std::vector<PromptLedgerLine> PromptEntry::ledgerLines(const VoucherUnderstandin
     if (at >= 0) id[at] = QLatin1Char(':');
     out.push_back({std::make_shared<const Json>(ledger), QStringLiteral("ledger.tax:") + id, (at < 0 ? key : key.left(at)) + QStringLiteral(" ledger")});
   }
-  if (const auto round = r.entity("roundOffLedger"); round && round->is_object() && nonZero(textAt(r.totals(), "adjustment")))
+  if (const auto round = r.entity("roundOffLedger"); round && round->is_object() && nonZero(entryTextAt(r.totals(), "adjustment")))
     out.push_back({std::make_shared<const Json>(*round), QStringLiteral("ledger.roundoff"), QStringLiteral("Round off ledger")});
   return out;
 }
 
 std::optional<QString> PromptEntry::ledgerGuid(const VoucherUnderstanding& r, const QString& id) {
   const auto guidOf = [](const std::optional<Json>& m) -> std::optional<QString> {
-    return m && m->is_object() ? textAt(*m, "guid") : std::nullopt;
+    return m && m->is_object() ? entryTextAt(*m, "guid") : std::nullopt;
   };
   if (id == QLatin1String("ledger.goods")) return guidOf(r.entity("goodsLedger"));
   if (id == QLatin1String("ledger.roundoff")) return guidOf(r.entity("roundOffLedger"));
@@ -1028,10 +1028,10 @@ std::vector<PromptEntryRow> PromptEntry::moreCard(const VoucherUnderstanding& r,
                                                   const PromptEntryLook& look) {
   const auto lines = ledgerLines(r);
   if (lines.empty()) return {};
-  Rows rows;
+  EntryRows rows;
   QStringList names;
   for (const auto& l : lines)
-    if (const auto n = textAt(*l.entity, "name"); n && !n->isEmpty()) names << *n;
+    if (const auto n = entryTextAt(*l.entity, "name"); n && !n->isEmpty()) names << *n;
   PromptEntryRow head = ofKind(QString(), QStringLiteral("ledgers"), QStringLiteral("Ledgers it goes to in Tally"));
   head.strong = true;
   head.sub = look.moreOpen ? QString() : names.join(QStringLiteral(", "));
@@ -1041,8 +1041,8 @@ std::vector<PromptEntryRow> PromptEntry::moreCard(const VoucherUnderstanding& r,
   if (look.moreOpen)
     for (const auto& l : lines) {
       rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("ledgers.") + l.id, l.label.toUpper()));
-      Rows field;
-      pickField(field, look.prefix + l.id, textAt(*l.entity, "name"), QStringLiteral("ledger"),
+      EntryRows field;
+      pickField(field, look.prefix + l.id, entryTextAt(*l.entity, "name"), QStringLiteral("ledger"),
                 VoucherAlternative::of(*l.entity, std::nullopt), answers);
       for (auto& f : field) {
         f.value = f.kind == QLatin1String("pick") ? QStringLiteral("small") : f.value;
@@ -1071,7 +1071,7 @@ QString PromptEntry::pairWhy(const VoucherUnderstanding& r) {
   const auto linked = r.linked();
   std::optional<QString> cashBank;
   if (!linked.empty())
-    if (const auto e = linked.back().entity("cashBank"); e && e->is_object()) cashBank = textAt(*e, "name");
+    if (const auto e = linked.back().entity("cashBank"); e && e->is_object()) cashBank = entryTextAt(*e, "name");
   const QString as = r.linkedAs().value_or(QString());
   if (as == QLatin1String("purchase_then_payment"))
     return QStringLiteral("Purchase bill + payment") + (cashBank ? QStringLiteral(" from ") + *cashBank : QString());
@@ -1082,7 +1082,7 @@ QString PromptEntry::pairWhy(const VoucherUnderstanding& r) {
 
 std::vector<PromptEntryRow> PromptEntry::pairRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                   const QDate& today, const PromptEntryLook& look) {
-  Rows rows;
+  EntryRows rows;
   const auto linked = r.linked();
   for (size_t i = 0; i < linked.size(); ++i) {
     PromptEntryLook one = look;
@@ -1110,16 +1110,16 @@ QString PromptEntry::possessive(const std::optional<QString>& name) {
 namespace {
 
 // One ledger with its side and amount whose ledger a tap changes (the accounting card and the money card).
-void ledgerLineRow(Rows& rows, const QString& answerId, const Json& line, const QMap<QString, QString>& answers) {
+void ledgerLineRow(EntryRows& rows, const QString& answerId, const Json& line, const QMap<QString, QString>& answers) {
   const std::optional<Json> ledger = line.contains("ledger") && line["ledger"].is_object() ? std::optional(line["ledger"]) : std::nullopt;
-  const QString side = textAt(line, "side").value_or(QString());
+  const QString side = entryTextAt(line, "side").value_or(QString());
   const bool less = line.contains("less") && line["less"].is_boolean() && line["less"].get<bool>();
   const QString sub = side == QLatin1String("debit")    ? QStringLiteral("Debit")
                       : side == QLatin1String("credit") ? QStringLiteral("Credit")
                       : less                            ? QStringLiteral("Less")
                                                         : QString();
-  const auto amount = textAt(line, "amount");
-  pickField(rows, answerId, ledger ? textAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
+  const auto amount = entryTextAt(line, "amount");
+  pickField(rows, answerId, ledger ? entryTextAt(*ledger, "name") : std::nullopt, QStringLiteral("ledger"),
             VoucherAlternative::of(ledger, line), answers, sub, {},
             amount ? VoucherPromptScreenState::money(*amount) : QString());
 }
@@ -1133,7 +1133,7 @@ bool plainDecimal(const std::optional<QString>& v) {
 
 std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                     const QDate& today, const PromptEntryLook& look) {
-  Rows rows;
+  EntryRows rows;
   const QString p = look.prefix;
   const QString kind = r.kind().value_or(QString());
   const bool payment = kind == QLatin1String("Payment");
@@ -1156,7 +1156,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
   const auto party = r.party();
-  const std::optional<QString> partyName = party ? textAt(*party, "name") : std::nullopt;
+  const std::optional<QString> partyName = party ? entryTextAt(*party, "name") : std::nullopt;
   if (p.isEmpty()) {
     pickField(rows, QStringLiteral("party"), partyName, QStringLiteral("party"), VoucherAlternative::of(party, std::nullopt),
               answers, PromptEntry::partySub(r));
@@ -1166,7 +1166,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
     rows.push_back(std::move(name));
   }
   const std::vector<Json> bills = r.billAllocations();
-  const auto billType = textAt(r.data(), "billType");
+  const auto billType = entryTextAt(r.data(), "billType");
   if (bills.empty() && !billType && party && party->contains("billWise") && (*party)["billWise"].is_boolean() &&
       !(*party)["billWise"].get<bool>()) {
     PromptEntryRow note = plain(QStringLiteral("billWiseOff"), {},
@@ -1176,8 +1176,8 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
   }
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), payment ? QStringLiteral("PAID FROM") : QStringLiteral("RECEIVED INTO")));
   const auto cashBank = r.entity("cashBank");
-  const QString account = cashBank ? textAt(*cashBank, "account").value_or(QString()) : QString();
-  pickField(rows, p + QStringLiteral("cashBank"), cashBank ? textAt(*cashBank, "name") : std::nullopt, QStringLiteral("bank or cash"),
+  const QString account = cashBank ? entryTextAt(*cashBank, "account").value_or(QString()) : QString();
+  pickField(rows, p + QStringLiteral("cashBank"), cashBank ? entryTextAt(*cashBank, "name") : std::nullopt, QStringLiteral("bank or cash"),
             VoucherAlternative::of(cashBank, std::nullopt), answers,
             account == QLatin1String("od")     ? QStringLiteral("OD account")
             : account == QLatin1String("bank") ? QStringLiteral("Bank account")
@@ -1194,12 +1194,12 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
                                   : QStringLiteral("AGAINST YOUR BILLS")));
     for (size_t i = 0; i < bills.size(); ++i) {
       const Json& b = bills[i];
-      const QString type = textAt(b, "bill_type").value_or(QString());
-      const QString name = textAt(b, "name").value_or(QString());
+      const QString type = entryTextAt(b, "bill_type").value_or(QString());
+      const QString name = entryTextAt(b, "name").value_or(QString());
       PromptEntryRow row = plain(QStringLiteral("bill.%1").arg(i), {},
                                  type == QLatin1String("Agst Ref") ? QStringLiteral("Bill ") + name : type,
-                                 textAt(b, "amount") ? VoucherPromptScreenState::money(*textAt(b, "amount")) : QString());
-      if (const auto due = textAt(b, "stillDue")) row.sub = OnbFmt::moneyText(*due) + QStringLiteral(" still due on ") + name;
+                                 entryTextAt(b, "amount") ? VoucherPromptScreenState::money(*entryTextAt(b, "amount")) : QString());
+      if (const auto due = entryTextAt(b, "stillDue")) row.sub = OnbFmt::moneyText(*due) + QStringLiteral(" still due on ") + name;
       rows.push_back(std::move(row));
     }
     if (bills.empty()) rows.push_back(plain(QStringLiteral("billWise"), {}, billWiseText(r).value_or(QString())));
@@ -1216,7 +1216,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
 std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstanding& r,
                                                          const QMap<QString, QString>& answers, const QDate& today,
                                                          const PromptEntryLook& look) {
-  Rows rows;
+  EntryRows rows;
   headRows(rows, r, answers, today, look.prefix, look.autoPicked);
   rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.lines")));
   rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"),
@@ -1233,10 +1233,10 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
                      {"amount", l.value("amount", Json(""))}};
         ledgerLineRow(rows, look.prefix + json::toQString(l["answerId"].get<std::string>()), line, answers);
       } else {
-        const auto amount = textAt(l, "amount");
-        PromptEntryRow row = plain(QStringLiteral("review.%1").arg(i), {}, textAt(l, "name").value_or(QString()),
+        const auto amount = entryTextAt(l, "amount");
+        PromptEntryRow row = plain(QStringLiteral("review.%1").arg(i), {}, entryTextAt(l, "name").value_or(QString()),
                                    (amount ? OnbFmt::moneyText(*amount) : QString()) +
-                                       (textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral(" Dr") : QStringLiteral(" Cr")));
+                                       (entryTextAt(l, "side") == QStringLiteral("debit") ? QStringLiteral(" Dr") : QStringLiteral(" Cr")));
         row.strong = true;
         rows.push_back(std::move(row));
       }
@@ -1271,7 +1271,7 @@ std::vector<PromptEntryRow> PromptEntry::cardRows(const VoucherUnderstanding& r,
                                                   const QDate& today, const PromptEntryLook& look) {
   if (isAccounting(r)) return accountingEntry(r, answers, today, look);
   if (isMoney(r)) return moneyEntry(r, answers, today, look);
-  Rows rows = billEntry(r, answers, today, look);
+  EntryRows rows = billEntry(r, answers, today, look);
   for (auto& row : moreCard(r, answers, look)) rows.push_back(std::move(row));
   return rows;
 }
@@ -1335,7 +1335,7 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
 
 std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                    const QDate& today) {
-  Rows rows;
+  EntryRows rows;
   PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("draft.kind"), metaLine(r));
   meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
@@ -1355,9 +1355,9 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
     rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
     rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), words.value(kind, QStringLiteral("PARTY"))));
     static const QRegularExpression runs(QStringLiteral("\\s{2,}"));
-    std::optional<QString> name = textAt(*party, "name");
+    std::optional<QString> name = entryTextAt(*party, "name");
     if (name) name = QString(*name).replace(runs, QStringLiteral(" ")).trimmed();
-    Rows field;
+    EntryRows field;
     pickField(field, QStringLiteral("party"), name, QStringLiteral("party"), VoucherAlternative::of(party, std::nullopt),
               answers);
     field.front().key = QStringLiteral("draft.party");
@@ -1369,17 +1369,17 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
     for (const auto& line : r.ledgerLines()) {
       const Json& l = line.line;
       std::optional<QString> name;
-      if (l.contains("ledger") && l["ledger"].is_object()) name = textAt(l["ledger"], "name");
-      if (!name) name = textAt(l, "name");
-      lines << (textAt(l, "side") == QStringLiteral("debit") ? QStringLiteral("Dr ") : QStringLiteral("Cr ")) +
+      if (l.contains("ledger") && l["ledger"].is_object()) name = entryTextAt(l["ledger"], "name");
+      if (!name) name = entryTextAt(l, "name");
+      lines << (entryTextAt(l, "side") == QStringLiteral("debit") ? QStringLiteral("Dr ") : QStringLiteral("Cr ")) +
                    name.value_or(QStringLiteral("Choose the ledger")) + QStringLiteral(" · ") +
-                   OnbFmt::moneyText(textAt(l, "amount").value_or(QString()));
+                   OnbFmt::moneyText(entryTextAt(l, "amount").value_or(QString()));
     }
   for (const Json& it : r.items()) {
     if (!it.contains("item") || !it["item"].is_object()) continue;
-    const auto name = textAt(it["item"], "name");
+    const auto name = entryTextAt(it["item"], "name");
     if (!name) continue;
-    const QString qty = (textAt(it, "quantity").value_or(QString()) + QLatin1Char(' ') + textAt(it, "unit").value_or(QString())).trimmed();
+    const QString qty = (entryTextAt(it, "quantity").value_or(QString()) + QLatin1Char(' ') + entryTextAt(it, "unit").value_or(QString())).trimmed();
     lines << (qty.isEmpty() ? *name : *name + QStringLiteral(" · ") + qty);
   }
   const auto gapBox = [&] {
@@ -1443,7 +1443,7 @@ QString PromptEntry::reviewDetail() const {
 
 std::vector<PromptEntryRow> PromptEntry::reviewRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                     const QDate& today) {
-  Rows rows;
+  EntryRows rows;
   PromptEntryRow kind = lineRow(QStringLiteral("fieldReview.kind"), QStringLiteral("Entry"),
                                 VoucherPromptScreenState::kindTitle(r.kind()), QStringLiteral("kind"));
   kind.card = QStringLiteral("fieldReview.kind");
@@ -1453,7 +1453,7 @@ std::vector<PromptEntryRow> PromptEntry::reviewRows(const VoucherUnderstanding& 
     return rows;
   }
   // One card: the head line, the party, the items and the GST and total rows.
-  Rows card;
+  EntryRows card;
   headRows(card, r, answers, today);
   card.erase(std::remove_if(card.begin(), card.end(),
                             [](const PromptEntryRow& row) { return row.key.startsWith(QLatin1String("voucherNumber")); }),
@@ -1461,7 +1461,7 @@ std::vector<PromptEntryRow> PromptEntry::reviewRows(const VoucherUnderstanding& 
   card.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
   partyRows(card, r, answers);
   card.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
-  const bool gross = textAt(r.totals(), "gross").has_value();
+  const bool gross = entryTextAt(r.totals(), "gross").has_value();
   for (auto& row : billEntry(r, answers, today)) {
     const bool item = row.key.startsWith(QLatin1String("item."));
     const bool tax = row.key.startsWith(QLatin1String("gst")) || row.key == QLatin1String("divider.gst");
@@ -1652,7 +1652,7 @@ QCoro::Task<void> PromptEntry::changeNumber(int entry) {
   const VoucherUnderstanding* u = &target->reading;
   const QString answerPrefix = target->prefix, glow = target->glow;
   QString current;
-  if (const auto number = u->entity("voucherNumber")) current = textAt(*number, "number").value_or(QString()).trimmed();
+  if (const auto number = u->entity("voucherNumber")) current = entryTextAt(*number, "number").value_or(QString()).trimmed();
   const QString caption = u->items().empty() ? QStringLiteral("Voucher no.") : QStringLiteral("Bill no.");
   const QDate today = Clock::instance().nowUtc().toLocalTime().date();
   const QString note = booksOld(*u, today) ? oldBooksLine(*u) : QString();
@@ -1664,7 +1664,7 @@ QCoro::Task<void> PromptEntry::changeNumber(int entry) {
                                 caption + QStringLiteral(" is now ") + *typed + QLatin1Char('.'),
                                 glow + QStringLiteral("voucherNumber"), [answerPrefix](const VoucherUnderstanding& r) {
                                   const auto n = entryAfter(r, answerPrefix).entity("voucherNumber");
-                                  return n ? textAt(*n, "number").value_or(QString()) : QString();
+                                  return n ? entryTextAt(*n, "number").value_or(QString()) : QString();
                                 });
   co_await std::move(job);
 }
@@ -1902,10 +1902,10 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
   PromptPickerSetup setup;
   setup.noun = noun;
   setup.kind = id == QLatin1String("voucherType") ? QStringLiteral("voucherType") : QStringLiteral("ledger");
-  if (master && master->is_object()) setup.currentName = textAt(*master, "name");
+  if (master && master->is_object()) setup.currentName = entryTextAt(*master, "name");
   if (id == QLatin1String("party")) setup.currentSub = partySub(base);
   if (id == QLatin1String("cashBank") && master && master->is_object()) {
-    const QString account = textAt(*master, "account").value_or(QString());
+    const QString account = entryTextAt(*master, "account").value_or(QString());
     if (account == QLatin1String("od")) setup.currentSub = QStringLiteral("OD account");
     else if (account == QLatin1String("bank")) setup.currentSub = QStringLiteral("Bank account");
     else if (account == QLatin1String("cash")) setup.currentSub = QStringLiteral("Cash");
@@ -1926,7 +1926,7 @@ QCoro::Task<void> PromptEntry::openPicker(QString answerId, QString noun) {
     setup.only = QStringList{QStringLiteral("Duties & Taxes")};
   } else if (id == QLatin1String("party")) {
     if (const auto p = u->party(); p && p->is_object())
-      if (const auto group = textAt(*p, "group")) setup.preferGroup = *group;
+      if (const auto group = entryTextAt(*p, "group")) setup.preferGroup = *group;
   }
   QPointer<PromptEntry> self(this);
   auto sheet = state_->sheets()->openPicker(std::move(setup));
@@ -1947,9 +1947,9 @@ QCoro::Task<void> PromptEntry::changeLineAmount(int entry, int n) {
     if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && at++ == n) line = it;
   if (!line) co_return;
   const std::optional<QString> name =
-      line->contains("ledger") && (*line)["ledger"].is_object() ? textAt((*line)["ledger"], "name") : std::nullopt;
-  const QString current = textAt(*line, "rate").value_or(QString());
-  const bool inclusive = textAt(*line, "basis") == QStringLiteral("inclusive");
+      line->contains("ledger") && (*line)["ledger"].is_object() ? entryTextAt((*line)["ledger"], "name") : std::nullopt;
+  const QString current = entryTextAt(*line, "rate").value_or(QString());
+  const bool inclusive = entryTextAt(*line, "basis") == QStringLiteral("inclusive");
   QPointer<PromptEntry> self(this);
   auto sheet = state_->sheets()->openNumber(QStringLiteral("Amount for ") + name.value_or(QStringLiteral("this ledger line")),
                                             current, inclusive ? QStringLiteral("with GST") : QStringLiteral("before GST"));
@@ -1960,7 +1960,7 @@ QCoro::Task<void> PromptEntry::changeLineAmount(int entry, int n) {
                                   int k = 0;
                                   for (const Json& it : r.items())
                                     if (it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>() && k++ == n)
-                                      return textAt(it, "rate").value_or(QString());
+                                      return entryTextAt(it, "rate").value_or(QString());
                                   return QString();
                                 });
   co_await std::move(job);
@@ -2091,21 +2091,21 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   const std::optional<Json> q = index < static_cast<int>(quote.size()) ? std::optional(quote[index]) : std::nullopt;
   const std::optional<Json> master =
       it.contains("item") && it["item"].is_object() ? std::optional(it["item"]) : std::nullopt;
-  const bool inclusive = textAt(it, "basis") == QStringLiteral("inclusive");
+  const bool inclusive = entryTextAt(it, "basis") == QStringLiteral("inclusive");
   const bool valueOnly = it.contains("amountOnly") && it["amountOnly"].is_boolean() && it["amountOnly"].get<bool>();
   PromptItemSetup setup;
-  setup.name = master ? textAt(*master, "name") : std::nullopt;
+  setup.name = master ? entryTextAt(*master, "name") : std::nullopt;
   setup.valueOnly = valueOnly;
   setup.inclusive = inclusive;
-  setup.quantity = textAt(it, "quantity");
-  setup.unit = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
-  setup.rate = (q && textAt(*q, "enteredRate")) ? textAt(*q, "enteredRate")
-               : textAt(it, "rate")            ? textAt(it, "rate")
-               : q                             ? textAt(*q, "netRate")
+  setup.quantity = entryTextAt(it, "quantity");
+  setup.unit = entryTextAt(it, "unit").value_or(entryTextAt(it, "unitSaid").value_or(QString())).trimmed();
+  setup.rate = (q && entryTextAt(*q, "enteredRate")) ? entryTextAt(*q, "enteredRate")
+               : entryTextAt(it, "rate")            ? entryTextAt(it, "rate")
+               : q                             ? entryTextAt(*q, "netRate")
                                                : std::nullopt;
-  setup.line = q ? textAt(*q, "taxable") : std::nullopt;
-  setup.total = textAt(r.totals(), "gross");
-  if (it.contains("godown") && it["godown"].is_object()) setup.godown = textAt(it["godown"], "name");
+  setup.line = q ? entryTextAt(*q, "taxable") : std::nullopt;
+  setup.total = entryTextAt(r.totals(), "gross");
+  if (it.contains("godown") && it["godown"].is_object()) setup.godown = entryTextAt(it["godown"], "name");
   setup.gst = gstSource(it);
   setup.canRemove = state_->canRemove(index);
   if (index == 0 && items.size() >= 2)
@@ -2131,8 +2131,8 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
     const VoucherUnderstanding again = co_await std::move(job);
     const auto lines = again.quoteLines();
     PromptItemPreview p;
-    if (index < static_cast<int>(lines.size())) p.line = textAt(lines[index], "taxable");
-    p.total = textAt(again.totals(), "gross");
+    if (index < static_cast<int>(lines.size())) p.line = entryTextAt(lines[index], "taxable");
+    p.total = entryTextAt(again.totals(), "gross");
     co_return p;
   };
   std::vector<PromptFoundRow> first;
@@ -2164,7 +2164,7 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   }
   const QMap<QString, QString> answers = answersOf(*got);
   if (answers.isEmpty()) co_return;
-  const auto phrase = [&](const QString& qty) { return quantityPhrase(qty, textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed()); };
+  const auto phrase = [&](const QString& qty) { return quantityPhrase(qty, entryTextAt(it, "unit").value_or(entryTextAt(it, "unitSaid").value_or(QString())).trimmed()); };
   QStringList sentences;
   if (got->guid) sentences << QStringLiteral("Item is now ") + got->name.value_or(QString()) + QLatin1Char('.');
   if (got->quantity) sentences << QStringLiteral("Quantity is now ") + phrase(*got->quantity) + QLatin1Char('.');
@@ -2174,9 +2174,9 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   const QString message = sentences.size() == 1 ? sentences.front() : QStringLiteral("Item changed.");
   // What the line was, kept under its row once the change took.
   QStringList was;
-  const QString unitText = textAt(it, "unit").value_or(textAt(it, "unitSaid").value_or(QString())).trimmed();
+  const QString unitText = entryTextAt(it, "unit").value_or(entryTextAt(it, "unitSaid").value_or(QString())).trimmed();
   if (got->guid && setup_name) was << QStringLiteral("was ") + *setup_name;
-  if (got->quantity && textAt(it, "quantity")) was << QStringLiteral("was ") + quantityPhrase(*textAt(it, "quantity"), unitText);
+  if (got->quantity && entryTextAt(it, "quantity")) was << QStringLiteral("was ") + quantityPhrase(*entryTextAt(it, "quantity"), unitText);
   if (got->rate && setup_rate) was << QStringLiteral("was ") + OnbFmt::moneyText(*setup_rate);
   QPointer<VoucherPromptScreenState> screen(self->state_);
   auto job = self->state_->editMany(answers, message, QStringLiteral("item.%1").arg(index), [index](const VoucherUnderstanding& n) {
@@ -2185,9 +2185,9 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
     const Json& l = lines[index];
     const auto quote = n.quoteLines();
     QStringList parts;
-    parts << (l.contains("item") && l["item"].is_object() ? textAt(l["item"], "guid").value_or(QString()) : QString());
-    parts << textAt(l, "quantity").value_or(QString());
-    parts << (index < static_cast<int>(quote.size()) ? textAt(quote[index], "netRate").value_or(QString()) : QString());
+    parts << (l.contains("item") && l["item"].is_object() ? entryTextAt(l["item"], "guid").value_or(QString()) : QString());
+    parts << entryTextAt(l, "quantity").value_or(QString());
+    parts << (index < static_cast<int>(quote.size()) ? entryTextAt(quote[index], "netRate").value_or(QString()) : QString());
     return parts.join(QLatin1Char('|'));
   });
   const bool took = co_await std::move(job);

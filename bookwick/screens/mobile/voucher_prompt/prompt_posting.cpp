@@ -20,13 +20,13 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kPostingPrefix = QStringLiteral("[PROMPT] ");
 const QString kNotChecked = QStringLiteral("The queue reply could not be checked. Retry the same entry.");
 const QString kNoMatch = QStringLiteral("The queue reply does not match this entry. Retry the same entry.");
 
 QDate localToday() { return Clock::instance().nowUtc().toLocalTime().date(); }
 
-QString numberOf(const VoucherUnderstanding& u) {
+QString postingNumberOf(const VoucherUnderstanding& u) {
   const Json* n = json::object(u.data(), "voucherNumber");
   return n ? json::textOf(*n, "number").trimmed() : QString();
 }
@@ -157,7 +157,7 @@ QStringList attachedLines(const VoucherUnderstanding& u) {
 
 PromptPostCheck VoucherPromptScreenState::postCheckOf(const VoucherUnderstanding& u) const {
   PromptPostCheck c;
-  const QString n = numberOf(u);
+  const QString n = postingNumberOf(u);
   c.title = QStringLiteral("Check this ") + PromptBalance::entryNoun(u);
   c.role = roleWords(u);
   if (const auto p = u.name("party")) c.who = PromptBalance::tidy(*p);
@@ -230,7 +230,7 @@ PromptPostCheck VoucherPromptScreenState::pairCheckOf(const VoucherUnderstanding
   const std::vector<VoucherUnderstanding> e = u.linked();
   const VoucherUnderstanding& f = e.front();
   const VoucherUnderstanding& l = e.back();
-  const QString n = numberOf(f);
+  const QString n = postingNumberOf(f);
   const bool old = !n.isEmpty() && PromptEntry::booksAsOf(f).has_value() &&
                    (PromptEntry::booksOld(f, localToday()) ||
                     (!json::has(f.data(), "booksAsOf") && PromptEntry::booksOld(u, localToday())));
@@ -285,7 +285,7 @@ PromptPostCheck VoucherPromptScreenState::pairCheckOf(const VoucherUnderstanding
 
 // ---- the road ----
 
-void VoucherPromptScreenState::post() { launchAndLog(postFlow(), kPrefix); }
+void VoucherPromptScreenState::post() { launchAndLog(postFlow(), kPostingPrefix); }
 
 QCoro::Task<void> VoucherPromptScreenState::postFlow() {
   if (!understanding_) co_return;

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kQuestionPrefix = QStringLiteral("[PROMPT] ");
 
 bool isIsoDate(const QString& v) {
   static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -478,7 +478,7 @@ void PromptQuestion::continueTapped() {
         values.insert(pq.id, a->first);
         labels.insert(pq.id, a->second);
       }
-    launchAndLog(state_->answerMany(values, labels), kPrefix);
+    launchAndLog(state_->answerMany(values, labels), kQuestionPrefix);
     return;
   }
   const bool typed = !state_->freeText().trimmed().isEmpty() && !q->searchKind() && takesTyped(*q);
@@ -501,7 +501,7 @@ void PromptQuestion::skipPage() {
         break;
       }
   }
-  launchAndLog(state_->answerMany(values, labels), kPrefix);
+  launchAndLog(state_->answerMany(values, labels), kQuestionPrefix);
 }
 
 void PromptQuestion::clearFound() {
@@ -520,7 +520,7 @@ void PromptQuestion::findSoon(const QString& text) {
     state_->refresh();
     return;
   }
-  findTimer_.start(280ms, [this, t] { launchAndLog(find(t), kPrefix); });
+  findTimer_.start(280ms, [this, t] { launchAndLog(find(t), kQuestionPrefix); });
 }
 
 QCoro::Task<void> PromptQuestion::find(QString text) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
+const QString kSheetsPrefix = QStringLiteral("[PROMPT] ");
 
 QDate today() { return Clock::instance().nowUtc().toLocalTime().date(); }
 
@@ -163,7 +163,7 @@ void PromptSheets::useNumber() {
       self->error_.clear();
     }
     Q_EMIT self->changed();
-  }(this, value), kPrefix);
+  }(this, value), kSheetsPrefix);
 }
 
 void PromptSheets::keepNumber() {
@@ -197,7 +197,7 @@ void PromptSheets::finish(std::optional<QString> value, std::optional<QString> n
   postOpen_ = postArmed_ = infoOpen_ = false;
   if (wasText) {
     QObject::disconnect(textHeard_);
-    if (textVoice_ && textVoice_->status() == QLatin1String("listening")) launchAndLog(textVoice_->stop(), kPrefix);
+    if (textVoice_ && textVoice_->status() == QLatin1String("listening")) launchAndLog(textVoice_->stop(), kSheetsPrefix);
     // Told false on every close, whether or not dictation was used.
     if (onTextVoice_) onTextVoice_(false);
   }
@@ -290,11 +290,11 @@ void PromptSheets::textMic() {
     launchAndLog([](QPointer<PromptSheets> self, QPointer<VoucherVoiceInput> voice) -> QCoro::Task<void> {
       co_await voice->stop();
       if (self && voice && self->textOpen_ && self->textVoice_ == voice && self->onTextVoice_) self->onTextVoice_(false);
-    }(this, textVoice_), kPrefix);
+    }(this, textVoice_), kSheetsPrefix);
     return;
   }
   if (onTextVoice_) onTextVoice_(true);
-  launchAndLog(textVoice_->listen(textVoice_->localeId()), kPrefix);
+  launchAndLog(textVoice_->listen(textVoice_->localeId()), kSheetsPrefix);
 }
 
 // ---- the date sheet ----

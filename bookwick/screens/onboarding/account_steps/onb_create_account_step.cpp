@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[ONB-SIGNUP] ");
+const QString kCreateAccountPrefix = QStringLiteral("[ONB-SIGNUP] ");
 
 struct PasswordRule {
   const char* label;
@@ -117,7 +117,7 @@ bool OnbCreateAccountStepState::validate() {
 
 void OnbCreateAccountStepState::submit() {
   if (busy_) return;
-  launchAndLog(submitFlow(), kPrefix);
+  launchAndLog(submitFlow(), kCreateAccountPrefix);
 }
 
 QCoro::Task<void> OnbCreateAccountStepState::submitFlow() {

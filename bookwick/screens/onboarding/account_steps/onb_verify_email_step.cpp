@@ -8,7 +8,7 @@
 #include <QColor>
 
 namespace {
-const QString kPrefix = QStringLiteral("[ONB-VERIFY] ");
+const QString kVerifyEmailPrefix = QStringLiteral("[ONB-VERIFY] ");
 }  // namespace
 
 OnbVerifyEmailStepState::OnbVerifyEmailStepState(QObject* parent)
@@ -50,7 +50,7 @@ void OnbVerifyEmailStepState::setCode(const QString& v) {
   if (v == code_) return;
   code_ = v;
   emit changed();
-  if (code_.size() == 6 && !busy_) launchAndLog(verifyFlow(), kPrefix);
+  if (code_.size() == 6 && !busy_) launchAndLog(verifyFlow(), kVerifyEmailPrefix);
 }
 
 void OnbVerifyEmailStepState::setCodeFocused(bool on) {
@@ -85,7 +85,7 @@ QString OnbVerifyEmailStepState::refusedText(const QString& message, int failure
 
 void OnbVerifyEmailStepState::verify() {
   if (busy_) return;
-  launchAndLog(verifyFlow(), kPrefix);
+  launchAndLog(verifyFlow(), kVerifyEmailPrefix);
 }
 
 QCoro::Task<void> OnbVerifyEmailStepState::verifyFlow() {
@@ -133,7 +133,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::verifyFlow() {
 
 void OnbVerifyEmailStepState::resend() {
   if (!canResend()) return;
-  launchAndLog(resendFlow(), kPrefix);
+  launchAndLog(resendFlow(), kVerifyEmailPrefix);
 }
 
 QCoro::Task<void> OnbVerifyEmailStepState::resendFlow() {

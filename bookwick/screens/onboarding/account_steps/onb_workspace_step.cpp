@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[ONB-WORKSPACE] ");
+const QString kWorkspacePrefix = QStringLiteral("[ONB-WORKSPACE] ");
 
 QString shownName(const QString& name) { return name.isEmpty() ? QStringLiteral("Workspace") : name; }
 
@@ -51,7 +51,7 @@ void OnbWorkspaceStepState::start(QObject* flow) {
   flow_ = qobject_cast<OnboardingFlowState*>(flow);
   setShown(true);
   followFlowShown(this, flow_);
-  launchAndLog(load(), kPrefix);
+  launchAndLog(load(), kWorkspacePrefix);
 }
 
 std::optional<AccountMembership> OnbWorkspaceStepState::selected() const {
@@ -142,7 +142,7 @@ QCoro::Task<void> OnbWorkspaceStepState::load() {
     invitations = co_await std::move(listing);
   } catch (const std::exception& error) {
     // No cards then; the workspaces still show.
-    vlog::print(kPrefix + QStringLiteral("invitations not listed: ") + QString::fromUtf8(error.what()));
+    vlog::print(kWorkspacePrefix + QStringLiteral("invitations not listed: ") + QString::fromUtf8(error.what()));
   }
   if (!ScreenState::stillShown(self)) co_return;
   me->workspaces_ = std::move(workspaces);
@@ -159,7 +159,7 @@ QCoro::Task<void> OnbWorkspaceStepState::load() {
 
 void OnbWorkspaceStepState::accept(const QString& accountId) {
   if (busy_) return;
-  launchAndLog(acceptFlow(accountId), kPrefix);
+  launchAndLog(acceptFlow(accountId), kWorkspacePrefix);
 }
 
 QCoro::Task<void> OnbWorkspaceStepState::acceptFlow(QString accountId) {
@@ -191,7 +191,7 @@ QCoro::Task<void> OnbWorkspaceStepState::acceptFlow(QString accountId) {
 
 void OnbWorkspaceStepState::decline(const QString& accountId) {
   if (busy_) return;
-  launchAndLog(declineFlow(accountId), kPrefix);
+  launchAndLog(declineFlow(accountId), kWorkspacePrefix);
 }
 
 QCoro::Task<void> OnbWorkspaceStepState::declineFlow(QString accountId) {
@@ -217,7 +217,7 @@ QCoro::Task<void> OnbWorkspaceStepState::declineFlow(QString accountId) {
 
 void OnbWorkspaceStepState::createWorkspace() {
   if (busy_) return;
-  launchAndLog(createFlow(), kPrefix);
+  launchAndLog(createFlow(), kWorkspacePrefix);
 }
 
 QCoro::Task<void> OnbWorkspaceStepState::createFlow() {
@@ -259,7 +259,7 @@ QCoro::Task<void> OnbWorkspaceStepState::createFlow() {
 
 void OnbWorkspaceStepState::continueOn() {
   if (busy_) return;
-  launchAndLog(continueFlow(), kPrefix);
+  launchAndLog(continueFlow(), kWorkspacePrefix);
 }
 
 QCoro::Task<void> OnbWorkspaceStepState::continueFlow() {
@@ -291,7 +291,7 @@ QCoro::Task<void> OnbWorkspaceStepState::continueFlow() {
 
 void OnbWorkspaceStepState::signInAgain() {
   if (busy_) return;
-  launchAndLog(signInAgainFlow(), kPrefix);
+  launchAndLog(signInAgainFlow(), kWorkspacePrefix);
 }
 
 QCoro::Task<void> OnbWorkspaceStepState::signInAgainFlow() {

@@ -10,7 +10,7 @@ using S = VoucherSheetMobileState;
 
 namespace {
 
-QString clean(QString s) {
+QString sheetHeroClean(QString s) {
   s.remove(u'\r');
   s.remove(u'\n');
   return s.trimmed();
@@ -79,7 +79,7 @@ QString S::heroTitle() const {
     const qsizetype groups = partyGroups().size();
     if (groups >= 2) return u"%1 parties, %2 lines"_s.arg(groups).arg(partyLegs().size());
   }
-  if (!d.parties.isEmpty() && !d.parties.first().name.trimmed().isEmpty()) return clean(d.parties.first().name);
+  if (!d.parties.isEmpty() && !d.parties.first().name.trimmed().isEmpty()) return sheetHeroClean(d.parties.first().name);
   if (d.kind == VoucherKind::journal && !d.ledgerLines.isEmpty()) {
     QList<const VoucherLedgerLine*> cr;
     qsizetype dr = 0;
@@ -87,7 +87,7 @@ QString S::heroTitle() const {
       if (l.side == u"Cr"_s) cr.append(&l);
       else if (l.side == u"Dr"_s) ++dr;
     }
-    if (cr.size() == 1 && dr >= 2) return u"%1 ledgers against %2"_s.arg(dr).arg(clean(cr.first()->ledgerName));
+    if (cr.size() == 1 && dr >= 2) return u"%1 ledgers against %2"_s.arg(dr).arg(sheetHeroClean(cr.first()->ledgerName));
   } else if (d.kind == VoucherKind::contra && d.ledgerLines.size() >= 2) {
     return u"Contra transfer"_s;
   } else if (isGoodsOnly()) {
@@ -126,7 +126,7 @@ QStringList S::heroCaption() const {
   }
   QString counter = d.kind == VoucherKind::payment ? from : to;
   if (counter.isEmpty()) counter = bank;
-  counter = clean(counter);
+  counter = sheetHeroClean(counter);
   if (counter.isEmpty()) {
     if (!word.isEmpty()) parts << word;
     return parts;

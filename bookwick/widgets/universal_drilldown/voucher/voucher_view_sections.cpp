@@ -13,7 +13,7 @@ double clampContent(double c) { return std::clamp(c, 0.0, 900.0); }
 
 QString trimmed(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
-bool endsInParen(const QString& text) {
+bool sectionsEndsInParen(const QString& text) {
   qsizetype end = text.size();
   while (end > 0 && text.at(end - 1).isSpace()) --end;
   return end > 0 && text.at(end - 1) == QLatin1Char(')');
@@ -319,7 +319,7 @@ void VoucherSectionsState::buildRows() {
   for (qsizetype k = 0; k < taxCount; ++k) {
     const VoucherTaxLine& line = detail_.taxLines.at(k);
     const bool strong = line.total || line.subtotal;
-    taxes.push_back({line.label, line.rate.value_or(QString()), line.amount, endsInParen(line.amount), strong,
+    taxes.push_back({line.label, line.rate.value_or(QString()), line.amount, sectionsEndsInParen(line.amount), strong,
                      strong ? 700 : 500, line.total ? 0.6 : 0.0, line.total, !line.total && k + 1 < taxCount,
                      VoucherSections::taxRowLabel(line)});
   }
@@ -337,7 +337,7 @@ void VoucherSectionsState::buildRows() {
                        neither ? QString() : debit ? QStringLiteral("Dr") : QStringLiteral("Cr"),
                        debit && line.amount ? QVariant(*line.amount) : QVariant(),
                        credit && line.amount ? QVariant(*line.amount) : QVariant(),
-                       line.amount && endsInParen(*line.amount), k + 1 < lineCount,
+                       line.amount && sectionsEndsInParen(*line.amount), k + 1 < lineCount,
                        VoucherSections::accountingRowLabel(line)});
   }
   accountingRows_->setRows(std::move(entries));
@@ -349,8 +349,8 @@ void VoucherSectionsState::buildRows() {
       {QStringLiteral("label"), noValue ? QStringLiteral("TOTAL \u00B7 NO VALUE") : QStringLiteral("TOTAL")},
       {QStringLiteral("debit"), noValue ? QVariant() : optionalText(detail_.debitTotal)},
       {QStringLiteral("credit"), noValue ? QVariant() : optionalText(detail_.creditTotal)},
-      {QStringLiteral("debitParen"), detail_.debitTotal && endsInParen(*detail_.debitTotal)},
-      {QStringLiteral("creditParen"), detail_.creditTotal && endsInParen(*detail_.creditTotal)},
+      {QStringLiteral("debitParen"), detail_.debitTotal && sectionsEndsInParen(*detail_.debitTotal)},
+      {QStringLiteral("creditParen"), detail_.creditTotal && sectionsEndsInParen(*detail_.creditTotal)},
       {QStringLiteral("a11y"), VoucherSections::accountingTotalLabel(detail_)},
       {QStringLiteral("notice"), notice},
       {QStringLiteral("difference"), detail_.difference.value_or(QString())},
@@ -382,10 +382,10 @@ void VoucherSectionsState::buildItemRows() {
     for (const VoucherInfoRow& tax : item.taxes)
       taxes.append(QVariantMap{{QStringLiteral("label"), tax.label},
                                {QStringLiteral("amount"), tax.value},
-                               {QStringLiteral("paren"), endsInParen(tax.value)}});
-    lines.push_back({QString::number(k + 1), item.name, optionalText(item.qty), item.qty && endsInParen(*item.qty),
-                     optionalText(item.rate), item.rate && endsInParen(*item.rate), item.amount,
-                     endsInParen(item.amount), VoucherSections::itemParticulars(item, itemsWide_), taxes,
+                               {QStringLiteral("paren"), sectionsEndsInParen(tax.value)}});
+    lines.push_back({QString::number(k + 1), item.name, optionalText(item.qty), item.qty && sectionsEndsInParen(*item.qty),
+                     optionalText(item.rate), item.rate && sectionsEndsInParen(*item.rate), item.amount,
+                     sectionsEndsInParen(item.amount), VoucherSections::itemParticulars(item, itemsWide_), taxes,
                      k + 1 < count, VoucherSections::itemLabel(item, int(k + 1))});
   }
   itemRows_->setRows(std::move(lines));
@@ -394,6 +394,6 @@ void VoucherSectionsState::buildItemRows() {
       {QStringLiteral("countText"), detail_.itemCountText.value_or(QString())},
       {QStringLiteral("label"), detail_.itemsSigned ? QStringLiteral("NET OF LINES") : QStringLiteral("TOTAL OF LINES")},
       {QStringLiteral("amount"), detail_.itemsTotal.value_or(QString())},
-      {QStringLiteral("paren"), detail_.itemsTotal && endsInParen(*detail_.itemsTotal)},
+      {QStringLiteral("paren"), detail_.itemsTotal && sectionsEndsInParen(*detail_.itemsTotal)},
   };
 }

@@ -13,12 +13,12 @@ namespace compose {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& reason) { throw FormatError(reason); }
-[[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
+[[noreturn]] void customerRefuse(const QString& reason) { throw FormatError(reason); }
+[[noreturn]] void customerRefuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
 
-const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
-const Json* at(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
-bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
+const Json* customerMapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
+const Json* customerAt(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
+bool customerEchoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 
 QString customerOf(const ComposeRequest& r) {
   const auto it = r->names.constFind(QStringLiteral("customer"));
@@ -28,8 +28,8 @@ QString customerOf(const ComposeRequest& r) {
 }
 
 bool selectionMatches(const Json* sel, const ComposeRequest& r, const QString& customer) {
-  return sel && echoes(at(sel, "company_guid"), r->companyGuid) && echoes(at(sel, "ledger_guid"), customer) &&
-         echoes(at(sel, "from_date"), r->from) && echoes(at(sel, "to_date"), r->to);
+  return sel && customerEchoes(customerAt(sel, "company_guid"), r->companyGuid) && customerEchoes(customerAt(sel, "ledger_guid"), customer) &&
+         customerEchoes(customerAt(sel, "from_date"), r->from) && customerEchoes(customerAt(sel, "to_date"), r->to);
 }
 
 // The section, or why the customer has none.
@@ -40,30 +40,30 @@ struct Picked {
 
 Picked pick(const ComposeRequest& r, const Json& reply, const char* name) {
   const QString customer = customerOf(r);
-  if (!echoes(json::find(reply, "page_id"), QStringLiteral("customer.snapshot"))) refuse("not a customer snapshot");
-  if (!selectionMatches(mapOf(json::find(reply, "selections")), r, customer)) refuse("reply is for a different selection");
-  const Json* sections = mapOf(json::find(reply, "sections"));
-  const Json* identity = mapOf(at(sections, "identity"));
-  if (!identity) refuse("no customer identity");
-  if (!echoes(json::find(*identity, "state"), QStringLiteral("available"))) {
+  if (!customerEchoes(json::find(reply, "page_id"), QStringLiteral("customer.snapshot"))) customerRefuse("not a customer snapshot");
+  if (!selectionMatches(customerMapOf(json::find(reply, "selections")), r, customer)) customerRefuse("reply is for a different selection");
+  const Json* sections = customerMapOf(json::find(reply, "sections"));
+  const Json* identity = customerMapOf(customerAt(sections, "identity"));
+  if (!identity) customerRefuse("no customer identity");
+  if (!customerEchoes(json::find(*identity, "state"), QStringLiteral("available"))) {
     const Json* reason = json::find(*identity, "reason");
     const bool told = reason && reason->is_string() && !json::text(*reason).trimmed().isEmpty();
     return {nullptr, told ? json::text(*reason) : QStringLiteral("This customer could not be found")};
   }
-  const Json* section = mapOf(at(sections, name));
-  if (!section) refuse(QStringLiteral("no ") + QString::fromLatin1(name) + QStringLiteral(" section"));
-  if (const Json* sel = mapOf(json::find(*section, "selections")); sel && !selectionMatches(sel, r, customer))
-    refuse("section is for a different selection");
-  if (const Json* c = json::find(*section, "company_guid"); c && !echoes(c, r->companyGuid))
-    refuse("section is for a different company");
-  if (const Json* l = json::find(*section, "ledger_guid"); l && !echoes(l, customer))
-    refuse("section is for a different customer");
+  const Json* section = customerMapOf(customerAt(sections, name));
+  if (!section) customerRefuse(QStringLiteral("no ") + QString::fromLatin1(name) + QStringLiteral(" section"));
+  if (const Json* sel = customerMapOf(json::find(*section, "selections")); sel && !selectionMatches(sel, r, customer))
+    customerRefuse("section is for a different selection");
+  if (const Json* c = json::find(*section, "company_guid"); c && !customerEchoes(c, r->companyGuid))
+    customerRefuse("section is for a different company");
+  if (const Json* l = json::find(*section, "ledger_guid"); l && !customerEchoes(l, customer))
+    customerRefuse("section is for a different customer");
   return {section, {}};
 }
 
 QString presentedBasis(const Json& reply, const char* section, const QString& fallback) {
   const Json* basis =
-      at(mapOf(at(mapOf(at(mapOf(at(mapOf(json::find(reply, "presentation")), "sections")), section)), "simple_answer")), "basis");
+      customerAt(customerMapOf(customerAt(customerMapOf(customerAt(customerMapOf(customerAt(customerMapOf(json::find(reply, "presentation")), "sections")), section)), "simple_answer")), "basis");
   return composeTextReader(basis).value_or(fallback);
 }
 
@@ -71,7 +71,7 @@ QString reasonOf(const Json& map, const QString& fallback) {
   return composeTextReader(json::find(map, "reason")).value_or(fallback);
 }
 
-ComposeRead unavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
+ComposeRead customerUnavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
                         const QString& reason, bool asOn, ComposeState state = ComposeState::unavailable) {
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = state;
@@ -84,13 +84,13 @@ ComposeRead unavailable(const ComposeRequest& r, const QString& basis, const QSt
 std::optional<ComposeRead> byState(const ComposeRequest& r, const Json& map, bool asOn, const QString& basis,
                                    const QString& id, const QString& label) {
   const Json* state = json::find(map, "state");
-  if (echoes(state, QStringLiteral("available"))) return std::nullopt;
-  if (echoes(state, QStringLiteral("partial")))
-    return unavailable(r, basis, id, label, reasonOf(map, label + QStringLiteral(" is only partly available")), asOn,
+  if (customerEchoes(state, QStringLiteral("available"))) return std::nullopt;
+  if (customerEchoes(state, QStringLiteral("partial")))
+    return customerUnavailable(r, basis, id, label, reasonOf(map, label + QStringLiteral(" is only partly available")), asOn,
                        ComposeState::partial);
-  if (echoes(state, QStringLiteral("unavailable")) || echoes(state, QStringLiteral("error")))
-    return unavailable(r, basis, id, label, reasonOf(map, label + QStringLiteral(" is not available")), asOn);
-  refuse(QStringLiteral("unknown state \"") + (state ? json::valueText(*state) : QStringLiteral("null")) + QLatin1Char('"'));
+  if (customerEchoes(state, QStringLiteral("unavailable")) || customerEchoes(state, QStringLiteral("error")))
+    return customerUnavailable(r, basis, id, label, reasonOf(map, label + QStringLiteral(" is not available")), asOn);
+  customerRefuse(QStringLiteral("unknown state \"") + (state ? json::valueText(*state) : QStringLiteral("null")) + QLatin1Char('"'));
 }
 
 ComposeRead figure(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label, double x,
@@ -107,19 +107,19 @@ ComposeRead periodFigure(const ComposeRequest& r, const Json& reply, const char*
                          const QString& id, const QString& label, const char* name) {
   const Picked picked = pick(r, reply, name);
   const QString basis = presentedBasis(reply, name, fallback);
-  if (!picked.section) return unavailable(r, basis, id, label, picked.reason, false);
-  if (const Json* b = json::find(*picked.section, "basis"); b && !echoes(b, QString::fromLatin1(basisKey)))
-    refuse(QString::fromLatin1(name) + QStringLiteral(" carries a different basis"));
+  if (!picked.section) return customerUnavailable(r, basis, id, label, picked.reason, false);
+  if (const Json* b = json::find(*picked.section, "basis"); b && !customerEchoes(b, QString::fromLatin1(basisKey)))
+    customerRefuse(QString::fromLatin1(name) + QStringLiteral(" carries a different basis"));
   if (std::optional<ComposeRead> s = byState(r, *picked.section, false, basis, id, label)) return std::move(*s);
   const std::optional<double> amount = composeMoneyReader(json::find(*picked.section, "amount"));
-  if (!amount) return unavailable(r, basis, id, label, label + QStringLiteral(" is not available for this period"), false);
+  if (!amount) return customerUnavailable(r, basis, id, label, label + QStringLiteral(" is not available for this period"), false);
   return figure(r, basis, id, label, *amount);
 }
 
 const QString kClosingSides = QStringLiteral(" · positive = customer owes (Dr), negative = credit balance (Cr)");
 const QString kOverdueBasis = QStringLiteral("Overdue by collection timing");
 
-QCoro::Task<ComposeRead> readOne(CallRoutePtr call, QString focus, ComposeRead (*reader)(const ComposeRequest&, const Json&),
+QCoro::Task<ComposeRead> customerReadOne(CallRoutePtr call, QString focus, ComposeRead (*reader)(const ComposeRequest&, const Json&),
                                  ComposeRequest r) {
   // Named, not temporaries: what a co_await holds across its suspension lives in the frame.
   CustomerSnapshotScope scope{r->companyGuid, customerOf(r), r->from, r->to};
@@ -146,45 +146,45 @@ ComposeRead composeReadFromCustomerClosing(const ComposeRequest& r, const Json& 
   const QString id = QStringLiteral("customer.closing"), label = QStringLiteral("Closing balance");
   const Picked picked = pick(r, reply, "closing");
   const QString basis = presentedBasis(reply, "closing", QStringLiteral("Ledger closing balance")) + kClosingSides;
-  if (!picked.section) return unavailable(r, basis, id, label, picked.reason, true);
+  if (!picked.section) return customerUnavailable(r, basis, id, label, picked.reason, true);
   const Json& s = *picked.section;
-  if (const Json* b = json::find(s, "basis"); b && !echoes(b, QStringLiteral("ledger_closing_as_on")))
-    refuse("closing carries a different basis");
+  if (const Json* b = json::find(s, "basis"); b && !customerEchoes(b, QStringLiteral("ledger_closing_as_on")))
+    customerRefuse("closing carries a different basis");
   if (std::optional<ComposeRead> read = byState(r, s, true, basis, id, label)) return std::move(*read);
   const std::optional<double> amount = composeMoneyReader(json::find(s, "amount"));
   const std::optional<double> shown = composeMoneyReader(json::find(s, "display_amount"));
-  if (!amount || !shown) return unavailable(r, basis, id, label, QStringLiteral("Closing balance is not available as on this date"), true);
+  if (!amount || !shown) return customerUnavailable(r, basis, id, label, QStringLiteral("Closing balance is not available as on this date"), true);
   const Json* side = json::find(s, "direction");
-  const bool dr = echoes(side, QStringLiteral("Dr")), cr = echoes(side, QStringLiteral("Cr"));
-  if (*shown < 0 || (side && !side->is_null() && !dr && !cr)) refuse("closing direction is unreadable");
+  const bool dr = customerEchoes(side, QStringLiteral("Dr")), cr = customerEchoes(side, QStringLiteral("Cr"));
+  if (*shown < 0 || (side && !side->is_null() && !dr && !cr)) customerRefuse("closing direction is unreadable");
   const bool agree = dr   ? *shown > 0 && std::abs(*amount + *shown) < 0.005
                      : cr ? *shown > 0 && std::abs(*amount - *shown) < 0.005
                           : std::abs(*amount) < 0.005 && std::abs(*shown) < 0.005;
-  if (!agree) refuse("closing amount and direction disagree");
+  if (!agree) customerRefuse("closing amount and direction disagree");
   return figure(r, basis, id, label, dr ? *shown : cr ? -*shown : 0.0, true);
 }
 
 ComposeRead composeReadFromCustomerOverdue(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("customer.overdue"), label = QStringLiteral("Overdue");
   const Picked picked = pick(r, reply, "receivables");
-  if (!picked.section) return unavailable(r, kOverdueBasis, id, label, picked.reason, true);
+  if (!picked.section) return customerUnavailable(r, kOverdueBasis, id, label, picked.reason, true);
   const Json& s = *picked.section;
   const QString customer = customerOf(r);
   const auto forUs = [&](const Json* m) {
-    return m && echoes(at(m, "company_guid"), r->companyGuid) && echoes(at(m, "ledger_guid"), customer) && echoes(at(m, "as_on"), r->to);
+    return m && customerEchoes(customerAt(m, "company_guid"), r->companyGuid) && customerEchoes(customerAt(m, "ledger_guid"), customer) && customerEchoes(customerAt(m, "as_on"), r->to);
   };
-  if (const Json* scope = mapOf(json::find(s, "scope")); scope && !forUs(scope))
-    refuse("overdue is for a different date or customer");
+  if (const Json* scope = customerMapOf(json::find(s, "scope")); scope && !forUs(scope))
+    customerRefuse("overdue is for a different date or customer");
   if (std::optional<ComposeRead> read = byState(r, s, true, kOverdueBasis, id, label)) return std::move(*read);
-  const Json* overdue = mapOf(json::find(s, "overdue"));
-  if (!overdue) refuse("no overdue answer");
-  if (!forUs(overdue)) refuse("overdue is for a different date or customer");
+  const Json* overdue = customerMapOf(json::find(s, "overdue"));
+  if (!overdue) customerRefuse("no overdue answer");
+  if (!forUs(overdue)) customerRefuse("overdue is for a different date or customer");
   QString basis = kOverdueBasis;
   if (const std::optional<QString> more = composeTextReader(json::find(*overdue, "basis_label")))
     basis += QStringLiteral(" · ") + *more;
-  if (!echoes(json::find(*overdue, "state"), QStringLiteral("available"))) return *byState(r, *overdue, true, basis, id, label);
+  if (!customerEchoes(json::find(*overdue, "state"), QStringLiteral("available"))) return *byState(r, *overdue, true, basis, id, label);
   const std::optional<double> amount = composeMoneyReader(json::find(*overdue, "amount"));
-  if (!amount) return unavailable(r, basis, id, label, QStringLiteral("Overdue is not available as on this date"), true);
+  if (!amount) return customerUnavailable(r, basis, id, label, QStringLiteral("Overdue is not available as on this date"), true);
   return figure(r, basis, id, label, *amount, true);
 }
 
@@ -210,7 +210,7 @@ QList<ComposeAdapter> composeCustomerAdapters(CallRoutePtr rpc) {
     a.label = QString::fromUtf8(s.label);
     const QString focus = QString::fromLatin1(s.focus);
     const auto reader = s.reader;
-    a.read = [call, focus, reader](ComposeRequest r) { return readOne(call, focus, reader, std::move(r)); };
+    a.read = [call, focus, reader](ComposeRequest r) { return customerReadOne(call, focus, reader, std::move(r)); };
     a.nameKinds = {QStringLiteral("customer")};
     a.acrossPeriods = true;
     a.asOn = s.asOn;

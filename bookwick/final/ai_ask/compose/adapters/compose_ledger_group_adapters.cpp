@@ -18,15 +18,15 @@ namespace compose {
 
 namespace {
 
-[[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
+[[noreturn]] void ledgerGroupRefuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
 
-const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
-const Json* at(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
-bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
+const Json* ledgerGroupMapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
+const Json* ledgerGroupAt(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
+bool ledgerGroupEchoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 
 // An amount, with the values it was read from so that its exact decimal (a text by its digits, a number by
 // its shortest text) can be made when a sum lands near the 0.01 allowed: at most two values, each signed.
-struct Amount {
+struct LedgerGroupAmount {
   struct Term {
     const Json* from;
     int sign;
@@ -34,16 +34,16 @@ struct Amount {
   double value = 0;
   Term terms[2] = {{nullptr, 0}, {nullptr, 0}};
 
-  Amount magnitude() const { return value < 0 ? negated() : *this; }
-  Amount negated() const {
-    Amount out = *this;
+  LedgerGroupAmount magnitude() const { return value < 0 ? negated() : *this; }
+  LedgerGroupAmount negated() const {
+    LedgerGroupAmount out = *this;
     out.value = -value;
     for (Term& t : out.terms) t.sign = -t.sign;
     return out;
   }
   // Of two single amounts only.
-  Amount operator-(const Amount& o) const {
-    Amount out{value - o.value, {terms[0], {o.terms[0].from, -o.terms[0].sign}}};
+  LedgerGroupAmount operator-(const LedgerGroupAmount& o) const {
+    LedgerGroupAmount out{value - o.value, {terms[0], {o.terms[0].from, -o.terms[0].sign}}};
     return out;
   }
 };
@@ -80,15 +80,15 @@ LedgerMovementDecimal exactOf(const Json& v) {
   return plain.match(t).hasMatch() ? LedgerMovementDecimal(t) : LedgerMovementDecimal(t.toDouble());
 }
 
-LedgerMovementDecimal exactOf(const Amount& a) {
+LedgerMovementDecimal exactOf(const LedgerGroupAmount& a) {
   LedgerMovementDecimal sum = LedgerMovementDecimal::zero();
-  for (const Amount::Term& t : a.terms)
+  for (const LedgerGroupAmount::Term& t : a.terms)
     if (t.from) sum = t.sign < 0 ? sum - exactOf(*t.from) : sum + exactOf(*t.from);
   return sum;
 }
 
 // A finite number; or a trimmed text that reads as a number, a sign and an exponent allowed.
-std::optional<Amount> money(const Json* v) {
+std::optional<LedgerGroupAmount> ledgerGroupMoney(const Json* v) {
   if (!v) return std::nullopt;
   double d = 0;
   if (v->is_number()) {
@@ -105,24 +105,24 @@ std::optional<Amount> money(const Json* v) {
     return std::nullopt;
   }
   if (!std::isfinite(d)) return std::nullopt;
-  return Amount{d == 0 ? 0.0 : d, {{v, 1}, {nullptr, 0}}};
+  return LedgerGroupAmount{d == 0 ? 0.0 : d, {{v, 1}, {nullptr, 0}}};
 }
 
 // Cr plus, Dr minus; no side only for a balance that is zero by the usual test.
-std::optional<Amount> creditPlus(const Json* balance) {
-  const Json* b = mapOf(balance);
-  const std::optional<Amount> shown = money(at(b, "display_amount"));
+std::optional<LedgerGroupAmount> creditPlus(const Json* balance) {
+  const Json* b = ledgerGroupMapOf(balance);
+  const std::optional<LedgerGroupAmount> shown = ledgerGroupMoney(ledgerGroupAt(b, "display_amount"));
   if (!shown) return std::nullopt;
-  const Amount size = shown->magnitude();
-  const Json* side = at(b, "direction");
-  if (echoes(side, QStringLiteral("Cr"))) return size;
-  if (echoes(side, QStringLiteral("Dr"))) return size.negated();
-  if ((!side || side->is_null()) && composeIsZero(size.value)) return Amount{};
+  const LedgerGroupAmount size = shown->magnitude();
+  const Json* side = ledgerGroupAt(b, "direction");
+  if (ledgerGroupEchoes(side, QStringLiteral("Cr"))) return size;
+  if (ledgerGroupEchoes(side, QStringLiteral("Dr"))) return size.negated();
+  if ((!side || side->is_null()) && composeIsZero(size.value)) return LedgerGroupAmount{};
   return std::nullopt;
 }
 
 // A text that is not blank, as it stands.
-std::optional<QString> text(const Json* v) {
+std::optional<QString> ledgerGroupText(const Json* v) {
   if (!v || !v->is_string()) return std::nullopt;
   const QString t = json::toQString(v->get_ref<const std::string&>());
   return t.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(t);
@@ -139,19 +139,19 @@ std::vector<const Json*> rowsOf(const Json* v) {
 
 struct Row {
   QString key, label;
-  std::optional<Amount> amount;
+  std::optional<LedgerGroupAmount> amount;
 };
 
 // No key twice; every row read; the rows within 0.01 of the headline, exactly.
-void checkRows(const QList<Row>& rows, const Amount& headline) {
+void checkRows(const QList<Row>& rows, const LedgerGroupAmount& headline) {
   QSet<QString> keys;
   for (const Row& r : rows) {
-    if (keys.contains(r.key)) refuse("two rows share one key");
+    if (keys.contains(r.key)) ledgerGroupRefuse("two rows share one key");
     keys.insert(r.key);
   }
   double sum = 0;
   for (const Row& r : rows) {
-    if (!r.amount) refuse("row figure unreadable");
+    if (!r.amount) ledgerGroupRefuse("row figure unreadable");
     sum += r.amount->value;
   }
   // Doubles settle all but a gap near the cent allowed; that one is settled on the decimals as written.
@@ -165,11 +165,11 @@ void checkRows(const QList<Row>& rows, const Amount& headline) {
     static const LedgerMovementDecimal cent("0.01");
     if (gap.compareTo(cent) <= 0) return;
   }
-  refuse("rows do not add up to the headline");
+  ledgerGroupRefuse("rows do not add up to the headline");
 }
 
 ComposeRead ready(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
-                  const QList<Row>& rows, const Amount& headline, bool asOn) {
+                  const QList<Row>& rows, const LedgerGroupAmount& headline, bool asOn) {
   checkRows(rows, headline);
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.figure = headline.value;
@@ -179,7 +179,7 @@ ComposeRead ready(const ComposeRequest& r, const QString& basis, const QString& 
   return ComposeRead(std::move(f));
 }
 
-ComposeRead unavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
+ComposeRead ledgerGroupUnavailable(const ComposeRequest& r, const QString& basis, const QString& id, const QString& label,
                         const QString& reason, bool asOn) {
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = ComposeState::unavailable;
@@ -189,14 +189,14 @@ ComposeRead unavailable(const ComposeRequest& r, const QString& basis, const QSt
 }
 
 void checkSelections(const ComposeRequest& r, const Json& reply) {
-  const Json* sel = mapOf(json::find(reply, "selections"));
-  if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
-      !echoes(at(sel, "to_date"), r->to))
-    refuse("reply is for a different company or date");
+  const Json* sel = ledgerGroupMapOf(json::find(reply, "selections"));
+  if (!sel || !ledgerGroupEchoes(ledgerGroupAt(sel, "company_guid"), r->companyGuid) || !ledgerGroupEchoes(ledgerGroupAt(sel, "from_date"), r->from) ||
+      !ledgerGroupEchoes(ledgerGroupAt(sel, "to_date"), r->to))
+    ledgerGroupRefuse("reply is for a different company or date");
 }
 
 QString reasonOr(const Json& reply, const char* fallback) {
-  return text(json::find(reply, "reason")).value_or(QString::fromUtf8(fallback));
+  return ledgerGroupText(json::find(reply, "reason")).value_or(QString::fromUtf8(fallback));
 }
 
 const QString kDebtorsId = QStringLiteral("customer.debtors.group_snapshot");
@@ -219,7 +219,7 @@ const PurposeRow kPurposes[] = {
     {"cash_bank.cash_spent.v1", "Money spent, by purpose", "All cash, bank and OD · internal transfers excluded"},
 };
 
-ComposeAdapter adapter(const QString& id, const QString& label, bool asOn, ComposeReadFn read) {
+ComposeAdapter ledgerGroupAdapter(const QString& id, const QString& label, bool asOn, ComposeReadFn read) {
   ComposeAdapter a;
   a.id = id;
   a.label = label;
@@ -234,35 +234,35 @@ ComposeAdapter adapter(const QString& id, const QString& label, bool asOn, Compo
 ComposeRead composeReadFromDebtorsGroup(const ComposeRequest& r, const Json& reply) {
   checkSelections(r, reply);
   if (json::textIs(reply, "state", QStringLiteral("unavailable")))
-    return unavailable(r, kDebtorsBasis, kDebtorsId, kDebtorsLabel, reasonOr(reply, "Customer balances are not available"), true);
-  const std::optional<Amount> owed = money(at(mapOf(json::find(reply, "totals")), "total_owed"));
-  if (!owed) refuse("no total owed");
+    return ledgerGroupUnavailable(r, kDebtorsBasis, kDebtorsId, kDebtorsLabel, reasonOr(reply, "Customer balances are not available"), true);
+  const std::optional<LedgerGroupAmount> owed = ledgerGroupMoney(ledgerGroupAt(ledgerGroupMapOf(json::find(reply, "totals")), "total_owed"));
+  if (!owed) ledgerGroupRefuse("no total owed");
   QList<Row> rows;
   for (const Json* row : rowsOf(json::find(reply, "debit_rows"))) {
-    const std::optional<QString> key = text(json::find(*row, "ledger_guid"));
-    if (!key) refuse("customer has no identity");
-    const std::optional<QString> name = text(json::find(*row, "customer"));
-    if (!name) refuse("customer has no name");
-    rows.append({*key, *name, money(json::find(*row, "amount"))});
+    const std::optional<QString> key = ledgerGroupText(json::find(*row, "ledger_guid"));
+    if (!key) ledgerGroupRefuse("customer has no identity");
+    const std::optional<QString> name = ledgerGroupText(json::find(*row, "customer"));
+    if (!name) ledgerGroupRefuse("customer has no name");
+    rows.append({*key, *name, ledgerGroupMoney(json::find(*row, "amount"))});
   }
   return ready(r, kDebtorsBasis, kDebtorsId, kDebtorsLabel, rows, *owed, true);
 }
 
 ComposeRead composeReadFromCreditorsGroup(const ComposeRequest& r, const Json& reply) {
-  if (!echoes(json::find(reply, "page_id"), kCreditorsId)) refuse("reply is for a different company or date");
+  if (!ledgerGroupEchoes(json::find(reply, "page_id"), kCreditorsId)) ledgerGroupRefuse("reply is for a different company or date");
   checkSelections(r, reply);
-  const std::optional<Amount> credit = money(json::find(reply, "credit_balances"));
-  const std::optional<Amount> debit = money(json::find(reply, "debit_balances"));
+  const std::optional<LedgerGroupAmount> credit = ledgerGroupMoney(json::find(reply, "credit_balances"));
+  const std::optional<LedgerGroupAmount> debit = ledgerGroupMoney(json::find(reply, "debit_balances"));
   if (!credit || !debit)
-    return unavailable(r, kCreditorsBasis, kCreditorsId, kCreditorsLabel, QStringLiteral("Creditor balances are not available"), true);
-  const Amount headline = credit->magnitude() - debit->magnitude();
+    return ledgerGroupUnavailable(r, kCreditorsBasis, kCreditorsId, kCreditorsLabel, QStringLiteral("Creditor balances are not available"), true);
+  const LedgerGroupAmount headline = credit->magnitude() - debit->magnitude();
   QList<Row> rows;
   for (const Json* section : rowsOf(json::find(reply, "sections")))
     for (const Json* row : rowsOf(json::find(*section, "rows"))) {
-      const std::optional<QString> key = text(json::find(*row, "ledger_guid"));
-      if (!key) refuse("creditor has no identity");
-      const std::optional<QString> name = text(json::find(*row, "ledger_name"));
-      if (!name) refuse("creditor has no name");
+      const std::optional<QString> key = ledgerGroupText(json::find(*row, "ledger_guid"));
+      if (!key) ledgerGroupRefuse("creditor has no identity");
+      const std::optional<QString> name = ledgerGroupText(json::find(*row, "ledger_name"));
+      if (!name) ledgerGroupRefuse("creditor has no name");
       rows.append({*key, *name, creditPlus(json::find(*row, "closing"))});
     }
   return ready(r, kCreditorsBasis, kCreditorsId, kCreditorsLabel, rows, headline, true);
@@ -271,17 +271,17 @@ ComposeRead composeReadFromCreditorsGroup(const ComposeRequest& r, const Json& r
 ComposeRead composeReadFromDutiesTaxGroup(const ComposeRequest& r, const Json& reply) {
   checkSelections(r, reply);
   if (json::textIs(reply, "state", QStringLiteral("unavailable")))
-    return unavailable(r, kDutiesBasis, kDutiesId, kDutiesLabel, reasonOr(reply, "Duties & Taxes is not available"), true);
-  if (!echoes(json::find(reply, "page_id"), kDutiesId)) refuse("not this question");
-  const std::optional<Amount> closing = creditPlus(at(mapOf(json::find(reply, "balances")), "closing"));
-  if (!closing) refuse("closing balance unreadable");
+    return ledgerGroupUnavailable(r, kDutiesBasis, kDutiesId, kDutiesLabel, reasonOr(reply, "Duties & Taxes is not available"), true);
+  if (!ledgerGroupEchoes(json::find(reply, "page_id"), kDutiesId)) ledgerGroupRefuse("not this question");
+  const std::optional<LedgerGroupAmount> closing = creditPlus(ledgerGroupAt(ledgerGroupMapOf(json::find(reply, "balances")), "closing"));
+  if (!closing) ledgerGroupRefuse("closing balance unreadable");
   QList<Row> rows;
   for (const Json* category : rowsOf(json::find(reply, "categories"))) {
-    const std::optional<QString> name = text(json::find(*category, "name"));
-    if (!name) refuse("category has no name");
-    const std::optional<Amount> credit = money(json::find(*category, "gross_credit_balances"));
-    const std::optional<Amount> debit = money(json::find(*category, "gross_debit_balances"));
-    rows.append({*name, *name, credit && debit ? std::optional<Amount>(credit->magnitude() - debit->magnitude()) : std::nullopt});
+    const std::optional<QString> name = ledgerGroupText(json::find(*category, "name"));
+    if (!name) ledgerGroupRefuse("category has no name");
+    const std::optional<LedgerGroupAmount> credit = ledgerGroupMoney(json::find(*category, "gross_credit_balances"));
+    const std::optional<LedgerGroupAmount> debit = ledgerGroupMoney(json::find(*category, "gross_debit_balances"));
+    rows.append({*name, *name, credit && debit ? std::optional<LedgerGroupAmount>(credit->magnitude() - debit->magnitude()) : std::nullopt});
   }
   return ready(r, kDutiesBasis, kDutiesId, kDutiesLabel, rows, *closing, true);
 }
@@ -290,22 +290,22 @@ ComposeRead composeReadFromPaymentPurpose(const ComposeRequest& r, const Json& r
   const PurposeRow* purpose = nullptr;
   for (const PurposeRow& p : kPurposes)
     if (r->id == QLatin1String(p.id)) purpose = &p;
-  if (!purpose) refuse("not a payment question");
+  if (!purpose) ledgerGroupRefuse("not a payment question");
   const QString id = QString::fromLatin1(purpose->id), label = QString::fromUtf8(purpose->label), basis = QString::fromUtf8(purpose->basis);
-  const Json* sel = mapOf(json::find(reply, "selections"));
-  if (!echoes(json::find(reply, "question_id"), id) || !sel || !echoes(at(sel, "company_guid"), r->companyGuid) ||
-      !echoes(at(sel, "from_date"), r->from) || !echoes(at(sel, "to_date"), r->to) ||
-      !echoes(at(sel, "money_scope"), QStringLiteral("all")) || at(sel, "money_ledger_guid"))
-    refuse("reply is for a different selection");
+  const Json* sel = ledgerGroupMapOf(json::find(reply, "selections"));
+  if (!ledgerGroupEchoes(json::find(reply, "question_id"), id) || !sel || !ledgerGroupEchoes(ledgerGroupAt(sel, "company_guid"), r->companyGuid) ||
+      !ledgerGroupEchoes(ledgerGroupAt(sel, "from_date"), r->from) || !ledgerGroupEchoes(ledgerGroupAt(sel, "to_date"), r->to) ||
+      !ledgerGroupEchoes(ledgerGroupAt(sel, "money_scope"), QStringLiteral("all")) || ledgerGroupAt(sel, "money_ledger_guid"))
+    ledgerGroupRefuse("reply is for a different selection");
   if (json::textIs(reply, "state", QStringLiteral("unavailable")))
-    return unavailable(r, basis, id, label, reasonOr(reply, "Some vouchers are incomplete"), false);
-  const std::optional<Amount> total = money(json::find(reply, "total"));
-  if (!total) refuse("no total");
+    return ledgerGroupUnavailable(r, basis, id, label, reasonOr(reply, "Some vouchers are incomplete"), false);
+  const std::optional<LedgerGroupAmount> total = ledgerGroupMoney(json::find(reply, "total"));
+  if (!total) ledgerGroupRefuse("no total");
   QList<Row> rows;
   for (const Json* row : rowsOf(json::find(reply, "purpose_rows"))) {
-    const std::optional<QString> key = text(json::find(*row, "category"));
-    if (!key) refuse("purpose has no identity");
-    rows.append({*key, text(json::find(*row, "label")).value_or(*key), money(json::find(*row, "amount"))});
+    const std::optional<QString> key = ledgerGroupText(json::find(*row, "category"));
+    if (!key) ledgerGroupRefuse("purpose has no identity");
+    rows.append({*key, ledgerGroupText(json::find(*row, "label")).value_or(*key), ledgerGroupMoney(json::find(*row, "amount"))});
   }
   return ready(r, basis, id, label, rows, *total, false);
 }
@@ -348,16 +348,16 @@ QCoro::Task<ComposeRead> readPurpose(CallRoutePtr call, QString id, ComposeReque
 QList<ComposeAdapter> composeLedgerGroupAdapters(CallRoutePtr rpc) {
   const CallRoutePtr call = orCloud(std::move(rpc));
   QList<ComposeAdapter> out;
-  out << adapter(kDebtorsId, kDebtorsLabel, true, [call](ComposeRequest r) { return readDebtors(call, std::move(r)); });
-  out << adapter(kCreditorsId, kCreditorsLabel, true, [call](ComposeRequest r) {
+  out << ledgerGroupAdapter(kDebtorsId, kDebtorsLabel, true, [call](ComposeRequest r) { return readDebtors(call, std::move(r)); });
+  out << ledgerGroupAdapter(kCreditorsId, kCreditorsLabel, true, [call](ComposeRequest r) {
     return readGroup<CreditorsGroupApi, CreditorsGroupScope>(call, std::move(r), &composeReadFromCreditorsGroup);
   });
-  out << adapter(kDutiesId, kDutiesLabel, true, [call](ComposeRequest r) {
+  out << ledgerGroupAdapter(kDutiesId, kDutiesLabel, true, [call](ComposeRequest r) {
     return readGroup<DutiesTaxGroupApi, DutiesTaxGroupScope>(call, std::move(r), &composeReadFromDutiesTaxGroup);
   });
   for (const PurposeRow& p : kPurposes) {
     const QString id = QString::fromLatin1(p.id);
-    out << adapter(id, QString::fromUtf8(p.label), false, [call, id](ComposeRequest r) { return readPurpose(call, id, std::move(r)); });
+    out << ledgerGroupAdapter(id, QString::fromUtf8(p.label), false, [call, id](ComposeRequest r) { return readPurpose(call, id, std::move(r)); });
   }
   return out;
 }

@@ -17,7 +17,7 @@ namespace compose {
 
 namespace {
 
-[[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
+[[noreturn]] void moneyRefuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
 
 // An amount with the exact decimal it was written as, for the sums against a stated total.
 struct Amount {
@@ -42,15 +42,15 @@ std::optional<QString> textOf(const Json* v) {
 // Exactly this text, as sent.
 bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool moneyIsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool moneyIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$", checked by hand: a list's reader meets it once a row. Plain when
 // the text past a '+' is also "^-?\d+(\.\d+)?$": no exponent, and a point only between digits.
 bool isDecimalText(std::string_view t, bool& plain) {
   const auto digits = [&](std::size_t& i) {
     const std::size_t from = i;
-    while (i < t.size() && isDigit(t[i])) ++i;
+    while (i < t.size() && moneyIsDigit(t[i])) ++i;
     return i - from;
   };
   std::size_t i = 0;
@@ -81,8 +81,8 @@ std::optional<double> readDecimal(const Json* v, std::optional<QString>* plainDi
   if (!v || !v->is_string()) return std::nullopt;
   const std::string& raw = v->get_ref<const std::string&>();
   std::string_view t(raw);
-  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
+  while (!t.empty() && moneyIsBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && moneyIsBlank(t.back())) t.remove_suffix(1);
   // A blank past ASCII (a no-break space) trims too: such ends are trimmed as text.
   std::string wide;
   if (!t.empty() && (static_cast<unsigned char>(t.front()) >= 0x80 || static_cast<unsigned char>(t.back()) >= 0x80)) {
@@ -142,7 +142,7 @@ std::optional<QString> monthKeyOf(const Json* v) {
   return m >= 1 && m <= 12 ? std::optional<QString>(t) : std::nullopt;
 }
 
-ComposeRead unavailable(ComposeReadFields f, const QString& reason) {
+ComposeRead moneyUnavailable(ComposeReadFields f, const QString& reason) {
   f.state = ComposeState::unavailable;
   f.unavailableReason = reason;
   f.figure.reset();
@@ -170,7 +170,7 @@ struct KeySet {
   void add(const QString& key) {
     const qsizetype before = seen.size();
     seen.insert(key);
-    if (seen.size() == before) refuse("two rows share one key");
+    if (seen.size() == before) moneyRefuse("two rows share one key");
   }
 };
 
@@ -186,13 +186,13 @@ const QString& expenseDefaultBasis() {
 // --- Income ---------------------------------------------------------------------------------------
 
 ComposeRead income(const ComposeRequest& r, const Json& reply, const QString& id, const QString& label, bool months) {
-  if (!echoes(json::find(reply, "question_id"), id)) refuse("not this question");
+  if (!echoes(json::find(reply, "question_id"), id)) moneyRefuse("not this question");
   const Json* sel = mapOf(json::find(reply, "selections"));
   if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
       !echoes(at(sel, "to_date"), r->to))
-    refuse("reply is for a different selection");
+    moneyRefuse("reply is for a different selection");
   for (const char* key : {"root_group_guid", "ledger_guid", "compare_from_date", "compare_to_date", "drill"})
-    if (!absentOrNull(at(sel, key))) refuse("reply carries a narrower selection");
+    if (!absentOrNull(at(sel, key))) moneyRefuse("reply carries a narrower selection");
   ComposeReadFields f = composeReadFields(r, id, label, textOf(json::find(reply, "basis_line")).value_or(incomeDefaultBasis()));
   const Json* state = json::find(reply, "state");
   const Json* hero = mapOf(json::find(reply, "hero"));
@@ -200,22 +200,22 @@ ComposeRead income(const ComposeRequest& r, const Json& reply, const QString& id
   if (echoes(state, QStringLiteral("empty")) || echoes(state, QStringLiteral("no_activity"))) {
     const std::optional<Amount> figure = decimalOf(at(hero, "amount"));
     if ((rows && rows->is_array() && !rows->empty()) || (figure && !composeIsZero(figure->value)))
-      refuse("an empty answer that carries figures");
+      moneyRefuse("an empty answer that carries figures");
     return zeroRead(std::move(f));
   }
   if (echoes(state, QStringLiteral("unavailable")) || echoes(state, QStringLiteral("needs_comparison")) ||
       echoes(state, QStringLiteral("error")))
-    return unavailable(std::move(f), textOf(json::find(reply, "state_message"))
+    return moneyUnavailable(std::move(f), textOf(json::find(reply, "state_message"))
                                          .value_or(QStringLiteral("Income is not available for this period")));
-  if (!echoes(state, QStringLiteral("available"))) refuse("unknown answer state");
+  if (!echoes(state, QStringLiteral("available"))) moneyRefuse("unknown answer state");
   const std::optional<Amount> figure = decimalOf(at(hero, "amount"));
-  if (!rows || !rows->is_array()) refuse("no rows");
+  if (!rows || !rows->is_array()) moneyRefuse("no rows");
   QList<ComposeRow> out;
   KeySet keys;
   for (const Json& row : *rows) {
-    if (!row.is_object()) refuse("row has no identity");
+    if (!row.is_object()) moneyRefuse("row has no identity");
     std::optional<QString> key = months ? monthKeyOf(json::find(row, "key")) : textOf(json::find(row, "key"));
-    if (!key) refuse("row has no identity");
+    if (!key) moneyRefuse("row has no identity");
     const QString rowLabel = months ? composeMonthLabel(*key) : textOf(json::find(row, "label")).value_or(*key);
     out.append(ComposeRow({*key, rowLabel, decimalValueOf(json::find(row, "amount"))}));
   }
@@ -223,9 +223,9 @@ ComposeRead income(const ComposeRequest& r, const Json& reply, const QString& id
   const bool more = isTrue(json::find(reply, "has_more"));
   if (!more) {
     const std::optional<qint64> count = json::integer(reply, "row_count");
-    if (!count || *count != out.size()) refuse("rows are missing from the list");
+    if (!count || *count != out.size()) moneyRefuse("rows are missing from the list");
   }
-  if (!figure) return unavailable(std::move(f), QStringLiteral("The books state no income figure for this period"));
+  if (!figure) return moneyUnavailable(std::move(f), QStringLiteral("The books state no income figure for this period"));
   if (more) return filled(std::move(f), ComposeState::partial, std::nullopt, std::move(out));
   return filled(std::move(f), ComposeState::ready, figure->value, std::move(out));
 }
@@ -245,7 +245,7 @@ QCoro::Task<ComposeRead> readIncome(CallRoutePtr cloud, ComposeRequest r, QStrin
     const Json& got = pages.back();
     if (!echoes(json::find(got, "state"), QStringLiteral("available")) || !isTrue(json::find(got, "has_more"))) break;
     const std::optional<qint64> next = json::integer(got, "next_offset");
-    if (!next || *next <= offset) refuse("income paging did not advance");
+    if (!next || *next <= offset) moneyRefuse("income paging did not advance");
     offset = *next;
   }
   co_return reader(r, composeMergeIncomePages(std::move(pages)));
@@ -256,9 +256,9 @@ QCoro::Task<ComposeRead> readIncome(CallRoutePtr cloud, ComposeRequest r, QStrin
 void expenseCompany(const ComposeRequest& r, const Json& answer, bool required) {
   const Json* company = json::find(answer, "company_guid");
   if (!absentOrNull(company)) {
-    if (!echoes(company, r->companyGuid)) refuse("reply is for a different company");
+    if (!echoes(company, r->companyGuid)) moneyRefuse("reply is for a different company");
   } else if (required) {
-    refuse("reply names no company");
+    moneyRefuse("reply names no company");
   }
 }
 
@@ -266,7 +266,7 @@ void datesIfStated(const ComposeRequest& r, const Json& answer, bool required) {
   const Json* from = json::find(answer, "from_date");
   const Json* to = json::find(answer, "to_date");
   if (!from && !to && !required) return;
-  if (!echoes(from, r->from) || !echoes(to, r->to)) refuse("reply is for a different period");
+  if (!echoes(from, r->from) || !echoes(to, r->to)) moneyRefuse("reply is for a different period");
 }
 
 QString expenseBasis(const Json& answer) { return textOf(json::find(answer, "basis")).value_or(expenseDefaultBasis()); }
@@ -276,19 +276,19 @@ ComposeRead expenseList(const ComposeRequest& r, const Json& answer, const QStri
   ComposeReadFields f = composeReadFields(r, id, label, expenseBasis(answer));
   datesIfStated(r, answer, false);
   const Json* rows = json::find(answer, "rows");
-  if (!rows || !rows->is_array()) refuse("no rows");
+  if (!rows || !rows->is_array()) moneyRefuse("no rows");
   QList<ComposeRow> out;
   KeySet keys;
   for (const Json& row : *rows) {
     const std::optional<QString> key = row.is_object() ? textOf(json::find(row, keyField)) : std::nullopt;
-    if (!key) refuse("row has no identity");
+    if (!key) moneyRefuse("row has no identity");
     keys.add(*key);
     out.append(ComposeRow({*key, textOf(json::find(row, "name")).value_or(*key), valueOf(numberOf(json::find(row, "value")))}));
   }
   const std::optional<Amount> total = numberOf(json::find(answer, totalField));
   const Json* state = json::find(answer, "data_state");
   if (echoes(state, QStringLiteral("zero"))) {
-    if (!out.isEmpty() || (total && !composeIsZero(total->value))) refuse("a zero answer that carries figures");
+    if (!out.isEmpty() || (total && !composeIsZero(total->value))) moneyRefuse("a zero answer that carries figures");
     expenseCompany(r, answer, false);
     return zeroRead(std::move(f));
   }
@@ -298,17 +298,17 @@ ComposeRead expenseList(const ComposeRequest& r, const Json& answer, const QStri
   }
   if (echoes(state, QStringLiteral("ready"))) {
     expenseCompany(r, answer, true);
-    if (!total) return unavailable(std::move(f), QStringLiteral("The books state no total for this period"));
+    if (!total) return moneyUnavailable(std::move(f), QStringLiteral("The books state no total for this period"));
     return filled(std::move(f), ComposeState::ready, total->value, std::move(out));
   }
-  refuse("unknown answer state");
+  moneyRefuse("unknown answer state");
 }
 
 // The answer's months as rows; with a total, the amounts must add up to it when every month with entries
 // has one.
 QList<ComposeRow> monthsAddUp(const Json& answer, const std::optional<Amount>& total) {
   const Json* months = json::find(answer, "months");
-  if (!months || !months->is_array()) refuse("no months");
+  if (!months || !months->is_array()) moneyRefuse("no months");
   QList<ComposeRow> out;
   QList<Amount> amounts;
   KeySet keys;
@@ -316,7 +316,7 @@ QList<ComposeRow> monthsAddUp(const Json& answer, const std::optional<Amount>& t
   for (const Json& month : *months) {
     const std::optional<QString> key = month.is_object() ? monthKeyOf(json::find(month, "month")) : std::nullopt;
     const Json* entries = key ? json::find(month, "has_entries") : nullptr;
-    if (!key || !entries || !entries->is_boolean()) refuse("month unreadable");
+    if (!key || !entries || !entries->is_boolean()) moneyRefuse("month unreadable");
     std::optional<double> value;
     if (entries->get<bool>()) {
       const std::optional<Amount> a = numberOf(json::find(month, "value"));
@@ -331,8 +331,8 @@ QList<ComposeRow> monthsAddUp(const Json& answer, const std::optional<Amount>& t
   }
   for (const ComposeRow& row : out) keys.add(row->key);
   const std::optional<qint64> inWindow = json::integer(answer, "months_in_window");
-  if (!inWindow || *inWindow != out.size()) refuse("months do not match the window");
-  if (total && allRead && !addsUp(amounts, *total)) refuse("months do not add up to the total");
+  if (!inWindow || *inWindow != out.size()) moneyRefuse("months do not match the window");
+  if (total && allRead && !addsUp(amounts, *total)) moneyRefuse("months do not add up to the total");
   return out;
 }
 
@@ -355,7 +355,7 @@ QCoro::Task<ComposeRead> readExpense(CallRoutePtr cloud, ComposeRequest r, QStri
   request.selections = std::make_shared<const Json>(std::move(selections));
   const FinalQuestionAnswer answer = co_await api->answer(std::move(request));
   if (answer.answer() && answer.answer()->is_object()) co_return reader(r, *answer.answer());
-  co_return unavailable(composeReadFields(r, id, label, expenseDefaultBasis()),
+  co_return moneyUnavailable(composeReadFields(r, id, label, expenseDefaultBasis()),
                         answer.unavailableReason().value_or(QStringLiteral("Expenses are not available")));
 }
 
@@ -386,7 +386,7 @@ void balanceEcho(const ComposeRequest& r, const Json& reply) {
   const Json* sel = mapOf(json::find(reply, "selections"));
   if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "as_on"), r->to) ||
       !echoes(json::find(reply, "as_on"), r->to))
-    refuse("reply is for a different date or company");
+    moneyRefuse("reply is for a different date or company");
 }
 
 ComposeReadFields asOnFields(const ComposeRequest& r, const char* id, const char* label, const QString& basis) {
@@ -399,7 +399,7 @@ ComposeReadFields asOnFields(const ComposeRequest& r, const char* id, const char
 std::pair<QString, QString> accountIdentity(const Json& account) {
   const std::optional<QString> guid = account.is_object() ? textOf(json::find(account, "ledger_guid")) : std::nullopt;
   const std::optional<QString> name = account.is_object() ? textOf(json::find(account, "ledger_name")) : std::nullopt;
-  if (!guid || !name) refuse("account has no identity");
+  if (!guid || !name) moneyRefuse("account has no identity");
   return {*guid, *name};
 }
 
@@ -408,7 +408,7 @@ QCoro::Task<Json> business(CallRoutePtr rpc, Json body) {
   co_return co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(body));
 }
 
-ComposeAdapter adapter(const QString& id, const QString& label, ComposeReadFn read) {
+ComposeAdapter moneyAdapter(const QString& id, const QString& label, ComposeReadFn read) {
   ComposeAdapter a;
   a.id = id;
   a.label = label;
@@ -422,7 +422,7 @@ ComposeAdapter adapter(const QString& id, const QString& label, ComposeReadFn re
 // --- Income readers -------------------------------------------------------------------------------
 
 Json composeMergeIncomePages(std::vector<Json> pages) {
-  if (pages.empty()) refuse("no income page");
+  if (pages.empty()) moneyRefuse("no income page");
   const Json& first = pages.front();
   const auto heroAmount = [](const Json& page) { return at(mapOf(json::find(page, "hero")), "amount"); };
   const auto same = [](const Json* a, const Json* b) { return (!a && !b) || (a && b && *a == *b); };
@@ -432,12 +432,12 @@ Json composeMergeIncomePages(std::vector<Json> pages) {
     Json& page = pages[i];
     if (!same(json::find(page, "state"), json::find(first, "state")) ||
         !same(json::find(page, "row_count"), json::find(first, "row_count")) || !same(heroAmount(page), heroAmount(first)))
-      refuse("income pages disagree");
+      moneyRefuse("income pages disagree");
     Json* rows = page.is_object() && page.contains("rows") ? &page["rows"] : nullptr;
-    if (!rows || !rows->is_array()) refuse("income page has no rows");
+    if (!rows || !rows->is_array()) moneyRefuse("income page has no rows");
     if (i > 0) {
       const std::optional<qint64> next = previousNext ? json::asInteger(*previousNext) : std::nullopt;
-      if (!next || *next != qint64(gathered.size())) refuse("income pages are not contiguous");
+      if (!next || *next != qint64(gathered.size())) moneyRefuse("income pages are not contiguous");
     }
     for (Json& row : *rows) gathered.push_back(std::move(row));
     previousNext = json::find(page, "next_offset");
@@ -445,7 +445,7 @@ Json composeMergeIncomePages(std::vector<Json> pages) {
   const Json& last = pages.back();
   if (!isTrue(json::find(last, "has_more"))) {
     const std::optional<qint64> count = json::integer(first, "row_count");
-    if (!count || *count != qint64(gathered.size())) refuse("income pages do not hold every row");
+    if (!count || *count != qint64(gathered.size())) moneyRefuse("income pages do not hold every row");
   }
   Json merged = first;
   const std::size_t shown = gathered.size();
@@ -500,7 +500,7 @@ ComposeRead composeReadFromExpenseMonthly(const ComposeRequest& r, const Json& a
     QList<ComposeRow> rows = monthsAddUp(answer, std::nullopt);
     const std::optional<qint64> withEntries = json::integer(answer, "months_with_entries");
     if (!withEntries || *withEntries != 0 || (total && !composeIsZero(total->value)))
-      refuse("a zero answer that carries figures");
+      moneyRefuse("a zero answer that carries figures");
     expenseCompany(r, answer, false);
     return zeroRead(std::move(f), std::move(rows));
   }
@@ -511,16 +511,16 @@ ComposeRead composeReadFromExpenseMonthly(const ComposeRequest& r, const Json& a
   }
   if (echoes(state, QStringLiteral("ready"))) {
     expenseCompany(r, answer, true);
-    if (!total) return unavailable(std::move(f), QStringLiteral("The books state no total for this period"));
+    if (!total) return moneyUnavailable(std::move(f), QStringLiteral("The books state no total for this period"));
     QList<ComposeRow> rows = monthsAddUp(answer, total);
     return filled(std::move(f), ComposeState::ready, total->value, std::move(rows));
   }
-  refuse("unknown answer state");
+  moneyRefuse("unknown answer state");
 }
 
 ComposeRead composeReadFromExpenseHeadByMonth(const ComposeRequest& r, const Json& answer) {
   const ComposeEntity& head = chosenHead(r);
-  if (!echoes(json::find(answer, "expense_ledger_guid"), head->guid)) refuse("reply is for a different head");
+  if (!echoes(json::find(answer, "expense_ledger_guid"), head->guid)) moneyRefuse("reply is for a different head");
   const QString basis = expenseBasis(answer);
   datesIfStated(r, answer, true);
   const std::optional<QString> name = textOf(json::find(answer, "name"));
@@ -528,13 +528,13 @@ ComposeRead composeReadFromExpenseHeadByMonth(const ComposeRequest& r, const Jso
   ComposeReadFields f = composeReadFields(r, QStringLiteral("expenses.head_by_month"), label, basis);
   const Json* state = json::find(answer, "data_state");
   if (echoes(state, QStringLiteral("no_entries")))
-    return unavailable(std::move(f), QStringLiteral("No entry on this head in this period"));
+    return moneyUnavailable(std::move(f), QStringLiteral("No entry on this head in this period"));
   const bool partial = echoes(state, QStringLiteral("partial"));
-  if (!partial && !echoes(state, QStringLiteral("ready"))) refuse("unknown answer state");
+  if (!partial && !echoes(state, QStringLiteral("ready"))) moneyRefuse("unknown answer state");
   expenseCompany(r, answer, true);
   const std::optional<Amount> total = numberOf(json::find(answer, "total_value"));
   if (partial) return filled(std::move(f), ComposeState::partial, std::nullopt, monthsAddUp(answer, std::nullopt));
-  if (!total) return unavailable(std::move(f), QStringLiteral("The books state no total for this head"));
+  if (!total) return moneyUnavailable(std::move(f), QStringLiteral("The books state no total for this head"));
   QList<ComposeRow> rows = monthsAddUp(answer, total);
   return filled(std::move(f), ComposeState::ready, total->value, std::move(rows));
 }
@@ -542,14 +542,14 @@ ComposeRead composeReadFromExpenseHeadByMonth(const ComposeRequest& r, const Jso
 // --- Cash and bank readers ------------------------------------------------------------------------
 
 ComposeRead composeReadFromBankBalance(const ComposeRequest& r, const Json& reply) {
-  if (!echoes(json::find(reply, "question_id"), QStringLiteral("bank.balance_position.v1"))) refuse("not this question");
+  if (!echoes(json::find(reply, "question_id"), QStringLiteral("bank.balance_position.v1"))) moneyRefuse("not this question");
   balanceEcho(r, reply);
   ComposeReadFields f = asOnFields(r, "bank.balance_position.v1", "Money in bank",
                                    QStringLiteral("Bank and OD ledgers · debit and credit balances separate"));
   if (!echoes(json::find(reply, "state"), QStringLiteral("available")))
-    return unavailable(std::move(f), QStringLiteral("The bank balance is not available"));
+    return moneyUnavailable(std::move(f), QStringLiteral("The bank balance is not available"));
   const Json* accounts = json::find(reply, "accounts");
-  if (!accounts || !accounts->is_array()) refuse("no accounts");
+  if (!accounts || !accounts->is_array()) moneyRefuse("no accounts");
   QList<ComposeRow> rows;
   QList<std::optional<Amount>> amounts;
   KeySet keys;
@@ -562,27 +562,27 @@ ComposeRead composeReadFromBankBalance(const ComposeRequest& r, const Json& repl
     rows.append(ComposeRow({guid, name, valueOf(amount)}));
   }
   const std::optional<Amount> money = decimalOf(json::find(reply, "money_in_bank"));
-  if (!money) return unavailable(std::move(f), QStringLiteral("The books state no bank balance"));
-  if (accounts->empty()) return unavailable(std::move(f), QStringLiteral("No bank account was found in the books"));
+  if (!money) return moneyUnavailable(std::move(f), QStringLiteral("The books state no bank balance"));
+  if (accounts->empty()) return moneyUnavailable(std::move(f), QStringLiteral("No bank account was found in the books"));
   QList<Amount> parts;
   for (const std::optional<Amount>& a : amounts) {
-    if (!a) refuse("account balance unreadable");
+    if (!a) moneyRefuse("account balance unreadable");
     parts.append(*a);
   }
-  if (!addsUp(parts, *money)) refuse("accounts do not add up to the balance");
+  if (!addsUp(parts, *money)) moneyRefuse("accounts do not add up to the balance");
   return filled(std::move(f), composeIsZero(money->value) ? ComposeState::zero : ComposeState::ready, money->value,
                 std::move(rows));
 }
 
 ComposeRead composeReadFromBankAccounts(const ComposeRequest& r, const Json& reply) {
-  if (!echoes(json::find(reply, "question_id"), QStringLiteral("bank.accounts_balance.v1"))) refuse("not this question");
+  if (!echoes(json::find(reply, "question_id"), QStringLiteral("bank.accounts_balance.v1"))) moneyRefuse("not this question");
   balanceEcho(r, reply);
   const QString plain = QStringLiteral("Bank Accounts · debit balances; credit balances kept apart");
   ComposeReadFields f = asOnFields(r, "bank.accounts_balance.v1", "Money held in bank accounts", plain);
   if (!echoes(json::find(reply, "state"), QStringLiteral("available")))
-    return unavailable(std::move(f), QStringLiteral("The bank balances are not available"));
+    return moneyUnavailable(std::move(f), QStringLiteral("The bank balances are not available"));
   const Json* accounts = json::find(reply, "accounts");
-  if (!accounts || !accounts->is_array()) refuse("no accounts");
+  if (!accounts || !accounts->is_array()) moneyRefuse("no accounts");
   QList<ComposeRow> rows;
   QList<Amount> parts;
   KeySet keys;
@@ -590,15 +590,15 @@ ComposeRead composeReadFromBankAccounts(const ComposeRequest& r, const Json& rep
     const auto [guid, name] = accountIdentity(account);
     if (!echoes(json::find(account, "direction"), QStringLiteral("Dr"))) continue;
     const std::optional<Amount> amount = decimalOf(json::find(account, "display_amount"));
-    if (!amount) refuse("account balance unreadable");
+    if (!amount) moneyRefuse("account balance unreadable");
     keys.add(guid);
     parts.append(*amount);
     rows.append(ComposeRow({guid, name, amount->value}));
   }
   const std::optional<Amount> balance = decimalOf(json::find(reply, "balance_amount"));
   const std::optional<Amount> credit = decimalOf(json::find(reply, "credit_amount"));
-  if (!balance || !credit) refuse("no balance stated");
-  if (!addsUp(parts, *balance)) refuse("accounts do not add up to the balance");
+  if (!balance || !credit) moneyRefuse("no balance stated");
+  if (!addsUp(parts, *balance)) moneyRefuse("accounts do not add up to the balance");
   if (!composeIsZero(credit->value))
     f.basisLine = plain + QStringLiteral(" · credit balances of ₹") + credit->exact.rounded(2).toString() +
                   QStringLiteral(" not counted here");
@@ -610,9 +610,9 @@ ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json&
   const CashAsk* ask = nullptr;
   for (const CashAsk& s : kCashAsks)
     if (r->id == QLatin1String(s.id)) ask = &s;
-  if (!ask) refuse("not a cash and bank question");
+  if (!ask) moneyRefuse("not a cash and bank question");
   const QString id = QString::fromLatin1(ask->id);
-  if (!echoes(json::find(reply, "question_id"), id)) refuse("not this question");
+  if (!echoes(json::find(reply, "question_id"), id)) moneyRefuse("not this question");
   const Json* sel = mapOf(json::find(reply, "selections"));
   const QString side = QString::fromLatin1(ask->side), movement = QString::fromLatin1(ask->movement);
   const Json* groupView = at(sel, "group_view");
@@ -621,21 +621,21 @@ ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json&
       !echoes(at(sel, "money_scope"), QStringLiteral("all")) || !echoes(at(sel, "counter_scope"), QStringLiteral("all")) ||
       !groupView || !groupView->is_boolean() || groupView->get<bool>() || !echoes(json::find(reply, "side"), side) ||
       !echoes(json::find(reply, "movement"), movement))
-    refuse("reply is for a different selection");
+    moneyRefuse("reply is for a different selection");
   for (const char* key : {"money_ledger_guid", "counter_group", "counter_ledger_guid"})
-    if (!absentOrNull(at(sel, key))) refuse("reply carries a narrower selection");
+    if (!absentOrNull(at(sel, key))) moneyRefuse("reply carries a narrower selection");
   const bool internal = movement == QLatin1String("internal");
   ComposeReadFields f = composeReadFields(r, id, QString::fromUtf8(ask->label), internal ? internalBasis() : externalBasis());
   const Json* state = json::find(reply, "state");
   if (echoes(state, QStringLiteral("unavailable")))
-    return unavailable(std::move(f), QStringLiteral("Some vouchers are incomplete in the synced books"));
-  if (!echoes(state, QStringLiteral("available"))) refuse("unknown answer state");
+    return moneyUnavailable(std::move(f), QStringLiteral("Some vouchers are incomplete in the synced books"));
+  if (!echoes(state, QStringLiteral("available"))) moneyRefuse("unknown answer state");
   const Json* rows = json::find(reply, "rows");
-  if (!rows || !rows->is_array()) refuse("no rows");
+  if (!rows || !rows->is_array()) moneyRefuse("no rows");
   QList<ComposeRow> out;
   KeySet keys;
   for (const Json& row : *rows) {
-    if (!row.is_object()) refuse("row unreadable");
+    if (!row.is_object()) moneyRefuse("row unreadable");
     const std::optional<QString> to = textOf(json::find(row, "ledger_guid"));
     const std::optional<QString> toName = textOf(json::find(row, "ledger_name"));
     std::optional<QString> key;
@@ -655,47 +655,47 @@ ComposeRead composeReadFromCashBankMovement(const ComposeRequest& r, const Json&
       label = textOf(json::find(row, "from_ledger_name")).value_or(QStringLiteral("Accounts")) + QStringLiteral(" → ") +
               toName.value_or(QStringLiteral("Accounts"));
     }
-    if (!key) refuse("row has no identity");
+    if (!key) moneyRefuse("row has no identity");
     out.append(ComposeRow({*key, label, decimalValueOf(json::find(row, "amount"))}));
   }
   const std::optional<Amount> unplaced = decimalOf(json::find(reply, "unallocated"));
-  if (!unplaced) refuse("unplaced money is not stated");
+  if (!unplaced) moneyRefuse("unplaced money is not stated");
   if (!composeIsZero(unplaced->value))
     out.append(ComposeRow({QStringLiteral("__unallocated__"), QStringLiteral("Not placed on a party"), unplaced->value}));
   for (const ComposeRow& row : out) keys.add(row->key);
   const std::optional<Amount> total = decimalOf(json::find(reply, "total"));
-  if (!total) return unavailable(std::move(f), QStringLiteral("The books state no total"));
+  if (!total) return moneyUnavailable(std::move(f), QStringLiteral("The books state no total"));
   const ComposeState s = composeIsZero(total->value) && out.isEmpty() ? ComposeState::zero : ComposeState::ready;
   return filled(std::move(f), s, total->value, std::move(out));
 }
 
 ComposeRead composeReadFromReceiptSources(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("cash_bank.receipt_sources.v1");
-  if (!echoes(json::find(reply, "question_id"), id)) refuse("not this question");
+  if (!echoes(json::find(reply, "question_id"), id)) moneyRefuse("not this question");
   const Json* sel = mapOf(json::find(reply, "selections"));
   if (!sel || !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
       !echoes(at(sel, "to_date"), r->to))
-    refuse("reply is for a different selection");
+    moneyRefuse("reply is for a different selection");
   ComposeReadFields f = composeReadFields(r, id, QStringLiteral("Money received, by source"),
                              QStringLiteral("Recorded sources · deductions and internal transfers shown separately"));
   const Json* state = json::find(reply, "state");
   if (echoes(state, QStringLiteral("unavailable")))
-    return unavailable(std::move(f), QStringLiteral("Some vouchers are incomplete in the synced books"));
-  if (!echoes(state, QStringLiteral("available"))) refuse("unknown answer state");
+    return moneyUnavailable(std::move(f), QStringLiteral("Some vouchers are incomplete in the synced books"));
+  if (!echoes(state, QStringLiteral("available"))) moneyRefuse("unknown answer state");
   const Json* categories = json::find(reply, "categories");
-  if (!categories || !categories->is_array()) refuse("no categories");
+  if (!categories || !categories->is_array()) moneyRefuse("no categories");
   QList<ComposeRow> out;
   QList<std::optional<Amount>> amounts;
   for (const Json& c : *categories) {
     const std::optional<QString> key = c.is_object() ? textOf(json::find(c, "id")) : std::nullopt;
-    if (!key) refuse("source has no identity");
+    if (!key) moneyRefuse("source has no identity");
     const std::optional<Amount> amount = decimalOf(json::find(c, "amount"));
     amounts.append(amount);
     out.append(ComposeRow({*key, textOf(json::find(c, "label")).value_or(*key), valueOf(amount)}));
   }
   const Json* adjustments = mapOf(json::find(reply, "adjustments"));
   const std::optional<Amount> adjusted = decimalOf(at(adjustments, "amount"));
-  if (!adjusted) refuse("deductions are not stated");
+  if (!adjusted) moneyRefuse("deductions are not stated");
   if (!composeIsZero(adjusted->value)) {
     amounts.append(adjusted);
     out.append(ComposeRow({textOf(at(adjustments, "id")).value_or(QStringLiteral("adjustments")),
@@ -705,13 +705,13 @@ ComposeRead composeReadFromReceiptSources(const ComposeRequest& r, const Json& r
   KeySet keys;
   for (const ComposeRow& row : out) keys.add(row->key);
   const std::optional<Amount> total = decimalOf(json::find(reply, "total"));
-  if (!total) return unavailable(std::move(f), QStringLiteral("The books state no total"));
+  if (!total) return moneyUnavailable(std::move(f), QStringLiteral("The books state no total"));
   QList<Amount> parts;
   for (const std::optional<Amount>& a : amounts) {
-    if (!a) refuse("source amount unreadable");
+    if (!a) moneyRefuse("source amount unreadable");
     parts.append(*a);
   }
-  if (!addsUp(parts, *total)) refuse("sources do not add up to the total");
+  if (!addsUp(parts, *total)) moneyRefuse("sources do not add up to the total");
   const ComposeState s = composeIsZero(total->value) && out.isEmpty() ? ComposeState::zero : ComposeState::ready;
   return filled(std::move(f), s, total->value, std::move(out));
 }
@@ -719,7 +719,7 @@ ComposeRead composeReadFromReceiptSources(const ComposeRequest& r, const Json& r
 // --- The group ------------------------------------------------------------------------------------
 
 ComposeAdapter composeExpenseHeadByMonthAdapter(CallRoutePtr cloud) {
-  ComposeAdapter a = adapter(QStringLiteral("expenses.head_by_month"), QStringLiteral("Spend on one expense head"),
+  ComposeAdapter a = moneyAdapter(QStringLiteral("expenses.head_by_month"), QStringLiteral("Spend on one expense head"),
                              [cloud](ComposeRequest r) -> QCoro::Task<ComposeRead> {
                                // Without a chosen head nothing is sent.
                                const Json selections{{"ledger_guid", json::toStd(chosenHead(r)->guid)}};
@@ -735,7 +735,7 @@ ComposeAdapter composeExpenseHeadByMonthAdapter(CallRoutePtr cloud) {
 QList<ComposeAdapter> composeMoneyAdapters(CallRoutePtr rpc, CallRoutePtr cloud) {
   const auto expense = [cloud](const char* id, const char* label, AnswerReader reader, bool monthly = false) {
     const QString qid = QString::fromLatin1(id), text = QString::fromUtf8(label);
-    ComposeAdapter a = adapter(qid, text, [cloud, qid, text, reader](ComposeRequest r) -> QCoro::Task<ComposeRead> {
+    ComposeAdapter a = moneyAdapter(qid, text, [cloud, qid, text, reader](ComposeRequest r) -> QCoro::Task<ComposeRead> {
       co_return co_await readExpense(cloud, r, qid, text, reader, Json::object());
     });
     a.monthlySeries = monthly;
@@ -743,7 +743,7 @@ QList<ComposeAdapter> composeMoneyAdapters(CallRoutePtr rpc, CallRoutePtr cloud)
   };
   const auto income = [cloud](const char* id, const char* label, AnswerReader reader, bool monthly = false) {
     const QString qid = QString::fromLatin1(id);
-    ComposeAdapter a = adapter(qid, QString::fromUtf8(label), [cloud, qid, reader](ComposeRequest r) -> QCoro::Task<ComposeRead> {
+    ComposeAdapter a = moneyAdapter(qid, QString::fromUtf8(label), [cloud, qid, reader](ComposeRequest r) -> QCoro::Task<ComposeRead> {
       co_return co_await readIncome(cloud, r, qid, reader);
     });
     a.monthlySeries = monthly;
@@ -751,7 +751,7 @@ QList<ComposeAdapter> composeMoneyAdapters(CallRoutePtr rpc, CallRoutePtr cloud)
   };
   const auto asked = [rpc](const char* id, const char* label, std::function<Json(const ComposeRequest&)> body,
                            AnswerReader reader, bool asOn) {
-    ComposeAdapter a = adapter(QString::fromLatin1(id), QString::fromUtf8(label),
+    ComposeAdapter a = moneyAdapter(QString::fromLatin1(id), QString::fromUtf8(label),
                                [rpc, body, reader](ComposeRequest r) -> QCoro::Task<ComposeRead> {
                                  const Json reply = co_await business(rpc, body(r));
                                  co_return reader(r, reply);

@@ -16,13 +16,13 @@ namespace compose {
 
 namespace {
 
-[[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
+[[noreturn]] void purchaseRefuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
 
-const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
-const Json* at(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
+const Json* purchaseMapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
+const Json* purchaseAt(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
 bool present(const Json* v) { return v && !v->is_null(); }
-bool isTrue(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
-bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
+bool purchaseIsTrue(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
+bool purchaseEchoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 // The same value on both pages, a missing one matching only a missing one.
 bool same(const Json* a, const Json* b) { return (!a && !b) || (a && b && *a == *b); }
 
@@ -35,11 +35,11 @@ bool isMonth(const QString& key) {
 std::optional<double> amountOrFail(const Json* v, const char* failure) {
   if (!present(v)) return std::nullopt;
   const std::optional<double> d = composeMoneyReader(v);
-  if (!d) refuse(failure);
+  if (!d) purchaseRefuse(failure);
   return d;
 }
 
-const QString kDefaultBasis = QStringLiteral("Purchase Accounts before GST");
+const QString kPurchaseDefaultBasis = QStringLiteral("Purchase Accounts before GST");
 
 // The chosen supplier's or item's GUID when the ask needs that kind; nothing when it does not.
 std::optional<QString> chosen(const ComposeRequest& r, const ComposePurchaseAsk& ask, const QString& kind) {
@@ -50,19 +50,19 @@ std::optional<QString> chosen(const ComposeRequest& r, const ComposePurchaseAsk&
 }
 
 void checkEcho(const ComposeRequest& r, const ComposePurchaseAsk& ask, const Json& page) {
-  const Json* sel = mapOf(json::find(page, "selection"));
-  if (!sel || !echoes(json::find(page, "question_id"), QString::fromLatin1(ask.id)) ||
-      !echoes(at(sel, "company_guid"), r->companyGuid) || !echoes(at(sel, "from_date"), r->from) ||
-      !echoes(at(sel, "to_date"), r->to))
-    refuse("reply is for a different selection");
+  const Json* sel = purchaseMapOf(json::find(page, "selection"));
+  if (!sel || !purchaseEchoes(json::find(page, "question_id"), QString::fromLatin1(ask.id)) ||
+      !purchaseEchoes(purchaseAt(sel, "company_guid"), r->companyGuid) || !purchaseEchoes(purchaseAt(sel, "from_date"), r->from) ||
+      !purchaseEchoes(purchaseAt(sel, "to_date"), r->to))
+    purchaseRefuse("reply is for a different selection");
   for (const char* kind : {"ledger", "item"}) {
-    const Json* echoed = at(sel, std::string_view(kind) == "ledger" ? "supplier_guid" : "item_guid");
+    const Json* echoed = purchaseAt(sel, std::string_view(kind) == "ledger" ? "supplier_guid" : "item_guid");
     const bool needed = ask.needs && std::string_view(ask.needs) == kind;
     if (needed) {
       const auto it = r->names.constFind(QString::fromLatin1(kind));
-      if (it == r->names.constEnd() || !echoes(echoed, (*it)->guid)) refuse("reply is for a different scope");
+      if (it == r->names.constEnd() || !purchaseEchoes(echoed, (*it)->guid)) purchaseRefuse("reply is for a different scope");
     } else if (present(echoed)) {
-      refuse("reply is for a different scope");
+      purchaseRefuse("reply is for a different scope");
     }
   }
 }
@@ -76,7 +76,7 @@ ComposeRead finish(ComposeReadFields f, ComposeState state, std::optional<double
   return ComposeRead(std::move(f));
 }
 
-ComposeRead unavailable(ComposeReadFields f, const QString& reason, QStringList notes = {}) {
+ComposeRead purchaseUnavailable(ComposeReadFields f, const QString& reason, QStringList notes = {}) {
   f.state = ComposeState::unavailable;
   f.unavailableReason = reason;
   f.notes = std::move(notes);
@@ -85,15 +85,15 @@ ComposeRead unavailable(ComposeReadFields f, const QString& reason, QStringList 
 
 QList<ComposeRow> componentRows(const Json& first) {
   const Json* list = json::find(first, "voucher_components");
-  if (!list || !list->is_array()) refuse("no Purchase split");
+  if (!list || !list->is_array()) purchaseRefuse("no Purchase split");
   QList<ComposeRow> out;
   QSet<QString> keys;
   for (const Json& c : *list) {
     const std::optional<QString> key = c.is_object() ? composeTextReader(json::find(c, "key")) : std::nullopt;
-    if (!key || keys.contains(*key)) refuse("Purchase split unreadable");
+    if (!key || keys.contains(*key)) purchaseRefuse("Purchase split unreadable");
     keys.insert(*key);
     const Json* kind = json::find(c, "kind");
-    if (present(kind) && !echoes(kind, QStringLiteral("money"))) refuse("Purchase split is not rupees");
+    if (present(kind) && !purchaseEchoes(kind, QStringLiteral("money"))) purchaseRefuse("Purchase split is not rupees");
     const std::optional<double> value = amountOrFail(json::find(c, "value"), "Purchase split figure unreadable");
     out.append(ComposeRow({*key, composeTextReader(json::find(c, "label")).value_or(*key), value}));
   }
@@ -105,16 +105,16 @@ QList<ComposeRow> answerRows(const std::vector<Json>& pages, bool monthly) {
   QSet<QString> keys;
   for (const Json& page : pages) {
     const Json* list = json::find(page, "rows");
-    if (!list || !list->is_array()) refuse("no Purchase rows");
+    if (!list || !list->is_array()) purchaseRefuse("no Purchase rows");
     for (const Json& row : *list) {
-      if (!row.is_object()) refuse("Purchase row unreadable");
+      if (!row.is_object()) purchaseRefuse("Purchase row unreadable");
       const std::optional<QString> key = composeTextReader(json::find(row, "key"));
-      if (!key) refuse("Purchase row has no key");
-      if (monthly && !isMonth(*key)) refuse("Purchase month row has no month");
-      if (keys.contains(*key)) refuse("Purchase row repeated");
+      if (!key) purchaseRefuse("Purchase row has no key");
+      if (monthly && !isMonth(*key)) purchaseRefuse("Purchase month row has no month");
+      if (keys.contains(*key)) purchaseRefuse("Purchase row repeated");
       keys.insert(*key);
       const Json* kind = json::find(row, "kind");
-      if (present(kind) && !echoes(kind, QStringLiteral("money"))) refuse("Purchase row is not rupees");
+      if (present(kind) && !purchaseEchoes(kind, QStringLiteral("money"))) purchaseRefuse("Purchase row is not rupees");
       const std::optional<double> value = amountOrFail(json::find(row, "value"), "Purchase row figure unreadable");
       out.append(ComposeRow({*key, composeTextReader(json::find(row, "label")).value_or(*key), value}));
     }
@@ -157,7 +157,7 @@ std::optional<QString> composePurchaseRowKind(const QString& id) {
 
 ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposePurchaseAsk& ask,
                                          const std::vector<Json>& pages) {
-  if (pages.empty()) refuse("no Purchase reply");
+  if (pages.empty()) purchaseRefuse("no Purchase reply");
   for (const Json& page : pages) checkEcho(r, ask, page);
   const Json& first = pages.front();
 
@@ -167,28 +167,28 @@ ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposeP
   f.from = r->from;
   f.to = r->to;
   f.basisLine = composeTextReader(json::find(first, "basis"))
-                    .value_or(composeTextReader(at(mapOf(json::find(first, "question")), "basis_line")).value_or(kDefaultBasis));
-  f.booksEndYmd = composeTextReader(at(mapOf(json::find(first, "coverage")), "books_end_ymd"));
+                    .value_or(composeTextReader(purchaseAt(purchaseMapOf(json::find(first, "question")), "basis_line")).value_or(kPurchaseDefaultBasis));
+  f.booksEndYmd = composeTextReader(purchaseAt(purchaseMapOf(json::find(first, "coverage")), "books_end_ymd"));
 
   const std::optional<QString> state = composeTextReader(json::find(first, "state"));
   if (state == QLatin1String("unavailable"))
-    return unavailable(std::move(f), QStringLiteral("Purchases are not available for this period"));
+    return purchaseUnavailable(std::move(f), QStringLiteral("Purchases are not available for this period"));
   if (state && state->startsWith(QLatin1String("needs_")))
-    return unavailable(std::move(f), QStringLiteral("Purchases could not be read for this choice"));
+    return purchaseUnavailable(std::move(f), QStringLiteral("Purchases could not be read for this choice"));
   const bool available = state == QLatin1String("available") || state == QLatin1String("available_with_gap");
   const bool empty = state == QLatin1String("no_activity") || state == QLatin1String("empty");
-  if (!available && !empty) refuse("Purchase answer has no usable state");
+  if (!available && !empty) purchaseRefuse("Purchase answer has no usable state");
 
-  const Json* hero = mapOf(json::find(first, "hero"));
-  if (!hero || !echoes(at(hero, "kind"), QStringLiteral("money"))) refuse("not a rupee Purchase answer");
+  const Json* hero = purchaseMapOf(json::find(first, "hero"));
+  if (!hero || !purchaseEchoes(purchaseAt(hero, "kind"), QStringLiteral("money"))) purchaseRefuse("not a rupee Purchase answer");
   for (std::size_t i = 1; i < pages.size(); ++i) {
-    const Json* otherHero = mapOf(json::find(pages[i], "hero"));
+    const Json* otherHero = purchaseMapOf(json::find(pages[i], "hero"));
     if (!same(json::find(pages[i], "state"), json::find(first, "state")) || !otherHero ||
-        !same(at(otherHero, "value"), at(hero, "value")) ||
+        !same(purchaseAt(otherHero, "value"), purchaseAt(hero, "value")) ||
         !same(json::find(pages[i], "list_revision"), json::find(first, "list_revision")))
-      refuse("Purchase pages disagree");
+      purchaseRefuse("Purchase pages disagree");
   }
-  const std::optional<double> headline = amountOrFail(at(hero, "value"), "Purchase headline is not a figure");
+  const std::optional<double> headline = amountOrFail(purchaseAt(hero, "value"), "Purchase headline is not a figure");
 
   QList<ComposeRow> rows;
   if (ask.listsRows)
@@ -197,7 +197,7 @@ ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposeP
   QStringList notes;
   std::optional<double> bridge;
   if (ask.itemLevel) {
-    bridge = composeMoneyReader(at(mapOf(json::find(first, "item_bridge")), "purchase_without_items"));
+    bridge = composeMoneyReader(purchaseAt(purchaseMapOf(json::find(first, "item_bridge")), "purchase_without_items"));
     if (bridge && !composeIsZero(*bridge))
       notes << composeFriendlyRange(r->from, r->to) + QStringLiteral(": ") + OnbFmt::money(std::fabs(*bridge)) +
                    (*bridge < 0 ? QStringLiteral(" (minus)") : QString()) +
@@ -205,17 +205,17 @@ ComposeRead composeReadFromPurchasePages(const ComposeRequest& r, const ComposeP
   }
   const bool bridged = bridge && !composeIsZero(*bridge);
   if (empty && bridged)
-    return unavailable(std::move(f),
+    return purchaseUnavailable(std::move(f),
                        QStringLiteral("every purchase in this period is on bills with no item lines, so there is "
                                       "nothing to list item by item"),
                        std::move(notes));
   if (available) {
-    if (state == QLatin1String("available") && !headline) refuse("Purchase answer has no headline");
-    const bool more = ask.listsRows && isTrue(json::find(pages.back(), "has_more"));
+    if (state == QLatin1String("available") && !headline) purchaseRefuse("Purchase answer has no headline");
+    const bool more = ask.listsRows && purchaseIsTrue(json::find(pages.back(), "has_more"));
     const ComposeState s = state == QLatin1String("available_with_gap") || more ? ComposeState::partial : ComposeState::ready;
     return finish(std::move(f), s, headline, std::move(rows), std::move(notes));
   }
-  if (headline && !composeIsZero(*headline)) refuse("an empty Purchase answer states a total");
+  if (headline && !composeIsZero(*headline)) purchaseRefuse("an empty Purchase answer states a total");
   return finish(std::move(f), ComposeState::zero, 0.0, std::move(rows), std::move(notes));
 }
 
@@ -235,9 +235,9 @@ QCoro::Task<ComposeRead> composeReadPurchase(PurchaseQuestionApi api, ComposeReq
   for (int page = 0; page < 20; ++page) {
     pages.push_back(co_await api.load(scope, false, 500, offset));
     const Json& got = pages.back();
-    if (!ask.listsRows || !purchaseAvailable(&got) || !isTrue(json::find(got, "has_more"))) break;
+    if (!ask.listsRows || !purchaseAvailable(&got) || !purchaseIsTrue(json::find(got, "has_more"))) break;
     const std::optional<qint64> next = json::integer(got, "next_offset");
-    if (!next || *next <= offset) refuse("Purchase paging did not advance");
+    if (!next || *next <= offset) purchaseRefuse("Purchase paging did not advance");
     offset = *next;
   }
   co_return composeReadFromPurchasePages(r, ask, pages);

@@ -12,14 +12,14 @@ namespace compose {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& reason) { throw FormatError(reason); }
-[[noreturn]] void refuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
+[[noreturn]] void receivablesRefuse(const QString& reason) { throw FormatError(reason); }
+[[noreturn]] void receivablesRefuse(const char* reason) { throw FormatError(QString::fromUtf8(reason)); }
 
-const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
-const Json* at(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
+const Json* receivablesMapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
+const Json* receivablesAt(const Json* map, const char* key) { return map ? json::find(*map, key) : nullptr; }
 
 const Json& need(const Json* v, const char* word) {
-  if (!v || !v->is_object()) refuse(QString::fromUtf8(word) + QStringLiteral(" is missing"));
+  if (!v || !v->is_object()) receivablesRefuse(QString::fromUtf8(word) + QStringLiteral(" is missing"));
   return *v;
 }
 
@@ -28,17 +28,17 @@ QString trimmedText(const Json* v) { return v && !v->is_null() ? json::valueText
 
 double must(const Json* v, const QString& word) {
   const std::optional<double> d = composeMoneyReader(v);
-  if (!d) refuse(word + QStringLiteral(" is not a readable amount"));
+  if (!d) receivablesRefuse(word + QStringLiteral(" is not a readable amount"));
   return *d;
 }
 
 // Exactly the text sent.
-bool echoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
+bool receivablesEchoes(const Json* v, const QString& want) { return v && json::textIs(*v, want); }
 // The customer when one was asked about; absent when none was.
-bool echoesOrAbsent(const Json* v, const std::optional<QString>& want) { return want ? echoes(v, *want) : !v; }
+bool echoesOrAbsent(const Json* v, const std::optional<QString>& want) { return want ? receivablesEchoes(v, *want) : !v; }
 
 void checkCompany(const ComposeRequest& r, const Json* v) {
-  if (trimmedText(v) != r->companyGuid) refuse("reply is for a different company");
+  if (trimmedText(v) != r->companyGuid) receivablesRefuse("reply is for a different company");
 }
 
 QString customerGuid(const ComposeRequest& r) {
@@ -49,12 +49,12 @@ QString customerGuid(const ComposeRequest& r) {
 
 ComposeState stateFor(const QString& word, double figure) {
   const bool zero = composeIsZero(figure);
-  if (word == QLatin1String("zero") && !zero) refuse("state says zero but the figure is not zero");
+  if (word == QLatin1String("zero") && !zero) receivablesRefuse("state says zero but the figure is not zero");
   if (word == QLatin1String("partial")) return ComposeState::partial;
   return zero ? ComposeState::zero : ComposeState::ready;
 }
 
-ComposeRead unavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
+ComposeRead receivablesUnavailable(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
                         const QString& reason, bool asOn) {
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = ComposeState::unavailable;
@@ -63,7 +63,7 @@ ComposeRead unavailable(const ComposeRequest& r, const QString& id, const QStrin
   return ComposeRead(std::move(f));
 }
 
-ComposeRead filled(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
+ComposeRead receivablesFilled(const ComposeRequest& r, const QString& id, const QString& label, const QString& basis,
                    ComposeState state, std::optional<double> figure, QList<ComposeRow> rows, bool asOn) {
   ComposeReadFields f = composeReadFields(r, id, label, basis);
   f.state = state;
@@ -87,16 +87,16 @@ struct CustomerRows {
   QList<ComposeRow> rows;
   std::pair<QString, QString> identity(const Json& row, const char* labelKey) const {
     const QString key = trimmedText(json::find(row, "ledger_guid")), label = trimmedText(json::find(row, labelKey));
-    if (key.isEmpty() || label.isEmpty()) refuse("customer row has no identity");
+    if (key.isEmpty() || label.isEmpty()) receivablesRefuse("customer row has no identity");
     return {key, label};
   }
   void once(const QString& key) {
-    if (seen.contains(key)) refuse("a customer appears twice");
+    if (seen.contains(key)) receivablesRefuse("a customer appears twice");
     seen.insert(key);
   }
   double amount(const Json* v) const {
     const std::optional<double> d = composeMoneyReader(v);
-    if (!d) refuse("customer amount is not a readable amount");
+    if (!d) receivablesRefuse("customer amount is not a readable amount");
     return *d;
   }
 };
@@ -120,69 +120,69 @@ ComposeRead fromR1(const ComposeRequest& r, const Json& reply, bool credit) {
   const QString label = credit ? QStringLiteral("Customer credit balances") : QStringLiteral("Customers owe");
   const Json& answer = need(json::find(reply, "answer"), "receivables answer");
   const Json& scope = need(json::find(answer, "scope"), "receivables scope");
-  if (!echoes(json::find(answer, "report_id"), QStringLiteral("R1")) || !echoes(json::find(scope, "report_id"), QStringLiteral("R1")))
-    refuse("not the R1 answer");
+  if (!receivablesEchoes(json::find(answer, "report_id"), QStringLiteral("R1")) || !receivablesEchoes(json::find(scope, "report_id"), QStringLiteral("R1")))
+    receivablesRefuse("not the R1 answer");
   checkCompany(r, json::find(scope, "company_guid"));
-  if (!echoes(json::find(scope, "as_on"), r->to)) refuse("reply is for a different as-on date");
+  if (!receivablesEchoes(json::find(scope, "as_on"), r->to)) receivablesRefuse("reply is for a different as-on date");
   const QString state = word(json::find(answer, "state"));
-  if (!isState(state)) refuse("receivables state is missing");
-  if (state == QLatin1String("unavailable")) return unavailable(r, id, label, kOwingBasis, kR1Unavailable, true);
+  if (!isState(state)) receivablesRefuse("receivables state is missing");
+  if (state == QLatin1String("unavailable")) return receivablesUnavailable(r, id, label, kOwingBasis, kR1Unavailable, true);
   const Json& totals = need(json::find(answer, "company_totals"), "receivables totals");
   const double total = must(json::find(totals, credit ? "customer_credit_total" : "total_owed"), label + QStringLiteral(" total"));
   const Json* list = credit ? json::find(totals, "customer_credit_rows") : json::find(answer, "export_rows");
-  if (!list || !list->is_array()) refuse("no customer rows");
+  if (!list || !list->is_array()) receivablesRefuse("no customer rows");
   CustomerRows rows;
   for (const Json& row : *list) {
-    if (!row.is_object()) refuse("customer row unreadable");
+    if (!row.is_object()) receivablesRefuse("customer row unreadable");
     const auto [key, name] = rows.identity(row, "customer");
-    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row is for another company");
+    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) receivablesRefuse("customer row is for another company");
     rows.once(key);
     const double amount = rows.amount(json::find(row, credit ? "credit_amount" : "amount"));
-    if (!(amount > 0)) refuse("customer amount is not positive");
+    if (!(amount > 0)) receivablesRefuse("customer amount is not positive");
     rows.rows.append(ComposeRow({key, name, amount}));
   }
   const std::optional<qint64> count = json::integer(totals, credit ? "customers_in_credit" : "customers_owing");
-  if (count != qint64(rows.rows.size())) refuse("customer count does not match the rows");
-  return filled(r, id, label, credit ? kCreditBasis : kOwingBasis, stateFor(state, total), total, std::move(rows.rows), true);
+  if (count != qint64(rows.rows.size())) receivablesRefuse("customer count does not match the rows");
+  return receivablesFilled(r, id, label, credit ? kCreditBasis : kOwingBasis, stateFor(state, total), total, std::move(rows.rows), true);
 }
 
 ComposeRead fromAgeing(const ComposeRequest& r, const Json& reply, bool oneCustomer) {
   const std::optional<QString> customer = oneCustomer ? std::optional<QString>(customerGuid(r)) : std::nullopt;
   const QString id = oneCustomer ? QStringLiteral("customer.ageing") : QStringLiteral("R2");
-  if (!echoes(json::find(reply, "page_id"), QStringLiteral("receivables.ageing"))) refuse("not the ageing page");
+  if (!receivablesEchoes(json::find(reply, "page_id"), QStringLiteral("receivables.ageing"))) receivablesRefuse("not the ageing page");
   checkCompany(r, json::find(reply, "company_guid"));
-  if (!echoes(json::find(reply, "from_date"), r->from) || !echoes(json::find(reply, "to_date"), r->to) ||
-      !echoes(json::find(reply, "method"), QStringLiteral("fifo_adjusted")) ||
-      !echoes(json::find(reply, "clock"), QStringLiteral("due_date")) || json::find(reply, "selected_band") ||
+  if (!receivablesEchoes(json::find(reply, "from_date"), r->from) || !receivablesEchoes(json::find(reply, "to_date"), r->to) ||
+      !receivablesEchoes(json::find(reply, "method"), QStringLiteral("fifo_adjusted")) ||
+      !receivablesEchoes(json::find(reply, "clock"), QStringLiteral("due_date")) || json::find(reply, "selected_band") ||
       !echoesOrAbsent(json::find(reply, "ledger_guid"), customer))
-    refuse("ageing reply is for a different selection");
+    receivablesRefuse("ageing reply is for a different selection");
   const Json& answer = need(json::find(reply, "answer"), "ageing answer");
   const Json& scope = need(json::find(answer, "scope"), "ageing scope");
-  if (!echoes(json::find(answer, "report_id"), QStringLiteral("R2")) || !echoes(json::find(scope, "company_guid"), r->companyGuid) ||
-      !echoes(json::find(scope, "as_on"), r->to) || !echoesOrAbsent(json::find(scope, "selected_ledger_guid"), customer) ||
-      !echoes(json::find(scope, "method"), QStringLiteral("fifoAdjusted")) ||
-      !echoes(json::find(scope, "clock"), QStringLiteral("dueDate")))
-    refuse("ageing answer is for a different selection");
+  if (!receivablesEchoes(json::find(answer, "report_id"), QStringLiteral("R2")) || !receivablesEchoes(json::find(scope, "company_guid"), r->companyGuid) ||
+      !receivablesEchoes(json::find(scope, "as_on"), r->to) || !echoesOrAbsent(json::find(scope, "selected_ledger_guid"), customer) ||
+      !receivablesEchoes(json::find(scope, "method"), QStringLiteral("fifoAdjusted")) ||
+      !receivablesEchoes(json::find(scope, "clock"), QStringLiteral("dueDate")))
+    receivablesRefuse("ageing answer is for a different selection");
   const QString state = word(json::find(answer, "state"));
-  if (!isState(state)) refuse("ageing state is missing");
+  if (!isState(state)) receivablesRefuse("ageing state is missing");
   if (state == QLatin1String("unavailable"))
-    return unavailable(r, id, kAgeingLabel, kAgeingBasis, QStringLiteral("Ageing is not available as on this date"), true);
+    return receivablesUnavailable(r, id, kAgeingLabel, kAgeingBasis, QStringLiteral("Ageing is not available as on this date"), true);
   const Json& totals = need(json::find(answer, "totals"), "ageing totals");
   const Json* bands = json::find(totals, "bands");
   const Json* amounts = json::find(totals, "band_amounts");
-  if (!bands || !bands->is_array() || !amounts || !amounts->is_object()) refuse("ageing bands are missing");
+  if (!bands || !bands->is_array() || !amounts || !amounts->is_object()) receivablesRefuse("ageing bands are missing");
   const double gross = must(json::find(totals, "gross_open_bills"), QStringLiteral("open bills total"));
   QSet<QString> seen;
   QList<ComposeRow> rows;
   for (const Json& band : *bands) {
     const QString name = json::valueText(band).trimmed();
-    if (name.isEmpty() || seen.contains(name)) refuse("ageing band is unreadable");
+    if (name.isEmpty() || seen.contains(name)) receivablesRefuse("ageing band is unreadable");
     seen.insert(name);
     const std::optional<double> amount = composeMoneyReader(json::find(*amounts, json::toStd(name)));
-    if (!amount) refuse(QStringLiteral("band ") + name + QStringLiteral(" is not a readable amount"));
+    if (!amount) receivablesRefuse(QStringLiteral("band ") + name + QStringLiteral(" is not a readable amount"));
     rows.append(ComposeRow({name, name, *amount}));
   }
-  return filled(r, id, kAgeingLabel, kAgeingBasis, stateFor(state, gross), gross, std::move(rows), true);
+  return receivablesFilled(r, id, kAgeingLabel, kAgeingBasis, stateFor(state, gross), gross, std::move(rows), true);
 }
 
 Json ageingBody(const ComposeRequest& r, bool oneCustomer) {
@@ -244,44 +244,44 @@ ComposeRead composeReadFromCustomerAgeing(const ComposeRequest& r, const Json& r
 
 ComposeRead composeReadFromCollections(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("R12"), label = QStringLiteral("Collections");
-  if (!echoes(json::find(reply, "page_id"), QStringLiteral("receivables.customer_collections")) ||
+  if (!receivablesEchoes(json::find(reply, "page_id"), QStringLiteral("receivables.customer_collections")) ||
       json::find(reply, "selected_month"))
-    refuse("not the whole-period collections page");
+    receivablesRefuse("not the whole-period collections page");
   checkCompany(r, json::find(reply, "company_guid"));
-  if (!echoes(json::find(reply, "from_date"), r->from) || !echoes(json::find(reply, "to_date"), r->to))
-    refuse("reply is for a different period");
+  if (!receivablesEchoes(json::find(reply, "from_date"), r->from) || !receivablesEchoes(json::find(reply, "to_date"), r->to))
+    receivablesRefuse("reply is for a different period");
   const Json& answer = need(json::find(reply, "answer"), "collections answer");
-  checkCompany(r, at(mapOf(json::find(answer, "selections")), "company_guid"));
+  checkCompany(r, receivablesAt(receivablesMapOf(json::find(answer, "selections")), "company_guid"));
   const Json& current = need(json::find(answer, "current"), "collections period");
-  if (!echoes(json::find(current, "from"), r->from) || !echoes(json::find(current, "to"), r->to))
-    refuse("collections period does not match");
+  if (!receivablesEchoes(json::find(current, "from"), r->from) || !receivablesEchoes(json::find(current, "to"), r->to))
+    receivablesRefuse("collections period does not match");
   const Json* list = json::find(answer, "export_rows");
-  if (!list || !list->is_array()) refuse("no customer rows");
-  const QString basis = composeTextReader(at(mapOf(json::find(answer, "metadata")), "cash_meaning")).value_or(kCollectionsBasis);
+  if (!list || !list->is_array()) receivablesRefuse("no customer rows");
+  const QString basis = composeTextReader(receivablesAt(receivablesMapOf(json::find(answer, "metadata")), "cash_meaning")).value_or(kCollectionsBasis);
   const QString state = word(json::find(answer, "state"));
-  if (state != QLatin1String("available") && state != QLatin1String("unavailable")) refuse("collections state is missing");
+  if (state != QLatin1String("available") && state != QLatin1String("unavailable")) receivablesRefuse("collections state is missing");
   if (state == QLatin1String("unavailable"))
-    return unavailable(r, id, label, basis,
+    return receivablesUnavailable(r, id, label, basis,
                        composeTextReader(json::find(answer, "reason")).value_or(QStringLiteral("Collections are not available for this period")),
                        false);
   const double total = must(json::find(answer, "amount"), QStringLiteral("collections total"));
   CustomerRows rows;
   for (const Json& row : *list) {
-    if (!row.is_object()) refuse("customer row unreadable");
+    if (!row.is_object()) receivablesRefuse("customer row unreadable");
     const auto [key, name] = rows.identity(row, "customer_name");
-    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row is for another company");
-    const Json* period = mapOf(json::find(row, "current"));
-    if (!period || !echoes(at(period, "from"), r->from) || !echoes(at(period, "to"), r->to))
-      refuse("customer row period does not match");
+    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) receivablesRefuse("customer row is for another company");
+    const Json* period = receivablesMapOf(json::find(row, "current"));
+    if (!period || !receivablesEchoes(receivablesAt(period, "from"), r->from) || !receivablesEchoes(receivablesAt(period, "to"), r->to))
+      receivablesRefuse("customer row period does not match");
     rows.once(key);
     const QString rowState = word(json::find(row, "state"));
-    if (rowState == QLatin1String("unavailable")) refuse("a customer amount is unavailable but the total is stated");
-    if (rowState != QLatin1String("available")) refuse("customer state is missing");
+    if (rowState == QLatin1String("unavailable")) receivablesRefuse("a customer amount is unavailable but the total is stated");
+    if (rowState != QLatin1String("available")) receivablesRefuse("customer state is missing");
     rows.rows.append(ComposeRow({key, name, rows.amount(json::find(row, "amount"))}));
   }
   if (const std::optional<qint64> count = json::integer(answer, "customer_count"); count && *count != qint64(rows.rows.size()))
-    refuse("customer count does not match the rows");
-  return filled(r, id, label, basis, stateFor(QStringLiteral("available"), total), total, std::move(rows.rows), false);
+    receivablesRefuse("customer count does not match the rows");
+  return receivablesFilled(r, id, label, basis, stateFor(QStringLiteral("available"), total), total, std::move(rows.rows), false);
 }
 
 ComposeRead composeReadFromCustomerDues(const ComposeRequest& r, const Json& reply) {
@@ -289,58 +289,58 @@ ComposeRead composeReadFromCustomerDues(const ComposeRequest& r, const Json& rep
   const QString customer = customerGuid(r);
   const Json& sel = need(json::find(reply, "selections"), "dues selection");
   const Json* days = json::find(sel, "window_days");
-  if (!echoes(json::find(reply, "page_id"), id) || !echoes(json::find(sel, "company_guid"), r->companyGuid) ||
-      !echoes(json::find(sel, "ledger_guid"), customer) || !echoes(json::find(sel, "as_on"), r->to) || !days ||
+  if (!receivablesEchoes(json::find(reply, "page_id"), id) || !receivablesEchoes(json::find(sel, "company_guid"), r->companyGuid) ||
+      !receivablesEchoes(json::find(sel, "ledger_guid"), customer) || !receivablesEchoes(json::find(sel, "as_on"), r->to) || !days ||
       !days->is_number() || days->get<double>() != 7)
-    refuse("dues reply is for a different selection");
+    receivablesRefuse("dues reply is for a different selection");
   const Json& due = need(json::find(reply, "due_now"), "due-now section");
   const QString state = word(json::find(due, "state"));
-  if (!isState(state)) refuse("dues state is missing");
+  if (!isState(state)) receivablesRefuse("dues state is missing");
   if (state == QLatin1String("unavailable"))
-    return unavailable(r, id, label, kDuesBasis,
+    return receivablesUnavailable(r, id, label, kDuesBasis,
                        composeTextReader(json::find(due, "reason")).value_or(QStringLiteral("Dues are not available as on this date")), true);
   const double figure = must(json::find(due, "due_now_amount"), QStringLiteral("due-now amount"));
   const Json* list = json::find(due, "rows");
-  if (!list || !list->is_array()) refuse("no due bills");
+  if (!list || !list->is_array()) receivablesRefuse("no due bills");
   QSet<QString> seen;
   QList<ComposeRow> rows;
   for (const Json& bill : *list) {
-    if (!bill.is_object()) refuse("due bill unreadable");
+    if (!bill.is_object()) receivablesRefuse("due bill unreadable");
     const QString guid = trimmedText(json::find(bill, "voucher_guid")), ref = trimmedText(json::find(bill, "reference"));
-    if (guid.isEmpty() && ref.isEmpty()) refuse("due bill has no identity");
+    if (guid.isEmpty() && ref.isEmpty()) receivablesRefuse("due bill has no identity");
     const QString key = guid + QLatin1Char('|') + ref;
-    if (seen.contains(key)) refuse("a due bill appears twice");
+    if (seen.contains(key)) receivablesRefuse("a due bill appears twice");
     seen.insert(key);
     const QString number = trimmedText(json::find(bill, "voucher_number"));
     const std::optional<double> amount = composeMoneyReader(json::find(bill, "amount"));
-    if (!amount) refuse("bill amount is not a readable amount");
+    if (!amount) receivablesRefuse("bill amount is not a readable amount");
     rows.append(ComposeRow({key, !ref.isEmpty() ? ref : !number.isEmpty() ? number : guid, *amount}));
   }
-  return filled(r, id, label, kDuesBasis, stateFor(state, figure), figure, std::move(rows), true);
+  return receivablesFilled(r, id, label, kDuesBasis, stateFor(state, figure), figure, std::move(rows), true);
 }
 
 ComposeRead composeReadFromCollectionPriority(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("receivables.collection_priority"), label = QStringLiteral("Customers to follow up first");
   const Json& sel = need(json::find(reply, "selections"), "priority selection");
-  if (!echoes(json::find(reply, "question_id"), id) || !echoes(json::find(sel, "company_guid"), r->companyGuid) ||
-      !echoes(json::find(sel, "as_on"), r->to) || !echoes(json::find(sel, "order"), QStringLiteral("mostMoney")))
-    refuse("priority reply is for a different selection");
+  if (!receivablesEchoes(json::find(reply, "question_id"), id) || !receivablesEchoes(json::find(sel, "company_guid"), r->companyGuid) ||
+      !receivablesEchoes(json::find(sel, "as_on"), r->to) || !receivablesEchoes(json::find(sel, "order"), QStringLiteral("mostMoney")))
+    receivablesRefuse("priority reply is for a different selection");
   const QString basis = trimmedText(json::find(reply, "basis_line")).isEmpty() ? kPriorityBasis : trimmedText(json::find(reply, "basis_line"));
   const QString state = word(json::find(reply, "state"));
-  if (state != QLatin1String("available") && state != QLatin1String("zero")) refuse("priority state is missing");
+  if (state != QLatin1String("available") && state != QLatin1String("zero")) receivablesRefuse("priority state is missing");
   const Json* list = json::find(reply, "export_rows");
   if (!list || !list->is_array() || json::integer(reply, "match_count") != qint64(list->size()))
-    refuse("priority list is incomplete");
-  if (state == QLatin1String("zero") && !list->empty()) refuse("state says zero but customers are listed");
+    receivablesRefuse("priority list is incomplete");
+  if (state == QLatin1String("zero") && !list->empty()) receivablesRefuse("state says zero but customers are listed");
   CustomerRows rows;
   for (const Json& row : *list) {
-    if (!row.is_object()) refuse("customer row unreadable");
+    if (!row.is_object()) receivablesRefuse("customer row unreadable");
     const auto [key, name] = rows.identity(row, "customer");
-    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) refuse("customer row has no identity");
+    if (trimmedText(json::find(row, "company_guid")) != r->companyGuid) receivablesRefuse("customer row has no identity");
     rows.once(key);
     rows.rows.append(ComposeRow({key, name, rows.amount(json::find(row, "amount"))}));
   }
-  return filled(r, id, label, basis, state == QLatin1String("zero") ? ComposeState::zero : ComposeState::ready, std::nullopt,
+  return receivablesFilled(r, id, label, basis, state == QLatin1String("zero") ? ComposeState::zero : ComposeState::ready, std::nullopt,
                 std::move(rows.rows), true);
 }
 

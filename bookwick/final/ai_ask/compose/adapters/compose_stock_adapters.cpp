@@ -18,8 +18,8 @@ namespace compose {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& reason) { throw FormatError(reason); }
-[[noreturn]] void refuse(const char* reason) { refuse(QString::fromUtf8(reason)); }
+[[noreturn]] void stockRefuse(const QString& reason) { throw FormatError(reason); }
+[[noreturn]] void stockRefuse(const char* reason) { stockRefuse(QString::fromUtf8(reason)); }
 
 const QString kItemStockBasis = QStringLiteral("As on the selected end date · existing stock/rate qualifications apply");
 const QString kGodownBasis = QStringLiteral("As on the selected end date · recorded linked stock, with coverage notes");
@@ -37,8 +37,8 @@ const Json* valueAt(const Json* map, const char* key) {
 }
 const Json* valueAt(const Json& map, const char* key) { return valueAt(&map, key); }
 
-const Json* mapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
-bool isTrue(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
+const Json* stockMapOf(const Json* v) { return v && v->is_object() ? v : nullptr; }
+bool stockIsTrue(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
 bool isFalse(const Json* v) { return v && v->is_boolean() && !v->get<bool>(); }
 bool isText(const Json* v, const char* want) { return v && v->is_string() && v->get_ref<const std::string&>() == want; }
 
@@ -50,17 +50,17 @@ std::optional<QString> nonBlank(const Json* v) {
 }
 
 // Plain equality with what was asked; none asked matches only an absent member.
-void same(const Json* got, const std::optional<Json>& expected, const char* what) {
+void stockSame(const Json* got, const std::optional<Json>& expected, const char* what) {
   const bool equal = expected ? got && *got == *expected : !got;
-  if (!equal) refuse(QStringLiteral("reply is for a different ") + QString::fromUtf8(what));
+  if (!equal) stockRefuse(QStringLiteral("reply is for a different ") + QString::fromUtf8(what));
 }
-void same(const Json* got, const QString& expected, const char* what) { same(got, Json(json::toStd(expected)), what); }
+void stockSame(const Json* got, const QString& expected, const char* what) { stockSame(got, Json(json::toStd(expected)), what); }
 void sameOrNone(const Json* got, const std::optional<QString>& expected, const char* what) {
-  same(got, expected ? std::optional<Json>(json::toStd(*expected)) : std::nullopt, what);
+  stockSame(got, expected ? std::optional<Json>(json::toStd(*expected)) : std::nullopt, what);
 }
 
 // "^-?\d+(\.\d+)?$", by hand: a pattern match a row costs more than the rest of reading it.
-bool plainDecimal(const std::string& t) {
+bool stockPlainDecimal(const std::string& t) {
   std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
   const auto digits = [&t, &i] {
     const std::size_t from = i;
@@ -83,13 +83,13 @@ std::optional<double> amount(const Json* v, const char* what) {
     if (std::isfinite(d)) out = d;
   } else if (v->is_string()) {
     const std::string& t = v->get_ref<const std::string&>();
-    if (plainDecimal(t)) {
+    if (stockPlainDecimal(t)) {
       double d = 0;  // from_chars: the same in every locale
       std::from_chars(t.data(), t.data() + t.size(), d);
       if (std::isfinite(d)) out = d;
     }
   }
-  if (!out) refuse(QString::fromUtf8(what) + QStringLiteral(" is not a readable amount"));
+  if (!out) stockRefuse(QString::fromUtf8(what) + QStringLiteral(" is not a readable amount"));
   return *out == 0 ? 0.0 : *out;
 }
 
@@ -99,14 +99,14 @@ std::optional<double> amountOrExact(const Json& map, const char* key, const char
   return amount(valueAt(valueAt(map, "exact_decimal"), key), what);
 }
 
-const ComposeEntity& entity(const ComposeRequest& r, const char* kind) {
+const ComposeEntity& stockEntity(const ComposeRequest& r, const char* kind) {
   const auto it = r->names.constFind(QString::fromLatin1(kind));
   if (it == r->names.constEnd() || it->fields().guid.isEmpty())
-    refuse(QStringLiteral("no ") + QString::fromLatin1(kind) + QStringLiteral(" was chosen for this step"));
+    stockRefuse(QStringLiteral("no ") + QString::fromLatin1(kind) + QStringLiteral(" was chosen for this step"));
   return *it;
 }
 
-ComposeRead finish(ComposeReadFields f, ComposeState state, std::optional<double> figure, QList<ComposeRow> rows = {},
+ComposeRead stockFinish(ComposeReadFields f, ComposeState state, std::optional<double> figure, QList<ComposeRow> rows = {},
                    std::optional<QString> reason = std::nullopt, QStringList notes = {}) {
   f.state = state;
   f.figure = figure;
@@ -116,8 +116,8 @@ ComposeRead finish(ComposeReadFields f, ComposeState state, std::optional<double
   return ComposeRead(std::move(f));
 }
 
-ComposeRead unavailable(ComposeReadFields f, const QString& reason, QList<ComposeRow> rows = {}) {
-  return finish(std::move(f), ComposeState::unavailable, std::nullopt, std::move(rows), reason);
+ComposeRead stockUnavailable(ComposeReadFields f, const QString& reason, QList<ComposeRow> rows = {}) {
+  return stockFinish(std::move(f), ComposeState::unavailable, std::nullopt, std::move(rows), reason);
 }
 
 ComposeReadFields stockFields(const ComposeRequest& r, const char* id, const char* label, const QString& basis) {
@@ -135,19 +135,19 @@ struct GodownFigure {
 };
 
 void checkGodownContext(const ComposeRequest& r, const Json& page, const ComposeEntity& godown) {
-  const Json* context = mapOf(valueAt(page, "context"));
-  if (!context) refuse("no snapshot context");
-  same(valueAt(context, "company_guid"), r->companyGuid, "company");
-  same(valueAt(context, "godown_guid"), godown->guid, "godown");
-  same(valueAt(context, "as_on_date"), r->to, "date");
+  const Json* context = stockMapOf(valueAt(page, "context"));
+  if (!context) stockRefuse("no snapshot context");
+  stockSame(valueAt(context, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(context, "godown_guid"), godown->guid, "godown");
+  stockSame(valueAt(context, "as_on_date"), r->to, "date");
 }
 
 GodownFigure godownFigure(const Json& page, const ComposeRequest& r, const ComposeEntity& godown) {
   checkGodownContext(r, page, godown);
-  const Json* summary = mapOf(valueAt(page, "summary"));
-  if (!summary) refuse("no godown summary");
+  const Json* summary = stockMapOf(valueAt(page, "summary"));
+  if (!summary) stockRefuse("no godown summary");
   const Json* state = valueAt(summary, "state");
-  if (!isText(state, "ready") && !isText(state, "zero") && !isText(state, "partial")) refuse("godown value state unreadable");
+  if (!isText(state, "ready") && !isText(state, "zero") && !isText(state, "partial")) stockRefuse("godown value state unreadable");
   std::optional<double> value;
   if (!isFalse(valueAt(summary, "stock_value_available")))
     value = amountOrExact(*summary, "stock_value", "godown stock value");
@@ -155,7 +155,7 @@ GodownFigure godownFigure(const Json& page, const ComposeRequest& r, const Compo
     return {std::nullopt, ComposeState::unavailable,
             nonBlank(valueAt(summary, "note")).value_or(QStringLiteral("The godown value is not established"))};
   if (isText(state, "zero")) {
-    if (*value != 0) refuse("godown value contradicts its state");
+    if (*value != 0) stockRefuse("godown value contradicts its state");
     return {0.0, ComposeState::zero, {}};
   }
   return {value, isText(state, "partial") ? ComposeState::partial : ComposeState::ready, {}};
@@ -190,18 +190,18 @@ const StockMoneyKind& kindOf(ComposeStockMoneyKind k) {
 
 void checkMarginScope(const ComposeRequest& r, const Json& reply, const QString& questionId,
                       const std::optional<QString>& customer = std::nullopt, const std::optional<QString>& item = std::nullopt) {
-  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
-  same(valueAt(reply, "from_date"), r->from, "period");
-  same(valueAt(reply, "to_date"), r->to, "period");
-  same(valueAt(reply, "question_id"), questionId, "question");
+  stockSame(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(reply, "from_date"), r->from, "period");
+  stockSame(valueAt(reply, "to_date"), r->to, "period");
+  stockSame(valueAt(reply, "question_id"), questionId, "question");
   sameOrNone(valueAt(reply, "customer_guid"), customer, "customer");
   sameOrNone(valueAt(reply, "item_guid"), item, "item");
-  same(valueAt(reply, "basis"), QString::fromLatin1(kMarginBasisKey), "basis");
+  stockSame(valueAt(reply, "basis"), QString::fromLatin1(kMarginBasisKey), "basis");
 }
 
 std::optional<QString> marginHistoryRefusal(const Json& reply) {
   const Json* state = valueAt(reply, "history_state");
-  if (!state || !state->is_string()) refuse("reply has no history state");
+  if (!state || !state->is_string()) stockRefuse("reply has no history state");
   if (isText(state, "covered")) return std::nullopt;
   return nonBlank(valueAt(reply, "history_reason"))
       .value_or(QStringLiteral("The books do not cover this period, so no margin is stated"));
@@ -211,21 +211,21 @@ QStringList marginEstimateNotes(const Json* summary) {
   const Json* count = valueAt(summary, "estimated_cost_lines");
   if (!count || !count->is_number() || !(count->get<double>() > 0)) return {};
   const std::optional<QString> caveat = nonBlank(valueAt(summary, "estimate_caveat"));
-  if (!caveat) refuse("Estimated margin has no cost explanation");
+  if (!caveat) stockRefuse("Estimated margin has no cost explanation");
   return {*caveat};
 }
 
 ComposeRead marginSummaryRead(const ComposeRequest& r, const Json& reply, const QString& id, const QString& label,
                               QList<ComposeRow> rows = {}) {
   ComposeReadFields f = composeReadFields(r, id, label, kMarginBasis);
-  if (const auto refusal = marginHistoryRefusal(reply)) return unavailable(std::move(f), *refusal);
-  const Json* summary = mapOf(valueAt(reply, "summary"));
-  if (!summary) refuse("no margin summary");
+  if (const auto refusal = marginHistoryRefusal(reply)) return stockUnavailable(std::move(f), *refusal);
+  const Json* summary = stockMapOf(valueAt(reply, "summary"));
+  if (!summary) stockRefuse("no margin summary");
   if (!isText(valueAt(summary, "state"), "available"))
-    return unavailable(std::move(f), nonBlank(valueAt(summary, "state_explanation"))
+    return stockUnavailable(std::move(f), nonBlank(valueAt(summary, "state_explanation"))
                                          .value_or(QStringLiteral("Margin is not available for this period")));
   const std::optional<double> margin = amount(valueAt(summary, "margin"), "margin");
-  if (!margin) return unavailable(std::move(f), QStringLiteral("Margin is not available for this period"));
+  if (!margin) return stockUnavailable(std::move(f), QStringLiteral("Margin is not available for this period"));
   const Json* uncosted = valueAt(summary, "uncosted_lines");
   QStringList notes = marginEstimateNotes(summary);
   ComposeState state = *margin == 0 ? ComposeState::zero : ComposeState::ready;
@@ -234,18 +234,18 @@ ComposeRead marginSummaryRead(const ComposeRequest& r, const Json& reply, const 
                   QStringLiteral(" lines have no recorded goods cost and cannot be treated as profit");
     state = ComposeState::partial;
   }
-  return finish(std::move(f), state, margin, std::move(rows), std::nullopt, std::move(notes));
+  return stockFinish(std::move(f), state, margin, std::move(rows), std::nullopt, std::move(notes));
 }
 
 QList<ComposeRow> marginRows(const Json* list, const char* keyField, const char* labelField) {
-  if (!list || !list->is_array()) refuse("margin rows are missing");
+  if (!list || !list->is_array()) stockRefuse("margin rows are missing");
   QList<ComposeRow> out;
   QSet<QString> seen;
   for (const Json& row : *list) {
-    if (!row.is_object()) refuse("margin row unreadable");
+    if (!row.is_object()) stockRefuse("margin row unreadable");
     const std::optional<QString> key = nonBlank(valueAt(row, keyField));
-    if (!key) refuse("margin row has no identity");
-    if (seen.contains(*key)) refuse("margin row identity repeated");
+    if (!key) stockRefuse("margin row has no identity");
+    if (seen.contains(*key)) stockRefuse("margin row identity repeated");
     seen.insert(*key);
     out.append(ComposeRow({*key, nonBlank(valueAt(row, labelField)).value_or(*key), amount(valueAt(row, "margin"), "row margin")}));
   }
@@ -260,12 +260,12 @@ QString monthKey(const ComposeRequest& r, const Json& period, QSet<QString>& see
   const std::optional<QString> to = valueAt(period, "to_date") && valueAt(period, "to_date")->is_string()
                                         ? std::optional<QString>(json::text(*valueAt(period, "to_date")))
                                         : std::nullopt;
-  if (!from || !to || !eight.match(*from).hasMatch() || !eight.match(*to).hasMatch()) refuse("month dates unreadable");
+  if (!from || !to || !eight.match(*from).hasMatch() || !eight.match(*to).hasMatch()) stockRefuse("month dates unreadable");
   const QString key = from->left(6);
   const int month = key.mid(4, 2).toInt();
-  if (month < 1 || month > 12 || to->left(6) != key) refuse("a period is not one calendar month");
-  if (*from < r->from || *from > *to || *to > r->to) refuse("a month lies outside the asked window");
-  if (seen.contains(key)) refuse("a month is repeated");
+  if (month < 1 || month > 12 || to->left(6) != key) stockRefuse("a period is not one calendar month");
+  if (*from < r->from || *from > *to || *to > r->to) stockRefuse("a month lies outside the asked window");
+  if (seen.contains(key)) stockRefuse("a month is repeated");
   seen.insert(key);
   return key;
 }
@@ -296,7 +296,7 @@ Json stockMoneyAsk(const ComposeRequest& r) {
 }
 
 QCoro::Task<ComposeRead> readItemStock(StockSnapshotApi api, ComposeRequest r) {
-  const ComposeEntity item = entity(r, "item");  // nothing is sent without it
+  const ComposeEntity item = stockEntity(r, "item");  // nothing is sent without it
   const Json reply = co_await api.read(itemStockAsk(r, item));
   co_return composeReadFromItemStock(r, reply);
 }
@@ -309,20 +309,20 @@ Json godownAsk(const ComposeRequest& r, const ComposeEntity& godown, qint64 offs
 }
 
 QCoro::Task<ComposeRead> readGodownStock(GodownSnapshotApi api, ComposeRequest r) {
-  const ComposeEntity godown = entity(r, "godown");
+  const ComposeEntity godown = stockEntity(r, "godown");
   const Json page = co_await api.read(godownAsk(r, godown, 0));
   co_return composeReadFromGodownStock(r, page);
 }
 
 QCoro::Task<ComposeRead> readGodownItems(GodownSnapshotApi api, ComposeRequest r) {
-  const ComposeEntity godown = entity(r, "godown");
+  const ComposeEntity godown = stockEntity(r, "godown");
   std::vector<Json> pages;
   pages.push_back(co_await api.read(godownAsk(r, godown, 0)));
   // One page after another, each at the offset the last one gave, 40 at most.
   while (pages.size() < 40) {
-    const Json* items = mapOf(valueAt(pages.back(), "items"));
+    const Json* items = stockMapOf(valueAt(pages.back(), "items"));
     const Json* next = valueAt(items, "next_offset");
-    if (!isTrue(valueAt(items, "has_more")) || !next || !next->is_number_integer()) break;
+    if (!stockIsTrue(valueAt(items, "has_more")) || !next || !next->is_number_integer()) break;
     pages.push_back(co_await api.read(godownAsk(r, godown, next->get<qint64>())));
   }
   co_return composeReadFromGodownItems(r, pages);
@@ -332,8 +332,8 @@ QCoro::Task<ComposeRead> readStockMoney(CallRoutePtr rpc, ComposeRequest r, Comp
   const CallRoutePtr route = orCloud(std::move(rpc));
   const Json reply = co_await route->call(QString::fromLatin1(kindOf(kind).call), stockMoneyAsk(r));
   const Json* answer = kind == ComposeStockMoneyKind::items ? (reply.is_object() ? &reply : nullptr)
-                                                            : mapOf(valueAt(reply, "answer"));
-  if (!answer) refuse("stock answer is missing");
+                                                            : stockMapOf(valueAt(reply, "answer"));
+  if (!answer) stockRefuse("stock answer is missing");
   co_return composeReadFromStockMoney(r, *answer, kind);
 }
 
@@ -355,8 +355,8 @@ using MarginReader = ComposeRead (*)(const ComposeRequest&, const Json&);
 
 QCoro::Task<ComposeRead> readCustomerWise(CustomerTradedMarginApi api, ComposeRequest r, const char* needs, MarginReader reader) {
   std::optional<QString> customer, item;
-  if (needs && std::string_view(needs) == "customer") customer = entity(r, "customer")->guid;
-  if (needs && std::string_view(needs) == "item") item = entity(r, "item")->guid;
+  if (needs && std::string_view(needs) == "customer") customer = stockEntity(r, "customer")->guid;
+  if (needs && std::string_view(needs) == "item") item = stockEntity(r, "item")->guid;
   const Json reply = co_await readMargin(api, r, customer, item, std::nullopt);
   co_return reader(r, reply);
 }
@@ -367,7 +367,7 @@ QCoro::Task<ComposeRead> readRanking(CustomerTradedMarginApi api, ComposeRequest
 }
 
 QCoro::Task<ComposeRead> readItemMargin(TradedMarginApi api, ComposeRequest r, bool trend) {
-  const ComposeEntity item = entity(r, "item");
+  const ComposeEntity item = stockEntity(r, "item");
   TradedMarginAsk ask;
   ask.companyGuid = r->companyGuid;
   ask.fromDate = r->from;
@@ -383,96 +383,96 @@ QCoro::Task<ComposeRead> readItemMargin(TradedMarginApi api, ComposeRequest r, b
 // --- Stock value readers --------------------------------------------------------------------------
 
 ComposeRead composeReadFromItemStock(const ComposeRequest& r, const Json& reply) {
-  const ComposeEntity& item = entity(r, "item");
+  const ComposeEntity& item = stockEntity(r, "item");
   ComposeReadFields f = stockFields(r, "stock.snapshot.stock", "Stock value", kItemStockBasis);
-  const Json* context = mapOf(valueAt(reply, "context"));
-  if (!context) refuse("no snapshot context");
-  same(valueAt(context, "company_guid"), r->companyGuid, "company");
-  same(valueAt(context, "item_guid"), item->guid, "item");
-  same(valueAt(context, "as_on_date"), r->to, "date");
-  const Json* locations = mapOf(valueAt(reply, "locations"));
-  if (!locations) refuse("no stock position");
-  const Json* closing = mapOf(valueAt(locations, "closing"));
-  if (!closing) return unavailable(std::move(f), QStringLiteral("No stock position is recorded for this item"));
-  same(valueAt(closing, "item_guid"), item->guid, "item");
+  const Json* context = stockMapOf(valueAt(reply, "context"));
+  if (!context) stockRefuse("no snapshot context");
+  stockSame(valueAt(context, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(context, "item_guid"), item->guid, "item");
+  stockSame(valueAt(context, "as_on_date"), r->to, "date");
+  const Json* locations = stockMapOf(valueAt(reply, "locations"));
+  if (!locations) stockRefuse("no stock position");
+  const Json* closing = stockMapOf(valueAt(locations, "closing"));
+  if (!closing) return stockUnavailable(std::move(f), QStringLiteral("No stock position is recorded for this item"));
+  stockSame(valueAt(closing, "item_guid"), item->guid, "item");
   const Json* state = valueAt(closing, "value_state");
-  if (!isText(state, "available") && !isText(state, "unknown")) refuse("stock value state unreadable");
+  if (!isText(state, "available") && !isText(state, "unknown")) stockRefuse("stock value state unreadable");
   const std::optional<QString> note = nonBlank(valueAt(closing, "value_note"));
   if (note) f.basisLine += QStringLiteral(" · ") + *note;
-  if (isText(state, "available") && isTrue(valueAt(closing, "value_available"))) {
+  if (isText(state, "available") && stockIsTrue(valueAt(closing, "value_available"))) {
     const std::optional<double> value = amountOrExact(*closing, "value", "stock value");
-    if (!value) return unavailable(std::move(f), QStringLiteral("Stock value is not established for this item"));
-    return finish(std::move(f), *value == 0 ? ComposeState::zero : ComposeState::ready, value);
+    if (!value) return stockUnavailable(std::move(f), QStringLiteral("Stock value is not established for this item"));
+    return stockFinish(std::move(f), *value == 0 ? ComposeState::zero : ComposeState::ready, value);
   }
-  return unavailable(std::move(f), note.value_or(QStringLiteral("Stock value is not established for this item")));
+  return stockUnavailable(std::move(f), note.value_or(QStringLiteral("Stock value is not established for this item")));
 }
 
 ComposeRead composeReadFromGodownStock(const ComposeRequest& r, const Json& reply) {
-  const ComposeEntity& godown = entity(r, "godown");
+  const ComposeEntity& godown = stockEntity(r, "godown");
   ComposeReadFields f = stockFields(r, "stock.godown_snapshot.stock", "Stock value in godown", kGodownBasis);
   const GodownFigure figure = godownFigure(reply, r, godown);
-  if (figure.state == ComposeState::unavailable) return unavailable(std::move(f), figure.reason);
-  return finish(std::move(f), figure.state, figure.value);
+  if (figure.state == ComposeState::unavailable) return stockUnavailable(std::move(f), figure.reason);
+  return stockFinish(std::move(f), figure.state, figure.value);
 }
 
 ComposeRead composeReadFromGodownItems(const ComposeRequest& r, const std::vector<Json>& pages) {
-  const ComposeEntity& godown = entity(r, "godown");
+  const ComposeEntity& godown = stockEntity(r, "godown");
   ComposeReadFields f = stockFields(r, "stock.godown_snapshot.items", "Stock value by item in godown", kGodownBasis);
-  if (pages.empty()) refuse("no godown page");
+  if (pages.empty()) stockRefuse("no godown page");
   const GodownFigure figure = godownFigure(pages.front(), r, godown);
-  const Json* cut = valueAt(mapOf(valueAt(pages.front(), "context")), "synced_at_utc");
+  const Json* cut = valueAt(stockMapOf(valueAt(pages.front(), "context")), "synced_at_utc");
   QList<ComposeRow> rows;
   QSet<QString> seen;
   for (const Json& page : pages) {
-    const Json* context = mapOf(valueAt(page, "context"));
+    const Json* context = stockMapOf(valueAt(page, "context"));
     const bool oneCut = context && cut && nonBlank(cut) && isText(valueAt(context, "company_guid"), r->companyGuid.toUtf8().constData()) &&
                         isText(valueAt(context, "godown_guid"), godown->guid.toUtf8().constData()) &&
                         isText(valueAt(context, "as_on_date"), r->to.toUtf8().constData()) && valueAt(context, "synced_at_utc") &&
                         *valueAt(context, "synced_at_utc") == *cut;
-    if (!oneCut) refuse("godown pages are not from one data cut");
-    const Json* items = mapOf(valueAt(page, "items"));
+    if (!oneCut) stockRefuse("godown pages are not from one data cut");
+    const Json* items = stockMapOf(valueAt(page, "items"));
     const Json* list = valueAt(items, "rows");
-    if (!list || !list->is_array()) refuse("godown items are missing");
+    if (!list || !list->is_array()) stockRefuse("godown items are missing");
     for (const Json& row : *list) {
       const std::optional<QString> key = row.is_object() ? nonBlank(valueAt(row, "item_guid")) : std::nullopt;
-      if (!key) refuse("godown item unreadable");
-      if (seen.contains(*key)) refuse("godown item repeated across pages");
+      if (!key) stockRefuse("godown item unreadable");
+      if (seen.contains(*key)) stockRefuse("godown item repeated across pages");
       seen.insert(*key);
       std::optional<double> value;
       if (!isFalse(valueAt(row, "value_available"))) value = amountOrExact(row, "value", "item value");
       rows.append(ComposeRow({*key, nonBlank(valueAt(row, "item_name")).value_or(*key), value}));
     }
   }
-  const bool more = isTrue(valueAt(mapOf(valueAt(pages.back(), "items")), "has_more"));
+  const bool more = stockIsTrue(valueAt(stockMapOf(valueAt(pages.back(), "items")), "has_more"));
   if (figure.state == ComposeState::unavailable) {
     const ComposeState s = rows.isEmpty() ? ComposeState::unavailable : ComposeState::partial;
-    return finish(std::move(f), s, std::nullopt, std::move(rows), figure.reason);
+    return stockFinish(std::move(f), s, std::nullopt, std::move(rows), figure.reason);
   }
-  return finish(std::move(f), more ? ComposeState::partial : figure.state, figure.value, std::move(rows));
+  return stockFinish(std::move(f), more ? ComposeState::partial : figure.state, figure.value, std::move(rows));
 }
 
 ComposeRead composeReadFromStockMoney(const ComposeRequest& r, const Json& answer, ComposeStockMoneyKind k) {
   const StockMoneyKind& kind = kindOf(k);
   ComposeReadFields f = stockFields(r, kind.id, kind.label, QString::fromUtf8(kind.basis));
-  same(valueAt(answer, "company_guid"), r->companyGuid, "company");
-  same(valueAt(answer, "as_on_date"), r->to, "date");
-  same(valueAt(answer, "search"), QString(), "search");
-  same(valueAt(answer, "offset"), Json(0), "page");
-  if (!isTrue(valueAt(answer, kind.completeFlag)) || isTrue(valueAt(answer, "has_more"))) refuse("reply is not the complete list");
+  stockSame(valueAt(answer, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(answer, "as_on_date"), r->to, "date");
+  stockSame(valueAt(answer, "search"), QString(), "search");
+  stockSame(valueAt(answer, "offset"), Json(0), "page");
+  if (!stockIsTrue(valueAt(answer, kind.completeFlag)) || stockIsTrue(valueAt(answer, "has_more"))) stockRefuse("reply is not the complete list");
   if (kind.view) {
-    same(valueAt(answer, "view"), QString::fromLatin1(kind.view), "view");
-    same(valueAt(answer, kind.scopeKey), std::nullopt, kind.scopeWord);
+    stockSame(valueAt(answer, "view"), QString::fromLatin1(kind.view), "view");
+    stockSame(valueAt(answer, kind.scopeKey), std::nullopt, kind.scopeWord);
   }
   const Json* list = valueAt(answer, "rows");
-  if (!list || !list->is_array()) refuse("stock rows are missing");
+  if (!list || !list->is_array()) stockRefuse("stock rows are missing");
   QList<ComposeRow> rows;
   rows.reserve(qsizetype(list->size()));
   QSet<QString> seen;
   seen.reserve(qsizetype(list->size()));
   for (const Json& row : *list) {
     const std::optional<QString> key = row.is_object() ? nonBlank(valueAt(row, kind.rowKey)) : std::nullopt;
-    if (!key) refuse("stock row unreadable");
-    if (seen.contains(*key)) refuse("stock row repeated");
+    if (!key) stockRefuse("stock row unreadable");
+    if (seen.contains(*key)) stockRefuse("stock row repeated");
     seen.insert(*key);
     std::optional<double> value;
     if (!isFalse(valueAt(row, "value_available"))) value = amount(valueAt(row, "value"), "row value");
@@ -482,19 +482,19 @@ ComposeRead composeReadFromStockMoney(const ComposeRequest& r, const Json& answe
   if (!note.isEmpty()) f.basisLine += QStringLiteral(" · ") + note;
   const QString reason = note.isEmpty() ? QStringLiteral("Stock value is not available") : note;
   const Json* state = valueAt(answer, "value_state");
-  if (isText(state, "unavailable")) return unavailable(std::move(f), reason, std::move(rows));
+  if (isText(state, "unavailable")) return stockUnavailable(std::move(f), reason, std::move(rows));
   if (isText(state, "partial")) {
     const std::optional<double> known = amountOrExact(answer, kind.knownKey, "known value");
-    if (!known) return unavailable(std::move(f), reason, std::move(rows));
-    return finish(std::move(f), ComposeState::partial, known, std::move(rows));
+    if (!known) return stockUnavailable(std::move(f), reason, std::move(rows));
+    return stockFinish(std::move(f), ComposeState::partial, known, std::move(rows));
   }
   if (isText(state, "ready") || isText(state, "zero")) {
     const std::optional<double> total = amountOrExact(answer, "total_value", "total");
-    if (!total) return unavailable(std::move(f), reason, std::move(rows));
-    if (isText(state, "zero") && *total != 0) refuse("stock total contradicts its state");
-    return finish(std::move(f), *total == 0 ? ComposeState::zero : ComposeState::ready, total, std::move(rows));
+    if (!total) return stockUnavailable(std::move(f), reason, std::move(rows));
+    if (isText(state, "zero") && *total != 0) stockRefuse("stock total contradicts its state");
+    return stockFinish(std::move(f), *total == 0 ? ComposeState::zero : ComposeState::ready, total, std::move(rows));
   }
-  refuse("stock value state unreadable");
+  stockRefuse("stock value state unreadable");
 }
 
 // --- Margin readers -------------------------------------------------------------------------------
@@ -521,13 +521,13 @@ ComposeRead composeReadFromMarginCustomers(const ComposeRequest& r, const Json& 
 
 ComposeRead composeReadFromCustomerMargin(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.customer_traded_margin");
-  checkMarginScope(r, reply, id, entity(r, "customer")->guid);
+  checkMarginScope(r, reply, id, stockEntity(r, "customer")->guid);
   return marginSummaryRead(r, reply, id, QStringLiteral("Traded margin"));
 }
 
 ComposeRead composeReadFromItemCustomerMargin(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.traded_item_customer_margin");
-  checkMarginScope(r, reply, id, std::nullopt, entity(r, "item")->guid);
+  checkMarginScope(r, reply, id, std::nullopt, stockEntity(r, "item")->guid);
   QList<ComposeRow> rows = marginRows(valueAt(reply, "customers"), "ledger_guid", "customer_name");
   return marginSummaryRead(r, reply, id, QStringLiteral("Traded margin by customer"), std::move(rows));
 }
@@ -536,94 +536,94 @@ ComposeRead composeReadFromMarginRanking(const ComposeRequest& r, const Json& re
   const RankingLabel* which = nullptr;
   for (const RankingLabel& k : kRankings)
     if (id == QLatin1String(k.id)) which = &k;
-  if (!which) refuse(QLatin1Char('"') + id + QStringLiteral("\" is not a margin ranking"));
+  if (!which) stockRefuse(QLatin1Char('"') + id + QStringLiteral("\" is not a margin ranking"));
   ComposeReadFields f = composeReadFields(r, id, QString::fromUtf8(which->label), kMarginBasis);
   checkMarginScope(r, reply, id);
-  same(valueAt(reply, "dimension"), QStringLiteral("items"), "ranking");
-  if (const auto refusal = marginHistoryRefusal(reply)) return unavailable(std::move(f), *refusal);
+  stockSame(valueAt(reply, "dimension"), QStringLiteral("items"), "ranking");
+  if (const auto refusal = marginHistoryRefusal(reply)) return stockUnavailable(std::move(f), *refusal);
   QList<ComposeRow> rows = marginRows(valueAt(reply, "rows"), "item_guid", "item_name");
   for (const ComposeRow& row : rows)
-    if (!row->value) refuse("a ranked row has no margin");
+    if (!row->value) stockRefuse("a ranked row has no margin");
   const Json* shown = valueAt(reply, "shown_count");
   const Json* ranked = valueAt(reply, "ranked_count");
   const bool whole = shown && ranked && shown->is_number() && ranked->is_number() && *shown == *ranked &&
                      *ranked == Json(rows.size());
   const std::optional<double> full = amount(valueAt(reply, "full_view_margin"), "ranked margin");
-  if (!full) return unavailable(std::move(f), QStringLiteral("No margin ranking is available for this period"));
+  if (!full) return stockUnavailable(std::move(f), QStringLiteral("No margin ranking is available for this period"));
   bool fullCoverage = false;
   if (id == QLatin1String("stock.margin_losses")) {
     const Json* coverage = valueAt(reply, "loss_coverage");
     if (!isText(coverage, "complete") && !isText(coverage, "known_losses_only"))
-      return unavailable(std::move(f), QStringLiteral("Losses are not available for this period"));
+      return stockUnavailable(std::move(f), QStringLiteral("Losses are not available for this period"));
     fullCoverage = isText(coverage, "complete");
   } else {
     fullCoverage = isText(valueAt(reply, "state"), "available");
   }
   const ComposeState state = whole && fullCoverage ? (rows.isEmpty() ? ComposeState::zero : ComposeState::ready) : ComposeState::partial;
   f.basisLine = fullCoverage ? kMarginBasis : kNotRankedBasis;
-  return finish(std::move(f), state, whole ? full : std::nullopt, std::move(rows), std::nullopt,
-                marginEstimateNotes(mapOf(valueAt(reply, "summary"))));
+  return stockFinish(std::move(f), state, whole ? full : std::nullopt, std::move(rows), std::nullopt,
+                marginEstimateNotes(stockMapOf(valueAt(reply, "summary"))));
 }
 
 ComposeRead composeReadFromItemMargin(const ComposeRequest& r, const Json& reply) {
-  const ComposeEntity& item = entity(r, "item");
+  const ComposeEntity& item = stockEntity(r, "item");
   ComposeReadFields f = composeReadFields(r, QStringLiteral("stock.traded_margin"), QStringLiteral("Traded margin"), kItemMarginBasis);
-  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
-  same(valueAt(reply, "item_guid"), item->guid, "item");
-  same(valueAt(reply, "from_date"), r->from, "period");
-  same(valueAt(reply, "to_date"), r->to, "period");
+  stockSame(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(reply, "item_guid"), item->guid, "item");
+  stockSame(valueAt(reply, "from_date"), r->from, "period");
+  stockSame(valueAt(reply, "to_date"), r->to, "period");
   const Json* state = valueAt(reply, "state");
-  if (!state || !state->is_string()) refuse("reply has no state");
+  if (!state || !state->is_string()) stockRefuse("reply has no state");
   const QString fallback = QStringLiteral("Margin is not available for this item and period");
   if (!isText(state, "available"))
-    return unavailable(std::move(f), nonBlank(valueAt(reply, "reason")).value_or(nonBlank(valueAt(reply, "state_explanation")).value_or(fallback)));
+    return stockUnavailable(std::move(f), nonBlank(valueAt(reply, "reason")).value_or(nonBlank(valueAt(reply, "state_explanation")).value_or(fallback)));
   const std::optional<double> margin = amount(valueAt(reply, "margin"), "margin");
-  if (!margin) return unavailable(std::move(f), fallback);
-  return finish(std::move(f), *margin == 0 ? ComposeState::zero : ComposeState::ready, margin);
+  if (!margin) return stockUnavailable(std::move(f), fallback);
+  return stockFinish(std::move(f), *margin == 0 ? ComposeState::zero : ComposeState::ready, margin);
 }
 
 ComposeRead composeReadFromItemMarginTrend(const ComposeRequest& r, const Json& reply) {
-  const ComposeEntity& item = entity(r, "item");
+  const ComposeEntity& item = stockEntity(r, "item");
   ComposeReadFields f = composeReadFields(r, QStringLiteral("stock.traded_margin_trend"), QStringLiteral("Traded margin by month"),
                                           kItemMarginBasis);
-  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
-  same(valueAt(reply, "item_guid"), item->guid, "item");
-  same(valueAt(reply, "from_date"), r->from, "period");
-  same(valueAt(reply, "to_date"), r->to, "period");
-  same(valueAt(reply, "grain"), QStringLiteral("calendar_month"), "grain");
+  stockSame(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(reply, "item_guid"), item->guid, "item");
+  stockSame(valueAt(reply, "from_date"), r->from, "period");
+  stockSame(valueAt(reply, "to_date"), r->to, "period");
+  stockSame(valueAt(reply, "grain"), QStringLiteral("calendar_month"), "grain");
   const Json* periods = valueAt(reply, "periods");
-  if (!periods || !periods->is_array()) refuse("monthly margin is missing");
+  if (!periods || !periods->is_array()) stockRefuse("monthly margin is missing");
   QList<ComposeRow> rows;
   QSet<QString> seen;
   bool gap = false, anyAmount = false;
   for (const Json& p : *periods) {
-    if (!p.is_object()) refuse("month unreadable");
-    if (!isText(valueAt(p, "company_guid"), r->companyGuid.toUtf8().constData())) refuse("reply is for a different company");
-    if (!isText(valueAt(p, "item_guid"), item->guid.toUtf8().constData())) refuse("reply is for a different item");
+    if (!p.is_object()) stockRefuse("month unreadable");
+    if (!isText(valueAt(p, "company_guid"), r->companyGuid.toUtf8().constData())) stockRefuse("reply is for a different company");
+    if (!isText(valueAt(p, "item_guid"), item->guid.toUtf8().constData())) stockRefuse("reply is for a different item");
     const QString key = monthKey(r, p, seen);
     const Json* state = valueAt(p, "state");
-    if (!state || !state->is_string()) refuse("month has no state");
+    if (!state || !state->is_string()) stockRefuse("month has no state");
     const std::optional<double> value = isText(state, "available") ? amount(valueAt(p, "margin"), "month margin") : std::nullopt;
     (value ? anyAmount : gap) = true;
     rows.append(ComposeRow({key, composeMonthLabel(key), value}));
   }
   sortByKey(rows);
-  if (!anyAmount) return unavailable(std::move(f), QStringLiteral("Monthly margin is not available for this item and period"));
-  return finish(std::move(f), gap ? ComposeState::partial : ComposeState::ready, std::nullopt, std::move(rows));
+  if (!anyAmount) return stockUnavailable(std::move(f), QStringLiteral("Monthly margin is not available for this item and period"));
+  return stockFinish(std::move(f), gap ? ComposeState::partial : ComposeState::ready, std::nullopt, std::move(rows));
 }
 
 ComposeRead composeReadFromMarginMonthlyTrend(const ComposeRequest& r, const Json& reply) {
   const QString id = QStringLiteral("stock.margin_monthly_trend");
   const QString label = QStringLiteral("Traded margin by month");
-  same(valueAt(reply, "company_guid"), r->companyGuid, "company");
-  same(valueAt(reply, "from_date"), r->from, "period");
-  same(valueAt(reply, "to_date"), r->to, "period");
-  same(valueAt(reply, "question_id"), id, "question");
-  same(valueAt(reply, "customer_guid"), std::nullopt, "customer");
-  same(valueAt(reply, "item_guid"), std::nullopt, "item");
-  const Json* selectedIn = mapOf(valueAt(reply, "selected"));
+  stockSame(valueAt(reply, "company_guid"), r->companyGuid, "company");
+  stockSame(valueAt(reply, "from_date"), r->from, "period");
+  stockSame(valueAt(reply, "to_date"), r->to, "period");
+  stockSame(valueAt(reply, "question_id"), id, "question");
+  stockSame(valueAt(reply, "customer_guid"), std::nullopt, "customer");
+  stockSame(valueAt(reply, "item_guid"), std::nullopt, "item");
+  const Json* selectedIn = stockMapOf(valueAt(reply, "selected"));
   const Json* periods = valueAt(reply, "periods");
-  if (!selectedIn || !periods || !periods->is_array()) refuse("monthly margin is missing");
+  if (!selectedIn || !periods || !periods->is_array()) stockRefuse("monthly margin is missing");
   Json selected = *selectedIn;
   selected["question_id"] = json::toStd(id);
   checkMarginScope(r, selected, id);
@@ -633,10 +633,10 @@ ComposeRead composeReadFromMarginMonthlyTrend(const ComposeRequest& r, const Jso
   QList<ComposeRow> rows;
   QSet<QString> seen;
   for (const Json& p : *periods) {
-    if (!p.is_object()) refuse("month unreadable");
-    if (!isText(valueAt(p, "company_guid"), r->companyGuid.toUtf8().constData())) refuse("reply is for a different company");
-    if (valueAt(p, "customer_guid")) refuse("reply is for a different customer");
-    if (valueAt(p, "item_guid")) refuse("reply is for a different item");
+    if (!p.is_object()) stockRefuse("month unreadable");
+    if (!isText(valueAt(p, "company_guid"), r->companyGuid.toUtf8().constData())) stockRefuse("reply is for a different company");
+    if (valueAt(p, "customer_guid")) stockRefuse("reply is for a different customer");
+    if (valueAt(p, "item_guid")) stockRefuse("reply is for a different item");
     const QString key = monthKey(r, p, seen);
     const ComposeRead month = marginSummaryRead(r, p, id, label);
     for (const QString& n : month->notes)
@@ -650,9 +650,9 @@ ComposeRead composeReadFromMarginMonthlyTrend(const ComposeRequest& r, const Jso
   ComposeReadFields f = composeReadFields(r, id, label, whole->basisLine);
   if (whole->state == ComposeState::unavailable && !anyAmount) {
     f.basisLine = kMarginBasis;
-    return unavailable(std::move(f), whole->unavailableReason.value_or(QStringLiteral("Monthly margin is not available")));
+    return stockUnavailable(std::move(f), whole->unavailableReason.value_or(QStringLiteral("Monthly margin is not available")));
   }
-  return finish(std::move(f), gaps ? ComposeState::partial : whole->state,
+  return stockFinish(std::move(f), gaps ? ComposeState::partial : whole->state,
                 whole->state == ComposeState::unavailable ? std::nullopt : whole->figure, std::move(rows),
                 whole->unavailableReason, std::move(notes));
 }
