@@ -33,15 +33,10 @@ endfunction()
 # files (about half of the build) take a quarter less CPU at -Og. The precompiled headers the tests reuse are
 # built the same way, or they would not match.
 set(VELMORA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the tests' own files; empty keeps the build type's")
-# GCC collects its garbage each time its heap has grown past 128 MB, many times over in a test file (Qt,
-# gmock, long bodies); from 1 GB on a test file takes 4 to 10% less CPU, for at most 0.4 GB more memory. The
-# links strip debug info unless VELMORA_LINKED_DEBUG_INFO keeps it, so the tests' own files write none.
+# The links strip debug info unless VELMORA_LINKED_DEBUG_INFO keeps it, so the tests' own files write none.
 function(_velmora_test_code target)
   if(VELMORA_TEST_OPTIMIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
     target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})
-  endif()
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE --param=ggc-min-heapsize=1048576)
   endif()
   if(NOT VELMORA_LINKED_DEBUG_INFO AND NOT VELMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -g0)
