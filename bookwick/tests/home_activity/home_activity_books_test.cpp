@@ -14,12 +14,11 @@
 #include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
 
-#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace home_activity_books_test {
@@ -70,21 +69,9 @@ class ActivityBooks : public SalesBillCloud {
   std::unique_ptr<QmlHarness> h;
 };
 
-// Turns the loop until `done` holds, while the stand-in answers. QTest::qWaitFor sleeps 10 ms after each
-// turn, and a read of many pages takes many turns: here the next turn comes a millisecond after the last.
-bool until(const std::function<bool()>& done, int ms) {
-  const QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
 // Until the state's read ends, while the stand-in answers.
 void waitRead(HomeRecentActivityState& s) {
-  until([&] { return !s.loading(); }, 20000);
+  testing_support::pumpUntil([&] { return !s.loading(); }, std::chrono::seconds(20));
 }
 
 TEST_F(ActivityBooks, TheCardOpensOnTheLatestDayAndTheListPagesEveryVoucherOnce) {
@@ -146,7 +133,7 @@ TEST_F(ActivityBooks, ASyncBetweenTwoPagesStartsTheListOver) {
   changed.vouchers[0].narration += " (edited)";
   uploadVouchers(changed);
   list.loadMore();
-  until([&] { return !said.isEmpty() && !list.loading(); }, 20000);
+  testing_support::pumpUntil([&] { return !said.isEmpty() && !list.loading(); }, std::chrono::seconds(20));
   EXPECT_EQ(said, QStringList{u"Books changed. Recent activity refreshed."_s});
   EXPECT_EQ(list.count(), 30) << "started over from the first page";
   EXPECT_FALSE(list.failed());
@@ -170,7 +157,7 @@ TEST_F(ActivityBooks, BackAndEscapeLeaveTheList) {
     h->settle(30);
     HomeRecentActivityState* list = top();
     ASSERT_NE(list, nullptr);
-    until([&] { return list->count() > 0 && !list->loading(); }, 20000);
+    testing_support::pumpUntil([&] { return list->count() > 0 && !list->loading(); }, std::chrono::seconds(20));
     h->settle(30);
     ASSERT_EQ(Navigator::instance().depth(), 2);
     if (escape) {
