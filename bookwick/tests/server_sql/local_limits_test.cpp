@@ -124,6 +124,30 @@ class LocalLimits : public ::testing::Test {
   QString path_;
 };
 
+// Ahead of the LocalLimits cases: its suite is registered first, so gtest's round-robin shards deal the long
+// limit cases out evenly rather than two of the longest to one shard.
+//
+// LIKE, ILIKE, instr and replace now search in linear time; on random short texts they still answer exactly
+// as PostgreSQL does (its strpos and replace mean what SQLite's instr and replace mean on text).
+TEST(LocalLimitsFunctions, LinearSearchesAnswerAsPostgresDoes) {
+  std::mt19937_64 rng(1217);
+  const auto text = [&rng](const char* alphabet, int most) {
+    QString s;
+    for (int n = int(rng() % (most + 1)); n > 0; --n) s += QChar(alphabet[rng() % std::strlen(alphabet)]);
+    return s;
+  };
+  std::vector<SqlCase> cases;
+  for (int k = 0; k < 300; ++k) {
+    const QString s = text("aAbab", 9), p = text("aAb_%%", 6), n = text("aab", 3);
+    cases.push_back({QStringLiteral("SELECT ('%1' LIKE '%2')::int, ('%1' ILIKE '%2')::int, strpos('%1', '%3'), "
+                                    "replace('%1', '%3', '-')")
+                         .arg(s, p, n),
+                     QStringLiteral("SELECT '%1' LIKE '%2', glob('%2', '%1'), instr('%1', '%3'), replace('%1', '%3', '-')")
+                         .arg(s, p, n)});
+  }
+  expectSqlCases(cases);
+}
+
 const QString kTwoMillion = QString(2'000'000, u'a');
 const QString kNearMiss = QString(29'999, u'a') + u'b';
 
@@ -451,26 +475,5 @@ TEST_P(LocalLimitsFunctionSlice, EveryTextFunctionTakesATwoMillionCharacterArgum
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, LocalLimitsFunctionSlice, testing::Range(0, kFunctionSlices));
-
-// LIKE, ILIKE, instr and replace now search in linear time; on random short texts they still answer exactly
-// as PostgreSQL does (its strpos and replace mean what SQLite's instr and replace mean on text).
-TEST(LocalLimitsFunctions, LinearSearchesAnswerAsPostgresDoes) {
-  std::mt19937_64 rng(1217);
-  const auto text = [&rng](const char* alphabet, int most) {
-    QString s;
-    for (int n = int(rng() % (most + 1)); n > 0; --n) s += QChar(alphabet[rng() % std::strlen(alphabet)]);
-    return s;
-  };
-  std::vector<SqlCase> cases;
-  for (int k = 0; k < 300; ++k) {
-    const QString s = text("aAbab", 9), p = text("aAb_%%", 6), n = text("aab", 3);
-    cases.push_back({QStringLiteral("SELECT ('%1' LIKE '%2')::int, ('%1' ILIKE '%2')::int, strpos('%1', '%3'), "
-                                    "replace('%1', '%3', '-')")
-                         .arg(s, p, n),
-                     QStringLiteral("SELECT '%1' LIKE '%2', glob('%2', '%1'), instr('%1', '%3'), replace('%1', '%3', '-')")
-                         .arg(s, p, n)});
-  }
-  expectSqlCases(cases);
-}
 
 }  // namespace local_limits_test
