@@ -186,7 +186,7 @@ TEST_F(MetricScreenTest, OfTwoQuickPeriodsOnlyTheSecondShowsWhicheverEndsLast) {
   route.hold = true;
   const size_t before = route.calls.size();
   st->onDateRangeChanged(DateRangeFilter::custom(QDate(2024, 4, 1).startOfDay(), QDate(2024, 5, 1).startOfDay()));
-  pumpUntil([&] { return route.calls.size() >= before + 5; }, std::chrono::seconds(2));
+  pumpUntil([&] { return route.calls.size() >= before + 4; }, std::chrono::seconds(2));
   const size_t middle = route.calls.size();
   st->onDateRangeChanged(DateRangeFilter::custom(QDate(2024, 6, 1).startOfDay(), QDate(2024, 7, 1).startOfDay()));
   pumpUntil([&] { return route.calls.size() >= middle + 4; }, std::chrono::seconds(2));
