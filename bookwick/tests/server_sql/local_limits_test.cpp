@@ -94,7 +94,9 @@ class LocalLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    path_ = dir_.filePath(QStringLiteral("company_limits.db"));
+    // One key derivation round rather than the cipher's 64,007: these cases open the copy hundreds of times
+    // and are about the runner's bounds, not the key's strength. The copy stays encrypted under the key.
+    path_ = QStringLiteral("file:") + dir_.filePath(QStringLiteral("company_limits.db")) + QStringLiteral("?kdf_iter=1");
     SqliteDb::Options o;
     o.key = kKey;
     SqliteDb db(path_, o);
