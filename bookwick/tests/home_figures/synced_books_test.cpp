@@ -196,6 +196,8 @@ class SyncCase : public synced_books::SyncedMediumBooks {
 };
 
 TEST(SyncedBooksLocalCopy, TheLocalSidePutBackIsAFreshSyncsAndNoCaseWritesReachTheNext) {
+  // Its cases ask for the copy where there is one, which VELMORA_TEST_SYNC_ONCE=0 turns into real syncs.
+  if (!synced_books::enabled()) GTEST_SKIP() << "copies of synced books are off";
   const synced_books::Counts before = synced_books::counts();
   std::optional<SyncCase> c;
   c.emplace();
@@ -235,7 +237,8 @@ TEST(SyncedBooksLocalCopy, TheLocalSidePutBackIsAFreshSyncsAndNoCaseWritesReachT
 TEST(SyncedBooksLocalCopy, ACopyMissingALocalPartIsToldApart) {
   std::optional<SyncCase> c;
   c.emplace();
-  const SyncCase::Seen synced = c->syncAndLook(Mode::Once);
+  // The process's copy, or a real sync kept as one where copies are off.
+  const SyncCase::Seen synced = c->syncAndLook(synced_books::enabled() ? Mode::Once : Mode::Fresh);
   for (const char* part : {"prefs", "files"}) {
     SCOPED_TRACE(part);
     c.emplace();
