@@ -43,6 +43,17 @@ function(_velmora_test_code target)
   endif()
 endfunction()
 
+# Two kinds of code spend their time in other code, which keeps the build's optimisation: the QML modules' own
+# C++ (screen models, their moc and plugin files) in Qt's and the services', and the stand-ins in PostgreSQL and
+# the sockets. At -O1 they take about a quarter less CPU to compile (a third of the build) and run about as fast.
+# -Og would save more, but made the screens' models over 35,000 rows twice as slow.
+set(VELMORA_LIGHT_OPTIMIZE "-O1" CACHE STRING "Optimisation of the QML modules' own C++ and the stand-ins; empty keeps the build type's")
+function(_velmora_light_code target)
+  if(VELMORA_LIGHT_OPTIMIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE ${VELMORA_LIGHT_OPTIMIZE})
+  endif()
+endfunction()
+
 # The heavy headers nearly every library file includes (Qt Core, nlohmann json, QCoro; Qt Qml for the QML
 # modules' C++), parsed once for the whole build: every library and QML module reuses one precompiled header
 # (REUSE_FROM), built in an object library of its own with the libraries' standard and options; its links give
@@ -65,10 +76,17 @@ _velmora_pch_holder(velmora_pch_core HEADERS ${VELMORA_PCH_CORE}
   LIBS Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
 _velmora_pch_holder(velmora_pch_qml HEADERS ${VELMORA_PCH_QML}
   LIBS Qt6::Core Qt6::Qml QCoro6::Core nlohmann_json::nlohmann_json)
+_velmora_light_code(velmora_pch_qml)
+# A module's cache loader includes only these: with the QML modules' header (json, coroutines, models) each of
+# the ~90 loaders took twice as long, most of it loading that header.
+_velmora_pch_holder(velmora_pch_qmlcache HEADERS <QtQml/qqmlprivate.h> <QtCore/qdir.h> <QtCore/qurl.h> <QtCore/qhash.h>
+  <QtCore/qstring.h> LIBS Qt6::Core Qt6::Qml)
+_velmora_light_code(velmora_pch_qmlcache)
 # Each QML module comes with two tiny generated files of Qt's (its plugin and the object that imports it), whose
 # cost is all in the headers; they are compiled as static plugins.
 _velmora_pch_holder(velmora_pch_plugin HEADERS <QtPlugin> <QtQml/qqmlextensionplugin.h> LIBS Qt6::Core Qt6::Qml
   DEFINES QT_PLUGIN QT_STATICPLUGIN QT_DEPRECATED_WARNINGS)
+_velmora_light_code(velmora_pch_plugin)
 
 # qmlcachegen still compiles every QML file at build time (a QML error fails the build), but writes only its
 # bytecode: the C++ it would generate for each binding cost more to compile than all the rest of the screens,
@@ -81,17 +99,20 @@ function(velmora_qml_batches target)
   set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
   target_precompile_headers(${target} REUSE_FROM velmora_pch_qml)
+  _velmora_light_code(${target})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_qml_own_sources_batched [[${target}]])")
 endfunction()
 
 function(_velmora_qml_own_sources_batched target)
   # The module's cache loader (in an object library of Qt's) includes little more than Qt Qml's headers.
   if(TARGET ${target}_qmlcache)
-    target_precompile_headers(${target}_qmlcache REUSE_FROM velmora_pch_qml)
+    target_precompile_headers(${target}_qmlcache REUSE_FROM velmora_pch_qmlcache)
+    _velmora_light_code(${target}_qmlcache)
   endif()
   foreach(plugin ${target}plugin ${target}plugin_init)
     if(TARGET ${plugin})
       target_precompile_headers(${plugin} REUSE_FROM velmora_pch_plugin)
+      _velmora_light_code(${plugin})
     endif()
   endforeach()
   get_target_property(sources ${target} SOURCES)
@@ -130,6 +151,7 @@ function(velmora_standin name)
   _velmora_common(velmora_standin_${name})
   set_target_properties(velmora_standin_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
   target_precompile_headers(velmora_standin_${name} REUSE_FROM velmora_pch_core)
+  _velmora_light_code(velmora_standin_${name})
   target_link_libraries(velmora_standin_${name} PUBLIC velmora_core ${A_LIBS})
 endfunction()
 
