@@ -29,15 +29,20 @@ function(_velmora_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)
 endfunction()
 
+# An optimisation level of its own for a target, in the optimised build types only (a Debug build keeps -O0).
+function(_velmora_optimize target level)
+  if(level AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE ${level})
+  endif()
+endfunction()
+
 # Test code is built to compile fast: the code under test keeps the build's optimisation, while the tests' own
 # files (about half of the build) take a quarter less CPU at -Og. The precompiled headers the tests reuse are
 # built the same way, or they would not match.
 set(VELMORA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the tests' own files; empty keeps the build type's")
 # The links strip debug info unless VELMORA_LINKED_DEBUG_INFO keeps it, so the tests' own files write none.
 function(_velmora_test_code target)
-  if(VELMORA_TEST_OPTIMIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
-    target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})
-  endif()
+  _velmora_optimize(${target} "${VELMORA_TEST_OPTIMIZE}")
   if(NOT VELMORA_LINKED_DEBUG_INFO AND NOT VELMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -g0)
   endif()
@@ -49,9 +54,7 @@ endfunction()
 # -Og would save more, but made the screens' models over 35,000 rows twice as slow.
 set(VELMORA_LIGHT_OPTIMIZE "-O1" CACHE STRING "Optimisation of the QML modules' own C++ and the stand-ins; empty keeps the build type's")
 function(_velmora_light_code target)
-  if(VELMORA_LIGHT_OPTIMIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
-    target_compile_options(${target} PRIVATE ${VELMORA_LIGHT_OPTIMIZE})
-  endif()
+  _velmora_optimize(${target} "${VELMORA_LIGHT_OPTIMIZE}")
 endfunction()
 
 # The heavy headers nearly every library file includes (Qt Core, nlohmann json, QCoro; Qt Qml for the QML
