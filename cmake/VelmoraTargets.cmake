@@ -167,28 +167,61 @@ function(velmora_executable name)
   target_link_libraries(${name} PRIVATE velmora_core ${A_LIBS})
 endfunction()
 
+# A test entry with BINARY <other> puts its files into test_<other>, a test of the same folder and kind (GUI or
+# not) declared before it, instead of a binary of its own: a folder's slices then compile in shared unity
+# batches, so the headers and templates they have in common are compiled once. Each entry still runs only its
+# own files' tests (VELMORA_TEST_FILES, read by the test main), with its own name, shards and label.
 function(velmora_test name)
-  cmake_parse_arguments(A "GUI;CRASH_RETRY" "SHARDS" "SOURCES;LIBS" ${ARGN})
-  add_executable(test_${name} ${A_SOURCES})
-  _velmora_common(test_${name})
-  _velmora_test_code(test_${name})
-  # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it.
-  set_target_properties(test_${name} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  if(A_GUI)
-    target_link_libraries(test_${name} PRIVATE velmora_test_main_gui)
-    target_precompile_headers(test_${name} REUSE_FROM velmora_test_pch_gui)
+  cmake_parse_arguments(A "GUI;CRASH_RETRY" "SHARDS;BINARY" "SOURCES;LIBS" ${ARGN})
+  set(files "")
+  foreach(source IN LISTS A_SOURCES)
+    get_filename_component(source "${source}" ABSOLUTE)
+    list(APPEND files "${source}")
+  endforeach()
+  if(A_BINARY)
+    set(binary test_${A_BINARY})
+    if(TARGET ${binary})
+      get_target_property(binary_dir ${binary} SOURCE_DIR)
+    endif()
+    if(NOT TARGET ${binary} OR NOT binary_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      message(FATAL_ERROR "velmora_test(${name}): BINARY ${A_BINARY} must be a test declared before it in this folder")
+    endif()
+    get_target_property(binary_gui ${binary} VELMORA_TEST_GUI)
+    if(NOT binary_gui STREQUAL "${A_GUI}")
+      message(FATAL_ERROR "velmora_test(${name}): BINARY ${A_BINARY} is of the other kind (GUI or not)")
+    endif()
+    target_sources(${binary} PRIVATE ${A_SOURCES})
+    target_link_libraries(${binary} PRIVATE ${A_LIBS})
   else()
-    target_link_libraries(test_${name} PRIVATE velmora_test_main)
-    target_precompile_headers(test_${name} REUSE_FROM velmora_test_main)
+    set(binary test_${name})
+    add_executable(${binary} ${A_SOURCES})
+    _velmora_common(${binary})
+    _velmora_test_code(${binary})
+    # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it. GCC 12
+    # flags the lambdas kept in coroutine frames and the file-local types in an included (unity) file; they
+    # stay in their file.
+    set_target_properties(${binary} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 VELMORA_TEST_GUI "${A_GUI}")
+    target_compile_options(${binary} PRIVATE -Wno-subobject-linkage)
+    if(A_GUI)
+      target_link_libraries(${binary} PRIVATE velmora_test_main_gui)
+      target_precompile_headers(${binary} REUSE_FROM velmora_test_pch_gui)
+    else()
+      target_link_libraries(${binary} PRIVATE velmora_test_main)
+      target_precompile_headers(${binary} REUSE_FROM velmora_test_main)
+    endif()
+    # Its moc file is nearly always empty; loading the header would be most of its cost.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${binary}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    target_link_libraries(${binary} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
+    # A test binary is small for lld: its threads cost more CPU than they save and make it no sooner.
+    if(VELMORA_LLD AND VELMORA_HAS_LLD)
+      target_link_options(${binary} PRIVATE LINKER:--threads=1)
+    endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_test_binary_done [[${binary}]])")
   endif()
-  # Its moc file is nearly always empty; loading the header would be most of its cost.
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/test_${name}_autogen/mocs_compilation.cpp
-                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
-  # A test binary is small for lld: its threads cost more CPU than they save and make it no sooner.
-  if(VELMORA_LLD AND VELMORA_HAS_LLD)
-    target_link_options(test_${name} PRIVATE LINKER:--threads=1)
-  endif()
+  set_property(TARGET ${binary} APPEND PROPERTY VELMORA_TEST_SLICES ${name})
+  set_property(TARGET ${binary} APPEND PROPERTY VELMORA_TEST_FILES_ALL ${files})
+  string(REPLACE ";" "," own_files "${files}")
   set(environment "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1;VELMORA_PG_TEMPLATE=${CMAKE_BINARY_DIR}/pg-template")
   set(timeout 600)
   # Checked builds run several times slower.
@@ -196,30 +229,58 @@ function(velmora_test name)
     set(timeout 2400)
   endif()
   # CRASH_RETRY: a binary with a known crash under investigation runs once more when it dies by a signal.
-  set(command $<TARGET_FILE:test_${name}>)
+  set(command $<TARGET_FILE:${binary}>)
   if(A_CRASH_RETRY)
-    set(command ${PROJECT_SOURCE_DIR}/scripts/once_more_on_crash $<TARGET_FILE:test_${name}>)
+    set(command ${PROJECT_SOURCE_DIR}/scripts/once_more_on_crash $<TARGET_FILE:${binary}>)
   endif()
   # A slow binary runs as SHARDS entries (<name>_1of<N> ...), GoogleTest's own sharding giving each a share of
   # its tests, so they run side by side; each entry carries the label <name>.
+  set(entries "")
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${command})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS ${name})
+    list(APPEND entries ${name})
+  else()
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      set(entry ${name}_${number}of${A_SHARDS})
+      add_test(NAME ${entry} COMMAND ${command})
+      set_tests_properties(${entry} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}"
+        TIMEOUT ${timeout} LABELS ${name})
+      list(APPEND entries ${entry})
+    endforeach()
+    # The whole binary also answers to its own name, for `ctest -R '^<name>$'`; it carries only the label
+    # `whole`, which the full run leaves out, so no test runs twice there.
+    add_test(NAME ${name} COMMAND ${command})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS whole)
+    list(APPEND entries ${name})
+  endif()
+  foreach(entry IN LISTS entries)
+    set_property(TARGET ${binary} APPEND PROPERTY VELMORA_TEST_ENTRIES "${entry}|${own_files}")
+  endforeach()
+endfunction()
+
+# Once the folder is read: a binary that holds more than one test's files tells each entry which are its own,
+# and which are the binary's, so a test in no entry's files fails the run instead of never running.
+function(_velmora_test_binary_done binary)
+  get_target_property(slices ${binary} VELMORA_TEST_SLICES)
+  list(LENGTH slices count)
+  if(count LESS 2)
     return()
   endif()
-  math(EXPR last "${A_SHARDS} - 1")
-  foreach(index RANGE ${last})
-    math(EXPR number "${index} + 1")
-    set(entry ${name}_${number}of${A_SHARDS})
-    add_test(NAME ${entry} COMMAND ${command})
-    set_tests_properties(${entry} PROPERTIES
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT ${timeout} LABELS ${name})
+  get_target_property(all_files ${binary} VELMORA_TEST_FILES_ALL)
+  string(REPLACE ";" "," all_files "${all_files}")
+  get_target_property(entries ${binary} VELMORA_TEST_ENTRIES)
+  foreach(item IN LISTS entries)
+    string(FIND "${item}" "|" bar)
+    string(SUBSTRING "${item}" 0 ${bar} entry)
+    math(EXPR from "${bar} + 1")
+    string(SUBSTRING "${item}" ${from} -1 own_files)
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT
+                 "VELMORA_TEST_FILES=${own_files}" "VELMORA_TEST_BINARY_FILES=${all_files}")
   endforeach()
-  # The whole binary also answers to its own name, for `ctest -R '^<name>$'`; it carries only the label
-  # `whole`, which the full run leaves out, so no test runs twice there.
-  add_test(NAME ${name} COMMAND ${command})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS whole)
 endfunction()
 
 function(velmora_bench name)

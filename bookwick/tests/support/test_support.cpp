@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace testing_support {
 
 namespace {
@@ -24,7 +27,70 @@ qint64 statusKb(const char* field) {
   return -1;
 }
 
+// A compiler may name a file by an absolute path or by one relative to the build folder: two names are one
+// file when the shorter, without its leading "../" steps, is the other's tail.
+bool sameFile(const QString& a, const QString& b) {
+  QStringList x = QDir::cleanPath(a).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QStringList y = QDir::cleanPath(b).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  while (!x.isEmpty() && (x.front() == QLatin1String("..") || x.front() == QLatin1String("."))) x.pop_front();
+  while (!y.isEmpty() && (y.front() == QLatin1String("..") || y.front() == QLatin1String("."))) y.pop_front();
+  if (x.isEmpty() || y.isEmpty()) return false;
+  if (x.size() > y.size()) std::swap(x, y);
+  return std::equal(x.rbegin(), x.rend(), y.rbegin());
+}
+
+bool amongFiles(const QString& file, const QStringList& files) {
+  return std::any_of(files.begin(), files.end(), [&](const QString& f) { return sameFile(file, f); });
+}
+
+// Narrows the run to this entry's tests when its binary holds other entries' files too; false (with the
+// reason printed) when a test belongs to none of them.
+bool selectEntryTests() {
+  const QStringList own = qEnvironmentVariable("VELMORA_TEST_FILES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (own.isEmpty()) return true;
+  const QStringList all =
+      qEnvironmentVariable("VELMORA_TEST_BINARY_FILES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  std::vector<RegisteredTest> tests;
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(i);
+    for (int j = 0; j < suite->total_test_count(); ++j) {
+      const ::testing::TestInfo* info = suite->GetTestInfo(j);
+      tests.push_back({suite->name(), info->name(), info->file()});
+    }
+  }
+  QStringList orphans;
+  const std::string filter = entryFilter(GTEST_FLAG_GET(filter), tests, own, all, &orphans);
+  if (!orphans.isEmpty()) {
+    std::fprintf(stderr, "These tests lie in no test entry's files, so no entry would run them:\n  %s\n",
+                 qPrintable(orphans.join(QStringLiteral("\n  "))));
+    return false;
+  }
+  GTEST_FLAG_SET(filter, filter);
+  return true;
+}
+
 }  // namespace
+
+std::string entryFilter(const std::string& filter, const std::vector<RegisteredTest>& tests,
+                        const QStringList& ownFiles, const QStringList& binaryFiles, QStringList* orphans) {
+  // GoogleTest's filter is "positive-negative"; the other entries' tests join the negative side, which keeps
+  // whatever the run itself asked for.
+  const std::size_t dash = filter.find('-');
+  std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
+  std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+  if (positive.empty()) positive = "*";
+  for (const RegisteredTest& test : tests) {
+    const QString file = QString::fromStdString(test.file);
+    if (orphans && !binaryFiles.isEmpty() && !amongFiles(file, binaryFiles))
+      orphans->append(QString::fromStdString(test.suite + "." + test.name) + QStringLiteral(" (") + file +
+                      QLatin1Char(')'));
+    if (amongFiles(file, ownFiles)) continue;
+    if (!negative.empty()) negative += ':';
+    negative += test.suite + "." + test.name;
+  }
+  return negative.empty() ? positive : positive + "-" + negative;
+}
 
 int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"));
@@ -33,6 +99,7 @@ int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
   QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
   ::testing::InitGoogleMock(&argc, argv);
+  if (!selectEntryTests()) return 1;
   return RUN_ALL_TESTS();
 }
 

@@ -3,10 +3,13 @@
 #include "core/async.h"
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <string>
+#include <vector>
 
 class QCoreApplication;
 
@@ -26,6 +29,17 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // object `makeApp` builds, then every test.
 using MakeTestApp = std::unique_ptr<QCoreApplication> (*)(int& argc, char** argv);
 int runTestMain(int argc, char** argv, MakeTestApp makeApp);
+
+// A folder's test binary can hold several test entries' files. An entry runs only the tests whose file is
+// among `ownFiles`, within the run's own `--gtest_filter`: this gives that filter. Every test must lie in one
+// of `binaryFiles`; the ones that do not are put in `orphans` (a test in a header would otherwise run nowhere).
+struct RegisteredTest {
+  std::string suite;
+  std::string name;
+  std::string file;
+};
+std::string entryFilter(const std::string& filter, const std::vector<RegisteredTest>& tests,
+                        const QStringList& ownFiles, const QStringList& binaryFiles, QStringList* orphans);
 
 // A folder under the build tree for files a person may want to look at (screenshots and the like).
 QString outputDir(const QString& sub = QString());
