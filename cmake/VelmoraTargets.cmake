@@ -167,6 +167,11 @@ function(velmora_executable name)
   target_link_libraries(${name} PRIVATE velmora_core ${A_LIBS})
 endfunction()
 
+# Test files compiled together: a batch pays the test headers and their templates once. 16 took a fifth less
+# CPU than 8 for the 30 binaries of more than 8 files (721 CPU-s against 903; 24 saved 3% more, for batches
+# that end the build later).
+set(VELMORA_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together in one unity batch")
+
 # A test entry with BINARY <other> puts its files into test_<other>, a test of the same folder and kind (GUI or
 # not) declared before it, instead of a binary of its own: a folder's slices then compile in shared unity
 # batches, so the headers and templates they have in common are compiled once. Each entry still runs only its
@@ -200,7 +205,8 @@ function(velmora_test name)
     # Unity-built like the libraries: each test file keeps its helpers in a namespace named after it. GCC 12
     # flags the lambdas kept in coroutine frames and the file-local types in an included (unity) file; they
     # stay in their file.
-    set_target_properties(${binary} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 VELMORA_TEST_GUI "${A_GUI}")
+    set_target_properties(${binary} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMORA_TEST_UNITY_BATCH}
+                          VELMORA_TEST_GUI "${A_GUI}")
     target_compile_options(${binary} PRIVATE -Wno-subobject-linkage)
     if(A_GUI)
       target_link_libraries(${binary} PRIVATE velmora_test_main_gui)

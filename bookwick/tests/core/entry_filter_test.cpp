@@ -23,14 +23,14 @@ TEST(EntryFilter, KeepsOnlyTheEntrysFilesWithinTheRunsFilter) {
     QStringList own;
     const char* expected;
   } cases[] = {
-      {"*", {"/src/bookwick/tests/x/sheet_test.cpp"}, "*-Books.Sync:Other.SameName"},
-      {"", {"/src/bookwick/tests/x/books_test.cpp"}, "*-Sheet.Opens:Sheet.Closes:Other.SameName"},
+      {"*", {"/src/bookwick/tests/x/sheet_test.cpp"}, "*-Books.*:Other.*"},
+      {"", {"/src/bookwick/tests/x/books_test.cpp"}, "*-Sheet.*:Other.*"},
       // The run's own positive and negative patterns stay as they were.
-      {"Sheet.*", {"/src/bookwick/tests/x/sheet_test.cpp"}, "Sheet.*-Books.Sync:Other.SameName"},
-      {"*-Sheet.Closes", {"/src/bookwick/tests/x/sheet_test.cpp"}, "*-Sheet.Closes:Books.Sync:Other.SameName"},
+      {"Sheet.*", {"/src/bookwick/tests/x/sheet_test.cpp"}, "Sheet.*-Books.*:Other.*"},
+      {"*-Sheet.Closes", {"/src/bookwick/tests/x/sheet_test.cpp"}, "*-Sheet.Closes:Books.*:Other.*"},
       // A compiler that names the file relative to the build folder names the same file.
       {"*", {"/src/bookwick/tests/y/sheet_test.cpp", "../bookwick/tests/x/books_test.cpp"},
-       "*-Sheet.Opens:Sheet.Closes"},
+       "*-Sheet.*"},
       {"*", kBinary, "*"},
   };
   for (const auto& c : cases) {
@@ -40,6 +40,19 @@ TEST(EntryFilter, KeepsOnlyTheEntrysFilesWithinTheRunsFilter) {
   }
 }
 
+TEST(EntryFilter, ASuiteOverTwoFilesIsNamedTestByTest) {
+  const std::vector<RegisteredTest> split = {
+      {"Sheet", "Opens", "/src/bookwick/tests/x/sheet_test.cpp"},
+      {"Sheet", "Draws", "/src/bookwick/tests/x/books_test.cpp"},
+      {"Sheet", "Closes", "/src/bookwick/tests/x/sheet_test.cpp"},
+  };
+  QStringList orphans;
+  EXPECT_EQ(entryFilter("*", split, {"/src/bookwick/tests/x/books_test.cpp"}, kBinary, &orphans),
+            "*-Sheet.Opens:Sheet.Closes");
+  EXPECT_EQ(entryFilter("*", split, {"/src/bookwick/tests/x/sheet_test.cpp"}, kBinary, &orphans), "*-Sheet.Draws");
+  EXPECT_TRUE(orphans.isEmpty());
+}
+
 TEST(EntryFilter, NamesTestsOutsideEveryEntrysFiles) {
   std::vector<RegisteredTest> tests = kTests;
   tests.push_back({"Helper", "InHeader", "/src/bookwick/tests/x/shared_checks.h"});
@@ -47,7 +60,7 @@ TEST(EntryFilter, NamesTestsOutsideEveryEntrysFiles) {
   const std::string filter =
       entryFilter("*", tests, {"/src/bookwick/tests/x/sheet_test.cpp"}, kBinary, &orphans);
   EXPECT_EQ(orphans, QStringList{"Helper.InHeader (/src/bookwick/tests/x/shared_checks.h)"});
-  EXPECT_EQ(filter, "*-Books.Sync:Other.SameName:Helper.InHeader");
+  EXPECT_EQ(filter, "*-Books.*:Other.*:Helper.*");
   // A file of the same name in another folder is not the header's file.
   orphans.clear();
   entryFilter("*", {{"T", "U", "/src/bookwick/tests/z/books_test.cpp"}}, kBinary, kBinary, &orphans);

@@ -208,7 +208,7 @@ TEST_F(AnswerScreenView, AReplyMissingItsListShowsTheFailedCard) {
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
-QString shotName(const QString& what, bool dark, QSize size, double scale) {
+QString answerShotName(const QString& what, bool dark, QSize size, double scale) {
   return QStringLiteral("qb_answer_%1_%2_%3x%4%5")
       .arg(what, dark ? QStringLiteral("dark") : QStringLiteral("light"))
       .arg(size.width())
@@ -232,7 +232,7 @@ TEST_P(AnswerScreenShots, Screenshots) {
         h.settleStill();
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        const QString path = h.savePng(shotName(what, dark, size, scale));
+        const QString path = h.savePng(answerShotName(what, dark, size, scale));
         EXPECT_FALSE(path.isEmpty());
         EXPECT_TRUE(warnings().isEmpty()) << what.toStdString() << "\n" << warnings().join('\n').toStdString();
       };

@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::run;
 
-const QString kPassword = QStringLiteral("Secret123");
+const QString kProfilePassword = QStringLiteral("Secret123");
 
 QCoro::Task<void> tick() {
   QTimer timer;
@@ -61,7 +61,7 @@ class ProfileCompletionTest : public SignInScreenFixture {
  protected:
   // A session stored as the login screen stores it, for the splash to find.
   void storeSession(const QString& email) {
-    const QVariantMap r = run(AuthService::login(email, kPassword));
+    const QVariantMap r = run(AuthService::login(email, kProfilePassword));
     ASSERT_TRUE(r.value(QStringLiteral("success")).toBool());
     run(SecureStorage::saveToken(*run(AuthService::getAccessToken())));
     run(SecureStorage::saveUser(QString::fromUtf8(
@@ -70,8 +70,8 @@ class ProfileCompletionTest : public SignInScreenFixture {
 };
 
 TEST_F(ProfileCompletionTest, TheSplashAsksASavedSessionForTheMissingCompanyAndGoesOnOnceSaved) {
-  createUser(QStringLiteral("owner@example.com"), kPassword);
-  setProfile(QStringLiteral("owner@example.com"), kPassword, QStringLiteral("Ola Owner"), QStringLiteral("9876543210"),
+  createUser(QStringLiteral("owner@example.com"), kProfilePassword);
+  setProfile(QStringLiteral("owner@example.com"), kProfilePassword, QStringLiteral("Ola Owner"), QStringLiteral("9876543210"),
              QStringLiteral("R"));
   storeSession(QStringLiteral("owner@example.com"));
   ASSERT_NE(loadRoot(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(ProfileCompletionTest, TheSplashAsksASavedSessionForTheMissingCompanyAndG
   // Saved at the stand-in; the splash goes on to the picker (two workspaces).
   ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
   EXPECT_TRUE(run(AuthService::isLoggedIn()));
-  const auto saved = profileOf(QStringLiteral("owner@example.com"), kPassword);
+  const auto saved = profileOf(QStringLiteral("owner@example.com"), kProfilePassword);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->companyName, QStringLiteral("Rao Traders"));
   EXPECT_EQ(saved->fullName, QStringLiteral("Ola Owner"));
@@ -101,8 +101,8 @@ TEST_F(ProfileCompletionTest, TheSplashAsksASavedSessionForTheMissingCompanyAndG
 
 // Signed out on the desktop, the sign-in page is the set-up wizard's own.
 TEST_F(ProfileCompletionTest, NotYouAtTheSplashEndsSignedOutOnTheSignInPage) {
-  createUser(QStringLiteral("owner@example.com"), kPassword);
-  setProfile(QStringLiteral("owner@example.com"), kPassword, QStringLiteral("Ola Owner"), QStringLiteral("9876543210"),
+  createUser(QStringLiteral("owner@example.com"), kProfilePassword);
+  setProfile(QStringLiteral("owner@example.com"), kProfilePassword, QStringLiteral("Ola Owner"), QStringLiteral("9876543210"),
              QString());
   storeSession(QStringLiteral("owner@example.com"));
   ASSERT_NE(loadRoot(), nullptr);
@@ -114,7 +114,7 @@ TEST_F(ProfileCompletionTest, NotYouAtTheSplashEndsSignedOutOnTheSignInPage) {
   EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("step")).toString(), u"signIn");
   EXPECT_FALSE(run(AuthService::isLoggedIn()));
   EXPECT_EQ(run(SecureStorage::getToken()), std::nullopt);
-  EXPECT_EQ(profileOf(QStringLiteral("owner@example.com"), kPassword)->companyName, QString());
+  EXPECT_EQ(profileOf(QStringLiteral("owner@example.com"), kProfilePassword)->companyName, QString());
 }
 
 TEST_F(ProfileCompletionTest, ABrowserUserIsNotAskedTheProviderNameWhichIsSavedWithTheRest) {

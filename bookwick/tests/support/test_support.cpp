@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace testing_support {
 
@@ -80,14 +81,29 @@ std::string entryFilter(const std::string& filter, const std::vector<RegisteredT
   std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
   std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
   if (positive.empty()) positive = "*";
+  // A suite none of whose tests is the entry's is left out whole ("Suite.*"), which keeps the filter (and
+  // GoogleTest's note of it) short.
+  std::vector<std::string> suites;
+  std::map<std::string, std::pair<std::vector<std::string>, bool>> others;  // suite: other tests, any own
   for (const RegisteredTest& test : tests) {
     const QString file = QString::fromStdString(test.file);
     if (orphans && !binaryFiles.isEmpty() && !amongFiles(file, binaryFiles))
       orphans->append(QString::fromStdString(test.suite + "." + test.name) + QStringLiteral(" (") + file +
                       QLatin1Char(')'));
-    if (amongFiles(file, ownFiles)) continue;
-    if (!negative.empty()) negative += ':';
-    negative += test.suite + "." + test.name;
+    auto [at, added] = others.try_emplace(test.suite);
+    if (added) suites.push_back(test.suite);
+    if (amongFiles(file, ownFiles))
+      at->second.second = true;
+    else
+      at->second.first.push_back(test.suite + "." + test.name);
+  }
+  for (const std::string& suite : suites) {
+    const auto& [names, anyOwn] = others.at(suite);
+    const std::vector<std::string> left = anyOwn ? names : std::vector<std::string>{suite + ".*"};
+    for (const std::string& name : left) {
+      if (!negative.empty()) negative += ':';
+      negative += name;
+    }
   }
   return negative.empty() ? positive : positive + "-" + negative;
 }

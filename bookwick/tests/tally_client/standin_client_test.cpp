@@ -215,8 +215,8 @@ TEST(StandinClient, SevenStallsInARowThenAReadThatSucceeds) {
   ASSERT_TRUE(live.started);
   live.standin.setFault(Fault::Silence, 7);
   // The stand-in answers from this thread within a few milliseconds, so a short stall limit still lets the
-  // good read through.
-  TallyService service(TallyServiceOptions{nullptr, 60ms});
+  // good read through; a quarter second leaves room for a machine busy with other tests (60 ms did not).
+  TallyService service(TallyServiceOptions{nullptr, 250ms});
   for (int i = 0; i < 7; ++i) EXPECT_THROW(runTask(service.getCompanyList()), TallyStalledError) << i;
   EXPECT_FALSE(TallyXmlParser::parseCompanyList(runTask(service.getCompanyList())).isEmpty());
   EXPECT_EQ(live.standin.requestCount(), 8);
