@@ -3,8 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # Most tests wait (on a window settling, a stand-in, a child process) more than they compute: on two cores,
 # four at once ran the screen tests in 125 s where two took 221 s.
-# Capped so a many-core machine does not start more stand-ins and windows at once than its memory likes.
-TEST_JOBS ?= $(shell n=$$(( $(JOBS) * 2 )); [ $$n -gt 16 ] && n=16; echo $$n)
+# Capped so a many-core machine does not start more stand-ins and windows at once than its memory likes: on 13
+# cores, 24 at once took 120 s and 6.4 GB at most where 16 took 132 s; 32 took 117 s but began to miss taps.
+TEST_JOBS ?= $(shell n=$$(( $(JOBS) * 2 )); [ $$n -gt 24 ] && n=24; echo $$n)
 ARGS ?=
 
 .PHONY: all setup configure build test run bench clean sanitize

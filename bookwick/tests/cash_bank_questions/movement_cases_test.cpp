@@ -316,6 +316,8 @@ TEST_F(MovementCasesScreen, PageDrawnRetriesAndTaps) {
           QQuickItem* retry = findIn(h.window()->contentItem(), QStringLiteral("bankMovementRetry"));
           QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(20, retry->height() / 2)).toPoint());
           ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("bankMovementMonths")) != nullptr; }));
+          // The months may still be taking their places on a busy machine: tap where the month ends up.
+          h.settleLayout();
           QQuickItem* jan = findIn(h.window()->contentItem(), QStringLiteral("bank-month-202501"));
           ASSERT_TRUE(jan);
           QTest::mouseClick(h.window(), Qt::LeftButton, {}, jan->mapToScene(QPointF(jan->width() / 2, 40)).toPoint());
