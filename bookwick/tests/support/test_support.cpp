@@ -97,13 +97,16 @@ std::string entryFilter(const std::string& filter, const std::vector<RegisteredT
     else
       at->second.first.push_back(test.suite + "." + test.name);
   }
+  const auto leaveOut = [&](const std::string& pattern) {
+    if (!negative.empty()) negative += ':';
+    negative += pattern;
+  };
   for (const std::string& suite : suites) {
     const auto& [names, anyOwn] = others.at(suite);
-    const std::vector<std::string> left = anyOwn ? names : std::vector<std::string>{suite + ".*"};
-    for (const std::string& name : left) {
-      if (!negative.empty()) negative += ':';
-      negative += name;
-    }
+    if (!anyOwn)
+      leaveOut(suite + ".*");
+    else
+      for (const std::string& name : names) leaveOut(name);
   }
   return negative.empty() ? positive : positive + "-" + negative;
 }
