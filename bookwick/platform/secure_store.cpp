@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/shared_outcome.h"
+#include "platform/session_bus.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +11,8 @@
 #include <QPromise>
 #include <QThread>
 #include <atomic>
+#include <utility>
+#include <vector>
 #include <qcoro/qcorofuture.h>
 #include <qt6keychain/keychain.h>
 
@@ -113,8 +116,58 @@ QObject* keychainContext() {
 }
 }  // namespace
 
+namespace {
+// qtkeychain reaches the keyring over the session bus on these systems.
+KeychainSecureStore::BusCheck keyringBus() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+  return [] { return session_bus::reachable(); };
+#else
+  return {};
+#endif
+}
+}  // namespace
+
+namespace secure_store_detail {
+// Reads of prefetched keys, one after another on the keychain thread. Held by the step in progress only, so
+// a keyring that drops a call's `done` unanswered ends the reads still waiting too, and they fail.
+struct ReadChain {
+  KeychainSecureStore::Keyring keyring;
+  KeychainSecureStore::BusCheck busReachable;
+  QObject* context = nullptr;
+  QStringList keys;
+  std::vector<std::shared_ptr<QPromise<void>>> promises;
+  std::vector<std::shared_ptr<std::optional<Answer>>> answers;
+  std::optional<Answer> unreachable;  // the failure of a read made while the bus could not be reached
+
+  void give(qsizetype i, Answer a) {
+    answers[i]->emplace(std::move(a));
+    promises[i]->finish();
+  }
+
+  static void readFrom(const std::shared_ptr<ReadChain>& chain, qsizetype i) {
+    for (; i < chain->keys.size() && chain->unreachable; ++i) chain->give(i, *chain->unreachable);
+    if (i == chain->keys.size()) return;
+    auto answered = [chain, i, given = std::make_shared<bool>(false)](Answer a) {
+      if (*given) return;
+      *given = true;
+      if (a.failure && i + 1 < chain->keys.size() && chain->busReachable && chain->busReachable() == false)
+        chain->unreachable = a;
+      chain->give(i, std::move(a));
+      // The next read starts from the keychain thread's loop, not inside the keyring's own callback.
+      QMetaObject::invokeMethod(chain->context, [chain, i] { readFrom(chain, i + 1); }, Qt::QueuedConnection);
+    };
+    try {
+      chain->keyring({Op::Read, chain->keys.at(i), {}}, answered);
+    } catch (const std::exception& e) {
+      answered(Answer{std::nullopt, QString::fromUtf8(e.what())});
+    }
+  }
+};
+}  // namespace secure_store_detail
+using secure_store_detail::ReadChain;
+
 struct KeychainSecureStore::Worker {
-  explicit Worker(Keyring k) : keyring(std::move(k)) {}
+  Worker(Keyring k, BusCheck b) : keyring(std::move(k)), busReachable(std::move(b)) {}
 
   Pending submit(Request request) {
     auto promise = std::make_shared<QPromise<void>>();
@@ -138,14 +191,36 @@ struct KeychainSecureStore::Worker {
     return pending;
   }
 
+  std::vector<Pending> submitReads(const QStringList& keys) {
+    auto chain = std::make_shared<ReadChain>();
+    chain->keyring = keyring;
+    chain->busReachable = busReachable;
+    chain->context = keychainContext();
+    chain->keys = keys;
+    std::vector<Pending> out;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      chain->promises.push_back(std::make_shared<QPromise<void>>());
+      chain->promises.back()->start();
+      chain->answers.push_back(std::make_shared<std::optional<Answer>>());
+      out.push_back({chain->promises.back()->future(), chain->answers.back()});
+    }
+    QObject* const context = chain->context;
+    QMetaObject::invokeMethod(
+        context, [chain = std::move(chain)]() mutable { ReadChain::readFrom(std::exchange(chain, {}), 0); },
+        Qt::QueuedConnection);
+    return out;
+  }
+
   Keyring keyring;
+  BusCheck busReachable;
   QHash<QString, SharedOutcome<Answer>> prefetched;
 };
 
 KeychainSecureStore::KeychainSecureStore(QString service)
-    : worker_(std::make_unique<Worker>(qtKeychain(std::move(service)))) {}
+    : worker_(std::make_unique<Worker>(qtKeychain(std::move(service)), keyringBus())) {}
 
-KeychainSecureStore::KeychainSecureStore(Keyring keyring) : worker_(std::make_unique<Worker>(std::move(keyring))) {}
+KeychainSecureStore::KeychainSecureStore(Keyring keyring, BusCheck busReachable)
+    : worker_(std::make_unique<Worker>(std::move(keyring), std::move(busReachable))) {}
 
 KeychainSecureStore::~KeychainSecureStore() = default;
 
@@ -172,9 +247,13 @@ QCoro::Task<void> KeychainSecureStore::remove(QString key) {
 }
 
 void KeychainSecureStore::prefetch(const QStringList& keys) {
+  QStringList fresh;
   for (const QString& key : keys)
-    if (!worker_->prefetched.contains(key))
-      worker_->prefetched.insert(key, SharedOutcome<Answer>::start(answerOf(worker_->submit({Op::Read, key, {}}))));
+    if (!worker_->prefetched.contains(key) && !fresh.contains(key)) fresh << key;
+  if (fresh.isEmpty()) return;
+  std::vector<Pending> pending = worker_->submitReads(fresh);
+  for (qsizetype i = 0; i < fresh.size(); ++i)
+    worker_->prefetched.insert(fresh.at(i), SharedOutcome<Answer>::start(answerOf(std::move(pending[i]))));
 }
 
 void KeychainSecureStore::dropPrefetched() { worker_->prefetched.clear(); }

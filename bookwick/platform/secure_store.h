@@ -42,10 +42,15 @@ class KeychainSecureStore final : public SecureStore {
   };
   // Serves one request on the keychain thread and calls `done` once, on that thread.
   using Keyring = std::function<void(const Request&, std::function<void(Answer)> done)>;
+  // Whether the bus the keyring is reached over can be reached; nullopt where that cannot be told.
+  using BusCheck = std::function<std::optional<bool>()>;
 
+  // Prefetched keys are read one after another. Once one fails and the keyring's bus cannot be reached,
+  // the rest give that same failure without asking: each ask would search for the bus again (where none
+  // runs, by starting a helper process).
   explicit KeychainSecureStore(QString service = QStringLiteral("Velmora"));
-  // Over another keyring (tests).
-  explicit KeychainSecureStore(Keyring keyring);
+  // Over another keyring (tests); with no bus check every prefetched key is asked for.
+  explicit KeychainSecureStore(Keyring keyring, BusCheck busReachable = {});
   ~KeychainSecureStore() override;
   KeychainSecureStore(const KeychainSecureStore&) = delete;
   KeychainSecureStore& operator=(const KeychainSecureStore&) = delete;

@@ -11,3 +11,11 @@ std::jthread session_bus::connectInBackground() {
   return {};
 #endif
 }
+
+std::optional<bool> session_bus::reachable() {
+#ifdef VELMORA_SESSION_BUS
+  return QDBusConnection::sessionBus().isConnected();
+#else
+  return std::nullopt;
+#endif
+}

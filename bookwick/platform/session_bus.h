@@ -1,5 +1,6 @@
 #pragma once
 // The desktop session's message bus (D-Bus).
+#include <optional>
 #include <thread>
 
 namespace session_bus {
@@ -8,4 +9,7 @@ namespace session_bus {
 // bus runs, the first attempt looks for one by starting a helper process, and QtDBus keeps the outcome.
 // Call once the application object exists; the thread is joined when the result goes.
 std::jthread connectInBackground();
+// Whether this process is connected to the session bus, asking for it the first time (a search, as above);
+// nullopt where the program is built without QtDBus and cannot tell. Safe from any thread.
+std::optional<bool> reachable();
 }  // namespace session_bus

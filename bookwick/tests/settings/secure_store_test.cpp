@@ -1,6 +1,7 @@
 // The keychain store's thread: calls reach the keyring in the order made and off the caller's thread;
 // reads started early answer the later reads of their keys, failures included, until a write, a removal or
-// the end of the prefetch; and the real keyring answers a prefetched read as it answers a live one.
+// the end of the prefetch, and one failure stands for the batch where the keyring's bus cannot be reached;
+// and the real keyring answers a prefetched read as it answers a live one.
 #include "core/errors.h"
 #include "platform/secure_store.h"
 #include "tests/support/test_support.h"
@@ -149,6 +150,56 @@ TEST(KeychainSecureStoreTest, APrefetchedFailureThrowsAsALiveReadDoes) {
       outcome(silent, QStringLiteral("token")).startsWith(QStringLiteral("threw:The secure store is not available")));
 }
 
+// Prefetched keys are read one by one; once one fails while the keyring's bus cannot be reached, the rest
+// take that failure without asking. Where the bus is there, or that cannot be told, every key is asked for
+// and answers for itself.
+TEST(KeychainSecureStoreTest, AFailedPrefetchedReadWithNoBusAnswersTheRestOfTheBatch) {
+  const QString noBus = QStringLiteral("threw:The secure store is not available on this system: locked");
+  struct Case {
+    const char* name;
+    bool allFail;  // every key fails, as with no bus; else only "key" does
+    std::optional<bool> reachable;
+    QStringList calls;
+    QStringList outcomes;  // of token, key, none
+  };
+  const QStringList all = {"read token", "read key", "read none"};
+  const std::vector<Case> cases = {
+      {"no bus", true, false, {"read token"}, {noBus, noBus, noBus}},
+      {"cannot tell", true, std::nullopt, all, {noBus, noBus, noBus}},
+      {"bus, one key locked", false, true, all, {"value:t1", noBus, "absent"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeKeyring k;
+    k.set(QStringLiteral("token"), QStringLiteral("t1"));
+    k.fail(QStringLiteral("key"));
+    if (c.allFail) {
+      k.fail(QStringLiteral("token"));
+      k.fail(QStringLiteral("none"));
+    }
+    auto checkedOn = std::make_shared<QSet<QThread*>>();
+    KeychainSecureStore store(k.keyring(), [c, checkedOn] {
+      checkedOn->insert(QThread::currentThread());
+      return c.reachable;
+    });
+    store.prefetch({QStringLiteral("token"), QStringLiteral("key"), QStringLiteral("none")});
+    EXPECT_EQ(outcome(store, QStringLiteral("token")), c.outcomes.at(0));
+    EXPECT_EQ(outcome(store, QStringLiteral("key")), c.outcomes.at(1));
+    EXPECT_EQ(outcome(store, QStringLiteral("none")), c.outcomes.at(2));
+    EXPECT_EQ(k.calls(), c.calls);
+    EXPECT_FALSE(checkedOn->contains(QThread::currentThread()));
+    // Learned for the batch only: once it is dropped, a read asks the keyring again.
+    store.dropPrefetched();
+    EXPECT_EQ(outcome(store, QStringLiteral("none")), c.outcomes.at(2));
+    EXPECT_EQ(k.calls().size(), c.calls.size() + 1);
+  }
+  // A keyring that drops a prefetched call unanswered fails the reads waiting behind it too.
+  KeychainSecureStore silent([](const KeychainSecureStore::Request&, std::function<void(Answer)>) {});
+  silent.prefetch({QStringLiteral("token"), QStringLiteral("key")});
+  EXPECT_TRUE(
+      outcome(silent, QStringLiteral("key")).startsWith(QStringLiteral("threw:The secure store is not available")));
+}
+
 // The system's keyring on its thread: where none runs (as here, with no session bus) a read fails with the
 // store's sentence, elsewhere an unknown key is absent; either way a prefetched read answers alike.
 TEST(KeychainSecureStoreTest, TheSystemKeyringAnswersAPrefetchedReadAsALiveOne) {
@@ -159,9 +210,12 @@ TEST(KeychainSecureStoreTest, TheSystemKeyringAnswersAPrefetchedReadAsALiveOne) 
   EXPECT_TRUE(liveOutcome == QStringLiteral("absent") ||
               liveOutcome.startsWith(QStringLiteral("threw:The secure store is not available on this system: ")))
       << liveOutcome.toStdString();
+  // Two keys, as start-up reads them: with no bus the second takes the first's failure unasked.
+  const QString other = QStringLiteral("never_written_either");
   KeychainSecureStore early(service);
-  early.prefetch({key});
+  early.prefetch({key, other});
   EXPECT_EQ(outcome(early, key), liveOutcome);
+  EXPECT_EQ(outcome(early, other), liveOutcome);
 }
 
 }  // namespace secure_store_test
