@@ -14,24 +14,28 @@
 // they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
 // disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
 //
-// Last run (2027-01-01 11:41 UTC, shared 13-core machine at load 9; main's build and this one by turns, three
-// runs of each at real-time priority, chrt -f 10, then three at normal priority):
-//   real-time: main 1.50x / 1.50x / 1.56x (program median 201-213 ms, minimal window 134-137 ms); this build
-//   1.26x / 1.30x / 1.30x (program 166-178 ms, minimal 132-137 ms); normal priority: main 1.45x / 1.48x / 1.52x,
-//   this build 1.23x / 1.29x / 1.31x: at the goal's edge, not under it in every run
-//   offscreen --measure-startup, 9 runs each: main 57 / 63 / 74 ms, this build 41 / 47 / 54 ms (goal under 150 ms: met)
-// What this build took off: the first screen loads no controls (the navigator's stack is the template; the
-// notice dialog, the update strip and the splash's spinner come from files of their own, the spinner in the
-// background), the splash builds its brand as its entrance begins, the QML types load on the loader thread
-// while the main thread makes OpenGL's first context, the session bus is asked for on a worker (the
-// accessibility bridge waited ~6 ms for it on the main thread), and no 128 KB thread-local array is zeroed for
-// each of the ~40 threads a start makes (llvmpipe's among them).
-// What is left on X11 (this build against the minimal window): before main ~23 vs ~14 ms (our binary's
-// relocations, its extra libraries' and its static set-up); each of the four forks of the session-bus
-// searches (no bus runs here: three from the keyring's reads, one from QtDBus) costs ~1.5 ms and stalls the
-// engine's set-up (~8 ms in all); start-up steps ~7 ms (the no-secure-store notice's text layout ~2 ms,
-// OpenSSL's set-up for the on-device copies' cipher ~1.5 ms); and the first frame's notice (a rounded bar, a
-// painted icon, a text) has llvmpipe compile three more pipelines than the minimal window's one text (~10 ms).
+// Last run (2027-01-02 01:25 UTC, shared 13-core machine at load 9-10, pinned to 4 cores; main's build and this
+// one by turns, three runs of each at normal priority, 7 counted runs a run):
+//   main 1.25x / 1.27x / 1.20x (program median 167 / 165 / 156 ms, minimal window 134 / 130 / 130 ms); this
+//   build 1.24x / 1.17x / 1.17x (program 166 / 161 / 153 ms, minimal 134 / 138 / 131 ms). The load slows the
+//   minimal window as much as the program: on a quiet machine main measured 1.36x before.
+//   offscreen --measure-startup, 9 runs each: main 38 / 39 / 43 ms, this build 39 / 40 / 44 ms (goal under 150 ms)
+// What this build took off: the keyring's reads at start-up no longer search for the session bus once each.
+// Start-up prefetches three keys; each qtkeychain read asked libsecret, whose GDBus looked for the bus anew and,
+// with none running, forked this large process to start the bus helper. The prefetched reads now run one after
+// another, and once one fails while QtDBus cannot reach the bus either, the rest take its failure: two forks
+// during start instead of four; by turns with main's build ~4 ms off the program's median.
+// Timeline of this build on X11 (marks from main, pinned): QApplication ~10 ms; the engine ~7 ms; the first
+// OpenGL context on the main thread 55-65 ms (the driver's loading; the minimal window pays it on its render
+// thread); then the root view's creation ~14 ms, the start-up steps ~6.5 ms (the no-secure-store notice's
+// bindings and text ~2 ms, the database's opening waited for ~2 ms), then the render thread (llvmpipe compiles
+// the first frame's pipelines with LLVM, ~30 ms).
+// What is left (measured, not taken): the QML loader thread stops at the first module it imports and waits for
+// the main thread (a module plugin's engine set-up runs there) until the OpenGL context is made, so only ~10 ms
+// of loading overlaps it; importing the root view's modules on the main thread first moves ~8 ms of type
+// registration onto the main thread instead and gained nothing. Before main ~19 vs ~13 ms from a launcher's
+// fork: the loader ~1.6 vs ~0.9 ms (LD_DEBUG=statistics), our static initialisers ~1.3 ms; linking the program
+// -no-pie or with .text.startup grouped (-z keep-text-section-prefix) changed neither.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
