@@ -216,6 +216,22 @@ TEST(KeychainSecureStoreTest, TheSystemKeyringAnswersAPrefetchedReadAsALiveOne) 
   early.prefetch({key, other});
   EXPECT_EQ(outcome(early, key), liveOutcome);
   EXPECT_EQ(outcome(early, other), liveOutcome);
+  // Where a keyring runs, a prefetched batch reads back what was written.
+  const QStringList written = {QStringLiteral("written_a"), QStringLiteral("written_b")};
+  bool stored = true;
+  try {
+    for (const QString& k : written) run(live.write(k, QStringLiteral("value of ") + k));
+  } catch (const VelmoraError&) {
+    stored = false;
+  }
+  EXPECT_EQ(stored, liveOutcome == QStringLiteral("absent"));
+  if (!stored) return;
+  KeychainSecureStore reader(service);
+  reader.prefetch(written);
+  for (const QString& k : written) {
+    EXPECT_EQ(outcome(reader, k), QStringLiteral("value:value of ") + k);
+    run(live.remove(k));
+  }
 }
 
 }  // namespace secure_store_test
