@@ -18,13 +18,16 @@
 // one by turns, three runs of each at normal priority, 7 counted runs a run):
 //   main 1.25x / 1.27x / 1.20x (program median 167 / 165 / 156 ms, minimal window 134 / 130 / 130 ms); this
 //   build 1.24x / 1.17x / 1.17x (program 166 / 161 / 153 ms, minimal 134 / 138 / 131 ms). The load slows the
-//   minimal window as much as the program: on a quiet machine main measured 1.36x before.
+//   minimal window as much as the program: on a quiet machine main measured 1.36x before. At real-time
+//   priority (chrt -f 10, load 6.6-6.9), by turns again: main 1.32x / 1.30x / 1.29x (program 165 / 164 / 165 ms,
+//   minimal 125 / 126 / 128 ms); this build 1.27x / 1.26x / 1.24x (program 161 / 156 / 156 ms, minimal 127 /
+//   124 / 126 ms)
 //   offscreen --measure-startup, 9 runs each: main 38 / 39 / 43 ms, this build 39 / 40 / 44 ms (goal under 150 ms)
 // What this build took off: the keyring's reads at start-up no longer search for the session bus once each.
 // Start-up prefetches three keys; each qtkeychain read asked libsecret, whose GDBus looked for the bus anew and,
 // with none running, forked this large process to start the bus helper. The prefetched reads now run one after
 // another, and once one fails while QtDBus cannot reach the bus either, the rest take its failure: two forks
-// during start instead of four; by turns with main's build ~4 ms off the program's median.
+// during start instead of four; by turns with main's build 4-9 ms off the program's median.
 // Timeline of this build on X11 (marks from main, pinned): QApplication ~10 ms; the engine ~7 ms; the first
 // OpenGL context on the main thread 55-65 ms (the driver's loading; the minimal window pays it on its render
 // thread); then the root view's creation ~14 ms, the start-up steps ~6.5 ms (the no-secure-store notice's
