@@ -315,12 +315,25 @@ QSet<QString> crNameTokens(const QString& name) {
 
 std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty) {
   if (booksParty.trimmed().isEmpty() || gstIsAccountLedger(booksParty)) return std::nullopt;
-  const QString P = docDigitsAndLetters(portalName), B = docDigitsAndLetters(booksParty);
+  return crNameSimilarity(CrNameParts::of(portalName), CrNameParts::of(booksParty));
+}
+
+CrNameParts CrNameParts::of(const QString& name) {
+  return {docDigitsAndLetters(name), crNameTokens(name), name.trimmed().isEmpty() || gstIsAccountLedger(name)};
+}
+
+std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNameParts& booksParty) {
+  if (booksParty.noParty) return std::nullopt;
+  const QString &P = portalName.letters, &B = booksParty.letters;
   if (!P.isEmpty() && P == B) return 1.0;
-  const QSet<QString> a = crNameTokens(portalName), b = crNameTokens(booksParty);
+  const QSet<QString>&a = portalName.tokens, &b = booksParty.tokens;
   if (a.isEmpty() || b.isEmpty()) return std::nullopt;
-  const double both = double(QSet<QString>(a).intersect(b).size());
-  const double either = double(QSet<QString>(a).unite(b).size());
+  const QSet<QString>& fewer = a.size() <= b.size() ? a : b;
+  const QSet<QString>& more = a.size() <= b.size() ? b : a;
+  qsizetype shared = 0;
+  for (const QString& t : fewer) shared += more.contains(t);
+  const double both = double(shared);
+  const double either = double(a.size() + b.size() - shared);
   const double J = both / either;
   if (J >= 0.8) return 0.9;
   if (J >= 0.5) return 0.65;

@@ -47,6 +47,14 @@ qint64 crRound(double x);
 
 QSet<QString> crNameTokens(const QString& name);
 std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty);
+// What the name similarity reads of one name, for readers that compare each name against many others.
+struct CrNameParts {
+  QString letters;        // its digits and letters
+  QSet<QString> tokens;   // crNameTokens
+  bool noParty = false;   // blank or an account ledger: as the books' party it compares with nothing
+  static CrNameParts of(const QString& name);
+};
+std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNameParts& booksParty);
 struct GstIdentityPoints {
   bool plausible = false;
   int identity = 0;

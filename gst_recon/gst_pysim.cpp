@@ -112,6 +112,9 @@ double gstPyRatio(const QString& a, const QString& b) {
 
 QString pyJsonString(const QString& text) {
   static const char* hex = "0123456789abcdef";
+  // Printable ASCII without a quote or a backslash is written as it is.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E && c != u'"' && c != u'\\'; }))
+    return u'"' + text + u'"';
   QString out;
   out.reserve(text.size() + 2);
   out += u'"';
