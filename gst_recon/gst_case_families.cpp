@@ -131,9 +131,10 @@ Reading dateReading(const Json& p, const Json& b) {
   return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.1};
 }
 
-QString nameReason(std::optional<double> sim, const QString& party) {
+// account: whether the party is an account ledger (gstIsAccountLedger).
+QString nameReason(std::optional<double> sim, const QString& party, bool account) {
   if (!sim) {
-    if (!gstIsAccountLedger(party) && !party.trimmed().isEmpty()) return QStringLiteral("party name unavailable");
+    if (!account && !party.trimmed().isEmpty()) return QStringLiteral("party name unavailable");
     return QStringLiteral("party is blank/bank/cash; treated as unknown, not wrong");
   }
   if (*sim == 1.0) return QStringLiteral("party name agrees after formatting is removed");
@@ -207,7 +208,8 @@ std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const 
   const Reading amount = amountReading(p, b), gst = gstReading(p, b), date = dateReading(p, b);
   const QString party = crBookParty(b);
   const auto name = known ? known->name : crNameSimilarity(s(p, "supplier"), party);
-  const QString nameSentence = nameReason(name, party);
+  const bool account = known ? known->account : gstIsAccountLedger(party);
+  const QString nameSentence = nameReason(name, party, account);
   // Identity.
   const QString pg = s(p, "gstin").trimmed().toUpper(), bg = crBookGstin(b);
   const bool sameGstin = !pg.isEmpty() && pg == bg;
@@ -240,7 +242,7 @@ std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const 
     pass = name && *name >= 0.5 && exactRef && strongAmount && strongGst && nearDate;
   else if (samePan)
     pass = strongRef || (strongAmount && strongGst && anyDate) || (strongGst && closeDate) || (someRef && nearDate);
-  else if (known ? known->account : gstIsAccountLedger(party))
+  else if (account)
     pass = (strongRef && (strongAmount || nearDate)) || (strongAmount && strongGst && closeDate);
   else
     pass = (name && *name >= 0.3 && exactRef && strongAmount && strongGst && closeDate) ||
