@@ -252,30 +252,33 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
   const QString vno = vnos.join(QStringLiteral(" + "));
   // Room for the 24 members below and the five a scored case adds, so the object is sized once, not regrown.
   Json c = gstObject(29);
-  c["identity"] = json::fromQString(kind + QStringLiteral(" ~ ") + portalGstin + u'|' + portalNo + QStringLiteral(" ~ ") + vno);
-  c["candidateId"] = json::fromQString(gstPyCandidateId(bookKeyList, kind, portalKeyList));
-  c["kind"] = json::fromQString(kind);
-  c["portalGstin"] = json::fromQString(portalGstin);
-  c["portalSupplier"] = json::fromQString(suppliers.join(QStringLiteral(" + ")));
-  c["portalInvoiceNo"] = json::fromQString(portalNo);
-  c["portalDate"] = json::fromQString(dates.join(QStringLiteral(" + ")));
-  c["portalFiledValue"] = crMoney(filed);
-  c["portalCompareValue"] = crMoney(compare);
-  c["portalGst"] = crMoney(gst);
-  c["score"] = std::clamp<qint64>(score, 0, 100);
-  c["confidence"] = json::fromQString(confidence);
-  c["proposal"] = json::fromQString(proposal);
-  c["voucherType"] = json::fromQString(types.join(QStringLiteral(" + ")));
-  c["voucherNumber"] = json::fromQString(vno);
-  c["bookDate"] = json::fromQString(bdates.join(QStringLiteral(" + ")));
-  c["booksValue"] = crMoney(bv);
-  c["booksGst"] = crMoney(bg);
-  c["booksParty"] = json::fromQString(parties.join(QStringLiteral(" + ")));
-  c["booksReference"] = json::fromQString(refs.join(QStringLiteral(" + ")));
-  c["portalKeys"] = portalKeys;
-  c["bookKeys"] = bookKeys;
-  c["amendedFrom"] = 0.0;
-  c["dupOf"] = "";
+  // Each key below is new to the object: appended without the scan for an earlier one.
+  auto& members = static_cast<Json::object_t::Container&>(c.get_ref<Json::object_t&>());
+  auto put = [&](const char* key, Json value) { members.emplace_back(key, std::move(value)); };
+  put("identity", json::fromQString(kind + QStringLiteral(" ~ ") + portalGstin + u'|' + portalNo + QStringLiteral(" ~ ") + vno));
+  put("candidateId", json::fromQString(gstPyCandidateId(bookKeyList, kind, portalKeyList)));
+  put("kind", json::fromQString(kind));
+  put("portalGstin", json::fromQString(portalGstin));
+  put("portalSupplier", json::fromQString(suppliers.join(QStringLiteral(" + "))));
+  put("portalInvoiceNo", json::fromQString(portalNo));
+  put("portalDate", json::fromQString(dates.join(QStringLiteral(" + "))));
+  put("portalFiledValue", crMoney(filed));
+  put("portalCompareValue", crMoney(compare));
+  put("portalGst", crMoney(gst));
+  put("score", std::clamp<qint64>(score, 0, 100));
+  put("confidence", json::fromQString(confidence));
+  put("proposal", json::fromQString(proposal));
+  put("voucherType", json::fromQString(types.join(QStringLiteral(" + "))));
+  put("voucherNumber", json::fromQString(vno));
+  put("bookDate", json::fromQString(bdates.join(QStringLiteral(" + "))));
+  put("booksValue", crMoney(bv));
+  put("booksGst", crMoney(bg));
+  put("booksParty", json::fromQString(parties.join(QStringLiteral(" + "))));
+  put("booksReference", json::fromQString(refs.join(QStringLiteral(" + "))));
+  put("portalKeys", std::move(portalKeys));
+  put("bookKeys", std::move(bookKeys));
+  put("amendedFrom", 0.0);
+  put("dupOf", "");
   return c;
 }
 
