@@ -778,7 +778,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
       const QString confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? QStringLiteral("Strong candidate")
                                  : c.ev.hardConflict                                                     ? QStringLiteral("Needs careful check")
                                                                                                           : QStringLiteral("Ambiguous");
-      Json cs = crCase({bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {row},
+      Json cs = crCaseAt({&bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {&row},
                        QStringLiteral("Confirm Match after checking voucher"), c.ev.score);
       QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
       reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +

@@ -214,10 +214,22 @@ QStringList crMap(const std::vector<Json>& rows, QString (*reader)(const Json&))
 
 Json crCase(const std::vector<Json>& books, const QString& confidence, const QString& kind, const std::vector<Json>& portals,
             const QString& proposal, qint64 score) {
+  auto refs = [](const std::vector<Json>& rows) {
+    std::vector<const Json*> out;
+    out.reserve(rows.size());
+    for (const Json& r : rows) out.push_back(&r);
+    return out;
+  };
+  return crCaseAt(refs(books), confidence, kind, refs(portals), proposal, score);
+}
+
+Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, const QString& kind,
+              const std::vector<const Json*>& portals, const QString& proposal, qint64 score) {
   QStringList gstins, suppliers, numbers, dates;
   double filed = 0, compare = 0, gst = 0;
   Json portalKeys = Json::array();
-  for (const Json& p : portals) {
+  for (const Json* row : portals) {
+    const Json& p = *row;
     const QString g = s(p, "gstin").trimmed().toUpper();
     if (!gstins.contains(g)) gstins << g;
     const QString sup = s(p, "supplier");
@@ -233,7 +245,8 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
   double bv = 0, bg = 0;
   Json bookKeys = Json::array();
   QStringList bookKeyList, portalKeyList;
-  for (const Json& b : books) {
+  for (const Json* row : books) {
+    const Json& b = *row;
     types << crBookType(b);
     vnos << crBookVno(b);
     bdates << crBookDate(b);

@@ -38,6 +38,9 @@ QString crFixed2(double amount);  // fixed point, two decimals, no grouping
 
 Json crCase(const std::vector<Json>& books, const QString& confidence, const QString& kind, const std::vector<Json>& portals,
             const QString& proposal, qint64 score);
+// The same from rows held elsewhere, read where they are.
+Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, const QString& kind,
+              const std::vector<const Json*>& portals, const QString& proposal, qint64 score);
 
 QString refIso(const QString& s);
 QString crMonth(const QString& s);
