@@ -131,9 +131,10 @@ Reading dateReading(const Json& p, const Json& b) {
   return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.1};
 }
 
-QString nameReason(std::optional<double> sim, const QString& party) {
+// account: whether the party is an account ledger (gstIsAccountLedger).
+QString nameReason(std::optional<double> sim, const QString& party, bool account) {
   if (!sim) {
-    if (!gstIsAccountLedger(party) && !party.trimmed().isEmpty()) return QStringLiteral("party name unavailable");
+    if (!account && !party.trimmed().isEmpty()) return QStringLiteral("party name unavailable");
     return QStringLiteral("party is blank/bank/cash; treated as unknown, not wrong");
   }
   if (*sim == 1.0) return QStringLiteral("party name agrees after formatting is removed");
@@ -185,7 +186,14 @@ QStringList crBookReferenceValues(const Json& b) {
   return out;
 }
 
-std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
+namespace {
+// What a caller that compares one party with many bills has read of it already: the bill's supplier's similarity
+// to it (crNameSimilarity) and whether it is an account ledger.
+struct KnownParty {
+  std::optional<double> name;
+  bool account = false;
+};
+std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const std::optional<KnownParty>& known) {
   // Reference.
   const QString portalNo = s(p, "portalInvoiceNo");
   std::optional<double> ref;
@@ -199,8 +207,9 @@ std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
   // Readings.
   const Reading amount = amountReading(p, b), gst = gstReading(p, b), date = dateReading(p, b);
   const QString party = crBookParty(b);
-  const auto name = crNameSimilarity(s(p, "supplier"), party);
-  const QString nameSentence = nameReason(name, party);
+  const auto name = known ? known->name : crNameSimilarity(s(p, "supplier"), party);
+  const bool account = known ? known->account : gstIsAccountLedger(party);
+  const QString nameSentence = nameReason(name, party, account);
   // Identity.
   const QString pg = s(p, "gstin").trimmed().toUpper(), bg = crBookGstin(b);
   const bool sameGstin = !pg.isEmpty() && pg == bg;
@@ -233,7 +242,7 @@ std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
     pass = name && *name >= 0.5 && exactRef && strongAmount && strongGst && nearDate;
   else if (samePan)
     pass = strongRef || (strongAmount && strongGst && anyDate) || (strongGst && closeDate) || (someRef && nearDate);
-  else if (gstIsAccountLedger(party))
+  else if (account)
     pass = (strongRef && (strongAmount || nearDate)) || (strongAmount && strongGst && closeDate);
   else
     pass = (name && *name >= 0.3 && exactRef && strongAmount && strongGst && closeDate) ||
@@ -250,6 +259,9 @@ std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
   ev.score = score;
   return ev;
 }
+}  // namespace
+
+std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) { return pairEvidence(p, b, std::nullopt); }
 
 namespace {
 // The characters of a normalised number counted, for a bound on how alike two numbers can read without
@@ -433,6 +445,13 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     v.weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
+  std::vector<std::optional<CrNameParts>> nameParts;  // name id -> what the similarity reads of it
+  // Sized to every id given so far before either side is read, so one side's look-up cannot move the other's.
+  auto partsOf = [&](qint64 id, const QString& name) -> const CrNameParts& {
+    auto& at = nameParts[size_t(id)];
+    if (!at) at = CrNameParts::of(name);
+    return *at;
+  };
   // A voucher of another PAN can only pass within 31 days of the bill and with its total agreeing (within the
   // value tolerance of the filed total or of taxable + GST); of the same PAN, or without a GSTIN, at any
   // distance. So each bill reads the other-PAN vouchers at its value plus those two lists, not every voucher.
@@ -543,9 +562,13 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     auto nameOf = [&](const PairSide& v) {
       const qint64 key = (p.nameId << 32) | v.nameId;
       auto it = names.constFind(key);
-      if (it == names.constEnd()) it = names.insert(key, crNameSimilarity(p.name, v.name));
+      if (it == names.constEnd()) {
+        nameParts.resize(size_t(nameIds.size()));
+        it = names.insert(key, crNameSimilarity(partsOf(p.nameId, p.name), partsOf(v.nameId, v.name)));
+      }
       return *it;
     };
+    auto knownOf = [&](const PairSide& v) { return KnownParty{nameOf(v), v.account}; };
     struct Cand {
       int j;
       int score;  // the evidence score, worked out from the pre-read sides as crPairEvidence works it out
@@ -718,7 +741,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     std::vector<size_t> kept;
     bool agrees = true;
     for (size_t k = 0; k < cands.size() && kept.size() < 4 && agrees; ++k)
-      if (auto ev = crPairEvidence(row, bookRows[size_t(cands[k].j)])) {
+      if (auto ev = pairEvidence(row, bookRows[size_t(cands[k].j)], knownOf(side[size_t(cands[k].j)]))) {
         agrees = ev->score == cands[k].score;
         cands[k].ev = std::move(*ev);
         kept.push_back(k);
@@ -726,7 +749,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     if (!agrees) {
       std::vector<Cand> read;
       for (Cand& c : cands)
-        if (auto ev = crPairEvidence(row, bookRows[size_t(c.j)])) {
+        if (auto ev = pairEvidence(row, bookRows[size_t(c.j)], knownOf(side[size_t(c.j)]))) {
           c.score = ev->score;
           c.ev = std::move(*ev);
           read.push_back(std::move(c));
@@ -755,7 +778,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
       const QString confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? QStringLiteral("Strong candidate")
                                  : c.ev.hardConflict                                                     ? QStringLiteral("Needs careful check")
                                                                                                           : QStringLiteral("Ambiguous");
-      Json cs = crCase({bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {row},
+      Json cs = crCaseAt({&bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {&row},
                        QStringLiteral("Confirm Match after checking voucher"), c.ev.score);
       QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
       reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +

@@ -214,10 +214,22 @@ QStringList crMap(const std::vector<Json>& rows, QString (*reader)(const Json&))
 
 Json crCase(const std::vector<Json>& books, const QString& confidence, const QString& kind, const std::vector<Json>& portals,
             const QString& proposal, qint64 score) {
+  auto refs = [](const std::vector<Json>& rows) {
+    std::vector<const Json*> out;
+    out.reserve(rows.size());
+    for (const Json& r : rows) out.push_back(&r);
+    return out;
+  };
+  return crCaseAt(refs(books), confidence, kind, refs(portals), proposal, score);
+}
+
+Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, const QString& kind,
+              const std::vector<const Json*>& portals, const QString& proposal, qint64 score) {
   QStringList gstins, suppliers, numbers, dates;
   double filed = 0, compare = 0, gst = 0;
   Json portalKeys = Json::array();
-  for (const Json& p : portals) {
+  for (const Json* row : portals) {
+    const Json& p = *row;
     const QString g = s(p, "gstin").trimmed().toUpper();
     if (!gstins.contains(g)) gstins << g;
     const QString sup = s(p, "supplier");
@@ -233,7 +245,8 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
   double bv = 0, bg = 0;
   Json bookKeys = Json::array();
   QStringList bookKeyList, portalKeyList;
-  for (const Json& b : books) {
+  for (const Json* row : books) {
+    const Json& b = *row;
     types << crBookType(b);
     vnos << crBookVno(b);
     bdates << crBookDate(b);
@@ -252,30 +265,33 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
   const QString vno = vnos.join(QStringLiteral(" + "));
   // Room for the 24 members below and the five a scored case adds, so the object is sized once, not regrown.
   Json c = gstObject(29);
-  c["identity"] = json::fromQString(kind + QStringLiteral(" ~ ") + portalGstin + u'|' + portalNo + QStringLiteral(" ~ ") + vno);
-  c["candidateId"] = json::fromQString(gstPyCandidateId(bookKeyList, kind, portalKeyList));
-  c["kind"] = json::fromQString(kind);
-  c["portalGstin"] = json::fromQString(portalGstin);
-  c["portalSupplier"] = json::fromQString(suppliers.join(QStringLiteral(" + ")));
-  c["portalInvoiceNo"] = json::fromQString(portalNo);
-  c["portalDate"] = json::fromQString(dates.join(QStringLiteral(" + ")));
-  c["portalFiledValue"] = crMoney(filed);
-  c["portalCompareValue"] = crMoney(compare);
-  c["portalGst"] = crMoney(gst);
-  c["score"] = std::clamp<qint64>(score, 0, 100);
-  c["confidence"] = json::fromQString(confidence);
-  c["proposal"] = json::fromQString(proposal);
-  c["voucherType"] = json::fromQString(types.join(QStringLiteral(" + ")));
-  c["voucherNumber"] = json::fromQString(vno);
-  c["bookDate"] = json::fromQString(bdates.join(QStringLiteral(" + ")));
-  c["booksValue"] = crMoney(bv);
-  c["booksGst"] = crMoney(bg);
-  c["booksParty"] = json::fromQString(parties.join(QStringLiteral(" + ")));
-  c["booksReference"] = json::fromQString(refs.join(QStringLiteral(" + ")));
-  c["portalKeys"] = portalKeys;
-  c["bookKeys"] = bookKeys;
-  c["amendedFrom"] = 0.0;
-  c["dupOf"] = "";
+  // Each key below is new to the object: appended without the scan for an earlier one.
+  auto& members = static_cast<Json::object_t::Container&>(c.get_ref<Json::object_t&>());
+  auto put = [&](const char* key, Json value) { members.emplace_back(key, std::move(value)); };
+  put("identity", json::fromQString(kind + QStringLiteral(" ~ ") + portalGstin + u'|' + portalNo + QStringLiteral(" ~ ") + vno));
+  put("candidateId", json::fromQString(gstPyCandidateId(bookKeyList, kind, portalKeyList)));
+  put("kind", json::fromQString(kind));
+  put("portalGstin", json::fromQString(portalGstin));
+  put("portalSupplier", json::fromQString(suppliers.join(QStringLiteral(" + "))));
+  put("portalInvoiceNo", json::fromQString(portalNo));
+  put("portalDate", json::fromQString(dates.join(QStringLiteral(" + "))));
+  put("portalFiledValue", crMoney(filed));
+  put("portalCompareValue", crMoney(compare));
+  put("portalGst", crMoney(gst));
+  put("score", std::clamp<qint64>(score, 0, 100));
+  put("confidence", json::fromQString(confidence));
+  put("proposal", json::fromQString(proposal));
+  put("voucherType", json::fromQString(types.join(QStringLiteral(" + "))));
+  put("voucherNumber", json::fromQString(vno));
+  put("bookDate", json::fromQString(bdates.join(QStringLiteral(" + "))));
+  put("booksValue", crMoney(bv));
+  put("booksGst", crMoney(bg));
+  put("booksParty", json::fromQString(parties.join(QStringLiteral(" + "))));
+  put("booksReference", json::fromQString(refs.join(QStringLiteral(" + "))));
+  put("portalKeys", std::move(portalKeys));
+  put("bookKeys", std::move(bookKeys));
+  put("amendedFrom", 0.0);
+  put("dupOf", "");
   return c;
 }
 
@@ -315,12 +331,25 @@ QSet<QString> crNameTokens(const QString& name) {
 
 std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty) {
   if (booksParty.trimmed().isEmpty() || gstIsAccountLedger(booksParty)) return std::nullopt;
-  const QString P = docDigitsAndLetters(portalName), B = docDigitsAndLetters(booksParty);
+  return crNameSimilarity(CrNameParts::of(portalName), CrNameParts::of(booksParty));
+}
+
+CrNameParts CrNameParts::of(const QString& name) {
+  return {docDigitsAndLetters(name), crNameTokens(name), name.trimmed().isEmpty() || gstIsAccountLedger(name)};
+}
+
+std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNameParts& booksParty) {
+  if (booksParty.noParty) return std::nullopt;
+  const QString &P = portalName.letters, &B = booksParty.letters;
   if (!P.isEmpty() && P == B) return 1.0;
-  const QSet<QString> a = crNameTokens(portalName), b = crNameTokens(booksParty);
+  const QSet<QString>&a = portalName.tokens, &b = booksParty.tokens;
   if (a.isEmpty() || b.isEmpty()) return std::nullopt;
-  const double both = double(QSet<QString>(a).intersect(b).size());
-  const double either = double(QSet<QString>(a).unite(b).size());
+  const QSet<QString>& fewer = a.size() <= b.size() ? a : b;
+  const QSet<QString>& more = a.size() <= b.size() ? b : a;
+  qsizetype shared = 0;
+  for (const QString& t : fewer) shared += more.contains(t);
+  const double both = double(shared);
+  const double either = double(a.size() + b.size() - shared);
   const double J = both / either;
   if (J >= 0.8) return 0.9;
   if (J >= 0.5) return 0.65;

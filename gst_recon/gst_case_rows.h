@@ -38,6 +38,9 @@ QString crFixed2(double amount);  // fixed point, two decimals, no grouping
 
 Json crCase(const std::vector<Json>& books, const QString& confidence, const QString& kind, const std::vector<Json>& portals,
             const QString& proposal, qint64 score);
+// The same from rows held elsewhere, read where they are.
+Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, const QString& kind,
+              const std::vector<const Json*>& portals, const QString& proposal, qint64 score);
 
 QString refIso(const QString& s);
 QString crMonth(const QString& s);
@@ -47,6 +50,14 @@ qint64 crRound(double x);
 
 QSet<QString> crNameTokens(const QString& name);
 std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty);
+// What the name similarity reads of one name, for readers that compare each name against many others.
+struct CrNameParts {
+  QString letters;        // its digits and letters
+  QSet<QString> tokens;   // crNameTokens
+  bool noParty = false;   // blank or an account ledger: as the books' party it compares with nothing
+  static CrNameParts of(const QString& name);
+};
+std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNameParts& booksParty);
 struct GstIdentityPoints {
   bool plausible = false;
   int identity = 0;

@@ -260,18 +260,75 @@ class PackedCases {
   struct At {
     size_t block, from, size;
   };
+  // Builds a case as its packed form is read. Its keys were an object's, so each is new to its object and is
+  // appended without the scan for an earlier one that the library's reader makes for every key.
+  class Reader {
+   public:
+    Json root;
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+    // CBOR keeps no sign for a whole number at or above zero; the cases hold only signed ones.
+    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(Json::number_integer_t(v))); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
+    bool string(Json::string_t& v) { return put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t members) {
+      Json* at = place(Json::object());
+      if (members != std::size_t(-1)) at->get_ref<Json::object_t&>().reserve(members);
+      open_.push_back(at);
+      return true;
+    }
+    bool key(Json::string_t& k) {
+      auto& members = static_cast<Json::object_t::Container&>(open_.back()->get_ref<Json::object_t&>());
+      members.emplace_back(std::move(k), Json());
+      value_ = &members.back().second;
+      return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t items) {
+      Json* at = place(Json::array());
+      if (items != std::size_t(-1)) at->get_ref<Json::array_t&>().reserve(items);
+      open_.push_back(at);
+      return true;
+    }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) {
+      throw GstReconInternalError(QStringLiteral("a packed case does not read back at byte %1: %2").arg(at).arg(QString::fromUtf8(e.what())));
+    }
+
+   private:
+    // Where the next value goes: the root, the end of the open array, or the member whose key came last. An
+    // open container's place holds until it closes, as its parent takes nothing more until then.
+    Json* place(Json v) {
+      if (open_.empty()) {
+        root = std::move(v);
+        return &root;
+      }
+      if (open_.back()->is_array()) {
+        auto& items = open_.back()->get_ref<Json::array_t&>();
+        items.push_back(std::move(v));
+        return &items.back();
+      }
+      *value_ = std::move(v);
+      return value_;
+    }
+    bool put(Json v) {
+      place(std::move(v));
+      return true;
+    }
+    bool close() {
+      open_.pop_back();
+      return true;
+    }
+    std::vector<Json*> open_;
+    Json* value_ = nullptr;
+  };
   Json unpack(const At& a) const {
     const std::uint8_t* from = blocks_[a.block].data() + a.from;
-    Json c = Json::from_cbor(from, from + a.size);
-    signedAgain(c);
-    return c;
-  }
-  // CBOR keeps no sign for a whole number at or above zero; the cases hold only signed ones.
-  static void signedAgain(Json& v) {
-    if (v.is_number_unsigned())
-      v = Json(v.get<qint64>());
-    else if (v.is_structured())
-      for (Json& m : v) signedAgain(m);
+    Reader reader;
+    Json::sax_parse(from, from + a.size, &reader, Json::input_format_t::cbor);
+    return std::move(reader.root);
   }
   std::vector<std::vector<std::uint8_t>> blocks_;
   std::vector<At> at_;

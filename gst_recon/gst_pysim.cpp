@@ -112,6 +112,9 @@ double gstPyRatio(const QString& a, const QString& b) {
 
 QString pyJsonString(const QString& text) {
   static const char* hex = "0123456789abcdef";
+  // Printable ASCII without a quote or a backslash is written as it is.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E && c != u'"' && c != u'\\'; }))
+    return u'"' + text + u'"';
   QString out;
   out.reserve(text.size() + 2);
   out += u'"';
@@ -144,11 +147,21 @@ QString pyJsonString(const QString& text) {
   return out;
 }
 
+namespace {
+void appendPyJsonList(QString& out, const QStringList& items) {
+  out += u'[';
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (i > 0) out += QLatin1String(", ");
+    out += pyJsonString(items[i]);
+  }
+  out += u']';
+}
+}  // namespace
+
 QString pyJsonList(const QStringList& items) {
-  QStringList parts;
-  parts.reserve(items.size());
-  for (const auto& s : items) parts << pyJsonString(s);
-  return u'[' + parts.join(QStringLiteral(", ")) + u']';
+  QString out;
+  appendPyJsonList(out, items);
+  return out;
 }
 
 QString gstPyIdentityDocument(const QStringList& bookKeys, const QString& kind, const QStringList& portalKeys) {
@@ -156,8 +169,20 @@ QString gstPyIdentityDocument(const QStringList& bookKeys, const QString& kind, 
   // QString orders by UTF-16 code units, a proper prefix first.
   std::sort(books.begin(), books.end());
   std::sort(portal.begin(), portal.end());
-  return QStringLiteral("{\"books\": ") + pyJsonList(books) + QStringLiteral(", \"kind\": ") + pyJsonString(kind) +
-         QStringLiteral(", \"portal\": ") + pyJsonList(portal) + u'}';
+  // Built in one text: a case is made for every candidate, and each makes one of these.
+  QString out;
+  qsizetype size = kind.size() + 48;
+  for (const QStringList* keys : {&books, &portal})
+    for (const QString& k : *keys) size += k.size() + 4;
+  out.reserve(size);
+  out += QLatin1String("{\"books\": ");
+  appendPyJsonList(out, books);
+  out += QLatin1String(", \"kind\": ");
+  out += pyJsonString(kind);
+  out += QLatin1String(", \"portal\": ");
+  appendPyJsonList(out, portal);
+  out += u'}';
+  return out;
 }
 
 QString gstPyCandidateId(const QStringList& bookKeys, const QString& kind, const QStringList& portalKeys) {

@@ -213,6 +213,47 @@ TEST(GstCaseScoring, NameIdentityAndDocumentPoints) {
   EXPECT_EQ(crEditDistance("ABCD", "ABXD"), 1);
 }
 
+// The name similarity read from each name's parts, as the single-voucher search reads it once per name, against
+// the plain reading of both texts with their token sets intersected and united.
+TEST(GstCaseScoring, NameSimilarityFromPartsAsFromTheTexts) {
+  auto plain = [](const QString& portalName, const QString& booksParty) -> std::optional<double> {
+    if (booksParty.trimmed().isEmpty() || gstIsAccountLedger(booksParty)) return std::nullopt;
+    const QString P = docDigitsAndLetters(portalName), B = docDigitsAndLetters(booksParty);
+    if (!P.isEmpty() && P == B) return 1.0;
+    const QSet<QString> a = crNameTokens(portalName), b = crNameTokens(booksParty);
+    if (a.isEmpty() || b.isEmpty()) return std::nullopt;
+    const double J = double(QSet<QString>(a).intersect(b).size()) / double(QSet<QString>(a).unite(b).size());
+    if (J >= 0.8) return 0.9;
+    if (J >= 0.5) return 0.65;
+    if (J >= 0.25) return 0.35;
+    const double r = (P.isEmpty() || B.isEmpty()) ? 0.0 : gstPyRatio(P, B);
+    return r >= 0.85 ? 0.55 : 0.0;
+  };
+  // Words shared, repeated, noise words, punctuation and case, account ledgers, blanks and a non-ASCII letter.
+  const QStringList words{"Acme", "ACME", "Traders", "Trading", "Steel", "Zenith", "Pvt", "Ltd", "and", "Co", "HDFC", "Bank",
+                          "Cash", "A.B.C.", "12", "Supplier", "Acmee", QString::fromUtf8("Ærø"), "&", " "};
+  std::mt19937 rng(20250101);
+  auto name = [&] {
+    QString out;
+    for (int k = int(rng() % 5); k > 0; --k) out += words[qsizetype(rng() % size_t(words.size()))] + (rng() % 3 ? " " : "");
+    return out;
+  };
+  std::map<std::optional<double>, int> seen;
+  for (int i = 0; i < 6000; ++i) {
+    const QString a = name();
+    const int other = int(rng() % 6);
+    const QString b = other == 0 ? a : other == 1 ? a + QStringLiteral(" Pvt Ltd") : name();
+    const auto want = plain(a, b);
+    EXPECT_EQ(crNameSimilarity(a, b), want) << a.toStdString() << " | " << b.toStdString();
+    ASSERT_EQ(crNameSimilarity(CrNameParts::of(a), CrNameParts::of(b)), want) << a.toStdString() << " | " << b.toStdString();
+    ++seen[want];
+  }
+  // Every reading comes up, so the agreement covers each of them.
+  for (const std::optional<double> r : {std::optional<double>(), std::optional<double>(1.0), std::optional<double>(0.9),
+                                        std::optional<double>(0.65), std::optional<double>(0.35), std::optional<double>(0.0)})
+    EXPECT_GT(seen[r], 20) << r.value_or(-1);
+}
+
 // The number readings' shortcuts (a swapped pair found in place, the ratio passed over when the shared
 // characters cannot reach it, short tables on the stack) against their plain forms, on numbers near each
 // other in every way: swaps, single and double edits, repeats, long and non-ASCII texts.

@@ -571,7 +571,13 @@ TEST(GstDecisionSurface, SingleVoucherSearchAgreesWithPairEvidence) {
     ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << bill.dump() << "\n" << v.dump();
     if (ev) {
       ++passed;
-      EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << bill.dump() << "\n" << v.dump();
+      const Json& c = found.cases[0];
+      EXPECT_EQ(c.at("score").get<int>(), ev->score) << bill.dump() << "\n" << v.dump();
+      // The search's sentences are the pair evidence's, read from what it held of the voucher.
+      QString reason = QStringLiteral("Evidence score %1/100; no competing Tally voucher. ").arg(ev->score) + ev->reason;
+      if (!ev->contradictions.isEmpty()) reason += QStringLiteral(" Contradictions: ") + ev->contradictions.join(QStringLiteral(", ")) + u'.';
+      EXPECT_EQ(s(c, "reason"), reason) << bill.dump() << "\n" << v.dump();
+      EXPECT_EQ(s(c, "evidenceGroups"), ev->groups.join(QStringLiteral(", "))) << bill.dump() << "\n" << v.dump();
     }
   }
   // Both outcomes are well represented, so the agreement means something.
