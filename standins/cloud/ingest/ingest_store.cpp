@@ -2,6 +2,7 @@
 
 #include "standins/cloud/ingest/books_model.h"
 
+#include <libpq-events.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace cloud_standin {
@@ -130,11 +132,89 @@ void throwIfFailed(pg_conn* conn, PGresult* res) {
   }
 }
 
+// The store sends the same few hundred statements thousands of times in a sync: planning each again was a
+// large share of the server's time. A statement seen twice on a connection is prepared there and run by
+// name from then on. Its plan depends on the planner settings it was made under, so the SET LOCALs of the
+// open transaction are part of what names it. Other statements (settings, transaction control, DDL) and
+// texts past the cap go the plain way. A reused plan need not give rows in the order the last one did:
+// every read here of more than one row says its order, down to a unique column, or is taken as a set.
+struct Prepared {
+  struct Entry {
+    int seen = 0;
+    std::string name;  // empty until prepared
+  };
+  std::unordered_map<std::string, Entry> byText;
+  std::string localSettings;  // the open transaction's SET LOCALs, in order
+  int made = 0;
+};
+constexpr size_t kMaxPreparedTexts = 2000;
+
+int preparedEvents(PGEventId event, void* info, void*) {
+  if (event == PGEVT_CONNDESTROY)
+    delete static_cast<Prepared*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, preparedEvents));
+  return 1;
+}
+
+Prepared* preparedOf(pg_conn* conn) {
+  if (auto* p = static_cast<Prepared*>(PQinstanceData(conn, preparedEvents))) return p;
+  if (!PQregisterEventProc(conn, preparedEvents, "velmora ingest statements", nullptr)) return nullptr;
+  auto* p = new Prepared;
+  if (!PQsetInstanceData(conn, preparedEvents, p)) {
+    delete p;
+    return nullptr;
+  }
+  return p;
+}
+
+bool startsWith(const std::string& s, const char* word) { return s.compare(0, std::strlen(word), word) == 0; }
+
+bool preparable(const std::string& sql) {
+  for (const char* w : {"SELECT ", "WITH ", "INSERT ", "UPDATE ", "DELETE "})
+    if (startsWith(sql, w)) return true;
+  return false;
+}
+
+// Follows the settings of the transaction a statement runs in: none outside one, its SET LOCALs within.
+void noteSettings(std::string& settings, const std::string& sql) {
+  if (sql == "BEGIN" || sql == "COMMIT" || sql == "ROLLBACK") settings.clear();
+  if (startsWith(sql, "SET LOCAL ")) settings += sql + '\n';
+}
+
+// The name `sql` is prepared under on `conn` (made on its second run, under `settings`); none for the plain
+// way. Throws the server's refusal of the text.
+std::optional<std::string> preparedName(pg_conn* conn, Prepared& p, const std::string& settings, const std::string& sql) {
+  if (!preparable(sql)) return std::nullopt;
+  const std::string key = settings + sql;
+  auto it = p.byText.find(key);
+  if (it == p.byText.end()) {
+    if (p.byText.size() >= kMaxPreparedTexts) return std::nullopt;
+    it = p.byText.emplace(key, Prepared::Entry{}).first;
+  }
+  Prepared::Entry& e = it->second;
+  if (!e.name.empty()) return e.name;
+  if (++e.seen < 2) return std::nullopt;
+  const std::string name = "velmora_ingest_" + std::to_string(++p.made);
+  Result made;
+  made.res = PQprepare(conn, name.c_str(), sql.c_str(), 0, nullptr);
+  throwIfFailed(conn, made.res);
+  e.name = name;
+  return e.name;
+}
+
 std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params = {}) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
   auto r = std::make_unique<Result>();
-  r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  std::optional<std::string> name;
+  if (Prepared* p = preparedOf(conn)) {
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE) p->localSettings.clear();
+    noteSettings(p->localSettings, sql);
+    name = preparedName(conn, *p, p->localSettings, sql);
+  }
+  if (name)
+    r->res = PQexecPrepared(conn, name->c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+  else
+    r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   throwIfFailed(conn, r->res);
   return r;
 }
@@ -230,13 +310,29 @@ class Transaction {
 // Sends the statements together and reads their answers: one round trip where one each would wait on the
 // server in turn. False when any failed (the server skips the rest); an open transaction is rolled back.
 bool runAtOnce(pg_conn* conn, const std::vector<IngestStore::Statement>& statements) {
+  // Prepared before the pipeline starts, as no transaction is open yet.
+  std::vector<std::optional<std::string>> names(statements.size());
+  if (Prepared* p = preparedOf(conn); p && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+    std::string settings;
+    try {
+      for (size_t i = 0; i < statements.size(); ++i) {
+        noteSettings(settings, statements[i].sql);
+        names[i] = preparedName(conn, *p, settings, statements[i].sql);
+      }
+    } catch (const IngestRefusalError&) {
+      return false;
+    }
+  }
   if (PQenterPipelineMode(conn) != 1) return false;
   bool ok = true;
   size_t sent = 0;
-  for (const IngestStore::Statement& st : statements) {
+  for (size_t i = 0; i < statements.size(); ++i) {
+    const IngestStore::Statement& st = statements[i];
     std::vector<const char*> values;
     for (const std::string& p : st.params) values.push_back(p.c_str());
-    if (PQsendQueryParams(conn, st.sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0) != 1) {
+    const int queued = names[i] ? PQsendQueryPrepared(conn, names[i]->c_str(), int(values.size()), values.data(), nullptr, nullptr, 0)
+                                : PQsendQueryParams(conn, st.sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    if (queued != 1) {
       ok = false;
       break;
     }
@@ -1200,6 +1296,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     const std::optional<std::string> guids = textList(body, "guids");
     if (!guids) throw IngestRefusalError(400, "invalid_request", "guids must be a list.");
     if (body["guids"].size() > 500) throw IngestRefusalError(400, "invalid_request", "At most 500 GUIDs a request.");
+    // The items moved, in no particular order: the program takes them as a set.
     const auto moved = run(conn_,
                            "SELECT DISTINCT coalesce(i.row->>'stock_item_guid', s.key) FROM ingest_rows i"
                            " LEFT JOIN ingest_rows s ON s.company_guid = i.company_guid AND s.tbl = 'stock_items'"
