@@ -1,8 +1,8 @@
 #include "standins/cloud/ingest/ingest_store.h"
 
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/connection_data.h"
 
-#include <libpq-events.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -149,22 +149,7 @@ struct Prepared {
 };
 constexpr size_t kMaxPreparedTexts = 2000;
 
-int preparedEvents(PGEventId event, void* info, void*) {
-  if (event == PGEVT_CONNDESTROY)
-    delete static_cast<Prepared*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, preparedEvents));
-  return 1;
-}
-
-Prepared* preparedOf(pg_conn* conn) {
-  if (auto* p = static_cast<Prepared*>(PQinstanceData(conn, preparedEvents))) return p;
-  if (!PQregisterEventProc(conn, preparedEvents, "velmora ingest statements", nullptr)) return nullptr;
-  auto* p = new Prepared;
-  if (!PQsetInstanceData(conn, preparedEvents, p)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
-}
+Prepared* preparedOf(pg_conn* conn) { return connectionData<Prepared>(conn, "velmora ingest statements"); }
 
 bool startsWith(const std::string& s, const char* word) { return s.compare(0, std::strlen(word), word) == 0; }
 

@@ -12,10 +12,10 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/connection_data.h"
 #include "standins/cloud/ingest/reply_rows.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
-#include <libpq-events.h>
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
@@ -143,22 +143,7 @@ struct KeptBooks {
   std::list<Held> recent;  // most recent first
 };
 
-int keptBooksEvents(PGEventId event, void* info, void*) {
-  if (event == PGEVT_CONNDESTROY)
-    delete static_cast<KeptBooks*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, keptBooksEvents));
-  return 1;
-}
-
-KeptBooks* keptBooks(pg_conn* conn) {
-  if (auto* kept = static_cast<KeptBooks*>(PQinstanceData(conn, keptBooksEvents))) return kept;
-  if (!PQregisterEventProc(conn, keptBooksEvents, "velmora ageing books", nullptr)) return nullptr;
-  auto* kept = new KeptBooks;
-  if (!PQsetInstanceData(conn, keptBooksEvents, kept)) {
-    delete kept;
-    return nullptr;
-  }
-  return kept;
-}
+KeptBooks* keptBooks(pg_conn* conn) { return cloud_standin::connectionData<KeptBooks>(conn, "velmora ageing books"); }
 
 std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const std::string& company, const std::string& asOn,
                                                            bool fifo) {

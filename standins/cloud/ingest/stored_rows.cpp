@@ -1,10 +1,10 @@
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/connection_data.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/revenue_flow.h"
 
-#include <libpq-events.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -135,22 +135,7 @@ struct KeptTexts {
 };
 constexpr size_t kKeptTexts = 32;
 
-int keptTextsEvents(PGEventId event, void* info, void*) {
-  if (event == PGEVT_CONNDESTROY)
-    delete static_cast<KeptTexts*>(PQinstanceData(static_cast<PGEventConnDestroy*>(info)->conn, keptTextsEvents));
-  return 1;
-}
-
-KeptTexts* keptTexts(pg_conn* conn) {
-  if (auto* kept = static_cast<KeptTexts*>(PQinstanceData(conn, keptTextsEvents))) return kept;
-  if (!PQregisterEventProc(conn, keptTextsEvents, "velmora kept texts", nullptr)) return nullptr;
-  auto* kept = new KeptTexts;
-  if (!PQsetInstanceData(conn, keptTextsEvents, kept)) {
-    delete kept;
-    return nullptr;
-  }
-  return kept;
-}
+KeptTexts* keptTexts(pg_conn* conn) { return cloud_standin::connectionData<KeptTexts>(conn, "velmora kept texts"); }
 
 }  // namespace
 
