@@ -21,6 +21,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 StandinProcess::~StandinProcess() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.terminate();
@@ -32,6 +38,15 @@ StandinProcess::~StandinProcess() {
 
 bool StandinProcess::start(const QString& program, const QStringList& args, const QString& ready) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_LINUX
+  // A walk that crashes never runs the destructor: the stand-in (and its PostgreSQL) is told to end with it
+  // rather than live on. Set in the child between fork and exec; a parent already gone ends it at once.
+  const pid_t parent = getpid();
+  process_.setChildProcessModifier([parent] {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+  });
+#endif
   process_.start(program, args);
   if (!process_.waitForStarted(10000)) return false;
   const QRegularExpression shape(ready);
