@@ -92,8 +92,11 @@ GstDoc::GstDoc(Json map) {
   hot_.supplierName = sharedTextAt(find(map_, "supplierName"));
   hot_.source = sharedTextAt(find(map_, "source"));
   hot_.returnPeriod = sharedTextAt(find(map_, "returnPeriod"));
+  hot_.docType = sharedTextAt(find(map_, "docType"));
   hot_.taxableValue = GstDoc::d("taxableValue");
   hot_.igst = GstDoc::d("igst");
+  hot_.cgst = GstDoc::d("cgst");
+  hot_.sgst = GstDoc::d("sgst");
   hot_.cess = GstDoc::d("cess");
   hot_.totalTax = GstDoc::d("totalTax");
   hot_.invoiceValue = GstDoc::d("invoiceValue");

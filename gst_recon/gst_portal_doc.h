@@ -47,7 +47,7 @@ class GstDoc {
 
   QString docNo() const { return plain() ? hot_.docNo : s("docNo"); }
   QString docDate() const { return plain() ? hot_.docDate : s("docDate"); }
-  QString docType() const { return has(kDocType) ? s("docType") : QString(); }
+  QString docType() const { return plain() ? hot_.docType : has(kDocType) ? s("docType") : QString(); }
   QString docTypeLabel() const;
   QString supplierGstin() const { return plain() ? hot_.supplierGstin : s("supplierGstin"); }
   QString supplierName() const { return plain() ? hot_.supplierName : s("supplierName"); }
@@ -78,8 +78,8 @@ class GstDoc {
   bool seenInBoth() const { return has(kSeenInBoth) && b("seenInBoth"); }
   double taxableValue() const { return plain() ? hot_.taxableValue : d("taxableValue"); }
   double igst() const { return plain() ? hot_.igst : d("igst"); }
-  double cgst() const { return has(kCgst) ? d("cgst") : 0.0; }
-  double sgst() const { return has(kSgst) ? d("sgst") : 0.0; }
+  double cgst() const { return plain() ? hot_.cgst : has(kCgst) ? d("cgst") : 0.0; }
+  double sgst() const { return plain() ? hot_.sgst : has(kSgst) ? d("sgst") : 0.0; }
   double cess() const { return plain() ? hot_.cess : d("cess"); }
   double totalTax() const { return plain() ? hot_.totalTax : d("totalTax"); }
   double invoiceValue() const { return plain() ? hot_.invoiceValue : d("invoiceValue"); }
@@ -91,8 +91,9 @@ class GstDoc {
   // The fields the engine reads per row, read once when the document is made. A copy that overrides the
   // readers (plain() false) is read through them instead.
   struct Hot {
-    QString docNo, docDate, supplierGstin, supplierName, source, returnPeriod;
-    double taxableValue = 0, igst = 0, cess = 0, totalTax = 0, invoiceValue = 0;
+    // The type is one of a few texts shared across the register, so its copy costs no text of its own.
+    QString docNo, docDate, supplierGstin, supplierName, source, returnPeriod, docType;
+    double taxableValue = 0, igst = 0, cgst = 0, sgst = 0, cess = 0, totalTax = 0, invoiceValue = 0;
     bool isAmendment = false, isSuperseded = false, reverseCharge = false;
   };
   bool plain() const { return typeid(*this) == typeid(GstDoc); }
