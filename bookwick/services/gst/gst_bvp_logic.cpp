@@ -109,23 +109,36 @@ std::vector<GstChip> gstRowChips(const GstBvpRow& row) {
 }
 
 std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
+  // The sort keys sit beside the pointer: on a large year the rows themselves are mostly out of cache, and
+  // the comparisons would otherwise read two of them each.
   struct Keyed {
     const GstBvpRow* row;
+    double value;  // the bucket's amount, larger first
     bool withdrawn;
     bool explained;
+    bool gstClaimed;
+  };
+  auto valueOf = [bucket](const GstBvpRow& r) {
+    switch (bucket) {
+      case GstBucket::missingInPortal: return r.booksValue;
+      case GstBucket::missingInBooks: return r.portalTax;
+      case GstBucket::matched: return r.taxNotClaimed;
+      case GstBucket::amountDiffers: return 0.0;
+    }
+    return 0.0;
   };
   std::vector<Keyed> list;
   for (const auto& r : rows)
-    if (gstListedBucket(r) == bucket) list.push_back({&r, r.withdrawn(), gstRowExplained(r)});
+    if (gstListedBucket(r) == bucket) list.push_back({&r, valueOf(r), r.withdrawn(), gstRowExplained(r), r.gstClaimed});
   std::sort(list.begin(), list.end(), [bucket](const Keyed& a, const Keyed& b) {
     if (a.withdrawn != b.withdrawn) return b.withdrawn;
     if (a.explained != b.explained) return b.explained;
     switch (bucket) {
       case GstBucket::missingInPortal:
-        if (a.row->gstClaimed != b.row->gstClaimed) return a.row->gstClaimed;
-        return compareDescending(a.row->booksValue, b.row->booksValue) < 0;
-      case GstBucket::missingInBooks: return compareDescending(a.row->portalTax, b.row->portalTax) < 0;
-      case GstBucket::matched: return compareDescending(a.row->taxNotClaimed, b.row->taxNotClaimed) < 0;
+        if (a.gstClaimed != b.gstClaimed) return a.gstClaimed;
+        return compareDescending(a.value, b.value) < 0;
+      case GstBucket::missingInBooks:
+      case GstBucket::matched: return compareDescending(a.value, b.value) < 0;
       case GstBucket::amountDiffers: return false;
     }
     return false;
