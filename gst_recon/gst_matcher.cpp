@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -320,7 +322,28 @@ QString normalizeDocNo(const QString& docNo) {
 }
 
 QString normalizeDocKey(const QString& gstin, const QString& docNo) {
-  return gstin.trimmed().toUpper() + u'|' + normalizeDocNo(docNo);
+  // Keys are made for every document and row of a year: ASCII texts are written straight into the one key,
+  // without the copies the steps below make one after another; other text takes those steps.
+  const auto ascii = [](const QString& t) {
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  };
+  if (!ascii(gstin) || !ascii(docNo)) return gstin.trimmed().toUpper() + u'|' + normalizeDocNo(docNo);
+  const QStringView g = QStringView(gstin).trimmed();
+  QVarLengthArray<QChar, 64> alnum;
+  for (QChar c : docNo) {
+    char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z') u = char16_t(u - (u'a' - u'A'));
+    if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')) alnum.push_back(QChar(u));
+  }
+  QString out(g.size() + 1 + alnum.size(), Qt::Uninitialized);
+  QChar* o = out.data();
+  for (QChar c : g) {
+    const char16_t u = c.unicode();
+    *o++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+  }
+  *o++ = u'|';
+  out.resize(g.size() + 1 + dropLeadZeros(alnum.constData(), alnum.size(), o));
+  return out;
 }
 
 QString gstStripTallyCounter(const QString& reference) {

@@ -127,7 +127,10 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
                                                       const std::vector<GstStmtRow>& rows,
                                                       const std::vector<GstStmtDoc>& otherDocs) {
   const bool importsNotRead = !importsRead;
+  // The sets and maps below are read only by key; room for all of them at once spares the growing tables'
+  // copies, which on a large year are mostly out of cache.
   QSet<QString> pairedGuids;
+  pairedGuids.reserve(qsizetype(rows.size()));
   bool anyPair = false;
   for (const auto& r : rows) {
     if (r.bucket != GstBucket::matched && r.bucket != GstBucket::amountDiffers) continue;
@@ -158,6 +161,8 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   const bool hs = s.headsStated;
 
   QHash<QString, const GstStmtBook*> inPopulation, inBooks;
+  inPopulation.reserve(qsizetype(population.size()));
+  inBooks.reserve(qsizetype(books.size()));
   for (const auto* b : population) {
     const QString g = b->voucherGuid.trimmed();
     if (!g.isEmpty()) inPopulation.insert(g, b);
@@ -170,6 +175,7 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
 
   // The year's business invoices by key; the first of two documents with one key stays.
   QHash<QString, const GstStmtDoc*> invoices;
+  invoices.reserve(qsizetype(portalDocs.size()));
   std::vector<const GstStmtDoc*> invoiceList;
   QSet<QString> reverseChargeKeys;
   for (const auto& d : portalDocs) {

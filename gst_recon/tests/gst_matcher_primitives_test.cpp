@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <array>
 
 namespace gst_matcher_primitives_test {
 
@@ -46,6 +47,14 @@ TEST(GstMatcherPrimitives, DocumentNumberKeys) {
   for (const auto& [in, want] : cases) EXPECT_EQ(normalizeDocNo(in), want) << qPrintable(in);
   EXPECT_EQ(normalizeDocKey(" 27abcde1234f1z5 ", "INV-0007"), "27ABCDE1234F1Z5|INV7");
   EXPECT_EQ(normalizeDocKey(" 27AB CDE ", "7"), "27AB CDE|7");  // only the ends are trimmed
+  // ASCII keys are written in one pass and other text through the full Unicode rules: both read the same.
+  const std::vector<std::array<QString, 3>> keys = {
+      {"\t27abc\n", "a0001/b", "27ABC|A1B"},
+      {"", "", "|"},
+      {QString::fromUtf8("\u00a027abc\u00a0"), "inv-0007", "27ABC|INV7"},  // a no-break space is trimmed too
+      {"27abc", QString::fromUtf8("inv\u00df-01"), "27ABC|INVSS1"},            // sharp s upper-cases to SS
+      {QString::fromUtf8("27\u00e9x"), "0", QString::fromUtf8("27\u00c9X|0")}};
+  for (const auto& [gstin, number, want] : keys) EXPECT_EQ(normalizeDocKey(gstin, number), want) << qPrintable(gstin + u' ' + number);
 }
 
 TEST(GstMatcherPrimitives, StripTallyCounter) {
