@@ -209,22 +209,29 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
 
 std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<GstPartyRow>& parties) {
   // As in D17: bucketed by a hash of the key's parts first, keyed exactly only where a bucket holds two.
-  std::vector<std::array<QString, 4>> parts(parties.size());
-  QHash<size_t, int> perHash;
-  for (size_t i = 0; i < parties.size(); ++i) {
-    const GstPartyRow& p = parties[i];
+  // Each voucher's parts are made again only where its hash is shared, which few are: the rest are not held
+  // for the whole year.
+  auto partsOf = [](const GstPartyRow& p) -> std::optional<std::array<QString, 4>> {
     const QString type = p.voucherType.trimmed();
     const QString number = p.voucherNumber.trimmed();
-    if (type.isEmpty() || number.isEmpty()) continue;
-    parts[i] = {p.supplier.trimmed().toUpper(), type.toUpper(), number.toUpper(), fixed2(p.value)};
-    ++perHash[qHashMulti(0, parts[i][0], parts[i][1], parts[i][2], p.date, parts[i][3])];
+    if (type.isEmpty() || number.isEmpty()) return std::nullopt;
+    return std::array<QString, 4>{p.supplier.trimmed().toUpper(), type.toUpper(), number.toUpper(), fixed2(p.value)};
+  };
+  std::vector<std::optional<size_t>> hashes(parties.size());
+  QHash<size_t, int> perHash;
+  perHash.reserve(qsizetype(parties.size()));
+  for (size_t i = 0; i < parties.size(); ++i) {
+    const auto parts = partsOf(parties[i]);
+    if (!parts) continue;
+    hashes[i] = qHashMulti(0, (*parts)[0], (*parts)[1], (*parts)[2], parties[i].date, (*parts)[3]);
+    ++perHash[*hashes[i]];
   }
   QHash<QString, std::vector<const GstPartyRow*>> groups;
   for (size_t i = 0; i < parties.size(); ++i) {
-    const auto& [party, type, number, value] = parts[i];
-    if (type.isEmpty()) continue;
+    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
     const GstPartyRow& p = parties[i];
-    if (perHash.value(qHashMulti(0, party, type, number, p.date, value)) < 2) continue;
+    const std::array<QString, 4> parts = *partsOf(p);
+    const auto& [party, type, number, value] = parts;
     groups[party + u'|' + type + u'|' + number + u'|' + p.date + u'|' + value].push_back(&p);
   }
   QStringList keys;
@@ -260,17 +267,33 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
 }
 
 std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<GstPortalDoc>& portal) {
-  QHash<QString, std::vector<const GstPortalDoc*>> groups;
-  for (const auto& d : portal)
-    if (!d.supplierGstin.trimmed().isEmpty() && !d.docNo.trimmed().isEmpty())
-      groups[normalizeDocKey(d.supplierGstin, d.docNo)].push_back(&d);
+  // Nearly every key holds one document: each key keeps its first and last document and the documents of a
+  // key are chained in register order, so only the keys read below cost a list of their own.
+  struct Chain {
+    qsizetype first = -1, last = -1, count = 0;
+  };
+  QHash<QString, Chain> chains;
+  chains.reserve(qsizetype(portal.size()));
+  std::vector<qsizetype> next(portal.size(), -1);
+  for (size_t i = 0; i < portal.size(); ++i) {
+    const GstPortalDoc& d = portal[i];
+    if (d.supplierGstin.trimmed().isEmpty() || d.docNo.trimmed().isEmpty()) continue;
+    Chain& chain = chains[normalizeDocKey(d.supplierGstin, d.docNo)];
+    if (chain.count++ == 0)
+      chain.first = qsizetype(i);
+    else
+      next[size_t(chain.last)] = qsizetype(i);
+    chain.last = qsizetype(i);
+  }
   QStringList keys;
-  for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-    if (it->size() >= 2) keys << it.key();
+  for (auto it = chains.cbegin(); it != chains.cend(); ++it)
+    if (it->count >= 2) keys << it.key();
   std::sort(keys.begin(), keys.end());
   QStringList rows;
+  std::vector<const GstPortalDoc*> group;
   for (const QString& key : keys) {
-    const auto& group = groups[key];
+    group.clear();
+    for (qsizetype i = chains.value(key).first; i >= 0; i = next[size_t(i)]) group.push_back(&portal[size_t(i)]);
     QSet<QString> dates, values;
     bool amendment = false;
     for (const GstPortalDoc* d : group) {
