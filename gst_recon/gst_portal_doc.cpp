@@ -50,22 +50,32 @@ QString textAt(const Json* v) {
 
 // A register repeats the same few texts over many documents (a supplier's GSTIN and name, a day, a return
 // period): the read-once copy of such a field shares the text an earlier document of this thread made from the
-// same characters. A small table of the latest texts, so what it keeps stays bounded.
+// same characters. A small table of the latest texts, so what it keeps stays bounded; two texts per place, so
+// a large register's thousands of texts seldom push each other out and make copies of their own.
 struct SharedTextSlot {
   std::string raw;
   QString text;
 };
+struct SharedTextPlace {
+  std::array<SharedTextSlot, 2> ways;
+  unsigned char latest = 0;
+};
 
 QString sharedTextAt(const Json* v) {
   if (!v || !v->is_string()) return textAt(v);
-  constexpr size_t kSlots = 4096;
-  thread_local std::vector<SharedTextSlot> table(kSlots);
+  constexpr size_t kPlaces = 4096;
+  thread_local std::vector<SharedTextPlace> table(kPlaces);
   const std::string& raw = v->get_ref<const std::string&>();
-  SharedTextSlot& slot = table[std::hash<std::string_view>{}(raw) & (kSlots - 1)];
-  if (slot.text.isNull() || slot.raw != raw) {
-    slot.text = textAt(v);
-    slot.raw = raw;
-  }
+  SharedTextPlace& place = table[std::hash<std::string_view>{}(raw) & (kPlaces - 1)];
+  for (unsigned char k = 0; k < 2; ++k)
+    if (!place.ways[k].text.isNull() && place.ways[k].raw == raw) {
+      place.latest = k;
+      return place.ways[k].text;
+    }
+  place.latest = place.latest ^ 1u;
+  SharedTextSlot& slot = place.ways[place.latest];
+  slot.text = textAt(v);
+  slot.raw = raw;
   return slot.text;
 }
 
