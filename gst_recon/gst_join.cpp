@@ -24,7 +24,7 @@ class YmdCache {
   QString of(const QString& raw) { return texts_.of(raw, [](const QString& t) { return gstYmd(t); }); }
 
  private:
-  GstByStorage<QString> texts_{10};
+  GstByStorage<QString> texts_{13};
 };
 
 std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs, YmdCache& ymd) {
