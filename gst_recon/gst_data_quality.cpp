@@ -156,6 +156,7 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
   };
   QHash<QString, QSet<QString>> namesByGstin;
   QHash<QString, Names> namesByNumber;
+  namesByNumber.reserve(qsizetype(parties.size()));  // its order never shows: read by key, walked only to mark GSTINs
   for (const auto& p : parties) {
     const QString g = p.gstin.trimmed().toUpper();
     if (g.size() != 15) continue;
@@ -626,21 +627,28 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
     QString gstin, number, date;
   };
   // Nearly every document has one voucher: records are first bucketed by a hash of their key's parts, and
-  // only records that share a bucket are keyed exactly, in input order.
-  std::vector<Parts> parts(pairs.size());
+  // only records that share a bucket are keyed exactly, in input order. Their parts are made again then, so
+  // the others' are not held for the whole year.
+  auto partsOf = [](const GstPairedNumbers& p) -> std::optional<Parts> {
+    const QString number = p.portalInvoiceNo.trimmed();
+    if (number.isEmpty()) return std::nullopt;
+    return Parts{p.gstin.trimmed().toUpper(), number.toUpper(), p.portalDate.trimmed()};
+  };
+  std::vector<std::optional<size_t>> hashes(pairs.size());
   QHash<size_t, int> perHash;
+  perHash.reserve(qsizetype(pairs.size()));
   for (size_t i = 0; i < pairs.size(); ++i) {
-    const QString number = pairs[i].portalInvoiceNo.trimmed();
-    if (number.isEmpty()) continue;
-    parts[i] = {pairs[i].gstin.trimmed().toUpper(), number.toUpper(), pairs[i].portalDate.trimmed()};
-    ++perHash[qHashMulti(0, parts[i].gstin, parts[i].number, parts[i].date)];
+    const auto parts = partsOf(pairs[i]);
+    if (!parts) continue;
+    hashes[i] = qHashMulti(0, parts->gstin, parts->number, parts->date);
+    ++perHash[*hashes[i]];
   }
   std::vector<Group> list;
   QHash<QString, size_t> at;
   for (size_t i = 0; i < pairs.size(); ++i) {
-    if (parts[i].number.isEmpty()) continue;
-    const auto& [g, upper, date] = parts[i];
-    if (perHash.value(qHashMulti(0, g, upper, date)) < 2) continue;
+    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    const Parts parts = *partsOf(pairs[i]);
+    const auto& [g, upper, date] = parts;
     const GstPairedNumbers& p = pairs[i];
     const QString key = g + u'|' + upper + u'|' + date;
     auto it = at.constFind(key);
