@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <array>
+#include <random>
 
 namespace gst_matcher_primitives_test {
 
@@ -55,6 +56,23 @@ TEST(GstMatcherPrimitives, DocumentNumberKeys) {
       {"27abc", QString::fromUtf8("inv\u00df-01"), "27ABC|INVSS1"},            // sharp s upper-cases to SS
       {QString::fromUtf8("27\u00e9x"), "0", QString::fromUtf8("27\u00c9X|0")}};
   for (const auto& [gstin, number, want] : keys) EXPECT_EQ(normalizeDocKey(gstin, number), want) << qPrintable(gstin + u' ' + number);
+}
+
+// The one-pass ASCII key against the step-by-step form it replaced, over random registers' texts: spaces and
+// tabs at the ends, punctuation, both cases and runs of zeros where the leading-zero rule bites.
+TEST(GstMatcherPrimitives, AsciiDocumentKeysReadAsTheStepByStepForm) {
+  std::mt19937 rng(20240401u);
+  const QString alphabet = QStringLiteral("0000aAzZ9815/-. \t_#bQx");
+  const auto text = [&](int most) {
+    QString t;
+    for (int n = int(rng() % unsigned(most + 1)); n > 0; --n) t += alphabet[int(rng() % unsigned(alphabet.size()))];
+    return t;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    const QString gstin = text(18), number = text(12);
+    ASSERT_EQ(normalizeDocKey(gstin, number), gstin.trimmed().toUpper() + u'|' + normalizeDocNo(number))
+        << qPrintable(QStringLiteral("[%1] [%2]").arg(gstin, number));
+  }
 }
 
 TEST(GstMatcherPrimitives, StripTallyCounter) {
