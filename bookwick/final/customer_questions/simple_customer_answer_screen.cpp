@@ -83,10 +83,13 @@ void SimpleCustomerAnswerScreenState::open(const QVariantMap& p) {
 
 QCoro::Task<Json> SimpleCustomerAnswerScreenState::fetch() {
   const CustomerSnapshotApi api(route_);
-  auto job = api.load(scope_, 2, 2, false, false, focus_);
+  const QString focus = focus_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
+  auto job = api.load(scope_, 2, 2, false, false, focus);
   CustomerSnapshotData d = co_await std::move(job);
-  check(d, focus_);
-  pending_ = d;
+  check(d, focus);
+  if (self) pending_ = d;
   co_return *d.reply;
 }
 

@@ -1,8 +1,11 @@
 // Items without sales over a scripted question call: the answer's checks, three rows at a time, the detail
-// page over the list's selection after a period change, and the pages drawn offscreen.
+// page over the list's selection after a period change, the pages drawn offscreen, and an answer that comes
+// after the list (or another item list) went.
 #include "core/reply_check.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final/question_bank/stock/fastest_moving_items_screen.h"
 #include "final/question_bank/stock/items_without_sales_screen.h"
+#include "final/question_bank/stock/most_returned_items_screen.h"
 #include "final/question_bank/stock/stock_question_screens.h"
 #include "final/question_bank/stock/stock_question_texts.h"
 #include "kits/base/app_brightness.h"
@@ -15,7 +18,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace items_without_sales_test {
 
@@ -157,6 +163,65 @@ TEST_F(ItemSalesCases, RowsThreeAtATimeAndTheDetailAfterAPeriodChange) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == 3u && list.content() == ItemsWithoutSalesScreenState::Content::Answer; }, 5000));
   EXPECT_TRUE(has(list, "headline", "No linked sales found"));
   EXPECT_TRUE(has(list, "partial", "Some Sales entries are not linked to an item. We cannot confirm that no sales occurred."));
+}
+
+// An item list's state that keeps its answer, gone while the answer is read (its page left): the answer that
+// comes after writes nothing where the state was. Each is made in storage of the test's own, which is cleared
+// once the state is destroyed.
+TEST_F(ItemSalesCases, AnAnswerAfterItsStateWentWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<ScreenState*(void* at)> start;
+  };
+  const std::vector<Case> cases = {
+      {"items without sales",
+       [this](void* at) -> ScreenState* {
+         auto* s = new (at) NoSalesSelection(QString::fromLatin1(kCompany), QStringLiteral("Sahyadri Trading"),
+                                             QStringLiteral("20240401"), QStringLiteral("20240430"), api, nullptr);
+         launchAndLog(s->reload(), QStringLiteral("[TEST] "));
+         return s;
+       }},
+      {"fastest moving items",
+       [this](void* at) -> ScreenState* {
+         auto* s = new (at) FastestMovingItemsScreenState;
+         s->open(listProps());
+         return s;
+       }},
+      {"most returned items",
+       [this](void* at) -> ScreenState* {
+         auto* s = new (at) MostReturnedItemsScreenState;
+         s->open(listProps());
+         return s;
+       }},
+  };
+  constexpr std::size_t kSize =
+      std::max({sizeof(NoSalesSelection), sizeof(FastestMovingItemsScreenState), sizeof(MostReturnedItemsScreenState)});
+  alignas(std::max_align_t) unsigned char place[kSize];
+  int answered = 0;
+  edit = [&answered](Json r) {
+    ++answered;
+    return r;
+  };
+  listProps();
+  rpc.hold = true;
+  for (const Case& c : cases) {
+    const std::size_t before = rpc.calls.size();
+    ScreenState* state = c.start(place);
+    const auto asked = [&] {
+      for (std::size_t i = before; i < rpc.calls.size(); ++i)
+        if (rpc.calls[i].first == u"getFinalQuestionAnswer") return int(i);
+      return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked() >= 0; }, 5000)) << c.name;
+    state->~ScreenState();
+    std::memset(place, 0, kSize);
+    const int was = answered;
+    rpc.released.push_back(asked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered > was; }, 5000)) << c.name;
+    QTest::qWait(20);
+    EXPECT_TRUE(std::all_of(place, place + kSize, [](unsigned char b) { return b == 0; }))
+        << c.name << ": the late answer was written where the state was";
+  }
 }
 
 QQuickItem* findIn(QQuickItem* under, const QString& name) {

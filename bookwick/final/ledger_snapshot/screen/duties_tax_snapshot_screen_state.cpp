@@ -123,9 +123,12 @@ QCoro::Task<Json> DutiesTaxSnapshotScreenState::fetch() {
   rebuild();
   const auto api = api_;
   const DutiesTaxSnapshotScope scope = scope_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   auto reading = api->load(scope);
   // Held here, not handed through the frame's reply: a year's ledger is large and would be copied.
-  pending_ = std::make_shared<const Json>(co_await std::move(reading));
+  auto got = std::make_shared<const Json>(co_await std::move(reading));
+  if (self) pending_ = std::move(got);
   co_return Json();
 }
 

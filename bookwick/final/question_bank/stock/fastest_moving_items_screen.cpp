@@ -266,8 +266,11 @@ QCoro::Task<Json> FastestMovingItemsScreenState::fetch() {
   if (order_ == u"lowest"_s) selections["order"] = "lowest";
   FinalQuestionAnswerRequest request{companyGuid_, from_, kTopByQuantityQuestion, to_, std::make_shared<const Json>(std::move(selections)), false};
   const std::shared_ptr<const FinalQuestionApi> api = api_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   auto job = api->answer(std::move(request));
-  pending_ = co_await std::move(job);
+  auto got = co_await std::move(job);
+  if (self) pending_ = std::move(got);
   co_return Json::object();
 }
 
@@ -407,8 +410,11 @@ QCoro::Task<Json> FastestItemScreenState::fetch() {
   request.questionId = kTopByQuantityQuestion;
   request.selections = std::make_shared<const Json>(fastest_moving::drillSelections(row_));
   const std::shared_ptr<const FinalQuestionApi> api = api_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   auto job = api->drill(std::move(request));
-  pending_ = co_await std::move(job);
+  auto got = co_await std::move(job);
+  if (self) pending_ = std::move(got);
   co_return Json::object();
 }
 

@@ -82,8 +82,11 @@ QCoro::Task<Json> NoSalesSelection::fetch() {
   emit changed();
   FinalQuestionAnswerRequest request{companyGuid_, from_, kItemsWithoutSalesQuestion, to_, nullptr, false};
   const std::shared_ptr<const FinalQuestionApi> api = api_ ? api_ : FinalQuestionApi::shared();
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   auto job = api->answer(std::move(request));
-  pending_ = co_await std::move(job);
+  auto got = co_await std::move(job);
+  if (self) pending_ = std::move(got);
   co_return Json::object();
 }
 

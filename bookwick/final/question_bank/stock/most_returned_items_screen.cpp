@@ -249,8 +249,11 @@ QCoro::Task<Json> MostReturnedItemsScreenState::fetch() {
   FinalQuestionAnswerRequest request{companyGuid_, from_, kReturnsQuestion, to_,
                                      std::make_shared<const Json>(Json{{"measure", "quantity"}}), false};
   const std::shared_ptr<const FinalQuestionApi> api = api_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   auto job = api->answer(std::move(request));
-  pending_ = co_await std::move(job);
+  auto got = co_await std::move(job);
+  if (self) pending_ = std::move(got);
   co_return Json::object();
 }
 
@@ -398,8 +401,11 @@ QCoro::Task<Json> ReturnedItemScreenState::fetch() {
   request.questionId = kReturnsQuestion;
   request.selections = std::make_shared<const Json>(std::move(selections));
   const std::shared_ptr<const FinalQuestionApi> api = api_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   auto job = api->drill(std::move(request));
-  pending_ = co_await std::move(job);
+  auto got = co_await std::move(job);
+  if (self) pending_ = std::move(got);
   co_return Json::object();
 }
 

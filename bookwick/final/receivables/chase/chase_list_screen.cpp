@@ -146,9 +146,12 @@ QCoro::Task<Json> ChaseListState::fetch() {
   changed();
   const QString company = companyGuid_, asOn = asOn_;
   const CallRoutePtr route = rpc_;
+  // Kept on the state only while it lives: a page left during the read takes its state with it.
+  const QPointer<ScreenState> self(this);
   try {
     auto read = route->call(QString::fromLatin1(kCallName), request(company, asOn));
-    pendingReply_ = co_await std::move(read);
+    Json got = co_await std::move(read);
+    if (self) pendingReply_ = std::move(got);
     // The base checks the token and calls acceptReply at once; the answer itself is kept here, not copied.
     co_return Json(true);
   } catch (const std::exception& e) {
