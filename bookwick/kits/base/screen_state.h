@@ -86,6 +86,8 @@ class ScreenState : public QObject {
  protected:
   // The subclass's read: its calls, awaited, giving the reply as it came (several reads as one array or
   // map). Throws on a failed call. The base's does nothing (a state that only uses the older calls).
+  // The page may have been left, and the state freed, by the time an await returns: what fetch keeps on
+  // the state after one (rather than in its reply, for acceptReply) it keeps only through a QPointer to it.
   virtual QCoro::Task<Json> fetch();
   // The subclass's whole-reply check, run only on a current reply: checks all of it (throwing the
   // sentence to show on a bad value), keeps it, and says whether it holds anything to show.
