@@ -288,7 +288,7 @@ void AiAskScreenState::setServices(AiAskScreenServices services) {
 
 // ---- small helpers ----
 
-bool AiAskScreenState::current(const QPointer<AiAskScreenState>& self, int epoch) const {
+bool AiAskScreenState::current(const QPointer<AiAskScreenState>& self, int epoch) {
   return self && self->isShown() && self->epoch_ == epoch;
 }
 
@@ -899,9 +899,12 @@ QCoro::Task<std::optional<AiAskClarifyOption>> AiAskScreenState::onlyKindThatHol
     byKind.append({kind, o});
   }
   QList<AiAskClarifyOption> holding;
+  // Each later kind's search is asked of the state only while it lives: the page may be left meanwhile.
+  const QPointer<AiAskScreenState> self(this);
   try {
     for (const auto& [kind, option] : byKind) {
-      auto job = bestNameScore(kind, firstName);
+      if (!self) co_return Result{};
+      auto job = self->bestNameScore(kind, firstName);
       const double score = co_await std::move(job);
       if (score >= 0.6) holding << option;
     }

@@ -166,7 +166,8 @@ class AiAskScreenState : public ScreenState {
   using TurnPtr = std::shared_ptr<Turn>;
   struct Guard;
 
-  bool current(const QPointer<AiAskScreenState>& self, int epoch) const;
+  // Static: it is asked after awaits, when the state may be gone, and reads it only through `self`.
+  static bool current(const QPointer<AiAskScreenState>& self, int epoch);
   void startLoads();
   void loadScreenMode();
   QCoro::Task<void> open(TurnPtr turn, ai_ask::AiAskOpen decision, QStringList alsoSay = {},

@@ -250,12 +250,14 @@ QCoro::Task<void> CustomerMetricHistoryState::load() {
   for (const char* key : {"company_guid", "ledger_guid", "from_date", "to_date"})
     if (const Json* v = ca::at(selections_, key)) request[key] = *v;
   request["metric"] = json::toStd(metric_);
+  // The reply is checked against this copy: the page may be gone, its state with it, when the reply comes.
+  const QString metric = metric_;
   std::optional<Json> got;
   try {
     const CallRoutePtr route = orCloud(rpc_);
     auto job = route->call(analysisMetricsS("getFinalCustomerMetricHistory"), request);
     Json reply = co_await std::move(job);
-    cm::checkHistory(reply, request, metric_);
+    cm::checkHistory(reply, request, metric);
     got = std::move(reply);
   } catch (const std::exception&) {
   }

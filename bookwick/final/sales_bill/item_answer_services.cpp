@@ -152,8 +152,10 @@ QCoro::Task<std::optional<FinalDateSelection>> ItemAnswerState::quickPeriod(QStr
     args.unit = QStringLiteral("months");
     args.mode = QString::fromLatin1(mode);
     FinalDatePeriods periods;
+    // The date reader's own state is used when it answers: kept here, it outlives a page left meanwhile.
+    const auto dates = dates_;
     try {
-      auto job = dates_->load(args);
+      auto job = dates->load(args);
       periods = co_await std::move(job);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[ITEM ANSWER] quick periods not read: ") + QString::fromUtf8(e.what()));

@@ -98,6 +98,6 @@ class ItemAnswerState : public ScreenState {
   ItemAnswerServices services_ = ItemAnswerServices::defaults();
   CallRoutePtr route_;
   std::shared_ptr<const FinalQuestionApi> question_;
-  std::unique_ptr<FinalDateApi> dates_;
+  std::shared_ptr<FinalDateApi> dates_;  // shared: a read in flight keeps the reader it runs in
   QString companyName_;
 };

@@ -114,9 +114,11 @@ QCoro::Task<void> LedgerPartyMonthDrillState::load() {
   rebuildRows();
   Q_EMIT changed();
   StoryValue rows;
+  // The inputs hold the loader the read runs in: kept here, they outlive a page left during the read.
+  const std::shared_ptr<const LedgerPartyMonthInputs> in = in_;
   try {
-    if (!in_->loader) throw FormatError(QStringLiteral("Entries could not be read."));
-    Json got = co_await in_->loader();
+    if (!in->loader) throw FormatError(QStringLiteral("Entries could not be read."));
+    Json got = co_await in->loader();
     rows = std::make_shared<const Json>(got.is_array() ? std::move(got) : Json::array());
   } catch (const std::exception&) {
   }
@@ -176,8 +178,10 @@ QCoro::Task<void> LedgerPartyMonthDrillState::openRow(int index) {
     opening_ = true;
     Q_EMIT changed();
     bool failedOpen = false;
+    // The opener runs inside the inputs: kept here, they outlive a page left while it runs.
+    const std::shared_ptr<const LedgerPartyMonthInputs> in = in_;
     try {
-      if (in_->onVoucher) co_await in_->onVoucher(row);
+      if (in->onVoucher) co_await in->onVoucher(row);
     } catch (const std::exception&) {
       failedOpen = true;
     }

@@ -115,10 +115,12 @@ QCoro::Task<void> DeleteAccountScreenState::load() {
   std::optional<QString> provider;
   std::optional<AccountDeletionPreview> preview;
   std::exception_ptr failed;
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  const auto readPreviewOf = services_.preview;
   try {
     auto readProvider = services_.federatedProvider();
     provider = co_await std::move(readProvider);
-    auto readPreview = services_.preview();
+    auto readPreview = readPreviewOf();
     preview = co_await std::move(readPreview);
   } catch (...) {
     failed = std::current_exception();

@@ -235,10 +235,12 @@ QCoro::Task<void> SyncProcessScreenState::load() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   const quint64 number = ++companyReadsStarted_;
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  const auto selectedGuidOf = services_.selectedGuid;
   try {
     auto rowsJob = services_.companyRows();
     QList<Json> rows = co_await std::move(rowsJob);
-    auto guidJob = services_.selectedGuid();
+    auto guidJob = selectedGuidOf();
     const std::optional<QString> stored = co_await std::move(guidJob);
     if (!ScreenState::stillShown(self)) co_return;
     const QString guid = stored.value_or(QString());

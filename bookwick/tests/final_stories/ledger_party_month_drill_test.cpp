@@ -1,5 +1,6 @@
 // The party month drill's state: titles and figures by level, the next page each tap pushes, a voucher
-// opened once however fast the taps, its failure notice, children that are no list, and a failed loader.
+// opened once however fast the taps, its failure notice, an opener that outlives a page left while it runs,
+// children that are no list, and a failed loader.
 #include "core/errors.h"
 #include "core/latch.h"
 #include "final/stories/ledger_party_month_drill.h"
@@ -128,6 +129,35 @@ TEST(PartyMonthDrill, VouchersOpenOnceAndFailuresShowTheNotice) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(d.state.notice(), QStringLiteral("Refresh the snapshot before opening this voucher."));
   EXPECT_FALSE(d.state.opening());
+}
+
+// The opener runs inside the page's inputs, which the page's state holds alone. A page left while a voucher
+// opens frees its state: the inputs, and what the opener captured, stay until the opener is done with them.
+TEST(PartyMonthDrill, AnOpenerOutlivesAPageLeftWhileItRuns) {
+  static std::vector<std::string> events;
+  events.clear();
+  struct Captured {
+    ~Captured() { events.push_back("inputs gone"); }
+  };
+  auto latch = std::make_shared<Latch>();
+  auto in = std::make_shared<LedgerPartyMonthInputs>();
+  in->drillLevel = 2;
+  in->loader = []() -> QCoro::Task<Json> { co_return Json::array({{{"key", "v1"}, {"voucher_guid", "v-1"}, {"signed_amount", 500}}}); };
+  // Nothing captured is touched after the await: the order of the two events tells whether it would still be there.
+  in->onVoucher = [captured = std::make_shared<Captured>(), latch](Json) -> QCoro::Task<void> {
+    co_await waitFor(latch);
+    events.push_back("opener resumed");
+  };
+  auto* state = new LedgerPartyMonthDrillState;
+  state->setShown(true);
+  state->openWith(std::move(in));
+  ASSERT_EQ(state->rowList().size(), 1u);
+  state->tap(0);
+  ASSERT_TRUE(state->opening());
+  delete state;
+  latch->fire();
+  ASSERT_TRUE(testing_support::pumpUntil([] { return events.size() >= 2; }, std::chrono::seconds(5)));
+  EXPECT_EQ(events, (std::vector<std::string>{"opener resumed", "inputs gone"}));
 }
 
 TEST(PartyMonthDrill, FailedLoaderAndEmptyLevel) {

@@ -1,6 +1,9 @@
 // One item's movement pages: the charts' range, slots, tap halves and spoken texts as tables; the movement page
 // over a scripted call (its notes, late replies, the month, orders, bills and snapshot doors); the month page's
-// lists by chip and its one-at-a-time voucher check; the evidence pages; screenshots.
+// lists by chip and its one-at-a-time voucher check, and a check that answers after the month page went; the
+// evidence pages; screenshots.
+#include "core/latch.h"
+#include "final/stock_dashboard/screens/low_stock_movement_screen.h"
 #include "final/stock_dashboard/screens/movement_charts.h"
 #include "final/stock_dashboard/screens/stock_dashboard_screen_ids.h"
 #include "kits/base/app_brightness.h"
@@ -12,6 +15,8 @@
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
+#include <cstring>
+#include <new>
 #include <nlohmann/json.hpp>
 
 namespace stock_movement_pages_test {
@@ -357,6 +362,47 @@ TEST_F(MovementPagesCases, TheMonthPageChipsOccurrencesAndOneVoucherAtATime) {
   h.settleLayout();
   EXPECT_EQ(label("stock-month-open-line-71-0"), u("Open full voucher →"));
   noWarnings();
+}
+
+// The month page left while a voucher's check runs: once the check answers, nothing is read of the state or
+// opened. The state is made in storage of the test's own, filled with a pattern once it is destroyed, so a
+// late read of any of its texts breaks. The services are captureless: they live in the state too.
+TEST(MovementPagesTexts, ACheckAfterItsMonthPageWentReadsNothing) {
+  static std::shared_ptr<Latch> released;
+  static int asked, answered, opened, told;
+  released = std::make_shared<Latch>();
+  asked = answered = opened = told = 0;
+  StockMovementPageServices services;
+  services.checkVoucher = [](CallRoutePtr, QString, QString, QString, QString, QString) -> QCoro::Task<void> {
+    ++asked;
+    co_await waitFor(released);
+    ++answered;
+  };
+  services.openVoucher = [](QPointer<QObject>, UniversalVoucherRequest, CallRoutePtr) -> QCoro::Task<void> {
+    ++opened;
+    co_return;
+  };
+  services.notify = [](QObject*, QString) { ++told; };
+  alignas(LowStockMonthScreenState) unsigned char place[sizeof(LowStockMonthScreenState)];
+  auto* month = new (place) LowStockMonthScreenState;
+  month->setServices(services);
+  month->open({{u("companyGuid"), u("co-1")}, {u("companyName"), u("Sahyadri Traders")}, {u("itemGuid"), u("it-1")},
+               {u("unit"), u("kg")}, {u("series"), u("inward")},
+               {u("month"), QString::fromStdString(Json{{"month", "202504"}, {"from_date", "20250401"}, {"to_date", "20250430"},
+                                                        {"quantities_available", true},
+                                                        {"inward_rows", Json::array({Json{{"date", "20250405"}, {"line_id", 1},
+                                                                                          {"voucher_guid", "v-1"}}})}}
+                                                      .dump())}});
+  month->openVoucher(u("v-1"));
+  ASSERT_EQ(asked, 1);
+  month->~LowStockMonthScreenState();
+  std::memset(place, 0xA5, sizeof place);
+  released->fire();
+  ASSERT_TRUE(testing_support::pumpUntil([] { return answered == 1; }, std::chrono::seconds(5)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, 0) << "a voucher opened for a page that went";
+  EXPECT_EQ(told, 0);
+  released.reset();
 }
 
 TEST(MovementPagesTexts, QuantitiesEmptyListsAndTheKindlessDate) {

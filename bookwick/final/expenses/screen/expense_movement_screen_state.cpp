@@ -192,6 +192,7 @@ QCoro::Task<void> ExpenseMovementScreenState::load() {
   if (!previous_) co_return;
   QPointer<ExpenseMovementScreenState> self(this);
   const quint64 n = ++counter_;
+  const QString company = companyGuid_;  // the reply's check runs when the state may be gone
   phase_ = Phase::Loading;
   answer_.reset();
   message_.clear();
@@ -204,7 +205,7 @@ QCoro::Task<void> ExpenseMovementScreenState::load() {
     if (!answer || text(*answer, "data_state") == u"unavailable") {
       message = ec::unavailableText(answer, reply.reason, u"Expenses are unavailable for these dates."_s);
     } else {
-      ec::checkMovement(*answer, companyGuid_);
+      ec::checkMovement(*answer, company);
       got = reply.answer;
     }
   } catch (const std::exception&) {

@@ -144,6 +144,10 @@ QString ProfitQuestionScreenState::companyName() const { return OnbLedgerName::d
 
 QCoro::Task<Json> ProfitQuestionScreenState::fetch() {
   const FinalDateSelection period = period_;
+  // The check after the read uses only these copies: the page may be gone, its state with it, by then.
+  const bool levels = levelQuestion();
+  const QString companyGuid = in_.companyGuid;
+  const Json defaults = defaults_;
   Json reply;
   if (initial_) {
     // A ready answer is taken once; every later read asks the server.
@@ -151,10 +155,10 @@ QCoro::Task<Json> ProfitQuestionScreenState::fetch() {
     initial_.reset();
   } else {
     const ProfitQuestionApi api(in_.route);
-    auto job = api.load(in_.companyGuid, period.fromYmd, period.toYmd);
+    auto job = api.load(companyGuid, period.fromYmd, period.toYmd);
     reply = co_await std::move(job);
   }
-  if (levelQuestion()) profit_question::validateLevels(reply, in_.companyGuid, period, defaults_);
+  if (levels) profit_question::validateLevels(reply, companyGuid, period, defaults);
   co_return reply;
 }
 

@@ -250,7 +250,10 @@ QCoro::Task<Json> AgeingState::fetch() {
   const quint64 token = readToken_;
   QPointer<AgeingState> self(this);
   if (needsToday_) {
-    auto job = dateApi().loadAsOn();
+    // The date reader's own state is used when it answers: held here, it outlives a page left meanwhile.
+    dateApi();  // made on first use
+    const std::shared_ptr<FinalDateApi> dates = dates_;
+    auto job = dates->loadAsOn();
     const FinalDatePeriods periods = co_await std::move(job);
     // A newer read or the screen's end overtook this one: the base drops what comes back.
     if (!self || token != readToken_ || !isShown()) throw FormatError(QStringLiteral("Ageing read overtaken"));
@@ -260,7 +263,8 @@ QCoro::Task<Json> AgeingState::fetch() {
   }
   selection_ = current();
   ++reads_;
-  auto call = rpc_->call(ageing_reply::kCallName, ageing_reply::request(selection_));
+  const CallRoutePtr route = rpc_;  // the route the call runs in outlives a page left meanwhile
+  auto call = route->call(ageing_reply::kCallName, ageing_reply::request(selection_));
   co_return co_await std::move(call);
 }
 

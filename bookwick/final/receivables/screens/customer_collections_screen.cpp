@@ -341,7 +341,8 @@ QCoro::Task<void> CollectionsState::openReceiptFlow(QString voucherGuid) {
     const Json reply = co_await std::move(confirm);
     const Json& entries = at(at(reply, "sections"), "entries");
     const Json& fingerprint = at(entries, "data_fingerprint");
-    if (at(reply, "page_id") != "customer.vouchers" || text(at(entries, "company_guid")) != companyGuid_ ||
+    // Checked against the scope's copy: the page may be gone, its state with it, when the reply comes.
+    if (at(reply, "page_id") != "customer.vouchers" || text(at(entries, "company_guid")) != scope.companyGuid ||
         text(at(entries, "ledger_guid")) != ledger || text(at(entries, "period_from")) != scope.fromDate ||
         text(at(entries, "period_to")) != scope.toDate || !fingerprint.is_string() || fingerprint.get<std::string>().empty())
       throw FormatError(QStringLiteral("Receipt selection could not be verified"));

@@ -414,10 +414,10 @@ QCoro::Task<void> LowStockMonthScreenState::openVoucherFlow(QString voucherGuid)
   try {
     const CallRoutePtr rpc = rpc_;
     const QString company = companyGuid_, from = json::textAt(month_, "from_date"), item = itemGuid_, to = json::textAt(month_, "to_date");
-    if (services_.checkVoucher) co_await services_.checkVoucher(rpc, company, from, item, to, voucherGuid);
     UniversalVoucherRequest request;
     request.companyGuid = company;
-    request.companyName = companyName_;
+    request.companyName = companyName_;  // read before the check: the page may be gone once it answers
+    if (services_.checkVoucher) co_await services_.checkVoucher(rpc, company, from, item, to, voucherGuid);
     request.voucherGuid = voucherGuid;
     if (self && isShown() && services_.openVoucher) co_await services_.openVoucher(QPointer<QObject>(this), request, rpc);
   } catch (const std::exception&) {

@@ -121,10 +121,12 @@ QCoro::Task<void> GstBooksMatchScreenState::decideRow(int index, GstReviewStatus
   }
   const QString fy = f_.fy, company = companyGuid();
   QPointer<GstBooksMatchScreenState> self(this);
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  GstServerWorkingPapers* const papers = services_.papers;
   try {
-    const GstReviewSaveResult saved = co_await services_.papers->save(d.bucket, company, d.docDate, fy, d.key, d.booksValue,
-                                                                      d.portalValue, status, d.supplier, reason);
-    GstReviewSnapshot loaded = co_await services_.papers->load(company, fy);
+    const GstReviewSaveResult saved = co_await papers->save(d.bucket, company, d.docDate, fy, d.key, d.booksValue,
+                                                            d.portalValue, status, d.supplier, reason);
+    GstReviewSnapshot loaded = co_await papers->load(company, fy);
     if (!self || !isShown() || f_.fy != fy) co_return;
     land([&](GstBooksMatchFields& f) {
       f.review = std::move(loaded);
@@ -207,16 +209,18 @@ QCoro::Task<void> GstBooksMatchScreenState::bulkDecide(GstReviewStatus status, b
   land([](GstBooksMatchFields& f) { f.bulkBusy = true; });
   QPointer<GstBooksMatchScreenState> self(this);
   int filed = 0;
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  GstServerWorkingPapers* const papers = services_.papers;
   try {
     if (!keyed.empty()) {
-      const auto results = co_await services_.papers->saveMany(company, std::move(decisions), fy);
+      const auto results = co_await papers->saveMany(company, std::move(decisions), fy);
       for (size_t k = 0; k < keyed.size(); ++k) {
         if (k < results.size() && results[k].filed())
           ++filed;
         else
           refused.emplace_back(keyed[k], k < results.size() ? results[k].reason : QString());
       }
-      GstReviewSnapshot loaded = co_await services_.papers->load(company, fy);
+      GstReviewSnapshot loaded = co_await papers->load(company, fy);
       if (self && isShown() && f_.fy == fy) land([&](GstBooksMatchFields& f) { f.review = std::move(loaded); });
     }
   } catch (...) {
@@ -282,9 +286,11 @@ QCoro::Task<void> GstBooksMatchScreenState::undoBulk(Before before, QString fy) 
   if (decisions.empty()) co_return;
   const QString company = companyGuid();
   QPointer<GstBooksMatchScreenState> self(this);
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  GstServerWorkingPapers* const papers = services_.papers;
   try {
-    const auto results = co_await services_.papers->saveMany(company, std::move(decisions), fy);
-    GstReviewSnapshot loaded = co_await services_.papers->load(company, fy);
+    const auto results = co_await papers->saveMany(company, std::move(decisions), fy);
+    GstReviewSnapshot loaded = co_await papers->load(company, fy);
     if (!self || !isShown() || f_.fy != fy) co_return;
     // A refused undo is said, never shown as done.
     std::vector<std::pair<const GstBvpRow*, QString>> refusals;

@@ -1163,17 +1163,20 @@ QCoro::Task<QString> GstPhoneBooksMatchScreenState::file(std::vector<GstPhoneFil
   int filed = 0;
   std::optional<GstReviewSnapshot> snapshot;
   QString broke;
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  GstWorkingPapers* const papers = in_.papers;
+  const QString company = in_.companyGuid;
   try {
     if (!keyed.empty()) {
       std::vector<GstReviewDecision> decisions;
       for (const auto& e : keyed) decisions.push_back(decisionOf(e));
-      const auto results = co_await in_.papers->saveMany(in_.companyGuid, std::move(decisions), year);
+      const auto results = co_await papers->saveMany(company, std::move(decisions), year);
       for (const auto& r : results) {
         if (r.filed()) ++filed;
         else failures << r.reason;
       }
     }
-    snapshot = co_await in_.papers->load(in_.companyGuid, year);
+    snapshot = co_await papers->load(company, year);
   } catch (...) {
     broke = QString::fromUtf8("The decision could not be confirmed — reopen the year to see what is on file. The error was: ") +
             failureOf(std::current_exception());
@@ -1233,6 +1236,9 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::undo(UndoRecord record) {
   QString message;
   std::optional<GstReviewSnapshot> snapshot;
   bool broke = false;
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  GstWorkingPapers* const papers = in_.papers;
+  const QString company = in_.companyGuid;
   try {
     std::vector<GstReviewDecision> decisions;
     for (const auto& e : record.before) {
@@ -1242,14 +1248,14 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::undo(UndoRecord record) {
     }
     if (!decisions.empty()) {
       const int sent = int(decisions.size());
-      const auto results = co_await in_.papers->saveMany(in_.companyGuid, std::move(decisions), record.fy);
+      const auto results = co_await papers->saveMany(company, std::move(decisions), record.fy);
       QStringList failures;
       for (const auto& r : results)
         if (!r.filed()) failures << r.reason;
       if (!failures.isEmpty())
         message = QStringLiteral("%1 of %2 could not be put back. ").arg(failures.size()).arg(sent) + failures.first();
     }
-    snapshot = co_await in_.papers->load(in_.companyGuid, record.fy);
+    snapshot = co_await papers->load(company, record.fy);
   } catch (...) {
     broke = true;
     message = QStringLiteral("The undo did not go through: ") + failureOf(std::current_exception());
@@ -1345,11 +1351,14 @@ QCoro::Task<QString> GstPhoneBooksMatchScreenState::answerCase(int index, GstRev
         key.reason;
   QPointer<GstPhoneBooksMatchScreenState> self(this);
   const QString year = fy_;
+  // Read before the first await: the page may be gone, its state with it, when one returns.
+  GstWorkingPapers* const papers = in_.papers;
+  const QString company = in_.companyGuid;
   try {
-    const auto result = co_await in_.papers->save(gstCaseKindText(c.kind), in_.companyGuid, c.portal.date, year, key,
-                                                  c.candidates.empty() ? 0 : c.candidates.front().value,
-                                                  c.portal.filedValue, status, c.portal.supplier, QString());
-    auto snapshot = co_await in_.papers->load(in_.companyGuid, year);
+    const auto result = co_await papers->save(gstCaseKindText(c.kind), company, c.portal.date, year, key,
+                                              c.candidates.empty() ? 0 : c.candidates.front().value,
+                                              c.portal.filedValue, status, c.portal.supplier, QString());
+    auto snapshot = co_await papers->load(company, year);
     if (self && self->isShown() && self->fy_ == year) {
       self->decisions_ = std::move(snapshot);
       ++self->revision_;

@@ -234,11 +234,13 @@ QCoro::Task<void> OnbChooseCompanyStepState::loadFromDb() {
   QList<QVariantMap> rows;
   std::optional<QString> stored;
   std::exception_ptr failed;
+  // Read before the await: the step may be gone, its state with it, when the rows come.
+  const QSet<QString> claimed = claimedNames_;
   try {
     auto read = services_.companyRows();
     const QList<QVariantMap> all = co_await std::move(read);
     for (const QVariantMap& row : all)
-      if (!claimedNames_.contains(row.value(u"company_name"_s).toString())) rows << row;
+      if (!claimed.contains(row.value(u"company_name"_s).toString())) rows << row;
   } catch (...) {
     failed = std::current_exception();
   }
