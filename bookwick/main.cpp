@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setOrganizationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+  // The first OpenGL context (the driver's loading is most of its time) is made on a worker, so this thread
+  // builds the engine and answers the QML loader (a module's engine set-up runs here) meanwhile; the root
+  // window, whose creation asks the same question, is made only once the answer is in.
+  std::jthread openGlProbe;
+  if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL)
+    openGlProbe = std::jthread([] { QOpenGLContext::supportsThreadedOpenGL(); });
   // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
   // imports modules; the first text item then finds it ready. The font database is thread-safe.
   std::jthread fontList([] { QFontDatabase::families(); });
@@ -64,10 +70,11 @@ int main(int argc, char** argv) {
       Qt::QueuedConnection);
   const QUrl rootView(QStringLiteral("qrc:/Velmora/Main.qml"));
   {
-    // The views load on the QML loader thread while this one makes the first OpenGL context, which the
-    // window's creation would otherwise make after them (the driver's loading is most of that time).
+    // The views load on the QML loader thread while the worker makes the first OpenGL context; this one
+    // waits for the types (serving the loader), then for the context, then makes the window.
     const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) QOpenGLContext::supportsThreadedOpenGL();
+    const QQmlComponent typesLoaded(&engine, rootView);
+    if (openGlProbe.joinable()) openGlProbe.join();
     engine.load(rootView);
   }
   if (engine.rootObjects().isEmpty()) return 1;
