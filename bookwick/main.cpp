@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
   // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
   // imports modules; the first text item then finds it ready. The font database is thread-safe.
   std::jthread fontList([] { QFontDatabase::families(); });
-  // Start-up's secure-store reads begin now on the keychain thread: where no session bus runs, the search
-  // for it (a helper process, once for the batch) takes a while, and they end while the QML loads.
+  // Start-up's secure-store reads begin now on the keychain thread: where no session bus runs but one might
+  // be started, the search for it (a helper process, once for the batch) takes a while, and they end while
+  // the QML loads; where none can be, they fail at once.
   SecureStore::instance().prefetch(SecureStorage::secretKeys() << AppConfig::kCaptchaApiKeyKey);
   // The accessibility bridge asks for the session bus during the QML load, on this thread; asked here on a
   // worker, the answer (where no bus runs, a search that starts a helper process) is ready by then.
