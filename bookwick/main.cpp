@@ -2,6 +2,7 @@
 #include "kits/base/app_info.h"
 #include "services/sync/sync_command.h"
 #include "services/sync/sync_service.h"
+#include "services/local_store/copy_page_cipher.h"
 #include "core/async.h"
 #include "platform/desktop/app_window.h"
 #include "kits/base/dialog_host.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     // waits for the types (serving the loader), then for the context, then makes the window.
     const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
     const QQmlComponent typesLoaded(&engine, rootView);
+    // Meanwhile the local copies' page cipher is set up (OpenSSL's first use, ~2 ms): the start-up step
+    // that needs it finds it done instead of setting it up after the window.
+    installCopyPageCipher();
     if (openGlProbe.joinable()) openGlProbe.join();
     engine.load(rootView);
   }
