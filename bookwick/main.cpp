@@ -39,11 +39,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setOrganizationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
-  // The first OpenGL context (the driver's loading is most of its time) is made on a worker, so this thread
-  // builds the engine and answers the QML loader (a module's engine set-up runs here) meanwhile; the root
-  // window, whose creation asks the same question, is made only once the answer is in.
+  // The first OpenGL context (the driver's loading is most of its time) is made on a worker on X11, so this
+  // thread builds the engine and answers the QML loader (a module's engine set-up runs here) meanwhile; the
+  // root window, whose creation asks the same question, is made only once the answer is in. Elsewhere (other
+  // platforms may tie that context to the thread that asks) it is made on this thread, as the views load.
+  const bool openGl = QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
   std::jthread openGlProbe;
-  if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL)
+  if (openGl && QGuiApplication::platformName() == QLatin1String("xcb"))
     openGlProbe = std::jthread([] { QOpenGLContext::supportsThreadedOpenGL(); });
   // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
   // imports modules; the first text item then finds it ready. The font database is thread-safe.
@@ -72,14 +74,18 @@ int main(int argc, char** argv) {
       Qt::QueuedConnection);
   const QUrl rootView(QStringLiteral("qrc:/Velmora/Main.qml"));
   {
-    // The views load on the QML loader thread while the worker makes the first OpenGL context; this one
-    // waits for the types (serving the loader), then for the context, then makes the window.
+    // The views load on the QML loader thread while the first OpenGL context is made.
     const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
-    const QQmlComponent typesLoaded(&engine, rootView);
-    // Meanwhile the local copies' page cipher is set up (OpenSSL's first use, ~2 ms): the start-up step
-    // that needs it finds it done instead of setting it up after the window.
-    installCopyPageCipher();
-    if (openGlProbe.joinable()) openGlProbe.join();
+    if (openGlProbe.joinable()) {
+      // This thread waits for the types (serving the loader), then for the worker's context.
+      const QQmlComponent typesLoaded(&engine, rootView);
+      // Meanwhile the local copies' page cipher is set up (OpenSSL's first use, ~2 ms): the start-up step
+      // that needs it finds it done instead of setting it up after the window.
+      installCopyPageCipher();
+      openGlProbe.join();
+    } else if (openGl) {
+      QOpenGLContext::supportsThreadedOpenGL();
+    }
     engine.load(rootView);
   }
   if (engine.rootObjects().isEmpty()) return 1;
