@@ -14,16 +14,17 @@
 // they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
 // disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
 //
-// Last run (2027-01-02 06:02 UTC, shared 15-core machine at load 1.8-2.9, pinned to 3 cores; main's build and
+// Last run (2027-01-02 06:05 UTC, shared 15-core machine at load 1.5-1.7, pinned to 3 cores; main's build and
 // this one by turns, three runs of each, 9 counted runs a run):
-//   main 1.37x / 1.38x / 1.31x (program median 136 / 134 / 120 ms, minimal window 99 / 97 / 92 ms); this build
-//   1.26x / 1.28x / 1.26x (program 123 / 117 / 117 ms, minimal 97 / 91 / 93 ms). A run before, at load 2.9:
-//   main 1.37x / 1.42x / 1.39x, this build 1.28x / 1.29x / 1.28x.
-//   offscreen --measure-startup, 9 runs each by turns: main 38 / 41 / 48 ms, this build 35 / 38 / 40 ms (goal
+//   main 1.41x / 1.35x / 1.48x (program median 153 / 139 / 148 ms, minimal window 109 / 103 / 100 ms); this
+//   build 1.30x / 1.23x / 1.29x (program 132 / 124 / 125 ms, minimal 101 / 101 / 97 ms). Two rounds before
+//   (load 1.8-2.9, the same start-up on X11): main 1.37x / 1.38x / 1.31x and 1.37x / 1.42x / 1.39x, this build
+//   1.26x / 1.28x / 1.26x and 1.28x / 1.29x / 1.28x.
+//   offscreen --measure-startup, 9 runs each by turns: main 34 / 36 / 42 ms, this build 30 / 36 / 40 ms (goal
 //   under 150 ms)
 // What this build took off:
-//   - The first OpenGL context (the driver's loading) is made on a worker from the application's start, not on
-//     the main thread after the engine: the engine's set-up and the QML loader's imports, whose module set-up
+//   - On X11 the first OpenGL context (the driver's loading) is made on a worker from the application's start,
+//     not on the main thread after the engine: the engine's set-up and the QML loader's imports, whose module set-up
 //     runs on the main thread, overlap it. The main thread had waited ~9 ms for the loader after the context.
 //   - Where no session bus can be reached (no address, no socket in the runtime folder, no dbus-launch), the
 //     keyring's reads fail at once: libsecret's GDBus no longer forks this process to run a helper that cannot
@@ -36,9 +37,12 @@
 // render thread its own (~7 ms), then its first frame takes 29-30 ms against the minimal window's 18 ms
 // (llvmpipe compiles four pipelines, the splash, the notice's rounded box, its icon and its text, against one).
 // The minimal window makes its first context on the main thread too, inside its window's creation.
-// What is left (measured, not taken): libdbus still forks once (QtDBus's session bus, which the accessibility
-// bridge asks for during the root view's creation; only the environment could stop its search): with no fork
-// at all (the bus address pointed nowhere, as an experiment) the program took ~6 ms less. Before main ~18 vs
+// What is left (measured, not taken): the no-secure-store notice, which the first frame carries, costs ~19 ms
+// of it (the same build with the notice left out, by turns: 93 vs 112 ms median from main): its box, icon and
+// text are three pipelines more for llvmpipe to compile, and its text is laid out. libdbus still forks once
+// (QtDBus's session bus, which the accessibility bridge asks for during the root view's creation; only the
+// environment could stop its search): with no fork at all (the bus address pointed nowhere, as an experiment)
+// the program took ~6 ms less. Before main ~18 vs
 // ~11 ms: an empty program linked to the program's 69 libraries starts in 16-18 ms, to the minimal window's 60
 // in 11-13 ms; libcrypto (needed by xlsxwriter too) ~2 ms and Qt Widgets ~1 ms of that. Tried and dropped (no
 // difference by turns): the font list read on the main thread once the types are in instead of on a worker,

@@ -249,8 +249,7 @@ struct BusEnvironment {
       saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
   }
   ~BusEnvironment() {
-    for (std::size_t i = 0; i < saved.size(); ++i)
-      saved[i] ? qputenv(kNames[i], *saved[i]) : qunsetenv(kNames[i]);
+    for (std::size_t i = 0; i < saved.size(); ++i) saved[i] ? qputenv(kNames[i], *saved[i]) : qunsetenv(kNames[i]);
   }
 };
 
@@ -277,9 +276,9 @@ TEST(SessionBusTest, AbsenceIsToldOnlyWhereNoAddressSocketOrHelperCouldGiveABus)
   writeFile(withPlainFile.filePath(QStringLiteral("dbus-launch")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   struct Case {
     const char* name;
-    QByteArray address;   // DBUS_SESSION_BUS_ADDRESS, unset when empty
-    bool busSocket;       // a "bus" entry in XDG_RUNTIME_DIR
-    QString path;         // PATH, unset when empty
+    QByteArray address;  // DBUS_SESSION_BUS_ADDRESS, unset when empty
+    bool busSocket;      // a "bus" entry in XDG_RUNTIME_DIR
+    QString path;        // PATH, unset when empty
     bool absent;
   };
   const QString nothing = empty.path();
