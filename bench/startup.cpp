@@ -14,31 +14,40 @@
 // they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
 // disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
 //
-// Last run (2027-01-02 01:25 UTC, shared 13-core machine at load 9-10, pinned to 4 cores; main's build and this
-// one by turns, three runs of each at normal priority, 7 counted runs a run):
-//   main 1.25x / 1.27x / 1.20x (program median 167 / 165 / 156 ms, minimal window 134 / 130 / 130 ms); this
-//   build 1.24x / 1.17x / 1.17x (program 166 / 161 / 153 ms, minimal 134 / 138 / 131 ms). The load slows the
-//   minimal window as much as the program: on a quiet machine main measured 1.36x before. At real-time
-//   priority (chrt -f 10, load 6.6-6.9), by turns again: main 1.32x / 1.30x / 1.29x (program 165 / 164 / 165 ms,
-//   minimal 125 / 126 / 128 ms); this build 1.27x / 1.26x / 1.24x (program 161 / 156 / 156 ms, minimal 127 /
-//   124 / 126 ms)
-//   offscreen --measure-startup, 9 runs each: main 38 / 39 / 43 ms, this build 39 / 40 / 44 ms (goal under 150 ms)
-// What this build took off: the keyring's reads at start-up no longer search for the session bus once each.
-// Start-up prefetches three keys; each qtkeychain read asked libsecret, whose GDBus looked for the bus anew and,
-// with none running, forked this large process to start the bus helper. The prefetched reads now run one after
-// another, and once one fails while QtDBus cannot reach the bus either, the rest take its failure: two forks
-// during start instead of four; by turns with main's build 4-9 ms off the program's median.
-// Timeline of this build on X11 (marks from main, pinned): QApplication ~10 ms; the engine ~7 ms; the first
-// OpenGL context on the main thread 55-65 ms (the driver's loading; the minimal window pays it on its render
-// thread); then the root view's creation ~14 ms, the start-up steps ~6.5 ms (the no-secure-store notice's
-// bindings and text ~2 ms, the database's opening waited for ~2 ms), then the render thread (llvmpipe compiles
-// the first frame's pipelines with LLVM, ~30 ms).
-// What is left (measured, not taken): the QML loader thread stops at the first module it imports and waits for
-// the main thread (a module plugin's engine set-up runs there) until the OpenGL context is made, so only ~10 ms
-// of loading overlaps it; importing the root view's modules on the main thread first moves ~8 ms of type
-// registration onto the main thread instead and gained nothing. Before main ~19 vs ~13 ms from a launcher's
-// fork: the loader ~1.6 vs ~0.9 ms (LD_DEBUG=statistics), our static initialisers ~1.3 ms; linking the program
-// -no-pie or with .text.startup grouped (-z keep-text-section-prefix) changed neither.
+// Last run (2027-01-02 06:05 UTC, shared 15-core machine at load 1.5-1.7, pinned to 3 cores; main's build and
+// this one by turns, three runs of each, 9 counted runs a run):
+//   main 1.41x / 1.35x / 1.48x (program median 153 / 139 / 148 ms, minimal window 109 / 103 / 100 ms); this
+//   build 1.30x / 1.23x / 1.29x (program 132 / 124 / 125 ms, minimal 101 / 101 / 97 ms). Two rounds before
+//   (load 1.8-2.9, the same start-up on X11): main 1.37x / 1.38x / 1.31x and 1.37x / 1.42x / 1.39x, this build
+//   1.26x / 1.28x / 1.26x and 1.28x / 1.29x / 1.28x.
+//   offscreen --measure-startup, 9 runs each by turns: main 34 / 36 / 42 ms, this build 30 / 36 / 40 ms (goal
+//   under 150 ms)
+// What this build took off:
+//   - On X11 the first OpenGL context (the driver's loading) is made on a worker from the application's start,
+//     not on the main thread after the engine: the engine's set-up and the QML loader's imports, whose module set-up
+//     runs on the main thread, overlap it. The main thread had waited ~9 ms for the loader after the context.
+//   - Where no session bus can be reached (no address, no socket in the runtime folder, no dbus-launch), the
+//     keyring's reads fail at once: libsecret's GDBus no longer forks this process to run a helper that cannot
+//     start a bus (a fork stalls the other threads' page faults, and every page written after it faults again).
+//   - The local copies' page cipher (OpenSSL's first use, ~2 ms) is set up while the context is made.
+// Timeline of this build on X11 (marks from main, pinned): QApplication ~10 ms; the context's worker from there
+// to 55-70 ms (the driver's dlopen holds the loader lock ~25 ms, so the QML loader's own plugin loads wait for
+// it: types ready at 26-53 ms); then the root view 4 ms, the start-up steps 4.5 ms, and the first frame 44 ms
+// after the first screen is set: the window's expose makes a throwaway context on the main thread (~3 ms), the
+// render thread its own (~7 ms), then its first frame takes 29-30 ms against the minimal window's 18 ms
+// (llvmpipe compiles four pipelines, the splash, the notice's rounded box, its icon and its text, against one).
+// The minimal window makes its first context on the main thread too, inside its window's creation.
+// What is left (measured, not taken): the no-secure-store notice, which the first frame carries, costs ~19 ms
+// of it (the same build with the notice left out, by turns: 93 vs 112 ms median from main): its box, icon and
+// text are three pipelines more for llvmpipe to compile, and its text is laid out. libdbus still forks once
+// (QtDBus's session bus, which the accessibility bridge asks for during the root view's creation; only the
+// environment could stop its search): with no fork at all (the bus address pointed nowhere, as an experiment)
+// the program took ~6 ms less. Before main ~18 vs
+// ~11 ms: an empty program linked to the program's 69 libraries starts in 16-18 ms, to the minimal window's 60
+// in 11-13 ms; libcrypto (needed by xlsxwriter too) ~2 ms and Qt Widgets ~1 ms of that. Tried and dropped (no
+// difference by turns): the font list read on the main thread once the types are in instead of on a worker,
+// the UI font's engine made there too (under 0.5 ms), the keyring's and the session bus's workers started
+// once the types are in, the session bus asked before the context.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -2,6 +2,7 @@
 #include "kits/base/app_info.h"
 #include "services/sync/sync_command.h"
 #include "services/sync/sync_service.h"
+#include "services/local_store/copy_page_cipher.h"
 #include "core/async.h"
 #include "platform/desktop/app_window.h"
 #include "kits/base/dialog_host.h"
@@ -38,11 +39,20 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setOrganizationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+  // The first OpenGL context (the driver's loading is most of its time) is made on a worker on X11, so this
+  // thread builds the engine and answers the QML loader (a module's engine set-up runs here) meanwhile; the
+  // root window, whose creation asks the same question, is made only once the answer is in. Elsewhere (other
+  // platforms may tie that context to the thread that asks) it is made on this thread, as the views load.
+  const bool openGl = QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
+  std::jthread openGlProbe;
+  if (openGl && QGuiApplication::platformName() == QLatin1String("xcb"))
+    openGlProbe = std::jthread([] { QOpenGLContext::supportsThreadedOpenGL(); });
   // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
   // imports modules; the first text item then finds it ready. The font database is thread-safe.
   std::jthread fontList([] { QFontDatabase::families(); });
-  // Start-up's secure-store reads begin now on the keychain thread: where no session bus runs, the search
-  // for it (a helper process, once for the batch) takes a while, and they end while the QML loads.
+  // Start-up's secure-store reads begin now on the keychain thread: where no session bus runs but one might
+  // be started, the search for it (a helper process, once for the batch) takes a while, and they end while
+  // the QML loads; where none can be, they fail at once.
   SecureStore::instance().prefetch(SecureStorage::secretKeys() << AppConfig::kCaptchaApiKeyKey);
   // The accessibility bridge asks for the session bus during the QML load, on this thread; asked here on a
   // worker, the answer (where no bus runs, a search that starts a helper process) is ready by then.
@@ -64,10 +74,18 @@ int main(int argc, char** argv) {
       Qt::QueuedConnection);
   const QUrl rootView(QStringLiteral("qrc:/Velmora/Main.qml"));
   {
-    // The views load on the QML loader thread while this one makes the first OpenGL context, which the
-    // window's creation would otherwise make after them (the driver's loading is most of that time).
+    // The views load on the QML loader thread while the first OpenGL context is made.
     const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) QOpenGLContext::supportsThreadedOpenGL();
+    if (openGlProbe.joinable()) {
+      // This thread waits for the types (serving the loader), then for the worker's context.
+      const QQmlComponent typesLoaded(&engine, rootView);
+      // Meanwhile the local copies' page cipher is set up (OpenSSL's first use, ~2 ms): the start-up step
+      // that needs it finds it done instead of setting it up after the window.
+      installCopyPageCipher();
+      openGlProbe.join();
+    } else if (openGl) {
+      QOpenGLContext::supportsThreadedOpenGL();
+    }
     engine.load(rootView);
   }
   if (engine.rootObjects().isEmpty()) return 1;

@@ -22,6 +22,9 @@ std::atomic<SecureStore*> g_secure{nullptr};
 QString keychainFailure(const QKeychain::Job& job) {
   return QStringLiteral("The secure store is not available on this system: ") + job.errorString();
 }
+
+const QString kNoBusFailure =
+    QStringLiteral("The secure store is not available on this system: no session bus runs and none can be started.");
 }  // namespace
 
 SecureStore& SecureStore::instance() {
@@ -39,6 +42,13 @@ namespace {
 // qtkeychain, called on the keychain thread.
 KeychainSecureStore::Keyring qtKeychain(QString service) {
   return [service](const KeychainSecureStore::Request& request, std::function<void(Answer)> done) {
+    // Where no session bus can be reached, a read's failure is known without asking: asked, the keyring
+    // library looks for a bus by starting a helper process (a fork of this one) that cannot start one.
+    // Writes and removals still ask, and fail as the keyring says.
+    if (request.op == Op::Read && session_bus::knownAbsent()) {
+      done(Answer{std::nullopt, kNoBusFailure});
+      return;
+    }
     QKeychain::Job* job = nullptr;
     switch (request.op) {
       case Op::Read:
@@ -120,7 +130,7 @@ namespace {
 // qtkeychain reaches the keyring over the session bus on these systems.
 KeychainSecureStore::BusCheck keyringBus() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
-  return [] { return session_bus::reachable(); };
+  return []() -> std::optional<bool> { return session_bus::knownAbsent() ? false : session_bus::reachable(); };
 #else
   return {};
 #endif

@@ -12,4 +12,9 @@ std::jthread connectInBackground();
 // Whether this process is connected to the session bus, asking for it the first time (a search, as above);
 // nullopt where the program is built without QtDBus and cannot tell. Safe from any thread.
 std::optional<bool> reachable();
+// True where no session bus can be reached, told without asking for one: no bus address in the environment,
+// no bus socket in the user's runtime folder, and no dbus-launch for a client library to start one with (the
+// search then ends in a helper process that fails). False where one might be found, and off Linux-like
+// systems. Safe from any thread.
+bool knownAbsent();
 }  // namespace session_bus

@@ -1,15 +1,21 @@
 // The keychain store's thread: calls reach the keyring in the order made and off the caller's thread;
 // reads started early answer the later reads of their keys, failures included, until a write, a removal or
 // the end of the prefetch, and one failure stands for the batch where the keyring's bus cannot be reached;
-// and the real keyring answers a prefetched read as it answers a live one.
+// the real keyring answers a prefetched read as it answers a live one; and where no session bus can be
+// reached (told from the environment alone) a read fails at once without asking the keyring.
 #include "core/errors.h"
 #include "platform/secure_store.h"
+#include "platform/session_bus.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -232,6 +238,87 @@ TEST(KeychainSecureStoreTest, TheSystemKeyringAnswersAPrefetchedReadAsALiveOne) 
     EXPECT_EQ(outcome(reader, k), QStringLiteral("value:value of ") + k);
     run(live.remove(k));
   }
+}
+
+// Sets the variables a session bus is found by for one test, and puts back what was there.
+struct BusEnvironment {
+  static constexpr const char* kNames[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"};
+  std::vector<std::optional<QByteArray>> saved;
+  BusEnvironment() {
+    for (const char* name : kNames)
+      saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+  }
+  ~BusEnvironment() {
+    for (std::size_t i = 0; i < saved.size(); ++i) saved[i] ? qputenv(kNames[i], *saved[i]) : qunsetenv(kNames[i]);
+  }
+};
+
+// Where the system itself has dbus-launch, a bus can always be started: there is no absence to tell.
+bool systemHasDbusLaunch() {
+  return QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable() ||
+         QFileInfo(QStringLiteral("/bin/dbus-launch")).isExecutable();
+}
+
+void writeFile(const QString& path, QFileDevice::Permissions permissions) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\nexit 1\n");
+  f.close();
+  ASSERT_TRUE(f.setPermissions(permissions));
+}
+
+TEST(SessionBusTest, AbsenceIsToldOnlyWhereNoAddressSocketOrHelperCouldGiveABus) {
+  if (systemHasDbusLaunch()) GTEST_SKIP() << "dbus-launch is installed here";
+  const BusEnvironment restore;
+  QTemporaryDir runtime, withHelper, withPlainFile, empty;
+  const auto exec = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  writeFile(withHelper.filePath(QStringLiteral("dbus-launch")), exec);
+  writeFile(withPlainFile.filePath(QStringLiteral("dbus-launch")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  struct Case {
+    const char* name;
+    QByteArray address;  // DBUS_SESSION_BUS_ADDRESS, unset when empty
+    bool busSocket;      // a "bus" entry in XDG_RUNTIME_DIR
+    QString path;        // PATH, unset when empty
+    bool absent;
+  };
+  const QString nothing = empty.path();
+  const std::vector<Case> cases = {
+      {"nothing anywhere", {}, false, nothing, true},
+      {"an address", "unix:path=/nowhere", false, nothing, false},
+      {"the runtime folder's socket", {}, true, nothing, false},
+      {"dbus-launch on PATH", {}, false, nothing + QLatin1Char(':') + withHelper.path(), false},
+      {"a dbus-launch that cannot run", {}, false, withPlainFile.path(), true},
+      {"no PATH at all", {}, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    c.address.isEmpty() ? qunsetenv("DBUS_SESSION_BUS_ADDRESS") : qputenv("DBUS_SESSION_BUS_ADDRESS", c.address);
+    QFile::remove(runtime.filePath(QStringLiteral("bus")));
+    if (c.busSocket) writeFile(runtime.filePath(QStringLiteral("bus")), QFileDevice::ReadOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    c.path.isEmpty() ? qunsetenv("PATH") : qputenv("PATH", QFile::encodeName(c.path));
+    EXPECT_EQ(session_bus::knownAbsent(), c.absent) << c.name;
+  }
+}
+
+// The system's keyring where no bus can be reached: a read (live or prefetched) fails at once with the
+// store's sentence; the keyring library, asked, would look for a bus with a helper process first.
+TEST(KeychainSecureStoreTest, WhereNoBusCanBeReachedAReadFailsWithoutAskingTheKeyring) {
+  if (systemHasDbusLaunch()) GTEST_SKIP() << "dbus-launch is installed here";
+  const BusEnvironment restore;
+  QTemporaryDir runtime, empty;
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  qputenv("PATH", QFile::encodeName(empty.path()));
+  ASSERT_TRUE(session_bus::knownAbsent());
+  const QString service = QStringLiteral("VelmoraTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString failure = QStringLiteral(
+      "threw:The secure store is not available on this system: no session bus runs and none can be started.");
+  KeychainSecureStore live(service);
+  EXPECT_EQ(outcome(live, QStringLiteral("a")), failure);
+  KeychainSecureStore early(service);
+  early.prefetch({QStringLiteral("a"), QStringLiteral("b")});
+  EXPECT_EQ(outcome(early, QStringLiteral("a")), failure);
+  EXPECT_EQ(outcome(early, QStringLiteral("b")), failure);
 }
 
 }  // namespace secure_store_test
