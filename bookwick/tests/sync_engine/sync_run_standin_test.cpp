@@ -1374,7 +1374,9 @@ TEST_F(SyncRunStandinTest, KilledAtAnyStageAResumedRunLeavesEveryTableAsAFreshFu
                             "Building stock closing snapshots", "Building ledger closing snapshots",
                             "Syncing reports"}) {
     SCOPED_TRACE(stage);
-    tallyStandin.setTrickleGap(5);
+    // The child waits on this process for every reply, so the kill lands at the line however short the
+    // gap; a millisecond keeps the walk to the late stages short.
+    tallyStandin.setTrickleGap(1);
     tallyStandin.setFault(tally_standin::Fault::Trickle);
     auto child = startChild(u"full"_s);
     ASSERT_TRUE(child->waitForLine(QString::fromUtf8(stage)));
