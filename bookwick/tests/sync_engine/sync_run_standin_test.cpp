@@ -1289,7 +1289,8 @@ TEST_F(SyncRunStandinTest, TwoProcessesNeverSyncOneCompanyAtOnce) {
 // runs out; this computer takes it over at once, and the killed run is in the log as interrupted.
 TEST_F(SyncRunStandinTest, SameDeviceTakesOverItsOwnHold) {
   store->setLeaseSeconds(120);
-  tallyStandin.setTrickleGap(10);
+  // As in the kill-at-any-stage case: the child waits on this process, so a short gap still lands the kill.
+  tallyStandin.setTrickleGap(1);
   tallyStandin.setFault(tally_standin::Fault::Trickle);
   auto killed = startChild(u"full"_s);
   ASSERT_TRUE(killed->waitForLine(u"May 2023 done"_s));
