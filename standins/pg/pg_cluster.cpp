@@ -308,10 +308,13 @@ void PgCluster::watch() {
   // Close-on-exec: no other child may hold the pipe open after this process is gone.
   if (pipe2(ends, O_CLOEXEC) != 0) return;  // no watchdog; the destructor still cleans up
   const std::string server = std::to_string(pid_);
-  // Built before fork: the child only calls async-signal-safe functions until it runs the shell.
+  // Built before fork: the child only calls async-signal-safe functions until it runs the shell. A server
+  // whose parent died is reaped by whoever adopts it, which may take seconds: once it is a zombie it holds
+  // nothing, so the wait ends there rather than on its reaping.
   const std::string script = "cat >/dev/null; kill -QUIT " + server + " 2>/dev/null; i=0; while kill -0 " + server +
-                             " 2>/dev/null && [ $i -lt 50 ]; do sleep 0.2; i=$((i+1)); done; kill -KILL " + server +
-                             " 2>/dev/null; rm -rf '" + dir_ + "'";
+                             " 2>/dev/null && [ $i -lt 200 ]; do st=$(cat /proc/" + server +
+                             "/stat 2>/dev/null); st=${st##*') '}; [ \"${st%% *}\" = Z ] && break; sleep 0.05;"
+                             " i=$((i+1)); done; kill -KILL " + server + " 2>/dev/null; rm -rf '" + dir_ + "'";
   const pid_t pid = fork();
   if (pid < 0) {
     close(ends[0]);

@@ -56,7 +56,7 @@ class ClientOnStandin : public ::testing::Test {
   StandinGate gate;
   GstScraperService client{std::make_shared<QtHttpTransport>(), gate};
   // For the faults that only a time-out ends.
-  GstScraperService impatient{std::make_shared<QtHttpTransport>(), gate, {500ms}};
+  GstScraperService impatient{std::make_shared<QtHttpTransport>(), gate, {250ms}};
 };
 
 QStringList ids(const std::vector<GstCompany>& companies) {

@@ -5,6 +5,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/screen_areas.h"
 #include "screens/shell/app_startup.h"
+#include "screens/shell/shell_screens.h"
 #include "services/api/api_client.h"
 #include "services/auth/cognito_config.h"
 #include "services/sync/sync_service.h"
@@ -123,6 +124,11 @@ void JourneyFixture::TearDown() {
 QString JourneyFixture::startProgram(bool phone, QSize size) {
   AppInfo::setPhone(phone);
   registerScreenAreas();
+  // The program's own shell services, but the splash's brand pause (two seconds of wall time) kept short:
+  // the walk waits for the splash to lead on, not for the pause.
+  ShellServices services = ShellServices::defaults();
+  services.splashDelay = std::chrono::milliseconds(50);
+  registerShellScreens(std::make_shared<const ShellServices>(std::move(services)));
   harness = std::make_unique<QmlHarness>();
   // The pages' pushes, pops and fades on stepped animation time: the walk waits for each to end, not the wall clock.
   harness->stepAnimations();

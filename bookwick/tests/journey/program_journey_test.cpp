@@ -34,6 +34,7 @@
 #include "final/supplier_snapshot/screen/supplier_snapshot_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
+#include "screens/shell/app_shell_state.h"
 #include "screens/shell/shell_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "kits/base/screen_state.h"
@@ -861,7 +862,16 @@ TEST_F(JourneyWalk, Phone) {
   harness->settleLayout();
   // A company's first-insight decks open once over the phone home; the user leaves them by their back.
   const int shellDepth = 1;  // the shell opens as the only route
-  for (int deck = 0; deck < 3 && waitFor([&] { return currentId() == ScreenIds::onbDeckLaunch; }, deck ? 3000 : 10000); ++deck) {
+  // After one is left, another can only be on its way while the shell is still opening one: once the shell
+  // is back on top opening none, the walk goes on rather than wait out the time.
+  const auto nextDeck = [&](int deck) {
+    return waitFor([&] {
+      if (currentId() == ScreenIds::onbDeckLaunch) return true;
+      const AppShellState* shell = deck ? stateOf<AppShellState>() : nullptr;
+      return currentId() == ScreenIds::appShell && shell && !shell->deckOpening();
+    }, deck ? 3000 : 10000) && currentId() == ScreenIds::onbDeckLaunch;
+  };
+  for (int deck = 0; deck < 3 && nextDeck(deck); ++deck) {
     std::printf("journey: first-start deck %d at depth %d\n", deck + 1, Navigator::instance().depth());
     settlePage();
     run(FontScaleNotifier::instance().setScale(1.3));

@@ -1,5 +1,6 @@
 // The route runner end to end: the real pinned client against the cloud stand-in over TLS under a test
 // root, statements sealed to this device and run on a filled, encrypted copy.
+#include "core/clock.h"
 #include "core/log.h"
 #include "services/local_store/mobile_company_database.h"
 #include "services/local_store/mobile_company_schema.h"
@@ -222,6 +223,10 @@ TEST_F(RouteRunner, ServerUnderAnotherRootIsRefused) {
   cloud_standin::registerLocalRouteRoutes(impostor, impostorCloud, cloud_standin::registerWorkspaceRoutes(impostor));
   ASSERT_TRUE(impostor.listenTls(pki.serverUnderOtherRoot()));
   client = pinnedClient(impostor.baseUrl());
+  // The refused handshake is a transport failure the client tries twice more, a second and two apart: on
+  // this clock those pauses pass at once.
+  FakeClock clock;
+  ScopedClock scopedClock(clock);
   vlog::Capture capture;
   EXPECT_FALSE(answer(QStringLiteral("getSalesDashboard")));
   EXPECT_TRUE(impostorCloud.requests.isEmpty());

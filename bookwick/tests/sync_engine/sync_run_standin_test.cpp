@@ -1289,7 +1289,8 @@ TEST_F(SyncRunStandinTest, TwoProcessesNeverSyncOneCompanyAtOnce) {
 // runs out; this computer takes it over at once, and the killed run is in the log as interrupted.
 TEST_F(SyncRunStandinTest, SameDeviceTakesOverItsOwnHold) {
   store->setLeaseSeconds(120);
-  tallyStandin.setTrickleGap(10);
+  // As in the kill-at-any-stage case: the child waits on this process, so a short gap still lands the kill.
+  tallyStandin.setTrickleGap(1);
   tallyStandin.setFault(tally_standin::Fault::Trickle);
   auto killed = startChild(u"full"_s);
   ASSERT_TRUE(killed->waitForLine(u"May 2023 done"_s));
@@ -1374,7 +1375,9 @@ TEST_F(SyncRunStandinTest, KilledAtAnyStageAResumedRunLeavesEveryTableAsAFreshFu
                             "Building stock closing snapshots", "Building ledger closing snapshots",
                             "Syncing reports"}) {
     SCOPED_TRACE(stage);
-    tallyStandin.setTrickleGap(5);
+    // The child waits on this process for every reply, so the kill lands at the line however short the
+    // gap; a millisecond keeps the walk to the late stages short.
+    tallyStandin.setTrickleGap(1);
     tallyStandin.setFault(tally_standin::Fault::Trickle);
     auto child = startChild(u"full"_s);
     ASSERT_TRUE(child->waitForLine(QString::fromUtf8(stage)));
