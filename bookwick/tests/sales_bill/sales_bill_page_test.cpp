@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 namespace sales_bill_page_test {
 
@@ -34,12 +36,23 @@ struct Opened {
   CustomerSnapshotScope scope;
 };
 
+// The page's read, held back until `release` fires when `hold` is set.
+QCoro::Task<Json> heldRead(SalesBillLoader read, bool hold, QTimer* release, SalesBillSnapshotScope scope,
+                           int itemLimit) {
+  if (hold) co_await qCoro(release, &QTimer::timeout);
+  co_return co_await (*read)(std::move(scope), itemLimit);
+}
+
 class SalesBillPage : public SalesBillCloud {
  protected:
   void SetUp() override {
     uploadBills();
     ASSERT_FALSE(customer.isEmpty());
     SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults();
+    readRelease.setSingleShot(true);
+    services.defaultLoader = salesBillLoader([this, read = services.defaultLoader](SalesBillSnapshotScope scope, int itemLimit) {
+      return heldRead(read, std::exchange(holdNextRead, false), &readRelease, std::move(scope), itemLimit);
+    });
     const auto defaultOpen = services.openCustomerSnapshot;
     services.openCustomerSnapshot = [this, defaultOpen](QString company, QString name, CustomerSnapshotScope scope) {
       opened.push_back({company, name, scope});
@@ -108,9 +121,15 @@ class SalesBillPage : public SalesBillCloud {
     return out;
   }
 
+  // A picture of the page waiting for its bill holds the read until it is taken, rather than have the
+  // stand-in answer late by a time the picture must beat.
+  void releaseRead() { readRelease.start(0); }
+
   QmlHarness h;
   QObject* root = nullptr;
   std::vector<Opened> opened;
+  bool holdNextRead = false;
+  QTimer readRelease;
 };
 
 TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
@@ -318,9 +337,10 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         save("bill_end");
         open(kTdsBill(), billDay.addDays(1), billDay.addDays(9), size);
         save("unavailable");
-        standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 1500});
+        holdNextRead = true;
         open(kTdsBill(), {}, {}, size, false);
         save("loading");
+        releaseRead();
         waitIdle(qobject_cast<SalesBillSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>()));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
