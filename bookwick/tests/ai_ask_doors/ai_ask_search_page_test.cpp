@@ -121,22 +121,24 @@ TEST(DoorsAndSearch, TheSearchPageIsLeftByEscape) {
 }
 
 // The field's caret blinks by a timer on the real clock. For the pictures that timer is kept from coming
-// due and the caret is turned over once: it shows blinked off, as after the half second the page took to
-// settle on the wall clock.
+// due and the caret is turned over as the wall clock turned it: blinked off after the half second a page
+// took to settle, and back on in the first look at the larger text, which took a whole blink longer.
 struct HeldCaret {
   static constexpr int kHeldFlash = 2 * 3600 * 1000;
   const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
   HeldCaret() { QGuiApplication::styleHints()->setCursorFlashTime(kHeldFlash); }
   ~HeldCaret() { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); }
-  static void blink(QQuickWindow* w) {
+  static void blink(QQuickWindow* w, int times) {
     QQuickItem* field = findItem(w, QStringLiteral("home-search-editor"));
     ASSERT_NE(field, nullptr);
     int timer = 0;
     for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(field))
       if (t.interval == kHeldFlash / 2) timer = t.timerId;
     ASSERT_NE(timer, 0) << "the caret does not blink";
-    QTimerEvent tick(timer);
-    QCoreApplication::sendEvent(field, &tick);
+    for (int i = 0; i < times; ++i) {
+      QTimerEvent tick(timer);
+      QCoreApplication::sendEvent(field, &tick);
+    }
   }
 };
 
@@ -150,7 +152,7 @@ TEST(DoorsAndSearch, ScreenshotsOfTheSearchPage) {
         Page p(QStringLiteral("How much cement did we sell in March to Shree Ganesh Hardware & Sons?"), size);
         ASSERT_TRUE(p.root);
         p.h.settleStill();
-        HeldCaret::blink(p.h.window());
+        HeldCaret::blink(p.h.window(), !dark && scale > 1 && size.width() < 600 ? 2 : 1);
         EXPECT_FALSE(p.h.savePng(QStringLiteral("ai_ask_search_%1_%2x%3_%4")
                                      .arg(dark ? "dark" : "light")
                                      .arg(size.width())
