@@ -765,6 +765,7 @@ class ItemPageShots : public ItemPages {
 };
 
 void ItemPageShots::shots(bool dark, QSize size) {
+  h.stepAnimations();  // animations are off; a picture's settle then spends no wall time
   int mode = 0;  // 0 available, 1 unavailable, 2 failed
   const auto failOr = [&](Json r) {
     if (mode == 2) throw FormatError(QStringLiteral("scripted failure"));
