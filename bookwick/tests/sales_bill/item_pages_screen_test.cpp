@@ -69,6 +69,8 @@ Json periods(const Json& p, bool withTwelve, bool withLastFy) {
 class ItemPages : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Animations are off and stepped: a settle runs until the pages are idle, not for its wall time.
+    h.stepAnimations();
     OnbMotion::setAnimationsOff(true);
     route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       script.calls.emplace_back(name, params);
@@ -765,7 +767,6 @@ class ItemPageShots : public ItemPages {
 };
 
 void ItemPageShots::shots(bool dark, QSize size) {
-  h.stepAnimations();  // animations are off; a picture's settle then spends no wall time
   int mode = 0;  // 0 available, 1 unavailable, 2 failed
   const auto failOr = [&](Json r) {
     if (mode == 2) throw FormatError(QStringLiteral("scripted failure"));
