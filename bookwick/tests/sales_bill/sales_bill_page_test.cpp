@@ -36,11 +36,22 @@ struct Opened {
   CustomerSnapshotScope scope;
 };
 
-// The page's read, held back until `release` fires when `hold` is set.
-QCoro::Task<Json> heldRead(SalesBillLoader read, bool hold, QTimer* release, SalesBillSnapshotScope scope,
-                           int itemLimit) {
-  if (hold) co_await qCoro(release, &QTimer::timeout);
-  co_return co_await (*read)(std::move(scope), itemLimit);
+// A reply held back from the page until the test lets it go.
+struct ReadHold {
+  bool open = false;
+  int passed = 0;
+  QTimer opened;
+};
+
+// The page's read; with `hold`, its reply waits until the hold is opened, then counts as passed.
+QCoro::Task<Json> heldRead(SalesBillLoader read, std::shared_ptr<ReadHold> hold, SalesBillSnapshotScope scope, int itemLimit) {
+  auto job = (*read)(std::move(scope), itemLimit);
+  Json reply = co_await std::move(job);
+  if (hold) {
+    if (!hold->open) co_await qCoro(&hold->opened, &QTimer::timeout);
+    ++hold->passed;
+  }
+  co_return reply;
 }
 
 class SalesBillPage : public SalesBillCloud {
@@ -49,9 +60,9 @@ class SalesBillPage : public SalesBillCloud {
     uploadBills();
     ASSERT_FALSE(customer.isEmpty());
     SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults();
-    readRelease.setSingleShot(true);
+    hold->opened.setSingleShot(true);
     services.defaultLoader = salesBillLoader([this, read = services.defaultLoader](SalesBillSnapshotScope scope, int itemLimit) {
-      return heldRead(read, std::exchange(holdNextRead, false), &readRelease, std::move(scope), itemLimit);
+      return heldRead(read, std::exchange(holdNextRead, false) ? hold : nullptr, std::move(scope), itemLimit);
     });
     const auto defaultOpen = services.openCustomerSnapshot;
     services.openCustomerSnapshot = [this, defaultOpen](QString company, QString name, CustomerSnapshotScope scope) {
@@ -121,15 +132,23 @@ class SalesBillPage : public SalesBillCloud {
     return out;
   }
 
-  // A picture of the page waiting for its bill holds the read until it is taken, rather than have the
-  // stand-in answer late by a time the picture must beat.
-  void releaseRead() { readRelease.start(0); }
+  // A page waiting for its bill: the next read's reply is held until the test lets it go, rather than have
+  // the stand-in answer late by a time the test must beat.
+  void releaseRead() {
+    hold->open = true;
+    hold->opened.start(0);
+  }
+  // Holds the next read's reply.
+  void holdNextReply() {
+    hold->open = false;
+    holdNextRead = true;
+  }
 
   QmlHarness h;
   QObject* root = nullptr;
   std::vector<Opened> opened;
   bool holdNextRead = false;
-  QTimer readRelease;
+  std::shared_ptr<ReadHold> hold = std::make_shared<ReadHold>();
 };
 
 TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
@@ -152,9 +171,10 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_TRUE(name->property("link").toBool());
 
   // The next read is held by the stand-in: the page waits with the bill on screen.
-  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 1500});
+  holdNextReply();
   s->itemsFooterTapped();
-  h.settle(300);
+  EXPECT_TRUE(h.settleUntil([&] { return lastItemLimit() == 10; }));
+  EXPECT_TRUE(h.settleLayout());
   EXPECT_TRUE(s->busy());
   EXPECT_EQ(lastItemLimit(), 10);
   EXPECT_EQ(s->status(), ScreenState::Status::Loading);
@@ -165,6 +185,7 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   s->openCustomer();  // a tap while loading does nothing
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(text("salesBillNumber"), "SB/24-25/0412");
+  releaseRead();
   waitIdle(s);
   EXPECT_EQ(text("salesBillItemsCaption"), "10 of 12 items");
   EXPECT_TRUE(shown("bill-item-10"));
@@ -260,7 +281,7 @@ TEST_F(SalesBillPage, AnAmountSentAsTextOrAServerErrorFailsTheLoad) {
 }
 
 TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
-  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 800});
+  holdNextReply();
   SalesBillSnapshotScreenState* s = open(kTdsBill(), {}, {}, QSize(390, 844), false);
   ASSERT_TRUE(s);
   h.settle(100);
@@ -271,7 +292,9 @@ TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
   EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   EXPECT_EQ(s->reply(), nullptr);
   waitIdle(s);
-  h.settle(1000);  // the first reply has come by now
+  releaseRead();  // the first reply comes after the second
+  EXPECT_TRUE(h.settleUntil([&] { return hold->passed == 1; }));
+  h.settle(50);
   ASSERT_TRUE(s->reply());
   EXPECT_EQ(json::string((*s->reply())["sections"]["bill"], "voucher_guid"), kCreditNote());
   EXPECT_EQ(text("salesBillTitle"), "Credit Note");
@@ -337,7 +360,7 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         save("bill_end");
         open(kTdsBill(), billDay.addDays(1), billDay.addDays(9), size);
         save("unavailable");
-        holdNextRead = true;
+        holdNextReply();
         open(kTdsBill(), {}, {}, size, false);
         save("loading");
         releaseRead();
