@@ -1,6 +1,7 @@
 // The search fallback page offscreen: its message, the words the home search starts with, the search going
 // through the route the chat screen handed over, and leaving by Escape; screenshots in every look.
 #include "core/call_route.h"
+#include "core/clock.h"
 #include "final/ai_ask/search/ai_ask_search_page_state.h"
 #include "final/ai_ask/search/ai_ask_search_screen_ids.h"
 #include "final/ai_ask/search/ai_ask_search_screens.h"
@@ -12,7 +13,10 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,12 +62,17 @@ QQuickItem* findItem(QQuickWindow* w, const QString& name) {
   return nullptr;
 }
 
+// The search's pause before it asks and its results' arrival run on the clock, here a fake one that ends
+// them at once; the page's own fades run on stepped animation time.
 struct Page {
+  FakeClock clock;
+  ScopedClock scopedClock{clock};
   SearchCloud cloud;
   QmlHarness h;
   QObject* root = nullptr;
   explicit Page(const QString& question, QSize size = QSize(390, 844)) {
     registerAiAskSearchScreens();
+    h.stepAnimations();
     root = h.load(*ScreenRegistry::viewFor(ScreenIds::aiAskSearch),
                   {{"companyGuid", "g-7"}, {"companyName", "Shree Traders"}, {"fromYmd", "20250401"},
                    {"toYmd", "20250630"}, {"question", question}, {"call", QVariant::fromValue(cloud.route)}},
@@ -111,7 +120,30 @@ TEST(DoorsAndSearch, TheSearchPageIsLeftByEscape) {
   h.settleLayout();
 }
 
+// The field's caret blinks by a timer on the real clock. For the pictures that timer is kept from coming
+// due and the caret is turned over as the wall clock turned it: blinked off after the half second a page
+// took to settle, and back on in the first look at the larger text, which took a whole blink longer.
+struct HeldCaret {
+  static constexpr int kHeldFlash = 2 * 3600 * 1000;
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  HeldCaret() { QGuiApplication::styleHints()->setCursorFlashTime(kHeldFlash); }
+  ~HeldCaret() { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); }
+  static void blink(QQuickWindow* w, int times) {
+    QQuickItem* field = findItem(w, QStringLiteral("home-search-editor"));
+    ASSERT_NE(field, nullptr);
+    int timer = 0;
+    for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(field))
+      if (t.interval == kHeldFlash / 2) timer = t.timerId;
+    ASSERT_NE(timer, 0) << "the caret does not blink";
+    for (int i = 0; i < times; ++i) {
+      QTimerEvent tick(timer);
+      QCoreApplication::sendEvent(field, &tick);
+    }
+  }
+};
+
 TEST(DoorsAndSearch, ScreenshotsOfTheSearchPage) {
+  const HeldCaret caret;
   for (const bool dark : {false, true}) {
     AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     for (const double scale : {1.0, 1.3}) {
@@ -120,6 +152,7 @@ TEST(DoorsAndSearch, ScreenshotsOfTheSearchPage) {
         Page p(QStringLiteral("How much cement did we sell in March to Shree Ganesh Hardware & Sons?"), size);
         ASSERT_TRUE(p.root);
         p.h.settleStill();
+        HeldCaret::blink(p.h.window(), !dark && scale > 1 && size.width() < 600 ? 2 : 1);
         EXPECT_FALSE(p.h.savePng(QStringLiteral("ai_ask_search_%1_%2x%3_%4")
                                      .arg(dark ? "dark" : "light")
                                      .arg(size.width())

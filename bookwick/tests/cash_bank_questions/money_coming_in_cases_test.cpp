@@ -9,6 +9,7 @@
 #include "kits/report/onb_fmt.h"
 #include "tests/cash_bank_questions/cash_bank_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/skip_ahead_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -234,6 +235,8 @@ TEST_F(MoneyComingInPage, RecordsRowsAndLinks) {
 }
 
 TEST_F(MoneyComingInPage, PickerChoicesAndNotices) {
+  SkipAheadClock clock;  // the notice's four seconds are jumped over
+  ScopedClock scopedClock(clock);
   MoneyComingInScreenState s;
   s.setServices(services());
   s.setShown(true);
@@ -272,6 +275,8 @@ TEST_F(MoneyComingInPage, PickerChoicesAndNotices) {
   testing_support::run(s.changePeriodFlow());
   EXPECT_EQ(pickerInputs.size(), opened);
   EXPECT_EQ(s.snack(), MoneyComingInScreenState::kDatesNotOffered);
+  EXPECT_FALSE(clock.skipToNext(std::chrono::milliseconds(3900))) << "the notice stays four seconds";
+  EXPECT_TRUE(clock.skipToNext(std::chrono::milliseconds(4000)));
   EXPECT_TRUE(QTest::qWaitFor([&] { return s.snack().isEmpty(); }, 6000));
   // A failed read: the page gives way to its retry; the window asked for stays.
   failNext = true;

@@ -217,11 +217,11 @@ class CustomerBillsViews : public ::testing::Test {
     if (!o) o = findItem(h.window()->contentItem(), QString::fromLatin1(name));
     return o ? o->property("text").toString() : QString();
   }
-  void shoot(QmlHarness& h, const QString& name) {
+  void shoot(QmlHarness& h, const QString& name, bool listMoved = false) {
     h.settle(120);
     // A list that moved makes its rows after a pause Qt times on the real clock, not on animation time:
     // that pause is over before the picture.
-    QThread::msleep(40);
+    if (listMoved) QThread::msleep(40);
     h.settle(120);
     const auto contrast = text_contrast::measure(h.window());
     EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
@@ -531,7 +531,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
     ASSERT_TRUE(load(h, kJourney, journeyProps(), size));
     shoot(h, u"bill_journey"_qs + tail);
     if (QObject* list = h.find(u"bill-journey-list"_qs)) list->setProperty("contentY", 700);
-    shoot(h, u"bill_journey_events"_qs + tail);
+    shoot(h, u"bill_journey_events"_qs + tail, true);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   for (const bool ledger : {false, true}) {
@@ -540,7 +540,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
     ASSERT_TRUE(load(h, kStatus, statusProps(), size));
     shoot(h, (ledger ? u"payment_status_ledger"_qs : u"payment_status_bills"_qs) + tail);
     if (QObject* list = h.find(u"payment-status-list"_qs)) list->setProperty("contentY", 600);
-    shoot(h, (ledger ? u"payment_status_ledger_rows"_qs : u"payment_status_bills_rows"_qs) + tail);
+    shoot(h, (ledger ? u"payment_status_ledger_rows"_qs : u"payment_status_bills_rows"_qs) + tail, true);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   ledgerMode = false;
@@ -549,7 +549,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
     ASSERT_TRUE(load(h, kTiming, timingProps(route, drill), size));
     shoot(h, (drill ? u"payment_timing_drill"_qs : u"payment_timing"_qs) + tail);
     if (QObject* list = h.find(u"payment-timing-list"_qs)) list->setProperty("contentY", 600);
-    shoot(h, (drill ? u"payment_timing_drill_rows"_qs : u"payment_timing_rows"_qs) + tail);
+    shoot(h, (drill ? u"payment_timing_drill_rows"_qs : u"payment_timing_rows"_qs) + tail, true);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
   for (const bool change : {false, true}) {
@@ -559,7 +559,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
     const QString name = change ? u"payment_speed_change"_qs : u"payment_speed_summary"_qs;
     shoot(h, name + tail);
     if (QObject* list = h.find(u"payment-speed-report"_qs)) list->setProperty("contentY", 700);
-    shoot(h, name + u"_overdue"_qs + tail);
+    shoot(h, name + u"_overdue"_qs + tail, true);
     if (!change) {
       QObject* sheet = h.find(u"payment-speed-sample-sheet"_qs);
       ASSERT_TRUE(sheet);
@@ -592,7 +592,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
     ASSERT_TRUE(root);
     shoot(h, u"customer_dues"_qs + tail);
     if (QObject* list = h.find(u"dues-list"_qs)) list->setProperty("contentY", 500);
-    shoot(h, u"customer_dues_rows"_qs + tail);
+    shoot(h, u"customer_dues_rows"_qs + tail, true);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
 }

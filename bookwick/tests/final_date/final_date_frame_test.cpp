@@ -9,6 +9,7 @@
 #include "tests/final_date/picker_frame_support.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/skip_ahead_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QColor>
@@ -122,6 +123,16 @@ class PickerFrame : public ::testing::Test, protected picker_frame::PickerPage {
     scrollMeetsBar();
   }
 
+  // The count field's wait before it asks again: jumped over rather than waited out, the chips' colours
+  // then run to their ends on animation time as they did while the wait ran.
+  void skipCountWait() {
+    clock.skipToNext(final_date_picker::kCountWait);
+    h->settle(400);
+    settle();
+  }
+
+  SkipAheadClock clock;
+  ScopedClock scopedClock{clock};
   int calls = 0;
   FinalDateApi api;
 };
@@ -285,7 +296,8 @@ TEST_F(PickerFrame, ClosingWhileACountWaitsSendsNothingAfterwards) {
   const int before = calls;
   tap(u"final-date-cancel"_s);
   EXPECT_EQ(run(std::move(task)), std::nullopt);
-  QTest::qWait(600);
+  clock.skipToNext(final_date_picker::kCountWait);
+  h->settle(50);
   EXPECT_EQ(calls, before);
 }
 
@@ -379,8 +391,7 @@ TEST_F(PickerFrame, ThePagesInEveryLook) {
         ASSERT_NE(count, nullptr);
         tapItem(count);
         typeText(window(), u"3"_s);
-        QTest::qWait(400);
-        settle();
+        skipCountWait();
         EXPECT_EQ(count->property("text").toString(), u"3"_s);
         EXPECT_EQ(shown(window(), u"final-date-full-fy-2024"_s).size(), 1);
         laidOut();

@@ -77,10 +77,14 @@ class PickerPage {
     QObject* p = popup();
     return p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
   }
-  // Waits until the popup has faded in, then lays the window out.
+  // Waits until the popup has faded in, then lays the window out. The fade runs a frame of animation time
+  // a turn, as many frames as it takes however fast the turns come.
   void waitShown() {
-    if (QObject* p = popup())
-      EXPECT_TRUE(QTest::qWaitFor([p] { return p->property("opacity").toDouble() >= 1; }, 2000));
+    if (QObject* p = popup()) {
+      const auto shown = [p] { return p->property("opacity").toDouble() >= 1; };
+      for (int frames = 0; frames < 125 && !shown(); ++frames) h->settle(16);
+      EXPECT_TRUE(shown());
+    }
     h->settleLayout();
   }
   // The panel the picker draws on: its dialog card or its sheet.

@@ -11,7 +11,10 @@
 #include "widgets/home/home_search_layer_state.h"
 #include "widgets/home/home_search_view_state.h"
 
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QSignalSpy>
 #include <QQuickWindow>
 #include <QTest>
@@ -100,6 +103,7 @@ FinalHomeSearchSections richReply(std::optional<QString> section, qint64 offset)
 class ViewsTest : public ::testing::Test {
  protected:
   ~ViewsTest() override {
+    if (flashTime) QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
     OnbMotion::setAnimationsOff(false);
@@ -107,7 +111,7 @@ class ViewsTest : public ::testing::Test {
 
   HomeSearchViewState* load(QSize size) {
     h = std::make_unique<QmlHarness>();
-    if (steppedTime) h->stepAnimations();
+    h->stepAnimations();
     h->load(kHost, {}, size, [this](QObject* s) {
       auto* state = qobject_cast<HomeSearchViewState*>(s);
       state->search().setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> {
@@ -151,8 +155,26 @@ class ViewsTest : public ::testing::Test {
     field->setProperty("text", words);
   }
 
-  // The bar and the layer slide and fade on stepped animation time; the field's caret blinks on the real clock.
-  bool steppedTime = true;
+  // The field's caret blinks by a timer on the real clock; a test that pictures it stops that timer from
+  // coming due and turns the caret over itself, where the blink would have come between two pictures.
+  void holdCaret() {
+    flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(kHeldFlash);
+  }
+  void blinkCaret() {
+    auto* field = item(u"home-search-editor"_s);
+    ASSERT_NE(field, nullptr);
+    int blink = 0;
+    for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(field))
+      if (t.interval == kHeldFlash / 2) blink = t.timerId;
+    ASSERT_NE(blink, 0) << "the caret does not blink";
+    QTimerEvent tick(blink);
+    QCoreApplication::sendEvent(field, &tick);
+  }
+  static constexpr int kHeldFlash = 2 * 3600 * 1000;
+  int flashTime = 0;
+
+  // The bar and the layer slide and fade on stepped animation time.
   FakeClock clock;  // timers and fades end at once
   ScopedClock scoped{clock};
   std::unique_ptr<QmlHarness> h;
@@ -162,8 +184,9 @@ class ViewsTest : public ::testing::Test {
 };
 
 TEST_F(ViewsTest, TheViewInEveryLook) {
-  // Its later pictures show the caret blinked off, which takes the real time between them.
-  steppedTime = false;
+  // Its middle pictures show the caret blinked off, as half a blink's time passes after the results and
+  // again after the paging.
+  holdCaret();
   OnbMotion::setAnimationsOff(true);
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
@@ -194,6 +217,7 @@ TEST_F(ViewsTest, TheViewInEveryLook) {
         EXPECT_EQ(textOf(u"homeSearchTotal"_s), u"1,23,456"_s);
         EXPECT_EQ(textOf(u"home-search-more-ledger"_s), u"Load next 5"_s);
         save(u"results"_s, dark, size, scale);
+        blinkCaret();
         auto* details = item(u"homeSearchDetails"_s);
         ASSERT_NE(details, nullptr);
         state->toggleDetails();
@@ -220,6 +244,7 @@ TEST_F(ViewsTest, TheViewInEveryLook) {
         EXPECT_EQ(textOf(u"homeSearchParticipants"_s), u"Acme Freight Carriers · Acme Tea 500 g"_s);
         EXPECT_NE(item(u"home-search-unavailable-retry-godown"_s), nullptr);
         save(u"paging_voucher_narration"_s, dark, size, scale);
+        blinkCaret();
         // A failed refresh keeps the results; a failed first page shows its own line.
         fail = true;
         state->refresh();

@@ -200,7 +200,9 @@ class OutstandingDeck : public ::testing::Test {
     d->setShown(true);
     d->start();
     testing_support::pumpUntil([&] { return d->body() != OnbOutstandingSwipeState::Body::Loading; });
-    if (waitFull && side == u"receivable"_s) testing_support::pumpUntil([&] { return d->hasFull(); }, std::chrono::milliseconds(3000));
+    // A failed quick read ends the load: no full read follows to wait for.
+    if (waitFull && side == u"receivable"_s && d->body() != OnbOutstandingSwipeState::Body::Failed)
+      testing_support::pumpUntil([&] { return d->hasFull(); }, std::chrono::milliseconds(3000));
     return d;
   }
   FakeClock clock;

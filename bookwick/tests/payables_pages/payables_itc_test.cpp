@@ -331,6 +331,7 @@ TEST_F(ItcScreen, Screenshots) {
         Navigator::instance().replaceAll(u"dashboard"_s);
         harness = std::make_unique<QmlHarness>();
         h = harness.get();
+        h->stepAnimations();  // animations are off: each settle then ends once the page is idle
         host(size);
         open();
         ASSERT_TRUE(state());

@@ -20,8 +20,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 namespace receivables_overview_test {
@@ -120,10 +122,23 @@ TEST(ReceivablesOverviewTexts, RankingBreaksTiesByAmountThenName) {
 
 // ---- the state over scripted loads ----------------------------------------------------------------------
 
+// Loads held until the test lets them go.
+struct LoadHold {
+  bool open = false;
+  QTimer opened;
+  LoadHold() { opened.setSingleShot(true); }
+  void release() {
+    open = true;
+    opened.start(0);
+  }
+};
+
 struct Script {
   // The answer (or failure) and delay per as-on date; loads in the order made.
   std::map<QString, std::optional<ReceivablesOverview>> answers;
   std::map<QString, int> delays;
+  // When set, every load waits for it to be released.
+  std::shared_ptr<LoadHold> hold;
   std::vector<std::tuple<QString, QString, QString>> loads;
   std::vector<std::pair<QString, QVariantMap>> pushed;
   std::vector<QString> shared;
@@ -135,6 +150,7 @@ struct Script {
     s.load = [this](QString company, QString from, QString asOn) -> QCoro::Task<ReceivablesOverview> {
       loads.emplace_back(company, from, asOn);
       if (const int ms = delays[asOn]; ms > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+      if (const std::shared_ptr<LoadHold> h = hold; h && !h->open) co_await qCoro(&h->opened, &QTimer::timeout);
       const auto it = answers.find(asOn);
       if (it == answers.end() || !it->second) throw FormatError(QStringLiteral("R1 receivables answer is unavailable"));
       co_return ReceivablesOverview(*it->second);
@@ -530,13 +546,14 @@ TEST_F(OverviewView, Screenshots) {
         QmlHarness h;
         h.stepAnimations();
         script.answers.clear();
-        script.delays[u"20250331"_qs] = 400;
+        script.hold = std::make_shared<LoadHold>();  // the skeleton while the load is out
         openPage(h, size);
         EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_skeleton_") + tag).isEmpty());
+        script.hold->release();
         ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Failed; }));
         h.settleLayout();
         EXPECT_FALSE(h.savePng(QStringLiteral("receivables_overview_failed_") + tag).isEmpty());
-        script.delays.clear();
+        script.hold.reset();
         script.answers[u"20250331"_qs] = overviewOf(12, 3);
         state()->retry();
         ASSERT_TRUE(h.settleUntil([] { return state()->body() == ReceivablesOverviewScreenState::Body::Page; }));

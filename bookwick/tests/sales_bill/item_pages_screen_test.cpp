@@ -69,6 +69,8 @@ Json periods(const Json& p, bool withTwelve, bool withLastFy) {
 class ItemPages : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Animations are off and stepped: a settle runs until the pages are idle, not for its wall time.
+    h.stepAnimations();
     OnbMotion::setAnimationsOff(true);
     route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       script.calls.emplace_back(name, params);

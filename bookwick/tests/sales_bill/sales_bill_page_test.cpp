@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 namespace sales_bill_page_test {
 
@@ -34,12 +36,34 @@ struct Opened {
   CustomerSnapshotScope scope;
 };
 
+// A reply held back from the page until the test lets it go.
+struct ReadHold {
+  bool open = false;
+  int passed = 0;
+  QTimer opened;
+};
+
+// The page's read; with `hold`, its reply waits until the hold is opened, then counts as passed.
+QCoro::Task<Json> heldRead(SalesBillLoader read, std::shared_ptr<ReadHold> hold, SalesBillSnapshotScope scope, int itemLimit) {
+  auto job = (*read)(std::move(scope), itemLimit);
+  Json reply = co_await std::move(job);
+  if (hold) {
+    if (!hold->open) co_await qCoro(&hold->opened, &QTimer::timeout);
+    ++hold->passed;
+  }
+  co_return reply;
+}
+
 class SalesBillPage : public SalesBillCloud {
  protected:
   void SetUp() override {
     uploadBills();
     ASSERT_FALSE(customer.isEmpty());
     SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults();
+    hold->opened.setSingleShot(true);
+    services.defaultLoader = salesBillLoader([this, read = services.defaultLoader](SalesBillSnapshotScope scope, int itemLimit) {
+      return heldRead(read, std::exchange(holdNextRead, false) ? hold : nullptr, std::move(scope), itemLimit);
+    });
     const auto defaultOpen = services.openCustomerSnapshot;
     services.openCustomerSnapshot = [this, defaultOpen](QString company, QString name, CustomerSnapshotScope scope) {
       opened.push_back({company, name, scope});
@@ -108,9 +132,23 @@ class SalesBillPage : public SalesBillCloud {
     return out;
   }
 
+  // A page waiting for its bill: the next read's reply is held until the test lets it go, rather than have
+  // the stand-in answer late by a time the test must beat.
+  void releaseRead() {
+    hold->open = true;
+    hold->opened.start(0);
+  }
+  // Holds the next read's reply.
+  void holdNextReply() {
+    hold->open = false;
+    holdNextRead = true;
+  }
+
   QmlHarness h;
   QObject* root = nullptr;
   std::vector<Opened> opened;
+  bool holdNextRead = false;
+  std::shared_ptr<ReadHold> hold = std::make_shared<ReadHold>();
 };
 
 TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
@@ -133,9 +171,10 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_TRUE(name->property("link").toBool());
 
   // The next read is held by the stand-in: the page waits with the bill on screen.
-  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 1500});
+  holdNextReply();
   s->itemsFooterTapped();
-  h.settle(300);
+  EXPECT_TRUE(h.settleUntil([&] { return lastItemLimit() == 10; }));
+  EXPECT_TRUE(h.settleLayout());
   EXPECT_TRUE(s->busy());
   EXPECT_EQ(lastItemLimit(), 10);
   EXPECT_EQ(s->status(), ScreenState::Status::Loading);
@@ -146,6 +185,7 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   s->openCustomer();  // a tap while loading does nothing
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(text("salesBillNumber"), "SB/24-25/0412");
+  releaseRead();
   waitIdle(s);
   EXPECT_EQ(text("salesBillItemsCaption"), "10 of 12 items");
   EXPECT_TRUE(shown("bill-item-10"));
@@ -241,7 +281,7 @@ TEST_F(SalesBillPage, AnAmountSentAsTextOrAServerErrorFailsTheLoad) {
 }
 
 TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
-  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 800});
+  holdNextReply();
   SalesBillSnapshotScreenState* s = open(kTdsBill(), {}, {}, QSize(390, 844), false);
   ASSERT_TRUE(s);
   h.settle(100);
@@ -252,7 +292,9 @@ TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
   EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   EXPECT_EQ(s->reply(), nullptr);
   waitIdle(s);
-  h.settle(1000);  // the first reply has come by now
+  releaseRead();  // the first reply comes after the second
+  EXPECT_TRUE(h.settleUntil([&] { return hold->passed == 1; }));
+  h.settle(50);
   ASSERT_TRUE(s->reply());
   EXPECT_EQ(json::string((*s->reply())["sections"]["bill"], "voucher_guid"), kCreditNote());
   EXPECT_EQ(text("salesBillTitle"), "Credit Note");
@@ -318,9 +360,10 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         save("bill_end");
         open(kTdsBill(), billDay.addDays(1), billDay.addDays(9), size);
         save("unavailable");
-        standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 1500});
+        holdNextReply();
         open(kTdsBill(), {}, {}, size, false);
         save("loading");
+        releaseRead();
         waitIdle(qobject_cast<SalesBillSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>()));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }

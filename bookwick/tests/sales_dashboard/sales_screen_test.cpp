@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 #include <set>
 #include <gtest/gtest.h>
@@ -26,6 +28,13 @@ using testing_support::run;
 struct Faults {
   std::set<QString> failing;  // calls that fail
   int delayMs = 0;
+  // While held, calls wait until released (a picture of the page while it reads).
+  bool held = false;
+  std::shared_ptr<QTimer> released = std::make_shared<QTimer>();
+  void release() {
+    held = false;
+    released->start(0);
+  }
   std::string comparisonLabel;
 };
 struct Script {
@@ -37,6 +46,10 @@ struct Script {
     return makeCallRoute([c, f](QString name, Json p) -> QCoro::Task<Json> {
       c->push_back({name, p});
       if (f->delayMs) co_await QCoro::sleepFor(std::chrono::milliseconds(f->delayMs));
+      if (f->held) {
+        const std::shared_ptr<QTimer> released = f->released;
+        co_await qCoro(released.get(), &QTimer::timeout);
+      }
       if (f->failing.count(name)) throw FormatError(QStringLiteral("scripted failure"));
       Json sel{{"company_guid", p["companyGuid"]}, {"from_date", p["fromDate"]}, {"to_date", p["toDate"]},
                {"previous_from_date", p.value("compareFromDate", Json(nullptr))}, {"previous_to_date", p.value("compareToDate", Json(nullptr))}};
@@ -444,11 +457,13 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
                                             {"call", QVariant::fromValue(script.route())}});
         };
         Script slow;
-        slow.faults->delayMs = 400;
+        slow.faults->held = true;
+        slow.faults->released->setSingleShot(true);
         open(slow, false);
         ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-summary-loading")) != nullptr; }));
         h.settleLayout();
         h.savePng(QStringLiteral("sales-dashboard-loading-") + tag);
+        slow.faults->release();
         ASSERT_TRUE(h.settleUntil(dashboardRead)) << Navigator::instance().currentId().toStdString();
 
         Script failing;

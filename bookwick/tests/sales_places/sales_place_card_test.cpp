@@ -165,13 +165,13 @@ TEST(SalesPlaceCardCases, BothDesignsDrawInBothThemesSizesAndScales) {
         ASSERT_TRUE(about);
         click(h, about);
         ASSERT_TRUE(h.settleUntil([&] { return findItem(h.window(), "sales-map-about-text") != nullptr; }));
-        QTest::qWait(300);
+        h.settle(1200);  // the sheet slides in on animation time
         h.savePng(QStringLiteral("places-about-") + tag);
         QQuickItem* close = findItem(h.window(), "info-sheet-close");
         ASSERT_TRUE(close) << "the sheet's close button";
         click(h, close);
         ASSERT_TRUE(h.settleUntil([&] { return findItem(h.window(), "sales-map-about-text") == nullptr; }));
-        QTest::qWait(300);
+        h.settle(1200);
         // The system back walks up one place, not off the page.
         QTest::keyClick(h.window(), Qt::Key_Escape);
         ASSERT_TRUE(h.settleUntil([&] { return s->nodeLabel() == u"Pune" && !s->reading(); }))

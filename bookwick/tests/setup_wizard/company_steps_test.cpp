@@ -357,8 +357,11 @@ class CompanyStepPagesTest : public CompanyStepsFixture {
   }
   // The text scale of one look, kept in the test's own preferences (the stand-ins' settings live there too).
   void useScale(double scale) { run(FontScaleNotifier::instance().setScale(scale)); }
-  std::unique_ptr<QmlHarness> open(QSize size, const QString& step) {
+  // The pages' entrances and fades run on stepped animation time unless `wallClock`: a settle waits for
+  // their ends, not for the wall time they take.
+  std::unique_ptr<QmlHarness> open(QSize size, const QString& step, bool wallClock = false) {
     auto h = std::make_unique<QmlHarness>();
+    if (!wallClock) h->stepAnimations();
     EXPECT_NE(h->load(QUrl(u"qrc:/Velmora/Main.qml"_s)), nullptr);
     h->window()->resize(size);
     h->window()->show();
@@ -408,7 +411,10 @@ TEST_F(CompanyStepPagesTest, ChooseCompanyWithRowsEmptyAndWithoutAccess) {
     for (const auto& [size, scale] : looks()) {
       SCOPED_TRACE(std::string(c.name) + " " + suffix(size, scale).toStdString());
       useScale(scale);
-      auto h = open(size, u"chooseCompany"_s);
+      // The rail's ticks are drawn through layers that the software renderer paints as the frames come: under
+      // the claimed dialog the desktop pictures show them as the wall clock's frames left them.
+      const bool claimedOverRail = QString::fromUtf8(c.name) == u"rows"_s && size.width() >= 1000;
+      auto h = open(size, u"chooseCompany"_s, claimedOverRail);
       QObject* page = Navigator::instance().currentPage();
       ASSERT_TRUE(waitFor(*h, [&] {
         auto* step = qobject_cast<OnbChooseCompanyStepState*>(
@@ -455,7 +461,8 @@ TEST_F(CompanyStepPagesTest, StartWithTicksATappedType) {
   for (const auto& [size, scale] : looks()) {
     SCOPED_TRACE(suffix(size, scale).toStdString());
     useScale(scale);
-    auto h = open(size, u"startWith"_s);
+    // The desktop pictures show the rail's ticks, which the wall clock's frames draw (see above).
+    auto h = open(size, u"startWith"_s, size.width() >= 1000);
     QObject* page = Navigator::instance().currentPage();
     auto* state = page->findChild<OnbStartWithStepState*>();
     ASSERT_NE(state, nullptr);

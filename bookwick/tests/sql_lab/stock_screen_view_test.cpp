@@ -45,6 +45,7 @@ class StockScreenViewTest : public ::testing::Test {
     registerSqlLabScreens(services);
     ScreenRegistry::registerPlaceholder(ScreenIds::stockSnapshot, u"Stock snapshot"_s);
     harness = std::make_unique<QmlHarness>();
+    harness->stepAnimations();  // the sheet rises and falls on animation time, not wall time
     ASSERT_NE(harness->load(QUrl(u"qrc:/Velmora/Main.qml"_s)), nullptr);
     resize(QSize(390, 844));
     harness->window()->show();

@@ -1,5 +1,6 @@
 #include "final/question_bank/cash_bank/money_coming_in_screen.h"
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/reply_check.h"
@@ -17,7 +18,6 @@
 #include <QLocale>
 
 #include <QRegularExpression>
-#include <QTimer>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -213,12 +213,15 @@ void MoneyComingInScreenState::pick(const FinalDateSelection& picked) {
 void MoneyComingInScreenState::notice(const QString& text) {
   snack_ = text;
   emit snackChanged();
-  QPointer<MoneyComingInScreenState> self(this);
-  QTimer::singleShot(4000, this, [self, text] {
-    if (!self || self->snack_ != text) return;
-    self->snack_.clear();
-    emit self->snackChanged();
-  });
+  launchAndLog(
+      [](QPointer<MoneyComingInScreenState> self, QString text) -> QCoro::Task<void> {
+        auto shown = Clock::instance().sleep(std::chrono::milliseconds(4000));
+        co_await std::move(shown);
+        if (!self || self->snack_ != text) co_return;
+        self->snack_.clear();
+        emit self->snackChanged();
+      }(QPointer<MoneyComingInScreenState>(this), text),
+      QStringLiteral("[MONEY COMING IN] "));
 }
 
 void MoneyComingInScreenState::changePeriod() { launchAndLog(changePeriodFlow(), QStringLiteral("[MONEY COMING IN] ")); }
