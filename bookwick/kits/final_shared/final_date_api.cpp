@@ -116,6 +116,22 @@ FinalDatePeriods FinalDatePeriods::fromJson(const Json& map) {
 
 FinalDateApi::FinalDateApi(CallRoutePtr rpc) : rpc_(orCloud(std::move(rpc))) {}
 
+FinalDateApi::FinalDateApi(const FinalDateApi& other)
+    : rpc_(other.rpc_),
+      periods_(std::make_shared<Cache>(*other.periods_)),
+      asOn_(std::make_shared<Cache>(*other.asOn_)),
+      dayStamp_(other.dayStamp_) {}
+
+FinalDateApi& FinalDateApi::operator=(const FinalDateApi& other) {
+  if (this == &other) return *this;
+  rpc_ = other.rpc_;
+  // The requests under way keep the caches they started in.
+  periods_ = std::make_shared<Cache>(*other.periods_);
+  asOn_ = std::make_shared<Cache>(*other.asOn_);
+  dayStamp_ = other.dayStamp_;
+  return *this;
+}
+
 FinalDateApi& FinalDateApi::instance() {
   static FinalDateApi api;
   return api;
@@ -124,27 +140,28 @@ FinalDateApi& FinalDateApi::instance() {
 void FinalDateApi::rollDay() {
   const QString stamp = indiaDayStamp();
   if (stamp == dayStamp_) return;
-  periods_.clear();
-  asOn_.clear();
+  periods_->clear();
+  asOn_->clear();
   dayStamp_ = stamp;
 }
 
-QCoro::Task<FinalDatePeriods> FinalDateApi::shared(QHash<QString, SharedOutcome<FinalDatePeriods>>& cache,
-                                                   QString key, std::function<QCoro::Task<FinalDatePeriods>()> start) {
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, SharedOutcome<FinalDatePeriods>::start(start()));
+QCoro::Task<FinalDatePeriods> FinalDateApi::shared(std::shared_ptr<Cache> cache, QString key,
+                                                   std::function<QCoro::Task<FinalDatePeriods>()> start) {
+  auto it = cache->find(key);
+  if (it == cache->end()) it = cache->insert(key, SharedOutcome<FinalDatePeriods>::start(start()));
   const SharedOutcome<FinalDatePeriods> outcome = *it;
   try {
     co_return co_await outcome.get();
   } catch (...) {
     // A failed request is not remembered; an entry of a newer day under the same key is not ours.
-    if (auto now = cache.find(key); now != cache.end() && *now == outcome) cache.erase(now);
+    if (auto now = cache->find(key); now != cache->end() && *now == outcome) cache->erase(now);
     throw;
   }
 }
 
 QCoro::Task<Json> FinalDateApi::call(QString name, Json args) {
-  QCoro::Task<Json> task = rpc_->call(std::move(name), std::move(args));
+  const CallRoutePtr route = rpc_;  // the route the call runs in outlives this object while it runs
+  QCoro::Task<Json> task = route->call(std::move(name), std::move(args));
   co_return co_await std::move(task);
 }
 

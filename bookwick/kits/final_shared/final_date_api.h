@@ -53,6 +53,9 @@ class FinalDateApi {
  public:
   // No route: the cloud route.
   explicit FinalDateApi(CallRoutePtr rpc = nullptr);
+  // A copy has caches of its own, holding what the original's held.
+  FinalDateApi(const FinalDateApi& other);
+  FinalDateApi& operator=(const FinalDateApi& other);
   // The shared object, whose period lists every screen reuses within the day.
   static FinalDateApi& instance();
   // `given`, or the shared object when none is given.
@@ -81,12 +84,14 @@ class FinalDateApi {
   QCoro::Task<Json> call(QString name, Json args);
   QCoro::Task<FinalDatePeriods> fetch(LoadArgs args);
   QCoro::Task<FinalDatePeriods> fetchAsOn(AsOnArgs args);
-  static QCoro::Task<FinalDatePeriods> shared(QHash<QString, SharedOutcome<FinalDatePeriods>>& cache, QString key,
+  using Cache = QHash<QString, SharedOutcome<FinalDatePeriods>>;
+  static QCoro::Task<FinalDatePeriods> shared(std::shared_ptr<Cache> cache, QString key,
                                               std::function<QCoro::Task<FinalDatePeriods>()> start);
 
   CallRoutePtr rpc_;
-  QHash<QString, SharedOutcome<FinalDatePeriods>> periods_;
-  QHash<QString, SharedOutcome<FinalDatePeriods>> asOn_;
+  // Held by every request under way too: a picker's load may end after this object (its page's) went.
+  std::shared_ptr<Cache> periods_ = std::make_shared<Cache>();
+  std::shared_ptr<Cache> asOn_ = std::make_shared<Cache>();
   QString dayStamp_;
 };
 

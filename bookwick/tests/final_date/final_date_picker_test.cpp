@@ -1,7 +1,9 @@
 // The period picker's state: the date check as a table, the calendar's months and taps, the pages and
-// their way back, the naming of counted periods, and (against the cloud stand-in) the quick choices, the
-// More periods page with its typed count and the full years.
+// their way back, the naming of counted periods, a picker whose page went while its periods loaded, and
+// (against the cloud stand-in) the quick choices, the More periods page with its typed count and the full years.
 #include "core/clock.h"
+#include "core/errors.h"
+#include "core/latch.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
@@ -14,8 +16,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 
 namespace final_date_picker_test {
@@ -369,6 +374,51 @@ TEST(FinalDatePickerNames, CountedPeriodsAreNamedByUnit) {
   }
   EXPECT_EQ(final_date_picker::yearName(s("fy"), 2024), s("FY 2024-25"));
   EXPECT_EQ(final_date_picker::yearName(s("cy"), 2024), s("Calendar year 2024"));
+}
+
+// A picker and its date reader go with their page (the reader is the page's, or the opening call's), but the
+// picker's loads run on until their calls end. Calls that then fail may touch nothing of the reader: it is made
+// in storage of the test's own, filled with a pattern once destroyed, so a late touch reads garbage (and
+// crashes), and a late write shows in the pattern. The route, held by the reader alone, stays until its calls
+// are done with it.
+TEST(FinalDatePickerLife, LoadsThatFailAfterTheirPageWentTouchNoReader) {
+  static std::shared_ptr<Latch> released;
+  static int asked, failed, failedWhenRouteWent;
+  struct Captured {
+    ~Captured() { failedWhenRouteWent = failed; }
+  };
+  for (const bool asOn : {false, true}) {
+    SCOPED_TRACE(asOn ? "as on" : "period");
+    released = std::make_shared<Latch>();
+    asked = failed = 0;
+    failedWhenRouteWent = -1;
+    alignas(FinalDateApi) unsigned char place[sizeof(FinalDateApi)];
+    auto* reader = new (place) FinalDateApi(makeCallRoute([captured = std::make_shared<Captured>()](QString, Json) -> QCoro::Task<Json> {
+      ++asked;
+      co_await waitFor(released);
+      ++failed;
+      throw FormatError(s("offline"));
+    }));
+    FinalDatePickerInputs in = inputs(asOn ? period("20260415", "20260415") : period("20260401", "20260415"));
+    in.asOn = asOn;
+    in.api = reader;
+    auto p = picker(std::move(in));
+    p->start();
+    ASSERT_GT(asked, 0);
+    const int calls = asked;
+    // The page is left: its picker goes with the dialog, then its reader.
+    p.reset();
+    reader->~FinalDateApi();
+    std::memset(place, 0xA5, sizeof place);
+    released->fire();
+    ASSERT_TRUE(testing_support::pumpUntil([] { return failedWhenRouteWent >= 0; }, std::chrono::seconds(5)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failed, calls);
+    EXPECT_EQ(failedWhenRouteWent, calls) << "the route went while its calls ran";
+    EXPECT_TRUE(std::all_of(place, place + sizeof place, [](unsigned char b) { return b == 0xA5; }))
+        << "a load wrote into its freed reader";
+  }
+  released.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------

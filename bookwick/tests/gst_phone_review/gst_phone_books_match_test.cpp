@@ -1,6 +1,7 @@
 // The phone's Books vs Portal review through its state: loading with late replies dropped, the pages and
 // the back steps, the health card's lines and warnings, the group list with its runs, search and filters,
 // filing remarks on one row or many with undo, and the row page's wording.
+#include "core/latch.h"
 #include "gst_recon/gst_books_match_view.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/dialog_host.h"
@@ -29,8 +30,10 @@
 #include <qcoro/qcorotimer.h>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 
 namespace gst_phone_books_match_test {
@@ -812,6 +815,45 @@ TEST(PhoneReviewQuestions, NoCasesOneFinding) {
   EXPECT_EQ(page.finished().value("line").toString(), "No questions to answer");
   EXPECT_EQ(page.finished().value("issues").toString(), "1 data issue to fix in Tally");
   EXPECT_TRUE(page.finished().value("all").toBool());
+}
+
+// The remark sheet's "Something else" answer on its way when the row page goes (with its state and host): the
+// second sheet is not asked of the host that went. The host is made in storage of the test's own, filled with
+// a pattern once destroyed, so a call on it crashes.
+TEST(PhoneReviewRowPage, TheOwnRemarkSheetIsNotAskedOfAHostThatWent) {
+  static std::shared_ptr<Latch> released;
+  static int opened;
+  released = std::make_shared<Latch>();
+  opened = 0;
+  class LateDialogs final : public DialogHost {
+   public:
+    QCoro::Task<bool> ask(DialogQuestion) override { co_return false; }
+    // The answer comes once released, whatever became of this host: nothing of it is read then.
+    QCoro::Task<std::optional<QVariant>> open(ModalRequest) override {
+      ++opened;
+      return [](std::shared_ptr<Latch> l) -> QCoro::Task<std::optional<QVariant>> {
+        co_await waitFor(std::move(l));
+        co_return QVariant(QStringLiteral("own"));
+      }(released);
+    }
+  };
+  Screen s(Json::array({row("missingInPortal", "1")}));
+  alignas(LateDialogs) unsigned char place[sizeof(LateDialogs)];
+  auto* host = new (place) LateDialogs;
+  auto* page = new GstPhoneRowPageState;
+  page->open(&s.state, QVariantList{0}, 0);
+  page->setShown(true);
+  page->setDialogs(host);
+  page->change();
+  ASSERT_EQ(opened, 1);
+  delete page;
+  host->~LateDialogs();
+  std::memset(place, 0xA5, sizeof place);
+  released->fire();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(opened, 1) << "the second sheet was asked of the host that went";
+  EXPECT_TRUE(s.papers.batches.empty());
+  released.reset();
 }
 
 // Answers each modal with the next scripted value (none: dismissed).

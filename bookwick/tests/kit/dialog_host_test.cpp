@@ -114,6 +114,38 @@ TEST(DialogHostTest, ADialogThatGoesWithItsPageGivesNoAnswer) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A dialog answers one turn before its answer arrives. A page left in that turn goes with its host, and the
+// answer still arrives: a caller that opens another dialog after it must ask whether its host is still there.
+TEST(DialogHostTest, AnAnswerGivenJustBeforeItsPageWentStillArrives) {
+  QmlHarness h;
+  auto* root = qobject_cast<QQuickItem*>(h.load(fixture("Page.qml"), {}, QSize(600, 400)));
+  ASSERT_NE(root, nullptr);
+  QPointer<QQuickItem> page = new QQuickItem(root);
+  qmlEngine(root)->setObjectOwnership(page, QQmlEngine::CppOwnership);
+  QQmlEngine::setContextForObject(page, qmlContext(root));
+  QPointer<PageDialogHost> host = new PageDialogHost(page);
+  host->setPage(page);
+  std::optional<QVariant> answer;
+  bool finished = false, hostThere = true;
+  QPointer<QObject> dialog;
+  ModalRequest request{fixture("AnswerPopup.qml"), {}, [&](QObject* d) { dialog = d; }, "answered"};
+  auto task = [](DialogHost* dialogs, ModalRequest r, QPointer<PageDialogHost>* host, std::optional<QVariant>* out,
+                 bool* there, bool* done) -> QCoro::Task<void> {
+    *out = co_await dialogs->open(std::move(r));
+    *there = bool(*host);
+    *done = true;
+  }(host, std::move(request), &host, &answer, &hostThere, &finished);
+  h.settle(20);
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "reply", Q_ARG(QVariant, QVariant(QStringLiteral("own"))));
+  delete page.data();
+  for (int i = 0; i < 100 && !finished; ++i) h.settle(5);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(answer, std::optional<QVariant>(QStringLiteral("own")));
+  EXPECT_FALSE(hostThere) << "the host went with its page before the answer arrived";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST(DialogHostTest, NoWindowOrNoAnsweringSignalGivesNoneAtOnce) {
   QQuickItem loose;  // in no window
   auto p = start(&loose, {fixture("AnswerPopup.qml"), {}, {}, "answered"});

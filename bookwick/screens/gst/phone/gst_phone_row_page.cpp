@@ -10,6 +10,7 @@
 #include "services/gst/gst_review_repository.h"
 #include "services/gst/gst_row_decision.h"
 
+#include <QPointer>
 #include <QUrl>
 
 using gst_recon::GstBucket;
@@ -19,7 +20,8 @@ namespace {
 const QString kRowLog = QStringLiteral("[GST] ");
 
 // The remark sheet: (clear, remark) once chosen; none when dismissed.
-QCoro::Task<std::optional<std::pair<bool, std::optional<GstRemark>>>> showBvpRemarkSheet(DialogHost* host,
+// The host is watched: the first sheet's answer may arrive after its page and host went.
+QCoro::Task<std::optional<std::pair<bool, std::optional<GstRemark>>>> showBvpRemarkSheet(QPointer<DialogHost> host,
                                                                                        GstBucket list,
                                                                                        QString current,
                                                                                        bool canClear) {
@@ -40,6 +42,7 @@ QCoro::Task<std::optional<std::pair<bool, std::optional<GstRemark>>>> showBvpRem
   if (!chosen) co_return std::nullopt;
   if (*chosen == QLatin1String("clear")) co_return std::pair<bool, std::optional<GstRemark>>{true, std::nullopt};
   if (*chosen == QLatin1String("own")) {
+    if (!host) co_return std::nullopt;
     ModalRequest request;
     request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneOwnRemark.qml"));
     request.properties = {{QStringLiteral("initial"), currentIsReason ? QString() : current}};
