@@ -96,13 +96,20 @@ TEST(DialogHostTest, TheAnswerComesBackOnceWhateverTheSignalCarries) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
-TEST(DialogHostTest, ADialogThatGoesWithItsPageGivesNoAnswer) {
-  QmlHarness h;
+// A page inside the harness's root that a test can delete, as a screen is when it is left.
+QPointer<QQuickItem> pageIn(QmlHarness& h) {
   auto* root = qobject_cast<QQuickItem*>(h.load(fixture("Page.qml"), {}, QSize(600, 400)));
-  ASSERT_NE(root, nullptr);
+  if (!root) return {};
   QPointer<QQuickItem> page = new QQuickItem(root);
   qmlEngine(root)->setObjectOwnership(page, QQmlEngine::CppOwnership);
   QQmlEngine::setContextForObject(page, qmlContext(root));
+  return page;
+}
+
+TEST(DialogHostTest, ADialogThatGoesWithItsPageGivesNoAnswer) {
+  QmlHarness h;
+  QPointer<QQuickItem> page = pageIn(h);
+  ASSERT_NE(page, nullptr);
   auto p = start(page, {fixture("AnswerPopup.qml"), {}, {}, "answered"});
   h.settle(20);
   ASSERT_TRUE(p->dialog);
@@ -118,11 +125,8 @@ TEST(DialogHostTest, ADialogThatGoesWithItsPageGivesNoAnswer) {
 // answer still arrives: a caller that opens another dialog after it must ask whether its host is still there.
 TEST(DialogHostTest, AnAnswerGivenJustBeforeItsPageWentStillArrives) {
   QmlHarness h;
-  auto* root = qobject_cast<QQuickItem*>(h.load(fixture("Page.qml"), {}, QSize(600, 400)));
-  ASSERT_NE(root, nullptr);
-  QPointer<QQuickItem> page = new QQuickItem(root);
-  qmlEngine(root)->setObjectOwnership(page, QQmlEngine::CppOwnership);
-  QQmlEngine::setContextForObject(page, qmlContext(root));
+  QPointer<QQuickItem> page = pageIn(h);
+  ASSERT_NE(page, nullptr);
   QPointer<PageDialogHost> host = new PageDialogHost(page);
   host->setPage(page);
   std::optional<QVariant> answer;
