@@ -84,7 +84,9 @@ Json gstPhoneReconciliation(pg_conn* conn, const std::string& companyGuid, const
     }
     if (rowsOf(reply).size() < size_t(kBillPage)) break;
   }
-  for (const Json& r : rowsOf(gst_books_rows::census(conn, period)))
+  // Named: a range-for over rowsOf(<a temporary>) would walk rows already freed.
+  const Json census = gst_books_rows::census(conn, period);
+  for (const Json& r : rowsOf(census))
     in.census.push_back({s(r, "name"), s(r, "parent"), s(r, "reserved_name"), count(r, "vouchers"),
                          count(r, "with_input_gst"), count(r, "with_gstin")});
 
