@@ -320,9 +320,14 @@ TEST_F(AuthStepsTest, ASignInWithWorkspacesAndNoneSelectedSelectsTheFirst) {
   signIn->setServices(scripted);
   signIn->setEmail(QStringLiteral("owner@example.com"));
   signIn->setPassword(kPassword);
+  // Home may be covered at once by the company's first-start deck: what counts is that home was reached.
+  bool reachedHome = false;
+  QObject watch;
+  QObject::connect(&Navigator::instance(), &Navigator::currentChanged, &watch, [&reachedHome] {
+    reachedHome = reachedHome || Navigator::instance().currentId() == ScreenIds::appShell;
+  });
   signIn->signIn();
-  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; }, 15000))
-      << Navigator::instance().currentId().toStdString();
+  ASSERT_TRUE(waitFor([&reachedHome] { return reachedHome; }, 15000)) << Navigator::instance().currentId().toStdString();
   const auto selected = accounts->selectedAccount();
   ASSERT_TRUE(selected);
   EXPECT_EQ(selected->accountId, "ws-1");
