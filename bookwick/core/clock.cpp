@@ -1,5 +1,6 @@
 #include "core/clock.h"
 
+#include <QPointer>
 #include <QTimeZone>
 #include <algorithm>
 #include <atomic>
@@ -60,4 +61,12 @@ QCoro::Task<void> FakeClock::sleep(std::chrono::milliseconds d) {
     co_return;
   }
   co_await Wake{this, mono_ + d};
+}
+
+void afterSleep(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) {
+  [](std::chrono::milliseconds wait, QPointer<QObject> owner, std::function<void()> then) -> QCoro::Task<void> {
+    auto sleeping = Clock::instance().sleep(wait);
+    co_await std::move(sleeping);
+    if (owner) then();
+  }(wait, QPointer<QObject>(owner), std::move(then));
 }

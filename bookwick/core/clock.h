@@ -6,6 +6,7 @@
 #include <QObject>
 #include <chrono>
 #include <coroutine>
+#include <functional>
 #include <vector>
 #include <qcoro/qcorotask.h>
 
@@ -71,6 +72,10 @@ class ScopedClock {
   explicit ScopedClock(Clock& c) { Clock::setInstance(&c); }
   ~ScopedClock() { Clock::setInstance(nullptr); }
 };
+
+// Runs `then` once the installed clock has slept `wait`, unless `owner` is gone by then: a notice that clears
+// itself, say. The sleep is the clock's, so a test's fake clock ends it at once.
+void afterSleep(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then);
 
 // Measures elapsed time on the installed clock.
 class Stopwatch {

@@ -316,15 +316,11 @@ void HomeRecentActivityState::showSnack(const QString& text) {
   const quint64 id = ++snackId_;
   snack_ = text;
   Q_EMIT changed();
-  launchAndLog(
-      [](QPointer<HomeRecentActivityState> self, quint64 id) -> QCoro::Task<void> {
-        auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kSnackMs));
-        co_await std::move(sleep);
-        if (!self || self->snackId_ != id) co_return;
-        self->snack_.clear();
-        Q_EMIT self->changed();
-      }(QPointer<HomeRecentActivityState>(this), id),
-      kLog);
+  afterSleep(std::chrono::milliseconds(kSnackMs), this, [this, id] {
+    if (snackId_ != id) return;
+    snack_.clear();
+    Q_EMIT changed();
+  });
 }
 
 bool HomeRecentActivityState::startsDate(int row) const {

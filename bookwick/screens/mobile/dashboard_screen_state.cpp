@@ -976,11 +976,9 @@ void DashboardScreenState::showSnack(const QString& text) {
   snackText_ = text;
   const int serial = ++snackSerial_;
   Q_EMIT snackChanged();
-  [](QPointer<DashboardScreenState> self, int serial) -> QCoro::Task<void> {
-    auto sleeping = Clock::instance().sleep(std::chrono::milliseconds(4000));
-    co_await std::move(sleeping);
-    if (!self || self->snackSerial_ != serial) co_return;
-    self->snackText_.clear();
-    Q_EMIT self->snackChanged();
-  }(QPointer<DashboardScreenState>(this), serial);
+  afterSleep(std::chrono::milliseconds(4000), this, [this, serial] {
+    if (snackSerial_ != serial) return;
+    snackText_.clear();
+    Q_EMIT snackChanged();
+  });
 }

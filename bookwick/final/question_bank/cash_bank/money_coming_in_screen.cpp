@@ -213,15 +213,11 @@ void MoneyComingInScreenState::pick(const FinalDateSelection& picked) {
 void MoneyComingInScreenState::notice(const QString& text) {
   snack_ = text;
   emit snackChanged();
-  launchAndLog(
-      [](QPointer<MoneyComingInScreenState> self, QString text) -> QCoro::Task<void> {
-        auto shown = Clock::instance().sleep(std::chrono::milliseconds(4000));
-        co_await std::move(shown);
-        if (!self || self->snack_ != text) co_return;
-        self->snack_.clear();
-        emit self->snackChanged();
-      }(QPointer<MoneyComingInScreenState>(this), text),
-      QStringLiteral("[MONEY COMING IN] "));
+  afterSleep(std::chrono::milliseconds(4000), this, [this, text] {
+    if (snack_ != text) return;
+    snack_.clear();
+    emit snackChanged();
+  });
 }
 
 void MoneyComingInScreenState::changePeriod() { launchAndLog(changePeriodFlow(), QStringLiteral("[MONEY COMING IN] ")); }
