@@ -61,6 +61,8 @@ class HubView : public HubOnStandin {
   }
   // Every text of the page lies inside the window and no two visible texts of the header overlap.
   static void expectHeaderFits(QmlHarness& h) {
+    // A read that has just landed may still wait on its layout pass.
+    EXPECT_TRUE(h.settleLayout());
     QQuickItem* header = item(h, QStringLiteral("gstHubHeader"));
     ASSERT_NE(header, nullptr);
     QList<QRectF> boxes;
