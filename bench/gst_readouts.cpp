@@ -13,7 +13,9 @@
 #include "services/gst/gst_bvp_logic.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -73,7 +75,19 @@ void BM_GstReadouts(benchmark::State& state) {
     stages.clear();
     Pipeline p;
     const double t0 = cpuMs();
+#ifdef GST_READOUTS_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+      CALLGRIND_ZERO_STATS;
+      CALLGRIND_START_INSTRUMENTATION;
+    }
+#endif
     p = runPipeline(y, true);
+#ifdef GST_READOUTS_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+      CALLGRIND_STOP_INSTRUMENTATION;
+      CALLGRIND_DUMP_STATS_AT("pipeline");
+    }
+#endif
     pipelineMs = cpuMs() - t0;
     if (p.consistency) state.SkipWithError(p.consistency->toStdString().c_str());
     cases = p.cases;
@@ -145,6 +159,31 @@ void BM_GstReadouts(benchmark::State& state) {
                           const auto back = GstBooksMatchView::fromJson(Json::parse(wire));
                           if (!(back == view)) state.SkipWithError("the view did not read back equal");
                         }));
+    // GST_READOUTS_DUMP=<file>: every read-out's result, written after the timings, for two builds to be
+    // compared byte for byte.
+    if (const char* dumpPath = std::getenv("GST_READOUTS_DUMP")) {
+      Json dump = Json::object();
+      dump["view"] = view.toJson();
+      dump["statement_reading"] = json::toStd(gstStatementReading(view.statement, gstStatementMoney));
+      dump["uncompared_rows"] = Json::array();
+      for (const auto& line : gstUncomparedRows(view.uncomparedByDocType))
+        dump["uncompared_rows"].push_back(
+            {json::toStd(line.label), json::toStd(line.effect), line.count, line.tax, line.known});
+      dump["register_summary"] = gstSummariseRegister(y.portal);
+      for (GstBucket b : kAllGstBuckets) {
+        Json order = Json::array();
+        for (const GstBvpRow* r : gstSortedForList(rows, b)) order.push_back(qint64(r - rows.data()));
+        dump["sorted_" + std::to_string(int(b))] = std::move(order);
+      }
+      Json exported = Json::array();
+      for (const auto& e : gstExportRows(rows, [](const GstBvpRow& r) { return gstExportRow(r, QString()); })) {
+        Json cells = Json::array();
+        for (const QVariant& v : e.toWire()) cells.push_back(json::toStd(v.toString()));
+        exported.push_back(std::move(cells));
+      }
+      dump["export_rows"] = std::move(exported);
+      std::ofstream(dumpPath) << dump.dump(1) << '\n';
+    }
     readoutsMs = inputsMs = 0;
     for (const auto& st : stages) (st.name.rfind("inputs", 0) == 0 ? inputsMs : readoutsMs) += st.ms;
   }
