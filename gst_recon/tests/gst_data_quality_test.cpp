@@ -1,8 +1,12 @@
 // Data-quality findings: each finding's rows, severity and headline on the inputs that decide them, and the
 // order of the list.
 #include "gst_recon/gst_data_quality.h"
+#include "gst_recon/gst_matcher.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
 
 namespace gst_data_quality_test {
 
@@ -85,6 +89,55 @@ TEST(GstDataQuality, SharedGstin) {
   EXPECT_EQ(shared->rows[0], G + " — 2 unrelated suppliers, and two of them share a document number, so a bill can be "
                                  "matched to the wrong supplier: Alpha Steel, Beta Paper");
   EXPECT_TRUE(shared->rows[1].startsWith(H + " — one GSTIN on 2"));
+}
+
+// The shared-GSTIN finding against its plain reading, over random small books where GSTINs, numbers and names
+// repeat in every spelling: each GSTIN's names, and whether any one number of it carries names that disagree.
+std::optional<GstDataQualityFinding> plainSharedGstin(const std::vector<GstPartyRow>& parties) {
+  auto disagree = [](const std::set<QString>& names) {
+    return std::any_of(names.begin(), names.end(), [&](const QString& n) { return !gstNamesAgree(*names.begin(), n); });
+  };
+  std::map<QString, std::set<QString>> byGstin;
+  std::map<std::pair<QString, QString>, std::set<QString>> byNumber;
+  for (const auto& p : parties) {
+    const QString g = p.gstin.trimmed().toUpper(), name = p.supplier.trimmed(), number = p.invoiceNo.trimmed().toUpper();
+    if (g.size() != 15 || name.isEmpty()) continue;
+    byGstin[g].insert(name);
+    if (!number.isEmpty()) byNumber[{g, number}].insert(name);
+  }
+  QStringList rows;
+  bool high = false;
+  for (const auto& [g, names] : byGstin) {
+    if (!disagree(names)) continue;
+    const bool sharing = std::any_of(byNumber.begin(), byNumber.end(),
+                                     [&, &g = g](const auto& e) { return e.first.first == g && disagree(e.second); });
+    const QStringList sorted(names.begin(), names.end());
+    const QString listed = sorted.mid(0, 6).join(QStringLiteral(", "));
+    high = high || sharing;
+    rows << (sharing ? g + " — " + QString::number(sorted.size()) +
+                           " unrelated suppliers, and two of them share a document number, so a bill can be matched to "
+                           "the wrong supplier: " + listed
+                     : g + " — one GSTIN on " + QString::number(sorted.size()) + " unrelated supplier ledgers: " + listed);
+  }
+  if (rows.isEmpty()) return std::nullopt;
+  const auto found = gstSharedGstinFinding(parties);  // the fixed texts are read from the finding itself
+  return GstDataQualityFinding{QStringLiteral("D9"), high ? QStringLiteral("high") : QStringLiteral("medium"),
+                               rows.size() == 1 ? QStringLiteral("1 GSTIN is shared by unrelated suppliers")
+                                                : QString::number(rows.size()) + " GSTINs are shared by unrelated suppliers",
+                               found ? found->why : QString(), rows};
+}
+
+TEST(GstDataQuality, SharedGstinMatchesThePlainReading) {
+  std::mt19937 rng(20240403);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QString gstins[] = {G, " " + G.toLower(), QStringLiteral("29PQRST6789K1Z2"), QStringLiteral("27ABCDE1234F1Z")};
+  const QString names[] = {"Alpha Steel", "ALPHA STEEL ", "Beta Paper", "Gamma Oils", "  ", "Alpha Steels"};
+  const QString numbers[] = {"inv-1", " INV-1 ", "INV-2", "", "7"};
+  for (int year = 0; year < 400; ++year) {
+    std::vector<GstPartyRow> parties;
+    for (int i = pick(12); i > 0; --i) parties.push_back(party(names[pick(6)], gstins[pick(4)], numbers[pick(5)]));
+    ASSERT_EQ(gstSharedGstinFinding(parties), plainSharedGstin(parties)) << "year " << year;
+  }
 }
 
 TEST(GstDataQuality, DoubleEntry) {
