@@ -285,12 +285,22 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
   struct Chain {
     qsizetype first = -1, last = -1, count = 0;
   };
-  QHash<QString, Chain> chains;
-  chains.reserve(qsizetype(portal.size()));
-  std::vector<qsizetype> next(portal.size(), -1);
+  // As in D17, the keys are counted by hash first: only documents whose hash another shares are chained, so
+  // the year's keys are never held together.
+  std::vector<std::optional<size_t>> hashes(portal.size());
+  QHash<size_t, int> perHash;
+  perHash.reserve(qsizetype(portal.size()));
   for (size_t i = 0; i < portal.size(); ++i) {
     const GstPortalDoc& d = portal[i];
-    if (d.supplierGstin.trimmed().isEmpty() || d.docNo.trimmed().isEmpty()) continue;
+    if (QStringView(d.supplierGstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
+    hashes[i] = qHash(normalizeDocKey(d.supplierGstin, d.docNo));
+    ++perHash[*hashes[i]];
+  }
+  QHash<QString, Chain> chains;
+  std::vector<qsizetype> next(portal.size(), -1);
+  for (size_t i = 0; i < portal.size(); ++i) {
+    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    const GstPortalDoc& d = portal[i];
     Chain& chain = chains[normalizeDocKey(d.supplierGstin, d.docNo)];
     if (chain.count++ == 0)
       chain.first = qsizetype(i);

@@ -194,6 +194,49 @@ TEST(GstDataQuality, PortalCollapse) {
                                  "02-05-2024 201.00, 03-05-2024 301.50, 04-05-2024 402.00 ..."});
 }
 
+// The collapse finding against its plain reading, over random small registers where numbers repeat in every
+// spelling: each key's documents in register order, kept where they differ in both date and value and none
+// is an amendment. The values are ones two decimals write apart.
+TEST(GstDataQuality, PortalCollapseMatchesThePlainReading) {
+  std::mt19937 rng(20240404);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QString gstins[] = {G, " " + G.toLower(), QStringLiteral("29PQRST6789K1Z2"), QStringLiteral("  ")};
+  const QString numbers[] = {"INV/0012", "inv12", " INV-7 ", "7", "", "INV-07"};
+  const QString dates[] = {"05-05-2024", "06-05-2024", "07-05-2024"};
+  const double values[] = {100, 250.5, 1000};
+  for (int year = 0; year < 400; ++year) {
+    std::vector<GstPortalDoc> docs;
+    for (int i = pick(14); i > 0; --i) {
+      docs.push_back(doc(numbers[pick(6)], dates[pick(3)], values[pick(3)], gstins[pick(4)]));
+      docs.back().isAmendment = pick(8) == 0;
+      if (pick(4) == 0) docs.back().supplierName = QStringLiteral(" ");
+    }
+    std::map<QString, std::vector<const GstPortalDoc*>> byKey;
+    for (const auto& d : docs)
+      if (!d.supplierGstin.trimmed().isEmpty() && !d.docNo.trimmed().isEmpty())
+        byKey[normalizeDocKey(d.supplierGstin, d.docNo)].push_back(&d);
+    QStringList rows;
+    for (const auto& [key, group] : byKey) {
+      std::set<QString> ds;
+      std::set<double> vs;
+      bool amended = false;
+      for (const auto* d : group) ds.insert(d->docDate), vs.insert(d->value), amended = amended || d->isAmendment;
+      if (group.size() < 2 || amended || ds.size() < 2 || vs.size() < 2) continue;
+      QStringList shown;
+      for (size_t i = 0; i < group.size() && i < 4; ++i) shown << group[i]->docDate + u' ' + QString::number(group[i]->value, 'f', 2);
+      const QString name = group[0]->supplierName.trimmed().isEmpty() ? QStringLiteral("(no name)") : group[0]->supplierName.trimmed();
+      rows << name + " · bill no " + group[0]->docNo.trimmed() + " · " + QString::number(group.size()) +
+                  " documents merged into one: " + shown.join(", ") + (group.size() >= 5 ? " ..." : "");
+    }
+    const auto found = gstPortalCollapseFinding(docs);
+    ASSERT_EQ(found.has_value(), !rows.isEmpty()) << "year " << year;
+    if (!found) continue;
+    EXPECT_EQ(found->rows, rows) << "year " << year;
+    EXPECT_EQ(found->headline, rows.size() == 1 ? QStringLiteral("1 portal bill number covers more than one document")
+                                                : QString::number(rows.size()) + " portal bill numbers cover more than one document");
+  }
+}
+
 TEST(GstDataQuality, UnreadableDates) {
   std::vector<GstPortalDoc> docs{doc("A", "2024-13-01"), doc("B", "  "), doc("C", "07-05-2024")};
   const auto one = gstUnreadableDateFinding(docs);
