@@ -65,6 +65,33 @@ Stage timed(const std::string& name, F&& f) {
   return best;
 }
 
+// GST_READOUTS_DUMP=<file>: every read-out's result, written after the timings, for two builds to be compared
+// byte for byte. Kept out of line so the timed loop is built as without it.
+[[gnu::noinline]] void dumpReadouts(const char* dumpPath, const GstBooksMatchView& view, const std::vector<GstBvpRow>& rows,
+                                    const Year& y) {
+  Json dump = Json::object();
+  dump["view"] = view.toJson();
+  dump["statement_reading"] = json::toStd(gstStatementReading(view.statement, gstStatementMoney));
+  dump["uncompared_rows"] = Json::array();
+  for (const auto& line : gstUncomparedRows(view.uncomparedByDocType))
+    dump["uncompared_rows"].push_back(
+        {json::toStd(line.label), json::toStd(line.effect), line.count, line.tax, line.known});
+  dump["register_summary"] = gstSummariseRegister(y.portal);
+  for (GstBucket b : kAllGstBuckets) {
+    Json order = Json::array();
+    for (const GstBvpRow* r : gstSortedForList(rows, b)) order.push_back(qint64(r - rows.data()));
+    dump["sorted_" + std::to_string(int(b))] = std::move(order);
+  }
+  Json exported = Json::array();
+  for (const auto& e : gstExportRows(rows, [](const GstBvpRow& r) { return gstExportRow(r, QString()); })) {
+    Json cells = Json::array();
+    for (const QVariant& v : e.toWire()) cells.push_back(json::toStd(v.toString()));
+    exported.push_back(std::move(cells));
+  }
+  dump["export_rows"] = std::move(exported);
+  std::ofstream(dumpPath) << dump.dump(1) << '\n';
+}
+
 void BM_GstReadouts(benchmark::State& state) {
   const int portalCount = int(state.range(0)), bookCount = int(state.range(1));
   const Year y = generate(portalCount, bookCount, 20240401u + unsigned(portalCount));
@@ -159,31 +186,7 @@ void BM_GstReadouts(benchmark::State& state) {
                           const auto back = GstBooksMatchView::fromJson(Json::parse(wire));
                           if (!(back == view)) state.SkipWithError("the view did not read back equal");
                         }));
-    // GST_READOUTS_DUMP=<file>: every read-out's result, written after the timings, for two builds to be
-    // compared byte for byte.
-    if (const char* dumpPath = std::getenv("GST_READOUTS_DUMP")) {
-      Json dump = Json::object();
-      dump["view"] = view.toJson();
-      dump["statement_reading"] = json::toStd(gstStatementReading(view.statement, gstStatementMoney));
-      dump["uncompared_rows"] = Json::array();
-      for (const auto& line : gstUncomparedRows(view.uncomparedByDocType))
-        dump["uncompared_rows"].push_back(
-            {json::toStd(line.label), json::toStd(line.effect), line.count, line.tax, line.known});
-      dump["register_summary"] = gstSummariseRegister(y.portal);
-      for (GstBucket b : kAllGstBuckets) {
-        Json order = Json::array();
-        for (const GstBvpRow* r : gstSortedForList(rows, b)) order.push_back(qint64(r - rows.data()));
-        dump["sorted_" + std::to_string(int(b))] = std::move(order);
-      }
-      Json exported = Json::array();
-      for (const auto& e : gstExportRows(rows, [](const GstBvpRow& r) { return gstExportRow(r, QString()); })) {
-        Json cells = Json::array();
-        for (const QVariant& v : e.toWire()) cells.push_back(json::toStd(v.toString()));
-        exported.push_back(std::move(cells));
-      }
-      dump["export_rows"] = std::move(exported);
-      std::ofstream(dumpPath) << dump.dump(1) << '\n';
-    }
+    if (const char* dumpPath = std::getenv("GST_READOUTS_DUMP")) dumpReadouts(dumpPath, view, rows, y);
     readoutsMs = inputsMs = 0;
     for (const auto& st : stages) (st.name.rfind("inputs", 0) == 0 ? inputsMs : readoutsMs) += st.ms;
   }
