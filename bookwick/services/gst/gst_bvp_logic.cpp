@@ -320,11 +320,11 @@ GstMatchExportRow gstExportRow(const GstBvpRow& row, const QString& provisionalM
   e.supplier = row.supplier;
   e.portalSupplier = row.portalSupplier;
   e.supplierGstin = row.gstin;
-  e.booksInvoiceNo = portalOnly ? QString() : row.invoiceNo;
+  if (!portalOnly) e.booksInvoiceNo = row.invoiceNo;  // copied once, with no passing copy
   e.portalInvoiceNo = row.portalInvoiceNo;
   e.voucherType = row.voucherType;
   e.voucherNumber = row.voucherNumber;
-  e.bookDate = portalOnly ? QString() : row.date;
+  if (!portalOnly) e.bookDate = row.date;
   e.portalDate = row.portalDate;
   e.booksValue = row.booksValue;
   e.portalTaxableValue = row.portalTaxable;
@@ -372,23 +372,15 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
   const auto notInBooks = sorted(GstBucket::missingInBooks);
   order.insert(order.end(), notInBooks.begin(), notInBooks.end());
 
-  // The rows are read in list order, far apart on a large year: each is fetched a few rows ahead, and its
-  // texts (whose counts the copies raise) once the row itself is in.
+  // The rows are read in list order, far apart on a large year: each is fetched a few rows ahead.
   auto fetchRow = [](const GstBvpRow* r) {
     for (size_t at = 0; at < sizeof(GstBvpRow); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(r) + at);
   };
-  auto fetchTexts = [](const GstBvpRow* r) {
-    for (const QString* t : {&r->supplier, &r->portalSupplier, &r->gstin, &r->invoiceNo, &r->portalInvoiceNo,
-                             &r->voucherType, &r->voucherNumber, &r->date, &r->portalDate, &r->supplierFiled3B,
-                             &r->foundInBooks})
-      if (const auto* d = const_cast<QString*>(t)->data_ptr().d_ptr()) __builtin_prefetch(d, 1);
-  };
-  constexpr size_t kRowAhead = 16, kTextAhead = 8;
+  constexpr size_t kRowAhead = 16;
   std::vector<GstMatchExportRow> out;
   out.reserve(order.size());
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kRowAhead < order.size()) fetchRow(order[k + kRowAhead]);
-    if (k + kTextAhead < order.size()) fetchTexts(order[k + kTextAhead]);
     out.push_back(exportRow(*order[k]));
   }
   return out;
