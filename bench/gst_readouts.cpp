@@ -10,12 +10,12 @@
 //   valgrind --tool=callgrind --instr-atstart=no bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
 // The pipeline gets a dump of its own ("pipeline"). GST_READOUTS_DUMP=<file> writes every read-out's result,
 // for two builds to be compared byte for byte.
-// Last run (5 paired rounds on one core, load about 8; min / median / max): large over small year 5.57 / 5.67 /
-// 5.78x in time (main's build beside it 5.69 / 5.74 / 6.02x), goal 4.5x not met; peak memory 3.17 / 3.37 /
-// 3.62x, met. The pipeline alone is 5.58 / 5.74 / 5.96x and is most of the large year (475-524 of 793-876 ms);
-// the inputs and read-outs are 5.35 / 5.56 / 5.64x (main 5.57 / 5.65 / 5.81x), read-outs 178-197 ms at 60k
-// (main 209-224). Instruction counts grow 4.0x in every read-out and 4.32x in the pipeline: the rest of the
-// growth is memory, the large year's rows, texts and tables being out of cache where the small one's fit.
+// Last run (5 paired rounds on one core, load about 7; min / median / max): large over small year 4.88 / 5.50 /
+// 5.65x in time (main's build beside it 5.25 / 5.62 / 5.70x), goal 4.5x not met; peak memory 3.16 / 3.36 /
+// 3.40x, met. The pipeline alone is 4.87 / 5.55 / 5.80x and most of the large year (431-486 of 738-810 ms);
+// the inputs and read-outs are 4.91 / 5.43 / 5.53x (main 5.18 / 5.48 / 5.89x), the read-outs 172-185 ms at
+// 60k (main 188-219). Instruction counts grow 4.0x in every read-out and 4.32x in the pipeline: the rest of
+// the growth is memory, the large year's rows, texts and tables being out of cache where the small one's fit.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
