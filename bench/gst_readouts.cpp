@@ -8,12 +8,22 @@
 // On a busy machine the work each step does is read under callgrind, one dump per step named after it
 // (callgrind_annotate <dump> prints its PROGRAM TOTALS):
 //   valgrind --tool=callgrind --instr-atstart=no bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
+// The pipeline gets a dump of its own ("pipeline"). GST_READOUTS_DUMP=<file> writes every read-out's result,
+// for two builds to be compared byte for byte.
+// Last run (5 paired rounds on one core, load about 7; min / median / max): large over small year 4.88 / 5.50 /
+// 5.65x in time (main's build beside it 5.25 / 5.62 / 5.70x), goal 4.5x not met; peak memory 3.16 / 3.36 /
+// 3.40x, met. The pipeline alone is 4.87 / 5.55 / 5.80x and most of the large year (431-486 of 738-810 ms);
+// the inputs and read-outs are 4.91 / 5.43 / 5.53x (main 5.18 / 5.48 / 5.89x), the read-outs 172-185 ms at
+// 60k (main 188-219). Instruction counts grow 4.0x in every read-out and 4.32x in the pipeline: the rest of
+// the growth is memory, the large year's rows, texts and tables being out of cache where the small one's fit.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -63,6 +73,33 @@ Stage timed(const std::string& name, F&& f) {
   return best;
 }
 
+// GST_READOUTS_DUMP=<file>: every read-out's result, written after the timings, for two builds to be compared
+// byte for byte. Kept out of line so the timed loop is built as without it.
+[[gnu::noinline]] void dumpReadouts(const char* dumpPath, const GstBooksMatchView& view, const std::vector<GstBvpRow>& rows,
+                                    const Year& y) {
+  Json dump = Json::object();
+  dump["view"] = view.toJson();
+  dump["statement_reading"] = json::toStd(gstStatementReading(view.statement, gstStatementMoney));
+  dump["uncompared_rows"] = Json::array();
+  for (const auto& line : gstUncomparedRows(view.uncomparedByDocType))
+    dump["uncompared_rows"].push_back(
+        {json::toStd(line.label), json::toStd(line.effect), line.count, line.tax, line.known});
+  dump["register_summary"] = gstSummariseRegister(y.portal);
+  for (GstBucket b : kAllGstBuckets) {
+    Json order = Json::array();
+    for (const GstBvpRow* r : gstSortedForList(rows, b)) order.push_back(qint64(r - rows.data()));
+    dump["sorted_" + std::to_string(int(b))] = std::move(order);
+  }
+  Json exported = Json::array();
+  for (const auto& e : gstExportRows(rows, [](const GstBvpRow& r) { return gstExportRow(r, QString()); })) {
+    Json cells = Json::array();
+    for (const QVariant& v : e.toWire()) cells.push_back(json::toStd(v.toString()));
+    exported.push_back(std::move(cells));
+  }
+  dump["export_rows"] = std::move(exported);
+  std::ofstream(dumpPath) << dump.dump(1) << '\n';
+}
+
 void BM_GstReadouts(benchmark::State& state) {
   const int portalCount = int(state.range(0)), bookCount = int(state.range(1));
   const Year y = generate(portalCount, bookCount, 20240401u + unsigned(portalCount));
@@ -73,7 +110,19 @@ void BM_GstReadouts(benchmark::State& state) {
     stages.clear();
     Pipeline p;
     const double t0 = cpuMs();
+#ifdef GST_READOUTS_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+      CALLGRIND_ZERO_STATS;
+      CALLGRIND_START_INSTRUMENTATION;
+    }
+#endif
     p = runPipeline(y, true);
+#ifdef GST_READOUTS_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+      CALLGRIND_STOP_INSTRUMENTATION;
+      CALLGRIND_DUMP_STATS_AT("pipeline");
+    }
+#endif
     pipelineMs = cpuMs() - t0;
     if (p.consistency) state.SkipWithError(p.consistency->toStdString().c_str());
     cases = p.cases;
@@ -145,6 +194,7 @@ void BM_GstReadouts(benchmark::State& state) {
                           const auto back = GstBooksMatchView::fromJson(Json::parse(wire));
                           if (!(back == view)) state.SkipWithError("the view did not read back equal");
                         }));
+    if (const char* dumpPath = std::getenv("GST_READOUTS_DUMP")) dumpReadouts(dumpPath, view, rows, y);
     readoutsMs = inputsMs = 0;
     for (const auto& st : stages) (st.name.rfind("inputs", 0) == 0 ? inputsMs : readoutsMs) += st.ms;
   }

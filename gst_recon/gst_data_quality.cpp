@@ -154,10 +154,14 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
     QString first;
     QSet<QString> more;
   };
+  // Nearly every document number is on one voucher, which can carry no second name: the numbers are counted
+  // by a hash of GSTIN and number first, and keyed exactly only where two vouchers share a hash.
   QHash<QString, QSet<QString>> namesByGstin;
-  QHash<QString, Names> namesByNumber;
-  namesByNumber.reserve(qsizetype(parties.size()));  // its order never shows: read by key, walked only to mark GSTINs
-  for (const auto& p : parties) {
+  std::vector<std::optional<size_t>> hashes(parties.size());
+  QHash<size_t, int> perHash;
+  perHash.reserve(qsizetype(parties.size()));
+  for (size_t i = 0; i < parties.size(); ++i) {
+    const GstPartyRow& p = parties[i];
     const QString g = p.gstin.trimmed().toUpper();
     if (g.size() != 15) continue;
     const QString name = p.supplier.trimmed();
@@ -165,7 +169,15 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
     namesByGstin[g].insert(name);
     const QString number = p.invoiceNo.trimmed().toUpper();
     if (number.isEmpty()) continue;
-    Names& names = namesByNumber[g + u'|' + number];
+    hashes[i] = qHashMulti(0, g, number);
+    ++perHash[*hashes[i]];
+  }
+  QHash<QString, Names> namesByNumber;  // its order never shows: read by key, walked only to mark GSTINs
+  for (size_t i = 0; i < parties.size(); ++i) {
+    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    const GstPartyRow& p = parties[i];
+    const QString name = p.supplier.trimmed();
+    Names& names = namesByNumber[p.gstin.trimmed().toUpper() + u'|' + p.invoiceNo.trimmed().toUpper()];
     if (names.first.isEmpty())
       names.first = name;
     else if (name != names.first)
@@ -273,12 +285,22 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
   struct Chain {
     qsizetype first = -1, last = -1, count = 0;
   };
-  QHash<QString, Chain> chains;
-  chains.reserve(qsizetype(portal.size()));
-  std::vector<qsizetype> next(portal.size(), -1);
+  // As in D17, the keys are counted by hash first: only documents whose hash another shares are chained, so
+  // the year's keys are never held together.
+  std::vector<std::optional<size_t>> hashes(portal.size());
+  QHash<size_t, int> perHash;
+  perHash.reserve(qsizetype(portal.size()));
   for (size_t i = 0; i < portal.size(); ++i) {
     const GstPortalDoc& d = portal[i];
-    if (d.supplierGstin.trimmed().isEmpty() || d.docNo.trimmed().isEmpty()) continue;
+    if (QStringView(d.supplierGstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
+    hashes[i] = qHash(normalizeDocKey(d.supplierGstin, d.docNo));
+    ++perHash[*hashes[i]];
+  }
+  QHash<QString, Chain> chains;
+  std::vector<qsizetype> next(portal.size(), -1);
+  for (size_t i = 0; i < portal.size(); ++i) {
+    if (!hashes[i] || perHash.value(*hashes[i]) < 2) continue;
+    const GstPortalDoc& d = portal[i];
     Chain& chain = chains[normalizeDocKey(d.supplierGstin, d.docNo)];
     if (chain.count++ == 0)
       chain.first = qsizetype(i);

@@ -145,9 +145,15 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
                        "than the portal side describes"),
         importsNotRead);
 
+  // Each voucher's GUID is trimmed once: the population, its map and the books' map all read it, and on a
+  // large year each reading of the text is a trip to memory.
+  std::vector<QString> bookGuids;
+  bookGuids.reserve(books.size());
+  for (const auto& b : books) bookGuids.push_back(b.voucherGuid.trimmed());
+  const auto guidOf = [&](const GstStmtBook* b) -> const QString& { return bookGuids[size_t(b - books.data())]; };
   std::vector<const GstStmtBook*> population;
   for (const auto& b : books)
-    if (b.voucherType != QLatin1String("Debit Note") && (b.primary || pairedGuids.contains(b.voucherGuid.trimmed())))
+    if (b.voucherType != QLatin1String("Debit Note") && (b.primary || pairedGuids.contains(guidOf(&b))))
       population.push_back(&b);
   if (population.empty())
     return GstReconciliationStatement::withheld(
@@ -163,14 +169,10 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   QHash<QString, const GstStmtBook*> inPopulation, inBooks;
   inPopulation.reserve(qsizetype(population.size()));
   inBooks.reserve(qsizetype(books.size()));
-  for (const auto* b : population) {
-    const QString g = b->voucherGuid.trimmed();
-    if (!g.isEmpty()) inPopulation.insert(g, b);
-  }
-  for (const auto& b : books) {
-    const QString g = b.voucherGuid.trimmed();
-    if (!g.isEmpty()) inBooks.insert(g, &b);
-  }
+  for (const auto* b : population)
+    if (const QString& g = guidOf(b); !g.isEmpty()) inPopulation.insert(g, b);
+  for (const auto& b : books)
+    if (const QString& g = guidOf(&b); !g.isEmpty()) inBooks.insert(g, &b);
   s.books = bookLine(population, hs);
 
   // The year's business invoices by key; the first of two documents with one key stays.
@@ -182,7 +184,7 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
     if (d.reverseCharge) reverseChargeKeys.insert(docKey(d));
     if (d.docType != QLatin1String("INV") || d.reverseCharge || d.superseded) continue;
     if (d.section != QLatin1String("b2b") && d.section != QLatin1String("b2ba")) continue;
-    if (d.gstin.trimmed().isEmpty() || d.docNo.trimmed().isEmpty()) continue;
+    if (QStringView(d.gstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
     const QString key = docKey(d);
     if (invoices.contains(key)) continue;
     invoices.insert(key, &d);

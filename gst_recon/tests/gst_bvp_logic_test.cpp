@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace gst_bvp_logic_test {
 
@@ -458,6 +459,54 @@ TEST(GstBvpLogic, ExportRows) {
                                        }),
                                        "");
   EXPECT_TRUE(unreported.noGstInBooks && unreported.journalEntry);
+}
+
+// The export's order against the plain reading of it: each list sorted on its own, matched, differs, the
+// unreported with GST then without, then the missing in books, over random small years with moved,
+// withdrawn and explained rows and amounts that tie, are NaN or are negative zero.
+TEST(GstBvpLogic, ExportOrderMatchesTheListsOneByOne) {
+  std::mt19937 rng(20240402);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const double amounts[] = {0.0, -0.0, 10, 10, 250.5, 1e6, NAN};
+  for (int year = 0; year < 300; ++year) {
+    std::vector<GstBvpRow> rows;
+    const int n = pick(40);
+    for (int i = 0; i < n; ++i)
+      rows.push_back(row(
+          [&](GstBvpRow::Init& in) {
+            in.bucket = kAllGstBuckets[size_t(pick(4))];
+            in.invoiceNo = QString::number(i);
+            in.gstClaimed = pick(3) != 0;
+            in.booksValue = amounts[pick(7)];
+            in.portalTax = amounts[pick(7)];
+            in.negligible = pick(6) == 0;
+          },
+          [&](GstBvpRow& r) {
+            r.taxNotClaimed = amounts[pick(7)];
+            if (pick(5) == 0) r.setSameBillUnpaired(true);
+            if (const int settle = pick(6); settle == 0)
+              r.resolveAs(std::nullopt, "withdrawn");
+            else if (settle == 1)
+              r.resolveAs(kAllGstBuckets[size_t(pick(4))], "moved");
+          }));
+    QStringList want;
+    for (GstBucket b : {GstBucket::matched, GstBucket::amountDiffers})
+      for (const GstBvpRow* r : gstSortedForList(rows, b)) want << r->invoiceNo;
+    const auto unreported = gstSortedForList(rows, GstBucket::missingInPortal);
+    for (const GstBvpRow* r : unreported)
+      if (r->gstClaimed) want << r->invoiceNo;
+    for (const GstBvpRow* r : unreported)
+      if (!r->gstClaimed) want << r->invoiceNo;
+    for (const GstBvpRow* r : gstSortedForList(rows, GstBucket::missingInBooks)) want << r->invoiceNo;
+    QStringList got;
+    for (const auto& e : gstExportRows(rows, [](const GstBvpRow& r) {
+           GstMatchExportRow e;
+           e.booksInvoiceNo = r.invoiceNo;
+           return e;
+         }))
+      got << e.booksInvoiceNo;
+    ASSERT_EQ(got, want) << "year " << year;
+  }
 }
 
 TEST(GstBvpLogic, ExportFieldTable) {

@@ -1,8 +1,12 @@
 // Data-quality findings: each finding's rows, severity and headline on the inputs that decide them, and the
 // order of the list.
 #include "gst_recon/gst_data_quality.h"
+#include "gst_recon/gst_matcher.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
 
 namespace gst_data_quality_test {
 
@@ -87,6 +91,55 @@ TEST(GstDataQuality, SharedGstin) {
   EXPECT_TRUE(shared->rows[1].startsWith(H + " — one GSTIN on 2"));
 }
 
+// The shared-GSTIN finding against its plain reading, over random small books where GSTINs, numbers and names
+// repeat in every spelling: each GSTIN's names, and whether any one number of it carries names that disagree.
+std::optional<GstDataQualityFinding> plainSharedGstin(const std::vector<GstPartyRow>& parties) {
+  auto disagree = [](const std::set<QString>& names) {
+    return std::any_of(names.begin(), names.end(), [&](const QString& n) { return !gstNamesAgree(*names.begin(), n); });
+  };
+  std::map<QString, std::set<QString>> byGstin;
+  std::map<std::pair<QString, QString>, std::set<QString>> byNumber;
+  for (const auto& p : parties) {
+    const QString g = p.gstin.trimmed().toUpper(), name = p.supplier.trimmed(), number = p.invoiceNo.trimmed().toUpper();
+    if (g.size() != 15 || name.isEmpty()) continue;
+    byGstin[g].insert(name);
+    if (!number.isEmpty()) byNumber[{g, number}].insert(name);
+  }
+  QStringList rows;
+  bool high = false;
+  for (const auto& [g, names] : byGstin) {
+    if (!disagree(names)) continue;
+    const bool sharing = std::any_of(byNumber.begin(), byNumber.end(),
+                                     [&, &g = g](const auto& e) { return e.first.first == g && disagree(e.second); });
+    const QStringList sorted(names.begin(), names.end());
+    const QString listed = sorted.mid(0, 6).join(QStringLiteral(", "));
+    high = high || sharing;
+    rows << (sharing ? g + " — " + QString::number(sorted.size()) +
+                           " unrelated suppliers, and two of them share a document number, so a bill can be matched to "
+                           "the wrong supplier: " + listed
+                     : g + " — one GSTIN on " + QString::number(sorted.size()) + " unrelated supplier ledgers: " + listed);
+  }
+  if (rows.isEmpty()) return std::nullopt;
+  const auto found = gstSharedGstinFinding(parties);  // the fixed texts are read from the finding itself
+  return GstDataQualityFinding{QStringLiteral("D9"), high ? QStringLiteral("high") : QStringLiteral("medium"),
+                               rows.size() == 1 ? QStringLiteral("1 GSTIN is shared by unrelated suppliers")
+                                                : QString::number(rows.size()) + " GSTINs are shared by unrelated suppliers",
+                               found ? found->why : QString(), rows};
+}
+
+TEST(GstDataQuality, SharedGstinMatchesThePlainReading) {
+  std::mt19937 rng(20240403);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QString gstins[] = {G, " " + G.toLower(), QStringLiteral("29PQRST6789K1Z2"), QStringLiteral("27ABCDE1234F1Z")};
+  const QString names[] = {"Alpha Steel", "ALPHA STEEL ", "Beta Paper", "Gamma Oils", "  ", "Alpha Steels"};
+  const QString numbers[] = {"inv-1", " INV-1 ", "INV-2", "", "7"};
+  for (int year = 0; year < 400; ++year) {
+    std::vector<GstPartyRow> parties;
+    for (int i = pick(12); i > 0; --i) parties.push_back(party(names[pick(6)], gstins[pick(4)], numbers[pick(5)]));
+    ASSERT_EQ(gstSharedGstinFinding(parties), plainSharedGstin(parties)) << "year " << year;
+  }
+}
+
 TEST(GstDataQuality, DoubleEntry) {
   const auto three = gstDoubleEntryFinding({voucher("7", 100, false), voucher("7", 100.004, false), voucher("7", 100, false),
                                             voucher("", 100, true), voucher("", 100, true)});
@@ -139,6 +192,49 @@ TEST(GstDataQuality, PortalCollapse) {
   EXPECT_EQ(f->headline, "1 portal bill number covers more than one document");
   EXPECT_EQ(f->rows, QStringList{"(no name) · bill no INV-7 · 5 documents merged into one: 01-05-2024 100.50, "
                                  "02-05-2024 201.00, 03-05-2024 301.50, 04-05-2024 402.00 ..."});
+}
+
+// The collapse finding against its plain reading, over random small registers where numbers repeat in every
+// spelling: each key's documents in register order, kept where they differ in both date and value and none
+// is an amendment. The values are ones two decimals write apart.
+TEST(GstDataQuality, PortalCollapseMatchesThePlainReading) {
+  std::mt19937 rng(20240404);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QString gstins[] = {G, " " + G.toLower(), QStringLiteral("29PQRST6789K1Z2"), QStringLiteral("  ")};
+  const QString numbers[] = {"INV/0012", "inv12", " INV-7 ", "7", "", "INV-07"};
+  const QString dates[] = {"05-05-2024", "06-05-2024", "07-05-2024"};
+  const double values[] = {100, 250.5, 1000};
+  for (int year = 0; year < 400; ++year) {
+    std::vector<GstPortalDoc> docs;
+    for (int i = pick(14); i > 0; --i) {
+      docs.push_back(doc(numbers[pick(6)], dates[pick(3)], values[pick(3)], gstins[pick(4)]));
+      docs.back().isAmendment = pick(8) == 0;
+      if (pick(4) == 0) docs.back().supplierName = QStringLiteral(" ");
+    }
+    std::map<QString, std::vector<const GstPortalDoc*>> byKey;
+    for (const auto& d : docs)
+      if (!d.supplierGstin.trimmed().isEmpty() && !d.docNo.trimmed().isEmpty())
+        byKey[normalizeDocKey(d.supplierGstin, d.docNo)].push_back(&d);
+    QStringList rows;
+    for (const auto& [key, group] : byKey) {
+      std::set<QString> ds;
+      std::set<double> vs;
+      bool amended = false;
+      for (const auto* d : group) ds.insert(d->docDate), vs.insert(d->value), amended = amended || d->isAmendment;
+      if (group.size() < 2 || amended || ds.size() < 2 || vs.size() < 2) continue;
+      QStringList shown;
+      for (size_t i = 0; i < group.size() && i < 4; ++i) shown << group[i]->docDate + u' ' + QString::number(group[i]->value, 'f', 2);
+      const QString name = group[0]->supplierName.trimmed().isEmpty() ? QStringLiteral("(no name)") : group[0]->supplierName.trimmed();
+      rows << name + " · bill no " + group[0]->docNo.trimmed() + " · " + QString::number(group.size()) +
+                  " documents merged into one: " + shown.join(", ") + (group.size() >= 5 ? " ..." : "");
+    }
+    const auto found = gstPortalCollapseFinding(docs);
+    ASSERT_EQ(found.has_value(), !rows.isEmpty()) << "year " << year;
+    if (!found) continue;
+    EXPECT_EQ(found->rows, rows) << "year " << year;
+    EXPECT_EQ(found->headline, rows.size() == 1 ? QStringLiteral("1 portal bill number covers more than one document")
+                                                : QString::number(rows.size()) + " portal bill numbers cover more than one document");
+  }
 }
 
 TEST(GstDataQuality, UnreadableDates) {

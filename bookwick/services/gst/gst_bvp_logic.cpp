@@ -7,6 +7,7 @@
 #include "utils/audit_number_formatter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using gst_recon::GstBucket;
@@ -108,29 +109,32 @@ std::vector<GstChip> gstRowChips(const GstBvpRow& row) {
   return chips;
 }
 
-std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
-  // The sort keys sit beside the pointer: on a large year the rows themselves are mostly out of cache, and
-  // the comparisons would otherwise read two of them each.
-  struct Keyed {
-    const GstBvpRow* row;
-    double value;  // the bucket's amount, larger first
-    bool withdrawn;
-    bool explained;
-    bool gstClaimed;
-  };
-  auto valueOf = [bucket](const GstBvpRow& r) {
-    switch (bucket) {
-      case GstBucket::missingInPortal: return r.booksValue;
-      case GstBucket::missingInBooks: return r.portalTax;
-      case GstBucket::matched: return r.taxNotClaimed;
-      case GstBucket::amountDiffers: return 0.0;
-    }
-    return 0.0;
-  };
-  std::vector<Keyed> list;
-  for (const auto& r : rows)
-    if (gstListedBucket(r) == bucket) list.push_back({&r, valueOf(r), r.withdrawn(), gstRowExplained(r), r.gstClaimed});
-  std::sort(list.begin(), list.end(), [bucket](const Keyed& a, const Keyed& b) {
+namespace {
+
+// The sort keys sit beside the pointer: on a large year the rows themselves are mostly out of cache, and
+// the comparisons would otherwise read two of them each.
+struct ListKeyed {
+  const GstBvpRow* row;
+  double value;  // the bucket's amount, larger first
+  bool withdrawn;
+  bool explained;
+  bool gstClaimed;
+};
+
+ListKeyed listKeyed(const GstBvpRow& r, GstBucket bucket) {
+  double value = 0.0;
+  switch (bucket) {
+    case GstBucket::missingInPortal: value = r.booksValue; break;
+    case GstBucket::missingInBooks: value = r.portalTax; break;
+    case GstBucket::matched: value = r.taxNotClaimed; break;
+    case GstBucket::amountDiffers: break;
+  }
+  return {&r, value, r.withdrawn(), gstRowExplained(r), r.gstClaimed};
+}
+
+// One bucket's rows (in row order) into list order.
+std::vector<const GstBvpRow*> sortedList(std::vector<ListKeyed>& list, GstBucket bucket) {
+  std::sort(list.begin(), list.end(), [bucket](const ListKeyed& a, const ListKeyed& b) {
     if (a.withdrawn != b.withdrawn) return b.withdrawn;
     if (a.explained != b.explained) return b.explained;
     switch (bucket) {
@@ -147,6 +151,15 @@ std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& row
   out.reserve(list.size());
   for (const auto& k : list) out.push_back(k.row);
   return out;
+}
+
+}  // namespace
+
+std::vector<const GstBvpRow*> gstSortedForList(const std::vector<GstBvpRow>& rows, GstBucket bucket) {
+  std::vector<ListKeyed> list;
+  for (const auto& r : rows)
+    if (gstListedBucket(r) == bucket) list.push_back(listKeyed(r, bucket));
+  return sortedList(list, bucket);
 }
 
 namespace {
@@ -307,11 +320,11 @@ GstMatchExportRow gstExportRow(const GstBvpRow& row, const QString& provisionalM
   e.supplier = row.supplier;
   e.portalSupplier = row.portalSupplier;
   e.supplierGstin = row.gstin;
-  e.booksInvoiceNo = portalOnly ? QString() : row.invoiceNo;
+  if (!portalOnly) e.booksInvoiceNo = row.invoiceNo;  // copied once, with no passing copy
   e.portalInvoiceNo = row.portalInvoiceNo;
   e.voucherType = row.voucherType;
   e.voucherNumber = row.voucherNumber;
-  e.bookDate = portalOnly ? QString() : row.date;
+  if (!portalOnly) e.bookDate = row.date;
   e.portalDate = row.portalDate;
   e.booksValue = row.booksValue;
   e.portalTaxableValue = row.portalTaxable;
@@ -338,15 +351,37 @@ GstMatchExportRow gstExportRow(const GstBvpRow& row, const QString& provisionalM
 
 std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
                                              const std::function<GstMatchExportRow(const GstBvpRow&)>& exportRow) {
+  // The four lists from one pass over the rows, the same as four passes would give.
+  std::array<std::vector<ListKeyed>, 4> lists;
+  for (const auto& r : rows) {
+    const GstBucket b = gstListedBucket(r);
+    lists[size_t(b)].push_back(listKeyed(r, b));
+  }
+  auto sorted = [&](GstBucket b) { return sortedList(lists[size_t(b)], b); };
+  std::vector<const GstBvpRow*> order;
+  order.reserve(rows.size());
+  for (GstBucket b : {GstBucket::matched, GstBucket::amountDiffers}) {
+    const auto list = sorted(b);
+    order.insert(order.end(), list.begin(), list.end());
+  }
+  const auto unreported = sorted(GstBucket::missingInPortal);
+  for (const GstBvpRow* r : unreported)
+    if (r->gstClaimed) order.push_back(r);
+  for (const GstBvpRow* r : unreported)
+    if (!r->gstClaimed) order.push_back(r);
+  const auto notInBooks = sorted(GstBucket::missingInBooks);
+  order.insert(order.end(), notInBooks.begin(), notInBooks.end());
+
+  // The rows are read in list order, far apart on a large year: each is fetched a few rows ahead.
+  auto fetchRow = [](const GstBvpRow* r) {
+    for (size_t at = 0; at < sizeof(GstBvpRow); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(r) + at);
+  };
+  constexpr size_t kRowAhead = 16;
   std::vector<GstMatchExportRow> out;
-  out.reserve(rows.size());
-  for (const GstBvpRow* r : gstSortedForList(rows, GstBucket::matched)) out.push_back(exportRow(*r));
-  for (const GstBvpRow* r : gstSortedForList(rows, GstBucket::amountDiffers)) out.push_back(exportRow(*r));
-  const auto unreported = gstSortedForList(rows, GstBucket::missingInPortal);
-  for (const GstBvpRow* r : unreported)
-    if (r->gstClaimed) out.push_back(exportRow(*r));
-  for (const GstBvpRow* r : unreported)
-    if (!r->gstClaimed) out.push_back(exportRow(*r));
-  for (const GstBvpRow* r : gstSortedForList(rows, GstBucket::missingInBooks)) out.push_back(exportRow(*r));
+  out.reserve(order.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kRowAhead < order.size()) fetchRow(order[k + kRowAhead]);
+    out.push_back(exportRow(*order[k]));
+  }
   return out;
 }
