@@ -146,34 +146,67 @@ inline bool sameNode(pugi::xml_node a, pugi::xml_node b) { return nodeId(a) == n
 
 inline bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
+// A leaf element's text as the streaming reader found it (entities decoded, line ends as the parser makes
+// them): what the parser would keep as the element's value, with its length.
+struct RawText {
+  const char* text;
+  std::size_t length;
+};
+
 // An element to read the text of, with whether the walk that found it saw it has no child nodes (a plain
 // node: not known). The text readers then need not ask: that question is a call into the library for
-// every field read.
+// every field read. Or a leaf the streaming reader found, as its text alone.
 class TextNode {
  public:
   TextNode(pugi::xml_node n) : node_(n) {}  // NOLINT: implicit, so that any node can be read
   TextNode(pugi::xml_node n, bool leaf) : node_(n), leaf_(leaf) {}
-  pugi::xml_node node() const { return node_; }
-  operator pugi::xml_node() const { return node_; }  // NOLINT
+  explicit TextNode(const RawText* raw) : raw_(raw), leaf_(true) {}
+  pugi::xml_node node() const {
+    Q_ASSERT(!raw_);
+    return node_;
+  }
+  operator pugi::xml_node() const { return node(); }  // NOLINT
+  // A leaf read from the text, not a node of a document.
+  bool isRaw() const { return raw_ != nullptr; }
+  const RawText* raw() const { return raw_; }
+  bool missing() const { return !raw_ && nodeId(node_) == nullptr; }
   // Whether the node is known to have no child nodes.
   bool knownLeaf() const { return leaf_; }
   // Whether the node has child nodes, asking only when that is not known.
   bool hasChildren() const { return !leaf_ && !isNull(node_.first_child()); }
+  // The element's own value (the text that came first in it) and its length.
+  void value(const char*& p, std::size_t& n) const {
+    if (raw_) {
+      p = raw_->text;
+      n = raw_->length;
+      return;
+    }
+    p = node_.value();
+    n = std::strlen(p);
+  }
 
  private:
   pugi::xml_node node_;
+  const RawText* raw_ = nullptr;
   bool leaf_ = false;
 };
 
+inline bool isNull(const TextNode& t) { return t.missing(); }
+
 // A node and what its walk saw of it, in one word: nodes are pointer-aligned, so the lowest bit is free
-// to say the node has no child nodes.
+// to say the node has no child nodes, and the next to say the word is a RawText of the streaming reader.
 inline const void* withLeaf(pugi::xml_node n, bool leaf) {
   const auto bits = reinterpret_cast<std::uintptr_t>(nodeId(n));
-  Q_ASSERT((bits & 1) == 0);
+  Q_ASSERT((bits & 3) == 0);
   return reinterpret_cast<const void*>(bits | std::uintptr_t(leaf));
+}
+inline const void* rawWord(const RawText* raw) {
+  static_assert(alignof(RawText) >= 4);
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(raw) | 2);
 }
 inline TextNode fromWord(const void* word) {
   const auto bits = reinterpret_cast<std::uintptr_t>(word);
+  if (bits & 2) return TextNode(reinterpret_cast<const RawText*>(bits & ~std::uintptr_t(3)));
   return TextNode(std::bit_cast<pugi::xml_node>(reinterpret_cast<const void*>(bits & ~std::uintptr_t(1))),
                   (bits & 1) != 0);
 }
@@ -544,6 +577,10 @@ class Fields {
     place<true>(child, name, length, tags, previous, leaf);
   }
   TextNode operator[](int id) const { return fromWord(nodes_[std::size_t(id)]); }
+  // As offerElement, for a leaf the streaming reader found: tag `id` of the set, its text.
+  void offerRaw(int id, const RawText* raw) {
+    if (!nodes_[std::size_t(id)]) nodes_[std::size_t(id)] = rawWord(raw);
+  }
 
  private:
   // A named child moves `previous` on whatever its kind; only an element is kept, and the library is asked
@@ -593,8 +630,9 @@ struct RecentTexts {
 template <int Kept, class Read>
 QString recentText(RecentTexts<Kept>& last, TextNode el, Read read) {
   if (isNull(el) || el.hasChildren()) return read(el);
-  const char* v = el.node().value();
-  const std::size_t n = std::strlen(v);
+  const char* v;
+  std::size_t n;
+  el.value(v, n);
   if (n > RecentTexts<Kept>::kMaxLength) return read(el);
   for (int i = 0; i < last.held; ++i) {
     const std::string& r = last.raw[std::size_t(i)];
@@ -612,6 +650,8 @@ QString recentText(RecentTexts<Kept>& last, TextNode el, Read read) {
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
 QString textOf(TextNode element);
+// innerText of the element, a raw leaf's own text too.
+QString innerTextOf(TextNode element);
 // As textOf, for texts that seldom repeat (GUIDs, numbers, references): they are not shared, so they do
 // not push the texts that do repeat out of the shared ones.
 QString uniqueTextOf(TextNode element);

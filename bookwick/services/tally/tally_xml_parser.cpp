@@ -226,21 +226,33 @@ namespace {
 bool txPlainText(TextNode element, const char*& begin, const char*& end, bool& ascii) {
   // Replies are parsed with an element's leading text kept as its value; documents parsed otherwise keep
   // it in a child node. Both shapes are read here.
-  const char* p = element.node().value();
-  const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
-  if (*p) {
-    if (!isNull(t)) return false;
+  const char* p;
+  std::size_t n;
+  if (element.isRaw()) {
+    p = element.raw()->text;
+    n = element.raw()->length;
   } else {
-    if (isNull(t)) {
-      begin = end = "";
-      ascii = true;
-      return true;
+    p = element.node().value();
+    const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
+    if (*p) {
+      if (!isNull(t)) return false;
+    } else {
+      if (isNull(t)) {
+        begin = end = "";
+        ascii = true;
+        return true;
+      }
+      if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
+      p = t.value();
     }
-    if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
-    p = t.value();
+    n = std::strlen(p);
+  }
+  if (n == 0) {
+    begin = end = p;
+    ascii = true;
+    return true;
   }
   const auto allowed = [](unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; };
-  const std::size_t n = std::strlen(p);
   const char* e = p + n;
   // Eight bytes at a time, the last eight overlapping those before, and a short text in one word (see
   // shortWord): values are read by the hundred thousand, mostly a few bytes long, and GUIDs and names
@@ -692,7 +704,13 @@ QString textOf(TextNode element) {
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace())) return text.trimmed();
     return text;
   }
-  return innerText(element).trimmed();
+  return innerTextOf(element).trimmed();
+}
+
+QString innerTextOf(TextNode element) {
+  if (!element.isRaw()) return innerText(element.node());
+  const RawText& r = *element.raw();
+  return r.length ? QString::fromUtf8(r.text, qsizetype(r.length)) : QString();
 }
 
 QString uniqueTextOf(TextNode element) {
@@ -748,20 +766,28 @@ QString cleanTextOf(TextNode element) {
   if (isNull(element)) return QString();
   // One text node of ASCII without "&": the controls (Tally's blank marks among them) go, then the
   // blanks at either end, as cleanValue does.
-  const char* p = element.node().value();
-  const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
-  if (!*p) {
-    if (!isNull(t)) {
-      if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata)
-        return tally_readers::cleanValue(textOf(element));
-      p = t.value();
+  const char* p;
+  const char* end = nullptr;  // the end of a raw text; a node's value ends at its NUL
+  if (element.isRaw()) {
+    p = element.raw()->text;
+    end = p + element.raw()->length;
+  } else {
+    p = element.node().value();
+    const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
+    if (!*p) {
+      if (!isNull(t)) {
+        if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata)
+          return tally_readers::cleanValue(textOf(element));
+        p = t.value();
+      }
+    } else if (!isNull(t)) {
+      return tally_readers::cleanValue(textOf(element));
     }
-  } else if (!isNull(t)) {
-    return tally_readers::cleanValue(textOf(element));
+    end = p + std::strlen(p);
   }
   char buf[256];
   std::size_t k = 0;
-  for (; *p; ++p) {
+  for (; p != end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80 || c == '&' || k == sizeof buf) return tally_readers::cleanValue(textOf(element));
     if (c >= 0x20) buf[k++] = char(c);

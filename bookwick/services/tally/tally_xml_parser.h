@@ -168,10 +168,17 @@ class TallyXmlParser {
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
   // parseVoucher into a fresh Voucher `v`.
   static void readVoucher(Voucher& v, Node element, std::vector<Node>* nested);
+  struct VoucherParts;
+  // The voucher's fields from what a walk found (the fields of the voucher, its lines and their parts);
+  // false when it has no GUID (it is not given).
+  static bool finishVoucher(Voucher& v, const VoucherParts& parts);
+  // The vouchers of a reply's UTF-8 text read in one pass without a document, appended to `out`; false
+  // (and `out` as it was) where the text holds anything the pass does not read for certain: the reply is
+  // then read through its document. `fragment`: the text is a run of records, not a whole reply.
+  static bool streamVouchers(const char* begin, const char* end, bool fragment, QList<Voucher>& out);
   // A voucher's lines and what lies inside them (services/tally/tally_xml_vouchers.cpp).
   struct PartOfLine;
   struct LedgerLines;
-  struct VoucherParts;
   static QList<LedgerEntry> parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines);
   static QList<InventoryEntry> parseInventoryEntries(const VoucherParts& parts);
   static QList<BatchAllocation> parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,

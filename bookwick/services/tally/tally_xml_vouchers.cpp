@@ -102,7 +102,7 @@ void vcGiveBackRoom(List& list, std::size_t kept = 4096) {
 struct TallyXmlParser::LedgerLines {
   std::vector<Node> lines;
   std::vector<std::uint32_t> lineFields;
-  std::vector<Node> banks;  // one a line; empty: none
+  std::vector<std::int32_t> banks;  // one a line: the fields of its first bank allocation (-1: none)
   std::vector<PartOfLine> bills;
   void clear() {
     lines.clear();
@@ -122,6 +122,7 @@ struct TallyXmlParser::VoucherParts {
   std::vector<Node> stock;
   std::vector<std::uint32_t> stockFields;
   std::vector<PartOfLine> batches;  // the batch allocations inside each stock line
+  std::vector<std::uint32_t> eways;  // the fields of each e-way bill list of the voucher
   // The fields of the voucher (first), of its lines and of the allocations in them, found by the walk
   // that finds those.
   std::vector<tally_xml::Fields> fields;
@@ -131,6 +132,7 @@ struct TallyXmlParser::VoucherParts {
     stock.clear();
     stockFields.clear();
     batches.clear();
+    eways.clear();
     fields.clear();
   }
   void giveBackRoom() {
@@ -393,8 +395,12 @@ OptText vcOptText(tally_xml::RecentTexts<Kept>& last, tally_xml::TextNode el) {
 
 // Whether two found elements hold the same raw text and no child nodes, so that they read alike.
 bool vcSameLeaf(tally_xml::TextNode a, tally_xml::TextNode b) {
-  return !tally_xml::isNull(a) && !tally_xml::isNull(b) && !a.hasChildren() && !b.hasChildren() &&
-         tally_xml::sameText(a.node().value(), b.node().value());
+  if (tally_xml::isNull(a) || tally_xml::isNull(b) || a.hasChildren() || b.hasChildren()) return false;
+  const char *pa, *pb;
+  std::size_t na, nb;
+  a.value(pa, na);
+  b.value(pb, nb);
+  return na == nb && std::memcmp(pa, pb, na) == 0;
 }
 
 // textOf(el), handing out `same`, the text read from `sameEl`, where the two read alike: a voucher's
@@ -420,9 +426,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   // Kept from voucher to voucher on this thread (a batch's vouchers are read one after another, and
   // nothing below reads another voucher), so the lists cost no allocations once they have grown.
   thread_local VoucherParts p;
-  thread_local std::vector<Node> eways;
   p.clear();
-  eways.clear();
   p.fields.emplace_back(vcVoucherTags());
   const std::size_t nestedBefore = nested ? nested->size() : 0;
   // One walk finds the fields of the voucher and of its lines, the ledger lines (ALLLEDGERENTRIES, else
@@ -482,7 +486,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       open.push_back({frames.size(), kind, std::uint32_t(lines.lines.size())});
       lines.lines.push_back(n);
       lines.lineFields.push_back(fieldsOfN(vcLineTags()));
-      lines.banks.emplace_back();
+      lines.banks.push_back(-1);
     };
     // Text has no name, and no children. The readers' documents are parsed without instructions and
     // declarations (kParseOptions in tally_reply.cpp, tally_xml::tryLoad), so a node with a name is an
@@ -519,10 +523,16 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
               if (o.kind != kStock)
                 (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, fieldsOfN(vcBillTags())});
           } else if (named("BANKALLOCATIONS.LIST")) {
+            std::int32_t bankFields = -1;
             for (const Open& o : open) {
               if (o.kind == kStock) continue;
-              Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
-              if (!bank) bank = n;
+              std::int32_t& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+              if (bank >= 0) continue;
+              if (bankFields < 0) {
+                bankFields = std::int32_t(p.fields.size());
+                p.fields.emplace_back(n, vcBankTags());
+              }
+              bank = bankFields;
             }
           } else if (named("BATCHALLOCATIONS.LIST")) {
             for (const Open& o : open)
@@ -531,7 +541,10 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
           break;
         case 'E':
           if (frames.size() == 1 && named("EWAYBILLDETAILS.LIST"))
-            eways.push_back(n);
+          {
+            p.eways.push_back(std::uint32_t(p.fields.size()));
+            p.fields.emplace_back(n, vcEwayTags());
+          }
           break;
         case 'A':
           if (named("ALLLEDGERENTRIES.LIST")) {
@@ -574,24 +587,31 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       frames.pop_back();
     }
   }
-  const tally_xml::Fields& f = p.fields[0];
-  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
-  if (v.voucherGuid.isEmpty()) {
+  if (!finishVoucher(v, p)) {
     if (nested) nested->resize(nestedBefore);  // a voucher not read gives no vouchers inside it either
     return;
   }
+  if (mayHoldUdfs) {
+    std::sort(udfAncestors.begin(), udfAncestors.end(), std::less<>());
+    udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
+    v.udfValues = voucherUdfsWithin(el, udfAncestors);
+  }
+}
+
+bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
+  const tally_xml::Fields& f = p.fields[0];
+  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
+  if (v.voucherGuid.isEmpty()) return false;
   v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger);
   v.inventoryEntries = parseInventoryEntries(p);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
   const tally_xml::Fields* eway = nullptr;
   const tally_xml::Fields* consignment = nullptr;
-  std::vector<tally_xml::Fields> ewayFields;
-  if (!eways.empty()) {
-    ewayFields.reserve(eways.size());
+  if (!p.eways.empty()) {
     const tally_xml::Fields* cancelled = nullptr;
-    for (const Node c : eways) {
-      const tally_xml::Fields& ef = ewayFields.emplace_back(c, vcEwayTags());
+    for (const std::uint32_t c : p.eways) {
+      const tally_xml::Fields& ef = p.fields[c];
       if (!textOf(ef[eBillNumber]).isEmpty()) {
         if (flagOf(ef[eCancelled]))
           cancelled = &ef;
@@ -656,11 +676,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   v.isOptional = optionalFlagOf(f[vOptional]);
   v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
   v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
-  if (mayHoldUdfs) {
-    std::sort(udfAncestors.begin(), udfAncestors.end(), std::less<>());
-    udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
-    v.udfValues = voucherUdfsWithin(el, udfAncestors);
-  }
+  return true;
 }
 
 QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines) {
@@ -681,7 +697,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
         e.amount = amountOf(f[lAmount]);
         e.isPartyLedger = flagOf(f[lParty]);
         e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
-        const Node bank = lines.banks[i];
+        const std::int32_t bank = lines.banks[i];
         try {
           qsizetype bills = 0;
           for (const PartOfLine& part : lines.bills) bills += part.line == i;
@@ -712,8 +728,8 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
           e.billType = a.billType;
           break;
         }
-        if (bank) {
-          const tally_xml::Fields kf(bank, vcBankTags());
+        if (bank >= 0) {
+          const tally_xml::Fields& kf = parts.fields[std::size_t(bank)];
           e.instrumentNumber = vcNullIfEmpty(optionalTextOf(kf[kInstrumentNumber]));
           e.instrumentDate = vcNullIfEmpty(optionalTextOf(kf[kInstrumentDate]));
           e.transactionType = vcNullIfEmpty(optionalTextOf(kf[kTransactionType]));
