@@ -484,7 +484,13 @@ void TallyReply::readInRuns(QByteArray bytes, const QString& label, int readers,
                             const std::function<void(qsizetype)>& parts,
                             const std::function<void(const pugi::xml_document&, qsizetype)>& f,
                             qsizetype runsFrom, qsizetype runBytes) {
-  QByteArray text = utf8(std::move(bytes));
+  readUtf8InRuns(utf8(std::move(bytes)), label, readers, parts, f, runsFrom, runBytes);
+}
+
+void TallyReply::readUtf8InRuns(QByteArray text, const QString& label, int readers,
+                                const std::function<void(qsizetype)>& parts,
+                                const std::function<void(const pugi::xml_document&, qsizetype)>& f,
+                                qsizetype runsFrom, qsizetype runBytes) {
   if (text.size() >= runsFrom) {
     const char* const begin = text.constData();
     if (std::optional<Runs> runs = findRuns(begin, begin + text.size(), runBytes))

@@ -172,8 +172,13 @@ QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& lab
     readVoucher(v, el, nested);
     return !v.voucherGuid.isEmpty();
   };
+  QByteArray text = TallyReply::utf8(std::move(bytes));
+  if (readers <= 1 || text.size() < runsFrom) {
+    QList<Voucher> out;
+    if (streamVouchers(text.constData(), text.constData() + text.size(), false, out)) return out;
+  }
   return tally_xml::readRunParts<QList<Voucher>>(
-      std::move(bytes), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
+      std::move(text), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
         const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
         if (n > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
           out = tally_xml::readRecords<Voucher>(tops, n, read);  // only the reply read whole, into an empty list
@@ -1127,4 +1132,263 @@ QList<Json> TallyXmlParser::entityUdfsIn(const Document& doc, const QString& ele
     // rows gathered so far stand
   }
   return rows;
+}
+
+// ---- vouchers read straight from the text -------------------------------------------------------
+
+namespace {
+
+using tally_xml::StreamElement;
+
+// collectUdfs over a voucher read from the text, whose names are ASCII: each list element looked at (a
+// voucher has few elements, so none is passed over as the walk over a document does). False where a value
+// is not one the scan reads for certain.
+bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, const QString& parentTable,
+                     qint64 position, QList<UdfValue>& out) {
+  const StreamElement& list = els[std::size_t(at)];
+  thread_local std::string value;
+  bool ok = true;
+  QString name;
+  if (tally_xml::RecordScanner::attribute(list, "DESC", value, ok)) {
+    if (!ok) return false;
+    name = QString::fromUtf8(value.data(), qsizetype(value.size()));
+    name.remove(QChar(0x60));
+    name.remove(QChar(0x22));
+    name = name.trimmed();
+  }
+  if (name.isEmpty()) {
+    name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+  }
+  OptInt index;
+  if (tally_xml::RecordScanner::attribute(list, "INDEX", value, ok)) {
+    if (!ok) return false;
+    index = parseIntOrNull(QString::fromUtf8(value.data(), qsizetype(value.size())));
+  }
+  for (std::int32_t c = list.firstChild; c >= 0; c = els[std::size_t(c)].nextSibling) {
+    const StreamElement& v = els[std::size_t(c)];
+    if (v.hasElements()) return false;  // its text is its children's: read through the document
+    const QString raw = v.text.length ? QString::fromUtf8(v.text.text, qsizetype(v.text.length)) : QString();
+    const QString text = vcRemoveControls(raw);
+    if (text.isEmpty()) continue;
+    out.append({parentTable, name, text, index, position});
+  }
+  return true;
+}
+
+bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTable, QList<UdfValue>& out) {
+  struct Seen {
+    std::uint32_t at;
+    std::uint32_t length;
+    qint64 count;
+  };
+  struct Frame {
+    std::int32_t next;
+    const QString* table;
+    qint64 position;
+    std::size_t seenBase;
+  };
+  thread_local std::vector<Seen> seen;
+  thread_local std::string seenNames;
+  thread_local std::vector<Frame> frames;
+  seen.clear();
+  seenNames.clear();
+  frames.clear();
+  frames.push_back({els[0].firstChild, &parentTable, 0, 0});
+  char upperBuf[128];
+  std::string upperHeap;
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    const std::int32_t c = top.next;
+    if (c < 0) {
+      if (top.seenBase < seen.size()) seenNames.resize(seen[top.seenBase].at);
+      seen.resize(top.seenBase);
+      frames.pop_back();
+      continue;
+    }
+    const StreamElement& el = els[std::size_t(c)];
+    top.next = el.nextSibling;
+    const QString* table = top.table;
+    const qint64 at = top.position;
+    const std::size_t seenBase = top.seenBase;
+    const std::size_t length = el.nameLength;
+    if (length < 5) continue;
+    const char* e = el.name + length - 5;
+    if (!(e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' &&
+          (e[4] | 0x20) == 't'))
+      continue;
+    char* upperAt = upperBuf;
+    if (length >= sizeof upperBuf) {
+      upperHeap.resize(length);
+      upperAt = upperHeap.data();
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+      const char ch = el.name[i];
+      upperAt[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    }
+    const std::string_view upper(upperAt, length);
+    if (vcStartsWith(upper, "UDF:")) {
+      if (!vcStreamEmitUdf(els, c, *table, at, out)) return false;
+      continue;
+    }
+    qint64 occurrence = 0;
+    bool found = false;
+    for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
+      if (seen[i].length == upper.size() &&
+          tally_xml::sameBytes(seenNames.data() + seen[i].at, upper.data(), upper.size())) {
+        occurrence = seen[i].count++;
+        found = true;
+      }
+    }
+    if (!found) {
+      seen.push_back({std::uint32_t(seenNames.size()), std::uint32_t(upper.size()), 1});
+      seenNames.append(upper);
+    }
+    bool skip = false;
+    const QString* subTable = vcSubTableOf(upper, skip);
+    if (skip) continue;
+    if (!subTable)
+      frames.push_back({el.firstChild, table, at, seen.size()});
+    else
+      frames.push_back({el.firstChild, subTable, occurrence, seen.size()});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fragment, QList<Voucher>& out) {
+  const qsizetype before = out.size();
+  static const int dbgMode = getenv("DBG_MODE") ? atoi(getenv("DBG_MODE")) : 0;
+  tally_xml::RecordScanner scan(begin, end, "VOUCHER", fragment);
+  thread_local std::vector<StreamElement> els;
+  thread_local VoucherParts p;
+  enum Kind { kAllLedger, kLedger, kStock };
+  struct Open {
+    std::uint32_t end;  // one past the line's last element: the line ends there
+    Kind kind;
+    std::uint32_t line;
+  };
+  thread_local std::vector<Open> open;
+  struct GiveBack {
+    ~GiveBack() {
+      p.giveBackRoom();
+      vcGiveBackRoom(els, 1024);
+    }
+  } const giveBack;
+  static const QString vouchersTable = QStringLiteral("vouchers");
+  // The same walk as readVoucher's over the voucher's elements, which lie in document order: 1 read, 0
+  // not given, -1 refused (the reply is then read through its document).
+  const auto readOne = [&](Voucher& v) -> int {
+    p.clear();
+    open.clear();
+    p.fields.emplace_back(vcVoucherTags());
+    els[0].fields = 0;
+    els[0].tags = &vcVoucherTags();
+    els[0].previous = tally_xml::TagSet::kMax;
+    bool mayHoldUdfs = false;
+    const std::uint32_t count = std::uint32_t(els.size());
+    for (std::uint32_t i = 1; i < count; ++i) {
+      StreamElement& n = els[i];
+      while (!open.empty() && open.back().end <= i) open.pop_back();
+      StreamElement& parent = els[std::size_t(n.parent)];
+      if (parent.fields >= 0) {
+        const int id = parent.tags->idAfter(parent.previous, n.name, n.nameLength);
+        if (id >= 0) {
+          parent.previous = id;
+          if (n.hasElements()) return -1;  // a field's text from its children: read through the document
+          p.fields[std::size_t(parent.fields)].offerRaw(id, &n.text);
+        }
+      }
+      const auto fieldsOfN = [&](const tally_xml::TagSet& tags) {
+        if (n.fields < 0) {
+          n.fields = std::int32_t(p.fields.size());
+          p.fields.emplace_back(tags);
+          n.tags = &tags;
+          n.previous = tally_xml::TagSet::kMax;
+        }
+        return std::uint32_t(n.fields);
+      };
+      const auto openLedgerLine = [&](LedgerLines& lines, Kind kind) {
+        open.push_back({n.end, kind, std::uint32_t(lines.lines.size())});
+        lines.lines.emplace_back();
+        lines.lineFields.push_back(fieldsOfN(vcLineTags()));
+        lines.banks.push_back(-1);
+      };
+      const char first = n.name[0];
+      if ((first | 0x20) == 'u') mayHoldUdfs = true;
+      switch (first) {
+        case 'B':
+          if (open.empty()) break;
+          if (n.named("BILLALLOCATIONS.LIST")) {
+            for (const Open& o : open)
+              if (o.kind != kStock)
+                (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, Node(), fieldsOfN(vcBillTags())});
+          } else if (n.named("BANKALLOCATIONS.LIST")) {
+            for (const Open& o : open) {
+              if (o.kind == kStock) continue;
+              std::int32_t& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+              if (bank < 0) bank = std::int32_t(fieldsOfN(vcBankTags()));
+            }
+          } else if (n.named("BATCHALLOCATIONS.LIST")) {
+            for (const Open& o : open)
+              if (o.kind == kStock) p.batches.push_back({o.line, Node(), fieldsOfN(vcBatchTags())});
+          }
+          break;
+        case 'E':
+          if (n.parent == 0 && n.named("EWAYBILLDETAILS.LIST")) p.eways.push_back(fieldsOfN(vcEwayTags()));
+          break;
+        case 'A':
+          if (n.named("ALLLEDGERENTRIES.LIST")) {
+            openLedgerLine(p.allLedger, kAllLedger);
+          } else if (n.named("ALLINVENTORYENTRIES.LIST")) {
+            open.push_back({n.end, kStock, std::uint32_t(p.stock.size())});
+            p.stock.emplace_back();
+            p.stockFields.push_back(fieldsOfN(vcStockTags()));
+          }
+          break;
+        case 'L':
+          if (n.named("LEDGERENTRIES.LIST")) openLedgerLine(p.ledger, kLedger);
+          break;
+        default:
+          break;
+      }
+    }
+    if (dbgMode == 2) return 0;
+    if (!finishVoucher(v, p)) return 0;
+    if (mayHoldUdfs) {
+      QList<UdfValue> values;
+      if (!vcStreamUdfs(els, vouchersTable, values)) return -1;
+      v.udfValues = dedupUdfs(values);
+    }
+    return 1;
+  };
+  bool refused = false;
+  while (scan.next(els)) {
+    Voucher& v = out.emplaceBack();  // read where it goes in the list
+    int read = 0;
+    if (dbgMode == 1) { out.removeLast(); continue; }
+    try {
+      read = readOne(v);
+    } catch (const std::exception&) {
+      read = 0;  // one unreadable record never costs the rest of the reply
+    }
+    if (read < 0) {
+      refused = true;
+      break;
+    }
+    if (read == 0) out.removeLast();
+    // The first voucher tells about how many the text holds: room for them all at once.
+    if (out.size() == before + 1 && read > 0) {
+      const std::ptrdiff_t first = scan.position() - begin;
+      if (first > 0) out.reserve(before + qsizetype((end - begin) / first) + 2);
+    }
+  }
+  if (refused || scan.refused()) {
+    if (getenv("DBG_STREAM")) fprintf(stderr, "refused %d scan %d at %zu of %zu\n", int(refused), int(scan.refused()), size_t(0), size_t(end-begin));
+    out.resize(before);
+    return false;
+  }
+  return true;
 }
