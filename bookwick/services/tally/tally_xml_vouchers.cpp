@@ -1386,7 +1386,6 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fra
     }
   }
   if (refused || scan.refused()) {
-    if (getenv("DBG_STREAM")) fprintf(stderr, "refused %d scan %d at %zu of %zu\n", int(refused), int(scan.refused()), size_t(0), size_t(end-begin));
     out.resize(before);
     return false;
   }
