@@ -464,7 +464,7 @@ TallyReply::TallyReply() = default;
 
 TallyReply::TallyReply(std::shared_ptr<const Parsed> parsed) : parsed_(std::move(parsed)) {}
 
-QByteArray TallyReply::utf8(QByteArray bytes) {
+QByteArray TallyReply::utf8(QByteArray bytes, bool dropNul) {
   QByteArray out;
   if (const std::optional<bool> little = utf16LittleEndian(bytes))
     out = fromUtf16(std::exchange(bytes, QByteArray()), *little);
@@ -472,7 +472,7 @@ QByteArray TallyReply::utf8(QByteArray bytes) {
     out = std::move(bytes);
   else  // read as the client's text of it reads: malformed sequences become U+FFFD
     out = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();
-  tally_xml::dropNulReferences(out);
+  if (dropNul) tally_xml::dropNulReferences(out);
   return out;
 }
 

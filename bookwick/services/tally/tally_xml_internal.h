@@ -150,7 +150,8 @@ inline bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element;
 // them): what the parser would keep as the element's value, with its length.
 struct RawText {
   const char* text;
-  std::size_t length;
+  std::uint32_t length;
+  bool printable = false;  // known to be ASCII from U+0020 on only (no blank but the space)
 };
 
 // An element to read the text of, with whether the walk that found it saw it has no child nodes (a plain
@@ -680,6 +681,7 @@ class RecordScanner {
     std::int32_t lastChild = -1;
     int runs = 0;
     bool special = false;
+    bool unprintable = false;
     bool comment = false;
     const char* textBegin = nullptr;
     const char* textEnd = nullptr;

@@ -229,8 +229,18 @@ bool txPlainText(TextNode element, const char*& begin, const char*& end, bool& a
   const char* p;
   std::size_t n;
   if (element.isRaw()) {
-    p = element.raw()->text;
-    n = element.raw()->length;
+    const RawText& r = *element.raw();
+    p = r.text;
+    n = r.length;
+    if (r.printable) {  // the scan saw every byte: only spaces to trim
+      const char* e = p + n;
+      while (p < e && *p == ' ') ++p;
+      while (e > p && e[-1] == ' ') --e;
+      begin = p;
+      end = e;
+      ascii = true;
+      return true;
+    }
   } else {
     p = element.node().value();
     const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
@@ -497,23 +507,31 @@ inline bool scAllBlank(const char* p, const char* e) {
 }
 
 // The first "<" in [p, end), or nullptr, noting in `special` whether a "&" or "\r" comes before it.
-[[gnu::always_inline]] inline const char* scFindTagNoting(const char* p, const char* end, bool& special) {
+// and in `unprintable` whether any byte there is below 0x20 or from 0x80 on.
+[[gnu::always_inline]] inline const char* scFindTagNoting(const char* p, const char* end, bool& special,
+                                                          bool& unprintable) {
 #if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r');
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'),
+                space = _mm_set1_epi8(' ');
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
     const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr))));
+    const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));  // signed: 0x80 on too
     if (hits) {
-      special |= (marks & ((hits & (0u - hits)) - 1)) != 0;
+      const unsigned before = (hits & (0u - hits)) - 1;
+      special |= (marks & before) != 0;
+      unprintable |= (low & before) != 0;
       return p + std::countr_zero(hits);
     }
     special |= marks != 0;
+    unprintable |= low != 0;
   }
 #endif
   for (; p < end; ++p) {
     if (*p == '<') return p;
     special |= *p == '&' || *p == '\r';
+    unprintable |= static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80;
   }
   return nullptr;
 }
@@ -841,9 +859,17 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
     el.nameLength = std::uint32_t(n);
     el.parent = parent;
     bool empty;
+    const char* typeEnd = nullptr;
     if (*e == '>') {  // mostly no attributes
       el.attributes = e;
       ++e;
+      empty = false;
+    } else if (end - e > 8 && std::memcmp(e, " TYPE=\"", 7) == 0 && (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
+               *typeEnd == '"' && typeEnd + 1 < end && typeEnd[1] == '>') {
+      // Else a field's one attribute, its type, as typed replies write it.
+      el.attributes = e;
+      el.attributesLength = std::uint32_t(typeEnd + 1 - e);
+      e = typeEnd + 2;
       empty = false;
     } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
       return -1;
@@ -873,7 +899,8 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   }
   for (;;) {
     bool special = false;  // a "&" or "\r" in the text before the tag
-    const char* lt = scFindTagNoting(p, end, special);
+    bool unprintable = false;
+    const char* lt = scFindTagNoting(p, end, special, unprintable);
     if (!lt) return refuse();
     Frame& f = stack_.back();
     if (lt > p) {
@@ -884,6 +911,7 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
         f.textBegin = p;
         f.textEnd = lt;
         f.special = special;
+        f.unprintable = unprintable;
       }
     }
     p = lt;
@@ -905,11 +933,11 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
         if (f.comment || f.runs > 1) return refuse();
         if (f.runs == 1) {
           if (!f.special) {
-            el.text = RawText{f.textBegin, std::size_t(f.textEnd - f.textBegin)};
+            el.text = RawText{f.textBegin, std::uint32_t(f.textEnd - f.textBegin), !f.unprintable};
           } else {
             const std::size_t from = decoded_.size();
             if (!scDecodeText(f.textBegin, f.textEnd, decoded_)) return refuse();
-            el.text.length = decoded_.size() - from;
+            el.text.length = std::uint32_t(decoded_.size() - from);
             decodedAt_.emplace_back(at, std::uint32_t(from));
           }
         }

@@ -172,11 +172,14 @@ QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& lab
     readVoucher(v, el, nested);
     return !v.voucherGuid.isEmpty();
   };
-  QByteArray text = TallyReply::utf8(std::move(bytes));
+  // The pass refuses every reference to U+0000 that it would read (and none elsewhere changes what is
+  // read): they are dropped only for the document.
+  QByteArray text = TallyReply::utf8(std::move(bytes), false);
   if (readers <= 1 || text.size() < runsFrom) {
     QList<Voucher> out;
     if (streamVouchers(text.constData(), text.constData() + text.size(), false, out)) return out;
   }
+  tally_xml::dropNulReferences(text);
   return tally_xml::readRunParts<QList<Voucher>>(
       std::move(text), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
         const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
@@ -1260,7 +1263,6 @@ bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTa
 
 bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fragment, QList<Voucher>& out) {
   const qsizetype before = out.size();
-  static const int dbgMode = getenv("DBG_MODE") ? atoi(getenv("DBG_MODE")) : 0;
   tally_xml::RecordScanner scan(begin, end, "VOUCHER", fragment);
   thread_local std::vector<StreamElement> els;
   thread_local VoucherParts p;
@@ -1355,7 +1357,6 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fra
           break;
       }
     }
-    if (dbgMode == 2) return 0;
     if (!finishVoucher(v, p)) return 0;
     if (mayHoldUdfs) {
       QList<UdfValue> values;
@@ -1368,7 +1369,6 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fra
   while (scan.next(els)) {
     Voucher& v = out.emplaceBack();  // read where it goes in the list
     int read = 0;
-    if (dbgMode == 1) { out.removeLast(); continue; }
     try {
       read = readOne(v);
     } catch (const std::exception&) {

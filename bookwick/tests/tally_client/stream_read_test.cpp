@@ -92,7 +92,7 @@ QList<Voucher> throughDocument(const QByteArray& bytes) {
 
 // The one pass alone: nullopt where it hands the reply on.
 std::optional<QList<Voucher>> inOnePass(const QByteArray& bytes) {
-  const QByteArray text = TallyReply::utf8(bytes);
+  const QByteArray text = TallyReply::utf8(bytes, false);  // as readVouchers reads it
   QList<Voucher> out;
   if (!TallyXmlParser::streamVouchers(text.constData(), text.constData() + text.size(), false, out))
     return std::nullopt;
@@ -424,6 +424,8 @@ TEST(StreamRead, ShapesThePassDoesNotReadGoToTheDocument) {
       {"a lone ampersand", inReply("<NARRATION>AT&T</NARRATION>")},
       {"an unknown entity", inReply("<NARRATION>a&nbsp;b</NARRATION>")},
       {"a reference without digits", inReply("<NARRATION>a&#x;b</NARRATION>")},
+      {"a reference to U+0000", inReply("<NARRATION>AB&#0;CD</NARRATION>")},
+      {"U+0000 in a UDF's name", inReply("<UDF:A.LIST DESC=\"a&#x00;b\"><UDF:A>x</UDF:A></UDF:A.LIST>")},
       {"a reference to a surrogate", inReply("<NARRATION>&#xD800;</NARRATION>")},
       {"a name outside ASCII", inReply("<नाम>n</नाम><NARRATION>n</NARRATION>")},
       {"a voucher inside a voucher", inReply("<VOUCHER><GUID>g-2</GUID></VOUCHER>")},
