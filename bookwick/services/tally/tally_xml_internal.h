@@ -641,8 +641,9 @@ class RecordScanner {
   // the text or where it is refused (then refused() says so).
   bool next(std::vector<StreamElement>& elements);
   bool refused() const { return refused_; }
-  // Where the scan stands in the text (past the last record read).
+  // Where the scan stands in the text (past the last record read), and where that record began.
   const char* position() const { return p_; }
+  const char* recordBegin() const { return recordBegin_; }
   // Attribute `name` of the element as the parser would give its value, into `out` (false: none). False in
   // `ok` where the value holds what the scan does not read for certain.
   static bool attribute(const StreamElement& el, std::string_view name, std::string& out, bool& ok);
@@ -657,6 +658,7 @@ class RecordScanner {
   }
   bool readRecord(std::vector<StreamElement>& elements);
   const char* p_;
+  const char* recordBegin_ = nullptr;
   const char* const end_;
   const std::string_view record_;
   const bool fragment_;

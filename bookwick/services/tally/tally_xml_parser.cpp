@@ -804,6 +804,7 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
     }
     if (tag == record_) {
       if (!fragment_ && open_.empty()) return refuse();  // the record as the document: read by the document
+      recordBegin_ = p_;
       return readRecord(elements);
     }
     if (fragment_ && open_.empty()) return refuse();  // a run holds records alone

@@ -1381,8 +1381,8 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fra
     if (read == 0) out.removeLast();
     // The first voucher tells about how many the text holds: room for them all at once.
     if (out.size() == before + 1 && read > 0) {
-      const std::ptrdiff_t first = scan.position() - begin;
-      if (first > 0) out.reserve(before + qsizetype((end - begin) / first) + 2);
+      const std::ptrdiff_t first = scan.position() - scan.recordBegin();
+      if (first > 0) out.reserve(before + qsizetype((end - scan.recordBegin()) / first) + 2);
     }
   }
   if (refused || scan.refused()) {
