@@ -64,14 +64,18 @@
 // TallyReply::kRunsFrom; anything the pass does not read for certain goes to the document as before.
 // Medium books on one core: scan 7.4 ms (0.92x raw, the bench's copy and the UTF-8 check in it), walk
 // 1.5 ms, the field readers 8.6 ms. The text node became 16 bytes again (passed in registers): the field
-// readers some 15% faster. Not kept: SSE name scanning (slower than the byte loop, 17.7 -> 19.4 ms).
-// The raw parse's own time moves 6-10% from one build to the next (same pugixml code, another layout),
+// readers some 15% faster. Not kept: SSE name scanning (slower than the byte loop, 17.7 ->
+// 19.4 ms); the walk made during the scan (17.0 -> 17.9 ms).
+// The raw parse's own time moves 6-15% from one build to the next (same pugixml code, another layout),
 // and the ratio with it: the one-core leg now prints both times. Last run (load 7, cpu 4, main's build by
-// turns on the same cpu, 3 runs each, medians): vouchers small 2.18x / medium 2.14x / large 2.14x (main
-// 2.67x / 2.66x / 2.66x), readers' time on medium books 23.8 -> 17.2 ms, large 2.14x in this build,
-// NOT met by the ratio; masters 2.86x / 2.95x / 3.03x (main 2.65x / 2.72x / 2.80x): the readers' time
-// is unchanged (11.5 ms both builds) and the raw parse faster in this build, NOT met. One batch after a
-// small one 0.49x the reply (main 0.70x), first of a fresh process 1.61x (main 1.84x): met.
+// turns on the same cpu, 3 runs each, min / median / max of the runs' medians): vouchers small 1.90 /
+// 1.94 / 1.95x, medium 1.81 / 1.86 / 1.87x, large 1.85 / 1.87 / 1.89x: met (main 2.69 / 2.69 / 2.72x,
+// 2.68 / 2.69 / 2.72x, 2.71 / 2.72 / 2.73x). Readers' time, medium books: 17.0-17.4 ms beside 9.3 ms
+// raw in this build (main: 23.8 ms beside 8.8 ms): against main's raw parse, 1.95x. Masters: small 2.68 /
+// 2.68 / 2.71x, medium 2.74 / 2.78 / 2.82x, large 3.04 / 3.06 / 3.13x (main 2.62 / 2.68 / 2.69x, 2.72 /
+// 2.75 / 2.79x, 2.89 / 2.96 / 3.00x), NOT met: still parsed whole by TallyReply::read before the readers,
+// their time unchanged (11.5 ms both builds). One batch after a small one 0.49-0.57x the reply (main 0.70x),
+// first of a fresh process 1.61-1.62x (main 1.84x): met.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
