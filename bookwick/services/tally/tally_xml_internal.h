@@ -629,14 +629,12 @@ struct StreamElement {
 // without child elements, the five named entities and character references, line ends) and refuses all
 // else: a document type, character data, instructions, text beside child elements, an unknown entity,
 // names outside ASCII inside a record, a record inside a record, anything malformed or unbalanced, deep
-// nesting, and what the reply check would look at (LINEERROR, a RESPONSE or HEADER near the top). A
-// refused text is read through its document, which judges it as it judges every reply.
+// nesting, and what the reply check refuses (a LINEERROR near the top, a RESPONSE document, a header's
+// status of 0). A refused text is read through its document, which judges it as it judges every reply.
 class RecordScanner {
  public:
-  // `fragment`: the text is a run of records alone (at the depth records have in a reply) rather than a
-  // whole reply.
-  RecordScanner(const char* begin, const char* end, std::string_view record, bool fragment)
-      : p_(begin), end_(end), record_(record), fragment_(fragment) {}
+  RecordScanner(const char* begin, const char* end, std::string_view record)
+      : p_(begin), end_(end), record_(record) {}
   // Finds the next record and reads its elements into `elements` (the record first). False at the end of
   // the text or where it is refused (then refused() says so).
   bool next(std::vector<StreamElement>& elements);
@@ -661,7 +659,6 @@ class RecordScanner {
   const char* recordBegin_ = nullptr;
   const char* const end_;
   const std::string_view record_;
-  const bool fragment_;
   bool started_ = false, rootSeen_ = false, refused_ = false, headerSeen_ = false, statusSeen_ = false;
   // An element around the records: its name, and what was seen in it.
   struct Outer {

@@ -723,18 +723,15 @@ bool RecordScanner::attribute(const StreamElement& el, std::string_view name, st
 
 bool RecordScanner::next(std::vector<StreamElement>& elements) {
   if (refused_) return false;
-  const std::size_t around = fragment_ ? 4 : 0;  // the elements a run's records lie in
   if (!started_) {
     started_ = true;
     if (std::memchr(p_, 0, std::size_t(end_ - p_))) return refuse();  // the parser would stop at it
-    if (!fragment_) {
-      if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) return refuse();
-      while (p_ < end_ && scBlank(*p_)) ++p_;
-      if (end_ - p_ > 5 && std::memcmp(p_, "<?xml", 5) == 0 && scBlank(p_[5])) {
-        const char* close = scFind(p_, end_, "?>");
-        if (!close) return refuse();
-        p_ = close + 2;
-      }
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) return refuse();
+    while (p_ < end_ && scBlank(*p_)) ++p_;
+    if (end_ - p_ > 5 && std::memcmp(p_, "<?xml", 5) == 0 && scBlank(p_[5])) {
+      const char* close = scFind(p_, end_, "?>");
+      if (!close) return refuse();
+      p_ = close + 2;
     }
   }
   for (;;) {
@@ -754,7 +751,7 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
       open_.back().textEnd = textEnd;
     }
     if (!lt) {
-      if (!open_.empty() || (!fragment_ && !rootSeen_)) return refuse();
+      if (!open_.empty() || !rootSeen_) return refuse();
       p_ = end_;
       return false;
     }
@@ -803,12 +800,11 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
       open_.back().children = true;
     }
     if (tag == record_) {
-      if (!fragment_ && open_.empty()) return refuse();  // the record as the document: read by the document
+      if (open_.empty()) return refuse();  // the record as the document: read by the document
       recordBegin_ = p_;
       return readRecord(elements);
     }
-    if (fragment_ && open_.empty()) return refuse();  // a run holds records alone
-    if (open_.size() + 1 + around > kMostDepth) return refuse();
+    if (open_.size() + 1 > kMostDepth) return refuse();
     if (tag == "LINEERROR" || (open_.empty() && tag == "RESPONSE")) return refuse();
     if (open_.empty()) {
       if (rootSeen_) return refuse();
@@ -836,7 +832,7 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   decoded_.clear();
   stack_.clear();
   decodedAt_.clear();
-  const std::size_t depth0 = open_.size() + 1 + (fragment_ ? 4 : 0);  // the record's depth in the reply
+  const std::size_t depth0 = open_.size() + 1;  // the record's depth in the reply
   if (depth0 > kMostDepth) return refuse();
   const char* const end = end_;
   // Past the start tag at q, whose parent is `parent`: 1 open, 0 empty, -1 refused.

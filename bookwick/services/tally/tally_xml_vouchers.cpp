@@ -177,7 +177,7 @@ QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& lab
   QByteArray text = TallyReply::utf8(std::move(bytes), false);
   if (readers <= 1 || text.size() < runsFrom) {
     QList<Voucher> out;
-    if (streamVouchers(text.constData(), text.constData() + text.size(), false, out)) return out;
+    if (streamVouchers(text.constData(), text.constData() + text.size(), out)) return out;
   }
   tally_xml::dropNulReferences(text);
   return tally_xml::readRunParts<QList<Voucher>>(
@@ -1261,9 +1261,9 @@ bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTa
 
 }  // namespace
 
-bool TallyXmlParser::streamVouchers(const char* begin, const char* end, bool fragment, QList<Voucher>& out) {
+bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Voucher>& out) {
   const qsizetype before = out.size();
-  tally_xml::RecordScanner scan(begin, end, "VOUCHER", fragment);
+  tally_xml::RecordScanner scan(begin, end, "VOUCHER");
   thread_local std::vector<StreamElement> els;
   thread_local VoucherParts p;
   enum Kind { kAllLedger, kLedger, kStock };

@@ -94,7 +94,7 @@ QList<Voucher> throughDocument(const QByteArray& bytes) {
 std::optional<QList<Voucher>> inOnePass(const QByteArray& bytes) {
   const QByteArray text = TallyReply::utf8(bytes, false);  // as readVouchers reads it
   QList<Voucher> out;
-  if (!TallyXmlParser::streamVouchers(text.constData(), text.constData() + text.size(), false, out))
+  if (!TallyXmlParser::streamVouchers(text.constData(), text.constData() + text.size(), out))
     return std::nullopt;
   return out;
 }
