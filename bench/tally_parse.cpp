@@ -68,14 +68,15 @@
 // 19.4 ms); the walk made during the scan (17.0 -> 17.9 ms).
 // The raw parse's own time moves 6-15% from one build to the next (same pugixml code, another layout),
 // and the ratio with it: the one-core leg now prints both times. Last run (load 7, cpu 4, main's build by
-// turns on the same cpu, 3 runs each, min / median / max of the runs' medians): vouchers small 1.90 /
-// 1.94 / 1.95x, medium 1.81 / 1.86 / 1.87x, large 1.85 / 1.87 / 1.89x: met (main 2.69 / 2.69 / 2.72x,
-// 2.68 / 2.69 / 2.72x, 2.71 / 2.72 / 2.73x). Readers' time, medium books: 17.0-17.4 ms beside 9.3 ms
-// raw in this build (main: 23.8 ms beside 8.8 ms): against main's raw parse, 1.95x. Masters: small 2.68 /
-// 2.68 / 2.71x, medium 2.74 / 2.78 / 2.82x, large 3.04 / 3.06 / 3.13x (main 2.62 / 2.68 / 2.69x, 2.72 /
-// 2.75 / 2.79x, 2.89 / 2.96 / 3.00x), NOT met: still parsed whole by TallyReply::read before the readers,
-// their time unchanged (11.5 ms both builds). One batch after a small one 0.49-0.57x the reply (main 0.70x),
-// first of a fresh process 1.61-1.62x (main 1.84x): met.
+// turns on the same cpu, 3 runs each, min / median / max of the runs' medians): vouchers small 1.95 /
+// 1.98 / 2.00x, medium 1.85 / 1.85 / 1.92x, large 1.87 / 1.90 / 1.96x: met (main 2.67 / 2.68 / 2.69x,
+// 2.67 / 2.69 / 2.72x, 2.74 / 2.75 / 2.77x). Readers' time, medium books: 16.9-17.5 ms beside 9.1-9.4
+// ms raw in this build (main: 23.8 ms beside 8.8 ms): against main's raw parse, 1.96x. Masters: small
+// 2.68 / 2.68 / 2.72x, medium 2.79 / 2.79 / 2.80x, large 2.84 / 3.03 / 3.10x (main 2.62 / 2.65 / 2.66x,
+// 2.74 / 2.76 / 2.79x, 2.99 / 3.04 / 3.09x), NOT met: still parsed whole by TallyReply::read before the
+// readers (the parse a quarter of their time, the depth check 4%, the record walk a tenth, the texts the
+// rest), their time unchanged (11.5 ms both builds). One batch after a small one 0.49-0.57x the reply
+// (main 0.70x), first of a fresh process 1.61-1.62x (main 1.84x): met.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
