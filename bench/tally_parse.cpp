@@ -59,6 +59,24 @@
 // 2.78x / 2.79x (main 2.45x / 2.61x, 2.58x / 2.59x, 2.62x / 2.71x), masters unchanged: NOT met, and
 // vouchers some 3-6% slower on one core than read whole (the copy of each run, kept so the reply can still
 // be read whole).
+// Then (2 Jan) a voucher reply is read in one pass over its text, with no document (RecordScanner, then
+// the voucher walk over the record's elements, then the same field readers), on one thread or below
+// TallyReply::kRunsFrom; anything the pass does not read for certain goes to the document as before.
+// Medium books on one core: scan 7.4 ms (0.92x raw, the bench's copy and the UTF-8 check in it), walk
+// 1.5 ms, the field readers 8.6 ms. The text node became 16 bytes again (passed in registers): the field
+// readers some 15% faster. Not kept: SSE name scanning (slower than the byte loop, 17.7 ->
+// 19.4 ms); the walk made during the scan (17.0 -> 17.9 ms).
+// The raw parse's own time moves 6-15% from one build to the next (same pugixml code, another layout),
+// and the ratio with it: the one-core leg now prints both times. Last run (load 7, cpu 4, main's build by
+// turns on the same cpu, 3 runs each, min / median / max of the runs' medians): vouchers small 1.95 /
+// 1.98 / 2.00x, medium 1.85 / 1.85 / 1.92x, large 1.87 / 1.90 / 1.96x: met (main 2.67 / 2.68 / 2.69x,
+// 2.67 / 2.69 / 2.72x, 2.74 / 2.75 / 2.77x). Readers' time, medium books: 16.9-17.5 ms beside 9.1-9.4
+// ms raw in this build (main: 23.8 ms beside 8.8 ms): against main's raw parse, 1.96x. Masters: small
+// 2.68 / 2.68 / 2.72x, medium 2.79 / 2.79 / 2.80x, large 2.84 / 3.03 / 3.10x (main 2.62 / 2.65 / 2.66x,
+// 2.74 / 2.76 / 2.79x, 2.99 / 3.04 / 3.09x), NOT met: still parsed whole by TallyReply::read before the
+// readers (the parse a quarter of their time, the depth check 4%, the record walk a tenth, the texts the
+// rest), their time unchanged (11.5 ms both builds). One batch after a small one 0.49-0.57x the reply
+// (main 0.70x), first of a fresh process 1.61-1.62x (main 1.84x): met.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -384,14 +402,23 @@ void measureOneBatch(const char* self) {
 
 // The readers' time over raw pugixml's for the same inputs, timed side by side as in paired(), for at
 // least `seconds`.
+// `ms`, when given, gets the two sides' times a round (raw, readers).
 double ratioOver(const std::vector<const std::string*>& inputs, const std::function<void(const std::string&)>& program,
-                 double seconds) {
+                 double seconds, std::pair<double, double>* ms = nullptr) {
   SideBySide side;
   using Clock = SideBySide::Clock;
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  int rounds = 0;
   do {
     side.round(inputs, program);
+    ++rounds;
   } while (Clock::now() < until);
+  if (ms) {
+    const auto perRound = [rounds](Clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count() / rounds;
+    };
+    *ms = {perRound(side.raw), perRound(side.ours)};
+  }
   return side.raw.count() > 0 ? double(side.ours.count()) / double(side.raw.count()) : 0;
 }
 
@@ -453,13 +480,18 @@ int oneCore() {
                           {"masters", {&ledgers, &items}, readMasters, books.ledgers.size() + books.stockItems.size()}};
     for (const Kind& k : kinds) {
       std::vector<double> r;
-      for (int round = 0; round < 3; ++round) r.push_back(ratioOver(k.inputs, k.program, 1.5));
+      std::vector<std::pair<double, double>> ms(3);
+      for (int round = 0; round < 3; ++round) r.push_back(ratioOver(k.inputs, k.program, 1.5, &ms[std::size_t(round)]));
       std::sort(r.begin(), r.end());
+      std::sort(ms.begin(), ms.end(), [](const auto& a, const auto& b) { return a.second / a.first < b.second / b.first; });
       const bool met = r[1] <= kGoal;
       allMet = allMet && met;
       std::printf("  %-6s %-8s %6zu records in %3zu replies: %.2fx / %.2fx / %.2fx  (goal <= %.2fx): %s\n",
                   sample_books::sizeName(size), k.name, k.records, k.inputs.size(), r[0], r[1], r[2], kGoal,
                   met ? "met" : "NOT met");
+      // The two times apart: the raw parse's own speed moves with the build, and the ratio with it.
+      std::printf("  %-6s %-8s median round: raw pugixml %.2f ms, readers %.2f ms\n", sample_books::sizeName(size),
+                  k.name, ms[1].first, ms[1].second);
       std::fflush(stdout);
     }
   }

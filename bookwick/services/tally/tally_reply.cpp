@@ -464,7 +464,7 @@ TallyReply::TallyReply() = default;
 
 TallyReply::TallyReply(std::shared_ptr<const Parsed> parsed) : parsed_(std::move(parsed)) {}
 
-QByteArray TallyReply::utf8(QByteArray bytes) {
+QByteArray TallyReply::utf8(QByteArray bytes, bool dropNul) {
   QByteArray out;
   if (const std::optional<bool> little = utf16LittleEndian(bytes))
     out = fromUtf16(std::exchange(bytes, QByteArray()), *little);
@@ -472,7 +472,7 @@ QByteArray TallyReply::utf8(QByteArray bytes) {
     out = std::move(bytes);
   else  // read as the client's text of it reads: malformed sequences become U+FFFD
     out = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();
-  tally_xml::dropNulReferences(out);
+  if (dropNul) tally_xml::dropNulReferences(out);
   return out;
 }
 
@@ -484,7 +484,13 @@ void TallyReply::readInRuns(QByteArray bytes, const QString& label, int readers,
                             const std::function<void(qsizetype)>& parts,
                             const std::function<void(const pugi::xml_document&, qsizetype)>& f,
                             qsizetype runsFrom, qsizetype runBytes) {
-  QByteArray text = utf8(std::move(bytes));
+  readUtf8InRuns(utf8(std::move(bytes)), label, readers, parts, f, runsFrom, runBytes);
+}
+
+void TallyReply::readUtf8InRuns(QByteArray text, const QString& label, int readers,
+                                const std::function<void(qsizetype)>& parts,
+                                const std::function<void(const pugi::xml_document&, qsizetype)>& f,
+                                qsizetype runsFrom, qsizetype runBytes) {
   if (text.size() >= runsFrom) {
     const char* const begin = text.constData();
     if (std::optional<Runs> runs = findRuns(begin, begin + text.size(), runBytes))

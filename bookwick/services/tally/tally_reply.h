@@ -50,9 +50,16 @@ class TallyReply {
                          const std::function<void(const pugi::xml_document&, qsizetype)>& f,
                          qsizetype runsFrom = kRunsFrom, qsizetype runBytes = kRunBytes);
 
+  // As readInRuns, for bytes already made UTF-8 by utf8().
+  static void readUtf8InRuns(QByteArray utf8Text, const QString& label, int readers,
+                             const std::function<void(qsizetype)>& parts,
+                             const std::function<void(const pugi::xml_document&, qsizetype)>& f,
+                             qsizetype runsFrom = kRunsFrom, qsizetype runBytes = kRunBytes);
+
   // The bytes as UTF-8, decoded as read() decodes them: every reader of a reply, text or parsed, starts
   // from this one decoding. References to U+0000 are dropped (see tally_xml::dropNulReferences).
-  static QByteArray utf8(QByteArray bytes);
+  // `dropNul` false: the references to U+0000 are left for the caller to drop.
+  static QByteArray utf8(QByteArray bytes, bool dropNul = true);
 
   // The reply as one document (parsed from the kept text on first use when the reply is read by records).
   const pugi::xml_document& document() const;

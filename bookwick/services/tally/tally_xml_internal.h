@@ -64,7 +64,7 @@ List readParts(const TallyReply& reply, Read&& read, int readers = 1) {
   return out;
 }
 
-// What a reader gives over a reply's bytes read by TallyReply::readInRuns: `read(document, readers, list)`
+// What a reader gives over a reply's UTF-8 text (TallyReply::utf8) read by TallyReply::readUtf8InRuns: `read(document, readers, list)`
 // appends each document's records to a list, the one document of a reply read whole by up to `readers`
 // threads, each run's by one. On one thread the runs come in order and are read into the list given back;
 // read by several at once, each into a list of its own, put together at the end.
@@ -74,7 +74,7 @@ List readRunParts(QByteArray bytes, const QString& label, int readers, qsizetype
   List out;
   std::vector<List> parts;
   qsizetype count = 0;
-  TallyReply::readInRuns(
+  TallyReply::readUtf8InRuns(
       std::move(bytes), label, readers,
       [&](qsizetype n) {
         count = n;
@@ -146,34 +146,69 @@ inline bool sameNode(pugi::xml_node a, pugi::xml_node b) { return nodeId(a) == n
 
 inline bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
+// A leaf element's text as the streaming reader found it (entities decoded, line ends as the parser makes
+// them): what the parser would keep as the element's value, with its length.
+struct RawText {
+  const char* text;
+  std::uint32_t length;
+  bool printable = false;  // known to be ASCII from U+0020 on only (no blank but the space)
+};
+
 // An element to read the text of, with whether the walk that found it saw it has no child nodes (a plain
 // node: not known). The text readers then need not ask: that question is a call into the library for
-// every field read.
+// every field read. Or a leaf the streaming reader found, as its text alone.
 class TextNode {
  public:
-  TextNode(pugi::xml_node n) : node_(n) {}  // NOLINT: implicit, so that any node can be read
-  TextNode(pugi::xml_node n, bool leaf) : node_(n), leaf_(leaf) {}
-  pugi::xml_node node() const { return node_; }
-  operator pugi::xml_node() const { return node_; }  // NOLINT
+  TextNode(pugi::xml_node n) : ptr_(nodeId(n)) {}  // NOLINT: implicit, so that any node can be read
+  TextNode(pugi::xml_node n, bool leaf) : ptr_(nodeId(n)), leaf_(leaf) {}
+  explicit TextNode(const RawText* raw) : ptr_(raw), leaf_(true), raw_(true) {}
+  pugi::xml_node node() const {
+    Q_ASSERT(!raw_);
+    return std::bit_cast<pugi::xml_node>(ptr_);
+  }
+  operator pugi::xml_node() const { return node(); }  // NOLINT
+  // A leaf read from the text, not a node of a document.
+  bool isRaw() const { return raw_; }
+  const RawText* raw() const { return static_cast<const RawText*>(ptr_); }
+  bool missing() const { return ptr_ == nullptr; }
   // Whether the node is known to have no child nodes.
   bool knownLeaf() const { return leaf_; }
   // Whether the node has child nodes, asking only when that is not known.
-  bool hasChildren() const { return !leaf_ && !isNull(node_.first_child()); }
+  bool hasChildren() const { return !leaf_ && !isNull(node().first_child()); }
+  // The element's own value (the text that came first in it) and its length.
+  void value(const char*& p, std::size_t& n) const {
+    if (raw_) {
+      p = raw()->text;
+      n = raw()->length;
+      return;
+    }
+    p = node().value();
+    n = std::strlen(p);
+  }
 
  private:
-  pugi::xml_node node_;
+  const void* ptr_;  // the node, or the RawText
   bool leaf_ = false;
+  bool raw_ = false;
 };
+static_assert(sizeof(TextNode) == 16);
+
+inline bool isNull(const TextNode& t) { return t.missing(); }
 
 // A node and what its walk saw of it, in one word: nodes are pointer-aligned, so the lowest bit is free
-// to say the node has no child nodes.
+// to say the node has no child nodes, and the next to say the word is a RawText of the streaming reader.
 inline const void* withLeaf(pugi::xml_node n, bool leaf) {
   const auto bits = reinterpret_cast<std::uintptr_t>(nodeId(n));
-  Q_ASSERT((bits & 1) == 0);
+  Q_ASSERT((bits & 3) == 0);
   return reinterpret_cast<const void*>(bits | std::uintptr_t(leaf));
+}
+inline const void* rawWord(const RawText* raw) {
+  static_assert(alignof(RawText) >= 4);
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(raw) | 2);
 }
 inline TextNode fromWord(const void* word) {
   const auto bits = reinterpret_cast<std::uintptr_t>(word);
+  if (bits & 2) return TextNode(reinterpret_cast<const RawText*>(bits & ~std::uintptr_t(3)));
   return TextNode(std::bit_cast<pugi::xml_node>(reinterpret_cast<const void*>(bits & ~std::uintptr_t(1))),
                   (bits & 1) != 0);
 }
@@ -544,6 +579,10 @@ class Fields {
     place<true>(child, name, length, tags, previous, leaf);
   }
   TextNode operator[](int id) const { return fromWord(nodes_[std::size_t(id)]); }
+  // As offerElement, for a leaf the streaming reader found: tag `id` of the set, its text.
+  void offerRaw(int id, const RawText* raw) {
+    if (!nodes_[std::size_t(id)]) nodes_[std::size_t(id)] = rawWord(raw);
+  }
 
  private:
   // A named child moves `previous` on whatever its kind; only an element is kept, and the library is asked
@@ -559,6 +598,94 @@ class Fields {
   // Raw node pointers (see withLeaf): pugixml's node constructor is a call into the library, and there
   // are kMax of them.
   std::array<const void*, kMax> nodes_;
+};
+
+// ---- reading records straight from a reply's text ------------------------------------------------
+
+// One element of a record read from the text: its leaf text (the first member, so a StreamElement is the
+// RawText a field reads), name, attributes as they stand, and where it lies among the record's elements
+// (all of them in document order, the record first).
+struct StreamElement {
+  RawText text{"", 0};
+  const char* name = nullptr;
+  const char* attributes = nullptr;  // the start tag's text after the name
+  std::uint32_t nameLength = 0;
+  std::uint32_t attributesLength = 0;
+  std::int32_t parent = -1;
+  std::int32_t firstChild = -1, nextSibling = -1;
+  std::uint32_t end = 0;  // one past its last descendant
+  // For the record readers: the fields this element's children fill (-1: none), their tags and the last
+  // tag met among them.
+  std::int32_t fields = -1;
+  int previous = 0;
+  const TagSet* tags = nullptr;
+  bool hasElements() const { return firstChild >= 0; }
+  bool named(std::string_view n) const { return nameLength == n.size() && sameBytes(name, n.data(), n.size()); }
+};
+
+// A forward pass over a reply's UTF-8 text that finds the records (elements named `record`) of a plain
+// reply: the elements around them, the XML declaration, comments between elements and blanks. It reads
+// what the parser would make of the text for the shapes it knows for certain (text only in elements
+// without child elements, the five named entities and character references, line ends) and refuses all
+// else: a document type, character data, instructions, text beside child elements, an unknown entity,
+// names outside ASCII inside a record, a record inside a record, anything malformed or unbalanced, deep
+// nesting, and what the reply check refuses (a LINEERROR near the top, a RESPONSE document, a header's
+// status of 0). A refused text is read through its document, which judges it as it judges every reply.
+class RecordScanner {
+ public:
+  RecordScanner(const char* begin, const char* end, std::string_view record)
+      : p_(begin), end_(end), record_(record) {}
+  // Finds the next record and reads its elements into `elements` (the record first). False at the end of
+  // the text or where it is refused (then refused() says so).
+  bool next(std::vector<StreamElement>& elements);
+  bool refused() const { return refused_; }
+  // Where the scan stands in the text (past the last record read), and where that record began.
+  const char* position() const { return p_; }
+  const char* recordBegin() const { return recordBegin_; }
+  // Attribute `name` of the element as the parser would give its value, into `out` (false: none). False in
+  // `ok` where the value holds what the scan does not read for certain.
+  static bool attribute(const StreamElement& el, std::string_view name, std::string& out, bool& ok);
+
+  // The deepest element a scanned text may hold (the reply check refuses past kMaxDepth).
+  static constexpr std::size_t kMostDepth = 200;
+
+ private:
+  bool refuse() {
+    refused_ = true;
+    return false;
+  }
+  bool readRecord(std::vector<StreamElement>& elements);
+  const char* p_;
+  const char* recordBegin_ = nullptr;
+  const char* const end_;
+  const std::string_view record_;
+  bool started_ = false, rootSeen_ = false, refused_ = false, headerSeen_ = false, statusSeen_ = false;
+  // An element around the records: its name, and what was seen in it.
+  struct Outer {
+    const char* name;
+    std::size_t length;
+    bool children = false, text = false, comment = false;
+    bool header = false, status = false;  // the reply's (first) header, and the status in it
+    int runs = 0;  // runs of text
+    const char* textBegin = nullptr;
+    const char* textEnd = nullptr;
+  };
+  std::vector<Outer> open_;
+  std::string decoded_;  // the decoded texts of the current record
+  std::vector<std::pair<std::int32_t, std::uint32_t>> decodedAt_;  // the elements whose text is there, and where
+  // An open element of the record, with the text seen in it: its first run, whether that holds a "&" or
+  // "\r", how many runs (beside a comment there can be two), and its last child element so far.
+  struct Frame {
+    std::int32_t at;
+    std::int32_t lastChild = -1;
+    int runs = 0;
+    bool special = false;
+    bool unprintable = false;
+    bool comment = false;
+    const char* textBegin = nullptr;
+    const char* textEnd = nullptr;
+  };
+  std::vector<Frame> stack_;
 };
 
 // Fast paths over an element's UTF-8 text for the common shapes; nullopt means "not the simple shape:
@@ -593,8 +720,9 @@ struct RecentTexts {
 template <int Kept, class Read>
 QString recentText(RecentTexts<Kept>& last, TextNode el, Read read) {
   if (isNull(el) || el.hasChildren()) return read(el);
-  const char* v = el.node().value();
-  const std::size_t n = std::strlen(v);
+  const char* v;
+  std::size_t n;
+  el.value(v, n);
   if (n > RecentTexts<Kept>::kMaxLength) return read(el);
   for (int i = 0; i < last.held; ++i) {
     const std::string& r = last.raw[std::size_t(i)];
@@ -612,6 +740,8 @@ QString recentText(RecentTexts<Kept>& last, TextNode el, Read read) {
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
 QString textOf(TextNode element);
+// innerText of the element, a raw leaf's own text too.
+QString innerTextOf(TextNode element);
 // As textOf, for texts that seldom repeat (GUIDs, numbers, references): they are not shared, so they do
 // not push the texts that do repeat out of the shared ones.
 QString uniqueTextOf(TextNode element);

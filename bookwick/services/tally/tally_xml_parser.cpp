@@ -226,21 +226,43 @@ namespace {
 bool txPlainText(TextNode element, const char*& begin, const char*& end, bool& ascii) {
   // Replies are parsed with an element's leading text kept as its value; documents parsed otherwise keep
   // it in a child node. Both shapes are read here.
-  const char* p = element.node().value();
-  const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
-  if (*p) {
-    if (!isNull(t)) return false;
-  } else {
-    if (isNull(t)) {
-      begin = end = "";
+  const char* p;
+  std::size_t n;
+  if (element.isRaw()) {
+    const RawText& r = *element.raw();
+    p = r.text;
+    n = r.length;
+    if (r.printable) {  // the scan saw every byte: only spaces to trim
+      const char* e = p + n;
+      while (p < e && *p == ' ') ++p;
+      while (e > p && e[-1] == ' ') --e;
+      begin = p;
+      end = e;
       ascii = true;
       return true;
     }
-    if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
-    p = t.value();
+  } else {
+    p = element.node().value();
+    const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
+    if (*p) {
+      if (!isNull(t)) return false;
+    } else {
+      if (isNull(t)) {
+        begin = end = "";
+        ascii = true;
+        return true;
+      }
+      if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
+      p = t.value();
+    }
+    n = std::strlen(p);
+  }
+  if (n == 0) {
+    begin = end = p;
+    ascii = true;
+    return true;
   }
   const auto allowed = [](unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; };
-  const std::size_t n = std::strlen(p);
   const char* e = p + n;
   // Eight bytes at a time, the last eight overlapping those before, and a short text in one word (see
   // shortWord): values are read by the hundred thousand, mostly a few bytes long, and GUIDs and names
@@ -456,6 +478,488 @@ std::optional<qint64> simpleInt(TextNode element) {
     v = v * 10 + (*p - '0');
   }
   return *b == '-' ? -v : v;
+}
+
+// ---- the record scanner ----------------------------------------------------------------------------
+
+namespace {
+
+// What each byte can be in markup, as the parser sorts them: a blank, a character of a name, the first
+// character of a name.
+enum : unsigned char { kScBlank = 1, kScNameChar = 2, kScNameStart = 4 };
+constexpr std::array<unsigned char, 256> kScKinds = [] {
+  std::array<unsigned char, 256> t{};
+  for (const char c : {' ', '\t', '\n', '\r'}) t[static_cast<unsigned char>(c)] = kScBlank;
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    if (start) t[std::size_t(c)] = kScNameStart | kScNameChar;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[std::size_t(c)] = kScNameChar;
+  }
+  return t;
+}();
+inline bool scIs(char c, unsigned char kind) { return (kScKinds[static_cast<unsigned char>(c)] & kind) != 0; }
+inline bool scBlank(char c) { return scIs(c, kScBlank); }
+
+inline bool scAllBlank(const char* p, const char* e) {
+  for (; p < e; ++p)
+    if (!scBlank(*p)) return false;
+  return true;
+}
+
+// The first "<" in [p, end), or nullptr, noting in `special` whether a "&" or "\r" comes before it.
+// and in `unprintable` whether any byte there is below 0x20 or from 0x80 on.
+[[gnu::always_inline]] inline const char* scFindTagNoting(const char* p, const char* end, bool& special,
+                                                          bool& unprintable) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'),
+                space = _mm_set1_epi8(' ');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+    const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr))));
+    const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));  // signed: 0x80 on too
+    if (hits) {
+      const unsigned before = (hits & (0u - hits)) - 1;
+      special |= (marks & before) != 0;
+      unprintable |= (low & before) != 0;
+      return p + std::countr_zero(hits);
+    }
+    special |= marks != 0;
+    unprintable |= low != 0;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == '<') return p;
+    special |= *p == '&' || *p == '\r';
+    unprintable |= static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80;
+  }
+  return nullptr;
+}
+
+// The first `a` or `b` in [p, end), or nullptr: sixteen bytes at a time (attribute values are short).
+[[gnu::always_inline]] inline const char* scFindEither(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+    if (hits) return p + std::countr_zero(unsigned(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == a || *p == b) return p;
+  return nullptr;
+}
+
+// The first "<" in [p, end), or nullptr: sixteen bytes at a time.
+inline const char* scFindTag(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  for (; end - p >= 16; p += 16) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lt));
+    if (hits) return p + std::countr_zero(unsigned(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '<') return p;
+  return nullptr;
+}
+
+inline const char* scFind(const char* p, const char* end, std::string_view what) {
+  if (p >= end) return nullptr;
+  return static_cast<const char*>(memmem(p, std::size_t(end - p), what.data(), what.size()));
+}
+
+void scPutUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// The reference at `p` ("&...;") appended as the character it names; the byte after it, or nullptr where
+// it is not one of the five named entities or a plain character reference.
+const char* scReference(const char* p, const char* end, std::string& out) {
+  const char* semi = static_cast<const char*>(std::memchr(p, ';', std::size_t(std::min<std::ptrdiff_t>(end - p, 12))));
+  if (!semi) return nullptr;
+  const std::string_view ref(p + 1, std::size_t(semi - p - 1));
+  if (ref == "lt") out += '<';
+  else if (ref == "gt") out += '>';
+  else if (ref == "amp") out += '&';
+  else if (ref == "apos") out += '\'';
+  else if (ref == "quot") out += '"';
+  else if (ref.size() >= 2 && ref[0] == '#') {
+    const bool hex = ref[1] == 'x';
+    const std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > (hex ? 6u : 7u)) return nullptr;
+    std::uint32_t c = 0;
+    for (const char d : digits) {
+      std::uint32_t v;
+      if (d >= '0' && d <= '9') v = std::uint32_t(d - '0');
+      else if (hex && d >= 'a' && d <= 'f') v = std::uint32_t(d - 'a' + 10);
+      else if (hex && d >= 'A' && d <= 'F') v = std::uint32_t(d - 'A' + 10);
+      else return nullptr;
+      c = c * (hex ? 16 : 10) + v;
+    }
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return nullptr;
+    scPutUtf8(out, c);
+  } else {
+    return nullptr;
+  }
+  return semi + 1;
+}
+
+// The text [p, e) as the parser gives an element's text, appended to `out`: references decoded, each line
+// end ("\r\n" or "\r") one "\n". False where it holds a reference scReference does not read.
+bool scDecodeText(const char* p, const char* e, std::string& out) {
+  while (p < e) {
+    const char c = *p;
+    if (c == '\r') {
+      out += '\n';
+      if (++p < e && *p == '\n') ++p;
+    } else if (c == '&') {
+      if (!(p = scReference(p, e, out))) return false;
+    } else {
+      out += c;
+      ++p;
+    }
+  }
+  return true;
+}
+
+// As scDecodeText for an attribute's value: each blank becomes a space ("\r\n" one space).
+bool scDecodeAttribute(const char* p, const char* e, std::string& out) {
+  while (p < e) {
+    const char c = *p;
+    if (c == '\r') {
+      out += ' ';
+      if (++p < e && *p == '\n') ++p;
+    } else if (c == '\n' || c == '\t') {
+      out += ' ';
+      ++p;
+    } else if (c == '&') {
+      if (!(p = scReference(p, e, out))) return false;
+    } else {
+      out += c;
+      ++p;
+    }
+  }
+  return true;
+}
+
+// Past an element's name at q: its attributes (each after a blank: name, "=", a quoted value with no "<")
+// and the tag's end, "/>" (`empty`) or ">". False where the tag is malformed; `q` then past it.
+[[gnu::always_inline]] inline bool scTagRest(const char*& q, const char* end, const char*& attrs,
+                                             std::uint32_t& attrsLength, bool& empty) {
+  attrs = q;
+  for (;;) {
+    const char* blanks = q;
+    while (q < end && scBlank(*q)) ++q;
+    if (q >= end) return false;
+    if (*q == '>') {
+      attrsLength = std::uint32_t(q - attrs);
+      ++q;
+      empty = false;
+      return true;
+    }
+    if (*q == '/') {
+      if (q + 1 >= end || q[1] != '>') return false;
+      attrsLength = std::uint32_t(q - attrs);
+      q += 2;
+      empty = true;
+      return true;
+    }
+    if (q == blanks || !scIs(*q, kScNameStart)) return false;
+    while (q < end && scIs(*q, kScNameChar)) ++q;
+    while (q < end && scBlank(*q)) ++q;
+    if (q >= end || *q != '=') return false;
+    ++q;
+    while (q < end && scBlank(*q)) ++q;
+    if (q >= end || (*q != '"' && *q != '\'')) return false;
+    const char quote = *q++;
+    q = scFindEither(q, end, quote, '<');
+    if (!q || *q != quote) return false;
+    ++q;
+  }
+}
+
+}  // namespace
+
+bool RecordScanner::attribute(const StreamElement& el, std::string_view name, std::string& out, bool& ok) {
+  ok = true;
+  const char* q = el.attributes;
+  const char* const end = q + el.attributesLength;
+  while (q < end) {
+    while (q < end && scBlank(*q)) ++q;
+    if (q >= end) break;
+    const char* n = q;
+    while (q < end && scIs(*q, kScNameChar)) ++q;
+    const std::string_view found(n, std::size_t(q - n));
+    while (q < end && *q != '"' && *q != '\'') ++q;  // the scan checked the shape: blanks, "=", blanks
+    if (q >= end) break;
+    const char quote = *q++;
+    const char* v = q;
+    while (q < end && *q != quote) ++q;
+    if (found == name) {
+      out.clear();
+      ok = scDecodeAttribute(v, q, out);
+      return true;
+    }
+    ++q;
+  }
+  return false;
+}
+
+bool RecordScanner::next(std::vector<StreamElement>& elements) {
+  if (refused_) return false;
+  if (!started_) {
+    started_ = true;
+    if (std::memchr(p_, 0, std::size_t(end_ - p_))) return refuse();  // the parser would stop at it
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) return refuse();
+    while (p_ < end_ && scBlank(*p_)) ++p_;
+    if (end_ - p_ > 5 && std::memcmp(p_, "<?xml", 5) == 0 && scBlank(p_[5])) {
+      const char* close = scFind(p_, end_, "?>");
+      if (!close) return refuse();
+      p_ = close + 2;
+    }
+  }
+  for (;;) {
+    const char* lt = scFindTag(p_, end_);
+    const char* textEnd = lt ? lt : end_;
+    if (textEnd > p_ && !scAllBlank(p_, textEnd)) {
+      // Text only in an element around the records that holds no elements (a header's field).
+      if (open_.empty() || open_.back().children) return refuse();
+      Outer& o = open_.back();
+      o.text = true;
+      if (o.runs++ == 0) {
+        o.textBegin = p_;
+        o.textEnd = textEnd;
+      }
+    } else if (textEnd > p_ && !open_.empty() && open_.back().runs++ == 0) {
+      open_.back().textBegin = p_;
+      open_.back().textEnd = textEnd;
+    }
+    if (!lt) {
+      if (!open_.empty() || !rootSeen_) return refuse();
+      p_ = end_;
+      return false;
+    }
+    p_ = lt;
+    if (end_ - p_ < 2) return refuse();
+    const char c = p_[1];
+    if (c == '!') {
+      if (end_ - p_ < 4 || std::memcmp(p_, "<!--", 4) != 0) return refuse();
+      const char* close = scFind(p_ + 4, end_, "-->");
+      if (!close) return refuse();
+      if (!open_.empty()) open_.back().comment = true;
+      p_ = close + 3;
+      continue;
+    }
+    if (c == '?') return refuse();
+    if (c == '/') {
+      if (open_.empty()) return refuse();
+      const Outer& o = open_.back();
+      const char* q = p_ + 2;
+      if (std::size_t(end_ - q) <= o.length || !sameBytes(q, o.name, o.length) || scIs(q[o.length], kScNameChar))
+        return refuse();
+      q += o.length;
+      while (q < end_ && scBlank(*q)) ++q;
+      if (q >= end_ || *q != '>') return refuse();
+      if (o.text && (o.comment || o.runs > 1)) return refuse();
+      if (o.status) {
+        // The reply check refuses a header whose status reads 0.
+        if (o.children || o.comment || o.runs > 1) return refuse();
+        if (o.runs == 1) {
+          std::string text;
+          if (!scDecodeText(o.textBegin, o.textEnd, text)) return refuse();
+          if (QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed() == QLatin1String("0")) return refuse();
+        }
+      }
+      p_ = q + 1;
+      open_.pop_back();
+      continue;
+    }
+    const char* name = p_ + 1;
+    if (!scIs(*name, kScNameStart)) return refuse();
+    const char* q = name;
+    while (q < end_ && scIs(*q, kScNameChar)) ++q;
+    const std::string_view tag(name, std::size_t(q - name));
+    if (!open_.empty()) {
+      if (open_.back().text) return refuse();  // an element beside text
+      open_.back().children = true;
+    }
+    if (tag == record_) {
+      if (open_.empty()) return refuse();  // the record as the document: read by the document
+      recordBegin_ = p_;
+      return readRecord(elements);
+    }
+    if (open_.size() + 1 > kMostDepth) return refuse();
+    if (tag == "LINEERROR" || (open_.empty() && tag == "RESPONSE")) return refuse();
+    if (open_.empty()) {
+      if (rootSeen_) return refuse();
+      rootSeen_ = true;
+    }
+    Outer o{name, tag.size()};
+    if (open_.size() == 1 && tag == "HEADER" && !headerSeen_) {
+      headerSeen_ = true;
+      o.header = true;
+    } else if (open_.size() == 2 && open_.back().header && tag == "STATUS" && !statusSeen_) {
+      statusSeen_ = true;
+      o.status = true;
+    }
+    const char* attrs;
+    std::uint32_t attrsLength;
+    bool empty;
+    if (!scTagRest(q, end_, attrs, attrsLength, empty)) return refuse();
+    if (!empty) open_.push_back(o);
+    p_ = q;
+  }
+}
+
+bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
+  els.clear();
+  decoded_.clear();
+  stack_.clear();
+  decodedAt_.clear();
+  const std::size_t depth0 = open_.size() + 1;  // the record's depth in the reply
+  if (depth0 > kMostDepth) return refuse();
+  const char* const end = end_;
+  // Past the start tag at q, whose parent is `parent`: 1 open, 0 empty, -1 refused.
+  const auto startTag = [&](const char*& q, std::int32_t parent) -> int {
+    const char* name = q + 1;
+    if (!scIs(*name, kScNameStart)) return -1;
+    const char* e = name;
+    unsigned high = 0;
+    while (e < end && scIs(*e, kScNameChar)) high |= static_cast<unsigned char>(*e++);
+    if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
+    const std::size_t n = std::size_t(e - name);
+    if (parent >= 0) {
+      if (n == record_.size() && sameBytes(name, record_.data(), n)) return -1;  // a record in a record
+      const std::size_t depth = depth0 + stack_.size();
+      if (depth > kMostDepth) return -1;
+      if (depth <= 4 && n == 9 && sameBytes(name, "LINEERROR", 9)) return -1;
+    }
+    const std::int32_t at = std::int32_t(els.size());
+    StreamElement& el = els.emplace_back();
+    el.name = name;
+    el.nameLength = std::uint32_t(n);
+    el.parent = parent;
+    bool empty;
+    const char* typeEnd = nullptr;
+    if (*e == '>') {  // mostly no attributes
+      el.attributes = e;
+      ++e;
+      empty = false;
+    } else if (end - e > 8 && std::memcmp(e, " TYPE=\"", 7) == 0 && (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
+               *typeEnd == '"' && typeEnd + 1 < end && typeEnd[1] == '>') {
+      // Else a field's one attribute, its type, as typed replies write it.
+      el.attributes = e;
+      el.attributesLength = std::uint32_t(typeEnd + 1 - e);
+      e = typeEnd + 2;
+      empty = false;
+    } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
+      return -1;
+    }
+    q = e;
+    if (parent >= 0) {
+      Frame& up = stack_.back();
+      if (up.lastChild >= 0)
+        els[std::size_t(up.lastChild)].nextSibling = at;
+      else
+        els[std::size_t(parent)].firstChild = at;
+      up.lastChild = at;
+    }
+    if (empty) {
+      els[std::size_t(at)].end = std::uint32_t(at + 1);
+      return 0;
+    }
+    stack_.push_back(Frame{at});
+    return 1;
+  };
+  const char* p = p_;
+  const int first = startTag(p, -1);
+  if (first < 0) return refuse();
+  if (first == 0) {
+    p_ = p;
+    return true;
+  }
+  for (;;) {
+    bool special = false;  // a "&" or "\r" in the text before the tag
+    bool unprintable = false;
+    const char* lt = scFindTagNoting(p, end, special, unprintable);
+    if (!lt) return refuse();
+    Frame& f = stack_.back();
+    if (lt > p) {
+      // Text is looked at only where it cannot be an element's value: beside child elements it must be
+      // blanks, which the parser drops.
+      if (f.lastChild >= 0 && !scAllBlank(p, lt)) return refuse();
+      if (f.runs++ == 0) {
+        f.textBegin = p;
+        f.textEnd = lt;
+        f.special = special;
+        f.unprintable = unprintable;
+      }
+    }
+    p = lt;
+    if (end - p < 2) return refuse();
+    const char c = p[1];
+    if (c == '/') {
+      const std::int32_t at = f.at;
+      StreamElement& el = els[std::size_t(at)];
+      const char* q = p + 2;
+      const std::size_t n = el.nameLength;
+      if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n) || scIs(q[n], kScNameChar)) return refuse();
+      q += n;
+      if (*q != '>') {
+        while (q < end && scBlank(*q)) ++q;
+        if (q >= end || *q != '>') return refuse();
+      }
+      p = q + 1;
+      if (f.lastChild < 0) {
+        if (f.comment || f.runs > 1) return refuse();
+        if (f.runs == 1) {
+          if (!f.special) {
+            el.text = RawText{f.textBegin, std::uint32_t(f.textEnd - f.textBegin), !f.unprintable};
+          } else {
+            const std::size_t from = decoded_.size();
+            if (!scDecodeText(f.textBegin, f.textEnd, decoded_)) return refuse();
+            el.text.length = std::uint32_t(decoded_.size() - from);
+            decodedAt_.emplace_back(at, std::uint32_t(from));
+          }
+        }
+      }
+      el.end = std::uint32_t(els.size());
+      stack_.pop_back();
+      if (stack_.empty()) break;
+      continue;
+    }
+    if (c == '!') {
+      if (end - p < 4 || std::memcmp(p, "<!--", 4) != 0) return refuse();
+      const char* close = scFind(p + 4, end, "-->");
+      if (!close) return refuse();
+      f.comment = true;
+      p = close + 3;
+      continue;
+    }
+    if (c == '?') return refuse();
+    if (f.lastChild < 0 && f.runs > 0 && (f.runs > 1 || !scAllBlank(f.textBegin, f.textEnd)))
+      return refuse();  // text beside child elements
+    if (startTag(p, f.at) < 0) return refuse();
+  }
+  p_ = p;
+  for (const auto& [at, from] : decodedAt_) els[std::size_t(at)].text.text = decoded_.data() + from;
+  return true;
 }
 
 pugi::xml_node firstDescendant(pugi::xml_node root, const char* name) {
@@ -692,7 +1196,13 @@ QString textOf(TextNode element) {
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace())) return text.trimmed();
     return text;
   }
-  return innerText(element).trimmed();
+  return innerTextOf(element).trimmed();
+}
+
+QString innerTextOf(TextNode element) {
+  if (!element.isRaw()) return innerText(element.node());
+  const RawText& r = *element.raw();
+  return r.length ? QString::fromUtf8(r.text, qsizetype(r.length)) : QString();
 }
 
 QString uniqueTextOf(TextNode element) {
@@ -748,20 +1258,28 @@ QString cleanTextOf(TextNode element) {
   if (isNull(element)) return QString();
   // One text node of ASCII without "&": the controls (Tally's blank marks among them) go, then the
   // blanks at either end, as cleanValue does.
-  const char* p = element.node().value();
-  const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
-  if (!*p) {
-    if (!isNull(t)) {
-      if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata)
-        return tally_readers::cleanValue(textOf(element));
-      p = t.value();
+  const char* p;
+  const char* end = nullptr;  // the end of a raw text; a node's value ends at its NUL
+  if (element.isRaw()) {
+    p = element.raw()->text;
+    end = p + element.raw()->length;
+  } else {
+    p = element.node().value();
+    const pugi::xml_node t = element.knownLeaf() ? pugi::xml_node() : element.node().first_child();
+    if (!*p) {
+      if (!isNull(t)) {
+        if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata)
+          return tally_readers::cleanValue(textOf(element));
+        p = t.value();
+      }
+    } else if (!isNull(t)) {
+      return tally_readers::cleanValue(textOf(element));
     }
-  } else if (!isNull(t)) {
-    return tally_readers::cleanValue(textOf(element));
+    end = p + std::strlen(p);
   }
   char buf[256];
   std::size_t k = 0;
-  for (; *p; ++p) {
+  for (; p != end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80 || c == '&' || k == sizeof buf) return tally_readers::cleanValue(textOf(element));
     if (c >= 0x20) buf[k++] = char(c);

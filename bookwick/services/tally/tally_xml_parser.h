@@ -79,9 +79,14 @@ class TallyXmlParser {
   // As above, with at most `readers` threads reading one document's vouchers (the caller's among them);
   // the list is the same whatever the count. The overload above takes replyReaders().
   static QList<Voucher> parseVouchers(const TallyReply& reply, int readers);
+  // The vouchers of a reply's UTF-8 text read in one pass without a document, appended to `out`; false
+  // (and `out` as it was) where the text holds anything the pass does not read for certain: the reply is
+  // then read through its document.
+  static bool streamVouchers(const char* begin, const char* end, QList<Voucher>& out);
   // The vouchers of a reply's bytes, read as TallyReply::read reads them and given as parseVouchers gives
-  // them, with what the reply's reading throws; a large reply is read a run of vouchers at a time (see
-  // TallyReply::readInRuns), so its parsed document is never held whole.
+  // them, with what the reply's reading throws. Read in one pass over the text where streamVouchers can
+  // (on one thread, or a reply under TallyReply::kRunsFrom); else a large reply is read a run of vouchers
+  // at a time (see TallyReply::readInRuns), so its parsed document is never held whole.
   static QList<Voucher> readVouchers(QByteArray bytes, const QString& label);
   static QList<Voucher> readVouchers(QByteArray bytes, const QString& label, int readers,
                                      qsizetype runsFrom = TallyReply::kRunsFrom,
@@ -168,10 +173,13 @@ class TallyXmlParser {
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
   // parseVoucher into a fresh Voucher `v`.
   static void readVoucher(Voucher& v, Node element, std::vector<Node>* nested);
+  struct VoucherParts;
+  // The voucher's fields from what a walk found (the fields of the voucher, its lines and their parts);
+  // false when it has no GUID (it is not given).
+  static bool finishVoucher(Voucher& v, const VoucherParts& parts);
   // A voucher's lines and what lies inside them (services/tally/tally_xml_vouchers.cpp).
   struct PartOfLine;
   struct LedgerLines;
-  struct VoucherParts;
   static QList<LedgerEntry> parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines);
   static QList<InventoryEntry> parseInventoryEntries(const VoucherParts& parts);
   static QList<BatchAllocation> parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,

@@ -102,7 +102,7 @@ void vcGiveBackRoom(List& list, std::size_t kept = 4096) {
 struct TallyXmlParser::LedgerLines {
   std::vector<Node> lines;
   std::vector<std::uint32_t> lineFields;
-  std::vector<Node> banks;  // one a line; empty: none
+  std::vector<std::int32_t> banks;  // one a line: the fields of its first bank allocation (-1: none)
   std::vector<PartOfLine> bills;
   void clear() {
     lines.clear();
@@ -122,6 +122,7 @@ struct TallyXmlParser::VoucherParts {
   std::vector<Node> stock;
   std::vector<std::uint32_t> stockFields;
   std::vector<PartOfLine> batches;  // the batch allocations inside each stock line
+  std::vector<std::uint32_t> eways;  // the fields of each e-way bill list of the voucher
   // The fields of the voucher (first), of its lines and of the allocations in them, found by the walk
   // that finds those.
   std::vector<tally_xml::Fields> fields;
@@ -131,6 +132,7 @@ struct TallyXmlParser::VoucherParts {
     stock.clear();
     stockFields.clear();
     batches.clear();
+    eways.clear();
     fields.clear();
   }
   void giveBackRoom() {
@@ -170,8 +172,16 @@ QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& lab
     readVoucher(v, el, nested);
     return !v.voucherGuid.isEmpty();
   };
+  // The pass refuses every reference to U+0000 that it would read (and none elsewhere changes what is
+  // read): they are dropped only for the document.
+  QByteArray text = TallyReply::utf8(std::move(bytes), false);
+  if (readers <= 1 || text.size() < runsFrom) {
+    QList<Voucher> out;
+    if (streamVouchers(text.constData(), text.constData() + text.size(), out)) return out;
+  }
+  tally_xml::dropNulReferences(text);
   return tally_xml::readRunParts<QList<Voucher>>(
-      std::move(bytes), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
+      std::move(text), label, readers, runsFrom, runBytes, [&](const Document& doc, int n, QList<Voucher>& out) {
         const std::vector<Node> tops = tally_xml::outerRecords(doc, "VOUCHER");
         if (n > 1 && tops.size() >= tally_xml::kRecordsForTwoReaders)
           out = tally_xml::readRecords<Voucher>(tops, n, read);  // only the reply read whole, into an empty list
@@ -393,8 +403,12 @@ OptText vcOptText(tally_xml::RecentTexts<Kept>& last, tally_xml::TextNode el) {
 
 // Whether two found elements hold the same raw text and no child nodes, so that they read alike.
 bool vcSameLeaf(tally_xml::TextNode a, tally_xml::TextNode b) {
-  return !tally_xml::isNull(a) && !tally_xml::isNull(b) && !a.hasChildren() && !b.hasChildren() &&
-         tally_xml::sameText(a.node().value(), b.node().value());
+  if (tally_xml::isNull(a) || tally_xml::isNull(b) || a.hasChildren() || b.hasChildren()) return false;
+  const char *pa, *pb;
+  std::size_t na, nb;
+  a.value(pa, na);
+  b.value(pb, nb);
+  return na == nb && std::memcmp(pa, pb, na) == 0;
 }
 
 // textOf(el), handing out `same`, the text read from `sameEl`, where the two read alike: a voucher's
@@ -420,9 +434,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   // Kept from voucher to voucher on this thread (a batch's vouchers are read one after another, and
   // nothing below reads another voucher), so the lists cost no allocations once they have grown.
   thread_local VoucherParts p;
-  thread_local std::vector<Node> eways;
   p.clear();
-  eways.clear();
   p.fields.emplace_back(vcVoucherTags());
   const std::size_t nestedBefore = nested ? nested->size() : 0;
   // One walk finds the fields of the voucher and of its lines, the ledger lines (ALLLEDGERENTRIES, else
@@ -482,7 +494,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       open.push_back({frames.size(), kind, std::uint32_t(lines.lines.size())});
       lines.lines.push_back(n);
       lines.lineFields.push_back(fieldsOfN(vcLineTags()));
-      lines.banks.emplace_back();
+      lines.banks.push_back(-1);
     };
     // Text has no name, and no children. The readers' documents are parsed without instructions and
     // declarations (kParseOptions in tally_reply.cpp, tally_xml::tryLoad), so a node with a name is an
@@ -519,10 +531,16 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
               if (o.kind != kStock)
                 (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n, fieldsOfN(vcBillTags())});
           } else if (named("BANKALLOCATIONS.LIST")) {
+            std::int32_t bankFields = -1;
             for (const Open& o : open) {
               if (o.kind == kStock) continue;
-              Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
-              if (!bank) bank = n;
+              std::int32_t& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+              if (bank >= 0) continue;
+              if (bankFields < 0) {
+                bankFields = std::int32_t(p.fields.size());
+                p.fields.emplace_back(n, vcBankTags());
+              }
+              bank = bankFields;
             }
           } else if (named("BATCHALLOCATIONS.LIST")) {
             for (const Open& o : open)
@@ -531,7 +549,10 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
           break;
         case 'E':
           if (frames.size() == 1 && named("EWAYBILLDETAILS.LIST"))
-            eways.push_back(n);
+          {
+            p.eways.push_back(std::uint32_t(p.fields.size()));
+            p.fields.emplace_back(n, vcEwayTags());
+          }
           break;
         case 'A':
           if (named("ALLLEDGERENTRIES.LIST")) {
@@ -574,24 +595,31 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       frames.pop_back();
     }
   }
-  const tally_xml::Fields& f = p.fields[0];
-  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
-  if (v.voucherGuid.isEmpty()) {
+  if (!finishVoucher(v, p)) {
     if (nested) nested->resize(nestedBefore);  // a voucher not read gives no vouchers inside it either
     return;
   }
+  if (mayHoldUdfs) {
+    std::sort(udfAncestors.begin(), udfAncestors.end(), std::less<>());
+    udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
+    v.udfValues = voucherUdfsWithin(el, udfAncestors);
+  }
+}
+
+bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
+  const tally_xml::Fields& f = p.fields[0];
+  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
+  if (v.voucherGuid.isEmpty()) return false;
   v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger);
   v.inventoryEntries = parseInventoryEntries(p);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
   const tally_xml::Fields* eway = nullptr;
   const tally_xml::Fields* consignment = nullptr;
-  std::vector<tally_xml::Fields> ewayFields;
-  if (!eways.empty()) {
-    ewayFields.reserve(eways.size());
+  if (!p.eways.empty()) {
     const tally_xml::Fields* cancelled = nullptr;
-    for (const Node c : eways) {
-      const tally_xml::Fields& ef = ewayFields.emplace_back(c, vcEwayTags());
+    for (const std::uint32_t c : p.eways) {
+      const tally_xml::Fields& ef = p.fields[c];
       if (!textOf(ef[eBillNumber]).isEmpty()) {
         if (flagOf(ef[eCancelled]))
           cancelled = &ef;
@@ -656,11 +684,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   v.isOptional = optionalFlagOf(f[vOptional]);
   v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
   v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
-  if (mayHoldUdfs) {
-    std::sort(udfAncestors.begin(), udfAncestors.end(), std::less<>());
-    udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
-    v.udfValues = voucherUdfsWithin(el, udfAncestors);
-  }
+  return true;
 }
 
 QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines) {
@@ -681,7 +705,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
         e.amount = amountOf(f[lAmount]);
         e.isPartyLedger = flagOf(f[lParty]);
         e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
-        const Node bank = lines.banks[i];
+        const std::int32_t bank = lines.banks[i];
         try {
           qsizetype bills = 0;
           for (const PartOfLine& part : lines.bills) bills += part.line == i;
@@ -712,8 +736,8 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
           e.billType = a.billType;
           break;
         }
-        if (bank) {
-          const tally_xml::Fields kf(bank, vcBankTags());
+        if (bank >= 0) {
+          const tally_xml::Fields& kf = parts.fields[std::size_t(bank)];
           e.instrumentNumber = vcNullIfEmpty(optionalTextOf(kf[kInstrumentNumber]));
           e.instrumentDate = vcNullIfEmpty(optionalTextOf(kf[kInstrumentDate]));
           e.transactionType = vcNullIfEmpty(optionalTextOf(kf[kTransactionType]));
@@ -1111,4 +1135,259 @@ QList<Json> TallyXmlParser::entityUdfsIn(const Document& doc, const QString& ele
     // rows gathered so far stand
   }
   return rows;
+}
+
+// ---- vouchers read straight from the text -------------------------------------------------------
+
+namespace {
+
+using tally_xml::StreamElement;
+
+// collectUdfs over a voucher read from the text, whose names are ASCII: each list element looked at (a
+// voucher has few elements, so none is passed over as the walk over a document does). False where a value
+// is not one the scan reads for certain.
+bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, const QString& parentTable,
+                     qint64 position, QList<UdfValue>& out) {
+  const StreamElement& list = els[std::size_t(at)];
+  thread_local std::string value;
+  bool ok = true;
+  QString name;
+  if (tally_xml::RecordScanner::attribute(list, "DESC", value, ok)) {
+    if (!ok) return false;
+    name = QString::fromUtf8(value.data(), qsizetype(value.size()));
+    name.remove(QChar(0x60));
+    name.remove(QChar(0x22));
+    name = name.trimmed();
+  }
+  if (name.isEmpty()) {
+    name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+  }
+  OptInt index;
+  if (tally_xml::RecordScanner::attribute(list, "INDEX", value, ok)) {
+    if (!ok) return false;
+    index = parseIntOrNull(QString::fromUtf8(value.data(), qsizetype(value.size())));
+  }
+  for (std::int32_t c = list.firstChild; c >= 0; c = els[std::size_t(c)].nextSibling) {
+    const StreamElement& v = els[std::size_t(c)];
+    if (v.hasElements()) return false;  // its text is its children's: read through the document
+    const QString raw = v.text.length ? QString::fromUtf8(v.text.text, qsizetype(v.text.length)) : QString();
+    const QString text = vcRemoveControls(raw);
+    if (text.isEmpty()) continue;
+    out.append({parentTable, name, text, index, position});
+  }
+  return true;
+}
+
+bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTable, QList<UdfValue>& out) {
+  struct Seen {
+    std::uint32_t at;
+    std::uint32_t length;
+    qint64 count;
+  };
+  struct Frame {
+    std::int32_t next;
+    const QString* table;
+    qint64 position;
+    std::size_t seenBase;
+  };
+  thread_local std::vector<Seen> seen;
+  thread_local std::string seenNames;
+  thread_local std::vector<Frame> frames;
+  seen.clear();
+  seenNames.clear();
+  frames.clear();
+  frames.push_back({els[0].firstChild, &parentTable, 0, 0});
+  char upperBuf[128];
+  std::string upperHeap;
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    const std::int32_t c = top.next;
+    if (c < 0) {
+      if (top.seenBase < seen.size()) seenNames.resize(seen[top.seenBase].at);
+      seen.resize(top.seenBase);
+      frames.pop_back();
+      continue;
+    }
+    const StreamElement& el = els[std::size_t(c)];
+    top.next = el.nextSibling;
+    const QString* table = top.table;
+    const qint64 at = top.position;
+    const std::size_t seenBase = top.seenBase;
+    const std::size_t length = el.nameLength;
+    if (length < 5) continue;
+    const char* e = el.name + length - 5;
+    if (!(e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' &&
+          (e[4] | 0x20) == 't'))
+      continue;
+    char* upperAt = upperBuf;
+    if (length >= sizeof upperBuf) {
+      upperHeap.resize(length);
+      upperAt = upperHeap.data();
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+      const char ch = el.name[i];
+      upperAt[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    }
+    const std::string_view upper(upperAt, length);
+    if (vcStartsWith(upper, "UDF:")) {
+      if (!vcStreamEmitUdf(els, c, *table, at, out)) return false;
+      continue;
+    }
+    qint64 occurrence = 0;
+    bool found = false;
+    for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
+      if (seen[i].length == upper.size() &&
+          tally_xml::sameBytes(seenNames.data() + seen[i].at, upper.data(), upper.size())) {
+        occurrence = seen[i].count++;
+        found = true;
+      }
+    }
+    if (!found) {
+      seen.push_back({std::uint32_t(seenNames.size()), std::uint32_t(upper.size()), 1});
+      seenNames.append(upper);
+    }
+    bool skip = false;
+    const QString* subTable = vcSubTableOf(upper, skip);
+    if (skip) continue;
+    if (!subTable)
+      frames.push_back({el.firstChild, table, at, seen.size()});
+    else
+      frames.push_back({el.firstChild, subTable, occurrence, seen.size()});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Voucher>& out) {
+  const qsizetype before = out.size();
+  tally_xml::RecordScanner scan(begin, end, "VOUCHER");
+  thread_local std::vector<StreamElement> els;
+  thread_local VoucherParts p;
+  enum Kind { kAllLedger, kLedger, kStock };
+  struct Open {
+    std::uint32_t end;  // one past the line's last element: the line ends there
+    Kind kind;
+    std::uint32_t line;
+  };
+  thread_local std::vector<Open> open;
+  struct GiveBack {
+    ~GiveBack() {
+      p.giveBackRoom();
+      vcGiveBackRoom(els, 1024);
+    }
+  } const giveBack;
+  static const QString vouchersTable = QStringLiteral("vouchers");
+  // The same walk as readVoucher's over the voucher's elements, which lie in document order: 1 read, 0
+  // not given, -1 refused (the reply is then read through its document).
+  const auto readOne = [&](Voucher& v) -> int {
+    p.clear();
+    open.clear();
+    p.fields.emplace_back(vcVoucherTags());
+    els[0].fields = 0;
+    els[0].tags = &vcVoucherTags();
+    els[0].previous = tally_xml::TagSet::kMax;
+    bool mayHoldUdfs = false;
+    const std::uint32_t count = std::uint32_t(els.size());
+    for (std::uint32_t i = 1; i < count; ++i) {
+      StreamElement& n = els[i];
+      while (!open.empty() && open.back().end <= i) open.pop_back();
+      StreamElement& parent = els[std::size_t(n.parent)];
+      if (parent.fields >= 0) {
+        const int id = parent.tags->idAfter(parent.previous, n.name, n.nameLength);
+        if (id >= 0) {
+          parent.previous = id;
+          if (n.hasElements()) return -1;  // a field's text from its children: read through the document
+          p.fields[std::size_t(parent.fields)].offerRaw(id, &n.text);
+        }
+      }
+      const auto fieldsOfN = [&](const tally_xml::TagSet& tags) {
+        if (n.fields < 0) {
+          n.fields = std::int32_t(p.fields.size());
+          p.fields.emplace_back(tags);
+          n.tags = &tags;
+          n.previous = tally_xml::TagSet::kMax;
+        }
+        return std::uint32_t(n.fields);
+      };
+      const auto openLedgerLine = [&](LedgerLines& lines, Kind kind) {
+        open.push_back({n.end, kind, std::uint32_t(lines.lines.size())});
+        lines.lines.emplace_back();
+        lines.lineFields.push_back(fieldsOfN(vcLineTags()));
+        lines.banks.push_back(-1);
+      };
+      const char first = n.name[0];
+      if ((first | 0x20) == 'u') mayHoldUdfs = true;
+      switch (first) {
+        case 'B':
+          if (open.empty()) break;
+          if (n.named("BILLALLOCATIONS.LIST")) {
+            for (const Open& o : open)
+              if (o.kind != kStock)
+                (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, Node(), fieldsOfN(vcBillTags())});
+          } else if (n.named("BANKALLOCATIONS.LIST")) {
+            for (const Open& o : open) {
+              if (o.kind == kStock) continue;
+              std::int32_t& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+              if (bank < 0) bank = std::int32_t(fieldsOfN(vcBankTags()));
+            }
+          } else if (n.named("BATCHALLOCATIONS.LIST")) {
+            for (const Open& o : open)
+              if (o.kind == kStock) p.batches.push_back({o.line, Node(), fieldsOfN(vcBatchTags())});
+          }
+          break;
+        case 'E':
+          if (n.parent == 0 && n.named("EWAYBILLDETAILS.LIST")) p.eways.push_back(fieldsOfN(vcEwayTags()));
+          break;
+        case 'A':
+          if (n.named("ALLLEDGERENTRIES.LIST")) {
+            openLedgerLine(p.allLedger, kAllLedger);
+          } else if (n.named("ALLINVENTORYENTRIES.LIST")) {
+            open.push_back({n.end, kStock, std::uint32_t(p.stock.size())});
+            p.stock.emplace_back();
+            p.stockFields.push_back(fieldsOfN(vcStockTags()));
+          }
+          break;
+        case 'L':
+          if (n.named("LEDGERENTRIES.LIST")) openLedgerLine(p.ledger, kLedger);
+          break;
+        default:
+          break;
+      }
+    }
+    if (!finishVoucher(v, p)) return 0;
+    if (mayHoldUdfs) {
+      QList<UdfValue> values;
+      if (!vcStreamUdfs(els, vouchersTable, values)) return -1;
+      v.udfValues = dedupUdfs(values);
+    }
+    return 1;
+  };
+  bool refused = false;
+  while (scan.next(els)) {
+    Voucher& v = out.emplaceBack();  // read where it goes in the list
+    int read = 0;
+    try {
+      read = readOne(v);
+    } catch (const std::exception&) {
+      read = 0;  // one unreadable record never costs the rest of the reply
+    }
+    if (read < 0) {
+      refused = true;
+      break;
+    }
+    if (read == 0) out.removeLast();
+    // The first voucher tells about how many the text holds: room for them all at once.
+    if (out.size() == before + 1 && read > 0) {
+      const std::ptrdiff_t first = scan.position() - scan.recordBegin();
+      if (first > 0) out.reserve(before + qsizetype((end - scan.recordBegin()) / first) + 2);
+    }
+  }
+  if (refused || scan.refused()) {
+    out.resize(before);
+    return false;
+  }
+  return true;
 }

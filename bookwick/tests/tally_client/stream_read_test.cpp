@@ -1,0 +1,485 @@
+// Vouchers read in one pass over the reply's text read as the reply's parsed document reads them: random
+// replies from a seeded generator give the same records both ways, every field and missing apart from
+// empty; what the pass does not read for certain goes to the document, and a bad reply is refused with
+// the document's own refusal.
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "services/tally/tally_reply.h"
+#include "services/tally/tally_xml_parser.h"
+
+namespace stream_read_test {
+
+using namespace Qt::StringLiterals;
+
+// Every field of every record, one record a line; a missing value reads "~", text is quoted.
+class Fields {
+ public:
+  template <class... V>
+  void line(const char* kind, const V&... v) {
+    out_ += kind;
+    (put(v), ...);
+    out_ += '\n';
+  }
+  std::string text() const { return out_; }
+
+ private:
+  void put(const QString& t) { out_ += '"' + t.toStdString() + "\"|"; }
+  void put(double d) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g|", d);
+    out_ += b;
+  }
+  void put(qint64 v) { out_ += std::to_string(v) + '|'; }
+  void put(bool b) { out_ += b ? "T|" : "F|"; }
+  template <class T>
+  void put(const std::optional<T>& v) {
+    if (v)
+      put(*v);
+    else
+      out_ += "~|";
+  }
+  std::string out_;
+};
+
+std::string fieldsOf(const QList<Voucher>& vouchers) {
+  Fields w;
+  for (const Voucher& v : vouchers) {
+    w.line("V", v.voucherGuid, v.masterId, v.alterId, v.voucherKey, v.voucherRetainKey, v.date, v.effectiveDate,
+           v.voucherType, v.voucherNumber, v.voucherNumberSeries, v.persistedView, v.partyLedgerName, v.partyPincode,
+           v.partyGstin, v.consigneeLedgerName, v.consigneePincode, v.consigneeGstin, v.consigneeStateName,
+           v.consigneePlace, v.dispatchFromName, v.dispatchFromPincode, v.dispatchFromPlace, v.dispatchFromStateName,
+           v.consignorGstin, v.isDeliverySameConsignee, v.isDispatchSameConsignor, v.isEwayBillApplicable, v.amount,
+           v.totalAmount, v.discount, v.gstRegistrationType, v.placeOfSupply, v.stateName, v.countryOfResidence,
+           v.eWayBillNo, v.eWayBillDate, v.narration, v.reference, v.isDeleted, v.isCancelled, v.isInvoice,
+           v.isOptional, v.hasDiscounts, v.isDeemedPositive);
+    for (const LedgerEntry& e : v.ledgerEntries) {
+      w.line(" L", e.ledgerName, e.amount, e.isPartyLedger, e.isDeemedPositive, e.billName, e.billAmount, e.billDate,
+             e.billType, e.instrumentNumber, e.instrumentDate, e.transactionType, e.costCenterName,
+             e.costCenterAmount);
+      for (const BillAllocation& a : e.billAllocations)
+        w.line("  B", a.billName, a.billAmount, a.billDate, a.billType, a.billCreditPeriod);
+    }
+    for (const InventoryEntry& e : v.inventoryEntries) {
+      w.line(" I", e.stockItemName, e.rate, e.amount, e.actualQty, e.billedQty, e.discount, e.discountPercent,
+             e.gstRate, e.cgstAmount, e.sgstAmount, e.igstAmount, e.cessAmount, e.hsnCode, e.hsnDescription, e.unit,
+             e.alternateUnit, e.trackingNumber, e.orderNumber, e.indentNumber, e.isDeemedPositive);
+      for (const BatchAllocation& a : e.batchAllocations)
+        w.line("  A", a.godownName, a.batchName, a.amount, a.actualQty, a.billedQty, a.trackingNumber, a.batchId,
+               a.mfgDate, a.expiryDate, a.batchRate, a.destinationGodownName, a.orderNumber, a.orderDueDate,
+               a.isDeemedPositive);
+    }
+    for (const UdfValue& u : v.udfValues) w.line(" U", u.parentTable, u.udfName, u.udfValue, u.udfIndex, u.valueSeq);
+  }
+  return w.text();
+}
+
+constexpr qsizetype kWhole = std::numeric_limits<qsizetype>::max();
+
+// The reply's vouchers through its parsed document, as every reply was read before the one pass.
+QList<Voucher> throughDocument(const QByteArray& bytes) {
+  return TallyXmlParser::parseVouchers(TallyReply::read(bytes, u"Batch"_s, kWhole), 1);
+}
+
+// The one pass alone: nullopt where it hands the reply on.
+std::optional<QList<Voucher>> inOnePass(const QByteArray& bytes) {
+  const QByteArray text = TallyReply::utf8(bytes, false);  // as readVouchers reads it
+  QList<Voucher> out;
+  if (!TallyXmlParser::streamVouchers(text.constData(), text.constData() + text.size(), out))
+    return std::nullopt;
+  return out;
+}
+
+// ---- random replies ---------------------------------------------------------------------------------
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  QByteArray reply() {
+    std::string s;
+    if (chance(3)) s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + blank();
+    s += "<ENVELOPE>" + blank();
+    if (chance(4)) s += "<HEADER>" + blank() + "<VERSION>1</VERSION>" + blank() + "<STATUS>1</STATUS>" + blank() +
+                        "</HEADER>" + blank();
+    if (chance(8)) s += "<!-- exported -->" + blank();
+    s += "<BODY>" + blank() + "<DESC></DESC>" + blank() + "<DATA>" + blank();
+    const bool messages = chance(3);
+    if (!messages) s += "<COLLECTION>" + blank();
+    const int count = pick(1, 6);
+    for (int i = 0; i < count; ++i) {
+      if (messages) s += "<TALLYMESSAGE xmlns:UDF=\"TallyUDF\">" + blank();
+      s += voucher();
+      if (messages) s += "</TALLYMESSAGE>" + blank();
+    }
+    if (!messages) s += "</COLLECTION>" + blank();
+    s += "</DATA>" + blank() + "</BODY>" + blank() + "</ENVELOPE>" + blank();
+    return QByteArray::fromStdString(s);
+  }
+
+ private:
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool chance(int oneIn) { return pick(1, oneIn) == 1; }
+  template <class T>
+  const T& any(const std::vector<T>& from) {
+    return from[std::size_t(pick(0, int(from.size()) - 1))];
+  }
+
+  std::string blank() {
+    static const std::vector<std::string> blanks{"", "\n", "\r\n", " ", "\t", "\r\n  ", "\n\t\t"};
+    return any(blanks);
+  }
+
+  // Text written as a reply may write it: markup characters as entities, other characters now and then as
+  // character references, line ends as "\r\n" or "\n".
+  std::string escape(const std::string& raw) {
+    std::string out;
+    for (const char c : raw) {
+      switch (c) {
+        case '&': out += chance(2) ? "&amp;" : "&#38;"; break;
+        case '<': out += chance(2) ? "&lt;" : "&#x3C;"; break;
+        case '>': out += chance(2) ? "&gt;" : ">"; break;
+        case '"': out += chance(2) ? "&quot;" : "\""; break;
+        case '\'': out += chance(2) ? "&apos;" : "'"; break;
+        case '\n': out += chance(2) ? "\r\n" : "\n"; break;
+        default:
+          if (c >= 'A' && c <= 'Z' && chance(20)) {
+            char b[12];
+            std::snprintf(b, sizeof b, chance(2) ? "&#%d;" : "&#x%X;", c);
+            out += b;
+          } else {
+            out += c;
+          }
+      }
+    }
+    return out;
+  }
+
+  std::string attributes() {
+    static const std::vector<std::string> attrs{" TYPE=\"String\"", " TYPE='Amount'", " ISLIST=\"YES\"",
+                                                " TYPE=\"Logical\"  ", "  A=\"1\" B='x &amp; y'"};
+    return chance(2) ? any(attrs) : std::string();
+  }
+
+  // One field: its element with the text, empty in one of several ways, or left out.
+  std::string field(const std::string& tag, const std::string& raw) {
+    if (chance(10)) return {};
+    const std::string open = tag + attributes();
+    const std::string close = chance(10) ? "</" + tag + " >" : "</" + tag + ">";
+    std::string out;
+    if (raw.empty()) {
+      switch (pick(0, 3)) {
+        case 0: out = "<" + open + "/>"; break;
+        case 1: out = "<" + open + "></" + tag + ">"; break;
+        case 2: out = "<" + open + ">  " + close; break;
+        default: out = "<" + open + ">\r\n" + close; break;
+      }
+    } else {
+      out = "<" + open + ">" + escape(raw) + close;
+    }
+    return out + blank();
+  }
+
+  std::string text() {
+    static const std::vector<std::string> texts{
+        "Sales", "Ravi & Sons", " Padded name ", "गणेश ट्रेडर्स", "Café <Main>", "\"Quoted\" 'names'", "",
+        "Line one\nline two", "Cash", "A/c No. 12", "  ", "x"};
+    return any(texts);
+  }
+  std::string amount() {
+    static const std::vector<std::string> amounts{"1,500.50", "-12.00",    "500.00 Dr", "7 Cr",  "0",     "",
+                                                  " 42 ",     "12.5/Nos",  "1e3",       "abc",   "-0.00", "1,23,456.789"};
+    return any(amounts);
+  }
+  std::string quantity() {
+    static const std::vector<std::string> qty{"10 Nos", " 2.5 Kg", "", "3", "1,000 Pcs = 10 Box", "-4 Nos"};
+    return any(qty);
+  }
+  std::string flag() {
+    static const std::vector<std::string> flags{"Yes", "No", "yes", "1", "true", "", " Yes ", "maybe"};
+    return any(flags);
+  }
+  std::string date() {
+    static const std::vector<std::string> dates{"20240401", "20231231", "", "1-Apr-2024", " 20240402 "};
+    return any(dates);
+  }
+  std::string number() {
+    static const std::vector<std::string> numbers{"123", "-4", "", "99999999999999999999", " 77 ", "12a"};
+    return any(numbers);
+  }
+
+  // The voucher's own fields, in a shuffled order, now and then one written twice (the first counts).
+  std::string voucherFields() {
+    std::vector<std::string> f{
+        field("GUID", chance(12) ? std::string() : "guid-" + std::to_string(pick(1, 1000000))),
+        field("MASTERID", number()), field("ALTERID", number()), field("VOUCHERKEY", number()),
+        field("VOUCHERRETAINKEY", number()), field("DATE", date()), field("EFFECTIVEDATE", date()),
+        field("VOUCHERTYPENAME", text()), field("VOUCHERNUMBER", number()), field("VOUCHERNUMBERSERIES", text()),
+        field("PERSISTEDVIEW", text()), field("PARTYLEDGERNAME", text()), field("PARTYPINCODE", number()),
+        field("PARTYGSTIN", text()), field("CONSIGNEEMAILINGNAME", text()), field("CONSIGNEEPINCODE", number()),
+        field("CONSIGNEEGSTIN", text()), field("CONSIGNEESTATENAME", text()), field("DISPATCHFROMNAME", text()),
+        field("DISPATCHFROMPINCODE", number()), field("DISPATCHFROMPLACE", text()),
+        field("DISPATCHFROMSTATENAME", text()), field("ISDELIVERYSAMEASCONSIGNEE", flag()),
+        field("ISDISPATCHSAMEASCONSIGNOR", flag()), field("ISEWAYBILLAPPLICABLE", flag()),
+        field("GSTREGISTRATIONTYPE", text()), field("PLACEOFSUPPLY", text()), field("STATENAME", text()),
+        field("COUNTRYOFRESIDENCE", text()), field("NARRATION", text()), field("REFERENCE", text()),
+        field("ISDELETED", flag()), field("ISCANCELLED", flag()), field("ISINVOICE", flag()),
+        field("ISOPTIONAL", flag()), field("HASDISCOUNTS", flag()), field("ISDEEMEDPOSITIVE", flag()),
+        field("AMOUNT", amount())};
+    if (chance(4)) f.push_back(field("NARRATION", text()));
+    std::shuffle(f.begin(), f.end(), rng_);
+    std::string out;
+    for (const std::string& s : f) out += s;
+    return out;
+  }
+
+  std::string list(const std::string& tag, const std::string& inside) {
+    return "<" + tag + attributes() + ">" + blank() + inside + "</" + tag + ">" + blank();
+  }
+
+  std::string udfList() {
+    static const std::vector<std::string> tags{"UDF:VEHICLENO.LIST", "udf:Remarks.list", "UDF:X.LIST"};
+    const std::string tag = any(tags);
+    std::string attrs;
+    if (!chance(4)) {
+      std::string desc = escape(any(std::vector<std::string>{"`Vehicle No`", "", "  Note  ", "A \"b\" & c"}));
+      for (std::size_t at; (at = desc.find('"')) != std::string::npos;) desc.replace(at, 1, "&quot;");
+      attrs += " DESC=\"" + desc + "\"";
+    }
+    attrs += " ISLIST=\"YES\"";
+    if (!chance(3)) attrs += " INDEX=\"" + any(std::vector<std::string>{"12", "x", "", "-3"}) + "\"";
+    std::string inside;
+    const std::string item = tag.substr(0, tag.size() - 5);
+    for (int i = pick(0, 3); i > 0; --i) inside += "<" + item + ">" + escape(text()) + "</" + item + ">" + blank();
+    return "<" + tag + attrs + ">" + blank() + inside + "</" + tag + ">" + blank();
+  }
+
+  std::string billAllocations() {
+    return list("BILLALLOCATIONS.LIST", field("NAME", text()) + field("AMOUNT", amount()) +
+                                            field("BILLDATE", date()) + field("BILLTYPE", text()) +
+                                            field("BILLCREDITPERIOD", text()) + (chance(6) ? udfList() : ""));
+  }
+
+  std::string ledgerLine(const std::string& tag, int depth) {
+    std::string inside = field("LEDGERNAME", chance(8) ? std::string() : text()) + field("AMOUNT", amount()) +
+                         field("ISPARTYLEDGER", flag()) + field("ISDEEMEDPOSITIVE", flag());
+    for (int i = pick(0, 2); i > 0; --i) inside += billAllocations();
+    if (chance(3))
+      inside += list("BANKALLOCATIONS.LIST", field("INSTRUMENTNUMBER", number()) + field("INSTRUMENTDATE", date()) +
+                                                 field("TRANSACTIONTYPE", text()));
+    if (chance(5)) inside += list("CATEGORYALLOCATIONS.LIST", list("COSTCENTREALLOCATIONS.LIST", field("NAME", text())));
+    if (chance(5)) inside += udfList();
+    if (depth == 0 && chance(12)) inside += ledgerLine(tag, 1);  // a line inside a line
+    return list(tag, inside);
+  }
+
+  std::string stockLine() {
+    std::string inside = field("STOCKITEMNAME", chance(8) ? std::string() : text()) + field("RATE", amount()) +
+                         field("AMOUNT", amount()) + field("ACTUALQTY", quantity()) + field("BILLEDQTY", quantity()) +
+                         field("DISCOUNT", amount()) + field("GSTHSNNAME", number()) +
+                         field("GSTHSNDESCRIPTION", text()) + field("ISDEEMEDPOSITIVE", flag());
+    for (int i = pick(0, 2); i > 0; --i)
+      inside += list("BATCHALLOCATIONS.LIST",
+                     field("GODOWNNAME", text()) + field("BATCHNAME", text()) + field("ACTUALQTY", quantity()) +
+                         field("BILLEDQTY", quantity()) + field("AMOUNT", amount()) + field("TRACKINGNUMBER", text()) +
+                         field("MFGDATE", date()) + field("EXPIRYDATE", date()) + field("BATCHRATE", amount()) +
+                         field("DESTINATIONGODOWNNAME", text()) + field("ORDERNO", number()) +
+                         field("ORDERDUEDATE", date()) + (chance(6) ? udfList() : ""));
+    if (chance(4)) inside += list("ACCOUNTINGALLOCATIONS.LIST", ledgerLine("ACCOUNTINGALLOCATIONS.LIST", 1));
+    if (chance(6)) inside += list("INVENTORYALLOCATIONS.LIST", udfList());
+    if (chance(5)) inside += udfList();
+    return list("ALLINVENTORYENTRIES.LIST", inside);
+  }
+
+  std::string voucher() {
+    if (chance(40)) return "<VOUCHER REMOTEID=\"r\"/>" + blank();
+    std::string inside = voucherFields();
+    for (int i = pick(0, 2); i > 0; --i)
+      inside += list("EWAYBILLDETAILS.LIST", field("BILLNUMBER", number()) + field("BILLDATE", date()) +
+                                                 field("ISCANCELLED", flag()) + field("CONSIGNORGSTIN", text()) +
+                                                 field("CONSIGNEEPLACE", text()) + field("CONSIGNORPINCODE", number()));
+    const int kind = pick(0, 3);
+    for (int i = pick(0, 3); i > 0; --i) {
+      if (kind != 1) inside += ledgerLine("ALLLEDGERENTRIES.LIST", 0);
+      if (kind != 0) inside += ledgerLine("LEDGERENTRIES.LIST", 0);
+    }
+    for (int i = pick(0, 3); i > 0; --i) inside += stockLine();
+    for (int i = pick(0, 2); i > 0; --i) inside += udfList();
+    if (chance(6)) inside += "<!-- a note -->" + blank();
+    const std::string attrs = chance(2) ? " REMOTEID=\"x-1\" VCHTYPE=\"Sales\" ACTION=\"Create\"" : " VCHTYPE='Receipt'";
+    return "<VOUCHER" + attrs + ">" + blank() + inside + "</VOUCHER>" + blank();
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(StreamRead, RandomRepliesReadAsTheirDocumentsRead) {
+  int read = 0;
+  constexpr unsigned kSeeds = 3000;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    const QByteArray bytes = Generator(seed).reply();
+    const std::string expected = fieldsOf(throughDocument(bytes));
+    const std::optional<QList<Voucher>> stream = inOnePass(bytes);
+    if (stream) {
+      ++read;
+      ASSERT_EQ(fieldsOf(*stream), expected) << "seed " << seed << "\n" << bytes.toStdString();
+    }
+    ASSERT_EQ(fieldsOf(TallyXmlParser::readVouchers(bytes, u"Batch"_s, 1)), expected) << "seed " << seed;
+  }
+  // The generator writes only what the pass reads: nearly all are read in it, or the comparison above
+  // says little.
+  EXPECT_GT(read, int(kSeeds * 9 / 10));
+}
+
+// ---- shapes of text, each read in the pass as its document reads it ------------------------------
+
+QByteArray inReply(const QByteArray& voucherInside, const QByteArray& around = {}) {
+  return "<ENVELOPE><HEADER><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION>" + around +
+         "<VOUCHER><GUID>g-1</GUID>" + voucherInside + "</VOUCHER></COLLECTION></DATA></BODY></ENVELOPE>";
+}
+
+TEST(StreamRead, TextsReadAsTheParserGivesThem) {
+  struct Case {
+    const char* what;
+    QByteArray inside;
+    std::optional<QString> narration;
+  };
+  const Case cases[] = {
+      {"named entities", "<NARRATION>&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;</NARRATION>", u"<a> & \"b\" 'c'"_s},
+      {"character references", "<NARRATION>&#65;&#x42;&#x20AC;&#128512;</NARRATION>", u"AB€😀"_s},
+      {"line ends", "<NARRATION>one\r\ntwo\rthree</NARRATION>", u"one\ntwo\nthree"_s},
+      {"an empty element", "<NARRATION/>", u""_s},
+      {"an element with no text", "<NARRATION></NARRATION>", u""_s},
+      {"blanks only", "<NARRATION>  \r\n </NARRATION>", u""_s},
+      {"no element", "<REFERENCE>r</REFERENCE>", std::nullopt},
+      {"the first of two", "<NARRATION>first</NARRATION><NARRATION>second</NARRATION>", u"first"_s},
+      {"UTF-8 text", "<NARRATION> गणेश ट्रेडर्स </NARRATION>", u"गणेश ट्रेडर्स"_s},
+      {"a comment between elements", "<!-- c --><NARRATION>n</NARRATION>", u"n"_s},
+      {"attributes in any order", "<NARRATION B='2' A=\"1\" >n</NARRATION >", u"n"_s},
+  };
+  for (const Case& c : cases) {
+    const QByteArray bytes = inReply(c.inside);
+    const std::optional<QList<Voucher>> stream = inOnePass(bytes);
+    ASSERT_TRUE(stream) << c.what;
+    ASSERT_EQ(stream->size(), 1) << c.what;
+    EXPECT_EQ(stream->front().narration, c.narration) << c.what;
+    EXPECT_EQ(stream->front().narration.has_value(), c.narration.has_value()) << c.what;
+    EXPECT_EQ(fieldsOf(*stream), fieldsOf(throughDocument(bytes))) << c.what;
+  }
+}
+
+TEST(StreamRead, UserDefinedValuesReadAsTheDocumentReadsThem) {
+  const QByteArray bytes = inReply(
+      "<UDF:VEHICLE.LIST DESC=\"`Vehicle &amp; No`\" INDEX=\"7\"><UDF:VEHICLE>KA 01</UDF:VEHICLE>"
+      "<UDF:VEHICLE> </UDF:VEHICLE></UDF:VEHICLE.LIST>"
+      "<ALLLEDGERENTRIES.LIST><LEDGERNAME>Cash</LEDGERNAME></ALLLEDGERENTRIES.LIST>"
+      "<ALLLEDGERENTRIES.LIST><LEDGERNAME>Bank</LEDGERNAME>"
+      "<UDF:NOTE.LIST INDEX=\"x\"><UDF:NOTE>n&#65;</UDF:NOTE></UDF:NOTE.LIST></ALLLEDGERENTRIES.LIST>");
+  const std::optional<QList<Voucher>> stream = inOnePass(bytes);
+  ASSERT_TRUE(stream);
+  ASSERT_EQ(stream->size(), 1);
+  const QList<UdfValue>& u = stream->front().udfValues;
+  ASSERT_EQ(u.size(), 2);
+  EXPECT_EQ(u[0].udfName, u"Vehicle & No"_s);
+  EXPECT_EQ(u[0].udfValue, u"KA 01"_s);
+  EXPECT_EQ(u[0].udfIndex, 7);
+  EXPECT_EQ(u[1].parentTable, u"voucher_ledger_entries"_s);
+  EXPECT_EQ(u[1].valueSeq, 1);  // the second ledger line
+  EXPECT_EQ(u[1].udfName, u"NOTE"_s);
+  EXPECT_EQ(u[1].udfValue, u"nA"_s);
+  EXPECT_FALSE(u[1].udfIndex);
+  EXPECT_EQ(fieldsOf(*stream), fieldsOf(throughDocument(bytes)));
+
+  // Blanks in an attribute's value read as spaces, a line end as one.
+  const QByteArray blanks = inReply("<UDF:A.LIST DESC=\"a\tb\r\nc\nd\"><UDF:A>x</UDF:A></UDF:A.LIST>");
+  const std::optional<QList<Voucher>> named = inOnePass(blanks);
+  ASSERT_TRUE(named);
+  ASSERT_EQ(named->size(), 1);
+  ASSERT_EQ(named->front().udfValues.size(), 1);
+  EXPECT_EQ(named->front().udfValues[0].udfName, u"a b c d"_s);
+  EXPECT_EQ(fieldsOf(*named), fieldsOf(throughDocument(blanks)));
+}
+
+// What the pass does not read for certain goes to the document, which reads it as it always has.
+TEST(StreamRead, ShapesThePassDoesNotReadGoToTheDocument) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"character data", inReply("<NARRATION><![CDATA[a<b]]></NARRATION>")},
+      {"a comment inside a text", inReply("<NARRATION>a<!-- c -->b</NARRATION>")},
+      {"an instruction", inReply("<?pi x?><NARRATION>n</NARRATION>")},
+      {"a document type", "<!DOCTYPE ENVELOPE>" + inReply("<NARRATION>n</NARRATION>")},
+      {"a byte-order mark", "\xEF\xBB\xBF" + inReply("<NARRATION>n</NARRATION>")},
+      {"a lone ampersand", inReply("<NARRATION>AT&T</NARRATION>")},
+      {"an unknown entity", inReply("<NARRATION>a&nbsp;b</NARRATION>")},
+      {"a reference without digits", inReply("<NARRATION>a&#x;b</NARRATION>")},
+      {"a reference to U+0000", inReply("<NARRATION>AB&#0;CD</NARRATION>")},
+      {"U+0000 in a UDF's name", inReply("<UDF:A.LIST DESC=\"a&#x00;b\"><UDF:A>x</UDF:A></UDF:A.LIST>")},
+      {"a reference to a surrogate", inReply("<NARRATION>&#xD800;</NARRATION>")},
+      {"a name outside ASCII", inReply("<नाम>n</नाम><NARRATION>n</NARRATION>")},
+      {"a voucher inside a voucher", inReply("<VOUCHER><GUID>g-2</GUID></VOUCHER>")},
+      {"a field holding elements", inReply("<NARRATION>a<B>b</B></NARRATION>")},
+      {"text beside elements", inReply("loose<NARRATION>n</NARRATION>")},
+      {"text around the records", inReply("<NARRATION>n</NARRATION>", "loose")},
+      {"the voucher as the document", "<VOUCHER><GUID>g</GUID></VOUCHER>"},
+      {"a UDF value holding elements", inReply("<UDF:A.LIST><UDF:A>x<B>y</B></UDF:A></UDF:A.LIST>")},
+      {"a \"<\" in an attribute", inReply("<NARRATION A=\"<\">n</NARRATION>")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(inOnePass(c.bytes)) << c.what;
+    EXPECT_EQ(fieldsOf(TallyXmlParser::readVouchers(c.bytes, u"Batch"_s, 1)), fieldsOf(throughDocument(c.bytes)))
+        << c.what;
+  }
+}
+
+// A reply the document refuses is refused by the pass too, and with the document's words.
+TEST(StreamRead, BadRepliesAreRefusedAsTheirDocumentsRefuseThem) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<A>";
+  deep += "x";
+  for (int i = 0; i < 300; ++i) deep += "</A>";
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"an end tag of another element", inReply("<NARRATION>n</REFERENCE>")},
+      {"an element never closed", inReply("<NARRATION>n")},
+      {"cut off in a tag", "<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>g</GU"},
+      {"an attribute without quotes", inReply("<NARRATION A=1>n</NARRATION>")},
+      {"an end tag with nothing open", "<ENVELOPE></ENVELOPE></ENVELOPE>"},
+      {"no element at all", "   "},
+      {"nested too deep", inReply(QByteArray::fromStdString(deep))},
+      {"Tally's error line", "<ENVELOPE><BODY><DATA><LINEERROR>No company</LINEERROR></DATA></BODY></ENVELOPE>"},
+      {"a bare response", "<RESPONSE>Unknown request</RESPONSE>"},
+      {"a status of 0", "<ENVELOPE><HEADER><STATUS> 0 </STATUS></HEADER><BODY><DATA><COLLECTION><VOUCHER><GUID>g"
+                        "</GUID></VOUCHER></COLLECTION></DATA></BODY></ENVELOPE>"},
+  };
+  const auto refusal = [](const std::function<void()>& read) -> std::string {
+    try {
+      read();
+    } catch (const TallyReplyError& e) {
+      return std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " + e.detail().toStdString();
+    }
+    return "read";
+  };
+  for (const Case& c : cases) {
+    const std::string before = refusal([&] { TallyReply::read(c.bytes, u"Batch"_s); });
+    EXPECT_NE(before, "read") << c.what;
+    EXPECT_FALSE(inOnePass(c.bytes)) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readVouchers(c.bytes, u"Batch"_s, 1); }), before) << c.what;
+  }
+}
+
+}  // namespace stream_read_test
