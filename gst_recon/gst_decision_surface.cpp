@@ -200,24 +200,46 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
     result[i]["confidence"] = "Ambiguous";
     result[i]["proposal"] = "Review alternatives - do not confirm both";
   }
-  // Each case's sort key read once, not at every comparison.
+  // Each case's sort key read once, not at every comparison. The supplier and number are texts as s() reads
+  // them, compared by UTF-16 code unit; a text stored as ASCII is compared in its stored bytes (the same order)
+  // and made a QString only when it is not.
+  struct Text {
+    std::string_view ascii;  // the stored bytes when they are ASCII, else empty
+    QString text;            // s()'s text otherwise
+    int compare(const Text& o) const {
+      if (!ascii.empty() && !o.ascii.empty()) return ascii.compare(o.ascii);
+      if (!ascii.empty()) return -o.text.compare(QLatin1String(ascii.data(), qsizetype(ascii.size())));
+      if (!o.ascii.empty()) return text.compare(QLatin1String(o.ascii.data(), qsizetype(o.ascii.size())));
+      return text.compare(o.text);
+    }
+  };
+  auto textOf = [](const Json& c, const char* key) {
+    const Json* v = nullptr;
+    if (const auto it = c.find(key); it != c.end()) v = &*it;
+    if (v && v->is_string()) {
+      const std::string& bytes = v->get_ref<const std::string&>();
+      if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char x) { return static_cast<unsigned char>(x) < 0x80; }))
+        return Text{bytes, {}};
+    }
+    return Text{{}, s(c, key)};
+  };
   struct Key {
     int rank;
     qint64 score;
-    QString supplier, invoiceNo;
+    Text supplier, invoiceNo;
     size_t at;
   };
   std::vector<Key> keys;
   keys.reserve(result.size());
   for (size_t i = 0; i < result.size(); ++i) {
     const Json& c = result[i];
-    keys.push_back({rank[i], scoreOf(c), s(c, "portalSupplier"), s(c, "portalInvoiceNo"), i});
+    keys.push_back({rank[i], scoreOf(c), textOf(c, "portalSupplier"), textOf(c, "portalInvoiceNo"), i});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     if (a.score != b.score) return a.score > b.score;
-    if (a.supplier != b.supplier) return a.supplier < b.supplier;
-    return a.invoiceNo < b.invoiceNo;
+    if (const int bySupplier = a.supplier.compare(b.supplier); bySupplier != 0) return bySupplier < 0;
+    return a.invoiceNo.compare(b.invoiceNo) < 0;
   });
   std::vector<Json> sorted;
   sorted.reserve(result.size());
