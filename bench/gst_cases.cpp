@@ -3,6 +3,19 @@
 // every pool voucher, the family's worst case).
 // Goal: the whole run under 2.5 s on one thread, 8,000 identical bills of one supplier under 1 s; pair
 // evidence no faster-growing than bills x vouchers.
+// Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine at load 8, main's build and this
+// in turn, 6 runs each, medians; growth per doubling, the median of each run's own): whole 60k 0.50 s, 120k
+// 1.20, 250k 2.97, 500k 6.9, 1M 17.9 s (main's 18.4; runs spread 10%): 2.39 / 2.32 / 2.34 / 2.68x, the 2.2x goal not
+// met. The year's output grows faster than the year: cases 81 / 456 / 2,850 / 8,405 / 81,491, single-voucher
+// candidates 4 / 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of those come from 106 pool vouchers without a
+// GSTIN, each read against every bill: one with reference GST-11 meets every supplier's own bill 11 (GST-11,
+// 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760 suppliers; suppliers grow with the year,
+// and so do such vouchers (18 in the pool at 250k, 192 at 1M). Stages that follow it, 500k to 1M: dedupe 4.8x
+// in main, 3.5x since the single-voucher cases are held as made, not packed and read back (7.5 us a case; the
+// peak at 1M grows 148 MB to 2.9 GB); singleVoucherPairEvidence 4.8 -> 4.65x (a case takes about 9 us to make).
+// manyPortalsOneBook (2.9-3.1x every step) reads every pool voucher against every group of more than 64 bills:
+// 59 groups at 500k, 632 at 1M; readings 0.85M -> 2.36M, fitting bills a reading 15.2 -> 17.3; its pair and
+// triple search is about 1 us a reading (a band filter before the third bill's look-up was slower).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -223,43 +223,60 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
   return crCaseAt(refs(books), confidence, kind, refs(portals), proposal, score);
 }
 
+namespace {
+// The text json::toQString(json::fromQString(x)) gives: x itself when it is ASCII.
+QString throughJson(const QString& x) {
+  if (std::all_of(x.begin(), x.end(), [](QChar c) { return c.unicode() < 0x80; })) return x;
+  return json::toQString(json::toStd(x));
+}
+}  // namespace
+
 Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, const QString& kind,
               const std::vector<const Json*>& portals, const QString& proposal, qint64 score) {
+  // A case is made for every candidate of every family: each member of a row is read once here, and the keys
+  // are put together from those readings as crPortalKey and crBookKey put them together.
   QStringList gstins, suppliers, numbers, dates;
   double filed = 0, compare = 0, gst = 0;
   Json portalKeys = Json::array();
+  QStringList bookKeyList, portalKeyList;
   for (const Json* row : portals) {
     const Json& p = *row;
     const QString g = s(p, "gstin").trimmed().toUpper();
     if (!gstins.contains(g)) gstins << g;
     const QString sup = s(p, "supplier");
     if (!suppliers.contains(sup)) suppliers << sup;
-    numbers << s(p, "portalInvoiceNo");
-    dates << s(p, "portalDate");
-    filed += crMoneyAt(p, "portalValue");
-    compare += crEffectivePortalTotal(p);
-    gst += crMoneyAt(p, "portalTax");
-    portalKeys.push_back(json::fromQString(crPortalKey(p)));
+    const QString no = s(p, "portalInvoiceNo"), date = s(p, "portalDate");
+    numbers << no;
+    dates << date;
+    const double value = crMoneyAt(p, "portalValue"), taxable = crMoneyAt(p, "portalTaxable"), tax = crMoneyAt(p, "portalTax");
+    filed += value;
+    const double sum = crMoney(taxable + tax);  // crEffectivePortalTotal from the same readings
+    compare += sum > 0 && !crClose(value, sum) ? sum : value;
+    gst += tax;
+    const QString key = QStringList{g, normalizeDocNo(no), date, crFixed2(value), crFixed2(tax)}.join(u'|');
+    portalKeys.push_back(json::fromQString(key));
+    portalKeyList << throughJson(key);
   }
   QStringList types, vnos, bdates, parties, refs;
   double bv = 0, bg = 0;
   Json bookKeys = Json::array();
-  QStringList bookKeyList, portalKeyList;
   for (const Json* row : books) {
     const Json& b = *row;
-    types << crBookType(b);
-    vnos << crBookVno(b);
-    bdates << crBookDate(b);
-    bv += crBookValue(b);
-    bg += crBookGst(b);
+    const QString type = crBookType(b), vnoOf = crBookVno(b);
+    types << type;
+    vnos << vnoOf;
+    const QString rawDate = firstNonEmpty(b, "date", "bookDate");
+    bdates << (rawDate.size() == 8 && !rawDate.contains(u'-') ? refIso(rawDate) : rawDate);  // crBookDate
+    const double value = crBookValue(b), tax = crBookGst(b);
+    bv += value;
+    bg += tax;
     const QString party = crBookParty(b);
     if (!parties.contains(party)) parties << party;
     const QString ref = crBookRef(b);
     refs << (ref.isEmpty() ? QStringLiteral("-") : ref);
-    bookKeyList << crBookKey(b);
+    bookKeyList << QStringList{type, vnoOf, rawDate, crFixed2(value), crFixed2(tax)}.join(u'|');
     bookKeys.push_back(json::fromQString(bookKeyList.back()));
   }
-  for (const Json& k : portalKeys) portalKeyList << json::toQString(k.get<std::string>());
   const QString portalGstin = gstins.join(QStringLiteral(" + "));
   const QString portalNo = numbers.join(QStringLiteral(" + "));
   const QString vno = vnos.join(QStringLiteral(" + "));

@@ -161,6 +161,53 @@ TEST(GstCaseScoring, ReadersKeysAndThe24KeyCaseRow) {
   EXPECT_EQ(s(crCase({}, "", "k", {p1}, "", 1), "booksReference"), "");
 }
 
+// A case reads each member of its rows once: its keys, sums, dates and id must be what the per-row readers
+// give, for rows of mixed shapes (long or short member names, 8-digit or dashed dates, text beyond ASCII,
+// amounts that are text, null or missing, taxable + GST away from the filed value).
+TEST(GstCaseScoring, CaseAgreesWithTheRowReaders) {
+  std::mt19937 rng(11);
+  auto pick = [&](std::initializer_list<Json> xs) { return *(xs.begin() + rng() % xs.size()); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Json> portals, books;
+    for (int i = 0, n = 1 + int(rng() % 3); i < n; ++i) {
+      Json p = Json::object();
+      p["gstin"] = pick({" 27abcde1234f1z5 ", "29LMNOP4321Q1Z9", "", "27ABCDE1234F1Z5"});
+      p["supplier"] = pick({"Acme", "Zenith Steel", "Śrī Traders", ""});
+      p["portalInvoiceNo"] = pick({"INV/0001", "inv-07", "Ā/12", "", "00045"});
+      p["portalDate"] = pick({"2024-06-05", "2024-07-01", ""});
+      p["portalValue"] = pick({1180.005, 1180.0, 999.99, "1,180.00", nullptr});
+      if (rng() % 4) p["portalTaxable"] = pick({1000.0, 1000.01, 200.0, 0.0});
+      if (rng() % 5) p["portalTax"] = pick({180.0, 179.99, 0.0, "180"});
+      portals.push_back(std::move(p));
+    }
+    for (int i = 0, n = int(rng() % 3); i < n; ++i) {
+      Json b = Json::object();
+      if (rng() % 2) b["type"] = pick({"Purchase", "Journal", ""}); else b["voucherType"] = pick({"Purchase", "Payment"});
+      if (rng() % 2) b["vno"] = pick({"V1", "१२", ""}); else b["voucherNumber"] = pick({"V2", "7"});
+      if (rng() % 2) b["date"] = pick({"20240605", "2024-06-05", "2024060", ""}); else b["bookDate"] = pick({"20240701", "2024-07-01"});
+      if (rng() % 2) b["value"] = pick({1180.0, nullptr, "1180"}); else b["booksValue"] = pick({1180.01, 500.0});
+      if (rng() % 2) b["gst"] = pick({180.0, 90.125}); else b["booksGst"] = pick({180.0, 0.0});
+      b["party"] = pick({"Acme", "HDFC Bank", "Śrī Traders", ""});
+      if (rng() % 2) b["ref"] = pick({"INV-1", ""});
+      b["booksInvoiceNo"] = pick({"INV-1", "Ā/12"});
+      books.push_back(std::move(b));
+    }
+    const Json c = crCase(books, "Ambiguous", "Multiple portal bills -> one Tally voucher", portals, "Confirm", 70);
+    QStringList portalKeys, bookKeys, bookDates;
+    double compare = 0;
+    for (const Json& p : portals) portalKeys << crPortalKey(p), compare += crEffectivePortalTotal(p);
+    for (const Json& b : books) bookKeys << crBookKey(b), bookDates << crBookDate(b);
+    SCOPED_TRACE(round);
+    ASSERT_EQ(c["portalKeys"].size(), size_t(portalKeys.size()));
+    for (qsizetype i = 0; i < portalKeys.size(); ++i) EXPECT_EQ(json::toQString(c["portalKeys"][size_t(i)].get<std::string>()), portalKeys[i]);
+    ASSERT_EQ(c["bookKeys"].size(), size_t(bookKeys.size()));
+    for (qsizetype i = 0; i < bookKeys.size(); ++i) EXPECT_EQ(json::toQString(c["bookKeys"][size_t(i)].get<std::string>()), bookKeys[i]);
+    EXPECT_EQ(s(c, "bookDate"), bookDates.join(" + "));
+    EXPECT_EQ(c["portalCompareValue"].get<double>(), crMoney(compare));
+    EXPECT_EQ(s(c, "candidateId"), gstPyCandidateId(bookKeys, "Multiple portal bills -> one Tally voucher", portalKeys));
+  }
+}
+
 TEST(GstCaseScoring, NameIdentityAndDocumentPoints) {
   EXPECT_EQ(crNameTokens("ABC Traders Pvt Ltd"), (QSet<QString>{"ABC", "TRADERS"}));
   EXPECT_EQ(crNameSimilarity("ABC Traders Pvt Ltd", "ABC TRADERS PRIVATE LIMITED"), 0.9);

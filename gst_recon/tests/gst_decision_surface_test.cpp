@@ -290,6 +290,40 @@ TEST(GstDecisionSurface, DedupeAmbiguityAndOrder) {
   EXPECT_THROW(gstDedupeAndMarkAmbiguity({broken}), GstReconInternalError);
 }
 
+// Cases of one kind and score are put in order by supplier, then number, as texts by UTF-16 code unit: ASCII,
+// other text (characters past U+FFFF sort before U+FF5E by code unit, after it by code point), a member that
+// is not text, empty and missing ones, against a plain sort of the texts s() reads.
+TEST(GstDecisionSurface, DedupeOrdersSuppliersAndNumbersAsTexts) {
+  std::mt19937 rng(5);
+  const std::vector<Json> texts{"Acme", "acme", "Acme Traders", "Zed", "", "\xC3\x89toile", "\xEF\xBD\x9E wave",
+                                "\xF0\x9F\x98\x80 smile", Json(12), Json(nullptr), "A", "AB", "10", "9"};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Json> cases;
+    for (int i = 0; i < 60; ++i) {
+      Json c = Json::object();
+      c["candidateId"] = "CR-" + std::to_string(i);
+      c["kind"] = rng() % 2 ? "Possible duplicate portal filing" : "Single Tally voucher candidate";
+      c["score"] = qint64(60 + rng() % 3);
+      c["portalKeys"] = Json::array({"p" + std::to_string(i)});
+      c["bookKeys"] = Json::array({"b" + std::to_string(i)});
+      if (rng() % 8) c["portalSupplier"] = texts[rng() % texts.size()];
+      if (rng() % 8) c["portalInvoiceNo"] = texts[rng() % texts.size()];
+      cases.push_back(std::move(c));
+    }
+    std::vector<Json> want = cases;
+    std::stable_sort(want.begin(), want.end(), [](const Json& a, const Json& b) {
+      const int ra = s(a, "kind").startsWith("Possible") ? 0 : 2, rb = s(b, "kind").startsWith("Possible") ? 0 : 2;
+      if (ra != rb) return ra < rb;
+      if (a["score"] != b["score"]) return a["score"].get<qint64>() > b["score"].get<qint64>();
+      if (s(a, "portalSupplier") != s(b, "portalSupplier")) return s(a, "portalSupplier") < s(b, "portalSupplier");
+      return s(a, "portalInvoiceNo") < s(b, "portalInvoiceNo");
+    });
+    const auto got = gstDedupeAndMarkAmbiguity(std::move(cases));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(s(got[i], "candidateId"), s(want[i], "candidateId")) << round << " " << i;
+  }
+}
+
 TEST(GstDecisionSurface, SingleVoucherEvidenceAndNoteSupersession) {
   Json bill = portalRow("INV-0012", "2024-06-10");
   Json exact = Json::object();
@@ -673,8 +707,8 @@ void expectSameCases(const std::vector<Json>& got, const std::vector<Json>& want
 }
 }  // namespace
 
-// The surface keeps the single-voucher cases packed while the later families run and reads the bills in
-// place: every case must come back as the families made it, in their order, each member of the same kind.
+// The surface holds the single-voucher cases while the later families run and reads the bills in place:
+// every case must come back as the families made it, in their order, each member of the same kind.
 TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   std::mt19937 rng(7);
   const QStringList gstins{"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "", "29LMNOP4321Q1Z9"};
@@ -706,9 +740,8 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
 }
 
-// Packed cases fill blocks of 1 MiB: cases that run past a block's end, and one larger than a block, must
-// come back whole and in order (each block is let go as its last case is read out).
-TEST(GstDecisionSurface, PackedCasesComeBackAcrossBlocks) {
+// Large cases, several MB in all and one over 1 MiB, must come back whole and in order.
+TEST(GstDecisionSurface, LargeCasesComeBackWholeAndInOrder) {
   std::vector<Json> bills, vouchers;
   for (int i = 0; i < 24; ++i) {
     const QString no = QStringLiteral("INV-%1").arg(500 + i);
