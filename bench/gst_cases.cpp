@@ -11,8 +11,9 @@
 // GSTIN, each read against every bill: one with reference GST-11 meets every supplier's own bill 11 (GST-11,
 // 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760 suppliers; suppliers grow with the year,
 // and so do such vouchers (18 in the pool at 250k, 192 at 1M). Stages that follow it, 500k to 1M: dedupe 4.8x
-// in main, 3.5x since the single-voucher cases are held as made, not packed and read back (7.5 us a case; the
-// peak at 1M grows 148 MB to 2.9 GB); singleVoucherPairEvidence 4.8 -> 4.65x (a case takes about 9 us to make).
+// (it reads the packed single-voucher cases back: held as made instead, 1M's dedupe takes 640 ms, not 1,010,
+// but the peak grows 150 MB to 2.9 GB, so they stay packed); singleVoucherPairEvidence 4.8 -> 4.65x (a case
+// takes about 9 us to make).
 // manyPortalsOneBook (2.9-3.1x every step) reads every pool voucher against every group of more than 64 bills:
 // 59 groups at 500k, 632 at 1M; readings 0.85M -> 2.36M, fitting bills a reading 15.2 -> 17.3; its pair and
 // triple search is about 1 us a reading (a band filter before the third bill's look-up was slower).

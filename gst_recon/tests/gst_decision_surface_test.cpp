@@ -707,8 +707,8 @@ void expectSameCases(const std::vector<Json>& got, const std::vector<Json>& want
 }
 }  // namespace
 
-// The surface holds the single-voucher cases while the later families run and reads the bills in place:
-// every case must come back as the families made it, in their order, each member of the same kind.
+// The surface keeps the single-voucher cases packed while the later families run and reads the bills in
+// place: every case must come back as the families made it, in their order, each member of the same kind.
 TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   std::mt19937 rng(7);
   const QStringList gstins{"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "", "29LMNOP4321Q1Z9"};
@@ -740,8 +740,9 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
 }
 
-// Large cases, several MB in all and one over 1 MiB, must come back whole and in order.
-TEST(GstDecisionSurface, LargeCasesComeBackWholeAndInOrder) {
+// Packed cases fill blocks of 1 MiB: cases that run past a block's end, and one larger than a block, must
+// come back whole and in order (each block is let go as its last case is read out).
+TEST(GstDecisionSurface, PackedCasesComeBackAcrossBlocks) {
   std::vector<Json> bills, vouchers;
   for (int i = 0; i < 24; ++i) {
     const QString no = QStringLiteral("INV-%1").arg(500 + i);
