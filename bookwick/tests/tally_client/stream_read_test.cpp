@@ -483,3 +483,43 @@ TEST(StreamRead, BadRepliesAreRefusedAsTheirDocumentsRefuseThem) {
 }
 
 }  // namespace stream_read_test
+
+namespace stream_read_test {
+// Replies broken at random (bytes cut, repeated or put in): each reads, or is refused, as its document
+// reads or refuses it.
+TEST(StreamRead, BrokenRepliesReadOrAreRefusedAsTheirDocuments) {
+  const auto outcome = [](const std::function<QList<Voucher>()>& read) -> std::string {
+    try {
+      return fieldsOf(read());
+    } catch (const TallyReplyError& e) {
+      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
+             e.detail().toStdString();
+    }
+  };
+  static const char kPut[] = "<>&/;\"'=#x \r\n!?[]A-\xC3\xA9\x00\t1";
+  int refused = 0;
+  const unsigned seeds = unsigned(qEnvironmentVariableIntValue("FUZZ_SEEDS")) ?: 2000u;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(seed * 7919u);
+    QByteArray bytes = Generator(seed).reply();
+    const int edits = 1 + int(rng() % 3);
+    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+      const qsizetype at = qsizetype(rng() % std::uint32_t(bytes.size()));
+      const qsizetype n = 1 + qsizetype(rng() % 6);
+      switch (rng() % 4) {
+        case 0: bytes.remove(at, n); break;
+        case 1: bytes.insert(at, bytes.mid(at, n)); break;
+        case 2: bytes.truncate(at); break;
+        default: bytes.insert(at, kPut[rng() % (sizeof kPut - 1)]); break;
+      }
+    }
+    const std::string before = outcome([&] { return throughDocument(bytes); });
+    refused += before.rfind("refused", 0) == 0;
+    ASSERT_EQ(outcome([&] { return TallyXmlParser::readVouchers(bytes, u"Batch"_s, 1); }), before)
+        << "seed " << seed << "\n" << bytes.toStdString();
+  }
+  // Enough of them must still read for the comparison to say something about the pass.
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, int(seeds));
+}
+}  // namespace stream_read_test
