@@ -33,7 +33,7 @@ bench: configure
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
 SANITIZE_BUILD ?= build-asan
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/sanitizers/ubsan.supp \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -Wno-dev -DVELMORA_SANITIZE=address,undefined > .configure-sanitize.log 2>&1 \

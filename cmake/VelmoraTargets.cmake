@@ -220,7 +220,7 @@ function(velmora_test name)
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${binary} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
     # A test binary is small for lld: its threads cost more CPU than they save and make it no sooner.
-    if(VELMORA_LLD AND VELMORA_HAS_LLD)
+    if(VELMORA_USES_LLD)
       target_link_options(${binary} PRIVATE LINKER:--threads=1)
     endif()
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_test_binary_done [[${binary}]])")

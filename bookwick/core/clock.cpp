@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <qcoro/qcorosignal.h>
@@ -28,7 +29,27 @@ std::chrono::nanoseconds SystemClock::monotonic() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+void Clock::callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) {
+  [](Clock& clock, std::chrono::milliseconds wait, QPointer<QObject> owner,
+     std::function<void()> then) -> QCoro::Task<void> {
+    auto sleeping = clock.sleep(wait);
+    co_await std::move(sleeping);
+    if (owner) then();
+  }(*this, wait, QPointer<QObject>(owner), std::move(then));
+}
+
 QCoro::Task<void> SystemClock::sleep(std::chrono::milliseconds d) { co_await QCoro::sleepFor(d); }
+
+void SystemClock::callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) {
+  if (!owner) return;
+  auto* timer = new QTimer(owner);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, owner, [timer, then = std::move(then)] {
+    timer->deleteLater();
+    then();
+  });
+  timer->start(wait);
+}
 
 FakeClock::FakeClock(QDateTime start) : now_(start.toUTC()) {}
 
@@ -37,7 +58,7 @@ struct FakeClock::Wake {
   FakeClock* clock;
   std::chrono::nanoseconds deadline;
   bool await_ready() const noexcept { return clock->mono_ >= deadline; }
-  void await_suspend(std::coroutine_handle<> h) { clock->sleepers_.push_back({deadline, h}); }
+  void await_suspend(std::coroutine_handle<> h) { clock->sleepers_.push_back({deadline, h, {}, {}}); }
   void await_resume() const noexcept {}
 };
 
@@ -48,8 +69,13 @@ void FakeClock::advance(std::chrono::milliseconds d) {
   // once; it wakes from the loop, as a timer would.
   auto due = std::stable_partition(sleepers_.begin(), sleepers_.end(),
                                    [this](const Sleeper& s) { return s.deadline > mono_; });
-  for (auto it = due; it != sleepers_.end(); ++it)
-    QMetaObject::invokeMethod(this, [h = it->handle] { h.resume(); }, Qt::QueuedConnection);
+  for (auto it = due; it != sleepers_.end(); ++it) {
+    if (it->handle)
+      QMetaObject::invokeMethod(this, [h = it->handle] { h.resume(); }, Qt::QueuedConnection);
+    else
+      QMetaObject::invokeMethod(
+          this, [owner = it->owner, then = std::move(it->then)] { if (owner) then(); }, Qt::QueuedConnection);
+  }
   sleepers_.erase(due, sleepers_.end());
   Q_EMIT advanced();
 }
@@ -63,10 +89,17 @@ QCoro::Task<void> FakeClock::sleep(std::chrono::milliseconds d) {
   co_await Wake{this, mono_ + d};
 }
 
+void FakeClock::callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) {
+  sleeps_.push_back(wait);
+  QPointer<QObject> guard(owner);
+  if (autoAdvance_) advance(wait);
+  if (autoAdvance_ || wait <= std::chrono::milliseconds::zero()) {
+    if (guard) then();
+    return;
+  }
+  sleepers_.push_back({mono_ + wait, {}, guard, std::move(then)});
+}
+
 void afterSleep(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) {
-  [](std::chrono::milliseconds wait, QPointer<QObject> owner, std::function<void()> then) -> QCoro::Task<void> {
-    auto sleeping = Clock::instance().sleep(wait);
-    co_await std::move(sleeping);
-    if (owner) then();
-  }(wait, QPointer<QObject>(owner), std::move(then));
+  Clock::instance().callAfter(wait, owner, std::move(then));
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <coroutine>
 #include <functional>
@@ -17,6 +18,9 @@ class Clock {
   // Monotonic time since an arbitrary origin; never goes back.
   virtual std::chrono::nanoseconds monotonic() const = 0;
   virtual QCoro::Task<void> sleep(std::chrono::milliseconds d) = 0;
+  // afterSleep's wait. By default a coroutine over sleep(); clocks that can tie the wait to `owner` do, so
+  // nothing of it is left once the owner goes.
+  virtual void callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then);
 
   // India Standard Time has no daylight saving: a fixed +5:30.
   QDateTime indiaNow() const;
@@ -32,6 +36,8 @@ class SystemClock final : public Clock {
   QDateTime nowUtc() const override;
   std::chrono::nanoseconds monotonic() const override;
   QCoro::Task<void> sleep(std::chrono::milliseconds d) override;
+  // A timer that is the owner's child: it goes with the owner.
+  void callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) override;
 };
 
 // Time stands still until a test moves it. A sleep records its length and, by default, moves the clock
@@ -43,6 +49,8 @@ class FakeClock final : public QObject, public Clock {
   QDateTime nowUtc() const override { return now_; }
   std::chrono::nanoseconds monotonic() const override { return mono_; }
   QCoro::Task<void> sleep(std::chrono::milliseconds d) override;
+  // Waits as sleep() does, without a coroutine frame: a wait the test never ends is freed with the clock.
+  void callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) override;
 
   void setNow(QDateTime utc) { now_ = utc.toUTC(); }
   void advance(std::chrono::milliseconds d);
@@ -53,9 +61,12 @@ class FakeClock final : public QObject, public Clock {
   void advanced();
 
  private:
+  // A suspended sleep() (handle), or a callAfter (owner and then).
   struct Sleeper {
     std::chrono::nanoseconds deadline;
     std::coroutine_handle<> handle;
+    QPointer<QObject> owner;
+    std::function<void()> then;
   };
   struct Wake;
 

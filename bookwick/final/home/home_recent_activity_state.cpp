@@ -193,19 +193,20 @@ void HomeRecentActivityState::armAuto() {
   if (!autoPlay_ || listMode_ || rows_.size() < 2) return;
   const quint64 id = ++timers_;
   timer_ = id;
-  launchAndLog(
-      [](QPointer<HomeRecentActivityState> self, quint64 id) -> QCoro::Task<void> {
-        while (true) {
-          auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kAdvanceMs));
-          co_await std::move(sleep);
-          if (!self || self->timer_ != id) co_return;
-          if (!self->tickAllowed()) continue;
-          const int span = int(std::min<qsizetype>(self->rows_.size(), 5));
-          self->index_ = (self->index_ + 1) % span;
-          Q_EMIT self->changed();
-        }
-      }(QPointer<HomeRecentActivityState>(this), id),
-      kLog);
+  advanceAfterSleep(id);
+}
+
+// Each wait is this state's (afterSleep): a state that goes leaves none behind.
+void HomeRecentActivityState::advanceAfterSleep(quint64 id) {
+  afterSleep(std::chrono::milliseconds(kAdvanceMs), this, [this, id] {
+    if (timer_ != id) return;
+    if (tickAllowed()) {
+      const int span = int(std::min<qsizetype>(rows_.size(), 5));
+      index_ = (index_ + 1) % span;
+      Q_EMIT changed();
+    }
+    advanceAfterSleep(id);
+  });
 }
 
 bool HomeRecentActivityState::coveredByAnotherPage() const {

@@ -192,6 +192,7 @@ class HomeRecentActivityState : public QObject {
   QCoro::Task<void> runLoad(quint64 token, HomeActivityScope scope, QString category, std::optional<HomeActivityPage> page,
                             bool advance, bool more);
   void armAuto();
+  void advanceAfterSleep(quint64 id);
   bool tickAllowed() const;
   void showSnack(const QString& text);
   bool coveredByAnotherPage() const;

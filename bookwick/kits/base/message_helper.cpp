@@ -93,11 +93,10 @@ void MessageHelper::hideCurrent() {
 
 void MessageHelper::startTimer() {
   const quint64 token = ++shownToken_;
-  [](MessageHelper* self, quint64 token) -> QCoro::Task<void> {
-    co_await Clock::instance().sleep(self->queue_.isEmpty() ? kShownFor : self->queue_.first().shownFor);
-    if (token != self->shownToken_ || self->queue_.isEmpty()) co_return;
-    self->queue_.removeFirst();
-    if (!self->queue_.isEmpty()) self->startTimer();
-    Q_EMIT self->currentChanged();
-  }(this, token);
+  afterSleep(queue_.isEmpty() ? kShownFor : queue_.first().shownFor, this, [this, token] {
+    if (token != shownToken_ || queue_.isEmpty()) return;
+    queue_.removeFirst();
+    if (!queue_.isEmpty()) startTimer();
+    Q_EMIT currentChanged();
+  });
 }

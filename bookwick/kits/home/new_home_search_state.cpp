@@ -136,20 +136,15 @@ void NewHomeSearchState::change(const QString& text) {
 void NewHomeSearchState::startDebounce() {
   const quint64 id = ++debounceCounter_;
   debounce_ = id;
-  QPointer<NewHomeSearchState> self(this);
   const HomeSearchScope scope = scope_;
   const QString query = text_.trimmed();
   const quint64 request = request_;
-  launchAndLog([](QPointer<NewHomeSearchState> self, quint64 id, HomeSearchScope scope, QString query,
-                  quint64 request) -> QCoro::Task<void> {
-    auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kDebounceMs));
-    co_await std::move(sleep);
-    if (!self || self->debounce_ != id) co_return;
-    self->debounce_ = 0;
-    auto job = self->load(std::move(scope), std::move(query), request);
-    co_await std::move(job);
-  }(self, id, scope, query, request),
-               kStateLog);
+  // The wait is this state's: a state that goes leaves none behind.
+  afterSleep(std::chrono::milliseconds(kDebounceMs), this, [this, id, scope, query, request] {
+    if (debounce_ != id) return;
+    debounce_ = 0;
+    launchAndLog(load(scope, query, request), kStateLog);
+  });
 }
 
 void NewHomeSearchState::submit() {

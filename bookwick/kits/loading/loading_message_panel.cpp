@@ -10,7 +10,8 @@
 #include "utils/secure_storage.h"
 
 #include <algorithm>
-#include <qcoro/qcorotimer.h>
+#include <QPointer>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -26,37 +27,53 @@ std::optional<QString> textOrNone(const QVariant& v) {
 
 QVariant variantOf(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 
-// Runs `fire` once after `delay`, or every `delay`, on the installed clock, until the alive flag drops. The
-// times count from the timer's start. Every wait starts from the event loop, so a clock whose sleeps end at
-// once never runs the callback inside the caller (or in a loop that never yields).
-QCoro::Task<void> runTimer(std::shared_ptr<bool> alive, std::chrono::milliseconds delay, bool repeat,
-                           std::function<void()> fire) {
-  const auto now = [] { return Clock::instance().monotonic(); };
-  std::chrono::nanoseconds due = now() + delay;
-  do {
-    co_await QCoro::sleepFor(0ms);
-    if (!*alive) co_return;
-    if (const auto left = due - now(); left > 0ns)
-      co_await Clock::instance().sleep(std::chrono::ceil<std::chrono::milliseconds>(left));
-    if (!*alive) co_return;
-    fire();
+}  // namespace
+
+// Runs `fire` once after `delay`, or every `delay`, on the installed clock, until the timer goes. The times
+// count from the timer's start. Every wait starts from the event loop, so a clock whose sleeps end at once
+// never runs the callback inside the caller (or in a loop that never yields). The waits belong to the
+// timer's own object, so a timer that goes leaves none of them behind, whatever the clock.
+struct LoadingMessagePanelState::Timer {
+  Timer(std::chrono::milliseconds d, bool r, std::function<void()> f) : delay(d), repeat(r), fire(std::move(f)) {}
+
+  static std::unique_ptr<Timer> after(std::chrono::milliseconds delay, bool repeat, std::function<void()> fire) {
+    auto t = std::make_unique<Timer>(delay, repeat, std::move(fire));
+    t->due = now() + delay;
+    t->waitFromTheLoop();
+    return t;
+  }
+
+ private:
+  static std::chrono::nanoseconds now() { return Clock::instance().monotonic(); }
+
+  void waitFromTheLoop() {
+    auto* yield = new QTimer(&owner);
+    yield->setSingleShot(true);
+    QObject::connect(yield, &QTimer::timeout, &owner, [this, yield] {
+      yield->deleteLater();
+      if (const auto left = due - now(); left > 0ns)
+        Clock::instance().callAfter(std::chrono::ceil<std::chrono::milliseconds>(left), &owner, [this] { tick(); });
+      else
+        tick();
+    });
+    yield->start(0);
+  }
+
+  void tick() {
+    const QPointer<QObject> alive(&owner);
+    fire();  // may end this timer
+    if (!alive || !repeat) return;
     // A tick that came late is not made up for.
     due += delay;
     if (due <= now()) due = now() + delay;
-  } while (repeat && *alive);
-}
-
-}  // namespace
-
-struct LoadingMessagePanelState::Timer {
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  ~Timer() { *alive = false; }
-
-  static std::unique_ptr<Timer> after(std::chrono::milliseconds delay, bool repeat, std::function<void()> fire) {
-    auto t = std::make_unique<Timer>();
-    launchAndLog(runTimer(t->alive, delay, repeat, std::move(fire)), kPrefix);
-    return t;
+    waitFromTheLoop();
   }
+
+  QObject owner;
+  std::chrono::milliseconds delay;
+  bool repeat;
+  std::function<void()> fire;
+  std::chrono::nanoseconds due{0};
 };
 
 // --- where the panel is ----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "services/notifications/notifications_api.h"
 #include "services/notifications/local_notification_service.h"
 
+#include <QPointer>
 #include <algorithm>
 
 NotificationsService::NotificationsService(NotificationsApi* api, QObject* parent)
@@ -31,14 +32,18 @@ QCoro::Task<void> NotificationsService::refresh() {
     loading_ = true;
     Q_EMIT changed();
   }
+  // The service may go while a call runs (its owner closed); what comes back then has nobody to tell.
+  const QPointer<NotificationsService> self(this);
   try {
     QList<AppNotification> list = co_await api().list();
+    if (!self) co_return;
     notifications_ = list;
     ++generation_;
     co_await bannerNew(list);
   } catch (const std::exception& e) {
     vlog::print(QString::fromUtf8("[NOTIFY] refresh failed: ") + ::errorText(e));
   }
+  if (!self) co_return;
   loading_ = false;
   refreshing_ = false;
   Q_EMIT changed();
@@ -71,11 +76,14 @@ QCoro::Task<void> NotificationsService::markAllRead() {
   for (AppNotification& n : notifications_)
     if (!n.read) n = n.asRead();
   Q_EMIT changed();
+  const QPointer<NotificationsService> self(this);
   try {
     co_await api().markRead(ids);
+    if (!self) co_return;
     errorText_.clear();
   } catch (const std::exception& e) {
     vlog::print(QString::fromUtf8("[NOTIFY] markRead failed: ") + ::errorText(e));
+    if (!self) co_return;
     // The cloud still holds them unread: show them so, and say why, rather than pretend. A refresh
     // that landed meanwhile brought the cloud's own view, which stands.
     if (generation == generation_)

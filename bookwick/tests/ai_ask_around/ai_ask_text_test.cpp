@@ -1,6 +1,6 @@
 // The assistant's text view offscreen: English first and the translation under a scope, a model text left
-// alone under "hi", a plain text outside any scope, new names asking again, a late result dropped; and the
-// gallery in English, Hindi and Gujarati in every look.
+// alone under "hi", a plain text outside any scope, new names asking again, a late result dropped, a scope
+// that goes; and the gallery in English, Hindi and Gujarati in every look.
 #include "ai_ask/ai_ask_translate.h"
 #include "core/clock.h"
 #include "core/latch.h"
@@ -133,6 +133,33 @@ TEST_F(AiAskTextTest, NewNamesAskAgainAndALateResultIsDropped) {
   h->settle(50);
   EXPECT_EQ(shown(u"titleGu"_s), u"Dues fell for Vardo Lumen"_s);
   EXPECT_TRUE(h->warnings().isEmpty()) << h->warnings().join(u'\n').toStdString();
+}
+
+// A scope that goes while a text below it lives on (the text's item is owned elsewhere): the text is back
+// in English, and nothing reads the scope while it is being taken apart (the sanitized build checks that).
+TEST_F(AiAskTextTest, AScopeThatGoesLeavesItsTextPlain) {
+  QQuickItem root;
+  auto* scope = new AiAskLanguageScope(&root);
+  scope->setTranslator(&translator);
+  scope->setNames({u"Vardo Lumen"_s});
+  scope->setLanguage(u"hi"_s);
+  auto* inner = new QQuickItem(scope);
+  QQuickItem text;
+  text.setParentItem(inner);
+  AiAskTextState state;
+  state.setText(kTitle);
+  state.setTarget(&text);
+  QElapsedTimer t;
+  t.start();
+  while (state.shown() != kHindiTitle && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(state.shown(), kHindiTitle);
+  EXPECT_EQ(state.fontFamily(), u"Noto Sans Devanagari"_s);
+
+  delete scope;
+  EXPECT_EQ(text.parentItem(), nullptr);
+  EXPECT_FALSE(state.translatedView());
+  EXPECT_EQ(state.shown(), kTitle);
+  EXPECT_EQ(state.fontFamily(), QString());
 }
 
 TEST_F(AiAskTextTest, GalleryInEveryLook) {

@@ -832,8 +832,8 @@ TEST_F(StockCloud, EveryFamilyMatchesBooksStockAndMargins) {
   const ComposeRead item = read("stock.traded_margin", from, to, named("item", best->first.c_str()));
   EXPECT_EQ(std::llround(item->figure.value_or(0) * 100), best->second);
   double itemMonths = 0;
-  for (const ComposeRow& m : read("stock.traded_margin_trend", from, to, named("item", best->first.c_str()))->rows)
-    itemMonths += m->value.value_or(0);
+  const ComposeRead itemTrend = read("stock.traded_margin_trend", from, to, named("item", best->first.c_str()));
+  for (const ComposeRow& m : itemTrend->rows) itemMonths += m->value.value_or(0);  // rows of a read that lives
   EXPECT_EQ(std::llround(itemMonths * 100), best->second);
 
   // A window before the books is refused as not covered; an echo naming an unsent item is refused.

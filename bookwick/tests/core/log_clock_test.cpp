@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <thread>
@@ -93,6 +94,56 @@ TEST(Clock, ManualFakeSleepersWakeOnceWhateverTheMoves) {
   testing_support::run(std::move(second));
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(wakes, 3);
+}
+
+// afterSleep on each clock: it runs once the wait is over while its owner lives, not at all once the owner
+// is gone, and a wait that never ends (the owner gone, or the fake clock never moved) leaves nothing behind
+// for the leak checker.
+TEST(Clock, AfterSleepRunsWhileItsOwnerLives) {
+  {
+    FakeClock fake;
+    ScopedClock scope(fake);
+    auto owner = std::make_unique<QObject>();
+    int runs = 0;
+    afterSleep(std::chrono::seconds(4), owner.get(), [&runs] { ++runs; });
+    EXPECT_EQ(runs, 1) << "a self-moving fake clock ends the wait at once";
+    EXPECT_EQ(fake.monotonic(), std::chrono::seconds(4));
+    EXPECT_EQ(fake.sleeps(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(4)});
+  }
+  {
+    FakeClock fake;
+    fake.setAutoAdvance(false);
+    ScopedClock scope(fake);
+    auto kept = std::make_unique<QObject>();
+    auto dropped = std::make_unique<QObject>();
+    int keptRuns = 0, droppedRuns = 0;
+    afterSleep(std::chrono::milliseconds(500), kept.get(), [&keptRuns] { ++keptRuns; });
+    afterSleep(std::chrono::milliseconds(500), dropped.get(), [&droppedRuns] { ++droppedRuns; });
+    afterSleep(std::chrono::hours(1), kept.get(), [&keptRuns] { keptRuns += 100; });  // never reached
+    fake.advance(std::chrono::milliseconds(499));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keptRuns, 0);
+    dropped.reset();
+    fake.advance(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keptRuns, 1);
+    EXPECT_EQ(droppedRuns, 0);
+  }
+  {
+    auto kept = std::make_unique<QObject>();
+    auto dropped = std::make_unique<QObject>();
+    int keptRuns = 0, droppedRuns = 0;
+    afterSleep(std::chrono::milliseconds(20), kept.get(), [&keptRuns] { ++keptRuns; });
+    afterSleep(std::chrono::milliseconds(20), dropped.get(), [&droppedRuns] { ++droppedRuns; });
+    afterSleep(std::chrono::hours(1), dropped.get(), [&droppedRuns] { ++droppedRuns; });
+    dropped.reset();
+    QElapsedTimer t;
+    t.start();
+    while (keptRuns == 0 && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keptRuns, 1);
+    EXPECT_EQ(droppedRuns, 0);
+  }
 }
 
 TEST(Clock, SystemClockIsTheDefault) {

@@ -86,7 +86,8 @@ TEST_F(MonthGrid, RowsScaleAndDepth) {
   // Every month without tax: opacity 0.1 on a scale of 1.
   const std::vector<GstMonthStat> zero{rec("2024-25", 5, 2024, 0), rec("2024-25", 6, 2024, 0)};
   EXPECT_DOUBLE_EQ(gstGridScale(zero), 1.0);
-  for (const GstGridCell& c : gstGridRows(zero, -1, today)[0].cells) {
+  const auto zeroRows = gstGridRows(zero, -1, today);  // the loop walks a member of it
+  for (const GstGridCell& c : zeroRows[0].cells) {
     if (c.kind == GstGridCell::Kind::Month) {
       EXPECT_DOUBLE_EQ(c.opacity, 0.1);
     }

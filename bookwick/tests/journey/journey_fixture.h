@@ -33,6 +33,9 @@ class ShiftedClock final : public Clock {
   }
   std::chrono::nanoseconds monotonic() const override { return system_.monotonic(); }
   QCoro::Task<void> sleep(std::chrono::milliseconds d) override { return system_.sleep(d); }
+  void callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) override {
+    system_.callAfter(wait, owner, std::move(then));
+  }
 
  private:
   SystemClock system_;

@@ -140,7 +140,8 @@ TEST(FallbackAnswerCases, BarsAreStoppedOnlyByTheFirstTwentyRows) {
 TEST(FallbackAnswerCases, LinesAndTablesShowTheirCells) {
   const auto keyLines = answer(Json{{"columns", cols({{"Customer", "text"}, {"Net", "money"}})},
                                     {"rows", Json::array({Json::array({"Ace", "-1234.567"})})}});
-  const auto* row = find(blocksOf(keyLines), "llm-vevoru-row-0");
+  const auto keyBlocks = blocksOf(keyLines);  // the row points into it
+  const auto* row = find(keyBlocks, "llm-vevoru-row-0");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->block["name"].toString(), "Ace");
   EXPECT_EQ(row->block["values"].toStringList(), QStringList({QStringLiteral("-₹1,234.57")}));

@@ -232,7 +232,8 @@ TEST(PayablesViews, BalanceBarsCases) {
   // At 1.45 the tabs stack and every bar row puts its label above the amount; at 1.4 a wide row does not.
   EXPECT_TRUE(pv::balancePanel(position(6), false, fixed(340, 1.45)).find(u"payables-tabs"_qs)->stacked);
   EXPECT_FALSE(pv::balancePanel(position(6), false, fixed(340, 1.4)).find(u"payables-tabs"_qs)->stacked);
-  for (const pv::Row* r : pv::ageChart(position(6), fixed(340, 1.45)).allOf(u"graph"_qs)) EXPECT_TRUE(r->stacked);
+  const pv::Built largeChart = pv::ageChart(position(6), fixed(340, 1.45));  // the bars point into it
+  for (const pv::Row* r : largeChart.allOf(u"graph"_qs)) EXPECT_TRUE(r->stacked);
   for (const pv::Row* r : chart.allOf(u"graph"_qs)) EXPECT_FALSE(r->stacked);
   EXPECT_TRUE(pv::graphRowStacked(219, 100, 1)) << "amount + 120 over the width";
   EXPECT_FALSE(pv::graphRowStacked(220, 100, 1));

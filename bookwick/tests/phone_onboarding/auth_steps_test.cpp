@@ -9,6 +9,8 @@
 #include "services/app/onboarding_state.h"
 #include "utils/secure_storage.h"
 
+#include <QPointer>
+
 namespace auth_steps_test {
 
 using testing_support::run;
@@ -24,7 +26,9 @@ class AuthStepsTest : public PhoneStepFixture {
     state->setPassword(kPassword);
     state->setConfirm(kPassword);
     state->submit();
-    return waitFor([&] { return !state->busy() || (flow() && flow()->currentStep() != MobStep::CreateAccount); });
+    // The step's page, state and all, goes once the flow moves on.
+    const QPointer<MobCreateAccountStepState> alive(state);
+    return waitFor([&] { return !alive || !alive->busy() || (flow() && flow()->currentStep() != MobStep::CreateAccount); });
   }
   static inline const QString kPassword = QStringLiteral("Sunrise#2024");
 };
@@ -346,3 +350,4 @@ TEST_F(AuthStepsTest, Screens) {
 }
 
 }  // namespace auth_steps_test
+

@@ -6,10 +6,12 @@
 #include "core/clock.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
+#include <functional>
 #include <vector>
 
 class SkipAheadClock final : public Clock {
@@ -26,6 +28,15 @@ class SkipAheadClock final : public Clock {
   }
   std::chrono::nanoseconds monotonic() const override { return real_.monotonic() + skipped_; }
   QCoro::Task<void> sleep(std::chrono::milliseconds d) override { co_await Wait{this, monotonic() + d}; }
+  // A wait like sleep()'s with no coroutine frame, so one the test leaves behind is freed with the clock.
+  void callAfter(std::chrono::milliseconds wait, QObject* owner, std::function<void()> then) override {
+    if (wait <= std::chrono::milliseconds::zero()) {
+      if (owner) then();
+      return;
+    }
+    sleepers_.push_back({monotonic() + wait, {}, QPointer<QObject>(owner), std::move(then)});
+    arm();
+  }
 
   // Jumps to the end of the nearest sleep if it ends within `limit`; gives whether it did. The sleeper
   // wakes from the event loop, as it would from its timer.
@@ -42,16 +53,19 @@ class SkipAheadClock final : public Clock {
   }
 
  private:
+  // A suspended sleep() (handle), or a callAfter (owner and then).
   struct Sleeper {
     std::chrono::nanoseconds deadline;
     std::coroutine_handle<> handle;
+    QPointer<QObject> owner;
+    std::function<void()> then;
   };
   struct Wait {
     SkipAheadClock* clock;
     std::chrono::nanoseconds deadline;
     bool await_ready() const noexcept { return clock->monotonic() >= deadline; }
     void await_suspend(std::coroutine_handle<> h) {
-      clock->sleepers_.push_back({deadline, h});
+      clock->sleepers_.push_back({deadline, h, {}, {}});
       clock->arm();
     }
     void await_resume() const noexcept {}
@@ -61,8 +75,13 @@ class SkipAheadClock final : public Clock {
     const auto now = monotonic();
     auto due = std::stable_partition(sleepers_.begin(), sleepers_.end(),
                                      [now](const Sleeper& s) { return s.deadline > now; });
-    for (auto it = due; it != sleepers_.end(); ++it)
-      QMetaObject::invokeMethod(&timer_, [h = it->handle] { h.resume(); }, Qt::QueuedConnection);
+    for (auto it = due; it != sleepers_.end(); ++it) {
+      if (it->handle)
+        QMetaObject::invokeMethod(&timer_, [h = it->handle] { h.resume(); }, Qt::QueuedConnection);
+      else
+        QMetaObject::invokeMethod(
+            &timer_, [owner = it->owner, then = std::move(it->then)] { if (owner) then(); }, Qt::QueuedConnection);
+    }
     sleepers_.erase(due, sleepers_.end());
     arm();
   }

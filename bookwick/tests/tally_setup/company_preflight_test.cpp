@@ -161,8 +161,12 @@ TEST(CompanyPreflight, TwentyProbesAgainstATrickleOrAFloodLeaveNothingBehind) {
     const qint64 left = testing_support::residentKb() - residentBefore;
     std::printf("%s: resident set grew at most %lld kB, %lld kB after\n", c.name, (long long)peakGrowth,
                 (long long)left);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed memory back in its quarantine, so there the resident set tells nothing;
+    // its leak check at exit stands in for these.
     EXPECT_LT(peakGrowth, 160 * 1024);
     EXPECT_LT(left, 32 * 1024);  // twenty flood buffers kept would be hundreds of megabytes
+#endif
     EXPECT_TRUE(waitUntil([&] { return testing_support::threadCount() <= threadsBefore; }, 3000))
         << testing_support::threadCount() << " threads, " << threadsBefore << " before";
   }

@@ -32,7 +32,9 @@ class EntryCardCases : public PromptState {
     ASSERT_TRUE(prepare(QStringLiteral("entry line %1").arg(++lines)));
     settle();
   }
-  std::vector<PromptEntryRow> rows() { return state->entryView()->entryRows(); }
+  // The rows as last read: a row rowOf finds in them stays good until the next read.
+  const std::vector<PromptEntryRow>& rows() { return lastRows_ = state->entryView()->entryRows(); }
+  std::vector<PromptEntryRow> lastRows_;
   PromptSheets* sheets() { return state->sheets(); }
   // Lets a closed sheet's wait and the edit's round run.
   bool roundDone(size_t reads) {

@@ -247,8 +247,9 @@ const Question kQuestions[] = {
 
 // The choice lists of an answer: the suppliers (parties) of the period's purchases, the Purchase ledgers, and
 // with item lines the items and their recorded units; `selected_labels` names what the selection holds.
+// `selection` is a copy: callers pass the reply's own selection, which adding the choices moves.
 void addChoices(Json& reply, const std::vector<Voucher>& all, const std::vector<PurchaseLedger>& ledgers,
-                const std::vector<ItemLine>* lines, const Json& selection) {
+                const std::vector<ItemLine>* lines, const Json selection) {
   std::map<std::string, std::string> suppliers, items, units;
   for (const Voucher& v : all)
     if (!v.partyGuid.empty() || !v.partyName.empty()) suppliers.emplace(partyKey(v), partyLabel(v));

@@ -4,6 +4,14 @@
 namespace ai_ask {
 AiAskLanguageScope::AiAskLanguageScope(QQuickItem* parent) : QQuickItem(parent) {}
 
+AiAskLanguageScope::~AiAskLanguageScope() {
+  // QQuickItem's destructor takes this item and its children off their parents, and the texts below look
+  // for their scope again on each move. Done here, they look while this scope is still whole and find
+  // they have left it; from QQuickItem's destructor they would read a scope that is half gone.
+  setParentItem(nullptr);
+  while (!childItems().isEmpty()) childItems().constFirst()->setParentItem(nullptr);
+}
+
 void AiAskLanguageScope::change(AiAskLanguageScopeValue next) {
   const bool notify = next.updateShouldNotify(value_);
   value_ = std::move(next);

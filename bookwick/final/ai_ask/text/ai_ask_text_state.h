@@ -20,6 +20,7 @@ class AiAskLanguageScope : public QQuickItem {
   Q_PROPERTY(QStringList names READ names WRITE setNames NOTIFY scopeChanged)
  public:
   explicit AiAskLanguageScope(QQuickItem* parent = nullptr);
+  ~AiAskLanguageScope() override;
 
   QString language() const { return value_.language; }
   AiAskTranslator* translator() const { return value_.translator; }

@@ -408,7 +408,9 @@ void ChaseListState::relist() {
   if (reply_) {
     const std::vector<const Json*>& matching = matching_;
     const QString order = [&] {
-      const Json& o = at(asMap(at(*reply_, "selections")), "order");
+      // asMap gives a copy: it must outlive the reference into it.
+      const Json selections = asMap(at(*reply_, "selections"));
+      const Json& o = at(selections, "order");
       return o.is_null() ? QStringLiteral("mostMoney") : text(o);
     }();
     const Tab t = tab();

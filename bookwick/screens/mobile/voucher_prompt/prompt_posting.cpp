@@ -524,8 +524,10 @@ QCoro::Task<void> VoucherPromptScreenState::fetchBalance(VoucherUnderstanding u)
   std::optional<Json> payload;
   if (pair) {
     Json entries = Json::array();
-    for (const VoucherUnderstanding& l : linked)
-      for (const Json& e : *json::array(*l.payload(), "entries")) entries.push_back(e);
+    for (const VoucherUnderstanding& l : linked) {
+      const std::optional<Json> linkedPayload = l.payload();  // a copy: the entries walked point into it
+      for (const Json& e : *json::array(*linkedPayload, "entries")) entries.push_back(e);
+    }
     payload = Json{{"entries", entries}};
   } else if (u.status() == QLatin1String("ready") && linked.size() < 2) {
     payload = u.payload();
