@@ -149,21 +149,6 @@ constexpr std::size_t kRecordDepth = 5;
 // Anything nested deeper is read as one document, where the depth check judges it.
 constexpr std::size_t kMaxScanDepth = 64;
 
-// What each byte can be in a tag: a blank, a character of a name, the first character of a name.
-enum : unsigned char { kBlank = 1, kNameChar = 2, kNameStart = 4 };
-constexpr std::array<unsigned char, 256> kCharKinds = [] {
-  std::array<unsigned char, 256> t{};
-  for (const char c : {' ', '\t', '\n', '\r'}) t[static_cast<unsigned char>(c)] = kBlank;
-  for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-    if (start) t[std::size_t(c)] = kNameStart | kNameChar;
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[std::size_t(c)] = kNameChar;
-  }
-  return t;
-}();
-inline bool rrIs(char c, unsigned char kind) { return (kCharKinds[static_cast<unsigned char>(c)] & kind) != 0; }
-inline bool rrBlank(char c) { return rrIs(c, kBlank); }
-
 // The first "<" in [p, end), or nullptr. Inline and sixteen bytes at a time: the text between two tags
 // is mostly a line break and indentation, too short for a call into the C library to pay.
 inline const char* rrFindTag(const char* p, const char* end) {
@@ -214,8 +199,8 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
   std::size_t depth = 0;
   const char* p = begin;
   if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-  while (p < end && rrBlank(*p)) ++p;
-  if (end - p > 5 && std::memcmp(p, "<?xml", 5) == 0 && rrBlank(p[5])) {
+  while (p < end && tally_xml::xmlBlank(*p)) ++p;
+  if (end - p > 5 && std::memcmp(p, "<?xml", 5) == 0 && tally_xml::xmlBlank(p[5])) {
     const std::string_view rest(p, std::size_t(end - p));
     const std::size_t close = rest.find("?>");
     if (close == std::string_view::npos) return std::nullopt;
@@ -228,7 +213,7 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
     const char* lt = rrFindTag(p, end);
     if (depth < kRecordDepth && (depth == 0 || recordsBegan)) {
       for (const char* t = p, *textEnd = lt ? lt : end; t < textEnd; ++t)
-        if (!rrBlank(*t)) return std::nullopt;
+        if (!tally_xml::xmlBlank(*t)) return std::nullopt;
     }
     if (!lt) break;
     p = lt + 1;
@@ -239,10 +224,10 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
       // The end tag names the innermost open element, and no more.
       const Open& closing = open[depth - 1];
       if (std::size_t(end - p) <= closing.length || !tally_xml::sameBytes(p, closing.name, closing.length) ||
-          rrIs(p[closing.length], kNameChar))
+          tally_xml::xmlCharIs(p[closing.length], tally_xml::kXmlNameChar))
         return std::nullopt;
       p += closing.length;
-      while (p < end && rrBlank(*p)) ++p;
+      while (p < end && tally_xml::xmlBlank(*p)) ++p;
       if (p >= end || *p != '>') return std::nullopt;
       ++p;
       --depth;
@@ -253,14 +238,14 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
       }
       continue;
     }
-    if (!rrIs(*p, kNameStart)) return std::nullopt;
+    if (!tally_xml::xmlCharIs(*p, tally_xml::kXmlNameStart)) return std::nullopt;
     const char* name = p;
-    while (p < end && rrIs(*p, kNameChar)) ++p;
+    while (p < end && tally_xml::xmlCharIs(*p, tally_xml::kXmlNameChar)) ++p;
     const std::size_t nameLength = std::size_t(p - name);
     bool empty = false;
     for (;;) {
       const char* blanks = p;
-      while (p < end && rrBlank(*p)) ++p;
+      while (p < end && tally_xml::xmlBlank(*p)) ++p;
       if (p >= end) return std::nullopt;
       if (*p == '>') {
         ++p;
@@ -272,12 +257,12 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
         empty = true;
         break;
       }
-      if (p == blanks || !rrIs(*p, kNameStart)) return std::nullopt;
-      while (p < end && rrIs(*p, kNameChar)) ++p;
-      while (p < end && rrBlank(*p)) ++p;
+      if (p == blanks || !tally_xml::xmlCharIs(*p, tally_xml::kXmlNameStart)) return std::nullopt;
+      while (p < end && tally_xml::xmlCharIs(*p, tally_xml::kXmlNameChar)) ++p;
+      while (p < end && tally_xml::xmlBlank(*p)) ++p;
       if (p >= end || *p != '=') return std::nullopt;
       ++p;
-      while (p < end && rrBlank(*p)) ++p;
+      while (p < end && tally_xml::xmlBlank(*p)) ++p;
       if (p >= end || (*p != '"' && *p != '\'')) return std::nullopt;
       const char quote = *p++;
       // Values are short: a byte loop, and no "<" in them.
@@ -332,10 +317,10 @@ struct Runs {
 const char* rrRecordsEnd(const char* begin, const char* end, const Split& head) {
   const char* p = end;
   for (const std::string_view name : head.containers) {  // the outermost's end tag is the last
-    while (p > begin && rrBlank(p[-1])) --p;
+    while (p > begin && tally_xml::xmlBlank(p[-1])) --p;
     if (p == begin || p[-1] != '>') return nullptr;
     --p;
-    while (p > begin && rrBlank(p[-1])) --p;
+    while (p > begin && tally_xml::xmlBlank(p[-1])) --p;
     if (std::size_t(p - begin) < name.size() + 2) return nullptr;
     p -= name.size();
     if (!tally_xml::sameBytes(p, name.data(), name.size()) || p[-1] != '/' || p[-2] != '<') return nullptr;
@@ -355,7 +340,7 @@ std::optional<Runs> findRuns(const char* const begin, const char* const end, qsi
   const char* const tail = rrRecordsEnd(first, end, *head);
   if (!tail) return std::nullopt;
   const char* last = tail;
-  while (last > first && rrBlank(last[-1])) --last;
+  while (last > first && tally_xml::xmlBlank(last[-1])) --last;
   if (last == first || last[-1] != '>') return std::nullopt;
   Runs out;
   out.skeleton.reserve(std::size_t((first - begin) + (end - tail)));
@@ -368,12 +353,12 @@ std::optional<Runs> findRuns(const char* const begin, const char* const end, qsi
       if (!hit) break;
       const char* p = static_cast<const char*>(hit) + close.size();
       from = static_cast<const char*>(hit) + 1;
-      while (p < last && rrBlank(*p)) ++p;
+      while (p < last && tally_xml::xmlBlank(*p)) ++p;
       if (p == last || *p != '>') continue;
       const char* const afterTag = ++p;
-      while (p < last && rrBlank(*p)) ++p;
+      while (p < last && tally_xml::xmlBlank(*p)) ++p;
       if (p == last) break;
-      if (*p == '<' && p + 1 < last && rrIs(p[1], kNameStart)) {
+      if (*p == '<' && p + 1 < last && tally_xml::xmlCharIs(p[1], tally_xml::kXmlNameStart)) {
         runEnd = afterTag;
         next = p;
         break;

@@ -249,6 +249,22 @@ inline std::uint64_t shortWord(const char* p, std::size_t n) {
 // Whether the n bytes at a and at b are the same: a few word compares inline, where a call into the C
 // library for a tag name would cost more than the compare. Up to 16 bytes (nearly every tag and short
 // value) take no loop.
+// What each byte can be in markup, as the parser sorts them: a blank, a character of a name, the first
+// character of a name.
+enum : unsigned char { kXmlBlank = 1, kXmlNameChar = 2, kXmlNameStart = 4 };
+inline constexpr std::array<unsigned char, 256> kXmlCharKinds = [] {
+  std::array<unsigned char, 256> t{};
+  for (const char c : {' ', '\t', '\n', '\r'}) t[static_cast<unsigned char>(c)] = kXmlBlank;
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    if (start) t[std::size_t(c)] = kXmlNameStart | kXmlNameChar;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[std::size_t(c)] = kXmlNameChar;
+  }
+  return t;
+}();
+inline bool xmlCharIs(char c, unsigned char kind) { return (kXmlCharKinds[static_cast<unsigned char>(c)] & kind) != 0; }
+inline bool xmlBlank(char c) { return xmlCharIs(c, kXmlBlank); }
+
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n) {
   if (n >= 8) {
     if (n > 16) {

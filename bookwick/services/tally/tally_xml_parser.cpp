@@ -484,25 +484,9 @@ std::optional<qint64> simpleInt(TextNode element) {
 
 namespace {
 
-// What each byte can be in markup, as the parser sorts them: a blank, a character of a name, the first
-// character of a name.
-enum : unsigned char { kScBlank = 1, kScNameChar = 2, kScNameStart = 4 };
-constexpr std::array<unsigned char, 256> kScKinds = [] {
-  std::array<unsigned char, 256> t{};
-  for (const char c : {' ', '\t', '\n', '\r'}) t[static_cast<unsigned char>(c)] = kScBlank;
-  for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-    if (start) t[std::size_t(c)] = kScNameStart | kScNameChar;
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[std::size_t(c)] = kScNameChar;
-  }
-  return t;
-}();
-inline bool scIs(char c, unsigned char kind) { return (kScKinds[static_cast<unsigned char>(c)] & kind) != 0; }
-inline bool scBlank(char c) { return scIs(c, kScBlank); }
-
 inline bool scAllBlank(const char* p, const char* e) {
   for (; p < e; ++p)
-    if (!scBlank(*p)) return false;
+    if (!tally_xml::xmlBlank(*p)) return false;
   return true;
 }
 
@@ -621,31 +605,16 @@ const char* scReference(const char* p, const char* end, std::string& out) {
 }
 
 // The text [p, e) as the parser gives an element's text, appended to `out`: references decoded, each line
-// end ("\r\n" or "\r") one "\n". False where it holds a reference scReference does not read.
-bool scDecodeText(const char* p, const char* e, std::string& out) {
+// end ("\r\n" or "\r") one "\n"; an attribute's value (Attribute) has each blank a space instead. False
+// where it holds a reference scReference does not read.
+template <bool Attribute>
+bool scDecode(const char* p, const char* e, std::string& out) {
   while (p < e) {
     const char c = *p;
     if (c == '\r') {
-      out += '\n';
+      out += Attribute ? ' ' : '\n';
       if (++p < e && *p == '\n') ++p;
-    } else if (c == '&') {
-      if (!(p = scReference(p, e, out))) return false;
-    } else {
-      out += c;
-      ++p;
-    }
-  }
-  return true;
-}
-
-// As scDecodeText for an attribute's value: each blank becomes a space ("\r\n" one space).
-bool scDecodeAttribute(const char* p, const char* e, std::string& out) {
-  while (p < e) {
-    const char c = *p;
-    if (c == '\r') {
-      out += ' ';
-      if (++p < e && *p == '\n') ++p;
-    } else if (c == '\n' || c == '\t') {
+    } else if (Attribute && (c == '\n' || c == '\t')) {
       out += ' ';
       ++p;
     } else if (c == '&') {
@@ -657,6 +626,8 @@ bool scDecodeAttribute(const char* p, const char* e, std::string& out) {
   }
   return true;
 }
+bool scDecodeText(const char* p, const char* e, std::string& out) { return scDecode<false>(p, e, out); }
+bool scDecodeAttribute(const char* p, const char* e, std::string& out) { return scDecode<true>(p, e, out); }
 
 // Past an element's name at q: its attributes (each after a blank: name, "=", a quoted value with no "<")
 // and the tag's end, "/>" (`empty`) or ">". False where the tag is malformed; `q` then past it.
@@ -665,7 +636,7 @@ bool scDecodeAttribute(const char* p, const char* e, std::string& out) {
   attrs = q;
   for (;;) {
     const char* blanks = q;
-    while (q < end && scBlank(*q)) ++q;
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
     if (q >= end) return false;
     if (*q == '>') {
       attrsLength = std::uint32_t(q - attrs);
@@ -680,12 +651,12 @@ bool scDecodeAttribute(const char* p, const char* e, std::string& out) {
       empty = true;
       return true;
     }
-    if (q == blanks || !scIs(*q, kScNameStart)) return false;
-    while (q < end && scIs(*q, kScNameChar)) ++q;
-    while (q < end && scBlank(*q)) ++q;
+    if (q == blanks || !tally_xml::xmlCharIs(*q, tally_xml::kXmlNameStart)) return false;
+    while (q < end && tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) ++q;
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
     if (q >= end || *q != '=') return false;
     ++q;
-    while (q < end && scBlank(*q)) ++q;
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
     if (q >= end || (*q != '"' && *q != '\'')) return false;
     const char quote = *q++;
     q = scFindEither(q, end, quote, '<');
@@ -701,10 +672,10 @@ bool RecordScanner::attribute(const StreamElement& el, std::string_view name, st
   const char* q = el.attributes;
   const char* const end = q + el.attributesLength;
   while (q < end) {
-    while (q < end && scBlank(*q)) ++q;
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
     if (q >= end) break;
     const char* n = q;
-    while (q < end && scIs(*q, kScNameChar)) ++q;
+    while (q < end && tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) ++q;
     const std::string_view found(n, std::size_t(q - n));
     while (q < end && *q != '"' && *q != '\'') ++q;  // the scan checked the shape: blanks, "=", blanks
     if (q >= end) break;
@@ -727,8 +698,8 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
     started_ = true;
     if (std::memchr(p_, 0, std::size_t(end_ - p_))) return refuse();  // the parser would stop at it
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) return refuse();
-    while (p_ < end_ && scBlank(*p_)) ++p_;
-    if (end_ - p_ > 5 && std::memcmp(p_, "<?xml", 5) == 0 && scBlank(p_[5])) {
+    while (p_ < end_ && tally_xml::xmlBlank(*p_)) ++p_;
+    if (end_ - p_ > 5 && std::memcmp(p_, "<?xml", 5) == 0 && tally_xml::xmlBlank(p_[5])) {
       const char* close = scFind(p_, end_, "?>");
       if (!close) return refuse();
       p_ = close + 2;
@@ -771,10 +742,10 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
       if (open_.empty()) return refuse();
       const Outer& o = open_.back();
       const char* q = p_ + 2;
-      if (std::size_t(end_ - q) <= o.length || !sameBytes(q, o.name, o.length) || scIs(q[o.length], kScNameChar))
+      if (std::size_t(end_ - q) <= o.length || !sameBytes(q, o.name, o.length) || tally_xml::xmlCharIs(q[o.length], tally_xml::kXmlNameChar))
         return refuse();
       q += o.length;
-      while (q < end_ && scBlank(*q)) ++q;
+      while (q < end_ && tally_xml::xmlBlank(*q)) ++q;
       if (q >= end_ || *q != '>') return refuse();
       if (o.text && (o.comment || o.runs > 1)) return refuse();
       if (o.status) {
@@ -791,9 +762,9 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
       continue;
     }
     const char* name = p_ + 1;
-    if (!scIs(*name, kScNameStart)) return refuse();
+    if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return refuse();
     const char* q = name;
-    while (q < end_ && scIs(*q, kScNameChar)) ++q;
+    while (q < end_ && tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) ++q;
     const std::string_view tag(name, std::size_t(q - name));
     if (!open_.empty()) {
       if (open_.back().text) return refuse();  // an element beside text
@@ -838,10 +809,10 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   // Past the start tag at q, whose parent is `parent`: 1 open, 0 empty, -1 refused.
   const auto startTag = [&](const char*& q, std::int32_t parent) -> int {
     const char* name = q + 1;
-    if (!scIs(*name, kScNameStart)) return -1;
+    if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return -1;
     const char* e = name;
     unsigned high = 0;
-    while (e < end && scIs(*e, kScNameChar)) high |= static_cast<unsigned char>(*e++);
+    while (e < end && tally_xml::xmlCharIs(*e, tally_xml::kXmlNameChar)) high |= static_cast<unsigned char>(*e++);
     if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
     const std::size_t n = std::size_t(e - name);
     if (parent >= 0) {
@@ -919,10 +890,10 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       StreamElement& el = els[std::size_t(at)];
       const char* q = p + 2;
       const std::size_t n = el.nameLength;
-      if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n) || scIs(q[n], kScNameChar)) return refuse();
+      if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n) || tally_xml::xmlCharIs(q[n], tally_xml::kXmlNameChar)) return refuse();
       q += n;
       if (*q != '>') {
-        while (q < end && scBlank(*q)) ++q;
+        while (q < end && tally_xml::xmlBlank(*q)) ++q;
         if (q >= end || *q != '>') return refuse();
       }
       p = q + 1;

@@ -902,6 +902,26 @@ const QString* vcSubTableOf(std::string_view upper, bool& skip) {
   return nullptr;
 }
 
+// Sub-list names met so far among one element's children, upper-cased into `seenNames`, with how often.
+// Equal upper-cased bytes are the names equal once upper-cased, whatever their script.
+struct VcSeenList {
+  std::uint32_t at;
+  std::uint32_t length;
+  qint64 count;
+};
+
+// How many lists named `upper` came before this one among an element's children (their names from `base`
+// on); this one is counted in.
+qint64 vcCountList(std::vector<VcSeenList>& seen, std::string& seenNames, std::size_t base, std::string_view upper) {
+  for (std::size_t i = base; i < seen.size(); ++i)
+    if (seen[i].length == upper.size() &&
+        tally_xml::sameBytes(seenNames.data() + seen[i].at, upper.data(), upper.size()))
+      return seen[i].count++;
+  seen.push_back({std::uint32_t(seenNames.size()), std::uint32_t(upper.size()), 1});
+  seenNames.append(upper);
+  return 0;
+}
+
 // `within`, when given, names (sorted) the only elements worth entering: those with a possible
 // user-defined value somewhere below them (lists are still counted where they are not entered, for their
 // positions).
@@ -911,13 +931,6 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
     return !within || std::binary_search(within->begin(), within->end(), tally_xml::nodeId(c), std::less<>());
   };
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
-  // Sub-list names met so far among one element's children, upper-cased into `seenNames`, with how often.
-  // Equal upper-cased bytes are the names equal once upper-cased, whatever their script.
-  struct Seen {
-    std::uint32_t at;
-    std::uint32_t length;
-    qint64 count;
-  };
   // One open element: the next child to look at, the table and position its values belong to, and where
   // its names start in `seen`. An explicit stack: a reply's nesting never becomes the program's own.
   struct Frame {
@@ -927,7 +940,7 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
     std::size_t seenBase;
   };
   // Reused from call to call (one per voucher); nothing below calls back in here.
-  thread_local std::vector<Seen> seen;
+  thread_local std::vector<VcSeenList> seen;
   thread_local std::string seenNames;
   thread_local std::vector<Frame> frames;
   seen.clear();
@@ -977,19 +990,7 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
       emitUdf(c, *table, at, out);
       continue;
     }
-    qint64 occurrence = 0;
-    bool found = false;
-    for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
-      if (seen[i].length == upper.size() &&
-          tally_xml::sameBytes(seenNames.data() + seen[i].at, upper.data(), upper.size())) {
-        occurrence = seen[i].count++;
-        found = true;
-      }
-    }
-    if (!found) {
-      seen.push_back({std::uint32_t(seenNames.size()), std::uint32_t(upper.size()), 1});
-      seenNames.append(upper);
-    }
+    const qint64 occurrence = vcCountList(seen, seenNames, seenBase, upper);
     if (!worthEntering(c)) continue;
     if (!voucherRoot) {
       frames.push_back({c.first_child(), table, at, seen.size()});
@@ -1181,18 +1182,13 @@ bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, con
 }
 
 bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTable, QList<UdfValue>& out) {
-  struct Seen {
-    std::uint32_t at;
-    std::uint32_t length;
-    qint64 count;
-  };
   struct Frame {
     std::int32_t next;
     const QString* table;
     qint64 position;
     std::size_t seenBase;
   };
-  thread_local std::vector<Seen> seen;
+  thread_local std::vector<VcSeenList> seen;
   thread_local std::string seenNames;
   thread_local std::vector<Frame> frames;
   seen.clear();
@@ -1235,19 +1231,7 @@ bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTa
       if (!vcStreamEmitUdf(els, c, *table, at, out)) return false;
       continue;
     }
-    qint64 occurrence = 0;
-    bool found = false;
-    for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
-      if (seen[i].length == upper.size() &&
-          tally_xml::sameBytes(seenNames.data() + seen[i].at, upper.data(), upper.size())) {
-        occurrence = seen[i].count++;
-        found = true;
-      }
-    }
-    if (!found) {
-      seen.push_back({std::uint32_t(seenNames.size()), std::uint32_t(upper.size()), 1});
-      seenNames.append(upper);
-    }
+    const qint64 occurrence = vcCountList(seen, seenNames, seenBase, upper);
     bool skip = false;
     const QString* subTable = vcSubTableOf(upper, skip);
     if (skip) continue;
