@@ -149,21 +149,6 @@ constexpr std::size_t kRecordDepth = 5;
 // Anything nested deeper is read as one document, where the depth check judges it.
 constexpr std::size_t kMaxScanDepth = 64;
 
-// The first "<" in [p, end), or nullptr. Inline and sixteen bytes at a time: the text between two tags
-// is mostly a line break and indentation, too short for a call into the C library to pay.
-inline const char* rrFindTag(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<');
-  for (; end - p >= 16; p += 16) {
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lt));
-    if (hits) return p + std::countr_zero(unsigned(hits));
-  }
-#endif
-  for (; p < end; ++p)
-    if (*p == '<') return p;
-  return nullptr;
-}
-
 bool rrContainer(std::string_view name) {
   static constexpr std::string_view names[] = {"ENVELOPE",   "BODY",        "DATA",      "COLLECTION",
                                                "IMPORTDATA", "REQUESTDATA", "EXPORTDATA", "TALLYMESSAGE"};
@@ -210,7 +195,7 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
   const char* record = nullptr;  // the start of the record being passed over
   bool recordsBegan = false;
   for (;;) {
-    const char* lt = rrFindTag(p, end);
+    const char* lt = tally_xml::findTag(p, end);
     if (depth < kRecordDepth && (depth == 0 || recordsBegan)) {
       for (const char* t = p, *textEnd = lt ? lt : end; t < textEnd; ++t)
         if (!tally_xml::xmlBlank(*t)) return std::nullopt;

@@ -19,6 +19,9 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/tally/tally_reply.h"
 
@@ -264,6 +267,21 @@ inline constexpr std::array<unsigned char, 256> kXmlCharKinds = [] {
 }();
 inline bool xmlCharIs(char c, unsigned char kind) { return (kXmlCharKinds[static_cast<unsigned char>(c)] & kind) != 0; }
 inline bool xmlBlank(char c) { return xmlCharIs(c, kXmlBlank); }
+
+// The first "<" in [p, end), or nullptr. Inline and sixteen bytes at a time: the text between two tags
+// is mostly a line break and indentation, too short for a call into the C library to pay.
+inline const char* findTag(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  for (; end - p >= 16; p += 16) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lt));
+    if (hits) return p + std::countr_zero(unsigned(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '<') return p;
+  return nullptr;
+}
 
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n) {
   if (n >= 8) {

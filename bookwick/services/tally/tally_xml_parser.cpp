@@ -535,20 +535,6 @@ inline bool scAllBlank(const char* p, const char* e) {
   return nullptr;
 }
 
-// The first "<" in [p, end), or nullptr: sixteen bytes at a time.
-inline const char* scFindTag(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<');
-  for (; end - p >= 16; p += 16) {
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lt));
-    if (hits) return p + std::countr_zero(unsigned(hits));
-  }
-#endif
-  for (; p < end; ++p)
-    if (*p == '<') return p;
-  return nullptr;
-}
-
 inline const char* scFind(const char* p, const char* end, std::string_view what) {
   if (p >= end) return nullptr;
   return static_cast<const char*>(memmem(p, std::size_t(end - p), what.data(), what.size()));
@@ -706,7 +692,7 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
     }
   }
   for (;;) {
-    const char* lt = scFindTag(p_, end_);
+    const char* lt = tally_xml::findTag(p_, end_);
     const char* textEnd = lt ? lt : end_;
     if (textEnd > p_ && !scAllBlank(p_, textEnd)) {
       // Text only in an element around the records that holds no elements (a header's field).
