@@ -119,11 +119,7 @@ int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
   ::testing::InitGoogleMock(&argc, argv);
   if (!selectEntryTests()) return 1;
-  const int result = RUN_ALL_TESTS();
-  // The last tests may leave calls running to stand-ins that have gone: a few turns of the event loop let
-  // them fail and unwind, rather than be cut off at exit, where the leak checker would count them.
-  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
-  return result;
+  return RUN_ALL_TESTS();
 }
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
