@@ -97,9 +97,12 @@ QtHttpTransport& healthTransport() {
 
 }  // namespace
 
+// A start under way, shared with the callers that wait on it: what they read after their wait is here, so
+// none of them reads a launcher that went meanwhile.
 struct GstEngineLauncher::PendingStart {
   std::shared_ptr<Latch> done = std::make_shared<Latch>();
   bool ok = false;
+  QString error;
 };
 
 GstEngineLauncher::GstEngineLauncher() : GstEngineLauncher(Options{}) {}
@@ -384,23 +387,23 @@ QCoro::Task<void> GstEngineLauncher::ensureRunning() {
     auto wait = waitFor(pending->done);
     co_await std::move(wait);
     if (pending->ok) co_return;
-    throw GstEngineStartException(lastError_.isEmpty() ? kNoAnswer : lastError_);
+    throw GstEngineStartException(pending->error.isEmpty() ? kNoAnswer : pending->error);
   }
   const auto pending = std::make_shared<PendingStart>();
   startInProgress_ = pending;
   std::exception_ptr failure;
+  const QPointer<GstEngineLauncher> self(this);
   try {
     co_await start();
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure) {
-    lastError_.clear();
-    pending->ok = true;
-  } else {
-    lastError_ = failureText(failure);
+  pending->ok = !failure;
+  if (failure) pending->error = failureText(failure);
+  if (self) {
+    lastError_ = pending->error;
+    if (startInProgress_ == pending) startInProgress_.reset();
   }
-  if (startInProgress_ == pending) startInProgress_.reset();
   pending->done->fire();
   if (failure) std::rethrow_exception(failure);
 }

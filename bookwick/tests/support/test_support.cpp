@@ -119,7 +119,12 @@ int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
   ::testing::InitGoogleMock(&argc, argv);
   if (!selectEntryTests()) return 1;
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // The last tests may leave calls running to stand-ins that have gone: a few turns of the event loop let
+  // them fail and unwind, rather than be cut off at exit, where the leak checker would count them. A call
+  // that then touches what it outlived fails here, not in a user's session.
+  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  return result;
 }
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
