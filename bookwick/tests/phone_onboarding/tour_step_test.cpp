@@ -252,6 +252,7 @@ TEST_F(TourPageTest, UnderALargeWebFrameTwoPanelsPageAtOnceAndThePagerTakesOverO
   frameComponent.setData("import QtQuick\nimport Velmora.Onboarding\nMobWebFrame { anchors.fill: parent }", QUrl());
   auto* frame = qobject_cast<QQuickItem*>(frameComponent.createWithInitialProperties({{"parent", QVariant::fromValue(loader)}}));
   ASSERT_NE(frame, nullptr) << frameComponent.errorString().toStdString();
+  frame->setParent(loader);  // a visual parent does not delete its children
   tourView->setParentItem(frame);
   harness->settle();
   EXPECT_FALSE(tour()->wide()) << "a frame of the phone class keeps the phone layout";
