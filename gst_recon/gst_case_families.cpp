@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -844,6 +845,29 @@ class GstLeastTree {
 }  // namespace
 
 namespace {
+// The whole rupees a few amounts fall in, folded into 4,096 bits: "no amount between lo and hi" is answered
+// with a few bit tests, and "maybe" is left to the exact search. Amounts from 0 to 10^15 only.
+class RupeeBits {
+ public:
+  static constexpr double kTop = 1e15;
+  void clear() { words_.fill(0); }
+  void add(double amount) {
+    const auto r = std::uint64_t(amount);
+    words_[(r >> 6) & 63] |= 1ull << (r & 63);
+  }
+  bool anyWithin(double lo, double hi) const {
+    if (!(hi >= 0)) return false;
+    const std::uint64_t from = lo > 0 ? std::uint64_t(lo) : 0, to = std::uint64_t(hi);
+    if (to - from >= 8) return true;
+    for (std::uint64_t r = from; r <= to; ++r)
+      if ((words_[(r >> 6) & 63] >> (r & 63)) & 1) return true;
+    return false;
+  }
+
+ private:
+  std::array<std::uint64_t, 64> words_{};
+};
+
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
@@ -1059,6 +1083,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     std::vector<Fit> fitting;  // each voucher's, in room kept from the last
     std::vector<signed char> monthRead;
     std::vector<std::pair<double, int>> byTax;
+    RupeeBits taxRupees;  // the fitting bills' taxes
     for (size_t bi : books) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
@@ -1197,9 +1222,17 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       auto within = [&](size_t from, double need) {
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
       };
+      // Most pairs leave a remainder no fitting bill's tax is near: their rupees answer that before a search.
+      const bool rupeesRead = bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
+      if (rupeesRead) {
+        taxRupees.clear();
+        for (const auto& [t, x] : byTax) taxRupees.add(t);
+      }
+      auto mayFind = [&](double need) { return !rupeesRead || taxRupees.anyWithin(need - reach, need + reach); };
       for (size_t x = 0; x < size_t(nf); ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
+        if (!mayFind(bg - tx)) continue;
         for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
           consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
       }
@@ -1218,6 +1251,9 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
           const double ty = byTax[y].first;
           if (tx + 2 * ty > bg + reach) break;
           const double need = bg - tx - ty;
+          // The third's first place depends only on `need`, which falls as the second grows, so a second
+          // passed over here leaves the walk below as it would be.
+          if (!mayFind(need)) continue;
           if (third == size_t(nf))
             third = size_t(within(y + 1, need) - byTax.begin());
           else
