@@ -845,23 +845,22 @@ class GstLeastTree {
 }  // namespace
 
 namespace {
-// The whole rupees a few amounts fall in, folded into 4,096 bits: "no amount between lo and hi" is answered
-// with a few bit tests, and "maybe" is left to the exact search. Amounts from 0 to 10^15 only.
+// The whole rupees a few amounts fall in, each widened by two rupees either side and folded into 4,096 bits:
+// whether an amount lies within `reach` (under two rupees) of a value is answered "surely not" or "maybe" with
+// one bit, and "maybe" is left to the exact search. Amounts from 0 to 10^15 only.
 class RupeeBits {
  public:
-  static constexpr double kTop = 1e15;
+  static constexpr double kTop = 1e15, kReach = 2.0;
   void clear() { words_.fill(0); }
   void add(double amount) {
-    const auto r = std::uint64_t(amount);
-    words_[(r >> 6) & 63] |= 1ull << (r & 63);
+    const auto r = std::uint64_t(amount) + 4096;  // from two rupees below, without wrapping under 0
+    for (std::uint64_t k = r - 2; k <= r + 2; ++k) words_[(k >> 6) & 63] |= 1ull << (k & 63);
   }
-  bool anyWithin(double lo, double hi) const {
-    if (!(hi >= 0)) return false;
-    const std::uint64_t from = lo > 0 ? std::uint64_t(lo) : 0, to = std::uint64_t(hi);
-    if (to - from >= 8) return true;
-    for (std::uint64_t r = from; r <= to; ++r)
-      if ((words_[(r >> 6) & 63] >> (r & 63)) & 1) return true;
-    return false;
+  bool mayBeNear(double value) const {
+    if (!(value > -kReach)) return false;
+    const std::uint64_t k = std::uint64_t(std::max(value, 0.0));
+    // A value under 0 can only be near an amount under two rupees, whose widening reaches rupee 0.
+    return (words_[(k >> 6) & 63] >> (k & 63)) & 1;
   }
 
  private:
@@ -1223,12 +1222,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
       };
       // Most pairs leave a remainder no fitting bill's tax is near: their rupees answer that before a search.
-      const bool rupeesRead = bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
+      const bool rupeesRead = reach < RupeeBits::kReach && bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
       if (rupeesRead) {
         taxRupees.clear();
         for (const auto& [t, x] : byTax) taxRupees.add(t);
       }
-      auto mayFind = [&](double need) { return !rupeesRead || taxRupees.anyWithin(need - reach, need + reach); };
+      auto mayFind = [&](double need) { return !rupeesRead || taxRupees.mayBeNear(need); };
       for (size_t x = 0; x < size_t(nf); ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
