@@ -968,11 +968,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     const bool crowded = byDay.size() > 64;
     std::vector<size_t> books;
     if (crowded) {
-      // The vouchers whose GST the two least taxes do not already pass: those from some GST up.
-      const size_t reachable = size_t(std::partition_point(booksByGst.begin(), booksByGst.end(), [&](const auto& e) {
+      // The vouchers whose GST the two least taxes do not already pass are those from some GST up: from
+      // firstReadable in booksByGst.
+      const size_t firstReadable = size_t(std::partition_point(booksByGst.begin(), booksByGst.end(), [&](const auto& e) {
                                         return leastPair - e.first > crGstTol(e.first) + 0.01;
                                       }) - booksByGst.begin());
-      const size_t readable = booksByGst.size() - reachable;
+      const size_t readable = booksByGst.size() - firstReadable;
       // A combination passes only with its GST within a rupee and a paisa of the voucher's and its total within
       // two rupees and a paisa of the voucher's, its bills within 45 days of each other. When the group has fewer
       // such pairs and triples than there are vouchers to read, each marks the vouchers it could pass (with a
@@ -995,7 +996,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
           for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
             const BookFacts& f = facts[it->second];
             if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
-                size_t(it - booksByGst.begin()) >= reachable) {
+                size_t(it - booksByGst.begin()) >= firstReadable) {
               marked[it->second] = groupNo;
               books.push_back(it->second);
             }
