@@ -3,20 +3,28 @@
 // every pool voucher, the family's worst case).
 // Goal: the whole run under 2.5 s on one thread, 8,000 identical bills of one supplier under 1 s; pair
 // evidence no faster-growing than bills x vouchers.
-// Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine at load 8, main's build and this
-// in turn, 6 runs each, medians; growth per doubling, the median of each run's own): whole 60k 0.50 s, 120k
-// 1.20, 250k 2.97, 500k 6.9, 1M 17.9 s (main's 18.4; runs spread 10%): 2.39 / 2.32 / 2.34 / 2.68x, the 2.2x goal not
-// met. The year's output grows faster than the year: cases 81 / 456 / 2,850 / 8,405 / 81,491, single-voucher
-// candidates 4 / 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of those come from 106 pool vouchers without a
-// GSTIN, each read against every bill: one with reference GST-11 meets every supplier's own bill 11 (GST-11,
-// 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760 suppliers; suppliers grow with the year,
-// and so do such vouchers (18 in the pool at 250k, 192 at 1M). Stages that follow it, 500k to 1M: dedupe 4.8x
-// (it reads the packed single-voucher cases back: held as made instead, 1M's dedupe takes 640 ms, not 1,010,
-// but the peak grows 150 MB to 2.9 GB, so they stay packed); singleVoucherPairEvidence 4.8 -> 4.65x (a case
-// takes about 9 us to make).
-// manyPortalsOneBook (2.9-3.1x every step) reads every pool voucher against every group of more than 64 bills:
-// 59 groups at 500k, 632 at 1M; readings 0.85M -> 2.36M, fitting bills a reading 15.2 -> 17.3; its pair and
-// triple search is about 1 us a reading (a band filter before the third bill's look-up was slower).
+// Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine, main's build and this in turn,
+// 3 runs each, medians; growth per doubling, the median of each run's own): whole 60k 0.51 s, 120k 1.16, 250k
+// 2.85, 500k 6.60, 1M 17.6 s (main's 18.8): 2.31 / 2.30 / 2.33 / 2.59x (main 2.33 / 2.33 / 2.42 / 2.63x), the
+// 2.2x goal not met. The year's output grows faster than the year: cases 81 / 456 / 2,850 / 8,405 / 81,491,
+// single-voucher candidates 4 / 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of those come from 106 pool
+// vouchers without a GSTIN, each read against every bill: one with reference GST-11 meets every supplier's own
+// bill 11 (GST-11, 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760 suppliers; suppliers
+// grow with the year, and so do such vouchers (18 in the pool at 250k, 192 at 1M). A case costs about 30 us
+// from its reading to its place in the sorted list (its evidence, its row of 29 members with the SHA-256 of
+// its id, packing and unpacking), so singleVoucherPairEvidence (0.46 -> 2.17 s) and dedupe (0.22 -> 1.06 s,
+// a third of it letting the bills' rows go) grow 4.6x and 4.8x from 500k to 1M. The dedupe reads the packed
+// single-voucher cases back: held as made instead, 1M's dedupe takes 640 ms, not 1,010, but the peak grows
+// 150 MB to 2.9 GB, so they stay packed.
+// manyPortalsOneBook (2.7-2.9x every step; 1.21 -> 3.46 s, main's 1.49 -> 4.47) reads every pool voucher against a
+// crowded supplier whose pairs and triples are too many to list (more than 24 a voucher): 88 such suppliers at 1M (451
+// to 13,855 open bills), 2.2M readings of which 2,404 find a fitting pair or triple; both the suppliers and the
+// vouchers grow with the year. The other 544 crowded suppliers list their combinations and mark only the vouchers
+// within 45 days of each combination's bills (under a thousand read at 1M, found by rupee of GST rather than by walking
+// every voucher per supplier). A reading walks its 36 nearest fitting bills (0.35 us) and searches their pairs and
+// triples by tax (about 0.5 us, most remainders passed over by one bit of the bills' rupees). Reading the identity
+// first does not help: every one of the 747k (supplier, party) pairs at 1M is plausible.
+// splitPayments (3-4x every step) and paymentEvidence (2.7-2.9x) are the other stages over 2.2x throughout.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -844,6 +845,28 @@ class GstLeastTree {
 }  // namespace
 
 namespace {
+// The whole rupees a few amounts fall in, each widened by two rupees either side and folded into 4,096 bits:
+// whether an amount lies within `reach` (under two rupees) of a value is answered "surely not" or "maybe" with
+// one bit, and "maybe" is left to the exact search. Amounts from 0 to 10^15 only.
+class RupeeBits {
+ public:
+  static constexpr double kTop = 1e15, kReach = 2.0;
+  void clear() { words_.fill(0); }
+  void add(double amount) {
+    const auto r = std::uint64_t(amount) + 4096;  // from two rupees below, without wrapping under 0
+    for (std::uint64_t k = r - 2; k <= r + 2; ++k) words_[(k >> 6) & 63] |= 1ull << (k & 63);
+  }
+  bool mayBeNear(double value) const {
+    if (!(value > -kReach)) return false;
+    const std::uint64_t k = std::uint64_t(std::max(value, 0.0));
+    // A value under 0 can only be near an amount under two rupees, whose widening reaches rupee 0.
+    return (words_[(k >> 6) & 63] >> (k & 63)) & 1;
+  }
+
+ private:
+  std::array<std::uint64_t, 64> words_{};
+};
+
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
@@ -886,6 +909,26 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   booksByDay.reserve(booksByGst.size());
   for (const auto& [bg, bi] : booksByGst) booksByDay.push_back(bi);
   std::sort(booksByDay.begin(), booksByDay.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
+  std::vector<size_t> dayRank(bookRows.size());  // each voucher's place in booksByDay
+  for (size_t k = 0; k < booksByDay.size(); ++k) dayRank[booksByDay[k]] = k;
+  // Where each whole rupee of GST starts in booksByGst, so a sum's vouchers are found without a search.
+  std::vector<size_t> gstRupeeStart;
+  if (!booksByGst.empty() && booksByGst.back().first < double(size_t(1) << 22)) {
+    gstRupeeStart.resize(size_t(booksByGst.back().first) + 2);
+    for (size_t k = booksByGst.size(), rupee = gstRupeeStart.size(); rupee-- > 0;) {
+      while (k > 0 && booksByGst[k - 1].first >= double(rupee)) --k;
+      gstRupeeStart[rupee] = k;
+    }
+  }
+  // The first voucher of GST `from` or above, as std::lower_bound finds it.
+  auto gstFrom = [&](double from) {
+    if (from >= 0 && from < double(gstRupeeStart.size())) {
+      auto it = booksByGst.begin() + std::ptrdiff_t(gstRupeeStart[size_t(from)]);
+      while (it != booksByGst.end() && it->first < from) ++it;
+      return it;
+    }
+    return std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(from, size_t(0)));
+  };
   // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
@@ -925,11 +968,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     const bool crowded = byDay.size() > 64;
     std::vector<size_t> books;
     if (crowded) {
-      for (size_t bi : booksByDay) {
-        const double bg = facts[bi].bg;
-        if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-        books.push_back(bi);
-      }
+      // The vouchers whose GST the two least taxes do not already pass are those from some GST up: from
+      // firstReadable in booksByGst.
+      const size_t firstReadable = size_t(std::partition_point(booksByGst.begin(), booksByGst.end(), [&](const auto& e) {
+                                        return leastPair - e.first > crGstTol(e.first) + 0.01;
+                                      }) - booksByGst.begin());
+      const size_t readable = booksByGst.size() - firstReadable;
       // A combination passes only with its GST within a rupee and a paisa of the voucher's and its total within
       // two rupees and a paisa of the voucher's, its bills within 45 days of each other. When the group has fewer
       // such pairs and triples than there are vouchers to read, each marks the vouchers it could pass (with a
@@ -937,28 +981,41 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // the first money test, so such a group reads every voucher.
       const bool totalsRead = std::all_of(byDay.begin(), byDay.end(), [&](const auto& e) { return std::isfinite(tot[e.second]); });
       qint64 combos = 0;
-      for (size_t a = 0, b = 0; a < byDay.size() && combos <= kCombosPerVoucher * qint64(books.size()); ++a) {
+      for (size_t a = 0, b = 0; a < byDay.size() && combos <= kCombosPerVoucher * qint64(readable); ++a) {
         b = std::max(b, a + 1);
         while (b < byDay.size() && byDay[b].first - byDay[a].first <= 45) ++b;
         const qint64 w = qint64(b - a - 1);
         combos += w + w * (w - 1) / 2;
       }
-      if (totalsRead && combos <= kCombosPerVoucher * qint64(books.size())) {
+      if (totalsRead && combos <= kCombosPerVoucher * qint64(readable)) {
+        // A voucher reads only bills within 45 days of its own day, so a combination can pass only a voucher
+        // no further than that from each of its bills: from its last bill's day - 45 to its first's + 45.
         ++groupNo;
-        auto mark = [&](double taxSum, double totSum) {
+        auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
           const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
-          for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(taxSum - taxReach, size_t(0)));
-               it != booksByGst.end() && it->first <= taxSum + taxReach; ++it)
-            if (std::fabs(facts[it->second].bv - totSum) <= totReach) marked[it->second] = groupNo;
+          for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
+            const BookFacts& f = facts[it->second];
+            if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
+                size_t(it - booksByGst.begin()) >= firstReadable) {
+              marked[it->second] = groupNo;
+              books.push_back(it->second);
+            }
+          }
         };
         for (size_t a = 0; a < byDay.size(); ++a)
           for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
             const size_t x = byDay[a].second, y = byDay[b].second;
-            mark(tax[x] + tax[y], tot[x] + tot[y]);
+            mark(tax[x] + tax[y], tot[x] + tot[y], byDay[a].first, byDay[b].first);
             for (size_t c = b + 1; c < byDay.size() && byDay[c].first - byDay[a].first <= 45; ++c)
-              mark(tax[x] + tax[y] + tax[byDay[c].second], tot[x] + tot[y] + tot[byDay[c].second]);
+              mark(tax[x] + tax[y] + tax[byDay[c].second], tot[x] + tot[y] + tot[byDay[c].second], byDay[a].first, byDay[c].first);
           }
-        std::erase_if(books, [&](size_t bi) { return marked[bi] != groupNo; });
+        std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
+      } else {
+        for (size_t bi : booksByDay) {
+          const double bg = facts[bi].bg;
+          if (leastPair - bg > crGstTol(bg) + 0.01) continue;
+          books.push_back(bi);
+        }
       }
     } else {
       // A small group's pairs and triples within 45 days of each other are few: only a voucher whose GST one of
@@ -1026,6 +1083,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     std::vector<Fit> fitting;  // each voucher's, in room kept from the last
     std::vector<signed char> monthRead;
     std::vector<std::pair<double, int>> byTax;
+    RupeeBits taxRupees;  // the fitting bills' taxes
     for (size_t bi : books) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
@@ -1164,9 +1222,17 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       auto within = [&](size_t from, double need) {
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
       };
+      // Most pairs leave a remainder no fitting bill's tax is near: their rupees answer that before a search.
+      const bool rupeesRead = reach < RupeeBits::kReach && bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
+      if (rupeesRead) {
+        taxRupees.clear();
+        for (const auto& [t, x] : byTax) taxRupees.add(t);
+      }
+      auto mayFind = [&](double need) { return !rupeesRead || taxRupees.mayBeNear(need); };
       for (size_t x = 0; x < size_t(nf); ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
+        if (!mayFind(bg - tx)) continue;
         for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
           consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
       }
@@ -1185,6 +1251,9 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
           const double ty = byTax[y].first;
           if (tx + 2 * ty > bg + reach) break;
           const double need = bg - tx - ty;
+          // The third's first place depends only on `need`, which falls as the second grows, so a second
+          // passed over here leaves the walk below as it would be.
+          if (!mayFind(need)) continue;
           if (third == size_t(nf))
             third = size_t(within(y + 1, need) - byTax.begin());
           else

@@ -1118,6 +1118,70 @@ TEST(GstCaseFamilies, ManyBillsOfASpreadCrowdedSupplierAsEachVoucherAgainstItsNe
   EXPECT_GE(raised, 100);
 }
 
+TEST(GstCaseFamilies, CrowdedSupplierVouchersAtTheEdgeOfTheirBillsDays) {
+  // A voucher reads only bills within 45 days of it, so a crowded supplier's pair or triple can pass only a
+  // voucher from its last bill's day - 45 to its first's + 45: vouchers dated at and one day past each end
+  // must get the cases they get against only the bills within 45 days of them.
+  std::mt19937 rng(57);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 4, 1);
+  int raised = 0, dropped = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Json> bills;
+    std::vector<qint64> billDay;
+    for (int i = 0; i < 90; ++i) {
+      const double tax = 5000.0 * (1 + pick(6)) + 0.25 * pick(4);
+      const QDate d = base.addDays(pick(365));
+      bills.push_back(portalRow(QStringLiteral("S-%1").arg(i), d.toString(Qt::ISODate), tax * 6.5, tax));
+      billDay.push_back(day(d.toString(Qt::ISODate)));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 400; ++v) {
+      const int a = pick(90);
+      std::vector<int> near;
+      for (int i = 0; i < 90; ++i)
+        if (i != a && std::llabs(billDay[size_t(i)] - billDay[size_t(a)]) <= 40) near.push_back(i);
+      if (near.empty()) continue;
+      std::vector<int> parts{a, near[size_t(pick(int(near.size())))]};
+      if (pick(2) && near.size() > 1) parts.push_back(near[size_t(pick(int(near.size())))]);
+      double gst = 0, value = 0;
+      qint64 first = billDay[size_t(a)], last = first;
+      for (int i : parts) {
+        gst += n(bills[size_t(i)], "portalTax"), value += n(bills[size_t(i)], "portalValue");
+        first = std::min(first, billDay[size_t(i)]), last = std::max(last, billDay[size_t(i)]);
+      }
+      const qint64 at = std::vector<qint64>{first + 45, first + 46, last - 45, last - 46, first + 44, last - 44}[size_t(pick(6))];
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = json::fromQString(base.addDays(int(at - day(base.toString(Qt::ISODate)))).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = value;
+      b["booksGst"] = gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(G);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto all = gstManyPortalsOneBookCases(bills, vouchers);
+    std::vector<Json> want;
+    for (const Json& v : vouchers) {
+      const qint64 d = day(s(v, "bookDate"));
+      std::vector<Json> nearBills;
+      for (size_t i = 0; i < bills.size(); ++i)
+        if (std::llabs(billDay[i] - d) <= 45) nearBills.push_back(bills[i]);
+      ASSERT_LE(nearBills.size(), 64u);  // the reference itself is never crowded
+      const auto got = gstManyPortalsOneBookCases(nearBills, {v});
+      dropped += got.empty();
+      for (const Json& c : got) want.push_back(c);
+    }
+    ASSERT_EQ(all.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(all[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+  }
+  EXPECT_GE(raised, 300);
+  EXPECT_GE(dropped, 10);  // some vouchers a day past an end find no other combination
+}
+
 TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   // A voucher without a GSTIN is found by its total, its GST within three days, or its texts: at and just past
   // each edge the search must raise it exactly when the full pair evidence passes it.
