@@ -197,6 +197,19 @@ void BM_Masters_Readers(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
 }
 
+// The masters read from their bytes in one pass over the text, on one thread.
+void BM_Masters_OnePass(benchmark::State& state) {
+  std::size_t records = 0;
+  const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
+  for (auto _ : state) {
+    records += std::size_t(TallyXmlParser::readLedgers(bytesOf(corpus().ledgers), QStringLiteral("AllLedgers"), 1).size());
+    records += std::size_t(
+        TallyXmlParser::readStockItems(bytesOf(corpus().stockItems), QStringLiteral("AllStockItems"), 1).size());
+  }
+  state.SetBytesProcessed(int64_t((corpus().ledgers.size() + corpus().stockItems.size()) * state.iterations()));
+  state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+}
+
 // Raw pugixml and the client's path over the same inputs, one after the other, input by input; the order
 // alternates so neither always finds the other's leavings in the caches.
 struct SideBySide {
@@ -304,6 +317,7 @@ BENCHMARK(BM_Vouchers_RawPugixml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Vouchers_Readers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Masters_RawPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Masters_Readers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Masters_OnePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vouchers_Paired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_Masters_Paired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -465,10 +479,11 @@ int oneCore() {
               .size());
     };
     const auto readMasters = [&ledgers](const std::string& b) {
+      const QByteArray bytes(b.data(), qsizetype(b.size()));
       if (&b == &ledgers)
-        benchmark::DoNotOptimize(TallyXmlParser::parseLedgers(readBytes(b, "AllLedgers")).size());
+        benchmark::DoNotOptimize(TallyXmlParser::readLedgers(bytes, QStringLiteral("AllLedgers")).size());
       else
-        benchmark::DoNotOptimize(TallyXmlParser::parseStockItems(readBytes(b, "AllStockItems")).size());
+        benchmark::DoNotOptimize(TallyXmlParser::readStockItems(bytes, QStringLiteral("AllStockItems")).size());
     };
     struct Kind {
       const char* name;
@@ -586,9 +601,14 @@ int dumpReaders(const char* file) {
     for (const qsizetype from : {TallyReply::kRecordsFrom, qsizetype(1024)})
       for (const int n : {1, 4}) {
         out << "== masters, " << n << " readers" << (from == 1024 ? ", by records" : "") << '\n';
-        for (const Ledger& l : TallyXmlParser::parseLedgers(read(ledgers, from), n)) out << l.toJson().dump() << '\n';
-        for (const StockItem& i : TallyXmlParser::parseStockItems(read(items, from), n))
-          out << i.toJson().dump() << '\n';
+        // Read whole, from the bytes as the sync reads them (in one pass over the text where it can).
+        const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
+        const QList<Ledger> ls = from == 1024 ? TallyXmlParser::parseLedgers(read(ledgers, from), n)
+                                              : TallyXmlParser::readLedgers(bytesOf(ledgers), QStringLiteral("Dump"), n);
+        for (const Ledger& l : ls) out << l.toJson().dump() << '\n';
+        const QList<StockItem> is = from == 1024 ? TallyXmlParser::parseStockItems(read(items, from), n)
+                                                 : TallyXmlParser::readStockItems(bytesOf(items), QStringLiteral("Dump"), n);
+        for (const StockItem& i : is) out << i.toJson().dump() << '\n';
       }
     for (const Group& g : TallyXmlParser::parseGroups(read(tally_render::groups(books)), co))
       out << g.toMap().dump() << '\n';

@@ -57,6 +57,13 @@ class TallyXmlParser {
   static int replyReaders();
   // With at most `readers` threads; the same list whatever the count.
   static QList<Ledger> parseLedgers(const TallyReply& reply, int readers);
+  // The ledgers of a reply's UTF-8 text read in one pass without a document, appended to `out`; false (and
+  // `out` as it was) where the text holds anything the pass does not read for certain.
+  static bool streamLedgers(const char* begin, const char* end, QList<Ledger>& out);
+  // The ledgers of a reply's bytes as parseLedgers(TallyReply::read(bytes, label), readers) gives them,
+  // with what that throws: in one pass over the text where streamLedgers can (on one thread, or a reply
+  // under TallyReply::kRunsFrom), else through the reply's document.
+  static QList<Ledger> readLedgers(QByteArray bytes, const QString& label, int readers = replyReaders());
 
   // Inventory masters.
   static QList<StockGroup> parseStockGroups(const QString& xml, const QString& companyGuid);
@@ -64,6 +71,9 @@ class TallyXmlParser {
   static QList<StockItem> parseStockItems(const QString& xml);
   static QList<StockItem> parseStockItems(const TallyReply& reply);
   static QList<StockItem> parseStockItems(const TallyReply& reply, int readers);
+  // As streamLedgers and readLedgers, for stock items.
+  static bool streamStockItems(const char* begin, const char* end, QList<StockItem>& out);
+  static QList<StockItem> readStockItems(QByteArray bytes, const QString& label, int readers = replyReaders());
   static QList<Unit> parseUnits(const QString& xml, const QString& companyGuid);
   static QList<Unit> parseUnits(const TallyReply& reply, const QString& companyGuid);
   static QList<Godown> parseGodowns(const QString& xml, const QString& companyGuid);

@@ -1,4 +1,5 @@
-// Vouchers read in one pass over the reply's text read as the reply's parsed document reads them: random
+// Vouchers, ledgers and stock items read in one pass over the reply's text read as the reply's parsed
+// document reads them: random
 // replies from a seeded generator give the same records both ways, every field and missing apart from
 // empty; what the pass does not read for certain goes to the document, and a bad reply is refused with
 // the document's own refusal.
@@ -126,7 +127,7 @@ class Generator {
     return QByteArray::fromStdString(s);
   }
 
- private:
+ protected:
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool chance(int oneIn) { return pick(1, oneIn) == 1; }
   template <class T>
@@ -479,6 +480,270 @@ TEST(StreamRead, BadRepliesAreRefusedAsTheirDocumentsRefuseThem) {
     EXPECT_NE(before, "read") << c.what;
     EXPECT_FALSE(inOnePass(c.bytes)) << c.what;
     EXPECT_EQ(refusal([&] { TallyXmlParser::readVouchers(c.bytes, u"Batch"_s, 1); }), before) << c.what;
+  }
+}
+
+// ---- ledgers and stock items ------------------------------------------------------------------------
+
+// Every field of every master: the readers' JSON keeps missing and empty texts apart.
+template <class T>
+std::string jsonOf(const QList<T>& records) {
+  std::string out;
+  for (const T& r : records) out += r.toJson().dump() + '\n';
+  return out;
+}
+
+QList<Ledger> ledgersThroughDocument(const QByteArray& bytes) {
+  return TallyXmlParser::parseLedgers(TallyReply::read(bytes, u"Masters"_s, kWhole), 1);
+}
+QList<StockItem> itemsThroughDocument(const QByteArray& bytes) {
+  return TallyXmlParser::parseStockItems(TallyReply::read(bytes, u"Masters"_s, kWhole), 1);
+}
+std::optional<QList<Ledger>> ledgersInOnePass(const QByteArray& bytes) {
+  const QByteArray text = TallyReply::utf8(bytes, false);
+  QList<Ledger> out;
+  if (!TallyXmlParser::streamLedgers(text.constData(), text.constData() + text.size(), out)) return std::nullopt;
+  return out;
+}
+std::optional<QList<StockItem>> itemsInOnePass(const QByteArray& bytes) {
+  const QByteArray text = TallyReply::utf8(bytes, false);
+  QList<StockItem> out;
+  if (!TallyXmlParser::streamStockItems(text.constData(), text.constData() + text.size(), out)) return std::nullopt;
+  return out;
+}
+
+class MasterGenerator : public Generator {
+ public:
+  using Generator::Generator;
+
+  // A reply of ledgers (or of stock items), each record's fields shuffled, its lists at their usual place
+  // or deeper inside another list.
+  QByteArray reply(bool ledgers) {
+    std::string s;
+    if (chance(3)) s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + blank();
+    s += "<ENVELOPE>" + blank();
+    if (chance(4)) s += "<HEADER>" + blank() + "<STATUS>1</STATUS>" + blank() + "</HEADER>" + blank();
+    s += "<BODY>" + blank() + "<DATA>" + blank();
+    const bool messages = chance(2);
+    if (!messages) s += "<COLLECTION>" + blank();
+    for (int i = pick(1, 5); i > 0; --i) {
+      if (messages) s += "<TALLYMESSAGE xmlns:UDF=\"TallyUDF\">" + blank();
+      s += ledgers ? ledger() : stockItem();
+      if (messages) s += "</TALLYMESSAGE>" + blank();
+    }
+    if (!messages) s += "</COLLECTION>" + blank();
+    s += "</DATA>" + blank() + "</BODY>" + blank() + "</ENVELOPE>" + blank();
+    return QByteArray::fromStdString(s);
+  }
+
+ private:
+  std::string guid() { return chance(12) ? std::string() : "guid-" + std::to_string(pick(1, 1000000)); }
+  // The record's own fields in a shuffled order, now and then one written twice (the first counts), and
+  // its lists among them.
+  std::string record(const char* tag, std::vector<std::string> f, const std::string& name) {
+    if (chance(6)) f.push_back(f[std::size_t(pick(0, int(f.size()) - 1))]);
+    std::shuffle(f.begin(), f.end(), rng_);
+    std::string inside;
+    for (const std::string& x : f) inside += x;
+    if (chance(8)) inside += "<!-- a note -->" + blank();
+    std::string attrs;
+    if (chance(2)) {
+      std::string value;  // the markup characters an attribute's value may not hold, as entities
+      for (const char c : escape(name)) value += c == '"' ? "&quot;" : c == '<' ? "&lt;" : std::string(1, c);
+      attrs += " NAME=\"" + value + "\"";
+    }
+    if (chance(3)) attrs += " RESERVEDNAME=''";
+    return std::string("<") + tag + attrs + ">" + blank() + inside + "</" + tag + ">" + blank();
+  }
+  std::string names(const char* list, const char* each, const std::string& same) {
+    std::string inside;
+    for (int i = pick(0, 3); i > 0; --i) inside += field(each, chance(2) ? same : text());
+    return list ? "<" + std::string(list) + attributes() + ">" + blank() + inside + "</" + list + ">" + blank()
+                : inside;
+  }
+  // A list, now and then wrapped in another element (the readers find these lists at any depth).
+  std::string deep(const std::string& tag, const std::string& inside) {
+    const std::string l = list(tag, inside);
+    return chance(5) ? list("OLDAUDITENTRIES.LIST", l) : l;
+  }
+
+  std::string ledger() {
+    const std::string name = text();
+    std::vector<std::string> f{
+        field("GUID", guid()), field("NAME", name), field("ALTERID", number()), field("PARENT", text()),
+        field("NARRATION", text()), field("CURRENCYNAME", text()), field("EMAIL", text()),
+        field("WEBSITE", text()), field("DESCRIPTION", text()), field("INCOMETAXNUMBER", text()),
+        field("PARTYGSTIN", text()), field("PRIORSTATENAME", text()), field("COUNTRYOFRESIDENCE", text()),
+        field("OPENINGBALANCE", amount()), field("CREDITLIMIT", amount()), field("ISBILLWISEON", flag()),
+        field("ISCOSTCENTRESON", flag()), field("ISINTERESTON", flag()), field("ISDELETED", flag()),
+        field("ISCOSTTRACKINGON", flag()), field("ISCREDITDAYSCHKON", flag()), field("AFFECTSSTOCK", flag()),
+        field("ISGSTAPPLICABLE", flag()), field("ISTDSAPPLICABLE", flag()), field("ISTCSAPPLICABLE", flag()),
+        field("TAXCLASSIFICATIONNAME", text()), field("TAXTYPE", text()), field("GSTDUTYHEAD", text()),
+        field("GSTTYPE", text()), field("GSTNATUREOFSUPPLY", text()), field("BILLCREDITPERIOD", text()),
+        field("IFSCODE", text()), field("SWIFTCODE", text()), field("BANKACCHOLDERNAME", text()),
+        field("LEDGERPHONE", number()), field("LEDGERMOBILE", number()), field("LEDGERCONTACT", text()),
+        field("LEDGERCOUNTRYISDCODE", number()), field("SORTPOSITION", number())};
+    if (chance(2)) f.push_back(list("LANGUAGENAME.LIST", names("NAME.LIST", "NAME", name) + field("LANGUAGEID", number())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(list("LEDGERCLOSINGVALUES.LIST", field("DATE", date()) + field("AMOUNT", amount())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("CONTACTDETAILS.LIST", field("NAME", text()) + field("PHONENUMBER", number()) +
+                                                  field("COUNTRYISDCODE", number()) +
+                                                  field("ISDEFAULTWHATSAPPNUM", flag())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("LEDMAILINGDETAILS.LIST",
+                       field("APPLICABLEFROM", date()) + field("MAILINGNAME", chance(2) ? name : text()) +
+                           field("STATE", text()) + field("COUNTRY", text()) + field("PINCODE", number()) +
+                           (chance(3) ? std::string() : list("ADDRESS.LIST", names(nullptr, "ADDRESS", name)))));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("LEDGSTREGDETAILS.LIST",
+                       field("APPLICABLEFROM", date()) + field("GSTREGISTRATIONTYPE", text()) +
+                           field("PLACEOFSUPPLY", text()) + field("GSTIN", text()) + field("TRANSPORTERID", text()) +
+                           field("ISOTHTERRITORYASSESSEE", flag()) + field("CONSIDERPURCHASEFOREXPORT", flag()) +
+                           field("ISTRANSPORTER", flag())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("BILLALLOCATIONS.LIST",
+                       field("NAME", text()) + field("OPENINGBALANCE", amount()) + field("BILLDATE", date())));
+    if (chance(6)) f.push_back(udfList());
+    return record("LEDGER", std::move(f), name);
+  }
+
+  std::string stockItem() {
+    const std::string name = text();
+    std::vector<std::string> f{
+        field("GUID", guid()), field("NAME", name), field("ALTERID", number()), field("PARENT", text()),
+        field("CATEGORY", text()), field("DESCRIPTION", text()), field("NARRATION", text()),
+        field("BASEUNITS", text()), field("ADDITIONALUNITS", text()), field("DENOMINATOR", amount()),
+        field("CONVERSION", amount()), field("GSTAPPLICABLE", text()), field("GSTTYPEOFSUPPLY", text()),
+        field("COSTINGMETHOD", text()), field("VALUATIONMETHOD", text()), field("OPENINGBALANCE", quantity()),
+        field("OPENINGVALUE", amount()), field("OPENINGRATE", amount()), field("ISCOSTCENTRESON", flag()),
+        field("ISBATCHWISEON", flag()), field("ISPERISHABLEON", flag()), field("ISDELETED", flag()),
+        field("IGNORENEGATIVESTOCK", flag())};
+    if (chance(2)) f.push_back(list("MAILINGNAME.LIST", names(nullptr, "MAILINGNAME", name)));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("HSNDETAILS.LIST", field("HSNCODE", number()) + field("APPLICABLEFROM", date()) +
+                                              field("HSN", text()) + field("SRCOFHSNDETAILS", text())));
+    for (int i = pick(0, 2); i > 0; --i) {
+      std::string states;
+      for (int j = pick(0, 2); j > 0; --j) {
+        std::string rates;
+        for (int k = pick(0, 3); k > 0; --k)
+          rates += list("RATEDETAILS.LIST", field("GSTRATEDUTYHEAD", text()) + field("GSTRATEVALUATIONTYPE", text()) +
+                                                field("GSTRATE", amount()) + field("GSTRATEPERUNIT", amount()));
+        states += list("STATEWISEDETAILS.LIST", field("STATENAME", text()) + rates);
+      }
+      f.push_back(deep("GSTDETAILS.LIST", field("TAXABILITY", text()) + field("APPLICABLEFROM", date()) +
+                                              field("ISREVERSECHARGEAPPLICABLE", flag()) +
+                                              field("ISNONGSTGOODS", flag()) + field("GSTINELIGIBLEITC", flag()) +
+                                              states));
+    }
+    for (int i = pick(0, 2); i > 0; --i) {
+      std::string rates;
+      for (int k = pick(0, 2); k > 0; --k)
+        rates += list("MRPRATEDETAILS.LIST", field("STATENAME", text()) + field("MRPRATE", amount()));
+      f.push_back(deep("MRPDETAILS.LIST", field("FROMDATE", date()) + rates));
+    }
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("BATCHALLOCATIONS.LIST", field("GODOWNNAME", text()) + field("BATCHNAME", text()) +
+                                                    field("MFDON", date()) + field("OPENINGBALANCE", quantity()) +
+                                                    field("OPENINGRATE", amount()) + field("OPENINGVALUE", amount())));
+    return record("STOCKITEM", std::move(f), name);
+  }
+};
+
+TEST(StreamRead, RandomMasterRepliesReadAsTheirDocumentsRead) {
+  int read = 0;
+  constexpr unsigned kSeeds = 2000;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    const bool ledgers = seed % 2 == 0;
+    const QByteArray bytes = MasterGenerator(seed).reply(ledgers);
+    if (ledgers) {
+      const std::string expected = jsonOf(ledgersThroughDocument(bytes));
+      if (const auto stream = ledgersInOnePass(bytes)) {
+        ++read;
+        ASSERT_EQ(jsonOf(*stream), expected) << "seed " << seed << "\n" << bytes.toStdString();
+      }
+      ASSERT_EQ(jsonOf(TallyXmlParser::readLedgers(bytes, u"Masters"_s, 1)), expected) << "seed " << seed;
+    } else {
+      const std::string expected = jsonOf(itemsThroughDocument(bytes));
+      if (const auto stream = itemsInOnePass(bytes)) {
+        ++read;
+        ASSERT_EQ(jsonOf(*stream), expected) << "seed " << seed << "\n" << bytes.toStdString();
+      }
+      ASSERT_EQ(jsonOf(TallyXmlParser::readStockItems(bytes, u"Masters"_s, 1)), expected) << "seed " << seed;
+    }
+  }
+  EXPECT_GT(read, int(kSeeds * 9 / 10));
+}
+
+QByteArray ledgerReply(const QByteArray& inside, const QByteArray& attrs = {}) {
+  return "<ENVELOPE><HEADER><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION><LEDGER" + attrs +
+         "><GUID>g-1</GUID>" + inside + "</LEDGER></COLLECTION></DATA></BODY></ENVELOPE>";
+}
+
+TEST(StreamRead, MasterShapesReadInThePassOrGivenToTheDocument) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool inPass;
+  };
+  const Case cases[] = {
+      {"the name from the attribute", ledgerReply("<NAME>child</NAME>", " NAME=\"A &amp; B\""), true},
+      {"an empty name attribute", ledgerReply("<NAME>child</NAME>", " NAME=''"), true},
+      {"a flag and amounts", ledgerReply("<ISBILLWISEON>Yes</ISBILLWISEON><ISDELETED>No</ISDELETED>"
+                                         "<OPENINGBALANCE>1,200.50 Dr</OPENINGBALANCE>"), true},
+      {"empty optional texts", ledgerReply("<EMAIL/><WEBSITE></WEBSITE><PARTYGSTIN> </PARTYGSTIN>"), true},
+      {"a mailing list inside another list",
+       ledgerReply("<X.LIST><LEDMAILINGDETAILS.LIST><STATE>Goa</STATE><ADDRESS.LIST><ADDRESS>a</ADDRESS>"
+                   "<ADDRESS>b</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST></X.LIST>"), true},
+      {"a field holding elements", ledgerReply("<PARENT><A>x</A></PARENT>"), false},
+      {"a name the pass cannot decode", ledgerReply("", " NAME=\"a&nbsp;b\""), false},
+      {"a ledger inside a ledger", ledgerReply("<LEDGER><GUID>g-2</GUID></LEDGER>"), false},
+      {"character data", ledgerReply("<PARENT><![CDATA[x]]></PARENT>"), false},
+  };
+  for (const Case& c : cases) {
+    const auto stream = ledgersInOnePass(c.bytes);
+    EXPECT_EQ(stream.has_value(), c.inPass) << c.what;
+    const std::string expected = jsonOf(ledgersThroughDocument(c.bytes));
+    if (stream) EXPECT_EQ(jsonOf(*stream), expected) << c.what;
+    EXPECT_EQ(jsonOf(TallyXmlParser::readLedgers(c.bytes, u"Masters"_s, 1)), expected) << c.what;
+  }
+  // A stock item's field holding elements goes to the document too.
+  const QByteArray item = "<ENVELOPE><BODY><DATA><STOCKITEM><GUID>i</GUID><BASEUNITS><U>Nos</U></BASEUNITS>"
+                          "</STOCKITEM></DATA></BODY></ENVELOPE>";
+  EXPECT_FALSE(itemsInOnePass(item));
+  EXPECT_EQ(jsonOf(TallyXmlParser::readStockItems(item, u"Masters"_s, 1)), jsonOf(itemsThroughDocument(item)));
+}
+
+TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"an end tag of another element", ledgerReply("<PARENT>n</NAME>")},
+      {"cut off in a tag", "<ENVELOPE><BODY><DATA><COLLECTION><LEDGER><GUID>g</GU"},
+      {"an attribute without quotes", ledgerReply("", " NAME=a")},
+      {"Tally's error line", "<ENVELOPE><BODY><DATA><LINEERROR>No company</LINEERROR></DATA></BODY></ENVELOPE>"},
+      {"a bare response", "<RESPONSE>Unknown request</RESPONSE>"},
+      {"a status of 0", "<ENVELOPE><HEADER><STATUS>0</STATUS></HEADER><BODY><DATA><LEDGER><GUID>g</GUID>"
+                        "</LEDGER></DATA></BODY></ENVELOPE>"},
+  };
+  const auto refusal = [](const std::function<void()>& read) -> std::string {
+    try {
+      read();
+    } catch (const TallyReplyError& e) {
+      return std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " + e.detail().toStdString();
+    }
+    return "read";
+  };
+  for (const Case& c : cases) {
+    const std::string before = refusal([&] { TallyXmlParser::parseLedgers(TallyReply::read(c.bytes, u"Masters"_s)); });
+    EXPECT_NE(before, "read") << c.what;
+    EXPECT_FALSE(ledgersInOnePass(c.bytes)) << c.what;
+    EXPECT_FALSE(itemsInOnePass(c.bytes)) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readLedgers(c.bytes, u"Masters"_s, 1); }), before) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readStockItems(c.bytes, u"Masters"_s, 1); }), before) << c.what;
   }
 }
 
