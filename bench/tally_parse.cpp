@@ -77,6 +77,15 @@
 // readers (the parse a quarter of their time, the depth check 4%, the record walk a tenth, the texts the
 // rest), their time unchanged (11.5 ms both builds). One batch after a small one 0.49-0.57x the reply
 // (main 0.70x), first of a fresh process 1.61-1.62x (main 1.84x): met.
+// Then (2 Jan) ledgers and stock items are read in the same one pass (TallyXmlParser::readLedgers and
+// readStockItems, which the one-core leg now times; the sync still reads masters through the reply's
+// document, which its entity user fields are read from too). Last run (load 8-11, cpu 4, the build before
+// by turns on the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 2.06 /
+// 2.10 / 2.13x, medium 2.13 / 2.14 / 2.17x, large 2.47 / 2.49 / 2.51x (before 2.68 / 2.69 / 2.72x, 2.80 /
+// 2.81 / 2.82x, 3.05 / 3.24 / 3.29x): NOT met; large books' readers 10.3-10.7 ms beside 13.8-15.5 ms.
+// Vouchers' readers unchanged (medium 18.8-19.8 ms beside 18.6-19.9 ms, large 691-705 ms beside 637-696
+// ms), but this build's raw parse is 7-10% faster (9.0-9.5 ms beside 9.8-10.6 ms), so their ratio reads
+// 2.09-2.19x beside 1.90-1.93x. Profile of the masters' pass: the scanner a fifth, the texts the rest.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
