@@ -127,6 +127,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 struct Corpus {
   std::vector<std::string> batches;  // UTF-8 replies, 150 vouchers each
   std::string ledgers, stockItems;
@@ -206,14 +208,18 @@ void BM_Masters_Readers(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
 }
 
-// The masters read from their bytes in one pass over the text, on one thread.
+// The masters and their user fields read from their bytes as the sync reads them, on one thread.
 void BM_Masters_OnePass(benchmark::State& state) {
   std::size_t records = 0;
   const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
   for (auto _ : state) {
-    records += std::size_t(TallyXmlParser::readLedgers(bytesOf(corpus().ledgers), QStringLiteral("AllLedgers"), 1).size());
-    records += std::size_t(
-        TallyXmlParser::readStockItems(bytesOf(corpus().stockItems), QStringLiteral("AllStockItems"), 1).size());
+    records += std::size_t(TallyXmlParser::readLedgersAndUdfs(bytesOf(corpus().ledgers), QStringLiteral("AllLedgers"),
+                                                              QStringLiteral("ledgers"), QStringLiteral("co"), 1)
+                               .records.size());
+    records += std::size_t(TallyXmlParser::readStockItemsAndUdfs(bytesOf(corpus().stockItems),
+                                                                 QStringLiteral("AllStockItems"),
+                                                                 QStringLiteral("stock_items"), QStringLiteral("co"), 1)
+                               .records.size());
   }
   state.SetBytesProcessed(int64_t((corpus().ledgers.size() + corpus().stockItems.size()) * state.iterations()));
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
@@ -487,12 +493,18 @@ int oneCore() {
           TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"))
               .size());
     };
+    // As the sync's master steps read a reply: the masters and their user fields from the one reply.
     const auto readMasters = [&ledgers](const std::string& b) {
       const QByteArray bytes(b.data(), qsizetype(b.size()));
-      if (&b == &ledgers)
-        benchmark::DoNotOptimize(TallyXmlParser::readLedgers(bytes, QStringLiteral("AllLedgers")).size());
-      else
-        benchmark::DoNotOptimize(TallyXmlParser::readStockItems(bytes, QStringLiteral("AllStockItems")).size());
+      const QString co = QStringLiteral("co");
+      if (&b == &ledgers) {
+        const auto read = TallyXmlParser::readLedgersAndUdfs(bytes, QStringLiteral("AllLedgers"), u"ledgers"_s, co);
+        benchmark::DoNotOptimize(read.records.size() + read.udfs.size());
+      } else {
+        const auto read =
+            TallyXmlParser::readStockItemsAndUdfs(bytes, QStringLiteral("AllStockItems"), u"stock_items"_s, co);
+        benchmark::DoNotOptimize(read.records.size() + read.udfs.size());
+      }
     };
     struct Kind {
       const char* name;
@@ -590,6 +602,7 @@ int dumpReaders(const char* file) {
     return TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("Dump"), recordsFrom);
   };
   const QString co = QStringLiteral("dump");
+  const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
   for (const auto size : {sample_books::Size::Small, sample_books::Size::Medium, sample_books::Size::Large}) {
     const sample_books::Books books = sample_books::generate(1, size);
     out << "== " << sample_books::sizeName(size) << " replies of 150\n";
@@ -611,22 +624,29 @@ int dumpReaders(const char* file) {
       for (const int n : {1, 4}) {
         out << "== masters, " << n << " readers" << (from == 1024 ? ", by records" : "") << '\n';
         // Read whole, from the bytes as the sync reads them (in one pass over the text where it can).
-        const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
-        const QList<Ledger> ls = from == 1024 ? TallyXmlParser::parseLedgers(read(ledgers, from), n)
-                                              : TallyXmlParser::readLedgers(bytesOf(ledgers), QStringLiteral("Dump"), n);
+        const QList<Ledger> ls =
+            from == 1024 ? TallyXmlParser::parseLedgers(read(ledgers, from), n)
+                         : TallyXmlParser::readLedgersAndUdfs(bytesOf(ledgers), u"Dump"_s, u"ledgers"_s, co, n).records;
         for (const Ledger& l : ls) out << l.toJson().dump() << '\n';
-        const QList<StockItem> is = from == 1024 ? TallyXmlParser::parseStockItems(read(items, from), n)
-                                                 : TallyXmlParser::readStockItems(bytesOf(items), QStringLiteral("Dump"), n);
+        const QList<StockItem> is =
+            from == 1024
+                ? TallyXmlParser::parseStockItems(read(items, from), n)
+                : TallyXmlParser::readStockItemsAndUdfs(bytesOf(items), u"Dump"_s, u"stock_items"_s, co, n).records;
         for (const StockItem& i : is) out << i.toJson().dump() << '\n';
       }
     for (const Group& g : TallyXmlParser::parseGroups(read(tally_render::groups(books)), co))
       out << g.toMap().dump() << '\n';
-    for (const Json& j : TallyXmlParser::parseEntityUdfs(read(ledgers), QStringLiteral("LEDGER"),
-                                                         QStringLiteral("ledgers"), co))
-      out << j.dump() << '\n';
-    for (const Json& j : TallyXmlParser::parseEntityUdfs(read(items), QStringLiteral("STOCKITEM"),
-                                                         QStringLiteral("stock_items"), co))
-      out << j.dump() << '\n';
+    // The masters' user fields as the sync reads them with the masters, on one thread (in one pass over
+    // the text); VELMORA_BENCH_DOCUMENT_UDFS=1: from the reply's document, as before.
+    const bool fromDocument = qEnvironmentVariableIntValue("VELMORA_BENCH_DOCUMENT_UDFS") == 1;
+    const QList<Json> ledgerUdfs =
+        fromDocument ? TallyXmlParser::parseEntityUdfs(read(ledgers), u"LEDGER"_s, u"ledgers"_s, co)
+                     : TallyXmlParser::readLedgersAndUdfs(bytesOf(ledgers), u"Dump"_s, u"ledgers"_s, co, 1).udfs;
+    for (const Json& j : ledgerUdfs) out << j.dump() << '\n';
+    const QList<Json> itemUdfs =
+        fromDocument ? TallyXmlParser::parseEntityUdfs(read(items), u"STOCKITEM"_s, u"stock_items"_s, co)
+                     : TallyXmlParser::readStockItemsAndUdfs(bytesOf(items), u"Dump"_s, u"stock_items"_s, co, 1).udfs;
+    for (const Json& j : itemUdfs) out << j.dump() << '\n';
   }
   return out ? 0 : 1;
 }

@@ -1222,35 +1222,121 @@ VoucherType TallyXmlParser::parseVoucherType(Node el) {
 
 namespace {
 
+// How a record's element counts in entityUdfsIn's walk over its lists: not a list, a list the walk goes
+// into, or a list of user-defined values (its name, as upper-cased ASCII, ends ".LIST"; "UDF:" first).
+enum MsListKind : unsigned char { kMsNotList, kMsList, kMsUdfList };
+inline MsListKind msListKind(const StreamElement& n) {
+  const std::size_t length = n.nameLength;
+  if (length < 5) return kMsNotList;
+  const char* e = n.name + length - 5;
+  if (!(e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' && (e[4] | 0x20) == 't'))
+    return kMsNotList;
+  const char* b = n.name;
+  if ((b[0] | 0x20) == 'u' && (b[1] | 0x20) == 'd' && (b[2] | 0x20) == 'f' && b[3] == ':') return kMsUdfList;
+  return kMsList;
+}
+
+// The value of attribute `name` of a record's element into `value`; false when it has none. Throws
+// MsNotInPass where the pass does not read it for certain.
+bool msAttribute(const StreamElement& el, std::string_view name, std::string& value) {
+  bool ok = true;
+  const bool found = tally_xml::RecordScanner::attribute(el, name, value, ok);
+  if (!ok) throw MsNotInPass{};
+  return found;
+}
+
+// The text of a record's element that holds no elements (else the document reads it: MsNotInPass).
+QString msLeafText(const StreamElement& el) {
+  if (el.hasElements()) throw MsNotInPass{};
+  return el.text.length ? QString::fromUtf8(el.text.text, qsizetype(el.text.length)) : QString();
+}
+
+// entityUdfsIn's rows for one record read from the text, whose lists of user-defined values are `lists`
+// (in document order; the record's names are ASCII, the scan refuses others).
+void msEntityUdfs(const std::vector<StreamElement>& els, const std::vector<std::int32_t>& lists,
+                  TallyXmlParser::EntityUdfRows& udfs) {
+  // The record's first GUID child, its text trimmed: none, no rows.
+  std::int32_t g = els[0].firstChild;
+  while (g >= 0 && !els[std::size_t(g)].named("GUID")) g = els[std::size_t(g)].nextSibling;
+  if (g < 0) return;
+  const QString guid = msLeafText(els[std::size_t(g)]).trimmed();
+  if (guid.isEmpty()) return;
+  thread_local std::string value;
+  QList<UdfValue> values;
+  for (const std::int32_t at : lists) {
+    const StreamElement& list = els[std::size_t(at)];
+    QString name;
+    if (msAttribute(list, "DESC", value)) {
+      name = QString::fromUtf8(value.data(), qsizetype(value.size()));
+      name.remove(QChar(0x60));
+      name.remove(QChar(0x22));
+      name = name.trimmed();
+    }
+    if (name.isEmpty()) {
+      name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
+      name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+      if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+    }
+    OptInt index;
+    if (msAttribute(list, "INDEX", value)) index = parseIntOrNull(QString::fromUtf8(value.data(), qsizetype(value.size())));
+    for (std::int32_t c = list.firstChild; c >= 0; c = els[std::size_t(c)].nextSibling) {
+      const QString text = tally_readers::udfValueText(msLeafText(els[std::size_t(c)]));
+      if (text.isEmpty()) continue;
+      values.append({udfs.parentTable, name, text, index, 0});
+    }
+  }
+  tally_readers::appendEntityUdfRows(udfs.rows, guid, values, udfs.companyGuid);
+}
+
 // The records named `record` of a reply's UTF-8 text, each read by `finish(record, element, fields,
 // lists)` after the same walk MsRecordWalk makes over a document's record: the first child of each field
-// tag (ids below `fieldCount`), and every list (ids from `fieldCount` on) at any depth. Appended to `out`;
-// false, and `out` as it was, where the pass hands the reply to its document.
+// tag (ids below `fieldCount`), and every list (ids from `fieldCount` on) at any depth. Appended to `out`,
+// and, with `udfs`, each record's user-defined values to its rows (those entityUdfsIn finds: the walk
+// goes into lists only); false, and both as they were, where the pass hands the reply to its document.
 template <class T, std::size_t L, class Finish, class GuidFn>
 bool msStreamRecords(const char* begin, const char* end, std::string_view record, const tally_xml::TagSet& tags,
-                     int fieldCount, QList<T>& out, Finish finish, GuidFn guidOf) {
+                     int fieldCount, QList<T>& out, TallyXmlParser::EntityUdfRows* udfs, Finish finish,
+                     GuidFn guidOf) {
   const qsizetype before = out.size();
+  const qsizetype udfsBefore = udfs ? udfs->rows.size() : 0;
   tally_xml::RecordScanner scan(begin, end, record);
   thread_local std::vector<StreamElement> els;
   thread_local std::array<std::vector<MsElement>, L> lists;
+  thread_local std::vector<std::int32_t> udfLists;
+  thread_local std::vector<unsigned char> udfWalked;  // the elements the user fields' walk goes into
   struct GiveBack {
     ~GiveBack() {
       // An odd huge record's room is not held by the thread after its reply is gone.
       if (els.capacity() > 4096) std::vector<StreamElement>().swap(els);
       for (auto& l : lists)
         if (l.capacity() > 4096) std::vector<MsElement>().swap(l);
+      if (udfLists.capacity() > 4096) std::vector<std::int32_t>().swap(udfLists);
+      if (udfWalked.capacity() > 4096) std::vector<unsigned char>().swap(udfWalked);
     }
   } const giveBack;
   std::array<std::string_view, L> listNames;
   for (std::size_t i = 0; i < L; ++i) listNames[i] = tags.tag(fieldCount + int(i));
+  const bool withUdfs = udfs != nullptr;
   bool refused = false;
   while (scan.next(els)) {
     for (auto& l : lists) l.clear();
     MsElementFields f(&els);
     int previous = tally_xml::TagSet::kMax;
     const std::uint32_t count = std::uint32_t(els.size());
+    if (withUdfs) {
+      udfLists.clear();
+      udfWalked.assign(count, 0);
+      udfWalked[0] = 1;
+    }
     for (std::uint32_t i = 1; i < count; ++i) {
       const StreamElement& n = els[i];
+      if (withUdfs && udfWalked[std::size_t(n.parent)]) {
+        const MsListKind kind = msListKind(n);
+        if (kind == kMsUdfList)
+          udfLists.push_back(std::int32_t(i));
+        else if (kind == kMsList)
+          udfWalked[i] = 1;
+      }
       if (n.parent == 0) {
         const int id = tags.idAfter(previous, n.name, n.nameLength);
         if (id < 0) continue;
@@ -1265,6 +1351,16 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
             lists[k].push_back({&els, std::int32_t(i)});
             break;
           }
+      }
+    }
+    if (withUdfs && !udfLists.empty() && !udfs->stopped) {
+      try {
+        msEntityUdfs(els, udfLists, *udfs);
+      } catch (const MsNotInPass&) {
+        refused = true;
+        break;
+      } catch (const std::exception&) {
+        udfs->stopped = true;  // the rows read so far stand, as where the document is read
       }
     }
     T& item = out.emplaceBack();  // read where it goes in the list
@@ -1290,31 +1386,84 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
   }
   if (refused || scan.refused()) {
     out.resize(before);
+    if (udfs) {
+      udfs->rows.resize(udfsBefore);
+      udfs->stopped = false;
+    }
     return false;
   }
   return true;
 }
 
+// readLedgersAndUdfs and readStockItemsAndUdfs: `stream` is the pass, `parse` the document's reader.
+template <class T, class Stream, class Parse>
+TallyXmlParser::MastersRead<T> msReadWithUdfs(QByteArray bytes, const QString& label, const QString& element,
+                                              const QString& parentTable, const QString& companyGuid, int readers,
+                                              Stream stream, Parse parse) {
+  TallyXmlParser::MastersRead<T> r;
+  if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
+    TallyXmlParser::EntityUdfRows udfs{parentTable, companyGuid, {}, false};
+    const QByteArray text = TallyReply::utf8(bytes, false);  // the pass refuses every reference to U+0000
+    if (stream(text.constData(), text.constData() + text.size(), r.records, &udfs)) {
+      r.udfs = std::move(udfs.rows);
+      return r;
+    }
+  }
+  const TallyReply reply = TallyReply::read(std::move(bytes), label);
+  try {
+    r.udfs = TallyXmlParser::parseEntityUdfs(reply, element, parentTable, companyGuid);
+  } catch (...) {
+    r.udfsFailed = std::current_exception();
+  }
+  try {
+    r.records = parse(reply, readers);
+  } catch (...) {
+    r.recordsFailed = std::current_exception();
+  }
+  return r;
+}
+
 }  // namespace
 
-bool TallyXmlParser::streamLedgers(const char* begin, const char* end, QList<Ledger>& out) {
+bool TallyXmlParser::streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs) {
   return msStreamRecords<Ledger, 5>(
-      begin, end, "LEDGER", msLedgerTags(), kLedgerFields, out,
+      begin, end, "LEDGER", msLedgerTags(), kLedgerFields, out, udfs,
       [](Ledger& l, MsElement el, const MsElementFields& f, const std::array<std::vector<MsElement>, 5>& lists) {
         msFinishLedger(l, el, f, lists);
       },
       [](const Ledger& l) -> const QString& { return l.guid; });
 }
 
-bool TallyXmlParser::streamStockItems(const char* begin, const char* end, QList<StockItem>& out) {
+bool TallyXmlParser::streamStockItems(const char* begin, const char* end, QList<StockItem>& out,
+                                      EntityUdfRows* udfs) {
   return msStreamRecords<StockItem, 5>(
-      begin, end, "STOCKITEM", msItemTags(), kItemFields, out,
+      begin, end, "STOCKITEM", msItemTags(), kItemFields, out, udfs,
       [](StockItem& it, MsElement el, const MsElementFields& f, const std::array<std::vector<MsElement>, 5>& lists) {
         msFinishStockItem(it, el, f, lists);
       },
       [](const StockItem& i) -> const QString& { return i.guid; });
 }
 
+TallyXmlParser::MastersRead<Ledger> TallyXmlParser::readLedgersAndUdfs(QByteArray bytes, const QString& label,
+                                                                       const QString& parentTable,
+                                                                       const QString& companyGuid, int readers) {
+  return msReadWithUdfs<Ledger>(
+      std::move(bytes), label, QStringLiteral("LEDGER"), parentTable, companyGuid, readers,
+      [](const char* b, const char* e, QList<Ledger>& out, EntityUdfRows* u) { return streamLedgers(b, e, out, u); },
+      [](const TallyReply& reply, int n) { return parseLedgers(reply, n); });
+}
+
+TallyXmlParser::MastersRead<StockItem> TallyXmlParser::readStockItemsAndUdfs(QByteArray bytes, const QString& label,
+                                                                             const QString& parentTable,
+                                                                             const QString& companyGuid,
+                                                                             int readers) {
+  return msReadWithUdfs<StockItem>(
+      std::move(bytes), label, QStringLiteral("STOCKITEM"), parentTable, companyGuid, readers,
+      [](const char* b, const char* e, QList<StockItem>& out, EntityUdfRows* u) {
+        return streamStockItems(b, e, out, u);
+      },
+      [](const TallyReply& reply, int n) { return parseStockItems(reply, n); });
+}
 QList<Ledger> TallyXmlParser::readLedgers(QByteArray bytes, const QString& label, int readers) {
   if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
     QList<Ledger> out;

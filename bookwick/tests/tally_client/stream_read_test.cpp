@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -537,7 +538,44 @@ class MasterGenerator : public Generator {
   }
 
  private:
-  std::string guid() { return chance(12) ? std::string() : "guid-" + std::to_string(pick(1, 1000000)); }
+  std::string guid() {
+    if (chance(12)) return std::string();
+    const std::string g = "guid-" + std::to_string(pick(1, 1000000));
+    return chance(8) ? " " + g + "\n" : g;
+  }
+  // A master's user field: its list at the record's level, inside a list the walk goes into, or inside
+  // an element that is not a list (not read), with values empty, blank, repeated or holding controls.
+  std::string entityUdf() {
+    static const std::vector<std::string> tags{"UDF:VEHICLENO.LIST", "udf:Remarks.list", "UDF:X.LIST",
+                                               "UDF:PRICELEVEL.LIST"};
+    static const std::vector<std::string> values{"KA 01", "", "  ", "Ravi & Sons", " padded ", "tab\there",
+                                                 "गणेश", "KA 01", "Line one\nline two", "x"};
+    const std::string tag = any(tags);
+    std::string attrs;
+    if (!chance(4)) {
+      std::string desc = escape(any(std::vector<std::string>{"`Vehicle No`", "", "  Note  ", "A \"b\" & c", "``"}));
+      for (std::size_t at; (at = desc.find('"')) != std::string::npos;) desc.replace(at, 1, "&quot;");
+      attrs += " DESC=\"" + desc + "\"";
+    }
+    if (chance(2)) attrs += " ISLIST=\"YES\" TYPE=\"String\"";
+    if (!chance(3)) attrs += " INDEX=\"" + any(std::vector<std::string>{"12", "x", "", "-3", " 4 "}) + "\"";
+    const std::string item = tag.substr(0, tag.size() - 5);
+    std::string inside;
+    for (int i = pick(0, 3); i > 0; --i) {
+      const std::string v = any(values);
+      if (v.empty() && chance(2))
+        inside += "<" + item + "/>" + blank();
+      else
+        inside += "<" + item + ">" + (v == "tab\there" && chance(2) ? "tab&#9;here" : escape(v)) + "</" + item + ">" +
+                  blank();
+    }
+    const std::string l = "<" + tag + attrs + ">" + blank() + inside + "</" + tag + ">" + blank();
+    switch (pick(0, 5)) {
+      case 0: return list("OLDAUDITENTRIES.LIST", l);
+      case 1: return "<EXTRA>" + blank() + l + "</EXTRA>" + blank();
+      default: return l;
+    }
+  }
   // The record's own fields in a shuffled order, now and then one written twice (the first counts), and
   // its lists among them.
   std::string record(const char* tag, std::vector<std::string> f, const std::string& name) {
@@ -604,7 +642,7 @@ class MasterGenerator : public Generator {
     for (int i = pick(0, 2); i > 0; --i)
       f.push_back(deep("BILLALLOCATIONS.LIST",
                        field("NAME", text()) + field("OPENINGBALANCE", amount()) + field("BILLDATE", date())));
-    if (chance(6)) f.push_back(udfList());
+    for (int i = pick(0, 3) - 1; i > 0; --i) f.push_back(entityUdf());
     return record("LEDGER", std::move(f), name);
   }
 
@@ -647,6 +685,7 @@ class MasterGenerator : public Generator {
       f.push_back(deep("BATCHALLOCATIONS.LIST", field("GODOWNNAME", text()) + field("BATCHNAME", text()) +
                                                     field("MFDON", date()) + field("OPENINGBALANCE", quantity()) +
                                                     field("OPENINGRATE", amount()) + field("OPENINGVALUE", amount())));
+    for (int i = pick(0, 3) - 1; i > 0; --i) f.push_back(entityUdf());
     return record("STOCKITEM", std::move(f), name);
   }
 };
@@ -744,7 +783,194 @@ TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
     EXPECT_FALSE(itemsInOnePass(c.bytes)) << c.what;
     EXPECT_EQ(refusal([&] { TallyXmlParser::readLedgers(c.bytes, u"Masters"_s, 1); }), before) << c.what;
     EXPECT_EQ(refusal([&] { TallyXmlParser::readStockItems(c.bytes, u"Masters"_s, 1); }), before) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readLedgersAndUdfs(c.bytes, u"Masters"_s, u"ledgers"_s, u"co"_s, 1); }),
+              before)
+        << c.what;
+    EXPECT_EQ(refusal([&] {
+                TallyXmlParser::readStockItemsAndUdfs(c.bytes, u"Masters"_s, u"stock_items"_s, u"co"_s, 1);
+              }),
+              before)
+        << c.what;
   }
+}
+
+// ---- the masters' user fields, read with the masters from one reply ------------------------------
+
+std::string rowsOf(const QList<Json>& rows) {
+  std::string out;
+  for (const Json& r : rows) out += r.dump() + '\n';
+  return out;
+}
+
+// A reply's records and user fields as the sync used to read them: its document, then each reader.
+struct MastersSeen {
+  std::string records, udfs;
+  bool operator==(const MastersSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const MastersSeen& m) { return o << m.records << "--\n" << m.udfs; }
+
+MastersSeen mastersThroughDocument(const QByteArray& bytes, bool ledgers) {
+  const TallyReply reply = TallyReply::read(bytes, u"Masters"_s, kWhole);
+  if (ledgers)
+    return {jsonOf(TallyXmlParser::parseLedgers(reply, 1)),
+            rowsOf(TallyXmlParser::parseEntityUdfs(reply, u"LEDGER"_s, u"ledgers"_s, u"co"_s))};
+  return {jsonOf(TallyXmlParser::parseStockItems(reply, 1)),
+          rowsOf(TallyXmlParser::parseEntityUdfs(reply, u"STOCKITEM"_s, u"stock_items"_s, u"co"_s))};
+}
+std::optional<MastersSeen> mastersInOnePass(const QByteArray& bytes, bool ledgers) {
+  const QByteArray text = TallyReply::utf8(bytes, false);
+  TallyXmlParser::EntityUdfRows udfs{ledgers ? u"ledgers"_s : u"stock_items"_s, u"co"_s, {}, false};
+  const char* b = text.constData();
+  const char* e = b + text.size();
+  if (ledgers) {
+    QList<Ledger> out;
+    if (!TallyXmlParser::streamLedgers(b, e, out, &udfs)) return std::nullopt;
+    return MastersSeen{jsonOf(out), rowsOf(udfs.rows)};
+  }
+  QList<StockItem> out;
+  if (!TallyXmlParser::streamStockItems(b, e, out, &udfs)) return std::nullopt;
+  return MastersSeen{jsonOf(out), rowsOf(udfs.rows)};
+}
+// The sync's read: the one pass where it can, else the document.
+MastersSeen mastersAsTheSyncReads(const QByteArray& bytes, bool ledgers) {
+  if (ledgers) {
+    const auto r = TallyXmlParser::readLedgersAndUdfs(bytes, u"Masters"_s, u"ledgers"_s, u"co"_s, 1);
+    EXPECT_FALSE(r.recordsFailed || r.udfsFailed);
+    return {jsonOf(r.records), rowsOf(r.udfs)};
+  }
+  const auto r = TallyXmlParser::readStockItemsAndUdfs(bytes, u"Masters"_s, u"stock_items"_s, u"co"_s, 1);
+  EXPECT_FALSE(r.recordsFailed || r.udfsFailed);
+  return {jsonOf(r.records), rowsOf(r.udfs)};
+}
+
+TEST(StreamRead, RandomMastersUserFieldsReadAsTheirDocumentsRead) {
+  int read = 0;
+  std::size_t rows = 0;
+  constexpr unsigned kSeeds = 2000;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    const bool ledgers = seed % 2 == 1;
+    const QByteArray bytes = MasterGenerator(seed + 50000).reply(ledgers);
+    const MastersSeen expected = mastersThroughDocument(bytes, ledgers);
+    rows += std::size_t(std::count(expected.udfs.begin(), expected.udfs.end(), '\n'));
+    if (const auto stream = mastersInOnePass(bytes, ledgers)) {
+      ++read;
+      ASSERT_EQ(*stream, expected) << "seed " << seed << "\n" << bytes.toStdString();
+    }
+    ASSERT_EQ(mastersAsTheSyncReads(bytes, ledgers), expected) << "seed " << seed;
+  }
+  EXPECT_GT(read, int(kSeeds * 9 / 10));
+  EXPECT_GT(rows, std::size_t(kSeeds));  // the comparison says something about the rows
+}
+
+QByteArray ledgerWithFields(const QByteArray& inside, const QByteArray& guid = "<GUID>g-1</GUID>") {
+  return "<ENVELOPE><BODY><DATA><COLLECTION><LEDGER NAME=\"L\">" + guid + inside +
+         "</LEDGER></COLLECTION></DATA></BODY></ENVELOPE>";
+}
+
+TEST(StreamRead, MastersUserFieldShapesReadInThePassOrGivenToTheDocument) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool inPass;
+    int rows;  // as the document gives them
+  };
+  const QByteArray one = "<UDF:A.LIST DESC=\"`A`\" INDEX=\"3\"><UDF:A>v</UDF:A></UDF:A.LIST>";
+  const Case cases[] = {
+      {"a list at the record's level", ledgerWithFields(one), true, 1},
+      {"inside a list the walk goes into", ledgerWithFields("<X.LIST><Y.list>" + one + "</Y.list></X.LIST>"), true, 1},
+      {"inside an element that is not a list", ledgerWithFields("<EXTRA>" + one + "</EXTRA>"), true, 0},
+      {"inside a field's list", ledgerWithFields("<CONTACTDETAILS.LIST><NAME>n</NAME>" + one +
+                                                 "</CONTACTDETAILS.LIST>"), true, 1},
+      {"no description: the list's name", ledgerWithFields("<udf:Remarks.list><udf:Remarks>r</udf:Remarks>"
+                                                           "</udf:Remarks.list>"), true, 1},
+      {"the same value twice, once", ledgerWithFields("<UDF:A.LIST><UDF:A>v</UDF:A><UDF:A> v </UDF:A></UDF:A.LIST>"),
+       true, 1},
+      {"empty, blank and control-only values", ledgerWithFields("<UDF:A.LIST><UDF:A/><UDF:A> </UDF:A>"
+                                                                "<UDF:A>&#9;</UDF:A><UDF:A></UDF:A></UDF:A.LIST>"),
+       true, 0},
+      {"controls dropped inside a value", ledgerWithFields("<UDF:A.LIST><UDF:A>a&#9;b\tc</UDF:A></UDF:A.LIST>"), true, 1},
+      {"a padded GUID", ledgerWithFields(one, "<GUID> g-1\r\n</GUID>"), true, 1},
+      {"the first GUID counts", ledgerWithFields(one, "<GUID>g-1</GUID><GUID>g-2</GUID>"), true, 1},
+      {"no GUID, no rows", ledgerWithFields(one, ""), true, 0},
+      {"a blank GUID, no rows", ledgerWithFields(one, "<GUID> </GUID>"), true, 0},
+      {"entities in the description", ledgerWithFields("<UDF:A.LIST DESC=\"x &amp; &#65;\"><UDF:A>v</UDF:A>"
+                                                       "</UDF:A.LIST>"), true, 1},
+      {"a value made of elements", ledgerWithFields("<UDF:A.LIST><UDF:A><B>v</B></UDF:A></UDF:A.LIST>"), false, 1},
+      {"a list inside a user field's list", ledgerWithFields("<UDF:A.LIST><UDF:B.LIST><UDF:B>v</UDF:B></UDF:B.LIST>"
+                                                             "</UDF:A.LIST>"), false, 1},
+      {"a description the pass cannot decode", ledgerWithFields("<UDF:A.LIST DESC=\"a&nbsp;b\"><UDF:A>v</UDF:A>"
+                                                                "</UDF:A.LIST>"), false, 1},
+      {"an index the pass cannot decode", ledgerWithFields("<UDF:A.LIST INDEX=\"&x;\"><UDF:A>v</UDF:A>"
+                                                           "</UDF:A.LIST>"), false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MastersSeen expected;
+    try {
+      expected = mastersThroughDocument(c.bytes, true);
+    } catch (const TallyReplyError&) {
+      // the document refuses what the pass cannot decode: so must the sync's read
+      EXPECT_FALSE(c.inPass);
+      EXPECT_FALSE(mastersInOnePass(c.bytes, true));
+      EXPECT_THROW(TallyXmlParser::readLedgersAndUdfs(c.bytes, u"Masters"_s, u"ledgers"_s, u"co"_s, 1),
+                   TallyReplyError);
+      continue;
+    }
+    EXPECT_EQ(std::count(expected.udfs.begin(), expected.udfs.end(), '\n'), c.rows) << expected.udfs;
+    const auto stream = mastersInOnePass(c.bytes, true);
+    EXPECT_EQ(stream.has_value(), c.inPass);
+    if (stream) EXPECT_EQ(*stream, expected);
+    EXPECT_EQ(mastersAsTheSyncReads(c.bytes, true), expected);
+  }
+  // The rows themselves: a stock item's, its name from its description with the quotes dropped.
+  const QByteArray item = "<ENVELOPE><BODY><DATA><STOCKITEM><GUID>i-1</GUID><UDF:P.LIST DESC=\"`Price` \" "
+                          "INDEX=\"7\"><UDF:P>10 &amp; up</UDF:P></UDF:P.LIST></STOCKITEM></DATA></BODY></ENVELOPE>";
+  const auto read = TallyXmlParser::readStockItemsAndUdfs(item, u"Masters"_s, u"stock_items"_s, u"co-9"_s, 1);
+  ASSERT_EQ(read.udfs.size(), 1);
+  EXPECT_EQ(read.udfs[0].dump(), "{\"company_guid\":\"co-9\",\"parent_table\":\"stock_items\",\"parent_guid\":"
+                                 "\"i-1\",\"udf_name\":\"Price\",\"udf_value\":\"10 & up\",\"udf_index\":7,"
+                                 "\"value_seq\":0}");
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_TRUE(mastersInOnePass(item, false));
+}
+
+// Master replies broken at random: the sync's read gives what the document gives, or refuses them in
+// the same words.
+TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
+  const auto outcome = [](const std::function<MastersSeen()>& read) -> std::string {
+    try {
+      const MastersSeen m = read();
+      return m.records + "--\n" + m.udfs;
+    } catch (const TallyReplyError& e) {
+      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
+             e.detail().toStdString();
+    }
+  };
+  static const char kPut[] = "<>&/;\"'=#x \r\n!?[]A-\xC3\xA9\x00\t1:";
+  int refused = 0;
+  const unsigned seeds = unsigned(qEnvironmentVariableIntValue("FUZZ_SEEDS")) ?: 2000u;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(seed * 7907u);
+    const bool ledgers = seed % 2 == 0;
+    QByteArray bytes = MasterGenerator(seed + 90000).reply(ledgers);
+    const int edits = 1 + int(rng() % 3);
+    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+      const qsizetype at = qsizetype(rng() % std::uint32_t(bytes.size()));
+      const qsizetype n = 1 + qsizetype(rng() % 6);
+      switch (rng() % 4) {
+        case 0: bytes.remove(at, n); break;
+        case 1: bytes.insert(at, bytes.mid(at, n)); break;
+        case 2: bytes.truncate(at); break;
+        default: bytes.insert(at, kPut[rng() % (sizeof kPut - 1)]); break;
+      }
+    }
+    const std::string before = outcome([&] { return mastersThroughDocument(bytes, ledgers); });
+    refused += before.rfind("refused", 0) == 0;
+    ASSERT_EQ(outcome([&] { return mastersAsTheSyncReads(bytes, ledgers); }), before)
+        << "seed " << seed << "\n" << bytes.toStdString();
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, int(seeds));
 }
 
 }  // namespace stream_read_test
