@@ -147,7 +147,33 @@ QString msNameOf(pugi::xml_node el, tally_xml::TextNode child) {
   if (const pugi::xml_attribute a = el.attribute("NAME")) return QString::fromUtf8(a.value());
   return textOf(child);
 }
+// The raw value of attribute `name` of an element the scan read (its shape checked there): [b, e).
+bool msRawAttribute(const StreamElement& el, std::string_view name, const char*& b, const char*& e) {
+  const char* q = el.attributes;
+  const char* const end = q + el.attributesLength;
+  while (q < end) {
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
+    const char* n = q;
+    while (q < end && tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) ++q;
+    const std::string_view found(n, std::size_t(q - n));
+    while (q < end && *q != '"' && *q != '\'') ++q;
+    if (q >= end) return false;
+    const char quote = *q++;
+    b = q;
+    while (q < end && *q != quote) ++q;
+    e = q++;
+    if (found == name) return true;
+  }
+  return false;
+}
+
 QString msNameOf(MsElement el, tally_xml::TextNode child) {
+  const char *b, *e;
+  if (!msRawAttribute(el.el(), "NAME", b, e)) return textOf(child);
+  // Mostly no reference and no blank but the space: the value is the text as it stands.
+  bool plain = true;
+  for (const char* p = b; p < e && plain; ++p) plain = *p != '&' && (*p == ' ' || !tally_xml::xmlBlank(*p));
+  if (plain) return QString::fromUtf8(b, qsizetype(e - b));
   thread_local std::string value;
   bool ok = true;
   if (tally_xml::RecordScanner::attribute(el.el(), "NAME", value, ok)) {
@@ -1262,27 +1288,55 @@ void msEntityUdfs(const std::vector<StreamElement>& els, const std::vector<std::
   const QString guid = msLeafText(els[std::size_t(g)]).trimmed();
   if (guid.isEmpty()) return;
   thread_local std::string value;
+  // A field's name mostly repeats from one record to the next: the last one is handed out again for the
+  // same list name and description.
+  thread_local std::string lastKey;
+  thread_local QString lastName;
   QList<UdfValue> values;
   for (const std::int32_t at : lists) {
     const StreamElement& list = els[std::size_t(at)];
+    const bool described = msAttribute(list, "DESC", value);
+    thread_local std::string key;
+    key.assign(list.name, list.nameLength);
+    if (described) key.append(1, '\0').append(value);
     QString name;
-    if (msAttribute(list, "DESC", value)) {
-      name = QString::fromUtf8(value.data(), qsizetype(value.size()));
-      name.remove(QChar(0x60));
-      name.remove(QChar(0x22));
-      name = name.trimmed();
-    }
-    if (name.isEmpty()) {
-      name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
-      name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-      if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+    if (key == lastKey) {
+      name = lastName;
+    } else {
+      if (described) {
+        name = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        name.remove(QChar(0x60));
+        name.remove(QChar(0x22));
+        name = name.trimmed();
+      }
+      if (name.isEmpty()) {
+        name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
+        name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+        if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+      }
+      if (key.size() <= tally_xml::RecentTexts<>::kMaxLength) {
+        lastKey = key;
+        lastName = name;
+      }
     }
     OptInt index;
     if (msAttribute(list, "INDEX", value)) index = parseIntOrNull(QString::fromUtf8(value.data(), qsizetype(value.size())));
     for (std::int32_t c = list.firstChild; c >= 0; c = els[std::size_t(c)].nextSibling) {
-      const QString text = tally_readers::udfValueText(msLeafText(els[std::size_t(c)]));
-      if (text.isEmpty()) continue;
-      values.append({udfs.parentTable, name, text, index, 0});
+      const StreamElement& v = els[std::size_t(c)];
+      QString text;
+      if (!v.hasElements() && v.text.printable) {
+        // Printable ASCII: no controls to drop, only spaces to trim.
+        const char* b = v.text.text;
+        const char* e = b + v.text.length;
+        while (b < e && *b == ' ') ++b;
+        while (e > b && e[-1] == ' ') --e;
+        if (b == e) continue;
+        text = tally_xml::latin1Text(b, e);
+      } else {
+        text = tally_readers::udfValueText(msLeafText(v));
+        if (text.isEmpty()) continue;
+      }
+      values.append({udfs.parentTable, name, std::move(text), index, 0});
     }
   }
   tally_readers::appendEntityUdfRows(udfs.rows, guid, values, udfs.companyGuid);

@@ -1092,11 +1092,15 @@ QString tally_readers::udfValueText(const QString& raw) { return vcRemoveControl
 
 void tally_readers::appendEntityUdfRows(QList<Json>& rows, const QString& guid, const QList<UdfValue>& values,
                                         const QString& companyGuid) {
+  if (values.isEmpty()) return;
+  const Json company = json::fromQString(companyGuid);
+  const Json parent = json::fromQString(guid);
   for (const UdfValue& v : dedupUdfs(values)) {
     Json row = Json::object();
-    row["company_guid"] = json::fromQString(companyGuid);
+    row.get_ref<Json::object_t&>().reserve(7);
+    row["company_guid"] = company;
     row["parent_table"] = json::fromQString(v.parentTable);
-    row["parent_guid"] = json::fromQString(guid);
+    row["parent_guid"] = parent;
     row["udf_name"] = json::fromQString(v.udfName);
     row["udf_value"] = json::fromQString(v.udfValue);
     row["udf_index"] = v.udfIndex ? Json(*v.udfIndex) : Json(nullptr);
