@@ -1399,7 +1399,8 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
           f.take(id, std::int32_t(i));
         else
           lists[std::size_t(id - fieldCount)].push_back({&els, std::int32_t(i)});
-      } else {
+      } else if (n.nameLength > 5 && n.name[n.nameLength - 1] == 'T' && n.name[n.nameLength - 5] == '.') {
+        // Deeper, only the lists count (every list tag ends ".LIST"; a record inside a record the scan refuses).
         for (std::size_t k = 0; k < L; ++k)
           if (n.named(listNames[k])) {
             lists[k].push_back({&els, std::int32_t(i)});
