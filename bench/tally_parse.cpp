@@ -9,7 +9,11 @@
 //                                     stand-in (its own process) and read, with the process's peak memory
 //   bench_tally_parse --one-core      the readers against a raw pugixml parse with the process pinned to one
 //                                     core (a PC with few free cores sees this figure), each book size; the
-//                                     vouchers read from the bytes as the sync reads them
+//                                     vouchers read from the bytes as the sync reads them, the masters as the
+//                                     sync's master steps read them: ledgers and stock items with their user
+//                                     fields from the one reply (TallyXmlParser::readLedgersAndUdfs and
+//                                     readStockItemsAndUdfs), handed the reply's bytes as the sync hands them
+//                                     (the bench's copy of them made before the clock starts)
 //   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
@@ -86,6 +90,17 @@
 // Vouchers' readers unchanged (medium 18.8-19.8 ms beside 18.6-19.9 ms, large 691-705 ms beside 637-696
 // ms), but this build's raw parse is 7-10% faster (9.0-9.5 ms beside 9.8-10.6 ms), so their ratio reads
 // 2.09-2.19x beside 1.90-1.93x. Profile of the masters' pass: the scanner a fifth, the texts the rest.
+// Then (2 Jan) the sync's ledger and stock-item steps read the masters and their user fields in that one
+// pass (the document only for what the pass does not read for certain), and the one-core leg times that.
+// Last run (load 3-4, cpu 4, main's build by turns on the same cpu, 3 runs each, min / median / max of
+// the runs' medians): masters small 2.11 / 2.13 / 2.13x, medium 2.02 / 2.06 / 2.07x, large 2.17 / 2.26 /
+// 2.43x (main 2.77 / 2.78 / 2.81x, 2.86 / 2.88 / 2.92x, 3.16 / 3.22 / 3.39x): NOT met. Readers' time,
+// large books 9.2-10.0 ms beside 12.4-13.9 ms, medium 1.01-1.06 ms beside 1.30-1.37 ms; this build's raw
+// parse 4-9% slower (large 4.12-4.28 ms beside 3.85-4.10 ms). Vouchers unchanged (medium 17.7-18.5 ms beside
+// 18.3 ms, large 607-636 ms beside 604-645 ms). Profile of the masters' pass (large books, perf): the
+// record scanner 35-40% (the name loop of its start tags and the blanks between elements the most), the
+// field readers and their texts a third, freeing the last reply's records and texts a tenth, the user
+// fields' rows 4%.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
