@@ -9,7 +9,11 @@
 //                                     stand-in (its own process) and read, with the process's peak memory
 //   bench_tally_parse --one-core      the readers against a raw pugixml parse with the process pinned to one
 //                                     core (a PC with few free cores sees this figure), each book size; the
-//                                     vouchers read from the bytes as the sync reads them
+//                                     vouchers read from the bytes as the sync reads them, the masters as the
+//                                     sync's master steps read them: ledgers and stock items with their user
+//                                     fields from the one reply (TallyXmlParser::readLedgersAndUdfs and
+//                                     readStockItemsAndUdfs), handed the reply's bytes as the sync hands them
+//                                     (the bench's copy of them made before the clock starts)
 //   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
@@ -77,6 +81,26 @@
 // readers (the parse a quarter of their time, the depth check 4%, the record walk a tenth, the texts the
 // rest), their time unchanged (11.5 ms both builds). One batch after a small one 0.49-0.57x the reply
 // (main 0.70x), first of a fresh process 1.61-1.62x (main 1.84x): met.
+// Then (2 Jan) ledgers and stock items are read in the same one pass (TallyXmlParser::readLedgers and
+// readStockItems, which the one-core leg now times; the sync still reads masters through the reply's
+// document, which its entity user fields are read from too). Last run (load 8-11, cpu 4, the build before
+// by turns on the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 2.06 /
+// 2.10 / 2.13x, medium 2.13 / 2.14 / 2.17x, large 2.47 / 2.49 / 2.51x (before 2.68 / 2.69 / 2.72x, 2.80 /
+// 2.81 / 2.82x, 3.05 / 3.24 / 3.29x): NOT met; large books' readers 10.3-10.7 ms beside 13.8-15.5 ms.
+// Vouchers' readers unchanged (medium 18.8-19.8 ms beside 18.6-19.9 ms, large 691-705 ms beside 637-696
+// ms), but this build's raw parse is 7-10% faster (9.0-9.5 ms beside 9.8-10.6 ms), so their ratio reads
+// 2.09-2.19x beside 1.90-1.93x. Profile of the masters' pass: the scanner a fifth, the texts the rest.
+// Then (2 Jan) the sync's ledger and stock-item steps read the masters and their user fields in that one
+// pass (the document only for what the pass does not read for certain), and the one-core leg times that.
+// Last run (load 3-4, cpu 4, main's build by turns on the same cpu, 3 runs each, min / median / max of
+// the runs' medians): masters small 2.11 / 2.13 / 2.13x, medium 2.02 / 2.06 / 2.07x, large 2.17 / 2.26 /
+// 2.43x (main 2.77 / 2.78 / 2.81x, 2.86 / 2.88 / 2.92x, 3.16 / 3.22 / 3.39x): NOT met. Readers' time,
+// large books 9.2-10.0 ms beside 12.4-13.9 ms, medium 1.01-1.06 ms beside 1.30-1.37 ms; this build's raw
+// parse 4-9% slower (large 4.12-4.28 ms beside 3.85-4.10 ms). Vouchers unchanged (medium 17.7-18.5 ms beside
+// 18.3 ms, large 607-636 ms beside 604-645 ms). Profile of the masters' pass (large books, perf): the
+// record scanner 35-40% (the name loop of its start tags and the blanks between elements the most), the
+// field readers and their texts a third, freeing the last reply's records and texts a tenth, the user
+// fields' rows 4%.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -103,6 +127,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "standins/tally/tally_parse_render.h"
@@ -117,6 +142,8 @@
 #include "utils/app_config.h"
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 struct Corpus {
   std::vector<std::string> batches;  // UTF-8 replies, 150 vouchers each
@@ -197,6 +224,23 @@ void BM_Masters_Readers(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
 }
 
+// The masters and their user fields read from their bytes as the sync reads them, on one thread.
+void BM_Masters_OnePass(benchmark::State& state) {
+  std::size_t records = 0;
+  const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
+  for (auto _ : state) {
+    records += std::size_t(TallyXmlParser::readLedgersAndUdfs(bytesOf(corpus().ledgers), QStringLiteral("AllLedgers"),
+                                                              QStringLiteral("ledgers"), QStringLiteral("co"), 1)
+                               .records.size());
+    records += std::size_t(TallyXmlParser::readStockItemsAndUdfs(bytesOf(corpus().stockItems),
+                                                                 QStringLiteral("AllStockItems"),
+                                                                 QStringLiteral("stock_items"), QStringLiteral("co"), 1)
+                               .records.size());
+  }
+  state.SetBytesProcessed(int64_t((corpus().ledgers.size() + corpus().stockItems.size()) * state.iterations()));
+  state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+}
+
 // Raw pugixml and the client's path over the same inputs, one after the other, input by input; the order
 // alternates so neither always finds the other's leavings in the caches.
 struct SideBySide {
@@ -228,9 +272,18 @@ struct SideBySide {
   }
   template <class Program>
   void timeOurs(const std::string& in, Program& program) {
-    const auto t0 = Clock::now();
-    program(in);
-    ours += Clock::now() - t0;
+    if constexpr (std::is_invocable_v<Program&, QByteArray, const std::string&>) {
+      // A reader handed the reply's bytes, as the sync's is: their copy is made before the clock starts,
+      // and let go by the reader on the clock.
+      QByteArray bytes(in.data(), qsizetype(in.size()));
+      const auto t0 = Clock::now();
+      program(std::move(bytes), in);
+      ours += Clock::now() - t0;
+    } else {
+      const auto t0 = Clock::now();
+      program(in);
+      ours += Clock::now() - t0;
+    }
   }
 };
 
@@ -304,6 +357,7 @@ BENCHMARK(BM_Vouchers_RawPugixml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Vouchers_Readers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Masters_RawPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Masters_Readers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Masters_OnePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vouchers_Paired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_Masters_Paired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -403,8 +457,9 @@ void measureOneBatch(const char* self) {
 // The readers' time over raw pugixml's for the same inputs, timed side by side as in paired(), for at
 // least `seconds`.
 // `ms`, when given, gets the two sides' times a round (raw, readers).
-double ratioOver(const std::vector<const std::string*>& inputs, const std::function<void(const std::string&)>& program,
-                 double seconds, std::pair<double, double>* ms = nullptr) {
+template <class Program>
+double ratioOver(const std::vector<const std::string*>& inputs, const Program& program, double seconds,
+                 std::pair<double, double>* ms = nullptr) {
   SideBySide side;
   using Clock = SideBySide::Clock;
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -464,24 +519,36 @@ int oneCore() {
           TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"))
               .size());
     };
-    const auto readMasters = [&ledgers](const std::string& b) {
-      if (&b == &ledgers)
-        benchmark::DoNotOptimize(TallyXmlParser::parseLedgers(readBytes(b, "AllLedgers")).size());
-      else
-        benchmark::DoNotOptimize(TallyXmlParser::parseStockItems(readBytes(b, "AllStockItems")).size());
+    // As the sync's master steps read a reply (TallyService::ledgersAndUdfs, stockItemsAndUdfs): the
+    // masters and their user fields from the one reply's bytes, handed over as the sync hands them.
+    const auto readMasters = [&ledgers](QByteArray bytes, const std::string& b) {
+      const QString co = QStringLiteral("co");
+      if (&b == &ledgers) {
+        const auto read =
+            TallyXmlParser::readLedgersAndUdfs(std::move(bytes), QStringLiteral("AllLedgers"), u"ledgers"_s, co);
+        benchmark::DoNotOptimize(read.records.size() + read.udfs.size());
+      } else {
+        const auto read = TallyXmlParser::readStockItemsAndUdfs(std::move(bytes), QStringLiteral("AllStockItems"),
+                                                                u"stock_items"_s, co);
+        benchmark::DoNotOptimize(read.records.size() + read.udfs.size());
+      }
     };
     struct Kind {
       const char* name;
       std::vector<const std::string*> inputs;
-      std::function<void(const std::string&)> program;
+      std::function<void(const std::string&)> program;  // or, handed the bytes:
+      std::function<void(QByteArray, const std::string&)> fromBytes;
       std::size_t records;
     };
-    const Kind kinds[] = {{"vouchers", vouchers, readVouchers, books.vouchers.size()},
-                          {"masters", {&ledgers, &items}, readMasters, books.ledgers.size() + books.stockItems.size()}};
+    const Kind kinds[] = {
+        {"vouchers", vouchers, readVouchers, {}, books.vouchers.size()},
+        {"masters", {&ledgers, &items}, {}, readMasters, books.ledgers.size() + books.stockItems.size()}};
     for (const Kind& k : kinds) {
       std::vector<double> r;
       std::vector<std::pair<double, double>> ms(3);
-      for (int round = 0; round < 3; ++round) r.push_back(ratioOver(k.inputs, k.program, 1.5, &ms[std::size_t(round)]));
+      for (int round = 0; round < 3; ++round)
+        r.push_back(k.fromBytes ? ratioOver(k.inputs, k.fromBytes, 1.5, &ms[std::size_t(round)])
+                                : ratioOver(k.inputs, k.program, 1.5, &ms[std::size_t(round)]));
       std::sort(r.begin(), r.end());
       std::sort(ms.begin(), ms.end(), [](const auto& a, const auto& b) { return a.second / a.first < b.second / b.first; });
       const bool met = r[1] <= kGoal;
@@ -566,6 +633,7 @@ int dumpReaders(const char* file) {
     return TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("Dump"), recordsFrom);
   };
   const QString co = QStringLiteral("dump");
+  const auto bytesOf = [](const std::string& b) { return QByteArray(b.data(), qsizetype(b.size())); };
   for (const auto size : {sample_books::Size::Small, sample_books::Size::Medium, sample_books::Size::Large}) {
     const sample_books::Books books = sample_books::generate(1, size);
     out << "== " << sample_books::sizeName(size) << " replies of 150\n";
@@ -586,18 +654,30 @@ int dumpReaders(const char* file) {
     for (const qsizetype from : {TallyReply::kRecordsFrom, qsizetype(1024)})
       for (const int n : {1, 4}) {
         out << "== masters, " << n << " readers" << (from == 1024 ? ", by records" : "") << '\n';
-        for (const Ledger& l : TallyXmlParser::parseLedgers(read(ledgers, from), n)) out << l.toJson().dump() << '\n';
-        for (const StockItem& i : TallyXmlParser::parseStockItems(read(items, from), n))
-          out << i.toJson().dump() << '\n';
+        // Read whole, from the bytes as the sync reads them (in one pass over the text where it can).
+        const QList<Ledger> ls =
+            from == 1024 ? TallyXmlParser::parseLedgers(read(ledgers, from), n)
+                         : TallyXmlParser::readLedgersAndUdfs(bytesOf(ledgers), u"Dump"_s, u"ledgers"_s, co, n).records;
+        for (const Ledger& l : ls) out << l.toJson().dump() << '\n';
+        const QList<StockItem> is =
+            from == 1024
+                ? TallyXmlParser::parseStockItems(read(items, from), n)
+                : TallyXmlParser::readStockItemsAndUdfs(bytesOf(items), u"Dump"_s, u"stock_items"_s, co, n).records;
+        for (const StockItem& i : is) out << i.toJson().dump() << '\n';
       }
     for (const Group& g : TallyXmlParser::parseGroups(read(tally_render::groups(books)), co))
       out << g.toMap().dump() << '\n';
-    for (const Json& j : TallyXmlParser::parseEntityUdfs(read(ledgers), QStringLiteral("LEDGER"),
-                                                         QStringLiteral("ledgers"), co))
-      out << j.dump() << '\n';
-    for (const Json& j : TallyXmlParser::parseEntityUdfs(read(items), QStringLiteral("STOCKITEM"),
-                                                         QStringLiteral("stock_items"), co))
-      out << j.dump() << '\n';
+    // The masters' user fields as the sync reads them with the masters, on one thread (in one pass over
+    // the text); VELMORA_BENCH_DOCUMENT_UDFS=1: from the reply's document, as before.
+    const bool fromDocument = qEnvironmentVariableIntValue("VELMORA_BENCH_DOCUMENT_UDFS") == 1;
+    const QList<Json> ledgerUdfs =
+        fromDocument ? TallyXmlParser::parseEntityUdfs(read(ledgers), u"LEDGER"_s, u"ledgers"_s, co)
+                     : TallyXmlParser::readLedgersAndUdfs(bytesOf(ledgers), u"Dump"_s, u"ledgers"_s, co, 1).udfs;
+    for (const Json& j : ledgerUdfs) out << j.dump() << '\n';
+    const QList<Json> itemUdfs =
+        fromDocument ? TallyXmlParser::parseEntityUdfs(read(items), u"STOCKITEM"_s, u"stock_items"_s, co)
+                     : TallyXmlParser::readStockItemsAndUdfs(bytesOf(items), u"Dump"_s, u"stock_items"_s, co, 1).udfs;
+    for (const Json& j : itemUdfs) out << j.dump() << '\n';
   }
   return out ? 0 : 1;
 }

@@ -364,6 +364,26 @@ Json SyncService::ledgerClosingRows(const QList<LedgerClosingData>& rows, const 
 
 // ---- masters ----
 
+namespace {
+
+// A master step's user fields read with its masters from one reply: the rows, or why they could not be
+// read. A failure of the masters' own reading is thrown, as where the masters are read after the fields.
+template <class T>
+QList<T> takeMastersRead(TallyXmlParser::MastersRead<T>& read, QList<Json>& rows, std::optional<QString>& unread) {
+  rows = std::move(read.udfs);
+  if (read.udfsFailed) {
+    try {
+      std::rethrow_exception(read.udfsFailed);
+    } catch (const std::exception& e) {
+      unread = errorText(e);
+    }
+  }
+  if (read.recordsFailed) std::rethrow_exception(read.recordsFailed);
+  return std::move(read.records);
+}
+
+}  // namespace
+
 QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors, bool incremental) {
   // One kind of master: read from Tally above the cloud's highest alter id, stored, then its user fields.
   struct MasterStep {
@@ -376,6 +396,10 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     // Reads and stores the masters; gives how many count as changed. The reply is let go once read
     // (std::exchange), before the uploads.
     QCoro::Task<int> (*store)(AwsSyncService& up, Run& run, TallyReply reply, qint64 floor, bool incremental);
+    // In place of fetch and store: the masters and their user fields (`rows`, or why they could not be
+    // read: `unread`) read from one reply in one go, then the masters stored.
+    QCoro::Task<int> (*readAndStore)(TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table,
+                                     QList<Json>& rows, std::optional<QString>& unread) = nullptr;
   };
   static const MasterStep steps[] = {
       {"godowns", "GODOWN", 0.02, 0.04, 0.05,
@@ -403,21 +427,23 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
          run.groups = int(list.size());
          co_return run.groups;
        }},
-      {"ledgers", "LEDGER", 0.12, 0.08, 0.2,
-       [](TallyService& t, const Run& run, qint64 floor) {
-         return t.masterReply(TallyMaster::Ledgers, run.name, floor, run.startDate, run.endDate);
-       },
-       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
-         const QList<Ledger> list = TallyXmlParser::parseLedgers(std::exchange(reply, {}));
+      {"ledgers", "LEDGER", 0.12, 0.08, 0.2, nullptr, nullptr,
+       [](TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table, QList<Json>& rows,
+          std::optional<QString>& unread) -> QCoro::Task<int> {
+         auto job = t.ledgersAndUdfs(run.name, floor, run.startDate, run.endDate, table, run.guid);
+         TallyXmlParser::MastersRead<Ledger> read = co_await std::move(job);
+         const QList<Ledger> list = takeMastersRead(read, rows, unread);
          auto save = up.syncLedgerModels(list, run.guid);
          co_await std::move(save);
          run.ledgers = int(list.size());
          co_return run.ledgers;
        }},
-      {"stock_items", "STOCKITEM", 0.22, 0.1, 0.25,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.masterReply(TallyMaster::StockItems, run.name, floor); },
-       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
-         const QList<StockItem> list = TallyXmlParser::parseStockItems(std::exchange(reply, {}));
+      {"stock_items", "STOCKITEM", 0.22, 0.1, 0.25, nullptr, nullptr,
+       [](TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table, QList<Json>& rows,
+          std::optional<QString>& unread) -> QCoro::Task<int> {
+         auto job = t.stockItemsAndUdfs(run.name, floor, table, run.guid);
+         TallyXmlParser::MastersRead<StockItem> read = co_await std::move(job);
+         const QList<StockItem> list = takeMastersRead(read, rows, unread);
          auto save = up.syncStockItemModels(list, run.guid);
          co_await std::move(save);
          run.stockItemGuids.clear();
@@ -461,18 +487,24 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     words.replace(u'_', u' ');
     run.report(incremental ? m.incrementalAt : m.fullAt, u"Syncing "_s + words + u"…"_s);
     const qint64 floor = floors.value(table);
-    auto job = m.fetch(t, run, floor);
-    TallyReply reply = co_await std::move(job);
-    // The user fields are read from the reply before the masters take it and let it go.
     QList<Json> rows;
     std::optional<QString> unread;
-    try {
-      rows = TallyXmlParser::parseEntityUdfs(reply, QLatin1String(m.tag), table, co);
-    } catch (const std::exception& e) {
-      unread = errorText(e);
+    int count = 0;
+    if (m.readAndStore) {
+      auto read = m.readAndStore(t, up, run, floor, table, rows, unread);
+      count = co_await std::move(read);
+    } else {
+      auto job = m.fetch(t, run, floor);
+      TallyReply reply = co_await std::move(job);
+      // The user fields are read from the reply before the masters take it and let it go.
+      try {
+        rows = TallyXmlParser::parseEntityUdfs(reply, QLatin1String(m.tag), table, co);
+      } catch (const std::exception& e) {
+        unread = errorText(e);
+      }
+      auto store = m.store(up, run, std::move(reply), floor, incremental);
+      count = co_await std::move(store);
     }
-    auto store = m.store(up, run, std::move(reply), floor, incremental);
-    const int count = co_await std::move(store);
     // A failed upload of the user-field values fails the run at its end (the masters themselves are stored).
     try {
       if (unread) throw VelmoraError(*unread);

@@ -618,6 +618,34 @@ QCoro::Task<TallyReply> TallyService::voucherTypesReply(QString company) {
   return fetchReply(voucherTypesRequestXml(company, 0), TallyRequestKind::Masters);
 }
 
+QCoro::Task<TallyXmlParser::MastersRead<Ledger>> TallyService::ledgersAndUdfs(QString company, qint64 alterIdFloor,
+                                                                            QString fromDate, QString toDate,
+                                                                            QString parentTable,
+                                                                            QString companyGuid) {
+  QString request = TallyRequestText::master(TallyMaster::Ledgers, company, alterIdFloor, fromDate, toDate);
+  const QString label = requestLabel(request);
+  TallyXmlParser::MastersRead<Ledger> read;
+  co_await exchange(std::move(request), TallyRequestKind::Masters, [&](QByteArray bytes) {
+    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+    read = TallyXmlParser::readLedgersAndUdfs(std::move(bytes), label, parentTable, companyGuid);
+  });
+  co_return read;
+}
+
+QCoro::Task<TallyXmlParser::MastersRead<StockItem>> TallyService::stockItemsAndUdfs(QString company,
+                                                                                  qint64 alterIdFloor,
+                                                                                  QString parentTable,
+                                                                                  QString companyGuid) {
+  QString request = TallyRequestText::master(TallyMaster::StockItems, company, alterIdFloor);
+  const QString label = requestLabel(request);
+  TallyXmlParser::MastersRead<StockItem> read;
+  co_await exchange(std::move(request), TallyRequestKind::Masters, [&](QByteArray bytes) {
+    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+    read = TallyXmlParser::readStockItemsAndUdfs(std::move(bytes), label, parentTable, companyGuid);
+  });
+  co_return read;
+}
+
 // ---- vouchers -------------------------------------------------------------------
 
 QCoro::Task<QStringList> TallyService::fetchVoucherGUIDs(QString company, QString fromDate, QString toDate) {

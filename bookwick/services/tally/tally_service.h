@@ -209,6 +209,15 @@ class TallyService {
   QCoro::Task<TallyReply> masterReply(TallyMaster master, QString company, qint64 alterIdFloor, QString fromDate = {},
                                       QString toDate = {});
   QCoro::Task<TallyReply> voucherTypesReply(QString company);
+  // The ledgers' (or stock items') request, its records and their user-defined values (upload rows of
+  // `parentTable` for the company `companyGuid`) read from the one reply as it comes
+  // (TallyXmlParser::readLedgersAndUdfs): what the reply's reading throws is thrown, what the readers throw
+  // is kept in the result.
+  QCoro::Task<TallyXmlParser::MastersRead<Ledger>> ledgersAndUdfs(QString company, qint64 alterIdFloor,
+                                                                  QString fromDate, QString toDate,
+                                                                  QString parentTable, QString companyGuid);
+  QCoro::Task<TallyXmlParser::MastersRead<StockItem>> stockItemsAndUdfs(QString company, qint64 alterIdFloor,
+                                                                        QString parentTable, QString companyGuid);
   static QString voucherTypesRequestXml(const QString& company, qint64 alterIdFloor);
   static QString toTallyDate(const QString& date);
 

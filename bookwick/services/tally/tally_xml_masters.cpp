@@ -51,11 +51,143 @@ QList<T> msReadAll(const pugi::xml_node root, const char* element, ReadFn read, 
 }
 
 // Gathers a sub-list; a failure ends it with what was gathered so far.
-template <class T, class Fn>
-QList<T> msGather(pugi::xml_node root, const char* element, Fn fn) {
+// ---- one reader over a document's nodes or a record read from the text -------------------------
+//
+// The ledger and stock item readers below take either a document's nodes or the elements of a record the
+// text pass read (MsElement); these few steps are all they ask of either.
+
+using tally_xml::StreamElement;
+
+// Thrown where a record read from the text holds what the pass does not read for certain (a field's text
+// made of elements, an attribute it cannot decode): the reply is then read through its document. Not a
+// std::exception, so the catches that drop one unreadable record let it through.
+struct MsNotInPass {};
+
+// An element of a record read from the text (at < 0: none).
+struct MsElement {
+  const std::vector<StreamElement>* els = nullptr;
+  std::int32_t at = -1;
+  const StreamElement& el() const { return (*els)[std::size_t(at)]; }
+};
+
+inline bool msNull(pugi::xml_node n) { return tally_xml::isNull(n); }
+inline bool msNull(MsElement n) { return n.at < 0; }
+
+inline pugi::xml_node msChild(pugi::xml_node n, const char* name) { return n.child(name); }
+inline MsElement msChild(MsElement n, std::string_view name) {
+  if (n.at < 0) return n;
+  for (std::int32_t c = n.el().firstChild; c >= 0; c = (*n.els)[std::size_t(c)].nextSibling)
+    if ((*n.els)[std::size_t(c)].named(name)) return {n.els, c};
+  return {n.els, -1};
+}
+
+inline pugi::xml_node msNextNamed(pugi::xml_node n, const char* name) { return n.next_sibling(name); }
+inline MsElement msNextNamed(MsElement n, std::string_view name) {
+  for (std::int32_t c = n.el().nextSibling; c >= 0; c = (*n.els)[std::size_t(c)].nextSibling)
+    if ((*n.els)[std::size_t(c)].named(name)) return {n.els, c};
+  return {n.els, -1};
+}
+
+// f(element) for every element named `name` below `root`, in document order.
+template <class F>
+void msEachNamed(pugi::xml_node root, const char* name, F&& f) {
+  forEachDescendant(root, name, f);
+}
+template <class F>
+void msEachNamed(MsElement root, std::string_view name, F&& f) {
+  if (root.at < 0) return;
+  const std::vector<StreamElement>& els = *root.els;
+  for (std::uint32_t i = std::uint32_t(root.at) + 1; i < els[std::size_t(root.at)].end; ++i)
+    if (els[i].named(name)) f(MsElement{root.els, std::int32_t(i)});
+}
+
+// The element as a field to read the text of: a text pass's element only when it holds no elements.
+inline tally_xml::TextNode msLeaf(pugi::xml_node n) { return n; }
+inline tally_xml::TextNode msLeaf(MsElement n) {
+  if (n.at < 0) return tally_xml::TextNode(pugi::xml_node());
+  if (n.el().hasElements()) throw MsNotInPass{};
+  return tally_xml::TextNode(&n.el().text);
+}
+
+// tally_xml::Fields over a record read from the text: the first child of each tag.
+class MsElementFields {
+ public:
+  explicit MsElementFields(const std::vector<StreamElement>* els) : els_(els) { at_.fill(-1); }
+  MsElementFields(MsElement parent, const tally_xml::TagSet& tags) : els_(parent.els) {
+    at_.fill(-1);
+    int previous = tally_xml::TagSet::kMax;
+    for (std::int32_t c = parent.el().firstChild; c >= 0; c = (*els_)[std::size_t(c)].nextSibling) {
+      const StreamElement& e = (*els_)[std::size_t(c)];
+      const int id = tags.idAfter(previous, e.name, e.nameLength);
+      if (id < 0) continue;
+      previous = id;
+      take(id, c);
+    }
+  }
+  void take(int id, std::int32_t at) {
+    if (at_[std::size_t(id)] < 0) at_[std::size_t(id)] = at;
+  }
+  tally_xml::TextNode operator[](int id) const { return msLeaf(node(id)); }
+  MsElement node(int id) const { return {els_, at_[std::size_t(id)]}; }
+
+ private:
+  const std::vector<StreamElement>* els_;
+  std::array<std::int32_t, tally_xml::TagSet::kMax> at_;
+};
+
+inline tally_xml::Fields msFieldsOf(pugi::xml_node c, const tally_xml::TagSet& tags) {
+  return tally_xml::Fields(c, tags);
+}
+inline MsElementFields msFieldsOf(MsElement c, const tally_xml::TagSet& tags) { return MsElementFields(c, tags); }
+inline pugi::xml_node msNodeAt(const tally_xml::Fields& f, int id) { return f[id].node(); }
+inline MsElement msNodeAt(const MsElementFields& f, int id) { return f.node(id); }
+
+// A record's name: the attribute when present, even empty; else the child's text.
+QString msNameOf(pugi::xml_node el, tally_xml::TextNode child) {
+  if (const pugi::xml_attribute a = el.attribute("NAME")) return QString::fromUtf8(a.value());
+  return textOf(child);
+}
+// The raw value of attribute `name` of an element the scan read (its shape checked there): [b, e).
+bool msRawAttribute(const StreamElement& el, std::string_view name, const char*& b, const char*& e) {
+  const char* q = el.attributes;
+  const char* const end = q + el.attributesLength;
+  while (q < end) {
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
+    const char* n = q;
+    while (q < end && tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) ++q;
+    const std::string_view found(n, std::size_t(q - n));
+    while (q < end && *q != '"' && *q != '\'') ++q;
+    if (q >= end) return false;
+    const char quote = *q++;
+    b = q;
+    while (q < end && *q != quote) ++q;
+    e = q++;
+    if (found == name) return true;
+  }
+  return false;
+}
+
+QString msNameOf(MsElement el, tally_xml::TextNode child) {
+  const char *b, *e;
+  if (!msRawAttribute(el.el(), "NAME", b, e)) return textOf(child);
+  // Mostly no reference and no blank but the space: the value is the text as it stands.
+  bool plain = true;
+  for (const char* p = b; p < e && plain; ++p) plain = *p != '&' && (*p == ' ' || !tally_xml::xmlBlank(*p));
+  if (plain) return QString::fromUtf8(b, qsizetype(e - b));
+  thread_local std::string value;
+  bool ok = true;
+  if (tally_xml::RecordScanner::attribute(el.el(), "NAME", value, ok)) {
+    if (!ok) throw MsNotInPass{};
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+  }
+  return textOf(child);
+}
+
+template <class T, class N, class Fn>
+QList<T> msGather(N root, const char* element, Fn fn) {
   QList<T> out;
   try {
-    forEachDescendant(root, element, [&](pugi::xml_node el) { fn(el, out); });
+    msEachNamed(root, element, [&](N el) { fn(el, out); });
   } catch (const std::exception&) {
   }
   return out;
@@ -211,12 +343,6 @@ const tally_xml::TagSet& msLedgerTags() {
   return tags;
 }
 
-// A record's name: the attribute when present, even empty; else the child's text.
-QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
-  if (const pugi::xml_attribute a = el.attribute("NAME")) return QString::fromUtf8(a.value());
-  return textOf(child);
-}
-
 using MsLast = tally_xml::RecentTexts<>;
 
 // textOf, optionalTextOf and cleanTextOf of a value that mostly repeats.
@@ -230,7 +356,10 @@ QString msCleanText(MsLast& last, tally_xml::TextNode el) {
 }
 
 // Whether the element is empty: no child nodes and no text. Most of a master's optional fields are.
-inline bool msEmpty(tally_xml::TextNode el) { return !el.hasChildren() && !*el.node().value(); }
+inline bool msEmpty(tally_xml::TextNode el) {
+  if (el.isRaw()) return el.raw()->length == 0;
+  return !el.hasChildren() && !*el.node().value();
+}
 
 // The text the readers give an empty element: empty, not null.
 inline QString msEmptyText() {
@@ -248,7 +377,11 @@ OptText msOptUnique(tally_xml::TextNode el) {
 // flagOf, with Tally's plain "Yes" and "No" read on the spot.
 bool msFlag(tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return false;
-  if (!el.hasChildren()) {
+  if (el.isRaw()) {
+    const tally_xml::RawText& r = *el.raw();
+    if (r.length == 2 && r.text[0] == 'N' && r.text[1] == 'o') return false;
+    if (r.length == 3 && r.text[0] == 'Y' && r.text[1] == 'e' && r.text[2] == 's') return true;
+  } else if (!el.hasChildren()) {
     const char* v = el.node().value();
     if (v[0] == 'N' && v[1] == 'o' && !v[2]) return false;
     if (v[0] == 'Y' && v[1] == 'e' && v[2] == 's' && !v[3]) return true;
@@ -335,6 +468,7 @@ class MsRecordWalk {
   MsRecordWalk(const MsRecordWalk&) = delete;
   MsRecordWalk& operator=(const MsRecordWalk&) = delete;
   tally_xml::TextNode operator[](int id) const { return tally_xml::fromWord(first_[std::size_t(id)]); }
+  pugi::xml_node node(int id) const { return (*this)[id].node(); }
 
  private:
   static constexpr std::size_t kKeptRoom = 4096;
@@ -343,13 +477,13 @@ class MsRecordWalk {
 };
 
 // Reads each list element into `out`; a failure ends the list with what was read so far.
-template <class T, class Fn>
-QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
+template <class T, class N, class Fn>
+QList<T> msGatherFrom(const std::vector<N>& elements, Fn fn) {
   QList<T> out;
   if (elements.empty()) return out;
   out.reserve(qsizetype(elements.size()));
   try {
-    for (const pugi::xml_node el : elements) fn(el, out);
+    for (const N& el : elements) fn(el, out);
   } catch (const std::exception&) {
   }
   return out;
@@ -374,23 +508,29 @@ MsLedgerTexts& msLedgerTexts() {
   return texts;
 }
 
-QStringList msLanguageNames(pugi::xml_node languageList, const QString& recordName) {
+template <class N>
+QStringList msLanguageNames(N languageList, const QString& recordName) {
   QStringList names;
-  const pugi::xml_node list = languageList.child("NAME.LIST");
-  if (!list) return names;
-  forEachDescendant(list, "NAME", [&](pugi::xml_node n) {
-    const QString t = msTextAs(n, recordName);
+  if (msNull(languageList)) return names;
+  const N list = msChild(languageList, "NAME.LIST");
+  if (msNull(list)) return names;
+  msEachNamed(list, "NAME", [&](N n) {
+    const QString t = msTextAs(msLeaf(n), recordName);
     if (!t.isEmpty()) names.append(t);
   });
   return names;
 }
 
-QList<ClosingBalance> msClosingBalances(pugi::xml_node first, MsLedgerTexts& texts);
-QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
-QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, const QString& ledgerName,
-                                      MsLedgerTexts& texts);
-QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
-QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+template <class N>
+QList<ClosingBalance> msClosingBalances(N first, MsLedgerTexts& texts);
+template <class N>
+QList<ContactDetail> msContactDetails(const std::vector<N>& lists, MsLedgerTexts& texts);
+template <class N>
+QList<MailingDetail> msMailingDetails(const std::vector<N>& lists, const QString& ledgerName, MsLedgerTexts& texts);
+template <class N>
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, MsLedgerTexts& texts);
+template <class N>
+QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTexts& texts);
 
 }  // namespace
 
@@ -402,6 +542,9 @@ Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
 
 namespace {
 
+template <class N, class F, std::size_t L>
+void msFinishLedger(Ledger& l, N el, const F& f, const std::array<std::vector<N>, L>& lists);
+
 // parseLedger into a fresh Ledger `l`.
 void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
   // The four sub-lists may lie at any depth; one walk finds them all, the ledgers inside this one and the
@@ -410,6 +553,13 @@ void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nes
   thread_local std::array<std::vector<pugi::xml_node>, 5> lists;
   const MsRecordWalk<5> f(el, msLedgerTags(), kLedgerFields, lists);
   if (nested) nested->assign(lists[4].begin(), lists[4].end());
+  msFinishLedger(l, el, f, lists);
+}
+
+// The ledger's fields and lists, once its walk found them: the same for a document's record and one read
+// from the text.
+template <class N, class F, std::size_t L>
+void msFinishLedger(Ledger& l, N el, const F& f, const std::array<std::vector<N>, L>& lists) {
   l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
   if (l.guid.isEmpty()) return;
   MsLedgerTexts& texts = msLedgerTexts();
@@ -426,7 +576,7 @@ void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nes
   l.priorStateName = msOptText(texts.priorState, f[lgPriorState]);
   l.countryOfResidence = msOptText(texts.country, f[lgCountry]);
   l.openingBalance = amountOf(f[lgOpening]);
-  l.closingBalances = msClosingBalances(f[lgClosings], texts);
+  l.closingBalances = msClosingBalances(f.node(lgClosings), texts);
   l.creditLimit = amountOf(f[lgCreditLimit]);
   l.isBillwiseOn = msFlag(f[lgBillwise]);
   l.isCostCentresOn = msFlag(f[lgCostCentres]);
@@ -452,7 +602,7 @@ void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nes
   l.ledgerContact = msOptUnique(f[lgContact]);
   l.ledgerCountryIsdCode = msOptText(texts.isd, f[lgIsd]);
   l.sortPosition = intOf(f[lgSort]);
-  l.languageNames = msLanguageNames(f[lgLanguages], l.name);
+  l.languageNames = msLanguageNames(f.node(lgLanguages), l.name);
   l.contacts = msContactDetails(lists[0], texts);
   l.mailingDetails = msMailingDetails(lists[1], l.name, texts);
   l.gstRegistrations = msGstRegistrations(lists[2], texts);
@@ -483,11 +633,12 @@ const tally_xml::TagSet& msClosingTags() {
   return tags;
 }
 
-QList<ClosingBalance> msClosingBalances(pugi::xml_node first, MsLedgerTexts& texts) {
+template <class N>
+QList<ClosingBalance> msClosingBalances(N first, MsLedgerTexts& texts) {
   QList<ClosingBalance> out;
   try {
-    for (pugi::xml_node c = first; c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
-      const tally_xml::Fields f(c, msClosingTags());
+    for (N c = first; !msNull(c); c = msNextNamed(c, "LEDGERCLOSINGVALUES.LIST")) {
+      const auto f = msFieldsOf(c, msClosingTags());
       out.append({msText(texts.closingDate, f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
     }
   } catch (const std::exception&) {
@@ -501,9 +652,10 @@ const tally_xml::TagSet& msContactTags() {
   return tags;
 }
 
-QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
-  return msGatherFrom<ContactDetail>(lists, [&](pugi::xml_node c, QList<ContactDetail>& out) {
-    const tally_xml::Fields f(c, msContactTags());
+template <class N>
+QList<ContactDetail> msContactDetails(const std::vector<N>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<ContactDetail>(lists, [&](N c, QList<ContactDetail>& out) {
+    const auto f = msFieldsOf(c, msContactTags());
     ContactDetail d;
     d.name = msText(texts.contactName, f[ctName]);
     d.phoneNumber = tally_xml::uniqueTextOf(f[ctPhone]);
@@ -534,20 +686,21 @@ const tally_xml::TagSet& msBillTags() {
   return tags;
 }
 
-QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, const QString& ledgerName,
+template <class N>
+QList<MailingDetail> msMailingDetails(const std::vector<N>& lists, const QString& ledgerName,
                                       MsLedgerTexts& texts) {
-  return msGatherFrom<MailingDetail>(lists, [&](pugi::xml_node c, QList<MailingDetail>& out) {
-    const tally_xml::Fields f(c, msMailingTags());
+  return msGatherFrom<MailingDetail>(lists, [&](N c, QList<MailingDetail>& out) {
+    const auto f = msFieldsOf(c, msMailingTags());
     MailingDetail d;
     d.applicableFrom = msText(texts.mailFrom, f[mdFrom]);
-    if (const pugi::xml_node name = f[mdName]; !tally_xml::isNull(name)) d.mailingName = msTextAs(name, ledgerName);
+    if (const tally_xml::TextNode name = f[mdName]; !tally_xml::isNull(name)) d.mailingName = msTextAs(name, ledgerName);
     d.state = msOptText(texts.mailState, f[mdState]);
     d.country = msOptText(texts.mailCountry, f[mdCountry]);
     d.pincode = msOptUnique(f[mdPincode]);
-    if (const pugi::xml_node lines = f[mdAddress]) {
-      forEachDescendant(lines, "ADDRESS", [&](pugi::xml_node a) {
+    if (const N lines = msNodeAt(f, mdAddress); !msNull(lines)) {
+      msEachNamed(lines, "ADDRESS", [&](N a) {
         // A town repeats among the last few; a first line seldom does, and is not shared.
-        const QString t = tally_xml::recentText(texts.mailAddress, a, tally_xml::uniqueTextOf);
+        const QString t = tally_xml::recentText(texts.mailAddress, msLeaf(a), tally_xml::uniqueTextOf);
         if (!t.isEmpty()) d.address.append(t);
       });
     }
@@ -555,9 +708,10 @@ QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, 
   });
 }
 
-QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
-  return msGatherFrom<GSTRegistrationDetail>(lists, [&](pugi::xml_node c, QList<GSTRegistrationDetail>& out) {
-    const tally_xml::Fields f(c, msGstRegTags());
+template <class N>
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<GSTRegistrationDetail>(lists, [&](N c, QList<GSTRegistrationDetail>& out) {
+    const auto f = msFieldsOf(c, msGstRegTags());
     GSTRegistrationDetail d;
     d.applicableFrom = msText(texts.regFrom, f[grFrom]);
     d.gstRegistrationType = msOptText(texts.regType, f[grType]);
@@ -571,9 +725,10 @@ QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node
   });
 }
 
-QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
-  return msGatherFrom<BillAllocation>(lists, [&](pugi::xml_node c, QList<BillAllocation>& out) {
-    const tally_xml::Fields f(c, msBillTags());
+template <class N>
+QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<BillAllocation>(lists, [&](N c, QList<BillAllocation>& out) {
+    const auto f = msFieldsOf(c, msBillTags());
     BillAllocation b;
     b.billName = tally_xml::uniqueTextOf(f[obName]);
     if (b.billName.isEmpty()) return;
@@ -729,20 +884,25 @@ MsItemTexts& msItemTexts() {
   return texts;
 }
 
-QStringList msMailingNames(pugi::xml_node list, const QString& itemName) {
+template <class N>
+QStringList msMailingNames(N list, const QString& itemName) {
   QStringList names;
-  if (!list) return names;
-  forEachDescendant(list, "MAILINGNAME", [&](pugi::xml_node n) {
-    const QString t = msTextAs(n, itemName);
+  if (msNull(list)) return names;
+  msEachNamed(list, "MAILINGNAME", [&](N n) {
+    const QString t = msTextAs(msLeaf(n), itemName);
     if (!t.isEmpty()) names.append(t);
   });
   return names;
 }
 
-QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
-QList<MRPDetail> msMrpDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
-QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
-QList<HSNDetail> msHsnDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+template <class N>
+QList<StockBatchAllocation> msStockBatches(const std::vector<N>& lists, MsItemTexts& texts);
+template <class N>
+QList<MRPDetail> msMrpDetails(const std::vector<N>& lists, MsItemTexts& texts);
+template <class N>
+QList<GSTDetail> msGstDetails(const std::vector<N>& lists, MsItemTexts& texts);
+template <class N>
+QList<HSNDetail> msHsnDetails(const std::vector<N>& lists, MsItemTexts& texts);
 
 }  // namespace
 
@@ -754,6 +914,9 @@ StockItem TallyXmlParser::parseStockItem(Node el, std::vector<Node>* nested) {
 
 namespace {
 
+template <class N, class F, std::size_t L>
+void msFinishStockItem(StockItem& it, N el, const F& f, const std::array<std::vector<N>, L>& lists);
+
 // parseStockItem into a fresh StockItem `it`.
 void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
   // The four histories may lie at any depth; one walk finds them all, the items inside this one and the
@@ -761,6 +924,12 @@ void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_nod
   thread_local std::array<std::vector<pugi::xml_node>, 5> lists;
   const MsRecordWalk<5> f(el, msItemTags(), kItemFields, lists);
   if (nested) nested->assign(lists[4].begin(), lists[4].end());
+  msFinishStockItem(it, el, f, lists);
+}
+
+// The item's fields and lists, once its walk found them (as msFinishLedger).
+template <class N, class F, std::size_t L>
+void msFinishStockItem(StockItem& it, N el, const F& f, const std::array<std::vector<N>, L>& lists) {
   it.guid = tally_xml::uniqueTextOf(f[siGuid]);
   if (it.guid.isEmpty()) return;
   MsItemTexts& texts = msItemTexts();
@@ -787,7 +956,7 @@ void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_nod
   it.isPerishableOn = msFlag(f[siPerishable]);
   it.isDeleted = msFlag(f[siDeleted]);
   it.ignoreNegativeStock = msFlag(f[siIgnoreNegative]);
-  it.mailingNames = msMailingNames(f[siMailingNames], it.name);
+  it.mailingNames = msMailingNames(f.node(siMailingNames), it.name);
   it.hsnDetails = msHsnDetails(lists[0], texts);
   it.gstDetails = msGstDetails(lists[1], texts);
   it.mrpDetails = msMrpDetails(lists[2], texts);
@@ -835,9 +1004,10 @@ const tally_xml::TagSet& msHsnTags() {
   return tags;
 }
 
-QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
-  return msGatherFrom<StockBatchAllocation>(lists, [&](pugi::xml_node c, QList<StockBatchAllocation>& out) {
-    const tally_xml::Fields f(c, msStockBatchTags());
+template <class N>
+QList<StockBatchAllocation> msStockBatches(const std::vector<N>& lists, MsItemTexts& texts) {
+  return msGatherFrom<StockBatchAllocation>(lists, [&](N c, QList<StockBatchAllocation>& out) {
+    const auto f = msFieldsOf(c, msStockBatchTags());
     StockBatchAllocation b;
     b.godownName = msText(texts.godown, f[sbGodown]);
     if (b.godownName.isEmpty()) return;
@@ -853,22 +1023,25 @@ QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& li
   });
 }
 
-QList<MRPRateDetail> msMrpRates(pugi::xml_node mrp, MsItemTexts& texts) {
-  return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [&](pugi::xml_node c, QList<MRPRateDetail>& out) {
-    const tally_xml::Fields f(c, msMrpRateTags());
+template <class N>
+QList<MRPRateDetail> msMrpRates(N mrp, MsItemTexts& texts) {
+  return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [&](N c, QList<MRPRateDetail>& out) {
+    const auto f = msFieldsOf(c, msMrpRateTags());
     out.append({msCleanText(texts.mrpState, f[srState]), parseRate(tally_xml::uniqueTextOf(f[srRate]))});
   });
 }
 
-QList<MRPDetail> msMrpDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
-  return msGatherFrom<MRPDetail>(lists, [&](pugi::xml_node c, QList<MRPDetail>& out) {
-    out.append({msOptText(texts.mrpFrom, c.child("FROMDATE")), msMrpRates(c, texts)});
+template <class N>
+QList<MRPDetail> msMrpDetails(const std::vector<N>& lists, MsItemTexts& texts) {
+  return msGatherFrom<MRPDetail>(lists, [&](N c, QList<MRPDetail>& out) {
+    out.append({msOptText(texts.mrpFrom, msLeaf(msChild(c, "FROMDATE"))), msMrpRates(c, texts)});
   });
 }
 
-QList<GSTRateDetail> msGstRates(pugi::xml_node statewise, MsItemTexts& texts) {
-  return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [&](pugi::xml_node c, QList<GSTRateDetail>& out) {
-    const tally_xml::Fields f(c, msGstRateTags());
+template <class N>
+QList<GSTRateDetail> msGstRates(N statewise, MsItemTexts& texts) {
+  return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [&](N c, QList<GSTRateDetail>& out) {
+    const auto f = msFieldsOf(c, msGstRateTags());
     GSTRateDetail r;
     r.dutyHead = msText(texts.dutyHead, f[rdHead]);
     if (r.dutyHead.isEmpty()) return;
@@ -879,16 +1052,18 @@ QList<GSTRateDetail> msGstRates(pugi::xml_node statewise, MsItemTexts& texts) {
   });
 }
 
-QList<StatewiseGSTDetail> msStatewise(pugi::xml_node gst, MsItemTexts& texts) {
-  return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [&](pugi::xml_node c, QList<StatewiseGSTDetail>& out) {
-    const tally_xml::Fields f(c, msStateTags());
+template <class N>
+QList<StatewiseGSTDetail> msStatewise(N gst, MsItemTexts& texts) {
+  return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [&](N c, QList<StatewiseGSTDetail>& out) {
+    const auto f = msFieldsOf(c, msStateTags());
     out.append({msCleanText(texts.state, f[0]), msGstRates(c, texts)});
   });
 }
 
-QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
-  return msGatherFrom<GSTDetail>(lists, [&](pugi::xml_node c, QList<GSTDetail>& out) {
-    const tally_xml::Fields f(c, msGstDetailTags());
+template <class N>
+QList<GSTDetail> msGstDetails(const std::vector<N>& lists, MsItemTexts& texts) {
+  return msGatherFrom<GSTDetail>(lists, [&](N c, QList<GSTDetail>& out) {
+    const auto f = msFieldsOf(c, msGstDetailTags());
     GSTDetail d;
     d.taxability = msText(texts.taxability, f[gdTaxability]);
     if (d.taxability.isEmpty()) return;
@@ -901,9 +1076,10 @@ QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTe
   });
 }
 
-QList<HSNDetail> msHsnDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
-  return msGatherFrom<HSNDetail>(lists, [&](pugi::xml_node c, QList<HSNDetail>& out) {
-    const tally_xml::Fields f(c, msHsnTags());
+template <class N>
+QList<HSNDetail> msHsnDetails(const std::vector<N>& lists, MsItemTexts& texts) {
+  return msGatherFrom<HSNDetail>(lists, [&](N c, QList<HSNDetail>& out) {
+    const auto f = msFieldsOf(c, msHsnTags());
     HSNDetail h;
     h.hsnCode = msText(texts.hsnCode, f[hsCode]);
     if (h.hsnCode.isEmpty()) return;
@@ -1066,4 +1242,297 @@ VoucherType TallyXmlParser::parseVoucherType(Node el) {
   t.isTaxInvoice = flag("ISTAXINVOICE");
   t.printAfterSave = flag("PRINTAFTERSAVE");
   return t;
+}
+
+// ---- ledgers and stock items read straight from the text ------------------------------------------
+
+namespace {
+
+// How a record's element counts in entityUdfsIn's walk over its lists: not a list, a list the walk goes
+// into, or a list of user-defined values (its name, as upper-cased ASCII, ends ".LIST"; "UDF:" first).
+enum MsListKind : unsigned char { kMsNotList, kMsList, kMsUdfList };
+inline MsListKind msListKind(const StreamElement& n) {
+  const std::size_t length = n.nameLength;
+  if (length < 5) return kMsNotList;
+  const char* e = n.name + length - 5;
+  if (!(e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' && (e[4] | 0x20) == 't'))
+    return kMsNotList;
+  const char* b = n.name;
+  if ((b[0] | 0x20) == 'u' && (b[1] | 0x20) == 'd' && (b[2] | 0x20) == 'f' && b[3] == ':') return kMsUdfList;
+  return kMsList;
+}
+
+// The value of attribute `name` of a record's element into `value`; false when it has none. Throws
+// MsNotInPass where the pass does not read it for certain.
+bool msAttribute(const StreamElement& el, std::string_view name, std::string& value) {
+  bool ok = true;
+  const bool found = tally_xml::RecordScanner::attribute(el, name, value, ok);
+  if (!ok) throw MsNotInPass{};
+  return found;
+}
+
+// The text of a record's element that holds no elements (else the document reads it: MsNotInPass).
+QString msLeafText(const StreamElement& el) {
+  if (el.hasElements()) throw MsNotInPass{};
+  return el.text.length ? QString::fromUtf8(el.text.text, qsizetype(el.text.length)) : QString();
+}
+
+// entityUdfsIn's rows for one record read from the text, whose lists of user-defined values are `lists`
+// (in document order; the record's names are ASCII, the scan refuses others).
+void msEntityUdfs(const std::vector<StreamElement>& els, const std::vector<std::int32_t>& lists,
+                  TallyXmlParser::EntityUdfRows& udfs) {
+  // The record's first GUID child, its text trimmed: none, no rows.
+  std::int32_t g = els[0].firstChild;
+  while (g >= 0 && !els[std::size_t(g)].named("GUID")) g = els[std::size_t(g)].nextSibling;
+  if (g < 0) return;
+  const QString guid = msLeafText(els[std::size_t(g)]).trimmed();
+  if (guid.isEmpty()) return;
+  thread_local std::string value;
+  // A field's name mostly repeats from one record to the next: the last one is handed out again for the
+  // same list name and description.
+  thread_local std::string lastKey;
+  thread_local QString lastName;
+  QList<UdfValue> values;
+  for (const std::int32_t at : lists) {
+    const StreamElement& list = els[std::size_t(at)];
+    const bool described = msAttribute(list, "DESC", value);
+    thread_local std::string key;
+    key.assign(list.name, list.nameLength);
+    if (described) key.append(1, '\0').append(value);
+    QString name;
+    if (key == lastKey) {
+      name = lastName;
+    } else {
+      if (described) {
+        name = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        name.remove(QChar(0x60));
+        name.remove(QChar(0x22));
+        name = name.trimmed();
+      }
+      if (name.isEmpty()) {
+        name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
+        name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+        if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+      }
+      if (key.size() <= tally_xml::RecentTexts<>::kMaxLength) {
+        lastKey = key;
+        lastName = name;
+      }
+    }
+    OptInt index;
+    if (msAttribute(list, "INDEX", value)) index = parseIntOrNull(QString::fromUtf8(value.data(), qsizetype(value.size())));
+    for (std::int32_t c = list.firstChild; c >= 0; c = els[std::size_t(c)].nextSibling) {
+      const StreamElement& v = els[std::size_t(c)];
+      QString text;
+      if (!v.hasElements() && v.text.printable) {
+        // Printable ASCII: no controls to drop, only spaces to trim.
+        const char* b = v.text.text;
+        const char* e = b + v.text.length;
+        while (b < e && *b == ' ') ++b;
+        while (e > b && e[-1] == ' ') --e;
+        if (b == e) continue;
+        text = tally_xml::latin1Text(b, e);
+      } else {
+        text = tally_readers::udfValueText(msLeafText(v));
+        if (text.isEmpty()) continue;
+      }
+      values.append({udfs.parentTable, name, std::move(text), index, 0});
+    }
+  }
+  tally_readers::appendEntityUdfRows(udfs.rows, guid, values, udfs.companyGuid);
+}
+
+// The records named `record` of a reply's UTF-8 text, each read by `finish(record, element, fields,
+// lists)` after the same walk MsRecordWalk makes over a document's record: the first child of each field
+// tag (ids below `fieldCount`), and every list (ids from `fieldCount` on) at any depth. Appended to `out`,
+// and, with `udfs`, each record's user-defined values to its rows (those entityUdfsIn finds: the walk
+// goes into lists only); false, and both as they were, where the pass hands the reply to its document.
+template <class T, std::size_t L, class Finish, class GuidFn>
+bool msStreamRecords(const char* begin, const char* end, std::string_view record, const tally_xml::TagSet& tags,
+                     int fieldCount, QList<T>& out, TallyXmlParser::EntityUdfRows* udfs, Finish finish,
+                     GuidFn guidOf) {
+  const qsizetype before = out.size();
+  const qsizetype udfsBefore = udfs ? udfs->rows.size() : 0;
+  tally_xml::RecordScanner scan(begin, end, record);
+  thread_local std::vector<StreamElement> els;
+  thread_local std::array<std::vector<MsElement>, L> lists;
+  thread_local std::vector<std::int32_t> udfLists;
+  thread_local std::vector<unsigned char> udfWalked;  // the elements the user fields' walk goes into
+  struct GiveBack {
+    ~GiveBack() {
+      // An odd huge record's room is not held by the thread after its reply is gone.
+      if (els.capacity() > 4096) std::vector<StreamElement>().swap(els);
+      for (auto& l : lists)
+        if (l.capacity() > 4096) std::vector<MsElement>().swap(l);
+      if (udfLists.capacity() > 4096) std::vector<std::int32_t>().swap(udfLists);
+      if (udfWalked.capacity() > 4096) std::vector<unsigned char>().swap(udfWalked);
+    }
+  } const giveBack;
+  std::array<std::string_view, L> listNames;
+  for (std::size_t i = 0; i < L; ++i) listNames[i] = tags.tag(fieldCount + int(i));
+  const bool withUdfs = udfs != nullptr;
+  bool refused = false;
+  while (scan.next(els)) {
+    for (auto& l : lists) l.clear();
+    MsElementFields f(&els);
+    int previous = tally_xml::TagSet::kMax;
+    const std::uint32_t count = std::uint32_t(els.size());
+    if (withUdfs) {
+      udfLists.clear();
+      udfWalked.assign(count, 0);
+      udfWalked[0] = 1;
+    }
+    for (std::uint32_t i = 1; i < count; ++i) {
+      const StreamElement& n = els[i];
+      if (withUdfs && udfWalked[std::size_t(n.parent)]) {
+        const MsListKind kind = msListKind(n);
+        if (kind == kMsUdfList)
+          udfLists.push_back(std::int32_t(i));
+        else if (kind == kMsList)
+          udfWalked[i] = 1;
+      }
+      if (n.parent == 0) {
+        const int id = tags.idAfter(previous, n.name, n.nameLength);
+        if (id < 0) continue;
+        previous = id;
+        if (id < fieldCount)
+          f.take(id, std::int32_t(i));
+        else
+          lists[std::size_t(id - fieldCount)].push_back({&els, std::int32_t(i)});
+      } else if (n.nameLength > 5 && n.name[n.nameLength - 1] == 'T' && n.name[n.nameLength - 5] == '.') {
+        // Deeper, only the lists count (every list tag ends ".LIST"; a record inside a record the scan refuses).
+        for (std::size_t k = 0; k < L; ++k)
+          if (n.named(listNames[k])) {
+            lists[k].push_back({&els, std::int32_t(i)});
+            break;
+          }
+      }
+    }
+    if (withUdfs && !udfLists.empty() && !udfs->stopped) {
+      try {
+        msEntityUdfs(els, udfLists, *udfs);
+      } catch (const MsNotInPass&) {
+        refused = true;
+        break;
+      } catch (const std::exception&) {
+        udfs->stopped = true;  // the rows read so far stand, as where the document is read
+      }
+    }
+    T& item = out.emplaceBack();  // read where it goes in the list
+    bool read = false;
+    try {
+      finish(item, MsElement{&els, 0}, f, lists);
+      read = !guidOf(item).isEmpty();
+    } catch (const MsNotInPass&) {
+      refused = true;
+      break;
+    } catch (const std::exception&) {
+      read = false;  // one unreadable record never costs the rest of the reply
+    }
+    if (!read) {
+      out.removeLast();
+      continue;
+    }
+    // The first record tells about how many the text holds: room for them all at once.
+    if (out.size() == before + 1) {
+      const std::ptrdiff_t first = scan.position() - scan.recordBegin();
+      if (first > 0) out.reserve(before + qsizetype((end - scan.recordBegin()) / first) + 2);
+    }
+  }
+  if (refused || scan.refused()) {
+    out.resize(before);
+    if (udfs) {
+      udfs->rows.resize(udfsBefore);
+      udfs->stopped = false;
+    }
+    return false;
+  }
+  return true;
+}
+
+// readLedgersAndUdfs and readStockItemsAndUdfs: `stream` is the pass, `parse` the document's reader.
+template <class T, class Stream, class Parse>
+TallyXmlParser::MastersRead<T> msReadWithUdfs(QByteArray bytes, const QString& label, const QString& element,
+                                              const QString& parentTable, const QString& companyGuid, int readers,
+                                              Stream stream, Parse parse) {
+  TallyXmlParser::MastersRead<T> r;
+  if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
+    TallyXmlParser::EntityUdfRows udfs{parentTable, companyGuid, {}, false};
+    const QByteArray text = TallyReply::utf8(bytes, false);  // the pass refuses every reference to U+0000
+    if (stream(text.constData(), text.constData() + text.size(), r.records, &udfs)) {
+      r.udfs = std::move(udfs.rows);
+      return r;
+    }
+  }
+  const TallyReply reply = TallyReply::read(std::move(bytes), label);
+  try {
+    r.udfs = TallyXmlParser::parseEntityUdfs(reply, element, parentTable, companyGuid);
+  } catch (...) {
+    r.udfsFailed = std::current_exception();
+  }
+  try {
+    r.records = parse(reply, readers);
+  } catch (...) {
+    r.recordsFailed = std::current_exception();
+  }
+  return r;
+}
+
+}  // namespace
+
+bool TallyXmlParser::streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs) {
+  return msStreamRecords<Ledger, 5>(
+      begin, end, "LEDGER", msLedgerTags(), kLedgerFields, out, udfs,
+      [](Ledger& l, MsElement el, const MsElementFields& f, const std::array<std::vector<MsElement>, 5>& lists) {
+        msFinishLedger(l, el, f, lists);
+      },
+      [](const Ledger& l) -> const QString& { return l.guid; });
+}
+
+bool TallyXmlParser::streamStockItems(const char* begin, const char* end, QList<StockItem>& out,
+                                      EntityUdfRows* udfs) {
+  return msStreamRecords<StockItem, 5>(
+      begin, end, "STOCKITEM", msItemTags(), kItemFields, out, udfs,
+      [](StockItem& it, MsElement el, const MsElementFields& f, const std::array<std::vector<MsElement>, 5>& lists) {
+        msFinishStockItem(it, el, f, lists);
+      },
+      [](const StockItem& i) -> const QString& { return i.guid; });
+}
+
+TallyXmlParser::MastersRead<Ledger> TallyXmlParser::readLedgersAndUdfs(QByteArray bytes, const QString& label,
+                                                                       const QString& parentTable,
+                                                                       const QString& companyGuid, int readers) {
+  return msReadWithUdfs<Ledger>(
+      std::move(bytes), label, QStringLiteral("LEDGER"), parentTable, companyGuid, readers,
+      [](const char* b, const char* e, QList<Ledger>& out, EntityUdfRows* u) { return streamLedgers(b, e, out, u); },
+      [](const TallyReply& reply, int n) { return parseLedgers(reply, n); });
+}
+
+TallyXmlParser::MastersRead<StockItem> TallyXmlParser::readStockItemsAndUdfs(QByteArray bytes, const QString& label,
+                                                                             const QString& parentTable,
+                                                                             const QString& companyGuid,
+                                                                             int readers) {
+  return msReadWithUdfs<StockItem>(
+      std::move(bytes), label, QStringLiteral("STOCKITEM"), parentTable, companyGuid, readers,
+      [](const char* b, const char* e, QList<StockItem>& out, EntityUdfRows* u) {
+        return streamStockItems(b, e, out, u);
+      },
+      [](const TallyReply& reply, int n) { return parseStockItems(reply, n); });
+}
+QList<Ledger> TallyXmlParser::readLedgers(QByteArray bytes, const QString& label, int readers) {
+  if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
+    QList<Ledger> out;
+    const QByteArray text = TallyReply::utf8(bytes, false);  // the pass refuses every reference to U+0000
+    if (streamLedgers(text.constData(), text.constData() + text.size(), out)) return out;
+  }
+  return parseLedgers(TallyReply::read(std::move(bytes), label), readers);
+}
+
+QList<StockItem> TallyXmlParser::readStockItems(QByteArray bytes, const QString& label, int readers) {
+  if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
+    QList<StockItem> out;
+    const QByteArray text = TallyReply::utf8(bytes, false);
+    if (streamStockItems(text.constData(), text.constData() + text.size(), out)) return out;
+  }
+  return parseStockItems(TallyReply::read(std::move(bytes), label), readers);
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,6 +58,33 @@ class TallyXmlParser {
   static int replyReaders();
   // With at most `readers` threads; the same list whatever the count.
   static QList<Ledger> parseLedgers(const TallyReply& reply, int readers);
+  // The user-defined values of the masters a pass reads (parseEntityUdfs's rows for their elements).
+  struct EntityUdfRows {
+    QString parentTable, companyGuid;
+    QList<Json> rows;
+    bool stopped = false;  // a row could not be made: the rest of the reply gives none, as in its document
+  };
+  // The ledgers of a reply's UTF-8 text read in one pass without a document, appended to `out` (and, when
+  // `udfs` is given, their user-defined values to its rows); false (and both as they were) where the text
+  // holds anything the pass does not read for certain.
+  static bool streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs = nullptr);
+  // The ledgers of a reply's bytes as parseLedgers(TallyReply::read(bytes, label), readers) gives them,
+  // with what that throws: in one pass over the text where streamLedgers can (on one thread, or a reply
+  // under TallyReply::kRunsFrom), else through the reply's document.
+  static QList<Ledger> readLedgers(QByteArray bytes, const QString& label, int readers = replyReaders());
+  // A master reply's records and their user-defined values, as the sync reads one reply for both. What
+  // the document's readers throw is kept apart for each, as the sync takes each failure on its own.
+  template <class T>
+  struct MastersRead {
+    QList<T> records;
+    QList<Json> udfs;
+    std::exception_ptr recordsFailed, udfsFailed;
+  };
+  // TallyReply::read(bytes, label), throwing what it throws, then parseEntityUdfs(reply, "LEDGER",
+  // parentTable, companyGuid) and parseLedgers(reply, readers): in one pass over the text where
+  // streamLedgers can (as readLedgers), else through the reply's document.
+  static MastersRead<Ledger> readLedgersAndUdfs(QByteArray bytes, const QString& label, const QString& parentTable,
+                                                const QString& companyGuid, int readers = replyReaders());
 
   // Inventory masters.
   static QList<StockGroup> parseStockGroups(const QString& xml, const QString& companyGuid);
@@ -64,6 +92,14 @@ class TallyXmlParser {
   static QList<StockItem> parseStockItems(const QString& xml);
   static QList<StockItem> parseStockItems(const TallyReply& reply);
   static QList<StockItem> parseStockItems(const TallyReply& reply, int readers);
+  // As streamLedgers and readLedgers, for stock items.
+  static bool streamStockItems(const char* begin, const char* end, QList<StockItem>& out,
+                               EntityUdfRows* udfs = nullptr);
+  static QList<StockItem> readStockItems(QByteArray bytes, const QString& label, int readers = replyReaders());
+  // As readLedgersAndUdfs, for stock items (their elements "STOCKITEM").
+  static MastersRead<StockItem> readStockItemsAndUdfs(QByteArray bytes, const QString& label,
+                                                      const QString& parentTable, const QString& companyGuid,
+                                                      int readers = replyReaders());
   static QList<Unit> parseUnits(const QString& xml, const QString& companyGuid);
   static QList<Unit> parseUnits(const TallyReply& reply, const QString& companyGuid);
   static QList<Godown> parseGodowns(const QString& xml, const QString& companyGuid);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <utility>
 
+#include "core/json.h"
 #include "models/data_model.h"
 
 // Callers that read elements include <pugixml.hpp> themselves.
@@ -22,6 +23,12 @@ OptText getElementTextOrNull(pugi::xml_node element, const char* tag);
 
 // Every user-defined value of a voucher and its sub-lists, without repeats. The walk keeps its own stack.
 QList<UdfValue> parseVoucherUdfs(pugi::xml_node voucher);
+// A user-defined value's text as the readers keep it: controls dropped, then trimmed.
+QString udfValueText(const QString& raw);
+// One master's user-defined values as upload rows, after those in `rows`: each value once, in the order
+// first met.
+void appendEntityUdfRows(QList<Json>& rows, const QString& guid, const QList<UdfValue>& values,
+                         const QString& companyGuid);
 
 // Text repair.
 QString cleanValue(const QString& text);

@@ -1088,6 +1088,27 @@ QList<UdfValue> tally_readers::parseVoucherUdfs(pugi::xml_node voucher) {
   return dedupUdfs(values);
 }
 
+QString tally_readers::udfValueText(const QString& raw) { return vcRemoveControls(raw); }
+
+void tally_readers::appendEntityUdfRows(QList<Json>& rows, const QString& guid, const QList<UdfValue>& values,
+                                        const QString& companyGuid) {
+  if (values.isEmpty()) return;
+  const Json company = json::fromQString(companyGuid);
+  const Json parent = json::fromQString(guid);
+  for (const UdfValue& v : dedupUdfs(values)) {
+    Json row = Json::object();
+    row.get_ref<Json::object_t&>().reserve(7);
+    row["company_guid"] = company;
+    row["parent_table"] = json::fromQString(v.parentTable);
+    row["parent_guid"] = parent;
+    row["udf_name"] = json::fromQString(v.udfName);
+    row["udf_value"] = json::fromQString(v.udfValue);
+    row["udf_index"] = v.udfIndex ? Json(*v.udfIndex) : Json(nullptr);
+    row["value_seq"] = v.valueSeq;
+    rows.append(std::move(row));
+  }
+}
+
 QList<UdfValue> TallyXmlParser::voucherUdfsWithin(Node voucher, const std::vector<const void*>& within) {
   QList<UdfValue> values;
   collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values, &within);
@@ -1120,17 +1141,7 @@ QList<Json> TallyXmlParser::entityUdfsIn(const Document& doc, const QString& ele
       if (guid.isEmpty()) return;
       QList<UdfValue> values;
       collectUdfs(el, parentTable, rootKind, 0, values);
-      for (const UdfValue& v : dedupUdfs(values)) {
-        Json row = Json::object();
-        row["company_guid"] = json::fromQString(companyGuid);
-        row["parent_table"] = json::fromQString(v.parentTable);
-        row["parent_guid"] = json::fromQString(guid);
-        row["udf_name"] = json::fromQString(v.udfName);
-        row["udf_value"] = json::fromQString(v.udfValue);
-        row["udf_index"] = v.udfIndex ? Json(*v.udfIndex) : Json(nullptr);
-        row["value_seq"] = v.valueSeq;
-        rows.append(std::move(row));
-      }
+      tally_readers::appendEntityUdfRows(rows, guid, values, companyGuid);
     });
   } catch (const std::exception&) {
     // rows gathered so far stand

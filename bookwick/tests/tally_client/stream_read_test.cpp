@@ -1,4 +1,5 @@
-// Vouchers read in one pass over the reply's text read as the reply's parsed document reads them: random
+// Vouchers, ledgers and stock items read in one pass over the reply's text read as the reply's parsed
+// document reads them: random
 // replies from a seeded generator give the same records both ways, every field and missing apart from
 // empty; what the pass does not read for certain goes to the document, and a bad reply is refused with
 // the document's own refusal.
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,7 +128,7 @@ class Generator {
     return QByteArray::fromStdString(s);
   }
 
- private:
+ protected:
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool chance(int oneIn) { return pick(1, oneIn) == 1; }
   template <class T>
@@ -480,6 +482,495 @@ TEST(StreamRead, BadRepliesAreRefusedAsTheirDocumentsRefuseThem) {
     EXPECT_FALSE(inOnePass(c.bytes)) << c.what;
     EXPECT_EQ(refusal([&] { TallyXmlParser::readVouchers(c.bytes, u"Batch"_s, 1); }), before) << c.what;
   }
+}
+
+// ---- ledgers and stock items ------------------------------------------------------------------------
+
+// Every field of every master: the readers' JSON keeps missing and empty texts apart.
+template <class T>
+std::string jsonOf(const QList<T>& records) {
+  std::string out;
+  for (const T& r : records) out += r.toJson().dump() + '\n';
+  return out;
+}
+
+QList<Ledger> ledgersThroughDocument(const QByteArray& bytes) {
+  return TallyXmlParser::parseLedgers(TallyReply::read(bytes, u"Masters"_s, kWhole), 1);
+}
+QList<StockItem> itemsThroughDocument(const QByteArray& bytes) {
+  return TallyXmlParser::parseStockItems(TallyReply::read(bytes, u"Masters"_s, kWhole), 1);
+}
+std::optional<QList<Ledger>> ledgersInOnePass(const QByteArray& bytes) {
+  const QByteArray text = TallyReply::utf8(bytes, false);
+  QList<Ledger> out;
+  if (!TallyXmlParser::streamLedgers(text.constData(), text.constData() + text.size(), out)) return std::nullopt;
+  return out;
+}
+std::optional<QList<StockItem>> itemsInOnePass(const QByteArray& bytes) {
+  const QByteArray text = TallyReply::utf8(bytes, false);
+  QList<StockItem> out;
+  if (!TallyXmlParser::streamStockItems(text.constData(), text.constData() + text.size(), out)) return std::nullopt;
+  return out;
+}
+
+class MasterGenerator : public Generator {
+ public:
+  using Generator::Generator;
+
+  // A reply of ledgers (or of stock items), each record's fields shuffled, its lists at their usual place
+  // or deeper inside another list.
+  QByteArray reply(bool ledgers) {
+    std::string s;
+    if (chance(3)) s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + blank();
+    s += "<ENVELOPE>" + blank();
+    if (chance(4)) s += "<HEADER>" + blank() + "<STATUS>1</STATUS>" + blank() + "</HEADER>" + blank();
+    s += "<BODY>" + blank() + "<DATA>" + blank();
+    const bool messages = chance(2);
+    if (!messages) s += "<COLLECTION>" + blank();
+    for (int i = pick(1, 5); i > 0; --i) {
+      if (messages) s += "<TALLYMESSAGE xmlns:UDF=\"TallyUDF\">" + blank();
+      s += ledgers ? ledger() : stockItem();
+      if (messages) s += "</TALLYMESSAGE>" + blank();
+    }
+    if (!messages) s += "</COLLECTION>" + blank();
+    s += "</DATA>" + blank() + "</BODY>" + blank() + "</ENVELOPE>" + blank();
+    return QByteArray::fromStdString(s);
+  }
+
+ private:
+  std::string guid() {
+    if (chance(12)) return std::string();
+    const std::string g = "guid-" + std::to_string(pick(1, 1000000));
+    return chance(8) ? " " + g + "\n" : g;
+  }
+  // A master's user field: its list at the record's level, inside a list the walk goes into, or inside
+  // an element that is not a list (not read), with values empty, blank, repeated or holding controls.
+  std::string entityUdf() {
+    static const std::vector<std::string> tags{"UDF:VEHICLENO.LIST", "udf:Remarks.list", "UDF:X.LIST",
+                                               "UDF:PRICELEVEL.LIST"};
+    static const std::vector<std::string> values{"KA 01", "", "  ", "Ravi & Sons", " padded ", "tab\there",
+                                                 "गणेश", "KA 01", "Line one\nline two", "x"};
+    const std::string tag = any(tags);
+    std::string attrs;
+    if (!chance(4)) {
+      std::string desc = escape(any(std::vector<std::string>{"`Vehicle No`", "", "  Note  ", "A \"b\" & c", "``"}));
+      for (std::size_t at; (at = desc.find('"')) != std::string::npos;) desc.replace(at, 1, "&quot;");
+      attrs += " DESC=\"" + desc + "\"";
+    }
+    if (chance(2)) attrs += " ISLIST=\"YES\" TYPE=\"String\"";
+    if (!chance(3)) attrs += " INDEX=\"" + any(std::vector<std::string>{"12", "x", "", "-3", " 4 "}) + "\"";
+    const std::string item = tag.substr(0, tag.size() - 5);
+    std::string inside;
+    for (int i = pick(0, 3); i > 0; --i) {
+      const std::string v = any(values);
+      if (v.empty() && chance(2))
+        inside += "<" + item + "/>" + blank();
+      else
+        inside += "<" + item + ">" + (v == "tab\there" && chance(2) ? "tab&#9;here" : escape(v)) + "</" + item + ">" +
+                  blank();
+    }
+    const std::string l = "<" + tag + attrs + ">" + blank() + inside + "</" + tag + ">" + blank();
+    switch (pick(0, 5)) {
+      case 0: return list("OLDAUDITENTRIES.LIST", l);
+      case 1: return "<EXTRA>" + blank() + l + "</EXTRA>" + blank();
+      default: return l;
+    }
+  }
+  // The record's own fields in a shuffled order, now and then one written twice (the first counts), and
+  // its lists among them.
+  std::string record(const char* tag, std::vector<std::string> f, const std::string& name) {
+    if (chance(6)) f.push_back(f[std::size_t(pick(0, int(f.size()) - 1))]);
+    std::shuffle(f.begin(), f.end(), rng_);
+    std::string inside;
+    for (const std::string& x : f) inside += x;
+    if (chance(8)) inside += "<!-- a note -->" + blank();
+    std::string attrs;
+    if (chance(2)) {
+      std::string value;  // the markup characters an attribute's value may not hold, as entities
+      for (const char c : escape(name)) value += c == '"' ? "&quot;" : c == '<' ? "&lt;" : std::string(1, c);
+      attrs += " NAME=\"" + value + "\"";
+    }
+    if (chance(3)) attrs += " RESERVEDNAME=''";
+    return std::string("<") + tag + attrs + ">" + blank() + inside + "</" + tag + ">" + blank();
+  }
+  std::string names(const char* list, const char* each, const std::string& same) {
+    std::string inside;
+    for (int i = pick(0, 3); i > 0; --i) inside += field(each, chance(2) ? same : text());
+    return list ? "<" + std::string(list) + attributes() + ">" + blank() + inside + "</" + list + ">" + blank()
+                : inside;
+  }
+  // A list, now and then wrapped in another element (the readers find these lists at any depth).
+  std::string deep(const std::string& tag, const std::string& inside) {
+    const std::string l = list(tag, inside);
+    return chance(5) ? list("OLDAUDITENTRIES.LIST", l) : l;
+  }
+
+  std::string ledger() {
+    const std::string name = text();
+    std::vector<std::string> f{
+        field("GUID", guid()), field("NAME", name), field("ALTERID", number()), field("PARENT", text()),
+        field("NARRATION", text()), field("CURRENCYNAME", text()), field("EMAIL", text()),
+        field("WEBSITE", text()), field("DESCRIPTION", text()), field("INCOMETAXNUMBER", text()),
+        field("PARTYGSTIN", text()), field("PRIORSTATENAME", text()), field("COUNTRYOFRESIDENCE", text()),
+        field("OPENINGBALANCE", amount()), field("CREDITLIMIT", amount()), field("ISBILLWISEON", flag()),
+        field("ISCOSTCENTRESON", flag()), field("ISINTERESTON", flag()), field("ISDELETED", flag()),
+        field("ISCOSTTRACKINGON", flag()), field("ISCREDITDAYSCHKON", flag()), field("AFFECTSSTOCK", flag()),
+        field("ISGSTAPPLICABLE", flag()), field("ISTDSAPPLICABLE", flag()), field("ISTCSAPPLICABLE", flag()),
+        field("TAXCLASSIFICATIONNAME", text()), field("TAXTYPE", text()), field("GSTDUTYHEAD", text()),
+        field("GSTTYPE", text()), field("GSTNATUREOFSUPPLY", text()), field("BILLCREDITPERIOD", text()),
+        field("IFSCODE", text()), field("SWIFTCODE", text()), field("BANKACCHOLDERNAME", text()),
+        field("LEDGERPHONE", number()), field("LEDGERMOBILE", number()), field("LEDGERCONTACT", text()),
+        field("LEDGERCOUNTRYISDCODE", number()), field("SORTPOSITION", number())};
+    if (chance(2)) f.push_back(list("LANGUAGENAME.LIST", names("NAME.LIST", "NAME", name) + field("LANGUAGEID", number())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(list("LEDGERCLOSINGVALUES.LIST", field("DATE", date()) + field("AMOUNT", amount())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("CONTACTDETAILS.LIST", field("NAME", text()) + field("PHONENUMBER", number()) +
+                                                  field("COUNTRYISDCODE", number()) +
+                                                  field("ISDEFAULTWHATSAPPNUM", flag())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("LEDMAILINGDETAILS.LIST",
+                       field("APPLICABLEFROM", date()) + field("MAILINGNAME", chance(2) ? name : text()) +
+                           field("STATE", text()) + field("COUNTRY", text()) + field("PINCODE", number()) +
+                           (chance(3) ? std::string() : list("ADDRESS.LIST", names(nullptr, "ADDRESS", name)))));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("LEDGSTREGDETAILS.LIST",
+                       field("APPLICABLEFROM", date()) + field("GSTREGISTRATIONTYPE", text()) +
+                           field("PLACEOFSUPPLY", text()) + field("GSTIN", text()) + field("TRANSPORTERID", text()) +
+                           field("ISOTHTERRITORYASSESSEE", flag()) + field("CONSIDERPURCHASEFOREXPORT", flag()) +
+                           field("ISTRANSPORTER", flag())));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("BILLALLOCATIONS.LIST",
+                       field("NAME", text()) + field("OPENINGBALANCE", amount()) + field("BILLDATE", date())));
+    for (int i = pick(0, 3) - 1; i > 0; --i) f.push_back(entityUdf());
+    return record("LEDGER", std::move(f), name);
+  }
+
+  std::string stockItem() {
+    const std::string name = text();
+    std::vector<std::string> f{
+        field("GUID", guid()), field("NAME", name), field("ALTERID", number()), field("PARENT", text()),
+        field("CATEGORY", text()), field("DESCRIPTION", text()), field("NARRATION", text()),
+        field("BASEUNITS", text()), field("ADDITIONALUNITS", text()), field("DENOMINATOR", amount()),
+        field("CONVERSION", amount()), field("GSTAPPLICABLE", text()), field("GSTTYPEOFSUPPLY", text()),
+        field("COSTINGMETHOD", text()), field("VALUATIONMETHOD", text()), field("OPENINGBALANCE", quantity()),
+        field("OPENINGVALUE", amount()), field("OPENINGRATE", amount()), field("ISCOSTCENTRESON", flag()),
+        field("ISBATCHWISEON", flag()), field("ISPERISHABLEON", flag()), field("ISDELETED", flag()),
+        field("IGNORENEGATIVESTOCK", flag())};
+    if (chance(2)) f.push_back(list("MAILINGNAME.LIST", names(nullptr, "MAILINGNAME", name)));
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("HSNDETAILS.LIST", field("HSNCODE", number()) + field("APPLICABLEFROM", date()) +
+                                              field("HSN", text()) + field("SRCOFHSNDETAILS", text())));
+    for (int i = pick(0, 2); i > 0; --i) {
+      std::string states;
+      for (int j = pick(0, 2); j > 0; --j) {
+        std::string rates;
+        for (int k = pick(0, 3); k > 0; --k)
+          rates += list("RATEDETAILS.LIST", field("GSTRATEDUTYHEAD", text()) + field("GSTRATEVALUATIONTYPE", text()) +
+                                                field("GSTRATE", amount()) + field("GSTRATEPERUNIT", amount()));
+        states += list("STATEWISEDETAILS.LIST", field("STATENAME", text()) + rates);
+      }
+      f.push_back(deep("GSTDETAILS.LIST", field("TAXABILITY", text()) + field("APPLICABLEFROM", date()) +
+                                              field("ISREVERSECHARGEAPPLICABLE", flag()) +
+                                              field("ISNONGSTGOODS", flag()) + field("GSTINELIGIBLEITC", flag()) +
+                                              states));
+    }
+    for (int i = pick(0, 2); i > 0; --i) {
+      std::string rates;
+      for (int k = pick(0, 2); k > 0; --k)
+        rates += list("MRPRATEDETAILS.LIST", field("STATENAME", text()) + field("MRPRATE", amount()));
+      f.push_back(deep("MRPDETAILS.LIST", field("FROMDATE", date()) + rates));
+    }
+    for (int i = pick(0, 2); i > 0; --i)
+      f.push_back(deep("BATCHALLOCATIONS.LIST", field("GODOWNNAME", text()) + field("BATCHNAME", text()) +
+                                                    field("MFDON", date()) + field("OPENINGBALANCE", quantity()) +
+                                                    field("OPENINGRATE", amount()) + field("OPENINGVALUE", amount())));
+    for (int i = pick(0, 3) - 1; i > 0; --i) f.push_back(entityUdf());
+    return record("STOCKITEM", std::move(f), name);
+  }
+};
+
+TEST(StreamRead, RandomMasterRepliesReadAsTheirDocumentsRead) {
+  int read = 0;
+  constexpr unsigned kSeeds = 2000;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    const bool ledgers = seed % 2 == 0;
+    const QByteArray bytes = MasterGenerator(seed).reply(ledgers);
+    if (ledgers) {
+      const std::string expected = jsonOf(ledgersThroughDocument(bytes));
+      if (const auto stream = ledgersInOnePass(bytes)) {
+        ++read;
+        ASSERT_EQ(jsonOf(*stream), expected) << "seed " << seed << "\n" << bytes.toStdString();
+      }
+      ASSERT_EQ(jsonOf(TallyXmlParser::readLedgers(bytes, u"Masters"_s, 1)), expected) << "seed " << seed;
+    } else {
+      const std::string expected = jsonOf(itemsThroughDocument(bytes));
+      if (const auto stream = itemsInOnePass(bytes)) {
+        ++read;
+        ASSERT_EQ(jsonOf(*stream), expected) << "seed " << seed << "\n" << bytes.toStdString();
+      }
+      ASSERT_EQ(jsonOf(TallyXmlParser::readStockItems(bytes, u"Masters"_s, 1)), expected) << "seed " << seed;
+    }
+  }
+  EXPECT_GT(read, int(kSeeds * 9 / 10));
+}
+
+QByteArray ledgerReply(const QByteArray& inside, const QByteArray& attrs = {}) {
+  return "<ENVELOPE><HEADER><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION><LEDGER" + attrs +
+         "><GUID>g-1</GUID>" + inside + "</LEDGER></COLLECTION></DATA></BODY></ENVELOPE>";
+}
+
+TEST(StreamRead, MasterShapesReadInThePassOrGivenToTheDocument) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool inPass;
+  };
+  const Case cases[] = {
+      {"the name from the attribute", ledgerReply("<NAME>child</NAME>", " NAME=\"A &amp; B\""), true},
+      {"an empty name attribute", ledgerReply("<NAME>child</NAME>", " NAME=''"), true},
+      {"a flag and amounts", ledgerReply("<ISBILLWISEON>Yes</ISBILLWISEON><ISDELETED>No</ISDELETED>"
+                                         "<OPENINGBALANCE>1,200.50 Dr</OPENINGBALANCE>"), true},
+      {"empty optional texts", ledgerReply("<EMAIL/><WEBSITE></WEBSITE><PARTYGSTIN> </PARTYGSTIN>"), true},
+      {"a mailing list inside another list",
+       ledgerReply("<X.LIST><LEDMAILINGDETAILS.LIST><STATE>Goa</STATE><ADDRESS.LIST><ADDRESS>a</ADDRESS>"
+                   "<ADDRESS>b</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST></X.LIST>"), true},
+      {"a field holding elements", ledgerReply("<PARENT><A>x</A></PARENT>"), false},
+      {"a name the pass cannot decode", ledgerReply("", " NAME=\"a&nbsp;b\""), false},
+      {"a ledger inside a ledger", ledgerReply("<LEDGER><GUID>g-2</GUID></LEDGER>"), false},
+      {"character data", ledgerReply("<PARENT><![CDATA[x]]></PARENT>"), false},
+  };
+  for (const Case& c : cases) {
+    const auto stream = ledgersInOnePass(c.bytes);
+    EXPECT_EQ(stream.has_value(), c.inPass) << c.what;
+    const std::string expected = jsonOf(ledgersThroughDocument(c.bytes));
+    if (stream) EXPECT_EQ(jsonOf(*stream), expected) << c.what;
+    EXPECT_EQ(jsonOf(TallyXmlParser::readLedgers(c.bytes, u"Masters"_s, 1)), expected) << c.what;
+  }
+  // A stock item's field holding elements goes to the document too.
+  const QByteArray item = "<ENVELOPE><BODY><DATA><STOCKITEM><GUID>i</GUID><BASEUNITS><U>Nos</U></BASEUNITS>"
+                          "</STOCKITEM></DATA></BODY></ENVELOPE>";
+  EXPECT_FALSE(itemsInOnePass(item));
+  EXPECT_EQ(jsonOf(TallyXmlParser::readStockItems(item, u"Masters"_s, 1)), jsonOf(itemsThroughDocument(item)));
+}
+
+TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"an end tag of another element", ledgerReply("<PARENT>n</NAME>")},
+      {"cut off in a tag", "<ENVELOPE><BODY><DATA><COLLECTION><LEDGER><GUID>g</GU"},
+      {"an attribute without quotes", ledgerReply("", " NAME=a")},
+      {"Tally's error line", "<ENVELOPE><BODY><DATA><LINEERROR>No company</LINEERROR></DATA></BODY></ENVELOPE>"},
+      {"a bare response", "<RESPONSE>Unknown request</RESPONSE>"},
+      {"a status of 0", "<ENVELOPE><HEADER><STATUS>0</STATUS></HEADER><BODY><DATA><LEDGER><GUID>g</GUID>"
+                        "</LEDGER></DATA></BODY></ENVELOPE>"},
+  };
+  const auto refusal = [](const std::function<void()>& read) -> std::string {
+    try {
+      read();
+    } catch (const TallyReplyError& e) {
+      return std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " + e.detail().toStdString();
+    }
+    return "read";
+  };
+  for (const Case& c : cases) {
+    const std::string before = refusal([&] { TallyXmlParser::parseLedgers(TallyReply::read(c.bytes, u"Masters"_s)); });
+    EXPECT_NE(before, "read") << c.what;
+    EXPECT_FALSE(ledgersInOnePass(c.bytes)) << c.what;
+    EXPECT_FALSE(itemsInOnePass(c.bytes)) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readLedgers(c.bytes, u"Masters"_s, 1); }), before) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readStockItems(c.bytes, u"Masters"_s, 1); }), before) << c.what;
+    EXPECT_EQ(refusal([&] { TallyXmlParser::readLedgersAndUdfs(c.bytes, u"Masters"_s, u"ledgers"_s, u"co"_s, 1); }),
+              before)
+        << c.what;
+    EXPECT_EQ(refusal([&] {
+                TallyXmlParser::readStockItemsAndUdfs(c.bytes, u"Masters"_s, u"stock_items"_s, u"co"_s, 1);
+              }),
+              before)
+        << c.what;
+  }
+}
+
+// ---- the masters' user fields, read with the masters from one reply ------------------------------
+
+std::string rowsOf(const QList<Json>& rows) {
+  std::string out;
+  for (const Json& r : rows) out += r.dump() + '\n';
+  return out;
+}
+
+// A reply's records and user fields as the sync used to read them: its document, then each reader.
+struct MastersSeen {
+  std::string records, udfs;
+  bool operator==(const MastersSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const MastersSeen& m) { return o << m.records << "--\n" << m.udfs; }
+
+MastersSeen mastersThroughDocument(const QByteArray& bytes, bool ledgers) {
+  const TallyReply reply = TallyReply::read(bytes, u"Masters"_s, kWhole);
+  if (ledgers)
+    return {jsonOf(TallyXmlParser::parseLedgers(reply, 1)),
+            rowsOf(TallyXmlParser::parseEntityUdfs(reply, u"LEDGER"_s, u"ledgers"_s, u"co"_s))};
+  return {jsonOf(TallyXmlParser::parseStockItems(reply, 1)),
+          rowsOf(TallyXmlParser::parseEntityUdfs(reply, u"STOCKITEM"_s, u"stock_items"_s, u"co"_s))};
+}
+std::optional<MastersSeen> mastersInOnePass(const QByteArray& bytes, bool ledgers) {
+  const QByteArray text = TallyReply::utf8(bytes, false);
+  TallyXmlParser::EntityUdfRows udfs{ledgers ? u"ledgers"_s : u"stock_items"_s, u"co"_s, {}, false};
+  const char* b = text.constData();
+  const char* e = b + text.size();
+  if (ledgers) {
+    QList<Ledger> out;
+    if (!TallyXmlParser::streamLedgers(b, e, out, &udfs)) return std::nullopt;
+    return MastersSeen{jsonOf(out), rowsOf(udfs.rows)};
+  }
+  QList<StockItem> out;
+  if (!TallyXmlParser::streamStockItems(b, e, out, &udfs)) return std::nullopt;
+  return MastersSeen{jsonOf(out), rowsOf(udfs.rows)};
+}
+// The sync's read: the one pass where it can, else the document.
+MastersSeen mastersAsTheSyncReads(const QByteArray& bytes, bool ledgers) {
+  if (ledgers) {
+    const auto r = TallyXmlParser::readLedgersAndUdfs(bytes, u"Masters"_s, u"ledgers"_s, u"co"_s, 1);
+    EXPECT_FALSE(r.recordsFailed || r.udfsFailed);
+    return {jsonOf(r.records), rowsOf(r.udfs)};
+  }
+  const auto r = TallyXmlParser::readStockItemsAndUdfs(bytes, u"Masters"_s, u"stock_items"_s, u"co"_s, 1);
+  EXPECT_FALSE(r.recordsFailed || r.udfsFailed);
+  return {jsonOf(r.records), rowsOf(r.udfs)};
+}
+
+TEST(StreamRead, RandomMastersUserFieldsReadAsTheirDocumentsRead) {
+  int read = 0;
+  std::size_t rows = 0;
+  constexpr unsigned kSeeds = 2000;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    const bool ledgers = seed % 2 == 1;
+    const QByteArray bytes = MasterGenerator(seed + 50000).reply(ledgers);
+    const MastersSeen expected = mastersThroughDocument(bytes, ledgers);
+    rows += std::size_t(std::count(expected.udfs.begin(), expected.udfs.end(), '\n'));
+    if (const auto stream = mastersInOnePass(bytes, ledgers)) {
+      ++read;
+      ASSERT_EQ(*stream, expected) << "seed " << seed << "\n" << bytes.toStdString();
+    }
+    ASSERT_EQ(mastersAsTheSyncReads(bytes, ledgers), expected) << "seed " << seed;
+  }
+  EXPECT_GT(read, int(kSeeds * 9 / 10));
+  EXPECT_GT(rows, std::size_t(kSeeds));  // the comparison says something about the rows
+}
+
+QByteArray ledgerWithFields(const QByteArray& inside, const QByteArray& guid = "<GUID>g-1</GUID>") {
+  return "<ENVELOPE><BODY><DATA><COLLECTION><LEDGER NAME=\"L\">" + guid + inside +
+         "</LEDGER></COLLECTION></DATA></BODY></ENVELOPE>";
+}
+
+TEST(StreamRead, MastersUserFieldShapesReadInThePassOrGivenToTheDocument) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool inPass;
+    int rows;  // as the document gives them
+  };
+  const QByteArray one = "<UDF:A.LIST DESC=\"`A`\" INDEX=\"3\"><UDF:A>v</UDF:A></UDF:A.LIST>";
+  const Case cases[] = {
+      {"a list at the record's level", ledgerWithFields(one), true, 1},
+      {"inside a list the walk goes into", ledgerWithFields("<X.LIST><Y.list>" + one + "</Y.list></X.LIST>"), true, 1},
+      {"inside an element that is not a list", ledgerWithFields("<EXTRA>" + one + "</EXTRA>"), true, 0},
+      {"inside a field's list", ledgerWithFields("<CONTACTDETAILS.LIST><NAME>n</NAME>" + one +
+                                                 "</CONTACTDETAILS.LIST>"), true, 1},
+      {"no description: the list's name", ledgerWithFields("<udf:Remarks.list><udf:Remarks>r</udf:Remarks>"
+                                                           "</udf:Remarks.list>"), true, 1},
+      {"the same value twice, once", ledgerWithFields("<UDF:A.LIST><UDF:A>v</UDF:A><UDF:A> v </UDF:A></UDF:A.LIST>"),
+       true, 1},
+      {"empty, blank and control-only values", ledgerWithFields("<UDF:A.LIST><UDF:A/><UDF:A> </UDF:A>"
+                                                                "<UDF:A>&#9;</UDF:A><UDF:A></UDF:A></UDF:A.LIST>"),
+       true, 0},
+      {"controls dropped inside a value", ledgerWithFields("<UDF:A.LIST><UDF:A>a&#9;b\tc</UDF:A></UDF:A.LIST>"), true, 1},
+      {"a padded GUID", ledgerWithFields(one, "<GUID> g-1\r\n</GUID>"), true, 1},
+      {"the first GUID counts", ledgerWithFields(one, "<GUID>g-1</GUID><GUID>g-2</GUID>"), true, 1},
+      {"no GUID, no rows", ledgerWithFields(one, ""), true, 0},
+      {"a blank GUID, no rows", ledgerWithFields(one, "<GUID> </GUID>"), true, 0},
+      {"entities in the description", ledgerWithFields("<UDF:A.LIST DESC=\"x &amp; &#65;\"><UDF:A>v</UDF:A>"
+                                                       "</UDF:A.LIST>"), true, 1},
+      {"a value made of elements", ledgerWithFields("<UDF:A.LIST><UDF:A><B>v</B></UDF:A></UDF:A.LIST>"), false, 1},
+      {"a list inside a user field's list", ledgerWithFields("<UDF:A.LIST><UDF:B.LIST><UDF:B>v</UDF:B></UDF:B.LIST>"
+                                                             "</UDF:A.LIST>"), false, 1},
+      {"a description the pass cannot decode", ledgerWithFields("<UDF:A.LIST DESC=\"a&nbsp;b\"><UDF:A>v</UDF:A>"
+                                                                "</UDF:A.LIST>"), false, 1},
+      {"an index the pass cannot decode", ledgerWithFields("<UDF:A.LIST INDEX=\"&x;\"><UDF:A>v</UDF:A>"
+                                                           "</UDF:A.LIST>"), false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MastersSeen expected;
+    try {
+      expected = mastersThroughDocument(c.bytes, true);
+    } catch (const TallyReplyError&) {
+      // the document refuses what the pass cannot decode: so must the sync's read
+      EXPECT_FALSE(c.inPass);
+      EXPECT_FALSE(mastersInOnePass(c.bytes, true));
+      EXPECT_THROW(TallyXmlParser::readLedgersAndUdfs(c.bytes, u"Masters"_s, u"ledgers"_s, u"co"_s, 1),
+                   TallyReplyError);
+      continue;
+    }
+    EXPECT_EQ(std::count(expected.udfs.begin(), expected.udfs.end(), '\n'), c.rows) << expected.udfs;
+    const auto stream = mastersInOnePass(c.bytes, true);
+    EXPECT_EQ(stream.has_value(), c.inPass);
+    if (stream) EXPECT_EQ(*stream, expected);
+    EXPECT_EQ(mastersAsTheSyncReads(c.bytes, true), expected);
+  }
+  // The rows themselves: a stock item's, its name from its description with the quotes dropped.
+  const QByteArray item = "<ENVELOPE><BODY><DATA><STOCKITEM><GUID>i-1</GUID><UDF:P.LIST DESC=\"`Price` \" "
+                          "INDEX=\"7\"><UDF:P>10 &amp; up</UDF:P></UDF:P.LIST></STOCKITEM></DATA></BODY></ENVELOPE>";
+  const auto read = TallyXmlParser::readStockItemsAndUdfs(item, u"Masters"_s, u"stock_items"_s, u"co-9"_s, 1);
+  ASSERT_EQ(read.udfs.size(), 1);
+  EXPECT_EQ(read.udfs[0].dump(), "{\"company_guid\":\"co-9\",\"parent_table\":\"stock_items\",\"parent_guid\":"
+                                 "\"i-1\",\"udf_name\":\"Price\",\"udf_value\":\"10 & up\",\"udf_index\":7,"
+                                 "\"value_seq\":0}");
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_TRUE(mastersInOnePass(item, false));
+}
+
+// Master replies broken at random: the sync's read gives what the document gives, or refuses them in
+// the same words.
+TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
+  const auto outcome = [](const std::function<MastersSeen()>& read) -> std::string {
+    try {
+      const MastersSeen m = read();
+      return m.records + "--\n" + m.udfs;
+    } catch (const TallyReplyError& e) {
+      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
+             e.detail().toStdString();
+    }
+  };
+  static const char kPut[] = "<>&/;\"'=#x \r\n!?[]A-\xC3\xA9\x00\t1:";
+  int refused = 0;
+  const unsigned seeds = unsigned(qEnvironmentVariableIntValue("FUZZ_SEEDS")) ?: 2000u;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(seed * 7907u);
+    const bool ledgers = seed % 2 == 0;
+    QByteArray bytes = MasterGenerator(seed + 90000).reply(ledgers);
+    const int edits = 1 + int(rng() % 3);
+    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+      const qsizetype at = qsizetype(rng() % std::uint32_t(bytes.size()));
+      const qsizetype n = 1 + qsizetype(rng() % 6);
+      switch (rng() % 4) {
+        case 0: bytes.remove(at, n); break;
+        case 1: bytes.insert(at, bytes.mid(at, n)); break;
+        case 2: bytes.truncate(at); break;
+        default: bytes.insert(at, kPut[rng() % (sizeof kPut - 1)]); break;
+      }
+    }
+    const std::string before = outcome([&] { return mastersThroughDocument(bytes, ledgers); });
+    refused += before.rfind("refused", 0) == 0;
+    ASSERT_EQ(outcome([&] { return mastersAsTheSyncReads(bytes, ledgers); }), before)
+        << "seed " << seed << "\n" << bytes.toStdString();
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, int(seeds));
 }
 
 }  // namespace stream_read_test
