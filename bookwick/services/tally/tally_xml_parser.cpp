@@ -547,6 +547,8 @@ inline bool scAllBlank(const char* p, const char* e) {
         unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, mark), _mm_cmpeq_epi8(v, underscore))));
     if (name != 0xFFFFu) {
       e += std::countr_one(name);
+      // Every ASCII name character was taken: an ASCII byte here ends the name.
+      if (static_cast<unsigned char>(*e) < 0x80) return e;
       break;
     }
   }
@@ -834,10 +836,10 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
     StreamElement& el = els[std::size_t(at)];
     q += 2;
     const std::size_t n = el.nameLength;
-    if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n) || tally_xml::xmlCharIs(q[n], tally_xml::kXmlNameChar))
-      return false;
+    if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n)) return false;
     q += n;
     if (*q != '>') {
+      if (tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) return false;
       while (q < end && tally_xml::xmlBlank(*q)) ++q;
       if (q >= end || *q != '>') return false;
     }
@@ -880,7 +882,8 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       el.attributes = e;
       ++e;
       empty = false;
-    } else if (end - e > 8 && std::memcmp(e, " TYPE=\"", 7) == 0 && (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
+    } else if (end - e > 8 && load32(e) == load32(" TYPE=\"") && load32(e + 3) == load32(" TYPE=\"" + 3) &&
+               (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
                *typeEnd == '"' && end - typeEnd > 2 &&
                (typeEnd[1] == '>' || (typeEnd[1] == '/' && typeEnd[2] == '>'))) {
       // Else a field's one attribute, its type, as typed replies write it (an empty field's too).
