@@ -101,6 +101,23 @@
 // record scanner 35-40% (the name loop of its start tags and the blanks between elements the most), the
 // field readers and their texts a third, freeing the last reply's records and texts a tenth, the user
 // fields' rows 4%.
+// Then (2 Jan, 11:30) the pass's own work cut: blanks noted in the same 16-byte search as the next tag,
+// names passed over 16 bytes at a time, a leaf closed where its text ends (never on the stack), an empty
+// typed field and its TYPE found without the general attribute loop or a call, and the voucher walk
+// passing over fields on one test before its switch over list names. Instructions of the pass fell
+// (callgrind), its time little: the scan alone (medium books) 7.0-7.2 ms to 6.7-7.0, and a second scan
+// of the same text, in cache, costs as much again, so it is bound by its work per element, not memory.
+// Not kept: a prefetch of the text ahead of the scan (no change), a prefetch of the shared-text slot as
+// the walk meets each field (readers 4.5% slower). The raw parse's move between builds: pugixml comes
+// from its static library as one text section aligned to 16 bytes, and builds that put its parse 0 bytes
+// past a 64-byte line ran it 3-8% slower than those at 16 (same code, by turns); this program now links
+// that section first in a text segment of its own, at one place in every build. Last run (load 2.7-3.4,
+// cpu 7, main's build by turns, 3 runs each, min / median / max of the runs' medians): vouchers small
+// 2.07 / 2.11 / 2.12x, medium 1.96 / 1.98 / 2.04x, large 2.03 / 2.04 / 2.10x: NOT met (main 2.05 / 2.07 /
+// 2.07x, 1.96 / 1.96 / 1.99x, 1.97 / 2.00 / 2.07x); readers medium 17.1-18.5 ms (main 17.3-20.5), large
+// 604-627 ms (main 620-710). Masters, unchanged: small 2.81 / 2.82 / 2.82x, medium 2.93 / 2.96 / 2.98x,
+// large 3.25 / 3.30 / 3.52x (main 2.74 / 2.80 / 2.83x, 2.82 / 2.89 / 2.89x, 3.18 / 3.24 / 3.26x). One
+// batch after a small one 0.49x the reply (main 0.49-0.57x), first of a fresh process 1.47-1.61x: met.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

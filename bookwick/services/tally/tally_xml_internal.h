@@ -715,6 +715,7 @@ class RecordScanner {
     int runs = 0;
     bool special = false;
     bool unprintable = false;
+    bool blank = false;  // the first run holds blanks only
     bool comment = false;
     const char* textBegin = nullptr;
     const char* textEnd = nullptr;

@@ -490,34 +490,71 @@ inline bool scAllBlank(const char* p, const char* e) {
   return true;
 }
 
-// The first "<" in [p, end), or nullptr, noting in `special` whether a "&" or "\r" comes before it.
-// and in `unprintable` whether any byte there is below 0x20 or from 0x80 on.
+// The first "<" in [p, end), or nullptr, noting in `special` whether a "&" or "\r" comes before it,
+// in `unprintable` whether any byte there is below 0x20 or from 0x80 on, and in `nonblank` whether any
+// is not a blank: the text between two tags is mostly a line end and indentation, which the parser drops.
 [[gnu::always_inline]] inline const char* scFindTagNoting(const char* p, const char* end, bool& special,
-                                                          bool& unprintable) {
+                                                          bool& unprintable, bool& nonblank) {
 #if defined(__SSE2__)
   const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'),
-                space = _mm_set1_epi8(' ');
+                space = _mm_set1_epi8(' '), nl = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
-    const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr))));
+    const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+    const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), isCr)));
     const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));  // signed: 0x80 on too
+    const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, space), isCr), _mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, tab)))));
+    const unsigned others = ~blanks & 0xFFFFu;
     if (hits) {
       const unsigned before = (hits & (0u - hits)) - 1;
       special |= (marks & before) != 0;
       unprintable |= (low & before) != 0;
+      nonblank |= (others & before) != 0;
       return p + std::countr_zero(hits);
     }
     special |= marks != 0;
     unprintable |= low != 0;
+    nonblank |= others != 0;
   }
 #endif
   for (; p < end; ++p) {
     if (*p == '<') return p;
     special |= *p == '&' || *p == '\r';
     unprintable |= static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80;
+    nonblank |= !tally_xml::xmlBlank(*p);
   }
   return nullptr;
+}
+
+// Past the name that starts at `e`: where it ends, with every byte of it or-ed into `high`. Sixteen bytes
+// at a time while they are ASCII name characters (Tally's names are upper-case letters, digits and
+// points), then a byte at a time by the parser's table, which also takes the bytes from 0x80 on.
+[[gnu::always_inline]] inline const char* scNameEnd(const char* e, const char* end, unsigned& high) {
+#if defined(__SSE2__)
+  const __m128i fold = _mm_set1_epi8(0x20), toLetters = _mm_set1_epi8(char(0x80 - 'a')),
+                letters = _mm_set1_epi8(char(-128 + 26)), toMarks = _mm_set1_epi8(char(0x80 - '-')),
+                marks = _mm_set1_epi8(char(-128 + (':' - '-' + 1))), slash = _mm_set1_epi8('/'),
+                underscore = _mm_set1_epi8('_');
+  for (; end - e >= 16; e += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+    // 'A'-'Z' and 'a'-'z'; '-' to ':' but '/' (the digits among them); '_'.
+    const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, fold), toLetters), letters);
+    const __m128i mark =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, slash), _mm_cmplt_epi8(_mm_add_epi8(v, toMarks), marks));
+    const unsigned name =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, mark), _mm_cmpeq_epi8(v, underscore))));
+    if (name != 0xFFFFu) {
+      e += std::countr_one(name);
+      // Every ASCII name character was taken: an ASCII byte here ends the name.
+      if (static_cast<unsigned char>(*e) < 0x80) return e;
+      break;
+    }
+  }
+#endif
+  while (e < end && tally_xml::xmlCharIs(*e, tally_xml::kXmlNameChar)) high |= static_cast<unsigned char>(*e++);
+  return e;
 }
 
 // The first `a` or `b` in [p, end), or nullptr: sixteen bytes at a time (attribute values are short).
@@ -792,13 +829,40 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   const std::size_t depth0 = open_.size() + 1;  // the record's depth in the reply
   if (depth0 > kMostDepth) return refuse();
   const char* const end = end_;
-  // Past the start tag at q, whose parent is `parent`: 1 open, 0 empty, -1 refused.
+  // The end tag at q ("</...") of element `at`, whose one run of text (if `runs`) is [textBegin, textEnd):
+  // q past it, the text kept. False where it does not close the element.
+  const auto endTag = [&](const char*& q, std::int32_t at, int runs, const char* textBegin, const char* textEnd,
+                          bool special, bool unprintable) -> bool {
+    StreamElement& el = els[std::size_t(at)];
+    q += 2;
+    const std::size_t n = el.nameLength;
+    if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n)) return false;
+    q += n;
+    if (*q != '>') {
+      if (tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) return false;
+      while (q < end && tally_xml::xmlBlank(*q)) ++q;
+      if (q >= end || *q != '>') return false;
+    }
+    ++q;
+    if (runs == 1) {
+      if (!special) {
+        el.text = RawText{textBegin, std::uint32_t(textEnd - textBegin), !unprintable};
+      } else {
+        const std::size_t from = decoded_.size();
+        if (!scDecodeText(textBegin, textEnd, decoded_)) return false;
+        el.text.length = std::uint32_t(decoded_.size() - from);
+        decodedAt_.emplace_back(at, std::uint32_t(from));
+      }
+    }
+    return true;
+  };
+  // Past the start tag at q, whose parent is `parent`: 1 open, 0 read whole (empty, or a leaf closed at
+  // once: most elements hold one text and are never put on the stack), -1 refused.
   const auto startTag = [&](const char*& q, std::int32_t parent) -> int {
     const char* name = q + 1;
     if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return -1;
-    const char* e = name;
     unsigned high = 0;
-    while (e < end && tally_xml::xmlCharIs(*e, tally_xml::kXmlNameChar)) high |= static_cast<unsigned char>(*e++);
+    const char* e = scNameEnd(name, end, high);
     if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
     const std::size_t n = std::size_t(e - name);
     if (parent >= 0) {
@@ -818,17 +882,18 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       el.attributes = e;
       ++e;
       empty = false;
-    } else if (end - e > 8 && std::memcmp(e, " TYPE=\"", 7) == 0 && (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
-               *typeEnd == '"' && typeEnd + 1 < end && typeEnd[1] == '>') {
-      // Else a field's one attribute, its type, as typed replies write it.
+    } else if (end - e > 8 && load32(e) == load32(" TYPE=\"") && load32(e + 3) == load32(" TYPE=\"" + 3) &&
+               (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
+               *typeEnd == '"' && end - typeEnd > 2 &&
+               (typeEnd[1] == '>' || (typeEnd[1] == '/' && typeEnd[2] == '>'))) {
+      // Else a field's one attribute, its type, as typed replies write it (an empty field's too).
       el.attributes = e;
       el.attributesLength = std::uint32_t(typeEnd + 1 - e);
-      e = typeEnd + 2;
-      empty = false;
+      empty = typeEnd[1] == '/';
+      e = typeEnd + (empty ? 3 : 2);
     } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
       return -1;
     }
-    q = e;
     if (parent >= 0) {
       Frame& up = stack_.back();
       if (up.lastChild >= 0)
@@ -838,10 +903,30 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       up.lastChild = at;
     }
     if (empty) {
+      q = e;
       els[std::size_t(at)].end = std::uint32_t(at + 1);
       return 0;
     }
-    stack_.push_back(Frame{at});
+    // Its first run of text, up to the next tag: that tag mostly closes it.
+    bool special = false, unprintable = false, nonblank = false;
+    const char* lt = scFindTagNoting(e, end, special, unprintable, nonblank);
+    if (!lt || end - lt < 2) return -1;
+    const int runs = lt > e ? 1 : 0;
+    if (lt[1] == '/') {
+      q = lt;
+      if (!endTag(q, at, runs, e, lt, special, unprintable)) return -1;
+      els[std::size_t(at)].end = std::uint32_t(at + 1);
+      return 0;
+    }
+    Frame f{at};
+    f.runs = runs;
+    f.textBegin = e;
+    f.textEnd = lt;
+    f.special = special;
+    f.unprintable = unprintable;
+    f.blank = !nonblank;
+    stack_.push_back(f);
+    q = lt;
     return 1;
   };
   const char* p = p_;
@@ -853,19 +938,20 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   }
   for (;;) {
     bool special = false;  // a "&" or "\r" in the text before the tag
-    bool unprintable = false;
-    const char* lt = scFindTagNoting(p, end, special, unprintable);
+    bool unprintable = false, nonblank = false;
+    const char* lt = scFindTagNoting(p, end, special, unprintable, nonblank);
     if (!lt) return refuse();
     Frame& f = stack_.back();
     if (lt > p) {
       // Text is looked at only where it cannot be an element's value: beside child elements it must be
       // blanks, which the parser drops.
-      if (f.lastChild >= 0 && !scAllBlank(p, lt)) return refuse();
+      if (f.lastChild >= 0 && nonblank) return refuse();
       if (f.runs++ == 0) {
         f.textBegin = p;
         f.textEnd = lt;
         f.special = special;
         f.unprintable = unprintable;
+        f.blank = !nonblank;
       }
     }
     p = lt;
@@ -873,30 +959,13 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
     const char c = p[1];
     if (c == '/') {
       const std::int32_t at = f.at;
-      StreamElement& el = els[std::size_t(at)];
-      const char* q = p + 2;
-      const std::size_t n = el.nameLength;
-      if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n) || tally_xml::xmlCharIs(q[n], tally_xml::kXmlNameChar)) return refuse();
-      q += n;
-      if (*q != '>') {
-        while (q < end && tally_xml::xmlBlank(*q)) ++q;
-        if (q >= end || *q != '>') return refuse();
-      }
-      p = q + 1;
       if (f.lastChild < 0) {
         if (f.comment || f.runs > 1) return refuse();
-        if (f.runs == 1) {
-          if (!f.special) {
-            el.text = RawText{f.textBegin, std::uint32_t(f.textEnd - f.textBegin), !f.unprintable};
-          } else {
-            const std::size_t from = decoded_.size();
-            if (!scDecodeText(f.textBegin, f.textEnd, decoded_)) return refuse();
-            el.text.length = std::uint32_t(decoded_.size() - from);
-            decodedAt_.emplace_back(at, std::uint32_t(from));
-          }
-        }
+        if (!endTag(p, at, f.runs, f.textBegin, f.textEnd, f.special, f.unprintable)) return refuse();
+      } else if (!endTag(p, at, 0, nullptr, nullptr, false, false)) {
+        return refuse();
       }
-      el.end = std::uint32_t(els.size());
+      els[std::size_t(at)].end = std::uint32_t(els.size());
       stack_.pop_back();
       if (stack_.empty()) break;
       continue;
@@ -910,8 +979,7 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       continue;
     }
     if (c == '?') return refuse();
-    if (f.lastChild < 0 && f.runs > 0 && (f.runs > 1 || !scAllBlank(f.textBegin, f.textEnd)))
-      return refuse();  // text beside child elements
+    if (f.lastChild < 0 && f.runs > 0 && (f.runs > 1 || !f.blank)) return refuse();  // text beside child elements
     if (startTag(p, f.at) < 0) return refuse();
   }
   p_ = p;

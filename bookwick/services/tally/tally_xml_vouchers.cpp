@@ -1315,6 +1315,9 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
       };
       const char first = n.name[0];
       if ((first | 0x20) == 'u') mayHoldUdfs = true;
+      // The lists below are all named "....LIST" in 18 bytes or more: most elements are fields, passed
+      // over on a branch that mostly goes one way (the switch on the first letter mostly guessed wrong).
+      if (n.nameLength < 18 || n.name[n.nameLength - 1] != 'T') continue;
       switch (first) {
         case 'B':
           if (open.empty()) break;
