@@ -1303,17 +1303,8 @@ void msEntityUdfs(const std::vector<StreamElement>& els, const std::vector<std::
     if (key == lastKey) {
       name = lastName;
     } else {
-      if (described) {
-        name = QString::fromUtf8(value.data(), qsizetype(value.size()));
-        name.remove(QChar(0x60));
-        name.remove(QChar(0x22));
-        name = name.trimmed();
-      }
-      if (name.isEmpty()) {
-        name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
-        name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-        if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
-      }
+      const std::string_view desc = value;
+      name = tally_readers::udfFieldName(described ? &desc : nullptr, {list.name, list.nameLength});
       if (key.size() <= tally_xml::RecentTexts<>::kMaxLength) {
         lastKey = key;
         lastName = name;

@@ -4,6 +4,7 @@
 // values. None of them throws on odd input.
 #include <QList>
 #include <QString>
+#include <string_view>
 #include <utility>
 
 #include "core/json.h"
@@ -23,6 +24,9 @@ OptText getElementTextOrNull(pugi::xml_node element, const char* tag);
 
 // Every user-defined value of a voucher and its sub-lists, without repeats. The walk keeps its own stack.
 QList<UdfValue> parseVoucherUdfs(pugi::xml_node voucher);
+// A user-defined list's field name: its DESC attribute (when it has one) without quotes, trimmed, else its
+// element name's last part without ".LIST".
+QString udfFieldName(const std::string_view* desc, std::string_view listName);
 // A user-defined value's text as the readers keep it: controls dropped, then trimmed.
 QString udfValueText(const QString& raw);
 // One master's user-defined values as upload rows, after those in `rows`: each value once, in the order

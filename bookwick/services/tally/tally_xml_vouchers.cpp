@@ -1023,21 +1023,28 @@ std::optional<QString> TallyXmlParser::voucherSubTable(const QString& upperListN
   return std::nullopt;
 }
 
-namespace {
-
-void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out) {
+QString tally_readers::udfFieldName(const std::string_view* desc, std::string_view listName) {
   QString name;
-  if (const pugi::xml_attribute desc = list.attribute("DESC")) {
-    name = QString::fromUtf8(desc.value());
+  if (desc) {
+    name = QString::fromUtf8(desc->data(), qsizetype(desc->size()));
     name.remove(QChar(0x60));
     name.remove(QChar(0x22));
     name = name.trimmed();
   }
   if (name.isEmpty()) {
-    name = QString::fromUtf8(list.name());
+    name = QString::fromUtf8(listName.data(), qsizetype(listName.size()));
     name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
     if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
   }
+  return name;
+}
+
+namespace {
+
+void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out) {
+  const pugi::xml_attribute descAttribute = list.attribute("DESC");
+  const std::string_view desc = descAttribute.value();
+  const QString name = tally_readers::udfFieldName(descAttribute ? &desc : nullptr, list.name());
   OptInt index;
   if (const pugi::xml_attribute a = list.attribute("INDEX")) index = parseIntOrNull(QString::fromUtf8(a.value()));
   for (Node v = list.first_child(); v; v = v.next_sibling()) {
@@ -1163,19 +1170,10 @@ bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, con
   const StreamElement& list = els[std::size_t(at)];
   thread_local std::string value;
   bool ok = true;
-  QString name;
-  if (tally_xml::RecordScanner::attribute(list, "DESC", value, ok)) {
-    if (!ok) return false;
-    name = QString::fromUtf8(value.data(), qsizetype(value.size()));
-    name.remove(QChar(0x60));
-    name.remove(QChar(0x22));
-    name = name.trimmed();
-  }
-  if (name.isEmpty()) {
-    name = QString::fromUtf8(list.name, qsizetype(list.nameLength));
-    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-    if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
-  }
+  const bool described = tally_xml::RecordScanner::attribute(list, "DESC", value, ok);
+  if (described && !ok) return false;
+  const std::string_view desc = value;
+  const QString name = tally_readers::udfFieldName(described ? &desc : nullptr, {list.name, list.nameLength});
   OptInt index;
   if (tally_xml::RecordScanner::attribute(list, "INDEX", value, ok)) {
     if (!ok) return false;
