@@ -49,6 +49,13 @@ class GstTextIds {
     if (size_t(made + 1) * 2 > slots_.size()) grow();
     return made;
   }
+  // The number of a text already met, or -1; adds nothing.
+  int find(QStringView text) const {
+    const size_t h = qHash(text, 0);
+    for (size_t at = h & (slots_.size() - 1); slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
+    return -1;
+  }
   int size() const { return int(hashes_.size()); }
   QStringView view(int id) const {
     return QStringView(text_.data() + starts_[size_t(id)], qsizetype(starts_[size_t(id) + 1] - starts_[size_t(id)]));
