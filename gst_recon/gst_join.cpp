@@ -175,8 +175,16 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   auto vouchersOf = [&](int g) { return g >= 0 ? vouchersByGstin[size_t(g)] : qint64(0); };
   result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
 
-  // Keyed entries, in entry order.
+  // Keyed entries, in entry order. Their documents come in pair order, far apart on a large year: each is
+  // asked for some entries ahead, its texts a few entries ahead.
+  auto pairedDoc = [&](size_t i) -> const GstDoc* {
+    if (i >= withSupplierGstin.size() || pairOf[i] < 0) return nullptr;
+    return portalDocs[size_t(result.pairs[size_t(pairOf[i])].portalIndex)].get();
+  };
+  constexpr size_t kDocAhead = 16, kTextsAhead = 8;
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    if (const GstDoc* ahead = pairedDoc(i + kDocAhead)) ahead->prefetch();
+    if (const GstDoc* ahead = pairedDoc(i + kTextsAhead)) ahead->prefetchTexts();
     const auto& e = withSupplierGstin[i];
     GstBvpRow::Init in;
     in.gstin = e.gstin;
@@ -233,7 +241,10 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   std::vector<char> paired(portalDocs.size(), 0);
   for (int p : result.pairedPortal)
     if (p >= 0 && size_t(p) < paired.size()) paired[size_t(p)] = 1;
-  for (int p = 0; p < count && p < int(portalDocs.size()); ++p) {
+  const int unclaimedEnd = std::min(count, int(portalDocs.size()));
+  for (int p = 0; p < unclaimedEnd; ++p) {
+    if (p + int(kDocAhead) < unclaimedEnd) portalDocs[size_t(p) + kDocAhead]->prefetch();
+    if (p + int(kTextsAhead) < unclaimedEnd) portalDocs[size_t(p) + kTextsAhead]->prefetchTexts();
     if (paired[size_t(p)]) continue;
     const GstDoc& doc = *portalDocs[size_t(p)];
     const QString& ymd = portal[size_t(p)].date;
