@@ -212,6 +212,11 @@ class GstByDay {
   std::vector<std::pair<double, int>> entries_;  // day by day, each day's by key
 };
 
+// Asks for the characters of a text ahead of reading them, and changes nothing: a loop over records whose
+// texts lie far apart in memory (a large year's) asks a few records ahead.
+inline void gstPrefetchText(const QString& text) { __builtin_prefetch(text.constData()); }
+inline constexpr size_t kGstTextsAhead = 8;
+
 // Answers about a text kept by the text's storage: many records share one text (a supplier's GSTIN, a day),
 // so a shared text is read once. Text over storage it does not own may change under the same address, so it
 // is read every time.

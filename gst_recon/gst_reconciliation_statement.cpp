@@ -131,7 +131,9 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   GstTextIds guids;
   std::vector<char> paired;  // by GUID number
   bool anyPair = false, anyPairedGuid = false;
-  for (const auto& r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kGstTextsAhead < rows.size()) gstPrefetchText(rows[i + kGstTextsAhead].voucherGuid);
+    const auto& r = rows[i];
     if (r.bucket != GstBucket::matched && r.bucket != GstBucket::amountDiffers) continue;
     anyPair = true;
     const QStringView g = QStringView(r.voucherGuid).trimmed();
@@ -151,7 +153,10 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   // Each voucher's GUID is trimmed and numbered once: the population, its table and the books' table read it.
   std::vector<int> bookGuids;
   bookGuids.reserve(books.size());
-  for (const auto& b : books) bookGuids.push_back(guids.id(QStringView(b.voucherGuid).trimmed()));
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (i + kGstTextsAhead < books.size()) gstPrefetchText(books[i + kGstTextsAhead].voucherGuid);
+    bookGuids.push_back(guids.id(QStringView(books[i].voucherGuid).trimmed()));
+  }
   paired.resize(size_t(guids.size()), 0);
   const auto guidOf = [&](const GstStmtBook* b) { return bookGuids[size_t(b - books.data())]; };
   std::vector<const GstStmtBook*> population;
@@ -187,7 +192,12 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   std::vector<const GstStmtDoc*> invoices;  // by key number
   std::vector<char> reverseCharge;          // by key number
   std::vector<const GstStmtDoc*> invoiceList;
-  for (const auto& d : portalDocs) {
+  for (size_t i = 0; i < portalDocs.size(); ++i) {
+    if (i + kGstTextsAhead < portalDocs.size()) {
+      gstPrefetchText(portalDocs[i + kGstTextsAhead].gstin);
+      gstPrefetchText(portalDocs[i + kGstTextsAhead].docNo);
+    }
+    const auto& d = portalDocs[i];
     if (d.reverseCharge) {
       const auto id = size_t(docKeys.id(docKey(d)));
       if (id >= reverseCharge.size()) reverseCharge.resize(id + 1, 0);
@@ -211,7 +221,14 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   std::vector<const GstStmtBook*> notReported;
   GstHeads excessHeads, shortHeads, notClaimedHeads;
   double excess = 0, shortfall = 0, notClaimed = 0;
-  for (const auto& r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kGstTextsAhead < rows.size()) {
+      const auto& next = rows[i + kGstTextsAhead];
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.portalInvoiceNo);
+      gstPrefetchText(next.voucherGuid);
+    }
+    const auto& r = rows[i];
     switch (r.bucket) {
       case GstBucket::missingInBooks: {
         const int key = docKeys.find(rowKey(r));
