@@ -30,9 +30,13 @@ class YmdCache {
 std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs, YmdCache& ymd) {
   std::vector<GstMatchCandidate> out;
   out.reserve(docs.size());
-  for (const auto& d : docs)
-    out.push_back({ymd.of(d->docDate()), d->docNo(), true, d->supplierGstin(), d->supplierName(), true,
-                   d->totalTax(), gstPortalDocValue(*d)});
+  for (size_t i = 0; i < docs.size(); ++i) {
+    if (i + 2 * kGstTextsAhead < docs.size()) docs[i + 2 * kGstTextsAhead]->prefetch();
+    if (i + kGstTextsAhead < docs.size()) docs[i + kGstTextsAhead]->prefetchTexts();
+    const GstDoc& d = *docs[i];
+    out.push_back({ymd.of(d.docDate()), d.docNo(), true, d.supplierGstin(), d.supplierName(), true, d.totalTax(),
+                   gstPortalDocValue(d)});
+  }
   return out;
 }
 
@@ -125,9 +129,17 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   YmdCache ymdOf;
   std::vector<GstMatchCandidate> books;
   books.reserve(withSupplierGstin.size());
-  for (const auto& e : withSupplierGstin)
+  for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    if (i + kGstTextsAhead < withSupplierGstin.size()) {
+      const auto& next = withSupplierGstin[i + kGstTextsAhead];
+      gstPrefetchText(next.docNo);
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.v.date);
+    }
+    const auto& e = withSupplierGstin[i];
     books.push_back({ymdOf.of(e.v.date), e.docNo, e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(), e.v.gst,
                      e.v.value});
+  }
   const auto portal = portalCandidates(portalDocs, ymdOf);
   lap("candidates");
   GstMatchKeys keys;

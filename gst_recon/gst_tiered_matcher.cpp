@@ -48,6 +48,11 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   GstByStorage<Date> dates(10);
   QString norm;
   for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kGstTextsAhead < list.size()) {
+      gstPrefetchText(list[i + kGstTextsAhead].gstin);
+      gstPrefetchText(list[i + kGstTextsAhead].date);
+      gstPrefetchText(list[i + kGstTextsAhead].docNo);
+    }
     const auto& c = list[i];
     auto& p = out[i];
     const Gstin g = gstins.of(c.gstin, [&](const QString& raw) {
