@@ -189,12 +189,17 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
 
   // Keyed entries, in entry order. Their documents come in pair order, far apart on a large year: each is
   // asked for some entries ahead, its texts a few entries ahead.
-  auto pairedDoc = [&](size_t i) -> const GstDoc* {
+  auto pairedSlot = [&](size_t i) -> const GstDocPtr* {
     if (i >= withSupplierGstin.size() || pairOf[i] < 0) return nullptr;
-    return portalDocs[size_t(result.pairs[size_t(pairOf[i])].portalIndex)].get();
+    return &portalDocs[size_t(result.pairs[size_t(pairOf[i])].portalIndex)];
   };
-  constexpr size_t kDocAhead = 16, kTextsAhead = 8;
+  auto pairedDoc = [&](size_t i) -> const GstDoc* {
+    const GstDocPtr* slot = pairedSlot(i);
+    return slot ? slot->get() : nullptr;
+  };
+  constexpr size_t kSlotAhead = 32, kDocAhead = 16, kTextsAhead = 8;
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    if (const GstDocPtr* ahead = pairedSlot(i + kSlotAhead)) __builtin_prefetch(ahead);
     if (const GstDoc* ahead = pairedDoc(i + kDocAhead)) ahead->prefetch();
     if (const GstDoc* ahead = pairedDoc(i + kTextsAhead)) ahead->prefetchTexts();
     const auto& e = withSupplierGstin[i];
@@ -244,8 +249,15 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   UpperGstins upper;
   std::vector<PairedDay> pairedDays;
   pairedDays.reserve(result.pairs.size());
-  for (const auto& pr : result.pairs) {
-    const GstMatchCandidate& c = portal[size_t(pr.portalIndex)];
+  // The candidates are read in pair order, far apart: each is asked for some pairs ahead, its texts a few.
+  for (size_t k = 0; k < result.pairs.size(); ++k) {
+    if (k + kDocAhead < result.pairs.size()) __builtin_prefetch(&portal[size_t(result.pairs[k + kDocAhead].portalIndex)]);
+    if (k + kTextsAhead < result.pairs.size()) {
+      const GstMatchCandidate& next = portal[size_t(result.pairs[k + kTextsAhead].portalIndex)];
+      gstPrefetchText(next.date);
+      gstPrefetchText(next.gstin);
+    }
+    const GstMatchCandidate& c = portal[size_t(result.pairs[k].portalIndex)];
     if (c.date.isEmpty()) continue;
     pairedDays.push_back({upper.of(c.gstin), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
   }
