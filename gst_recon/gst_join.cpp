@@ -202,6 +202,11 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     if (const GstDocPtr* ahead = pairedSlot(i + kSlotAhead)) __builtin_prefetch(ahead);
     if (const GstDoc* ahead = pairedDoc(i + kDocAhead)) ahead->prefetch();
     if (const GstDoc* ahead = pairedDoc(i + kTextsAhead)) ahead->prefetchTexts();
+    if (i + kTextsAhead < withSupplierGstin.size()) {
+      const GstBooksEntry& next = withSupplierGstin[i + kTextsAhead];
+      for (const QString* t : {&next.docNo, &next.gstin, &next.v.voucherNumber, &next.v.voucherGuid, &next.v.narration})
+        gstPrefetchText(*t);
+    }
     const auto& e = withSupplierGstin[i];
     GstBvpRow::Init in;
     in.gstin = e.gstin;
