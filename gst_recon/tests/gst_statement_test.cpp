@@ -219,8 +219,8 @@ TEST(GstStatement, LookupsAgreeWithAPlainReadingOnRandomYears) {
   auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   auto amount = [&] { return std::uniform_int_distribution<int>(0, 400)(rng) * 0.25; };
   const std::vector<QString> guids{"", " ", "g1", " g1", "g2 ", "g3", "G1", "g4"};
-  const std::vector<QString> numbers{"1", "01", "A-1", "a1", "2", " ", "7", "INV/7"};
-  const std::vector<QString> gstins{G, QStringLiteral("29PQRST6789K1Z2"), "", G.toLower()};
+  const std::vector<QString> numbers{"1", "01", "A-1", "a1", "2", " ", "7", "INV/7", "B|1", QStringLiteral("\u0967-7")};
+  const std::vector<QString> gstins{G, QStringLiteral("29PQRST6789K1Z2"), "", G.toLower(), u' ' + G, "27A|B", "27A"};
   const GstBucket buckets[] = {GstBucket::matched, GstBucket::amountDiffers, GstBucket::missingInBooks, GstBucket::missingInPortal};
   int compared = 0;
   for (int round = 0; round < 400; ++round) {
