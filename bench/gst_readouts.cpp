@@ -10,11 +10,11 @@
 //   valgrind --tool=callgrind --instr-atstart=no bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
 // The pipeline gets a dump of its own ("pipeline"). GST_READOUTS_DUMP=<file> writes every read-out's result,
 // for two builds to be compared byte for byte.
-// Last run (5 paired rounds on one core, load about 3; min / median / max): large over small year 5.13 / 5.20 /
-// 5.29x in time (main's build beside it 5.51 / 5.57 / 5.99x), goal 4.5x not met; peak memory 3.34 / 3.35 /
-// 3.36x, met. The large year 712 / 718 / 773 ms (main 791 / 846 / 873), the small 136 / 139 / 150 (main 141 /
-// 142 / 159). The pipeline alone is 5.26 / 5.34 / 5.59x (main 5.50 / 5.69 / 6.15x), 418-465 ms at 60k; the
-// inputs and read-outs 4.81 / 4.92 / 5.21x (main 5.27 / 5.53 / 5.77x). Instruction counts grow 4.0x in every
+// Last run (5 paired rounds on one core, load 1.5-2.5; min / median / max): large over small year 4.84 / 5.12 /
+// 5.88x in time (main's build beside it 5.00 / 5.73 / 6.03x), goal 4.5x not met; peak memory 3.35 / 3.36 /
+// 3.36x, met. The large year 704 / 795 / 842 ms (main 901 / 967 / 984), the small 141 / 148 / 170 (main 152 /
+// 166 / 197). The pipeline alone is 5.03 / 5.20 / 6.31x (main 4.86 / 5.92 / 6.33x), 412-510 ms at 60k; the
+// inputs and read-outs 4.58 / 5.00 / 5.33x (main 5.12 / 5.46 / 5.94x). Instruction counts grow 4.0x in every
 // read-out and 4.33x in the pipeline, most of the excess in the decision surface's many-bills-one-voucher
 // search, whose crowded groups get denser with the year. The rest of the growth is memory: the large year's
 // texts lie far apart, so the passes that read them ask for them a few records ahead.
