@@ -10,12 +10,14 @@
 //   valgrind --tool=callgrind --instr-atstart=no bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
 // The pipeline gets a dump of its own ("pipeline"). GST_READOUTS_DUMP=<file> writes every read-out's result,
 // for two builds to be compared byte for byte.
-// Last run (5 paired rounds on one core, load about 7; min / median / max): large over small year 4.88 / 5.50 /
-// 5.65x in time (main's build beside it 5.25 / 5.62 / 5.70x), goal 4.5x not met; peak memory 3.16 / 3.36 /
-// 3.40x, met. The pipeline alone is 4.87 / 5.55 / 5.80x and most of the large year (431-486 of 738-810 ms);
-// the inputs and read-outs are 4.91 / 5.43 / 5.53x (main 5.18 / 5.48 / 5.89x), the read-outs 172-185 ms at
-// 60k (main 188-219). Instruction counts grow 4.0x in every read-out and 4.32x in the pipeline: the rest of
-// the growth is memory, the large year's rows, texts and tables being out of cache where the small one's fit.
+// Last run (5 paired rounds on one core, load 1.5-2.5; min / median / max): large over small year 4.84 / 5.12 /
+// 5.88x in time (main's build beside it 5.00 / 5.73 / 6.03x), goal 4.5x not met; peak memory 3.35 / 3.36 /
+// 3.36x, met. The large year 704 / 795 / 842 ms (main 901 / 967 / 984), the small 141 / 148 / 170 (main 152 /
+// 166 / 197). The pipeline alone is 5.03 / 5.20 / 6.31x (main 4.86 / 5.92 / 6.33x), 412-510 ms at 60k; the
+// inputs and read-outs 4.58 / 5.00 / 5.33x (main 5.12 / 5.46 / 5.94x). Instruction counts grow 4.0x in every
+// read-out and 4.33x in the pipeline, most of the excess in the decision surface's many-bills-one-voucher
+// search, whose crowded groups get denser with the year. The rest of the growth is memory: the large year's
+// texts lie far apart, so the passes that read them ask for them a few records ahead.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -88,6 +88,12 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   std::vector<DocChoice> docs(rows.size());
   bool barInGstin = false;
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kGstTextsAhead < rows.size()) {
+      const GstBookRow& next = rows[i + kGstTextsAhead];
+      gstPrefetchText(next.partyGstin);
+      gstPrefetchText(next.reference);
+      gstPrefetchText(next.voucherNumber);
+    }
     primary[i] = rows[i].primary();
     gstins[i] = rows[i].partyGstin.trimmed();
     docs[i] = chooseDocNo(rows[i]);

@@ -3,6 +3,7 @@
 #include "gst_recon/gst_corrections.h"
 
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
@@ -822,6 +823,14 @@ std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) {
   std::vector<GstSameDayGroup> groups;
   QHash<QString, size_t> at;
   for (size_t i = 0; i < rows.size(); ++i) {
+    // The bills lie far apart on a large year: each is asked for some bills ahead, its texts a few.
+    if (i + 2 * kGstTextsAhead < rows.size())
+      for (size_t at = 0; at < sizeof(GstBillFacts); at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(rows[i + 2 * kGstTextsAhead]) + at);
+    if (i + kGstTextsAhead < rows.size()) {
+      gstPrefetchText(rows[i + kGstTextsAhead]->portalDate);
+      gstPrefetchText(rows[i + kGstTextsAhead]->portalInvoiceNo);
+    }
     const QString& g = rows[i]->gstinKey;
     const QString d = rows[i]->portalDate.trimmed();
     if (g.isEmpty() || d.isEmpty() || rows[i]->portalInvoiceNo.trimmed().isEmpty()) continue;

@@ -1,5 +1,6 @@
 #include "gst_recon/gst_data_quality.h"
 
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_money.h"
 
@@ -161,6 +162,12 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
   QHash<size_t, int> perHash;
   perHash.reserve(qsizetype(parties.size()));
   for (size_t i = 0; i < parties.size(); ++i) {
+    if (i + kGstTextsAhead < parties.size()) {
+      const GstPartyRow& next = parties[i + kGstTextsAhead];
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.supplier);
+      gstPrefetchText(next.invoiceNo);
+    }
     const GstPartyRow& p = parties[i];
     const QString g = p.gstin.trimmed().toUpper();
     if (g.size() != 15) continue;
@@ -234,6 +241,13 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
   QHash<size_t, int> perHash;
   perHash.reserve(qsizetype(parties.size()));
   for (size_t i = 0; i < parties.size(); ++i) {
+    if (i + kGstTextsAhead < parties.size()) {
+      const GstPartyRow& next = parties[i + kGstTextsAhead];
+      gstPrefetchText(next.supplier);
+      gstPrefetchText(next.voucherType);
+      gstPrefetchText(next.voucherNumber);
+      gstPrefetchText(next.date);
+    }
     const auto parts = partsOf(parties[i]);
     if (!parts) continue;
     hashes[i] = qHashMulti(0, (*parts)[0], (*parts)[1], (*parts)[2], parties[i].date, (*parts)[3]);
@@ -291,6 +305,10 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
   QHash<size_t, int> perHash;
   perHash.reserve(qsizetype(portal.size()));
   for (size_t i = 0; i < portal.size(); ++i) {
+    if (i + kGstTextsAhead < portal.size()) {
+      gstPrefetchText(portal[i + kGstTextsAhead].supplierGstin);
+      gstPrefetchText(portal[i + kGstTextsAhead].docNo);
+    }
     const GstPortalDoc& d = portal[i];
     if (QStringView(d.supplierGstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
     hashes[i] = qHash(normalizeDocKey(d.supplierGstin, d.docNo));
@@ -532,7 +550,9 @@ std::vector<GstDataQualityFinding> gstMalformedGstinFindings(const std::vector<G
   };
   std::vector<Malformed> list;
   QHash<QString, size_t> at;
-  for (const auto& p : parties) {
+  for (size_t i = 0; i < parties.size(); ++i) {
+    if (i + kGstTextsAhead < parties.size()) gstPrefetchText(parties[i + kGstTextsAhead].gstin);
+    const GstPartyRow& p = parties[i];
     const QString g = p.gstin.trimmed().toUpper();
     if (g.isEmpty()) continue;
     if (g.size() == 15 && (normalGstin(g) || overseasGstin(g))) continue;
@@ -597,7 +617,12 @@ std::optional<GstDataQualityFinding> gstDifferentDocNumberFinding(const std::vec
   };
   std::vector<const GstPairedNumbers*> sameLength, oneInserted, noCore;
   double total = 0;
-  for (const auto& p : pairs) {
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (i + kGstTextsAhead < pairs.size()) {
+      gstPrefetchText(pairs[i + kGstTextsAhead].invoiceNo);
+      gstPrefetchText(pairs[i + kGstTextsAhead].portalInvoiceNo);
+    }
+    const GstPairedNumbers& p = pairs[i];
     const QString b = gstAlphanumericKey(p.invoiceNo);
     const QString q = gstAlphanumericKey(p.portalInvoiceNo);
     if (b.isEmpty() || q.isEmpty() || b == q || b.contains(q) || q.contains(b)) continue;
@@ -660,6 +685,12 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
   QHash<size_t, int> perHash;
   perHash.reserve(qsizetype(pairs.size()));
   for (size_t i = 0; i < pairs.size(); ++i) {
+    if (i + kGstTextsAhead < pairs.size()) {
+      const GstPairedNumbers& next = pairs[i + kGstTextsAhead];
+      gstPrefetchText(next.portalInvoiceNo);
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.portalDate);
+    }
     const auto parts = partsOf(pairs[i]);
     if (!parts) continue;
     hashes[i] = qHashMulti(0, parts->gstin, parts->number, parts->date);

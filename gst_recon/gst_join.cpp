@@ -30,9 +30,13 @@ class YmdCache {
 std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs, YmdCache& ymd) {
   std::vector<GstMatchCandidate> out;
   out.reserve(docs.size());
-  for (const auto& d : docs)
-    out.push_back({ymd.of(d->docDate()), d->docNo(), true, d->supplierGstin(), d->supplierName(), true,
-                   d->totalTax(), gstPortalDocValue(*d)});
+  for (size_t i = 0; i < docs.size(); ++i) {
+    if (i + 2 * kGstTextsAhead < docs.size()) docs[i + 2 * kGstTextsAhead]->prefetch();
+    if (i + kGstTextsAhead < docs.size()) docs[i + kGstTextsAhead]->prefetchTexts();
+    const GstDoc& d = *docs[i];
+    out.push_back({ymd.of(d.docDate()), d.docNo(), true, d.supplierGstin(), d.supplierName(), true, d.totalTax(),
+                   gstPortalDocValue(d)});
+  }
   return out;
 }
 
@@ -125,9 +129,17 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   YmdCache ymdOf;
   std::vector<GstMatchCandidate> books;
   books.reserve(withSupplierGstin.size());
-  for (const auto& e : withSupplierGstin)
+  for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    if (i + kGstTextsAhead < withSupplierGstin.size()) {
+      const auto& next = withSupplierGstin[i + kGstTextsAhead];
+      gstPrefetchText(next.docNo);
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.v.date);
+    }
+    const auto& e = withSupplierGstin[i];
     books.push_back({ymdOf.of(e.v.date), e.docNo, e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(), e.v.gst,
                      e.v.value});
+  }
   const auto portal = portalCandidates(portalDocs, ymdOf);
   lap("candidates");
   GstMatchKeys keys;
@@ -175,8 +187,26 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   auto vouchersOf = [&](int g) { return g >= 0 ? vouchersByGstin[size_t(g)] : qint64(0); };
   result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
 
-  // Keyed entries, in entry order.
+  // Keyed entries, in entry order. Their documents come in pair order, far apart on a large year: each is
+  // asked for some entries ahead, its texts a few entries ahead.
+  auto pairedSlot = [&](size_t i) -> const GstDocPtr* {
+    if (i >= withSupplierGstin.size() || pairOf[i] < 0) return nullptr;
+    return &portalDocs[size_t(result.pairs[size_t(pairOf[i])].portalIndex)];
+  };
+  auto pairedDoc = [&](size_t i) -> const GstDoc* {
+    const GstDocPtr* slot = pairedSlot(i);
+    return slot ? slot->get() : nullptr;
+  };
+  constexpr size_t kSlotAhead = 32, kDocAhead = 16, kTextsAhead = 8;
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    if (const GstDocPtr* ahead = pairedSlot(i + kSlotAhead)) __builtin_prefetch(ahead);
+    if (const GstDoc* ahead = pairedDoc(i + kDocAhead)) ahead->prefetch();
+    if (const GstDoc* ahead = pairedDoc(i + kTextsAhead)) ahead->prefetchTexts();
+    if (i + kTextsAhead < withSupplierGstin.size()) {
+      const GstBooksEntry& next = withSupplierGstin[i + kTextsAhead];
+      for (const QString* t : {&next.docNo, &next.gstin, &next.v.voucherNumber, &next.v.voucherGuid, &next.v.narration})
+        gstPrefetchText(*t);
+    }
     const auto& e = withSupplierGstin[i];
     GstBvpRow::Init in;
     in.gstin = e.gstin;
@@ -224,8 +254,15 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   UpperGstins upper;
   std::vector<PairedDay> pairedDays;
   pairedDays.reserve(result.pairs.size());
-  for (const auto& pr : result.pairs) {
-    const GstMatchCandidate& c = portal[size_t(pr.portalIndex)];
+  // The candidates are read in pair order, far apart: each is asked for some pairs ahead, its texts a few.
+  for (size_t k = 0; k < result.pairs.size(); ++k) {
+    if (k + kDocAhead < result.pairs.size()) __builtin_prefetch(&portal[size_t(result.pairs[k + kDocAhead].portalIndex)]);
+    if (k + kTextsAhead < result.pairs.size()) {
+      const GstMatchCandidate& next = portal[size_t(result.pairs[k + kTextsAhead].portalIndex)];
+      gstPrefetchText(next.date);
+      gstPrefetchText(next.gstin);
+    }
+    const GstMatchCandidate& c = portal[size_t(result.pairs[k].portalIndex)];
     if (c.date.isEmpty()) continue;
     pairedDays.push_back({upper.of(c.gstin), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
   }
@@ -233,7 +270,10 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   std::vector<char> paired(portalDocs.size(), 0);
   for (int p : result.pairedPortal)
     if (p >= 0 && size_t(p) < paired.size()) paired[size_t(p)] = 1;
-  for (int p = 0; p < count && p < int(portalDocs.size()); ++p) {
+  const int unclaimedEnd = std::min(count, int(portalDocs.size()));
+  for (int p = 0; p < unclaimedEnd; ++p) {
+    if (p + int(kDocAhead) < unclaimedEnd) portalDocs[size_t(p) + kDocAhead]->prefetch();
+    if (p + int(kTextsAhead) < unclaimedEnd) portalDocs[size_t(p) + kTextsAhead]->prefetchTexts();
     if (paired[size_t(p)]) continue;
     const GstDoc& doc = *portalDocs[size_t(p)];
     const QString& ymd = portal[size_t(p)].date;

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,13 @@ class GstTextIds {
     slots_[at] = made;
     if (size_t(made + 1) * 2 > slots_.size()) grow();
     return made;
+  }
+  // The number of a text already met, or -1; adds nothing.
+  int find(QStringView text) const {
+    const size_t h = qHash(text, 0);
+    for (size_t at = h & (slots_.size() - 1); slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
+    return -1;
   }
   int size() const { return int(hashes_.size()); }
   QStringView view(int id) const {
@@ -157,6 +167,55 @@ class GstIdGroups {
   std::vector<int> offsets_;
   std::vector<int> members_;
 };
+
+// Members of one group by day number, so day-window tests look only at the days inside the window; each
+// day's members are kept by a sort key (value or tax), so a test that needs the key near a given one reads
+// only that stretch. Flat arrays rather than a list per day: a crowded group is built once per pass and read
+// by nearby days. Members without a day are left out.
+class GstByDay {
+ public:
+  template <typename Range, typename DayOf, typename Key>
+  GstByDay(const Range& members, DayOf&& dayOf, Key&& key) {
+    std::vector<std::pair<int, std::pair<double, int>>> dated;
+    for (int i : members)
+      if (const std::optional<int> d = dayOf(i)) dated.push_back({*d, {key(i), i}});
+    // Each day's members stay in member order before the day is sorted by key.
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries_.reserve(dated.size());
+    for (size_t k = 0; k < dated.size(); ++k) {
+      if (k == 0 || dated[k].first != dated[k - 1].first) {
+        days_.push_back(dated[k].first);
+        starts_.push_back(k);
+      }
+      entries_.push_back(dated[k].second);
+    }
+    starts_.push_back(entries_.size());
+    for (size_t d = 0; d < days_.size(); ++d)
+      std::sort(entries_.begin() + std::ptrdiff_t(starts_[d]), entries_.begin() + std::ptrdiff_t(starts_[d + 1]));
+  }
+  // f (member) for the members within `width` days of `day` whose key is within `reach` of `around` (a little
+  // more: f makes the exact test), day by day and each day by key, until f returns false.
+  template <typename F>
+  void forWindow(int day, int width, double around, double reach, F&& f) const {
+    const double slack = reach + 1e-6 * (1 + std::fabs(around));
+    for (auto d = size_t(std::lower_bound(days_.begin(), days_.end(), day - width) - days_.begin());
+         d < days_.size() && days_[d] <= day + width; ++d) {
+      const auto from = entries_.begin() + std::ptrdiff_t(starts_[d]), to = entries_.begin() + std::ptrdiff_t(starts_[d + 1]);
+      for (auto m = std::lower_bound(from, to, std::make_pair(around - slack, INT_MIN)); m != to && m->first <= around + slack; ++m)
+        if (!f(m->second)) return;
+    }
+  }
+
+ private:
+  std::vector<int> days_;                         // the days met, ascending
+  std::vector<size_t> starts_;                    // each day's first entry, then one past the last
+  std::vector<std::pair<double, int>> entries_;  // day by day, each day's by key
+};
+
+// Asks for the characters of a text ahead of reading them, and changes nothing: a loop over records whose
+// texts lie far apart in memory (a large year's) asks a few records ahead.
+inline void gstPrefetchText(const QString& text) { __builtin_prefetch(text.constData()); }
+inline constexpr size_t kGstTextsAhead = 8;
 
 // Answers about a text kept by the text's storage: many records share one text (a supplier's GSTIN, a day),
 // so a shared text is read once. Text over storage it does not own may change under the same address, so it

@@ -30,7 +30,8 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
   }
   // Only numbers some row holds are looked up, and those are distinctive already.
   QString key;
-  for (int p = 0; p < int(portal.size()); ++p) {
+  for (int p = 0; p < int(portal.size()) && !bg.keys.empty(); ++p) {
+    if (size_t(p) + kGstTextsAhead < portal.size()) gstPrefetchText(portal[size_t(p) + kGstTextsAhead].docNo);
     if (takenDoc[size_t(p)]) continue;
     gstDocKeyParts(portal[size_t(p)].docNo, key);
     if (!key.isEmpty() && bg.find(key)) pg.add(key, p);

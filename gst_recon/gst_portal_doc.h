@@ -86,6 +86,15 @@ class GstDoc {
 
   // The kept document, or a new one whose missing supplier-status keys are filled from the other copy.
   static GstDocPtr carryOneSided(const GstDocPtr& kept, const GstDoc& other);
+  // Asks for the record and its per-row texts ahead of reading them; changes nothing. A loop that reads
+  // documents in an order far from memory order calls it a few documents ahead.
+  void prefetch() const {
+    for (size_t at = 0; at < sizeof(GstDoc); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
+  }
+  void prefetchTexts() const {
+    for (const QString* t : {&hot_.docNo, &hot_.docDate, &hot_.supplierGstin, &hot_.supplierName})
+      __builtin_prefetch(t->constData());
+  }
 
  private:
   // The fields the engine reads per row, read once when the document is made. A copy that overrides the

@@ -134,7 +134,10 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
   // Each key's highest value and how many copies carried it, by held position.
   std::vector<double> highest;
   std::vector<int> copies;
-  for (const auto& doc : yearDocs) {
+  for (size_t i = 0; i < yearDocs.size(); ++i) {
+    if (i + 2 * kGstTextsAhead < yearDocs.size()) yearDocs[i + 2 * kGstTextsAhead]->prefetch();
+    if (i + kGstTextsAhead < yearDocs.size()) yearDocs[i + kGstTextsAhead]->prefetchTexts();
+    const GstDocPtr& doc = yearDocs[i];
     if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
     const double value = gstPortalDocValue(*doc);
     const size_t at = year.offer(keys.of(*doc), doc);

@@ -1,9 +1,8 @@
 #include "gst_recon/gst_reconciliation_statement.h"
 
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -127,33 +126,42 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
                                                       const std::vector<GstStmtRow>& rows,
                                                       const std::vector<GstStmtDoc>& otherDocs) {
   const bool importsNotRead = !importsRead;
-  // The sets and maps below are read only by key; room for all of them at once spares the growing tables'
-  // copies, which on a large year are mostly out of cache.
-  QSet<QString> pairedGuids;
-  pairedGuids.reserve(qsizetype(rows.size()));
-  bool anyPair = false;
-  for (const auto& r : rows) {
+  // Vouchers and documents are looked up by the number of their key text: the texts sit in one buffer and
+  // the tables are flat arrays, where tables of nodes over texts scatter both across a large year's heap.
+  GstTextIds guids;
+  std::vector<char> paired;  // by GUID number
+  bool anyPair = false, anyPairedGuid = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kGstTextsAhead < rows.size()) gstPrefetchText(rows[i + kGstTextsAhead].voucherGuid);
+    const auto& r = rows[i];
     if (r.bucket != GstBucket::matched && r.bucket != GstBucket::amountDiffers) continue;
     anyPair = true;
-    const QString g = r.voucherGuid.trimmed();
-    if (!g.isEmpty()) pairedGuids.insert(g);
+    const QStringView g = QStringView(r.voucherGuid).trimmed();
+    if (g.isEmpty()) continue;
+    anyPairedGuid = true;
+    const auto id = size_t(guids.id(g));
+    if (id >= paired.size()) paired.resize(id + 1, 0);
+    paired[id] = 1;
   }
-  if (anyPair && pairedGuids.isEmpty())
+  if (anyPair && !anyPairedGuid)
     return GstReconciliationStatement::withheld(
         QStringLiteral("the matcher produced pairs but not one carries a voucher GUID \u2014 the books endpoint would "
                        "silently narrow to the purchase types and the statement would close on a smaller population "
                        "than the portal side describes"),
         importsNotRead);
 
-  // Each voucher's GUID is trimmed once: the population, its map and the books' map all read it, and on a
-  // large year each reading of the text is a trip to memory.
-  std::vector<QString> bookGuids;
+  // Each voucher's GUID is trimmed and numbered once: the population, its table and the books' table read it.
+  std::vector<int> bookGuids;
   bookGuids.reserve(books.size());
-  for (const auto& b : books) bookGuids.push_back(b.voucherGuid.trimmed());
-  const auto guidOf = [&](const GstStmtBook* b) -> const QString& { return bookGuids[size_t(b - books.data())]; };
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (i + kGstTextsAhead < books.size()) gstPrefetchText(books[i + kGstTextsAhead].voucherGuid);
+    bookGuids.push_back(guids.id(QStringView(books[i].voucherGuid).trimmed()));
+  }
+  paired.resize(size_t(guids.size()), 0);
+  const auto guidOf = [&](const GstStmtBook* b) { return bookGuids[size_t(b - books.data())]; };
   std::vector<const GstStmtBook*> population;
   for (const auto& b : books)
-    if (b.voucherType != QLatin1String("Debit Note") && (b.primary || pairedGuids.contains(guidOf(&b))))
+    if (b.voucherType != QLatin1String("Debit Note") && (b.primary || paired[size_t(guidOf(&b))]))
       population.push_back(&b);
   if (population.empty())
     return GstReconciliationStatement::withheld(
@@ -166,44 +174,68 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   s.headsStated = std::all_of(population.begin(), population.end(), [](const auto* b) { return b->heads.has_value(); });
   const bool hs = s.headsStated;
 
-  QHash<QString, const GstStmtBook*> inPopulation, inBooks;
-  inPopulation.reserve(qsizetype(population.size()));
-  inBooks.reserve(qsizetype(books.size()));
+  // The voucher of each GUID, the last of several; a blank GUID names none.
+  std::vector<const GstStmtBook*> inPopulation(size_t(guids.size()), nullptr), inBooks(size_t(guids.size()), nullptr);
+  const int blank = guids.find(u"");
   for (const auto* b : population)
-    if (const QString& g = guidOf(b); !g.isEmpty()) inPopulation.insert(g, b);
+    if (guidOf(b) != blank) inPopulation[size_t(guidOf(b))] = b;
   for (const auto& b : books)
-    if (const QString& g = guidOf(&b); !g.isEmpty()) inBooks.insert(g, &b);
+    if (guidOf(&b) != blank) inBooks[size_t(guidOf(&b))] = &b;
+  const auto byGuid = [&](const std::vector<const GstStmtBook*>& table, const QString& guid) -> const GstStmtBook* {
+    const int id = guids.find(QStringView(guid).trimmed());
+    return id < 0 ? nullptr : table[size_t(id)];
+  };
   s.books = bookLine(population, hs);
 
   // The year's business invoices by key; the first of two documents with one key stays.
-  QHash<QString, const GstStmtDoc*> invoices;
-  invoices.reserve(qsizetype(portalDocs.size()));
+  GstTextIds docKeys;
+  std::vector<const GstStmtDoc*> invoices;  // by key number
+  std::vector<char> reverseCharge;          // by key number
   std::vector<const GstStmtDoc*> invoiceList;
-  QSet<QString> reverseChargeKeys;
-  for (const auto& d : portalDocs) {
-    if (d.reverseCharge) reverseChargeKeys.insert(docKey(d));
+  for (size_t i = 0; i < portalDocs.size(); ++i) {
+    if (i + kGstTextsAhead < portalDocs.size()) {
+      gstPrefetchText(portalDocs[i + kGstTextsAhead].gstin);
+      gstPrefetchText(portalDocs[i + kGstTextsAhead].docNo);
+    }
+    const auto& d = portalDocs[i];
+    if (d.reverseCharge) {
+      const auto id = size_t(docKeys.id(docKey(d)));
+      if (id >= reverseCharge.size()) reverseCharge.resize(id + 1, 0);
+      reverseCharge[id] = 1;
+    }
     if (d.docType != QLatin1String("INV") || d.reverseCharge || d.superseded) continue;
     if (d.section != QLatin1String("b2b") && d.section != QLatin1String("b2ba")) continue;
     if (QStringView(d.gstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
-    const QString key = docKey(d);
-    if (invoices.contains(key)) continue;
-    invoices.insert(key, &d);
+    const auto id = size_t(docKeys.id(docKey(d)));
+    if (id >= invoices.size()) invoices.resize(id + 1, nullptr);
+    if (invoices[id]) continue;
+    invoices[id] = &d;
     invoiceList.push_back(&d);
   }
+  invoices.resize(size_t(docKeys.size()), nullptr);
+  reverseCharge.resize(size_t(docKeys.size()), 0);
+  const auto invoiceOf = [&](int key) -> const GstStmtDoc* { return key < 0 ? nullptr : invoices[size_t(key)]; };
   s.portal = docLine(invoiceList);
 
   std::vector<const GstStmtDoc*> headline, offHeadline;
   std::vector<const GstStmtBook*> notReported;
   GstHeads excessHeads, shortHeads, notClaimedHeads;
   double excess = 0, shortfall = 0, notClaimed = 0;
-  for (const auto& r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + kGstTextsAhead < rows.size()) {
+      const auto& next = rows[i + kGstTextsAhead];
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.portalInvoiceNo);
+      gstPrefetchText(next.voucherGuid);
+    }
+    const auto& r = rows[i];
     switch (r.bucket) {
       case GstBucket::missingInBooks: {
-        const QString key = rowKey(r);
-        const auto* d = invoices.value(key);
+        const int key = docKeys.find(rowKey(r));
+        const auto* d = invoiceOf(key);
         if (!d) {
           ++s.nibUnnamed;
-          if (reverseChargeKeys.contains(key)) ++s.nibUnnamedReverseCharge;
+          if (key >= 0 && reverseCharge[size_t(key)]) ++s.nibUnnamedReverseCharge;
         } else {
           (r.negligible || r.prevYear ? offHeadline : headline).push_back(d);
         }
@@ -211,12 +243,12 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
       }
       case GstBucket::missingInPortal: {
         if (!r.gstClaimed) break;
-        if (const auto* b = inPopulation.value(r.voucherGuid.trimmed())) notReported.push_back(b);
+        if (const auto* b = byGuid(inPopulation, r.voucherGuid)) notReported.push_back(b);
         break;
       }
       case GstBucket::amountDiffers: {
-        const auto* d = invoices.value(rowKey(r));
-        const auto* b = inPopulation.value(r.voucherGuid.trimmed());
+        const auto* d = invoiceOf(docKeys.find(rowKey(r)));
+        const auto* b = byGuid(inPopulation, r.voucherGuid);
         if (!d || !b) {
           ++s.differsUnresolved;
           break;
@@ -238,9 +270,9 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
       }
       case GstBucket::matched: {
         if (!(r.taxNotClaimed > 0) || r.creditBarred) break;
-        const auto* d = invoices.value(rowKey(r));
+        const auto* d = invoiceOf(docKeys.find(rowKey(r)));
         if (!d) break;
-        const auto* b = inBooks.value(r.voucherGuid.trimmed());
+        const auto* b = byGuid(inBooks, r.voucherGuid);
         notClaimed += docTax(*d) - (b ? b->gst : 0.0);
         if (hs) {
           const GstHeads bh = b && b->heads ? *b->heads : GstHeads{};

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
 namespace gst_recon {
 
@@ -49,6 +48,11 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   GstByStorage<Date> dates(10);
   QString norm;
   for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kGstTextsAhead < list.size()) {
+      gstPrefetchText(list[i + kGstTextsAhead].gstin);
+      gstPrefetchText(list[i + kGstTextsAhead].date);
+      gstPrefetchText(list[i + kGstTextsAhead].docNo);
+    }
     const auto& c = list[i];
     auto& p = out[i];
     const Gstin g = gstins.of(c.gstin, [&](const QString& raw) {
@@ -72,33 +76,6 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   }
   return out;
 }
-
-// Members of one group by day number, so day-window tests look only at the days inside the window; each
-// day's members are kept by a sort key (value or tax), so a test that needs the key near a given one reads
-// only that stretch. The tiers only count eligible members and stop at a second one, so the order in
-// which members are met never changes an answer.
-struct ByDay {
-  std::unordered_map<int, std::vector<std::pair<double, int>>> days;
-  template <typename Key>
-  ByDay(const std::vector<int>& members, const std::vector<Prep>& prep, Key&& key) {
-    for (int i : members)
-      if (prep[size_t(i)].day) days[*prep[size_t(i)].day].emplace_back(key(i), i);
-    for (auto& [d, list] : days) std::sort(list.begin(), list.end());
-  }
-  // f (member) for the members within `width` days whose key is within `reach` of `around` (a little more:
-  // f makes the exact test), until f returns false.
-  template <typename F>
-  void forWindow(int day, int width, double around, double reach, F&& f) const {
-    const double slack = reach + 1e-6 * (1 + std::fabs(around));
-    for (int d = day - width; d <= day + width; ++d) {
-      const auto it = days.find(d);
-      if (it == days.end()) continue;
-      auto m = std::lower_bound(it->second.begin(), it->second.end(), std::make_pair(around - slack, INT_MIN));
-      for (; m != it->second.end() && m->first <= around + slack; ++m)
-        if (!f(m->second)) return;
-    }
-  }
-};
 
 class Matcher {
  public:
@@ -184,6 +161,9 @@ class Matcher {
   bool dayGapAtMost(int b, int p, int days) const {
     const auto g = dayGap(b, p);
     return g && *g <= days;
+  }
+  static auto dayOf(const std::vector<Prep>& prep) {
+    return [&prep](int i) { return prep[size_t(i)].day; };
   }
   static bool taxAgrees(double a, double b) { return std::fabs(a - b) <= std::max(1.0, 0.005 * std::fabs(a)); }
 
@@ -393,8 +373,6 @@ class Matcher {
     }
   }
 
-  static std::vector<int> list(const Members& m) { return std::vector<int>(m.begin(), m.end()); }
-
   // Tier 6: values differ by more than a rupee but the tax agrees, within 3 days, unique both ways.
   void taxDate() {
     GstIdGroups bg, pg;
@@ -409,7 +387,7 @@ class Matcher {
       Members docs{};
       if (!pg.findMembers(keys[g], docs)) continue;
       const Members rows = bg.members(g);
-      const ByDay pDays(list(docs), pp, [&](int p) { return pc(p).tax; }), bDays(list(rows), bp, [&](int b) { return bc(b).tax; });
+      const GstByDay pDays(docs, dayOf(pp), [&](int p) { return pc(p).tax; }), bDays(rows, dayOf(bp), [&](int b) { return bc(b).tax; });
       for (int b : rows) {
         if (bPaired(b)) continue;
         int p = -1, count = 0;
@@ -452,7 +430,7 @@ class Matcher {
       Members docs{};
       if (!pg.findMembers(keys[g], docs)) continue;
       const Members rows = bg.members(g);
-      const ByDay pDays(list(docs), pp, [&](int p) { return pc(p).value; }), bDays(list(rows), bp, [&](int b) { return bc(b).value; });
+      const GstByDay pDays(docs, dayOf(pp), [&](int p) { return pc(p).value; }), bDays(rows, dayOf(bp), [&](int b) { return bc(b).value; });
       auto eligible = [&](int b, int p) { return !bPaired(b) && !isPaired(p) && within1(b, p) && dayGapAtMost(b, p, days); };
       for (int b : rows) {
         if (bPaired(b)) continue;

@@ -1,11 +1,14 @@
 // The books-to-portal credit statement: its population, its twelve lines per head and in total, when it
 // closes, when it is withheld, and the two-decimal rounding it shares with the server.
+#include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "services/gst/gst_bvp_logic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace gst_statement_test {
 
@@ -205,6 +208,115 @@ TEST(GstStatement, ShownRoundsTheSumOfTheHeads) {
   EXPECT_EQ((GstStmtLine{heads(0.2, 0.1, 0.3), 0}).shown(), 0.6);
   EXPECT_NE(0.1 + 0.2 + 0.3, 0.6);
   EXPECT_EQ(bare(12.5).shown(), 12.5);
+}
+
+// Random small years against a plain reading of the lookups: the voucher of a GUID is the last one with it
+// (blank names none), the invoice of a key the first business invoice with it, and a key is reverse charge
+// when any document with it is.
+TEST(GstStatement, LookupsAgreeWithAPlainReadingOnRandomYears) {
+  std::mt19937 rng(20240401u);
+  auto pick = [&](const std::vector<QString>& from) { return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)]; };
+  auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+  auto amount = [&] { return std::uniform_int_distribution<int>(0, 400)(rng) * 0.25; };
+  const std::vector<QString> guids{"", " ", "g1", " g1", "g2 ", "g3", "G1", "g4"};
+  const std::vector<QString> numbers{"1", "01", "A-1", "a1", "2", " ", "7", "INV/7", "B|1", QStringLiteral("\u0967-7")};
+  const std::vector<QString> gstins{G, QStringLiteral("29PQRST6789K1Z2"), "", G.toLower(), u' ' + G, "27A|B", "27A"};
+  const GstBucket buckets[] = {GstBucket::matched, GstBucket::amountDiffers, GstBucket::missingInBooks, GstBucket::missingInPortal};
+  int compared = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<GstStmtBook> books;
+    for (int i = std::uniform_int_distribution<int>(0, 8)(rng); i > 0; --i)
+      books.push_back(book(pick(guids), amount(), heads(amount(), amount(), amount()), chance(60),
+                           chance(15) ? QStringLiteral("Debit Note") : QStringLiteral("Purchase")));
+    std::vector<GstStmtDoc> docs;
+    for (int i = std::uniform_int_distribution<int>(0, 8)(rng); i > 0; --i)
+      docs.push_back({pick(gstins), pick(numbers), chance(80) ? QStringLiteral("INV") : QStringLiteral("CDN"),
+                      chance(80) ? QStringLiteral("b2b") : chance(50) ? QStringLiteral("b2ba") : QStringLiteral("cdnr"),
+                      chance(20), chance(10), amount(), amount(), amount()});
+    std::vector<GstStmtRow> rows;
+    for (int i = std::uniform_int_distribution<int>(0, 10)(rng); i > 0; --i) {
+      GstStmtRow r = row(buckets[std::uniform_int_distribution<int>(0, 3)(rng)], pick(numbers), pick(guids));
+      r.gstin = pick(gstins);
+      r.negligible = chance(20);
+      r.prevYear = chance(10);
+      r.gstClaimed = chance(80);
+      r.taxNotClaimed = chance(50) ? amount() : 0;
+      r.creditBarred = chance(20);
+      rows.push_back(r);
+    }
+    const auto s = gstReconciliationStatement(books, true, docs, rows, {});
+
+    auto trim = [](const QString& t) { return t.trimmed(); };
+    bool anyPair = false, anyGuid = false;
+    std::vector<QString> paired;
+    for (const auto& r : rows)
+      if (r.bucket == GstBucket::matched || r.bucket == GstBucket::amountDiffers) {
+        anyPair = true;
+        if (!trim(r.voucherGuid).isEmpty()) anyGuid = true, paired.push_back(trim(r.voucherGuid));
+      }
+    std::vector<const GstStmtBook*> population;
+    for (const auto& b : books)
+      if (b.voucherType != QLatin1String("Debit Note") &&
+          (b.primary || std::find(paired.begin(), paired.end(), trim(b.voucherGuid)) != paired.end()))
+        population.push_back(&b);
+    ASSERT_EQ(s.withheld(), (anyPair && !anyGuid) || population.empty()) << "round " << round;
+    if (s.withheld()) continue;
+    auto lastWith = [&](const std::vector<const GstStmtBook*>& among, const QString& guid) -> const GstStmtBook* {
+      const GstStmtBook* found = nullptr;
+      for (const auto* b : among)
+        if (!trim(guid).isEmpty() && trim(b->voucherGuid) == trim(guid)) found = b;
+      return found;
+    };
+    std::vector<const GstStmtBook*> allBooks;
+    for (const auto& b : books) allBooks.push_back(&b);
+    auto invoiceOf = [&](const QString& key) -> const GstStmtDoc* {
+      for (const auto& d : docs)
+        if (d.docType == QLatin1String("INV") && !d.reverseCharge && !d.superseded &&
+            (d.section == QLatin1String("b2b") || d.section == QLatin1String("b2ba")) && !trim(d.gstin).isEmpty() &&
+            !trim(d.docNo).isEmpty() && normalizeDocKey(d.gstin, d.docNo) == key)
+          return &d;
+      return nullptr;
+    };
+    auto reverseCharge = [&](const QString& key) {
+      return std::any_of(docs.begin(), docs.end(), [&](const GstStmtDoc& d) { return d.reverseCharge && normalizeDocKey(d.gstin, d.docNo) == key; });
+    };
+    qint64 unnamed = 0, unnamedRc = 0, headline = 0, offHeadline = 0, unresolved = 0;
+    double nrg = 0, excess = 0, shortfall = 0, notClaimed = 0;
+    for (const auto& r : rows) {
+      const QString key = normalizeDocKey(r.gstin, r.portalInvoiceNo);
+      const GstStmtDoc* d = invoiceOf(key);
+      const auto tax = [](const GstStmtDoc& x) { return x.igst + x.cgst + x.sgst; };
+      if (r.bucket == GstBucket::missingInBooks) {
+        if (!d) ++unnamed, unnamedRc += reverseCharge(key);
+        else ++(r.negligible || r.prevYear ? offHeadline : headline);
+      } else if (r.bucket == GstBucket::missingInPortal) {
+        if (const auto* b = r.gstClaimed ? lastWith(population, r.voucherGuid) : nullptr) nrg += b->gst;
+      } else if (r.bucket == GstBucket::amountDiffers) {
+        const auto* b = lastWith(population, r.voucherGuid);
+        if (!d || !b) {
+          ++unresolved;
+        } else {
+          const double diff = tax(*d) - b->gst;
+          if (diff > 0) excess += diff;
+          if (diff < 0) shortfall += -diff;
+        }
+      } else if (r.taxNotClaimed > 0 && !r.creditBarred && d) {
+        const auto* b = lastWith(allBooks, r.voucherGuid);
+        notClaimed += tax(*d) - (b ? b->gst : 0.0);
+      }
+    }
+    EXPECT_EQ(s.nibUnnamed, unnamed) << "round " << round;
+    EXPECT_EQ(s.nibUnnamedReverseCharge, unnamedRc) << "round " << round;
+    EXPECT_EQ(s.nibHeadlineCount, headline) << "round " << round;
+    EXPECT_EQ(s.nibOffHeadlineCount, offHeadline) << "round " << round;
+    EXPECT_EQ(s.differsUnresolved, unresolved) << "round " << round;
+    EXPECT_EQ(s.lessNrg.total, gstPyRound2(nrg)) << "round " << round;
+    EXPECT_EQ(s.addExcess.total, gstPyRound2(excess)) << "round " << round;
+    EXPECT_EQ(s.lessShort.total, gstPyRound2(shortfall)) << "round " << round;
+    EXPECT_EQ(s.addNotClaimed.total, gstPyRound2(notClaimed)) << "round " << round;
+    ++compared;
+  }
+  EXPECT_GT(compared, 150);  // most rounds reach the lines, not a withheld statement
 }
 
 }  // namespace gst_statement_test

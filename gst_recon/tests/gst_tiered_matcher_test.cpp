@@ -7,6 +7,10 @@
 #include <QDate>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <tuple>
 
 namespace gst_tiered_matcher_test {
 
@@ -258,6 +262,9 @@ TEST(GstKeyGroups, NumberedTextsAndGroupsKeepFirstSeenOrder) {
   EXPECT_EQ(ids.size(), 2500);
   EXPECT_EQ(got[2500 + 17], got[17]);
   EXPECT_EQ(ids.view(got[1234]), u"1234");
+  EXPECT_EQ(ids.find(u"1234"), got[1234]);
+  EXPECT_EQ(ids.find(u"2500"), -1);  // never met, and finding it adds nothing
+  EXPECT_EQ(ids.size(), 2500);
   EXPECT_EQ(ids.id(QString()), ids.id(QStringLiteral("")));
 
   GstIdGroups groups;
@@ -271,6 +278,52 @@ TEST(GstKeyGroups, NumberedTextsAndGroupsKeepFirstSeenOrder) {
   for (size_t k = 0; k < members.size(); ++k) EXPECT_EQ(members[k], int(21 * k));
   EXPECT_EQ(groups.find(gstPairKey(6, -2)), 20);
   EXPECT_EQ(groups.find(gstPairKey(7, 0)), -1);
+}
+
+// Random groups against a plain reading: every member whose day is inside the window and whose key is within
+// reach, by day, then key, then member; a visitor that stops early sees the first of them.
+TEST(GstKeyGroups, ByDayVisitsTheWindowAsAPlainReadingDoes) {
+  std::mt19937 rng(20240521u);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    const int n = uniform(0, 40);
+    std::vector<std::optional<int>> dayOf(static_cast<size_t>(n));
+    std::vector<double> key(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      if (uniform(0, 9) > 0) dayOf[size_t(i)] = uniform(-3, 12);
+      key[size_t(i)] = uniform(0, 8) * 0.5;  // ties within a day and keys on the reach's edge
+    }
+    std::vector<int> members(static_cast<size_t>(n));
+    std::iota(members.begin(), members.end(), 0);
+    std::shuffle(members.begin(), members.end(), rng);
+    members.resize(size_t(uniform(0, n)));
+    const GstByDay byDay(members, [&](int i) { return dayOf[size_t(i)]; }, [&](int i) { return key[size_t(i)]; });
+    for (int q = 0; q < 10; ++q) {
+      const int at = uniform(-5, 14), width = uniform(0, 4);
+      const double around = uniform(0, 8) * 0.5, reach = uniform(0, 3) * 0.5;
+      const double slack = reach + 1e-6 * (1 + std::fabs(around));
+      std::vector<std::tuple<int, double, int>> plain;
+      for (int i : members)
+        if (dayOf[size_t(i)] && std::abs(*dayOf[size_t(i)] - at) <= width && std::fabs(key[size_t(i)] - around) <= slack)
+          plain.emplace_back(*dayOf[size_t(i)], key[size_t(i)], i);
+      std::sort(plain.begin(), plain.end());
+      std::vector<int> want, got;
+      for (const auto& e : plain) want.push_back(std::get<2>(e));
+      byDay.forWindow(at, width, around, reach, [&](int i) {
+        got.push_back(i);
+        return true;
+      });
+      ASSERT_EQ(got, want) << "round " << round << " query " << q;
+      const size_t stop = size_t(uniform(1, 3));
+      got.clear();
+      byDay.forWindow(at, width, around, reach, [&](int i) {
+        got.push_back(i);
+        return got.size() < stop;
+      });
+      want.resize(std::min(stop, want.size()));
+      ASSERT_EQ(got, want) << "round " << round << " query " << q << " stopping after " << stop;
+    }
+  }
 }
 
 }  // namespace gst_tiered_matcher_test
