@@ -1412,6 +1412,18 @@ TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {crPortalKey(bill)}, {pay}).empty());
   EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher(" Payment", "PY1", "20240929", 11800, 0, "Acme Traders", G)}).empty());
   EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher("Payment", "PY1", "20240929", 11800, 0, "HDFC Bank", "")}).empty());
+  // Two payments for one bill raise a case each, the nearer first; one payment near two bills, a case for each:
+  // every case names its own bill and voucher.
+  const Json nearer = voucher("Payment", "PY0", "20240602", 11800, 0, "Acme Traders", G);
+  const auto both = gstPaymentEvidenceCases({bill}, {}, {pay, nearer});
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(s(both[0], "voucherNumber"), "PY0");
+  EXPECT_EQ(s(both[1], "voucherNumber"), "PY1");
+  const auto twoBills = gstPaymentEvidenceCases({bill, portalRow("P-2", "2024-06-03")}, {}, {nearer});
+  ASSERT_EQ(twoBills.size(), 2u);
+  EXPECT_EQ(s(twoBills[0], "portalInvoiceNo"), "P-1");
+  EXPECT_EQ(s(twoBills[1], "portalInvoiceNo"), "P-2");
+  EXPECT_EQ(s(twoBills[1], "voucherNumber"), "PY0");
 }
 
 }  // namespace gst_decision_surface_test
