@@ -474,18 +474,25 @@ QCoro::Task<QString> TallyService::fetch(QString request, TallyRequestKind kind,
   co_return text;
 }
 
-QCoro::Task<TallyReply> TallyService::fetchReply(QString request, TallyRequestKind kind) {
+template <class Result>
+QCoro::Task<Result> TallyService::readReply(QString request, TallyRequestKind kind,
+                                            std::function<Result(QByteArray, const QString&)> read) {
   const QString label = requestLabel(request);
-  TallyReply reply;
+  Result result;
   co_await exchange(std::move(request), kind, [&](QByteArray bytes) {
     const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-    reply = TallyReply::read(std::move(bytes), label);
+    result = read(std::move(bytes), label);
   });
-  co_return reply;
+  co_return result;
 }
 
-QCoro::Task<void> TallyService::exchange(QString request, TallyRequestKind kind,
-                                        std::function<void(QByteArray)> take) {
+QCoro::Task<TallyReply> TallyService::fetchReply(QString request, TallyRequestKind kind) {
+  return readReply<TallyReply>(std::move(request), kind, [](QByteArray bytes, const QString& label) {
+    return TallyReply::read(std::move(bytes), label);
+  });
+}
+
+QCoro::Task<void> TallyService::exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take) {
   const QString urlText = AppConfig::tallyUrl();
   const QString mode = AppConfig::extractionMode();
   const QString label = requestLabel(request);
@@ -619,31 +626,25 @@ QCoro::Task<TallyReply> TallyService::voucherTypesReply(QString company) {
 }
 
 QCoro::Task<TallyXmlParser::MastersRead<Ledger>> TallyService::ledgersAndUdfs(QString company, qint64 alterIdFloor,
-                                                                            QString fromDate, QString toDate,
-                                                                            QString parentTable,
-                                                                            QString companyGuid) {
-  QString request = TallyRequestText::master(TallyMaster::Ledgers, company, alterIdFloor, fromDate, toDate);
-  const QString label = requestLabel(request);
-  TallyXmlParser::MastersRead<Ledger> read;
-  co_await exchange(std::move(request), TallyRequestKind::Masters, [&](QByteArray bytes) {
-    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-    read = TallyXmlParser::readLedgersAndUdfs(std::move(bytes), label, parentTable, companyGuid);
-  });
-  co_return read;
+                                                                              QString fromDate, QString toDate,
+                                                                              QString parentTable,
+                                                                              QString companyGuid) {
+  return readReply<TallyXmlParser::MastersRead<Ledger>>(
+      TallyRequestText::master(TallyMaster::Ledgers, company, alterIdFloor, fromDate, toDate),
+      TallyRequestKind::Masters, [parentTable, companyGuid](QByteArray bytes, const QString& label) {
+        return TallyXmlParser::readLedgersAndUdfs(std::move(bytes), label, parentTable, companyGuid);
+      });
 }
 
 QCoro::Task<TallyXmlParser::MastersRead<StockItem>> TallyService::stockItemsAndUdfs(QString company,
-                                                                                  qint64 alterIdFloor,
-                                                                                  QString parentTable,
-                                                                                  QString companyGuid) {
-  QString request = TallyRequestText::master(TallyMaster::StockItems, company, alterIdFloor);
-  const QString label = requestLabel(request);
-  TallyXmlParser::MastersRead<StockItem> read;
-  co_await exchange(std::move(request), TallyRequestKind::Masters, [&](QByteArray bytes) {
-    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-    read = TallyXmlParser::readStockItemsAndUdfs(std::move(bytes), label, parentTable, companyGuid);
-  });
-  co_return read;
+                                                                                    qint64 alterIdFloor,
+                                                                                    QString parentTable,
+                                                                                    QString companyGuid) {
+  return readReply<TallyXmlParser::MastersRead<StockItem>>(
+      TallyRequestText::master(TallyMaster::StockItems, company, alterIdFloor), TallyRequestKind::Masters,
+      [parentTable, companyGuid](QByteArray bytes, const QString& label) {
+        return TallyXmlParser::readStockItemsAndUdfs(std::move(bytes), label, parentTable, companyGuid);
+      });
 }
 
 // ---- vouchers -------------------------------------------------------------------

@@ -290,6 +290,11 @@ class TallyService {
   // One request's reply bytes, from the capture or from Tally within the bounds of its kind, handed to
   // `take` (which may throw to refuse them); a capture run keeps only bytes that `take` accepted.
   QCoro::Task<void> exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take);
+  // The request's reply bytes read by `read` (given them and the request's label) as they arrive, timed as
+  // reply reading.
+  template <class Result>
+  QCoro::Task<Result> readReply(QString request, TallyRequestKind kind,
+                                std::function<Result(QByteArray, const QString&)> read);
   QCoro::Task<void> inBatches(QStringList guids, Progress onProgress,
                               std::function<QCoro::Task<void>(QStringList)> fetchOne);
   QCoro::Task<QString> fetchExport(QString request, TallyRequestKind kind) {
