@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-FunctionCallRoute::FunctionCallRoute(Function function) : function_(std::move(function)) {}
+FunctionCallRoute::FunctionCallRoute(Function function)
+    : function_(std::make_shared<const Function>(std::move(function))) {}
 
 QCoro::Task<Json> FunctionCallRoute::call(QString name, Json params) const {
-  return function_(std::move(name), std::move(params));
+  const std::shared_ptr<const Function> function = function_;
+  co_return co_await (*function)(std::move(name), std::move(params));
 }
 
 CallRoutePtr makeCallRoute(FunctionCallRoute::Function function) {

@@ -25,7 +25,9 @@ class FunctionCallRoute final : public CallRoute {
   QCoro::Task<Json> call(QString name, Json params) const override;
 
  private:
-  Function function_;
+  // Shared with every call in flight: a route dropped while a call waits must not take the function's
+  // captures with it, as the call reads them when it resumes.
+  std::shared_ptr<const Function> function_;
 };
 
 CallRoutePtr makeCallRoute(FunctionCallRoute::Function function);

@@ -96,14 +96,9 @@ struct Script {
     ReceivablesDashboardServices s = ReceivablesDashboardServices::defaults();
     s.home.epoch = [] { return QStringLiteral("e1"); };
     s.home.loadAsOn = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("20260330"); };
-    s.home.prepare = [this](Json, ReceivablesHomeRead::ChunkAction balance, ReceivablesHomeRead::ChunkAction) -> QCoro::Task<Json> {
-      ++reads;
-      if (end == End::Hold) co_await waitFor(release);
-      if (end == End::Fail) throw FormatError(QStringLiteral("refused"));
-      const Json part{{"answer", r1(net, outsideState)}};
-      balance(part);
-      if (end == End::Break) throw FormatError(QStringLiteral("broke off"));
-      co_return part;
+    // The read is a member coroutine: a held read outlives the page's services, and with them this closure.
+    s.home.prepare = [this](Json, ReceivablesHomeRead::ChunkAction balance, ReceivablesHomeRead::ChunkAction) {
+      return prepare(std::move(balance));
     };
     s.home.source = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       asked.push_back(Json{{"name", name.toStdString()}, {"params", params}});
@@ -121,6 +116,16 @@ struct Script {
       co_return Json::object();
     });
     return s;
+  }
+
+  QCoro::Task<Json> prepare(ReceivablesHomeRead::ChunkAction balance) {
+    ++reads;
+    if (end == End::Hold) co_await waitFor(release);
+    if (end == End::Fail) throw FormatError(QStringLiteral("refused"));
+    const Json part{{"answer", r1(net, outsideState)}};
+    balance(part);
+    if (end == End::Break) throw FormatError(QStringLiteral("broke off"));
+    co_return part;
   }
 };
 
