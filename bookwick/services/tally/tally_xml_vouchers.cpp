@@ -610,7 +610,8 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
   const tally_xml::Fields& f = p.fields[0];
   v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) return false;
-  v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger);
+  v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
+  v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger, v.voucherNumber);
   v.inventoryEntries = parseInventoryEntries(p);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
@@ -647,7 +648,6 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
   v.date = vcText(texts.date, f[vDate]);
   v.effectiveDate = vcOptText(texts.effectiveDate, f[vEffectiveDate]);
   v.voucherType = vcText(texts.type, f[vTypeName]);
-  v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
   v.voucherNumberSeries = vcOptText(texts.series, f[vSeries]);
   v.persistedView = vcOptText(texts.view, f[vPersistedView]);
   v.partyLedgerName = optionalTextOf(f[vParty]);
@@ -677,7 +677,8 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
     v.eWayBillDate = optionalTextOf((*eway)[eBillDate]);
   }
   v.narration = optionalTextOf(f[vNarration]);
-  v.reference = optionalTextOf(f[vReference]);
+  // Mostly the voucher's number, as its bills' names are: those are handed the number's text.
+  if (!tally_xml::isNull(f[vReference])) v.reference = vcTextAs(f[vReference], f[vNumber], v.voucherNumber);
   v.isDeleted = flagOf(f[vDeleted]);
   v.isCancelled = flagOf(f[vCancelled]);
   v.isInvoice = flagOf(f[vInvoice]);
@@ -687,9 +688,11 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
   return true;
 }
 
-QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines) {
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines,
+                                                      const QString& number) {
   QList<LedgerEntry> out;
   VcTexts& texts = vcTexts();
+  const tally_xml::TextNode numberEl = parts.fields[0][vNumber];
   try {
     out.reserve(qsizetype(lines.lines.size()));
     for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
@@ -715,7 +718,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
             const tally_xml::Fields& bf = parts.fields[part.fields];
             BillAllocation& a = e.billAllocations.emplaceBack();
             try {
-              a.billName = tally_xml::uniqueTextOf(bf[abName]);
+              a.billName = vcSameLeaf(bf[abName], numberEl) ? number : tally_xml::uniqueTextOf(bf[abName]);
               a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
               a.billDate = vcOptText(texts.billDate, bf[abDate]);
               a.billType = vcOptText(texts.billType, bf[abType]);
@@ -784,7 +787,8 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& 
         e.alternateUnit = alternate;
         e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
         e.batchAllocations = parseBatchAllocations(parts, i, parseRate(e.rate), std::fabs(e.amount),
-                                                   std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
+                                                   std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive,
+                                                   e.actualQty);
       } catch (...) {
         out.removeLast();  // a line half read is not given
         throw;
@@ -797,7 +801,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& 
 
 QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,
                                                              double lineRate, double lineAmount, double lineQty,
-                                                             OptBool deemedPositive) {
+                                                             OptBool deemedPositive, const QString& lineQtyText) {
   QList<BatchAllocation> out;
   VcTexts& texts = vcTexts();
   const std::vector<PartOfLine>& batches = parts.batches;
@@ -805,6 +809,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
   for (const PartOfLine& part : batches) count += part.line == line;
   if (count == 0) return out;
   out.reserve(count);
+  const tally_xml::TextNode lineActual = parts.fields[parts.stockFields[line]][sActual];
   try {
     for (const PartOfLine& part : batches) {
       if (part.line != line) continue;
@@ -813,7 +818,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
       try {
         a.godownName = vcText(texts.godown, f[bGodown]);
         a.batchName = textOf(f[bBatch]);
-        a.actualQty = textOf(f[bActual]);
+        a.actualQty = vcTextAs(f[bActual], lineActual, lineQtyText);
         a.billedQty = vcTextAs(f[bBilled], f[bActual], a.actualQty);
         a.amount = amountOf(f[bAmount]);
         if (a.amount == 0) {
