@@ -379,6 +379,53 @@ TEST(StreamRead, TextsReadAsTheParserGivesThem) {
   }
 }
 
+// A text that repeats one already read (a reference or a bill named as the voucher, a batch of its line's
+// whole quantity) is handed that text: only where the raw texts are the same, both ways of reading.
+TEST(StreamRead, FieldsThatRepeatAnotherReadAsTheirOwnText) {
+  struct Case {
+    const char* what;
+    QByteArray number, reference, bill, lineQty, batchQty;
+  };
+  const Case cases[] = {
+      {"all the same", "S/1", "S/1", "S/1", "5 Nos", "5 Nos"},
+      {"all different", "S/1", "R/9", "B/7", "5 Nos = 1 Box", "2 Nos"},
+      {"the same once trimmed", "S/1", " S/1 ", "S/1 ", " 5 Nos", "5 Nos "},
+      {"one byte apart", "S/1", "S/2", "S/10", "5 Nos", "5 Nox"},
+      {"entities", "A&amp;B", "A&amp;B", "A&#38;B", "1&lt;2", "1&lt;2"},
+      {"empty", "", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const QByteArray bytes = inReply(
+        "<VOUCHERNUMBER>" + c.number + "</VOUCHERNUMBER><REFERENCE>" + c.reference + "</REFERENCE>" +
+        "<ALLLEDGERENTRIES.LIST><LEDGERNAME>Party</LEDGERNAME><BILLALLOCATIONS.LIST><NAME>" + c.bill +
+        "</NAME><BILLTYPE>New Ref</BILLTYPE></BILLALLOCATIONS.LIST></ALLLEDGERENTRIES.LIST>" +
+        "<ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>Item</STOCKITEMNAME><ACTUALQTY>" + c.lineQty +
+        "</ACTUALQTY><BATCHALLOCATIONS.LIST><GODOWNNAME>Main</GODOWNNAME><ACTUALQTY>" + c.batchQty +
+        "</ACTUALQTY></BATCHALLOCATIONS.LIST></ALLINVENTORYENTRIES.LIST>");
+    const auto decoded = [](const QByteArray& raw) {
+      QString t = QString::fromUtf8(raw).trimmed();
+      return t.replace(u"&amp;"_s, u"&"_s).replace(u"&#38;"_s, u"&"_s).replace(u"&lt;"_s, u"<"_s);
+    };
+    const QList<Voucher> document = throughDocument(bytes);
+    const std::optional<QList<Voucher>> stream = inOnePass(bytes);
+    ASSERT_TRUE(stream) << c.what;
+    for (const QList<Voucher>* read : {&document, &*stream}) {
+      ASSERT_EQ(read->size(), 1) << c.what;
+      const Voucher& v = read->front();
+      EXPECT_EQ(v.voucherNumber, decoded(c.number)) << c.what;
+      EXPECT_EQ(v.reference, std::optional<QString>(decoded(c.reference))) << c.what;
+      ASSERT_EQ(v.ledgerEntries.size(), 1) << c.what;
+      ASSERT_EQ(v.ledgerEntries[0].billAllocations.size(), 1) << c.what;
+      EXPECT_EQ(v.ledgerEntries[0].billAllocations[0].billName, decoded(c.bill)) << c.what;
+      ASSERT_EQ(v.inventoryEntries.size(), 1) << c.what;
+      EXPECT_EQ(v.inventoryEntries[0].actualQty, decoded(c.lineQty)) << c.what;
+      ASSERT_EQ(v.inventoryEntries[0].batchAllocations.size(), 1) << c.what;
+      EXPECT_EQ(v.inventoryEntries[0].batchAllocations[0].actualQty, decoded(c.batchQty)) << c.what;
+    }
+    EXPECT_EQ(fieldsOf(*stream), fieldsOf(document)) << c.what;
+  }
+}
+
 TEST(StreamRead, UserDefinedValuesReadAsTheDocumentReadsThem) {
   const QByteArray bytes = inReply(
       "<UDF:VEHICLE.LIST DESC=\"`Vehicle &amp; No`\" INDEX=\"7\"><UDF:VEHICLE>KA 01</UDF:VEHICLE>"
