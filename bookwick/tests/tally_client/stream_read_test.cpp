@@ -219,13 +219,15 @@ class Generator {
     return any(numbers);
   }
 
-  // The voucher's own fields, in a shuffled order, now and then one written twice (the first counts).
+  // The voucher's own fields, in a shuffled order, now and then one written twice (the first counts). The
+  // reference, like its bills' names, is often the number again.
   std::string voucherFields() {
+    number_ = number();
     std::vector<std::string> f{
         field("GUID", chance(12) ? std::string() : "guid-" + std::to_string(pick(1, 1000000))),
         field("MASTERID", number()), field("ALTERID", number()), field("VOUCHERKEY", number()),
         field("VOUCHERRETAINKEY", number()), field("DATE", date()), field("EFFECTIVEDATE", date()),
-        field("VOUCHERTYPENAME", text()), field("VOUCHERNUMBER", number()), field("VOUCHERNUMBERSERIES", text()),
+        field("VOUCHERTYPENAME", text()), field("VOUCHERNUMBER", number_), field("VOUCHERNUMBERSERIES", text()),
         field("PERSISTEDVIEW", text()), field("PARTYLEDGERNAME", text()), field("PARTYPINCODE", number()),
         field("PARTYGSTIN", text()), field("CONSIGNEEMAILINGNAME", text()), field("CONSIGNEEPINCODE", number()),
         field("CONSIGNEEGSTIN", text()), field("CONSIGNEESTATENAME", text()), field("DISPATCHFROMNAME", text()),
@@ -233,7 +235,7 @@ class Generator {
         field("DISPATCHFROMSTATENAME", text()), field("ISDELIVERYSAMEASCONSIGNEE", flag()),
         field("ISDISPATCHSAMEASCONSIGNOR", flag()), field("ISEWAYBILLAPPLICABLE", flag()),
         field("GSTREGISTRATIONTYPE", text()), field("PLACEOFSUPPLY", text()), field("STATENAME", text()),
-        field("COUNTRYOFRESIDENCE", text()), field("NARRATION", text()), field("REFERENCE", text()),
+        field("COUNTRYOFRESIDENCE", text()), field("NARRATION", text()), field("REFERENCE", chance(2) ? number_ : text()),
         field("ISDELETED", flag()), field("ISCANCELLED", flag()), field("ISINVOICE", flag()),
         field("ISOPTIONAL", flag()), field("HASDISCOUNTS", flag()), field("ISDEEMEDPOSITIVE", flag()),
         field("AMOUNT", amount())};
@@ -266,7 +268,7 @@ class Generator {
   }
 
   std::string billAllocations() {
-    return list("BILLALLOCATIONS.LIST", field("NAME", text()) + field("AMOUNT", amount()) +
+    return list("BILLALLOCATIONS.LIST", field("NAME", chance(2) ? number_ : text()) + field("AMOUNT", amount()) +
                                             field("BILLDATE", date()) + field("BILLTYPE", text()) +
                                             field("BILLCREDITPERIOD", text()) + (chance(6) ? udfList() : ""));
   }
@@ -284,14 +286,16 @@ class Generator {
     return list(tag, inside);
   }
 
+  // A line whose batches often hold its quantity again.
   std::string stockLine() {
+    const std::string qty = quantity();
     std::string inside = field("STOCKITEMNAME", chance(8) ? std::string() : text()) + field("RATE", amount()) +
-                         field("AMOUNT", amount()) + field("ACTUALQTY", quantity()) + field("BILLEDQTY", quantity()) +
+                         field("AMOUNT", amount()) + field("ACTUALQTY", qty) + field("BILLEDQTY", quantity()) +
                          field("DISCOUNT", amount()) + field("GSTHSNNAME", number()) +
                          field("GSTHSNDESCRIPTION", text()) + field("ISDEEMEDPOSITIVE", flag());
     for (int i = pick(0, 2); i > 0; --i)
       inside += list("BATCHALLOCATIONS.LIST",
-                     field("GODOWNNAME", text()) + field("BATCHNAME", text()) + field("ACTUALQTY", quantity()) +
+                     field("GODOWNNAME", text()) + field("BATCHNAME", text()) + field("ACTUALQTY", chance(2) ? qty : quantity()) +
                          field("BILLEDQTY", quantity()) + field("AMOUNT", amount()) + field("TRACKINGNUMBER", text()) +
                          field("MFGDATE", date()) + field("EXPIRYDATE", date()) + field("BATCHRATE", amount()) +
                          field("DESTINATIONGODOWNNAME", text()) + field("ORDERNO", number()) +
@@ -322,6 +326,7 @@ class Generator {
   }
 
   std::mt19937 rng_;
+  std::string number_;  // the voucher's number
 };
 
 TEST(StreamRead, RandomRepliesReadAsTheirDocumentsRead) {
