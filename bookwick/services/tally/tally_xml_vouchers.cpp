@@ -1195,7 +1195,10 @@ bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, con
   return true;
 }
 
-bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTable, QList<UdfValue>& out) {
+// `udfAt`: the elements (ascending) whose names begin "UDF:" in any case; a list with none of them below it
+// holds no value, and is counted for its position but not entered.
+bool vcStreamUdfs(const std::vector<StreamElement>& els, const std::vector<std::uint32_t>& udfAt,
+                  const QString& parentTable, QList<UdfValue>& out) {
   struct Frame {
     std::int32_t next;
     const QString* table;
@@ -1246,6 +1249,8 @@ bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTa
       continue;
     }
     const qint64 occurrence = vcCountList(seen, seenNames, seenBase, upper);
+    const auto below = std::upper_bound(udfAt.begin(), udfAt.end(), std::uint32_t(c));
+    if (below == udfAt.end() || *below >= el.end) continue;
     bool skip = false;
     const QString* subTable = vcSubTableOf(upper, skip);
     if (skip) continue;
@@ -1271,6 +1276,7 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
     std::uint32_t line;
   };
   thread_local std::vector<Open> open;
+  thread_local std::vector<std::uint32_t> udfAt;  // the elements that may be user-defined lists
   struct GiveBack {
     ~GiveBack() {
       p.giveBackRoom();
@@ -1283,6 +1289,7 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
   const auto readOne = [&](Voucher& v) -> int {
     p.clear();
     open.clear();
+    udfAt.clear();
     p.fields.emplace_back(vcVoucherTags());
     els[0].fields = 0;
     els[0].tags = &vcVoucherTags();
@@ -1317,7 +1324,11 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
         lines.banks.push_back(-1);
       };
       const char first = n.name[0];
-      if ((first | 0x20) == 'u') mayHoldUdfs = true;
+      if ((first | 0x20) == 'u') {
+        mayHoldUdfs = true;
+        if (n.nameLength > 4 && (n.name[1] | 0x20) == 'd' && (n.name[2] | 0x20) == 'f' && n.name[3] == ':')
+          udfAt.push_back(i);
+      }
       // The lists below are all named "....LIST" in 18 bytes or more: most elements are fields, passed
       // over on a branch that mostly goes one way (the switch on the first letter mostly guessed wrong).
       if (n.nameLength < 18 || n.name[n.nameLength - 1] != 'T') continue;
@@ -1361,7 +1372,7 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
     if (!finishVoucher(v, p)) return 0;
     if (mayHoldUdfs) {
       QList<UdfValue> values;
-      if (!vcStreamUdfs(els, vouchersTable, values)) return -1;
+      if (!vcStreamUdfs(els, udfAt, vouchersTable, values)) return -1;
       v.udfValues = dedupUdfs(values);
     }
     return 1;
