@@ -12,8 +12,8 @@
 //                                     vouchers read from the bytes as the sync reads them, the masters as the
 //                                     sync's master steps read them: ledgers and stock items with their user
 //                                     fields from the one reply (TallyXmlParser::readLedgersAndUdfs and
-//                                     readStockItemsAndUdfs), handed the reply's bytes as the sync hands them
-//                                     (the bench's copy of them made before the clock starts)
+//                                     readStockItemsAndUdfs); both handed the reply's bytes as the sync hands
+//                                     them (the bench's copy of them made before the clock starts)
 //   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
@@ -118,6 +118,23 @@
 // 604-627 ms (main 620-710). Masters, unchanged: small 2.81 / 2.82 / 2.82x, medium 2.93 / 2.96 / 2.98x,
 // large 3.25 / 3.30 / 3.52x (main 2.74 / 2.80 / 2.83x, 2.82 / 2.89 / 2.89x, 3.18 / 3.24 / 3.26x). One
 // batch after a small one 0.49x the reply (main 0.49-0.57x), first of a fresh process 1.47-1.61x: met.
+// Then (2 Jan, 13:30) the voucher leg hands the readers the reply's bytes as the sync does (its copy made
+// before the clock, as in the masters' leg). Profile of the one-core voucher leg (medium books, perf): the
+// scanner 40%, the field readers 37% (the shared-text table a fifth of that: its slot and the string's
+// count cold in memory, half the time each), the walk 10%, freeing the vouchers 5%; every field of the
+// generated replies is read but the stock lines' accounting allocations (4% of the elements), so there is
+// no subtree worth passing over. Cut: a reference or bill name that repeats the voucher's number and a
+// batch quantity that repeats its line's take the text already read (an allocation less a voucher); the
+// user-defined-field walk enters only lists with a "UDF:" element below them (1.7%); a short decimal read
+// without the library's conversion; the text pass and the voucher readers built at -O3 (3%). Not kept: two
+// ways a slot in the shared-text table (medium unchanged, large 2-4% slower), recent-text caches for duty
+// codes and batch names (1.5% slower). Last run (load 5, cpu 7, main's build by turns on the same cpu, 3
+// runs each, min / median / max of the runs' medians): vouchers small 1.98 / 1.98 / 1.99x, medium 1.89 /
+// 1.90 / 1.93x, large 1.99 / 2.01 / 2.05x: NOT met for large books (main 2.10 / 2.11 / 2.11x, 2.10 / 2.10
+// / 2.10x, 2.11 / 2.12 / 2.16x); readers medium 16.9-18.8 ms (main 18.5-18.7), large 623-641 ms (main
+// 648-678). Masters: small 2.21 / 2.21 / 2.24x, medium 2.19 / 2.24 / 2.25x, large 2.41 / 2.53 / 2.56x
+// (main 2.12 / 2.18 / 2.20x, 2.27 / 2.28 / 2.30x, 2.54 / 2.58 / 2.62x). One batch after a small one 0.49x
+// the reply (main 0.56x), first of a fresh process 1.39x (main 1.54x): met.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -531,10 +548,9 @@ int oneCore() {
     const std::string ledgers = tally_render::ledgers(books), items = tally_render::stockItems(books);
     std::vector<const std::string*> vouchers;
     for (const std::string& b : batches) vouchers.push_back(&b);
-    const auto readVouchers = [](const std::string& b) {
-      benchmark::DoNotOptimize(
-          TallyXmlParser::readVouchers(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"))
-              .size());
+    // As the sync reads a batch (TallyService): the reply's bytes handed over, not copied.
+    const auto readVouchers = [](QByteArray bytes, const std::string&) {
+      benchmark::DoNotOptimize(TallyXmlParser::readVouchers(std::move(bytes), QStringLiteral("VoucherBatch")).size());
     };
     // As the sync's master steps read a reply (TallyService::ledgersAndUdfs, stockItemsAndUdfs): the
     // masters and their user fields from the one reply's bytes, handed over as the sync hands them.
@@ -558,7 +574,7 @@ int oneCore() {
       std::size_t records;
     };
     const Kind kinds[] = {
-        {"vouchers", vouchers, readVouchers, {}, books.vouchers.size()},
+        {"vouchers", vouchers, {}, readVouchers, books.vouchers.size()},
         {"masters", {&ledgers, &items}, {}, readMasters, books.ledgers.size() + books.stockItems.size()}};
     for (const Kind& k : kinds) {
       std::vector<double> r;

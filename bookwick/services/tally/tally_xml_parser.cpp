@@ -1073,14 +1073,33 @@ bool vrReadReal(QStringView s, double& out) {
     if (s[0] == QLatin1Char('-')) buf[k++] = '-';
     i = 1;
   }
-  int digits = 0;
-  while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++digits;
+  int digits = 0, before = 0, after = 0;
+  std::uint64_t whole = 0;  // the digits as one number, for the short plain forms below
+  while (i < n && vrDigit(s[i])) {
+    whole = whole * 10 + (s[i].unicode() - '0');
+    buf[k++] = char(s[i++].unicode()), ++digits;
+  }
+  before = digits;
+  bool point = false;
   if (i < n && s[i] == QLatin1Char('.')) {
+    point = true;
     buf[k++] = '.';
     ++i;
-    while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++digits;
+    while (i < n && vrDigit(s[i])) {
+      whole = whole * 10 + (s[i].unicode() - '0');
+      buf[k++] = char(s[i++].unicode()), ++digits, ++after;
+    }
   }
   if (digits == 0) return false;
+  if (i == n && digits <= 15 && before > 0 && (!point || after > 0)) {
+    // "12" or "12.50": fifteen digits or fewer and a power of ten up to 10^15 are both exact as doubles,
+    // so one division rounds once, to the nearest double, which is what the full conversion gives.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = double(whole) / kTens[after];
+    out = buf[0] == '-' ? -v : v;
+    return true;
+  }
   if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
     buf[k++] = 'e';
     ++i;

@@ -216,11 +216,14 @@ class TallyXmlParser {
   // A voucher's lines and what lies inside them (services/tally/tally_xml_vouchers.cpp).
   struct PartOfLine;
   struct LedgerLines;
-  static QList<LedgerEntry> parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines);
+  // `number`: the voucher's number as read (a bill named as the voucher is handed that text).
+  static QList<LedgerEntry> parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines,
+                                               const QString& number);
   static QList<InventoryEntry> parseInventoryEntries(const VoucherParts& parts);
+  // `lineQty`: the line's actual quantity as read (a batch of the line's whole quantity is handed that text).
   static QList<BatchAllocation> parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,
                                                       double lineRate, double lineAmount, double lineQty,
-                                                      OptBool deemedPositive);
+                                                      OptBool deemedPositive, const QString& lineQtyText);
   static Node ewayBillDetails(Node voucher);
   static Node consignmentDetails(Node voucher);
 

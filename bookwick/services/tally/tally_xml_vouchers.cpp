@@ -610,7 +610,8 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
   const tally_xml::Fields& f = p.fields[0];
   v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) return false;
-  v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger);
+  v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
+  v.ledgerEntries = parseLedgerEntries(p, p.allLedger.lines.empty() ? p.ledger : p.allLedger, v.voucherNumber);
   v.inventoryEntries = parseInventoryEntries(p);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
@@ -647,7 +648,6 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
   v.date = vcText(texts.date, f[vDate]);
   v.effectiveDate = vcOptText(texts.effectiveDate, f[vEffectiveDate]);
   v.voucherType = vcText(texts.type, f[vTypeName]);
-  v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
   v.voucherNumberSeries = vcOptText(texts.series, f[vSeries]);
   v.persistedView = vcOptText(texts.view, f[vPersistedView]);
   v.partyLedgerName = optionalTextOf(f[vParty]);
@@ -677,7 +677,8 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
     v.eWayBillDate = optionalTextOf((*eway)[eBillDate]);
   }
   v.narration = optionalTextOf(f[vNarration]);
-  v.reference = optionalTextOf(f[vReference]);
+  // Mostly the voucher's number, as its bills' names are: those are handed the number's text.
+  if (!tally_xml::isNull(f[vReference])) v.reference = vcTextAs(f[vReference], f[vNumber], v.voucherNumber);
   v.isDeleted = flagOf(f[vDeleted]);
   v.isCancelled = flagOf(f[vCancelled]);
   v.isInvoice = flagOf(f[vInvoice]);
@@ -687,9 +688,11 @@ bool TallyXmlParser::finishVoucher(Voucher& v, const VoucherParts& p) {
   return true;
 }
 
-QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines) {
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts, const LedgerLines& lines,
+                                                      const QString& number) {
   QList<LedgerEntry> out;
   VcTexts& texts = vcTexts();
+  const tally_xml::TextNode numberEl = parts.fields[0][vNumber];
   try {
     out.reserve(qsizetype(lines.lines.size()));
     for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
@@ -715,7 +718,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const VoucherParts& parts,
             const tally_xml::Fields& bf = parts.fields[part.fields];
             BillAllocation& a = e.billAllocations.emplaceBack();
             try {
-              a.billName = tally_xml::uniqueTextOf(bf[abName]);
+              a.billName = vcSameLeaf(bf[abName], numberEl) ? number : tally_xml::uniqueTextOf(bf[abName]);
               a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
               a.billDate = vcOptText(texts.billDate, bf[abDate]);
               a.billType = vcOptText(texts.billType, bf[abType]);
@@ -784,7 +787,8 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& 
         e.alternateUnit = alternate;
         e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
         e.batchAllocations = parseBatchAllocations(parts, i, parseRate(e.rate), std::fabs(e.amount),
-                                                   std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
+                                                   std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive,
+                                                   e.actualQty);
       } catch (...) {
         out.removeLast();  // a line half read is not given
         throw;
@@ -797,7 +801,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const VoucherParts& 
 
 QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts& parts, std::uint32_t line,
                                                              double lineRate, double lineAmount, double lineQty,
-                                                             OptBool deemedPositive) {
+                                                             OptBool deemedPositive, const QString& lineQtyText) {
   QList<BatchAllocation> out;
   VcTexts& texts = vcTexts();
   const std::vector<PartOfLine>& batches = parts.batches;
@@ -805,6 +809,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
   for (const PartOfLine& part : batches) count += part.line == line;
   if (count == 0) return out;
   out.reserve(count);
+  const tally_xml::TextNode lineActual = parts.fields[parts.stockFields[line]][sActual];
   try {
     for (const PartOfLine& part : batches) {
       if (part.line != line) continue;
@@ -813,7 +818,7 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const VoucherParts&
       try {
         a.godownName = vcText(texts.godown, f[bGodown]);
         a.batchName = textOf(f[bBatch]);
-        a.actualQty = textOf(f[bActual]);
+        a.actualQty = vcTextAs(f[bActual], lineActual, lineQtyText);
         a.billedQty = vcTextAs(f[bBilled], f[bActual], a.actualQty);
         a.amount = amountOf(f[bAmount]);
         if (a.amount == 0) {
@@ -1190,7 +1195,10 @@ bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, con
   return true;
 }
 
-bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTable, QList<UdfValue>& out) {
+// `udfAt`: the elements (ascending) whose names begin "UDF:" in any case; a list with none of them below it
+// holds no value, and is counted for its position but not entered.
+bool vcStreamUdfs(const std::vector<StreamElement>& els, const std::vector<std::uint32_t>& udfAt,
+                  const QString& parentTable, QList<UdfValue>& out) {
   struct Frame {
     std::int32_t next;
     const QString* table;
@@ -1241,6 +1249,8 @@ bool vcStreamUdfs(const std::vector<StreamElement>& els, const QString& parentTa
       continue;
     }
     const qint64 occurrence = vcCountList(seen, seenNames, seenBase, upper);
+    const auto below = std::upper_bound(udfAt.begin(), udfAt.end(), std::uint32_t(c));
+    if (below == udfAt.end() || *below >= el.end) continue;
     bool skip = false;
     const QString* subTable = vcSubTableOf(upper, skip);
     if (skip) continue;
@@ -1266,6 +1276,7 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
     std::uint32_t line;
   };
   thread_local std::vector<Open> open;
+  thread_local std::vector<std::uint32_t> udfAt;  // the elements that may be user-defined lists
   struct GiveBack {
     ~GiveBack() {
       p.giveBackRoom();
@@ -1278,6 +1289,7 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
   const auto readOne = [&](Voucher& v) -> int {
     p.clear();
     open.clear();
+    udfAt.clear();
     p.fields.emplace_back(vcVoucherTags());
     els[0].fields = 0;
     els[0].tags = &vcVoucherTags();
@@ -1312,7 +1324,11 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
         lines.banks.push_back(-1);
       };
       const char first = n.name[0];
-      if ((first | 0x20) == 'u') mayHoldUdfs = true;
+      if ((first | 0x20) == 'u') {
+        mayHoldUdfs = true;
+        if (n.nameLength > 4 && (n.name[1] | 0x20) == 'd' && (n.name[2] | 0x20) == 'f' && n.name[3] == ':')
+          udfAt.push_back(i);
+      }
       // The lists below are all named "....LIST" in 18 bytes or more: most elements are fields, passed
       // over on a branch that mostly goes one way (the switch on the first letter mostly guessed wrong).
       if (n.nameLength < 18 || n.name[n.nameLength - 1] != 'T') continue;
@@ -1356,7 +1372,7 @@ bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Vo
     if (!finishVoucher(v, p)) return 0;
     if (mayHoldUdfs) {
       QList<UdfValue> values;
-      if (!vcStreamUdfs(els, vouchersTable, values)) return -1;
+      if (!vcStreamUdfs(els, udfAt, vouchersTable, values)) return -1;
       v.udfValues = dedupUdfs(values);
     }
     return 1;

@@ -219,13 +219,15 @@ class Generator {
     return any(numbers);
   }
 
-  // The voucher's own fields, in a shuffled order, now and then one written twice (the first counts).
+  // The voucher's own fields, in a shuffled order, now and then one written twice (the first counts). The
+  // reference, like its bills' names, is often the number again.
   std::string voucherFields() {
+    number_ = number();
     std::vector<std::string> f{
         field("GUID", chance(12) ? std::string() : "guid-" + std::to_string(pick(1, 1000000))),
         field("MASTERID", number()), field("ALTERID", number()), field("VOUCHERKEY", number()),
         field("VOUCHERRETAINKEY", number()), field("DATE", date()), field("EFFECTIVEDATE", date()),
-        field("VOUCHERTYPENAME", text()), field("VOUCHERNUMBER", number()), field("VOUCHERNUMBERSERIES", text()),
+        field("VOUCHERTYPENAME", text()), field("VOUCHERNUMBER", number_), field("VOUCHERNUMBERSERIES", text()),
         field("PERSISTEDVIEW", text()), field("PARTYLEDGERNAME", text()), field("PARTYPINCODE", number()),
         field("PARTYGSTIN", text()), field("CONSIGNEEMAILINGNAME", text()), field("CONSIGNEEPINCODE", number()),
         field("CONSIGNEEGSTIN", text()), field("CONSIGNEESTATENAME", text()), field("DISPATCHFROMNAME", text()),
@@ -233,7 +235,7 @@ class Generator {
         field("DISPATCHFROMSTATENAME", text()), field("ISDELIVERYSAMEASCONSIGNEE", flag()),
         field("ISDISPATCHSAMEASCONSIGNOR", flag()), field("ISEWAYBILLAPPLICABLE", flag()),
         field("GSTREGISTRATIONTYPE", text()), field("PLACEOFSUPPLY", text()), field("STATENAME", text()),
-        field("COUNTRYOFRESIDENCE", text()), field("NARRATION", text()), field("REFERENCE", text()),
+        field("COUNTRYOFRESIDENCE", text()), field("NARRATION", text()), field("REFERENCE", chance(2) ? number_ : text()),
         field("ISDELETED", flag()), field("ISCANCELLED", flag()), field("ISINVOICE", flag()),
         field("ISOPTIONAL", flag()), field("HASDISCOUNTS", flag()), field("ISDEEMEDPOSITIVE", flag()),
         field("AMOUNT", amount())};
@@ -266,7 +268,7 @@ class Generator {
   }
 
   std::string billAllocations() {
-    return list("BILLALLOCATIONS.LIST", field("NAME", text()) + field("AMOUNT", amount()) +
+    return list("BILLALLOCATIONS.LIST", field("NAME", chance(2) ? number_ : text()) + field("AMOUNT", amount()) +
                                             field("BILLDATE", date()) + field("BILLTYPE", text()) +
                                             field("BILLCREDITPERIOD", text()) + (chance(6) ? udfList() : ""));
   }
@@ -284,14 +286,16 @@ class Generator {
     return list(tag, inside);
   }
 
+  // A line whose batches often hold its quantity again.
   std::string stockLine() {
+    const std::string qty = quantity();
     std::string inside = field("STOCKITEMNAME", chance(8) ? std::string() : text()) + field("RATE", amount()) +
-                         field("AMOUNT", amount()) + field("ACTUALQTY", quantity()) + field("BILLEDQTY", quantity()) +
+                         field("AMOUNT", amount()) + field("ACTUALQTY", qty) + field("BILLEDQTY", quantity()) +
                          field("DISCOUNT", amount()) + field("GSTHSNNAME", number()) +
                          field("GSTHSNDESCRIPTION", text()) + field("ISDEEMEDPOSITIVE", flag());
     for (int i = pick(0, 2); i > 0; --i)
       inside += list("BATCHALLOCATIONS.LIST",
-                     field("GODOWNNAME", text()) + field("BATCHNAME", text()) + field("ACTUALQTY", quantity()) +
+                     field("GODOWNNAME", text()) + field("BATCHNAME", text()) + field("ACTUALQTY", chance(2) ? qty : quantity()) +
                          field("BILLEDQTY", quantity()) + field("AMOUNT", amount()) + field("TRACKINGNUMBER", text()) +
                          field("MFGDATE", date()) + field("EXPIRYDATE", date()) + field("BATCHRATE", amount()) +
                          field("DESTINATIONGODOWNNAME", text()) + field("ORDERNO", number()) +
@@ -322,6 +326,7 @@ class Generator {
   }
 
   std::mt19937 rng_;
+  std::string number_;  // the voucher's number
 };
 
 TEST(StreamRead, RandomRepliesReadAsTheirDocumentsRead) {
@@ -376,6 +381,53 @@ TEST(StreamRead, TextsReadAsTheParserGivesThem) {
     EXPECT_EQ(stream->front().narration, c.narration) << c.what;
     EXPECT_EQ(stream->front().narration.has_value(), c.narration.has_value()) << c.what;
     EXPECT_EQ(fieldsOf(*stream), fieldsOf(throughDocument(bytes))) << c.what;
+  }
+}
+
+// A text that repeats one already read (a reference or a bill named as the voucher, a batch of its line's
+// whole quantity) is handed that text: only where the raw texts are the same, both ways of reading.
+TEST(StreamRead, FieldsThatRepeatAnotherReadAsTheirOwnText) {
+  struct Case {
+    const char* what;
+    QByteArray number, reference, bill, lineQty, batchQty;
+  };
+  const Case cases[] = {
+      {"all the same", "S/1", "S/1", "S/1", "5 Nos", "5 Nos"},
+      {"all different", "S/1", "R/9", "B/7", "5 Nos = 1 Box", "2 Nos"},
+      {"the same once trimmed", "S/1", " S/1 ", "S/1 ", " 5 Nos", "5 Nos "},
+      {"one byte apart", "S/1", "S/2", "S/10", "5 Nos", "5 Nox"},
+      {"entities", "A&amp;B", "A&amp;B", "A&#38;B", "1&lt;2", "1&lt;2"},
+      {"empty", "", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const QByteArray bytes = inReply(
+        "<VOUCHERNUMBER>" + c.number + "</VOUCHERNUMBER><REFERENCE>" + c.reference + "</REFERENCE>" +
+        "<ALLLEDGERENTRIES.LIST><LEDGERNAME>Party</LEDGERNAME><BILLALLOCATIONS.LIST><NAME>" + c.bill +
+        "</NAME><BILLTYPE>New Ref</BILLTYPE></BILLALLOCATIONS.LIST></ALLLEDGERENTRIES.LIST>" +
+        "<ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>Item</STOCKITEMNAME><ACTUALQTY>" + c.lineQty +
+        "</ACTUALQTY><BATCHALLOCATIONS.LIST><GODOWNNAME>Main</GODOWNNAME><ACTUALQTY>" + c.batchQty +
+        "</ACTUALQTY></BATCHALLOCATIONS.LIST></ALLINVENTORYENTRIES.LIST>");
+    const auto decoded = [](const QByteArray& raw) {
+      QString t = QString::fromUtf8(raw).trimmed();
+      return t.replace(u"&amp;"_s, u"&"_s).replace(u"&#38;"_s, u"&"_s).replace(u"&lt;"_s, u"<"_s);
+    };
+    const QList<Voucher> document = throughDocument(bytes);
+    const std::optional<QList<Voucher>> stream = inOnePass(bytes);
+    ASSERT_TRUE(stream) << c.what;
+    for (const QList<Voucher>* read : {&document, &*stream}) {
+      ASSERT_EQ(read->size(), 1) << c.what;
+      const Voucher& v = read->front();
+      EXPECT_EQ(v.voucherNumber, decoded(c.number)) << c.what;
+      EXPECT_EQ(v.reference, std::optional<QString>(decoded(c.reference))) << c.what;
+      ASSERT_EQ(v.ledgerEntries.size(), 1) << c.what;
+      ASSERT_EQ(v.ledgerEntries[0].billAllocations.size(), 1) << c.what;
+      EXPECT_EQ(v.ledgerEntries[0].billAllocations[0].billName, decoded(c.bill)) << c.what;
+      ASSERT_EQ(v.inventoryEntries.size(), 1) << c.what;
+      EXPECT_EQ(v.inventoryEntries[0].actualQty, decoded(c.lineQty)) << c.what;
+      ASSERT_EQ(v.inventoryEntries[0].batchAllocations.size(), 1) << c.what;
+      EXPECT_EQ(v.inventoryEntries[0].batchAllocations[0].actualQty, decoded(c.batchQty)) << c.what;
+    }
+    EXPECT_EQ(fieldsOf(*stream), fieldsOf(document)) << c.what;
   }
 }
 

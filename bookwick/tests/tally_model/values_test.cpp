@@ -149,6 +149,45 @@ TEST(TallyValues, FlagsAndIntegers) {
   EXPECT_EQ(P::tallyDouble(QStringLiteral(" 100000 ")), 100000.0);
 }
 
+// A plain decimal reads as the C library's conversion reads it, to the last bit and the sign of a zero:
+// from one digit to eighteen, where the short forms take a quicker way than the long ones.
+TEST(TallyValues, DecimalsReadToTheLastBit) {
+  std::mt19937 rng(7);
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += char('0' + rng() % 10);
+    return d;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int whole = int(rng() % 10), fraction = int(rng() % 10);
+    const char* signs[] = {"", "-", "+"};
+    std::string text = signs[rng() % 3] + digits(whole);
+    if (fraction > 0 || rng() % 2) text += "." + digits(fraction);
+    SCOPED_TRACE(text);
+    const OptReal read = P::tallyDouble(QString::fromLatin1(text));
+    if (whole == 0 && fraction == 0) {
+      EXPECT_FALSE(read);
+      continue;
+    }
+    if (!read) {
+      EXPECT_TRUE(whole == 0 || fraction == 0);  // only "5." and ".5" may be left unread
+      continue;
+    }
+    const double expected = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(*read, expected);
+    EXPECT_EQ(std::signbit(*read), std::signbit(expected));
+  }
+  for (const char* text : {"0.1", "0.3", "-0", "-0.00", "123456789012345", "1234567890123456", "0.000000000000001",
+                           "9.99999999999999", "1e3", "2.5E-1"}) {
+    SCOPED_TRACE(text);
+    const OptReal read = P::tallyDouble(QString::fromLatin1(text));
+    ASSERT_TRUE(read);
+    const double expected = std::strtod(text, nullptr);
+    EXPECT_EQ(*read, expected);
+    EXPECT_EQ(std::signbit(*read), std::signbit(expected));
+  }
+}
+
 TEST(TallyValues, PlainNumbersOfTheStockSummary) {
   EXPECT_DOUBLE_EQ(P::tallyNum(QStringLiteral("1,250.5 Nos")), 1250.5);
   EXPECT_DOUBLE_EQ(P::tallyNum(QStringLiteral("(-)12")), -12);
