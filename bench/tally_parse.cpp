@@ -135,6 +135,19 @@
 // 648-678). Masters: small 2.21 / 2.21 / 2.24x, medium 2.19 / 2.24 / 2.25x, large 2.41 / 2.53 / 2.56x
 // (main 2.12 / 2.18 / 2.20x, 2.27 / 2.28 / 2.30x, 2.54 / 2.58 / 2.62x). One batch after a small one 0.49x
 // the reply (main 0.56x), first of a fresh process 1.39x (main 1.54x): met.
+// Then (2 Jan) the masters' readers: a registration's GSTIN that is the ledger's party GSTIN handed out as
+// that text, an address's later lines (area, town) and bills' dates taken from the thread's shared texts,
+// an ASCII name attribute read without UTF-8 decoding: the large books' 1,539 ledgers make 33,396
+// allocations beside 35,858 (6,100 of them for their 376 user fields' rows). Instructions per byte are the
+// same for every book size (callgrind, 15.5-15.7, the scanner over half of them); the large books read
+// slower per byte because their records and texts (some 4 MB beside the 6.5 MB reply) leave the 1 MB L2:
+// freeing them takes 0.74 us a record beside 0.42 for medium books, a third of it glibc merging the freed
+// chunks (malloc_consolidate, unlink_chunk). Profile, large books: the scanner 35%, the readers half,
+// freeing the records 15%. Last run (load 5-6, cpu 4, main's build by turns, 3 runs each, min / median /
+// max of the runs' medians): masters small 2.12 / 2.16 / 2.17x, medium 2.11 / 2.17 / 2.23x, large 2.44 /
+// 2.56 / 2.58x: NOT met (main 2.18 / 2.20 / 2.22x, 2.24 / 2.28 / 2.30x, 2.54 / 2.56 / 2.63x). Vouchers
+// unchanged: small 2.07 / 2.11 / 2.13x, medium 2.02 / 2.08 / 2.12x, large 2.08 / 2.15 / 2.16x (main 2.08 /
+// 2.10 / 2.11x, 1.98 / 2.04 / 2.05x, 2.06 / 2.14 / 2.16x; readers medium 18.5-19.0 ms beside 18.4-18.8).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

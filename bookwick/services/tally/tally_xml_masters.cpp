@@ -172,8 +172,13 @@ QString msNameOf(MsElement el, tally_xml::TextNode child) {
   if (!msRawAttribute(el.el(), "NAME", b, e)) return textOf(child);
   // Mostly no reference and no blank but the space: the value is the text as it stands.
   bool plain = true;
-  for (const char* p = b; p < e && plain; ++p) plain = *p != '&' && (*p == ' ' || !tally_xml::xmlBlank(*p));
-  if (plain) return QString::fromUtf8(b, qsizetype(e - b));
+  unsigned high = 0;
+  for (const char* p = b; p < e && plain; ++p) {
+    plain = *p != '&' && (*p == ' ' || !tally_xml::xmlBlank(*p));
+    high |= static_cast<unsigned char>(*p);
+  }
+  // An ASCII name (most are) needs no UTF-8 decoding; a name is its record's own, so it is not shared.
+  if (plain) return high < 0x80 ? QString::fromLatin1(b, qsizetype(e - b)) : QString::fromUtf8(b, qsizetype(e - b));
   thread_local std::string value;
   bool ok = true;
   if (tally_xml::RecordScanner::attribute(el.el(), "NAME", value, ok)) {
@@ -389,17 +394,24 @@ bool msFlag(tally_xml::TextNode el) {
   return flagOf(el);
 }
 
+// Whether the element's text is `same`'s (non-empty) text.
+bool msSameText(tally_xml::TextNode el, const QString& same) {
+  const char *b, *e;
+  if (same.isEmpty() || !tally_xml::txSimpleText(el, b, e) || e - b != same.size()) return false;
+  const char16_t* u = reinterpret_cast<const char16_t*>(same.constData());
+  qsizetype i = 0;
+  while (i < same.size() && u[i] == static_cast<unsigned char>(b[i])) ++i;
+  return i == same.size();
+}
+
 // textOf, handing out `same` itself when the text is its (non-empty) text: a record's own name comes
 // back in its alias and mailing lists.
-QString msTextAs(tally_xml::TextNode el, const QString& same) {
-  const char *b, *e;
-  if (!same.isEmpty() && tally_xml::txSimpleText(el, b, e) && e - b == same.size()) {
-    const char16_t* u = reinterpret_cast<const char16_t*>(same.constData());
-    qsizetype i = 0;
-    while (i < same.size() && u[i] == static_cast<unsigned char>(b[i])) ++i;
-    if (i == same.size()) return same;
-  }
-  return textOf(el);
+QString msTextAs(tally_xml::TextNode el, const QString& same) { return msSameText(el, same) ? same : textOf(el); }
+
+// msOptUnique, handing out `same` itself when the text is its text.
+OptText msOptUniqueAs(tally_xml::TextNode el, const OptText& same) {
+  if (same && msSameText(el, *same)) return *same;
+  return msOptUnique(el);
 }
 
 // One walk over a record's subtree in place of a lookup of its fields and a second walk for its lists:
@@ -500,7 +512,6 @@ struct MsLedgerTexts {
   MsLast contactName, contactIsd;
   MsLast mailFrom, mailState, mailCountry, mailAddress;
   MsLast regFrom, regType, regPlace;
-  MsLast billDate;
 };
 
 MsLedgerTexts& msLedgerTexts() {
@@ -528,7 +539,8 @@ QList<ContactDetail> msContactDetails(const std::vector<N>& lists, MsLedgerTexts
 template <class N>
 QList<MailingDetail> msMailingDetails(const std::vector<N>& lists, const QString& ledgerName, MsLedgerTexts& texts);
 template <class N>
-QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, MsLedgerTexts& texts);
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, const OptText& partyGstin,
+                                                MsLedgerTexts& texts);
 template <class N>
 QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTexts& texts);
 
@@ -605,7 +617,7 @@ void msFinishLedger(Ledger& l, N el, const F& f, const std::array<std::vector<N>
   l.languageNames = msLanguageNames(f.node(lgLanguages), l.name);
   l.contacts = msContactDetails(lists[0], texts);
   l.mailingDetails = msMailingDetails(lists[1], l.name, texts);
-  l.gstRegistrations = msGstRegistrations(lists[2], texts);
+  l.gstRegistrations = msGstRegistrations(lists[2], l.partyGstin, texts);
   l.billAllocations = msBillAllocations(lists[3], texts);
   if (!l.mailingDetails.isEmpty()) {
     const MailingDetail& m = l.mailingDetails.constLast();
@@ -698,9 +710,13 @@ QList<MailingDetail> msMailingDetails(const std::vector<N>& lists, const QString
     d.country = msOptText(texts.mailCountry, f[mdCountry]);
     d.pincode = msOptUnique(f[mdPincode]);
     if (const N lines = msNodeAt(f, mdAddress); !msNull(lines)) {
+      bool first = true;
       msEachNamed(lines, "ADDRESS", [&](N a) {
-        // A town repeats among the last few; a first line seldom does, and is not shared.
-        const QString t = tally_xml::recentText(texts.mailAddress, msLeaf(a), tally_xml::uniqueTextOf);
+        // A first line (a shop, a street) seldom repeats and is not shared; the later ones (an area, a
+        // town) repeat across parties, more of them than the last few: the thread's shared texts hold them.
+        const tally_xml::TextNode el = msLeaf(a);
+        const QString t = first ? tally_xml::recentText(texts.mailAddress, el, tally_xml::uniqueTextOf) : textOf(el);
+        first = false;
         if (!t.isEmpty()) d.address.append(t);
       });
     }
@@ -709,14 +725,15 @@ QList<MailingDetail> msMailingDetails(const std::vector<N>& lists, const QString
 }
 
 template <class N>
-QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, MsLedgerTexts& texts) {
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, const OptText& partyGstin,
+                                                MsLedgerTexts& texts) {
   return msGatherFrom<GSTRegistrationDetail>(lists, [&](N c, QList<GSTRegistrationDetail>& out) {
     const auto f = msFieldsOf(c, msGstRegTags());
     GSTRegistrationDetail d;
     d.applicableFrom = msText(texts.regFrom, f[grFrom]);
     d.gstRegistrationType = msOptText(texts.regType, f[grType]);
     d.placeOfSupply = msOptText(texts.regPlace, f[grPlace]);
-    d.gstin = msOptUnique(f[grGstin]);
+    d.gstin = msOptUniqueAs(f[grGstin], partyGstin);  // mostly the ledger's party GSTIN again: not a second copy
     d.transporterId = msOptUnique(f[grTransporterId]);
     d.isOthTerritoryAssessee = msFlag(f[grOtherTerritory]);
     d.considerPurchaseForExport = msFlag(f[grExport]);
@@ -733,7 +750,7 @@ QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTex
     b.billName = tally_xml::uniqueTextOf(f[obName]);
     if (b.billName.isEmpty()) return;
     b.billAmount = amountOf(f[obAmount]);
-    b.billDate = msText(texts.billDate, f[obDate]);
+    b.billDate = textOf(f[obDate]);  // dates of bills seldom follow one another: the shared texts, not the last few
     out.append(std::move(b));
   });
 }
@@ -755,7 +772,7 @@ QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>
 }
 
 QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(const std::vector<Node>& lists) {
-  return msGstRegistrations(lists, msLedgerTexts());
+  return msGstRegistrations(lists, std::nullopt, msLedgerTexts());
 }
 
 QList<BillAllocation> TallyXmlParser::parseBillAllocations(const std::vector<Node>& lists) {

@@ -806,6 +806,60 @@ TEST(StreamRead, MasterShapesReadInThePassOrGivenToTheDocument) {
   EXPECT_EQ(jsonOf(TallyXmlParser::readStockItems(item, u"Masters"_s, 1)), jsonOf(itemsThroughDocument(item)));
 }
 
+// A registration's GSTIN that is the ledger's party GSTIN is that text itself, in the pass and in the
+// document; any other (a longer one, a padded one, an empty or missing one) is its own.
+TEST(StreamRead, RegistrationGstinSharesThePartyGstinOnlyWhenTheSame) {
+  const auto reg = [](const QByteArray& gstin) {
+    return "<LEDGSTREGDETAILS.LIST>" + gstin + "</LEDGSTREGDETAILS.LIST>";
+  };
+  const QByteArray bytes =
+      ledgerReply("<PARTYGSTIN> 27ABCDE1234F1Z5 </PARTYGSTIN>" + reg("<GSTIN>27ABCDE1234F1Z5</GSTIN>") +
+                  reg("<GSTIN>27ABCDE1234F1Z</GSTIN>") + reg("<GSTIN>27ABCDE1234F1Z55</GSTIN>") +
+                  reg("<GSTIN>\t27ABCDE1234F1Z5\n</GSTIN>") + reg("<GSTIN/>") +
+                  reg("<PLACEOFSUPPLY>Goa</PLACEOFSUPPLY>") + reg("<GSTIN>29ABCDE1234F1Z5</GSTIN>"));
+  const auto stream = ledgersInOnePass(bytes);
+  ASSERT_TRUE(stream);
+  for (const QList<Ledger>& read : {*stream, ledgersThroughDocument(bytes)}) {
+    ASSERT_EQ(read.size(), 1);
+    const Ledger& l = read[0];
+    ASSERT_EQ(l.partyGstin, u"27ABCDE1234F1Z5"_s);
+    const std::vector<OptText> expected{
+        u"27ABCDE1234F1Z5"_s, u"27ABCDE1234F1Z"_s, u"27ABCDE1234F1Z55"_s, u"27ABCDE1234F1Z5"_s, u""_s,
+        std::nullopt,         u"29ABCDE1234F1Z5"_s};
+    ASSERT_EQ(l.gstRegistrations.size(), qsizetype(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const OptText& g = l.gstRegistrations[qsizetype(i)].gstin;
+      EXPECT_EQ(g, expected[i]) << i;
+      // The same text is the party's own data; a different one never is.
+      const bool same = g && !g->isEmpty() && g->constData() == l.partyGstin->constData();
+      EXPECT_EQ(same, i == 0 || i == 3) << i;
+    }
+    EXPECT_EQ(l.gstin, u"29ABCDE1234F1Z5"_s);  // the last registration's
+  }
+}
+
+// An address's later lines (an area, a town) repeat across parties, more of them than the last few
+// ledgers hold: one copy of each serves every ledger, in the pass and in the document.
+TEST(StreamRead, AddressTownsShareOneCopyAcrossLedgers) {
+  const char* const towns[] = {"Nashik", "Pune", "Mumbai", "Thane", "Satara", "Nagpur"};
+  QByteArray inside;
+  for (int i = 0; i < 12; ++i)
+    inside += "<LEDGER NAME=\"L" + QByteArray::number(i) + "\"><GUID>g-" + QByteArray::number(i) +
+              "</GUID><LEDMAILINGDETAILS.LIST><ADDRESS.LIST><ADDRESS>Shop " + QByteArray::number(i) +
+              "</ADDRESS><ADDRESS> " + towns[i % 6] + "</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST></LEDGER>";
+  const QByteArray bytes = "<ENVELOPE><BODY><DATA><COLLECTION>" + inside + "</COLLECTION></DATA></BODY></ENVELOPE>";
+  const auto stream = ledgersInOnePass(bytes);
+  ASSERT_TRUE(stream);
+  for (const QList<Ledger>& read : {*stream, ledgersThroughDocument(bytes)}) {
+    ASSERT_EQ(read.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+      const QStringList& a = read[i].mailingAddress;
+      ASSERT_EQ(a, QStringList({u"Shop "_s + QString::number(i), QString::fromLatin1(towns[i % 6])})) << i;
+      if (i >= 6) EXPECT_EQ(a[1].constData(), read[i - 6].mailingAddress[1].constData()) << i;
+    }
+  }
+}
+
 TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
   struct Case {
     const char* what;
