@@ -399,9 +399,10 @@ bool couldBeWeakRef(const PairSide& p, const PairSide& b) {
 }  // namespace
 
 namespace {
-GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, const GstRowView& bookRows,
-                                          const GstCaseSink& sink) {
-  GstSingleVoucherResult out;
+QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstRowView& bookRows, GstSingleCases& into) {
+  QSet<QString> portalKeys;
+  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  std::vector<int> voucherSide(bookRows.size(), -1);  // a voucher's place in into.vouchers once a case reads it
   // The cheap tests first: only vouchers with GST and a date are read against any bill.
   std::vector<int> eligible;
   std::vector<QString> vno(bookRows.size()), bdate(bookRows.size());
@@ -761,11 +762,12 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
       for (size_t k = 0; k < cands.size(); ++k) kept.push_back(k);
     }
     if (kept.empty()) continue;
-    out.portalKeys.insert(crPortalKey(row));
+    portalKeys.insert(crPortalKey(row));
     const int top = cands[kept[0]].score;
     std::vector<size_t> raised;
     for (size_t k : kept)
       if (raised.size() < 3 && cands[k].score >= top - 12) raised.push_back(k);
+    int billSide = -1;  // this bill's place in into.bills once a case reads it
     for (size_t k : raised) {
       const Cand& c = cands[k];
       // The best other candidate is the first other one in score order.
@@ -776,26 +778,32 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
           break;
         }
       const int margin = runnerUp ? c.ev.score - *runnerUp : c.ev.score;
-      const QString confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? QStringLiteral("Strong candidate")
-                                 : c.ev.hardConflict                                                     ? QStringLiteral("Needs careful check")
-                                                                                                          : QStringLiteral("Ambiguous");
-      Json cs = crCaseAt({&bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {&row},
-                       QStringLiteral("Confirm Match after checking voucher"), c.ev.score);
+      const char* confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? "Strong candidate"
+                               : c.ev.hardConflict                                                     ? "Needs careful check"
+                                                                                                        : "Ambiguous";
+      if (billSide < 0) {
+        into.bills.push_back(CrCasePortalSide::of(row));
+        billSide = int(into.bills.size()) - 1;
+      }
+      int& voucher = voucherSide[size_t(c.j)];
+      if (voucher < 0) {
+        voucher = int(into.vouchers.size());
+        into.vouchers.push_back(CrCaseBookSide::of(bookRows[size_t(c.j)]));
+      }
       QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
       reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +
                                QString::number(margin) + QStringLiteral("/100. ")
                          : QStringLiteral("; no competing Tally voucher. ");
       reason += c.ev.reason;
       if (!c.ev.contradictions.isEmpty()) reason += QStringLiteral(" Contradictions: ") + c.ev.contradictions.join(QStringLiteral(", ")) + u'.';
-      cs["reason"] = json::fromQString(reason);
-      cs["evidenceGroups"] = json::fromQString(c.ev.groups.join(QStringLiteral(", ")));
-      cs["contradictions"] = json::fromQString(c.ev.contradictions.join(QStringLiteral(", ")));
-      cs["runnerUpScore"] = runnerUp ? Json(*runnerUp) : Json(nullptr);
-      cs["scoreMargin"] = margin;
-      sink(std::move(cs));
+      const CrCasePortalSide& bill = into.bills[size_t(billSide)];
+      const CrCaseBookSide& book = into.vouchers[size_t(voucher)];
+      into.cases.push_back({billSide, voucher, c.ev.score, runnerUp, margin, confidence, crPairCaseId(book, kind, bill),
+                            json::toStd(reason), json::toStd(c.ev.groups.join(QStringLiteral(", "))),
+                            json::toStd(c.ev.contradictions.join(QStringLiteral(", ")))});
     }
   }
-  return out;
+  return portalKeys;
 }
 }  // namespace
 
@@ -1675,15 +1683,38 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
 
 GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
   const auto refs = gstRowRefs(bookRows);
-  std::vector<Json> cases;
-  GstSingleVoucherResult out =
-      singleVoucherCases(portalRows, GstRowView(refs), [&](Json&& c) { cases.push_back(std::move(c)); });
-  out.cases = std::move(cases);
+  GstSingleCases held;
+  GstSingleVoucherResult out;
+  out.portalKeys = singleVoucherCases(portalRows, GstRowView(refs), held);
+  held.unpackInto(out.cases);
   return out;
 }
 QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const std::vector<const Json*>& bookRows,
-                                      const GstCaseSink& sink) {
-  return singleVoucherCases(portalRows, GstRowView(bookRows), sink).portalKeys;
+                                      GstSingleCases& into) {
+  return singleVoucherCases(portalRows, GstRowView(bookRows), into);
+}
+
+Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c) {
+  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  Json out = crPairCase(book, c.confidence, kind, bill, c.score, std::move(c.id));
+  // New to the row: appended without the scan for an earlier one.
+  auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  members.emplace_back("reason", std::move(c.reason));
+  members.emplace_back("evidenceGroups", std::move(c.groups));
+  members.emplace_back("contradictions", std::move(c.contradictions));
+  members.emplace_back("runnerUpScore", c.runnerUp ? Json(*c.runnerUp) : Json(nullptr));
+  members.emplace_back("scoreMargin", c.margin);
+  return out;
+}
+void GstSingleCases::forEach(const std::function<void(const Json&)>& fn) const {
+  for (const Case& c : cases) fn(row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], c));
+}
+void GstSingleCases::unpackInto(std::vector<Json>& out) {
+  out.reserve(out.size() + cases.size());
+  for (Case& c : cases) out.push_back(row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], std::move(c)));
+  cases = {};
+  bills = {};
+  vouchers = {};
 }
 
 std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {

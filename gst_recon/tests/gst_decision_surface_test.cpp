@@ -740,6 +740,52 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
 }
 
+// A one-bill, one-voucher case from its sides read once must be crCaseAt's row byte for byte, member kinds
+// included, and its id the identity document's: random rows with texts out of ASCII, quotes and escapes, a
+// -0 amount, either books key set, a date written either way, bill references, members missing.
+TEST(GstDecisionSurface, PairCaseFromItsSidesIsTheCaseRow) {
+  std::mt19937 rng(11);
+  auto pick = [&](std::initializer_list<const char*> from) { return QString::fromUtf8(from.begin()[rng() % from.size()]); };
+  auto money = [&] {
+    const double v[] = {11800, 11799.995, -0.0, 0.0, 1234.565, 2.5e-3, 1e15 + 0.5, 99.994999};
+    return v[rng() % 8];
+  };
+  const CrCaseKind kinds[] = {{QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher")},
+                              {QString::fromUtf8("Kind \"q\" \\ é 漢"), QString::fromUtf8("Propose ü")}};
+  for (int i = 0; i < 400; ++i) {
+    Json p = Json::object();
+    if (rng() % 8) p["gstin"] = json::fromQString(pick({" 27abcde1234f1z5 ", "27ABCDE1234F1Z5", "", "29lmnop4321q1z9"}));
+    if (rng() % 8) p["supplier"] = json::fromQString(pick({"Acme Traders", "Zénith \"Steel\"", "", "漢字 Ltd\\"}));
+    p["portalInvoiceNo"] = json::fromQString(pick({"INV/2024-25/0011", "gst-11", "", "Fä-7\t", "😀12"}));
+    p["portalDate"] = json::fromQString(pick({"2024-06-01", "", "01-06-2024"}));
+    for (const char* k : {"portalValue", "portalTaxable", "portalTax"})
+      if (rng() % 6) p[k] = money();
+    if (rng() % 5 == 0) p["portalValue"] = "11800.00";
+    Json b = Json::object();
+    const bool shortKeys = rng() % 2;
+    b[shortKeys ? "type" : "voucherType"] = json::fromQString(pick({"Purchase", "Journal", "", "Pür"}));
+    b[shortKeys ? "vno" : "voucherNumber"] = json::fromQString(pick({"V1", "", "ü/7", "\"9\""}));
+    b[shortKeys ? "date" : "bookDate"] = json::fromQString(pick({"20240601", "2024-06-01", "", "2024060"}));
+    b[shortKeys ? "value" : "booksValue"] = money();
+    if (rng() % 6) b[shortKeys ? "gst" : "booksGst"] = money();
+    b[shortKeys ? "party" : "supplier"] = json::fromQString(pick({"Acme Traders", "", "Bänk"}));
+    if (rng() % 2) b[shortKeys ? "ref" : "booksInvoiceNo"] = json::fromQString(pick({"INV-11", "", "Rü 5"}));
+    if (rng() % 3 == 0) b["billReferences"] = Json::array({"A-1", json::fromQString(QString::fromUtf8("B-é"))});
+    const CrCaseKind& kind = kinds[rng() % 2];
+    const QString kindText = json::toQString(kind.kind), proposal = json::toQString(kind.proposal);
+    const QString confidence = pick({"Strong candidate", "Ambiguous", "Needs careful check"});
+    const qint64 score = qint64(rng() % 130) - 10;
+    const Json want = crCaseAt({&b}, confidence, kindText, {&p}, proposal, score);
+    const CrCaseBookSide book = CrCaseBookSide::of(b);
+    const CrCasePortalSide bill = CrCasePortalSide::of(p);
+    const std::string id = crPairCaseId(book, kind, bill);
+    EXPECT_EQ(id, json::toStd(gstPyCandidateId({crBookKey(b)}, kindText, {json::toQString(json::toStd(crPortalKey(p)))}))) << i;
+    const Json got = crPairCase(book, json::toStd(confidence), kind, bill, score, id);
+    EXPECT_EQ(got.dump(), want.dump()) << i;
+    EXPECT_TRUE(sameKinds(got, want)) << i;
+  }
+}
+
 // Packed cases fill blocks of 1 MiB: cases that run past a block's end, and one larger than a block, must
 // come back whole and in order (each block is let go as its last case is read out).
 TEST(GstDecisionSurface, PackedCasesComeBackAcrossBlocks) {
