@@ -762,7 +762,6 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       for (size_t k = 0; k < cands.size(); ++k) kept.push_back(k);
     }
     if (kept.empty()) continue;
-    portalKeys.insert(crPortalKey(row));
     const int top = cands[kept[0]].score;
     std::vector<size_t> raised;
     for (size_t k : kept)
@@ -782,8 +781,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
                                : c.ev.hardConflict                                                     ? "Needs careful check"
                                                                                                         : "Ambiguous";
       if (billSide < 0) {
-        into.bills.push_back(CrCasePortalSide::of(row));
+        QString key;
+        into.bills.push_back(CrCasePortalSide::of(row, &key));
         billSide = int(into.bills.size()) - 1;
+        portalKeys.insert(key);
       }
       int& voucher = voucherSide[size_t(c.j)];
       if (voucher < 0) {

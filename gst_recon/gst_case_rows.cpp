@@ -314,7 +314,7 @@ Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, 
   return c;
 }
 
-CrCasePortalSide CrCasePortalSide::of(const Json& p) {
+CrCasePortalSide CrCasePortalSide::of(const Json& p, QString* keyText) {
   const QString g = s(p, "gstin").trimmed().toUpper();
   const QString no = s(p, "portalInvoiceNo"), date = s(p, "portalDate");
   const double value = crMoneyAt(p, "portalValue"), taxable = crMoneyAt(p, "portalTaxable"), tax = crMoneyAt(p, "portalTax");
@@ -323,7 +323,7 @@ CrCasePortalSide CrCasePortalSide::of(const Json& p) {
   out.supplier = json::toStd(s(p, "supplier"));
   out.invoiceNo = json::toStd(no);
   out.date = json::toStd(date);
-  // Summed from zero as crCaseAt sums its bills, so a -0 reads as it does there.
+  // Summed from zero as crCaseAt sums its bills.
   out.filed += value;
   const double sum = crMoney(taxable + tax);
   out.compare += sum > 0 && !crClose(value, sum) ? sum : value;
@@ -331,6 +331,7 @@ CrCasePortalSide CrCasePortalSide::of(const Json& p) {
   const QString key = QStringList{g, normalizeDocNo(no), date, crFixed2(value), crFixed2(tax)}.join(u'|');
   out.key = json::toStd(key);
   out.keyPy = json::toStd(pyJsonString(throughJson(key)));
+  if (keyText) *keyText = key;
   return out;
 }
 

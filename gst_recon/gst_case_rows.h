@@ -49,7 +49,8 @@ Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, 
 struct CrCasePortalSide {
   std::string gstin, supplier, invoiceNo, date, key, keyPy;
   double filed = 0, compare = 0, gst = 0;
-  static CrCasePortalSide of(const Json& portalRow);
+  // keyText, where given, receives the key as crPortalKey gives it.
+  static CrCasePortalSide of(const Json& portalRow, QString* keyText = nullptr);
 };
 struct CrCaseBookSide {
   std::string type, vno, date, party, ref, key, keyPy;

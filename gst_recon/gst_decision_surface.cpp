@@ -153,8 +153,17 @@ bool competingRank(int rank) { return rank >= 2 && rank <= 6; }
 }  // namespace
 
 namespace {
+// A text with its hash, for sorts that only need equal texts side by side: most comparisons are settled by
+// the hash, not by reading the texts (many keys share a long start, their GSTIN).
+struct HashedText {
+  size_t hash;
+  std::string_view text;
+  explicit HashedText(std::string_view t) : hash(std::hash<std::string_view>{}(t)), text(t) {}
+  bool operator==(const HashedText& o) const { return hash == o.hash && text == o.text; }
+  bool operator<(const HashedText& o) const { return hash != o.hash ? hash < o.hash : text < o.text; }
+};
 // (key, case) pairs, sorted so equal keys are neighbours; marks every case holding a key that appears twice.
-using KeyCases = std::vector<std::pair<std::string_view, size_t>>;
+using KeyCases = std::vector<std::pair<HashedText, size_t>>;
 void markShared(KeyCases& keys, std::vector<char>& shared) {
   std::sort(keys.begin(), keys.end());
   for (size_t a = 0, b = 0; a < keys.size(); a = b) {
@@ -166,12 +175,13 @@ void markShared(KeyCases& keys, std::vector<char>& shared) {
 }  // namespace
 
 std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
-  // Case ids and keys are compared as stored, sorted rather than hashed so no entry is allocated for each.
+  // Case ids and keys are compared as stored, sorted (by hash, then text) rather than put in a hash table, so
+  // no entry is allocated for each.
   // A later case of an id replaces the earlier one in its place.
   std::deque<std::string> spare;
-  std::vector<std::pair<std::string_view, size_t>> ids;
+  std::vector<std::pair<HashedText, size_t>> ids;
   ids.reserve(cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) ids.emplace_back(textView(cases[i], "candidateId", spare), i);
+  for (size_t i = 0; i < cases.size(); ++i) ids.emplace_back(HashedText(textView(cases[i], "candidateId", spare)), i);
   std::sort(ids.begin(), ids.end());
   constexpr size_t none = SIZE_MAX;
   std::vector<size_t> takes(cases.size(), none);  // at an id's first case, the position of its last
@@ -189,8 +199,8 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
   KeyCases portalKeys, bookKeys;
   for (size_t i = 0; i < result.size(); ++i) {
     if (!competingRank(rank[i])) continue;
-    for (const Json& k : keyList(result[i], "portalKeys")) portalKeys.emplace_back(k.get_ref<const std::string&>(), i);
-    for (const Json& k : keyList(result[i], "bookKeys")) bookKeys.emplace_back(k.get_ref<const std::string&>(), i);
+    for (const Json& k : keyList(result[i], "portalKeys")) portalKeys.emplace_back(HashedText(k.get_ref<const std::string&>()), i);
+    for (const Json& k : keyList(result[i], "bookKeys")) bookKeys.emplace_back(HashedText(k.get_ref<const std::string&>()), i);
   }
   std::vector<char> shared(result.size());
   markShared(portalKeys, shared);

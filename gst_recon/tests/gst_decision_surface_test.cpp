@@ -777,7 +777,9 @@ TEST(GstDecisionSurface, PairCaseFromItsSidesIsTheCaseRow) {
     const qint64 score = qint64(rng() % 130) - 10;
     const Json want = crCaseAt({&b}, confidence, kindText, {&p}, proposal, score);
     const CrCaseBookSide book = CrCaseBookSide::of(b);
-    const CrCasePortalSide bill = CrCasePortalSide::of(p);
+    QString portalKey;
+    const CrCasePortalSide bill = CrCasePortalSide::of(p, &portalKey);
+    EXPECT_EQ(portalKey, crPortalKey(p)) << i;
     const std::string id = crPairCaseId(book, kind, bill);
     EXPECT_EQ(id, json::toStd(gstPyCandidateId({crBookKey(b)}, kindText, {json::toQString(json::toStd(crPortalKey(p)))}))) << i;
     const Json got = crPairCase(book, json::toStd(confidence), kind, bill, score, id);
