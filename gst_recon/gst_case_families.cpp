@@ -363,14 +363,15 @@ std::optional<double> gstSim(double tax, double gst) {
   if (diff > std::max(0.02 * base, 10.0)) return 0.0;
   return 0.3;
 }
-std::optional<double> dateSim(const PairSide& p, const PairSide& b) {
-  if (p.day == 0 || b.day == 0) return std::nullopt;
-  const qint64 gap = std::llabs(p.day - b.day);
+// b: the voucher's day, whether its date has text, and its month's number.
+std::optional<double> dateSim(const PairSide& p, qint64 bDay, bool bDated, int bMonthId) {
+  if (p.day == 0 || bDay == 0) return std::nullopt;
+  const qint64 gap = std::llabs(p.day - bDay);
   if (gap == 0) return 1.0;
   if (gap <= 3) return 0.9;
   if (gap <= 7) return 0.75;
   if (gap <= 15) return 0.6;
-  if (gap <= 31 && !p.date.isEmpty() && !b.date.isEmpty() && p.monthId == b.monthId) return 0.45;
+  if (gap <= 31 && !p.date.isEmpty() && bDated && p.monthId == bMonthId) return 0.45;
   if (gap <= 45) return 0.25;
   if (gap > 120) return 0.0;
   return 0.1;
@@ -408,6 +409,15 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
   std::vector<QString> vno(bookRows.size()), bdate(bookRows.size());
   std::vector<double> bvalue(bookRows.size());
   std::vector<PairSide> side(bookRows.size());
+  // What the gate reads of each voucher, side by side: a bill reads many vouchers, each a few of its members,
+  // and a PairSide spans several cache lines.
+  struct Hot {
+    double value = 0, gst = 0;
+    qint64 day = 0, nameId = 0;
+    int monthId = 0, panId = 0;
+    bool account = false, hasGstin = false, dated = false;
+  };
+  std::vector<Hot> hot(bookRows.size());
   QHash<QString, qint64> nameIds;
   QHash<QString, int> panIds, monthIds;
   // A number per distinct text, the next one for a new text.
@@ -445,6 +455,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     v.narration = normalizeDocNo(s(b, "narration"));
     const QString type = crBookType(b);
     v.weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+    hot[j] = {v.value, v.gst, v.day, v.nameId, v.monthId, v.panId, v.account, !v.gstin.isEmpty(), !v.date.isEmpty()};
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
   std::vector<std::optional<CrNameParts>> nameParts;  // name id -> what the similarity reads of it
@@ -561,16 +572,17 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     p.docs.push_back(CrDocNo::read(s(row, "portalInvoiceNo")));
     p.number = p.docs.front().normalized;
     p.shapes.push_back(CrDocShape::of(p.number));
-    auto nameOf = [&](const PairSide& v) {
-      const qint64 key = (p.nameId << 32) | v.nameId;
+    auto nameOf = [&](int j) {
+      const qint64 key = (p.nameId << 32) | hot[size_t(j)].nameId;
       auto it = names.constFind(key);
       if (it == names.constEnd()) {
         nameParts.resize(size_t(nameIds.size()));
+        const PairSide& v = side[size_t(j)];
         it = names.insert(key, crNameSimilarity(partsOf(p.nameId, p.name), partsOf(v.nameId, v.name)));
       }
       return *it;
     };
-    auto knownOf = [&](const PairSide& v) { return KnownParty{nameOf(v), v.account}; };
+    auto knownOf = [&](int j) { return KnownParty{nameOf(j), hot[size_t(j)].account}; };
     struct Cand {
       int j;
       int score;  // the evidence score, worked out from the pre-read sides as crPairEvidence works it out
@@ -595,7 +607,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
           const double w = band(target);
           auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(target - w, -1));
           for (; it != byValue.end() && it->first <= target + w; ++it) {
-            const PairSide& v = side[size_t(it->second)];
+            const Hot& v = hot[size_t(it->second)];
             const qint64 gap = std::llabs(v.day - p.day);
             if (gap <= 31 || (gap <= 120 && v.day != 0 && p.panId != 0 && v.panId == p.panId)) add(it->second);
           }
@@ -665,17 +677,18 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     for (int j : reads) {
       const PairSide& v = side[size_t(j)];
       // crPairEvidence's gate on the pre-read sides; its sentences are built only for the pairs that pass.
-      const bool samePan = p.panId != 0 && p.panId == v.panId;
-      const bool other = !p.gstin.isEmpty() && !v.gstin.isEmpty() && !samePan;
-      const bool textsRead = !p.gstin.isEmpty() && (samePan || v.gstin.isEmpty());
+      const Hot& h = hot[size_t(j)];
+      const bool samePan = p.panId != 0 && p.panId == h.panId;
+      const bool other = !p.gstin.isEmpty() && h.hasGstin && !samePan;
+      const bool textsRead = !p.gstin.isEmpty() && (samePan || !h.hasGstin);
       signed char strongRead = textsRead && textStamp[size_t(j)] != billNo ? 0 : -1;
       auto strongRefPossible = [&] {
         if (strongRead < 0) strongRead = couldBeStrongRef(p, v) ? 1 : 0;
         return strongRead == 1;
       };
-      const double a = amountSim(p, v.value);
-      const auto g = gstSim(p.gst, v.gst);
-      const auto d = dateSim(p, v);
+      const double a = amountSim(p, h.value);
+      const auto g = gstSim(p.gst, h.gst);
+      const auto d = dateSim(p, h.day, h.dated, h.monthId);
       const bool A = a >= 0.95, Gs = g && *g >= 0.75, anyDate = d && *d > 0, nearDate = d && *d >= 0.45, closeDate = d && *d >= 0.9;
       std::optional<std::optional<double>> refRead;
       auto ref = [&]() -> std::optional<double> {
@@ -703,16 +716,16 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       bool pass = false;
       if (other) {
         if (A && Gs && nearDate) {
-          const auto nm = nameOf(v);
+          const auto nm = nameOf(j);
           pass = nm && *nm >= 0.5 && exactRef();
         }
       } else if (samePan) {
         pass = (A && Gs && anyDate) || (Gs && closeDate) || refAtLeast(0.7) || (nearDate && refAtLeast(0.4));
-      } else if (v.account) {
+      } else if (h.account) {
         pass = (A && Gs && closeDate) || ((A || nearDate) && refAtLeast(0.7));
       } else if ((A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || refAtLeast(0.7)) {
         // The names are compared only once the money, the date or the reference could carry the pair.
-        const auto nm = nameOf(v);
+        const auto nm = nameOf(j);
         if (nm && *nm >= 0.5)
           pass = true;
         else if (nm && *nm >= 0.3)
@@ -720,7 +733,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       }
       if (!pass) continue;
       if (!total) total = crEffectivePortalTotal(row);
-      double raw = 76 * ref().value_or(0) + 24 * a + 36 * d.value_or(0) + 26 * g.value_or(0) + 8 * nameOf(v).value_or(0);
+      double raw = 76 * ref().value_or(0) + 24 * a + 36 * d.value_or(0) + 26 * g.value_or(0) + 8 * nameOf(j).value_or(0);
       raw += 3 * v.weight;
       if (!p.gstin.isEmpty() && p.gstin == v.gstin)
         raw += 3;
@@ -743,7 +756,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     std::vector<size_t> kept;
     bool agrees = true;
     for (size_t k = 0; k < cands.size() && kept.size() < 4 && agrees; ++k)
-      if (auto ev = pairEvidence(row, bookRows[size_t(cands[k].j)], knownOf(side[size_t(cands[k].j)]))) {
+      if (auto ev = pairEvidence(row, bookRows[size_t(cands[k].j)], knownOf(cands[k].j))) {
         agrees = ev->score == cands[k].score;
         cands[k].ev = std::move(*ev);
         kept.push_back(k);
@@ -751,7 +764,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     if (!agrees) {
       std::vector<Cand> read;
       for (Cand& c : cands)
-        if (auto ev = pairEvidence(row, bookRows[size_t(c.j)], knownOf(side[size_t(c.j)]))) {
+        if (auto ev = pairEvidence(row, bookRows[size_t(c.j)], knownOf(c.j))) {
           c.score = ev->score;
           c.ev = std::move(*ev);
           read.push_back(std::move(c));
