@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <tuple>
@@ -321,6 +322,74 @@ TEST(GstDecisionSurface, DedupeOrdersSuppliersAndNumbersAsTexts) {
     const auto got = gstDedupeAndMarkAmbiguity(std::move(cases));
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(s(got[i], "candidateId"), s(want[i], "candidateId")) << round << " " << i;
+  }
+}
+
+// Ids and keys that share all but their last characters (one GSTIN, numbers a digit apart), some repeated:
+// the last case of an id takes the first one's place, and a competing case is ambiguous exactly when another
+// competing case holds one of its keys, against a plain reading with maps.
+TEST(GstDecisionSurface, DedupeGroupsIdsAndKeysThatDifferOnlyAtTheirEnd) {
+  std::mt19937 rng(23);
+  const std::vector<std::string> kinds{"Single Tally voucher candidate", "Multiple portal bills -> one Tally voucher",
+                                       "Payment evidence only - not a purchase match", "Possible duplicate portal filing"};
+  for (int round = 0; round < 60; ++round) {
+    std::vector<Json> cases;
+    const int n = 5 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      Json c = Json::object();
+      c["candidateId"] = "CR-ABCDEF0123456" + std::to_string(rng() % 12);
+      c["kind"] = kinds[rng() % kinds.size()];
+      c["score"] = qint64(rng() % 3);
+      c["confidence"] = "Strong candidate";
+      c["proposal"] = "Confirm";
+      c["portalSupplier"] = "Acme";
+      c["portalInvoiceNo"] = std::to_string(i);
+      Json portal = Json::array(), book = Json::array();
+      for (unsigned k = rng() % 3; k > 0; --k) portal.push_back("27ABCDE1234F1Z5|INV/2024-25/0000" + std::to_string(rng() % 9) + "|2024-06-01|100.00|18.00");
+      for (unsigned k = rng() % 2 + 1; k > 0; --k) book.push_back("Purchase|V00000" + std::to_string(rng() % 9) + "|20240601|100.00|18.00");
+      c["portalKeys"] = portal;
+      c["bookKeys"] = book;
+      c["at"] = i;
+      cases.push_back(std::move(c));
+    }
+    // The plain reading: an id's first place and its last case.
+    std::map<std::string, int> firstAt, lastAt;
+    for (int i = 0; i < n; ++i) {
+      const std::string id = cases[size_t(i)]["candidateId"];
+      firstAt.try_emplace(id, i);
+      lastAt[id] = i;
+    }
+    std::vector<Json> kept;
+    for (int i = 0; i < n; ++i) {
+      const std::string id = cases[size_t(i)]["candidateId"];
+      if (firstAt[id] == i) kept.push_back(cases[size_t(lastAt[id])]);
+    }
+    auto competing = [](const Json& c) { const std::string k = c["kind"]; return k.rfind("Single", 0) == 0 || k.rfind("Multiple", 0) == 0; };
+    std::map<std::string, int> holders;  // "p"/"b" + key -> competing cases holding it
+    for (const Json& c : kept)
+      if (competing(c)) {
+        for (const Json& k : c["portalKeys"]) ++holders["p" + k.get<std::string>()];
+        for (const Json& k : c["bookKeys"]) ++holders["b" + k.get<std::string>()];
+      }
+    std::map<int, bool> ambiguous;  // by "at"
+    for (const Json& c : kept) {
+      bool shared = false;
+      if (competing(c)) {
+        for (const Json& k : c["portalKeys"]) shared = shared || holders["p" + k.get<std::string>()] > 1;
+        for (const Json& k : c["bookKeys"]) shared = shared || holders["b" + k.get<std::string>()] > 1;
+      }
+      ambiguous[c["at"].get<int>()] = shared;
+    }
+    const auto got = gstDedupeAndMarkAmbiguity(cases);
+    ASSERT_EQ(got.size(), kept.size()) << round;
+    std::set<int> seen;
+    for (const Json& c : got) {
+      const int at = c["at"].get<int>();
+      seen.insert(at);
+      ASSERT_TRUE(ambiguous.count(at)) << round << " " << at;
+      EXPECT_EQ(s(c, "confidence") == "Ambiguous", ambiguous[at]) << round << " " << at;
+    }
+    EXPECT_EQ(seen.size(), kept.size()) << round;
   }
 }
 
