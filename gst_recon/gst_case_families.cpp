@@ -87,9 +87,8 @@ struct Reading {
   std::optional<double> sim;
 };
 
-Reading amountReading(const Json& p, const Json& b) {
-  const double value = crBookValue(b), filed = crMoneyAt(p, "portalValue");
-  const double sum = crMoney(crMoneyAt(p, "portalTaxable") + crMoneyAt(p, "portalTax"));
+// value: the voucher's total; filed and sum: the bill's filed total and its taxable + GST.
+Reading amountReading(double value, double filed, double sum) {
   const bool useSum = sum > 0 && std::fabs(value - sum) < std::fabs(value - filed);
   const double target = useSum ? sum : filed;
   const QString basis = useSum ? QStringLiteral("taxable + GST") : QStringLiteral("filed total");
@@ -104,8 +103,8 @@ Reading amountReading(const Json& p, const Json& b) {
   return {QStringLiteral("Tally total differs by Rs ") + d, 0.25};
 }
 
-Reading gstReading(const Json& p, const Json& b) {
-  const double tax = crMoneyAt(p, "portalTax"), gst = crBookGst(b);
+// tax: the bill's; gst: the voucher's.
+Reading gstReading(double tax, double gst) {
   if (gst <= 0) return {QStringLiteral("input GST is unavailable/zero in this Tally voucher"), std::nullopt};
   const double diff = std::fabs(gst - tax);
   const double base = std::fabs(tax) <= 1 ? 1 : std::fabs(tax);
@@ -117,16 +116,15 @@ Reading gstReading(const Json& p, const Json& b) {
   return {QStringLiteral("total GST differs by Rs ") + d, 0.3};
 }
 
-Reading dateReading(const Json& p, const Json& b) {
-  const QString pd = s(p, "portalDate"), bd = crBookDate(b);
-  const qint64 gap = crDateGap(pd, bd);
+// gap: crDateGap of the two dates; sameMonth: crSameMonth of them.
+Reading dateReading(qint64 gap, bool sameMonth) {
   const QString N = QString::number(gap);
   if (gap == 9999) return {QStringLiteral("date unavailable"), std::nullopt};
   if (gap == 0) return {QStringLiteral("same date"), 1.0};
   if (gap <= 3) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.9};
   if (gap <= 7) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.75};
   if (gap <= 15) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.6};
-  if (gap <= 31 && crSameMonth(pd, bd)) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart in the same month"), 0.45};
+  if (gap <= 31 && sameMonth) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart in the same month"), 0.45};
   if (gap <= 45) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.25};
   if (gap > 120) return {QStringLiteral("dates conflict by ") + N + QStringLiteral(" days"), 0.0};
   return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.1};
@@ -194,34 +192,42 @@ struct KnownParty {
   std::optional<double> name;
   bool account = false;
 };
-std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const std::optional<KnownParty>& known) {
-  // Reference.
-  const QString portalNo = s(p, "portalInvoiceNo");
-  std::optional<double> ref;
-  for (const QString& v : crBookReferenceValues(b)) {
-    const auto r = crDocSimilarity(portalNo, v);
-    if (r && (!ref || *r > *ref)) ref = r;
-  }
-  const QString normNo = normalizeDocNo(portalNo);
-  if (normNo.size() > 4 && normalizeDocNo(s(b, "narration")).contains(normNo) && !(ref && *ref >= 0.85)) ref = 0.85;
+// What the pair evidence reads of a bill and a voucher, from their rows or from what a caller read of them once.
+struct EvidenceReads {
+  std::optional<double> ref;  // the best reference reading
+  double value, filed, sum;   // amountReading's
+  double tax, gst;            // gstReading's
+  qint64 gap;                 // dateReading's
+  bool sameMonth;
+  QString party;  // the voucher's
+  std::optional<double> name;
+  bool account;
+  QString pg, bg;  // the bill's and the voucher's GSTIN, and their PANs
+  QString pgPan, bgPan;
+  double weight;  // the voucher type's
+};
+double typeWeight(const QString& type) {
+  return isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+}
+std::optional<GstPairEvidence> evidenceOf(const EvidenceReads& in) {
+  const std::optional<double> ref = in.ref;
   const QString refSentence = ref ? referenceSentence(*ref) : QStringLiteral("invoice/reference number unavailable");
   // Readings.
-  const Reading amount = amountReading(p, b), gst = gstReading(p, b), date = dateReading(p, b);
-  const QString party = crBookParty(b);
-  const auto name = known ? known->name : crNameSimilarity(s(p, "supplier"), party);
-  const bool account = known ? known->account : gstIsAccountLedger(party);
+  const Reading amount = amountReading(in.value, in.filed, in.sum), gst = gstReading(in.tax, in.gst), date = dateReading(in.gap, in.sameMonth);
+  const QString& party = in.party;
+  const auto name = in.name;
+  const bool account = in.account;
   const QString nameSentence = nameReason(name, party, account);
   // Identity.
-  const QString pg = s(p, "gstin").trimmed().toUpper(), bg = crBookGstin(b);
+  const QString &pg = in.pg, &bg = in.bg;
   const bool sameGstin = !pg.isEmpty() && pg == bg;
-  const bool samePan = !crPan(pg).isEmpty() && crPan(pg) == crPan(bg);
+  const bool samePan = !in.pgPan.isEmpty() && in.pgPan == in.bgPan;
   const bool otherIdentity = !pg.isEmpty() && !bg.isEmpty() && !samePan;
   const QString identitySentence = sameGstin ? QStringLiteral("same GSTIN")
                                    : samePan ? QStringLiteral("same PAN, different GSTIN/branch")
                                    : !bg.isEmpty() ? QStringLiteral("different GSTIN/PAN")
                                                    : QStringLiteral("books GSTIN unavailable");
-  const QString type = crBookType(b);
-  const double weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+  const double weight = in.weight;
   double raw = 76 * ref.value_or(0) + 24 * amount.sim.value_or(0) + 36 * date.sim.value_or(0) + 26 * gst.sim.value_or(0) + 8 * name.value_or(0);
   raw += 3 * weight;
   if (sameGstin)
@@ -259,6 +265,33 @@ std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const 
   ev.reason = QStringList{identitySentence, nameSentence, refSentence, amount.sentence, gst.sentence, date.sentence}.join(QStringLiteral("; ")) + u'.';
   ev.score = score;
   return ev;
+}
+std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const std::optional<KnownParty>& known) {
+  EvidenceReads in;
+  const QString portalNo = s(p, "portalInvoiceNo");
+  for (const QString& v : crBookReferenceValues(b)) {
+    const auto r = crDocSimilarity(portalNo, v);
+    if (r && (!in.ref || *r > *in.ref)) in.ref = r;
+  }
+  const QString normNo = normalizeDocNo(portalNo);
+  if (normNo.size() > 4 && normalizeDocNo(s(b, "narration")).contains(normNo) && !(in.ref && *in.ref >= 0.85)) in.ref = 0.85;
+  in.value = crBookValue(b);
+  in.filed = crMoneyAt(p, "portalValue");
+  in.sum = crMoney(crMoneyAt(p, "portalTaxable") + crMoneyAt(p, "portalTax"));
+  in.tax = crMoneyAt(p, "portalTax");
+  in.gst = crBookGst(b);
+  const QString pd = s(p, "portalDate"), bd = crBookDate(b);
+  in.gap = crDateGap(pd, bd);
+  in.sameMonth = crSameMonth(pd, bd);
+  in.party = crBookParty(b);
+  in.name = known ? known->name : crNameSimilarity(s(p, "supplier"), in.party);
+  in.account = known ? known->account : gstIsAccountLedger(in.party);
+  in.pg = s(p, "gstin").trimmed().toUpper();
+  in.bg = crBookGstin(b);
+  in.pgPan = crPan(in.pg);
+  in.bgPan = crPan(in.bg);
+  in.weight = typeWeight(crBookType(b));
+  return evidenceOf(in);
 }
 }  // namespace
 
@@ -397,6 +430,17 @@ bool couldBeWeakRef(const PairSide& p, const PairSide& b) {
     if (couldBeWeakRef(p.shapes.front(), r)) return true;
   return false;
 }
+// The best reference reading of the voucher's references and narration against the bill's number, as the
+// pair evidence reads it from the rows.
+std::optional<double> refReading(const PairSide& p, const PairSide& v) {
+  std::optional<double> best;
+  for (const CrDocNo& r : v.docs) {
+    const auto x = crDocSimilarity(p.docs.front(), r);
+    if (x && (!best || *x > *best)) best = x;
+  }
+  if (p.number.size() > 4 && v.narration.contains(p.number) && !(best && *best >= 0.85)) best = 0.85;
+  return best;
+}
 }  // namespace
 
 namespace {
@@ -454,7 +498,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     }
     v.narration = normalizeDocNo(s(b, "narration"));
     const QString type = crBookType(b);
-    v.weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+    v.weight = typeWeight(type);
     hot[j] = {v.value, v.gst, v.day, v.nameId, v.monthId, v.panId, v.account, !v.gstin.isEmpty(), !v.date.isEmpty()};
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
@@ -582,7 +626,28 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       }
       return *it;
     };
-    auto knownOf = [&](int j) { return KnownParty{nameOf(j), hot[size_t(j)].account}; };
+    // The pair evidence from the sides read once, each read as pairEvidence reads it from the rows.
+    auto evidence = [&](int j) {
+      const PairSide& v = side[size_t(j)];
+      EvidenceReads in;
+      in.ref = refReading(p, v);
+      in.value = v.value;
+      in.filed = p.filed;
+      in.sum = p.sum;
+      in.tax = p.gst;
+      in.gst = v.gst;
+      in.gap = p.day == 0 || v.day == 0 ? 9999 : std::llabs(p.day - v.day);  // crDateGap
+      in.sameMonth = !p.date.isEmpty() && !v.date.isEmpty() && p.month == v.month;  // crSameMonth
+      in.party = v.name;
+      in.name = nameOf(j);
+      in.account = v.account;
+      in.pg = p.gstin;
+      in.bg = v.gstin;
+      in.pgPan = p.pan;
+      in.bgPan = v.pan;
+      in.weight = v.weight;
+      return evidenceOf(in);
+    };
     struct Cand {
       int j;
       int score;  // the evidence score, worked out from the pre-read sides as crPairEvidence works it out
@@ -692,15 +757,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       const bool A = a >= 0.95, Gs = g && *g >= 0.75, anyDate = d && *d > 0, nearDate = d && *d >= 0.45, closeDate = d && *d >= 0.9;
       std::optional<std::optional<double>> refRead;
       auto ref = [&]() -> std::optional<double> {
-        if (!refRead) {
-          std::optional<double> best;
-          for (const CrDocNo& r : v.docs) {
-            const auto x = crDocSimilarity(p.docs.front(), r);
-            if (x && (!best || *x > *best)) best = x;
-          }
-          if (p.number.size() > 4 && v.narration.contains(p.number) && !(best && *best >= 0.85)) best = 0.85;
-          refRead = best;
-        }
+        if (!refRead) refRead = refReading(p, v);
         return *refRead;
       };
       auto refAtLeast = [&](double x) {
@@ -756,7 +813,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     std::vector<size_t> kept;
     bool agrees = true;
     for (size_t k = 0; k < cands.size() && kept.size() < 4 && agrees; ++k)
-      if (auto ev = pairEvidence(row, bookRows[size_t(cands[k].j)], knownOf(cands[k].j))) {
+      if (auto ev = evidence(cands[k].j)) {
         agrees = ev->score == cands[k].score;
         cands[k].ev = std::move(*ev);
         kept.push_back(k);
@@ -764,7 +821,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     if (!agrees) {
       std::vector<Cand> read;
       for (Cand& c : cands)
-        if (auto ev = pairEvidence(row, bookRows[size_t(c.j)], knownOf(c.j))) {
+        if (auto ev = evidence(c.j)) {
           c.score = ev->score;
           c.ev = std::move(*ev);
           read.push_back(std::move(c));
