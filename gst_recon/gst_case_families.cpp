@@ -1301,6 +1301,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       auto within = [&](size_t from, double need) {
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
       };
+      // No pair or triple reaches the voucher's GST when even the largest taxes fall short of it (rounding is far
+      // inside the margin): such a reading searches nothing.
+      const double shortBy = bg - reach - 1e-9 * (1 + std::fabs(bg));
+      const double top2 = byTax[size_t(nf) - 1].first + byTax[size_t(nf) - 2].first;
+      const bool pairsReach = !(top2 < shortBy), triplesReach = nf >= 3 && !(top2 + byTax[size_t(nf) - 3].first < shortBy);
+      if (!pairsReach && !triplesReach) continue;
       // Most pairs leave a remainder no fitting bill's tax is near: their rupees answer that before a search.
       const bool rupeesRead = reach < RupeeBits::kReach && bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
       if (rupeesRead) {
@@ -1308,23 +1314,29 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         for (const auto& [t, x] : byTax) taxRupees.add(t);
       }
       auto mayFind = [&](double need) { return !rupeesRead || taxRupees.mayBeNear(need); };
-      for (size_t x = 0; x < size_t(nf); ++x) {
+      for (size_t x = 0; x < size_t(nf) && pairsReach; ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
         if (!mayFind(bg - tx)) continue;
         for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
           consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
       }
-      for (size_t x = 0; x < size_t(nf); ++x) {
+      // The second bills so small that the third would have to pass the largest are a prefix of byTax, and it
+      // only shrinks as the first bill grows: found once, then walked down.
+      const double largest = byTax.back().first;
+      size_t small = size_t(nf) + 1;  // not yet found
+      for (size_t x = 0; x < size_t(nf) && triplesReach; ++x) {
         const double tx = byTax[x].first;
         if (3 * tx > bg + reach) break;
         // A second bill so small that the third would have to pass the largest finds no third, so the search
         // starts past those; the third's first place only moves down as the second grows, so it is walked
         // down from the last one (the places `within` finds).
-        const double largest = byTax.back().first;
-        size_t y = size_t(std::partition_point(byTax.begin() + std::ptrdiff_t(x + 1), byTax.end(),
-                                               [&](const auto& e) { return bg - tx - e.first - reach > largest; }) -
-                          byTax.begin());
+        const auto tooSmall = [&](const std::pair<double, int>& e) { return bg - tx - e.first - reach > largest; };
+        if (small > size_t(nf))
+          small = size_t(std::partition_point(byTax.begin(), byTax.end(), tooSmall) - byTax.begin());
+        else
+          while (small > 0 && !tooSmall(byTax[small - 1])) --small;
+        size_t y = std::max(small, x + 1);
         size_t third = size_t(nf);
         for (; y < size_t(nf); ++y) {
           const double ty = byTax[y].first;

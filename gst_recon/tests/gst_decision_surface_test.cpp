@@ -1463,6 +1463,27 @@ TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierComeInVoucherOrderWhateverTheVo
   EXPECT_EQ(gstManyPortalsOneBookCases(bills, vouchers), want);
 }
 
+// The triples are searched from their smallest bill up; a second bill too small to leave a third for the
+// smallest first one (10 + 150 needs 290 more, past the largest 200) can still be the second of a larger first:
+// 100 + 150 + 200 is the voucher's GST, and no pair is.
+TEST(GstCaseFamilies, ManyBillsTripleWhoseSecondIsTooSmallForTheSmallestFirst) {
+  std::vector<Json> bills;
+  for (const double tax : {10.0, 100.0, 150.0, 200.0})
+    bills.push_back(portalRow(QStringLiteral("E-%1").arg(int(tax)), "2024-06-10", tax * 6.5, tax));
+  Json b = Json::object();
+  b["voucherType"] = "Purchase";
+  b["voucherNumber"] = "V1";
+  b["bookDate"] = "20240610";
+  b["booksValue"] = 450 * 6.5;
+  b["booksGst"] = 450.0;
+  b["supplier"] = "Acme Traders";
+  b["gstin"] = json::fromQString(G);
+  b["booksInvoiceNo"] = "";
+  const auto cases = gstManyPortalsOneBookCases(bills, {b});
+  ASSERT_EQ(cases.size(), 1u);
+  EXPECT_EQ(s(cases[0], "portalInvoiceNo"), "E-100 + E-150 + E-200");
+}
+
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   auto voucher = [](const char* type, const char* vno, const char* date, double value, double gst, const QString& party, const QString& gstin) {
     Json b = Json::object();
