@@ -4,27 +4,40 @@
 // Goal: the whole run under 2.5 s on one thread, 8,000 identical bills of one supplier under 1 s; pair
 // evidence no faster-growing than bills x vouchers.
 // Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine, main's build and this in turn,
-// 3 runs each, medians; growth per doubling, the median of each run's own): whole 60k 0.51 s, 120k 1.16, 250k
-// 2.85, 500k 6.60, 1M 17.6 s (main's 18.8): 2.31 / 2.30 / 2.33 / 2.59x (main 2.33 / 2.33 / 2.42 / 2.63x), the
-// 2.2x goal not met. The year's output grows faster than the year: cases 81 / 456 / 2,850 / 8,405 / 81,491,
-// single-voucher candidates 4 / 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of those come from 106 pool
-// vouchers without a GSTIN, each read against every bill: one with reference GST-11 meets every supplier's own
-// bill 11 (GST-11, 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760 suppliers; suppliers
-// grow with the year, and so do such vouchers (18 in the pool at 250k, 192 at 1M). A case costs about 30 us
-// from its reading to its place in the sorted list (its evidence, its row of 29 members with the SHA-256 of
-// its id, packing and unpacking), so singleVoucherPairEvidence (0.46 -> 2.17 s) and dedupe (0.22 -> 1.06 s,
-// a third of it letting the bills' rows go) grow 4.6x and 4.8x from 500k to 1M. The dedupe reads the packed
-// single-voucher cases back: held as made instead, 1M's dedupe takes 640 ms, not 1,010, but the peak grows
-// 150 MB to 2.9 GB, so they stay packed.
-// manyPortalsOneBook (2.7-2.9x every step; 1.21 -> 3.46 s, main's 1.49 -> 4.47) reads every pool voucher against a
+// 3 runs each, medians; growth per doubling, the median of each run's own): whole 60k 0.51 s, 120k 1.26, 250k
+// 2.97, 500k 7.16, 1M 18.5 s (main's 20.4, on a busier machine than the runs before): 2.48 / 2.25 / 2.33 / 2.58x
+// (main 2.46 / 2.43 / 2.34 / 2.67x), the 2.2x goal not met. The year's output grows faster than the year: cases
+// 81 / 456 / 2,850 / 8,405 / 81,491, single-voucher candidates 4 / 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of
+// those come from 106 pool vouchers without a GSTIN, each read against every bill: one with reference GST-11
+// meets every supplier's own bill 11 (GST-11, 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760
+// suppliers; suppliers grow with the year, and so do such vouchers (18 in the pool at 250k, 192 at 1M). A case
+// cost about 30 us from its reading to its place in the sorted list. The single-voucher cases are now held as
+// their parts (each bill's and voucher's texts and keys read once and shared by its cases, the id's document put
+// together in one buffer) and their rows built once the bills are let go, not packed and read back; their
+// evidence is read from the sides the gate read; the gate reads each voucher's few members side by side; the
+// dedupe groups ids and keys by hash, then text. singleVoucherPairEvidence at 1M 2.68 -> 1.78 s (500k 0.54 ->
+// 0.48), 3.6x from 500k (main 4.5x); dedupe 1.22 -> 0.84 s, 3.6x (main 4.6x); 1M's peak 2.76 GB either way. What
+// is left per case: its row (29 members, about 2.5 us), its evidence sentences and id (about 4 us), and the
+// dedupe's reads of each row's members (about 4 us, mostly cache misses into rows spread over the heap); a third
+// of the dedupe stage is letting the bills' rows go (linear).
+// manyPortalsOneBook (2.6-3.0x every step; 1.25 -> 3.74 s, main's 1.32 -> 3.80) reads every pool voucher against a
 // crowded supplier whose pairs and triples are too many to list (more than 24 a voucher): 88 such suppliers at 1M (451
 // to 13,855 open bills), 2.2M readings of which 2,404 find a fitting pair or triple; both the suppliers and the
 // vouchers grow with the year. The other 544 crowded suppliers list their combinations and mark only the vouchers
 // within 45 days of each combination's bills (under a thousand read at 1M, found by rupee of GST rather than by walking
 // every voucher per supplier). A reading walks its 36 nearest fitting bills (0.35 us) and searches their pairs and
-// triples by tax (about 0.5 us, most remainders passed over by one bit of the bills' rupees). Reading the identity
-// first does not help: every one of the 747k (supplier, party) pairs at 1M is plausible.
-// splitPayments (3-4x every step) and paymentEvidence (2.7-2.9x) are the other stages over 2.2x throughout.
+// triples by tax (about 0.5 us, most remainders passed over by one bit of the bills' rupees; none when the largest
+// taxes fall short of the voucher's GST, and a triple's least second bill walked down as its first grows, which
+// together take about 2%). Reading the identity first does not help: every one of the 747k (supplier, party) pairs
+// at 1M is plausible.
+// Of the crowded suppliers' readings at 250k (328k), none is ruled out by the ratio of GST to total (each supplier's
+// bills mix the four rates) and 2.5% by the largest or least sums of their bills' taxes and totals under the
+// voucher's; of the readings that walk their nearest bills, 14% have three largest taxes too small for a triple.
+// splitPayments (2.8-4.2x every step) and paymentEvidence (2.5-3.2x) are the other stages over 2.2x throughout.
+// splitPayments lists 2,300 / 20,268 / 122,348 / 440,615 pairs and triples at 60k-500k (those some bill's cells
+// want), of which the bills visit 3,656 / 11,182 / 51,935 / 148,623 and 83 / 357 / 1,058 / 2,298 fit: the listing
+// (SplitCombos, about 200 of 520 ms at 1M) grows with each party's crowding, windows of 60 days holding up to 80
+// free vouchers.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

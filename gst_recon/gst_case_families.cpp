@@ -87,9 +87,8 @@ struct Reading {
   std::optional<double> sim;
 };
 
-Reading amountReading(const Json& p, const Json& b) {
-  const double value = crBookValue(b), filed = crMoneyAt(p, "portalValue");
-  const double sum = crMoney(crMoneyAt(p, "portalTaxable") + crMoneyAt(p, "portalTax"));
+// value: the voucher's total; filed and sum: the bill's filed total and its taxable + GST.
+Reading amountReading(double value, double filed, double sum) {
   const bool useSum = sum > 0 && std::fabs(value - sum) < std::fabs(value - filed);
   const double target = useSum ? sum : filed;
   const QString basis = useSum ? QStringLiteral("taxable + GST") : QStringLiteral("filed total");
@@ -104,8 +103,8 @@ Reading amountReading(const Json& p, const Json& b) {
   return {QStringLiteral("Tally total differs by Rs ") + d, 0.25};
 }
 
-Reading gstReading(const Json& p, const Json& b) {
-  const double tax = crMoneyAt(p, "portalTax"), gst = crBookGst(b);
+// tax: the bill's; gst: the voucher's.
+Reading gstReading(double tax, double gst) {
   if (gst <= 0) return {QStringLiteral("input GST is unavailable/zero in this Tally voucher"), std::nullopt};
   const double diff = std::fabs(gst - tax);
   const double base = std::fabs(tax) <= 1 ? 1 : std::fabs(tax);
@@ -117,16 +116,15 @@ Reading gstReading(const Json& p, const Json& b) {
   return {QStringLiteral("total GST differs by Rs ") + d, 0.3};
 }
 
-Reading dateReading(const Json& p, const Json& b) {
-  const QString pd = s(p, "portalDate"), bd = crBookDate(b);
-  const qint64 gap = crDateGap(pd, bd);
+// gap: crDateGap of the two dates; sameMonth: crSameMonth of them.
+Reading dateReading(qint64 gap, bool sameMonth) {
   const QString N = QString::number(gap);
   if (gap == 9999) return {QStringLiteral("date unavailable"), std::nullopt};
   if (gap == 0) return {QStringLiteral("same date"), 1.0};
   if (gap <= 3) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.9};
   if (gap <= 7) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.75};
   if (gap <= 15) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.6};
-  if (gap <= 31 && crSameMonth(pd, bd)) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart in the same month"), 0.45};
+  if (gap <= 31 && sameMonth) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart in the same month"), 0.45};
   if (gap <= 45) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.25};
   if (gap > 120) return {QStringLiteral("dates conflict by ") + N + QStringLiteral(" days"), 0.0};
   return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.1};
@@ -194,34 +192,42 @@ struct KnownParty {
   std::optional<double> name;
   bool account = false;
 };
-std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const std::optional<KnownParty>& known) {
-  // Reference.
-  const QString portalNo = s(p, "portalInvoiceNo");
-  std::optional<double> ref;
-  for (const QString& v : crBookReferenceValues(b)) {
-    const auto r = crDocSimilarity(portalNo, v);
-    if (r && (!ref || *r > *ref)) ref = r;
-  }
-  const QString normNo = normalizeDocNo(portalNo);
-  if (normNo.size() > 4 && normalizeDocNo(s(b, "narration")).contains(normNo) && !(ref && *ref >= 0.85)) ref = 0.85;
+// What the pair evidence reads of a bill and a voucher, from their rows or from what a caller read of them once.
+struct EvidenceReads {
+  std::optional<double> ref;  // the best reference reading
+  double value, filed, sum;   // amountReading's
+  double tax, gst;            // gstReading's
+  qint64 gap;                 // dateReading's
+  bool sameMonth;
+  QString party;  // the voucher's
+  std::optional<double> name;
+  bool account;
+  QString pg, bg;  // the bill's and the voucher's GSTIN, and their PANs
+  QString pgPan, bgPan;
+  double weight;  // the voucher type's
+};
+double typeWeight(const QString& type) {
+  return isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+}
+std::optional<GstPairEvidence> evidenceOf(const EvidenceReads& in) {
+  const std::optional<double> ref = in.ref;
   const QString refSentence = ref ? referenceSentence(*ref) : QStringLiteral("invoice/reference number unavailable");
   // Readings.
-  const Reading amount = amountReading(p, b), gst = gstReading(p, b), date = dateReading(p, b);
-  const QString party = crBookParty(b);
-  const auto name = known ? known->name : crNameSimilarity(s(p, "supplier"), party);
-  const bool account = known ? known->account : gstIsAccountLedger(party);
+  const Reading amount = amountReading(in.value, in.filed, in.sum), gst = gstReading(in.tax, in.gst), date = dateReading(in.gap, in.sameMonth);
+  const QString& party = in.party;
+  const auto name = in.name;
+  const bool account = in.account;
   const QString nameSentence = nameReason(name, party, account);
   // Identity.
-  const QString pg = s(p, "gstin").trimmed().toUpper(), bg = crBookGstin(b);
+  const QString &pg = in.pg, &bg = in.bg;
   const bool sameGstin = !pg.isEmpty() && pg == bg;
-  const bool samePan = !crPan(pg).isEmpty() && crPan(pg) == crPan(bg);
+  const bool samePan = !in.pgPan.isEmpty() && in.pgPan == in.bgPan;
   const bool otherIdentity = !pg.isEmpty() && !bg.isEmpty() && !samePan;
   const QString identitySentence = sameGstin ? QStringLiteral("same GSTIN")
                                    : samePan ? QStringLiteral("same PAN, different GSTIN/branch")
                                    : !bg.isEmpty() ? QStringLiteral("different GSTIN/PAN")
                                                    : QStringLiteral("books GSTIN unavailable");
-  const QString type = crBookType(b);
-  const double weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+  const double weight = in.weight;
   double raw = 76 * ref.value_or(0) + 24 * amount.sim.value_or(0) + 36 * date.sim.value_or(0) + 26 * gst.sim.value_or(0) + 8 * name.value_or(0);
   raw += 3 * weight;
   if (sameGstin)
@@ -259,6 +265,33 @@ std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const 
   ev.reason = QStringList{identitySentence, nameSentence, refSentence, amount.sentence, gst.sentence, date.sentence}.join(QStringLiteral("; ")) + u'.';
   ev.score = score;
   return ev;
+}
+std::optional<GstPairEvidence> pairEvidence(const Json& p, const Json& b, const std::optional<KnownParty>& known) {
+  EvidenceReads in;
+  const QString portalNo = s(p, "portalInvoiceNo");
+  for (const QString& v : crBookReferenceValues(b)) {
+    const auto r = crDocSimilarity(portalNo, v);
+    if (r && (!in.ref || *r > *in.ref)) in.ref = r;
+  }
+  const QString normNo = normalizeDocNo(portalNo);
+  if (normNo.size() > 4 && normalizeDocNo(s(b, "narration")).contains(normNo) && !(in.ref && *in.ref >= 0.85)) in.ref = 0.85;
+  in.value = crBookValue(b);
+  in.filed = crMoneyAt(p, "portalValue");
+  in.sum = crMoney(crMoneyAt(p, "portalTaxable") + crMoneyAt(p, "portalTax"));
+  in.tax = crMoneyAt(p, "portalTax");
+  in.gst = crBookGst(b);
+  const QString pd = s(p, "portalDate"), bd = crBookDate(b);
+  in.gap = crDateGap(pd, bd);
+  in.sameMonth = crSameMonth(pd, bd);
+  in.party = crBookParty(b);
+  in.name = known ? known->name : crNameSimilarity(s(p, "supplier"), in.party);
+  in.account = known ? known->account : gstIsAccountLedger(in.party);
+  in.pg = s(p, "gstin").trimmed().toUpper();
+  in.bg = crBookGstin(b);
+  in.pgPan = crPan(in.pg);
+  in.bgPan = crPan(in.bg);
+  in.weight = typeWeight(crBookType(b));
+  return evidenceOf(in);
 }
 }  // namespace
 
@@ -363,14 +396,15 @@ std::optional<double> gstSim(double tax, double gst) {
   if (diff > std::max(0.02 * base, 10.0)) return 0.0;
   return 0.3;
 }
-std::optional<double> dateSim(const PairSide& p, const PairSide& b) {
-  if (p.day == 0 || b.day == 0) return std::nullopt;
-  const qint64 gap = std::llabs(p.day - b.day);
+// b: the voucher's day, whether its date has text, and its month's number.
+std::optional<double> dateSim(const PairSide& p, qint64 bDay, bool bDated, int bMonthId) {
+  if (p.day == 0 || bDay == 0) return std::nullopt;
+  const qint64 gap = std::llabs(p.day - bDay);
   if (gap == 0) return 1.0;
   if (gap <= 3) return 0.9;
   if (gap <= 7) return 0.75;
   if (gap <= 15) return 0.6;
-  if (gap <= 31 && !p.date.isEmpty() && !b.date.isEmpty() && p.monthId == b.monthId) return 0.45;
+  if (gap <= 31 && !p.date.isEmpty() && bDated && p.monthId == bMonthId) return 0.45;
   if (gap <= 45) return 0.25;
   if (gap > 120) return 0.0;
   return 0.1;
@@ -396,17 +430,38 @@ bool couldBeWeakRef(const PairSide& p, const PairSide& b) {
     if (couldBeWeakRef(p.shapes.front(), r)) return true;
   return false;
 }
+// The best reference reading of the voucher's references and narration against the bill's number, as the
+// pair evidence reads it from the rows.
+std::optional<double> refReading(const PairSide& p, const PairSide& v) {
+  std::optional<double> best;
+  for (const CrDocNo& r : v.docs) {
+    const auto x = crDocSimilarity(p.docs.front(), r);
+    if (x && (!best || *x > *best)) best = x;
+  }
+  if (p.number.size() > 4 && v.narration.contains(p.number) && !(best && *best >= 0.85)) best = 0.85;
+  return best;
+}
 }  // namespace
 
 namespace {
-GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, const GstRowView& bookRows,
-                                          const GstCaseSink& sink) {
-  GstSingleVoucherResult out;
+QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstRowView& bookRows, GstSingleCases& into) {
+  QSet<QString> portalKeys;
+  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  std::vector<int> voucherSide(bookRows.size(), -1);  // a voucher's place in into.vouchers once a case reads it
   // The cheap tests first: only vouchers with GST and a date are read against any bill.
   std::vector<int> eligible;
   std::vector<QString> vno(bookRows.size()), bdate(bookRows.size());
   std::vector<double> bvalue(bookRows.size());
   std::vector<PairSide> side(bookRows.size());
+  // What the gate reads of each voucher, side by side: a bill reads many vouchers, each a few of its members,
+  // and a PairSide spans several cache lines.
+  struct Hot {
+    double value = 0, gst = 0;
+    qint64 day = 0, nameId = 0;
+    int monthId = 0, panId = 0;
+    bool account = false, hasGstin = false, dated = false;
+  };
+  std::vector<Hot> hot(bookRows.size());
   QHash<QString, qint64> nameIds;
   QHash<QString, int> panIds, monthIds;
   // A number per distinct text, the next one for a new text.
@@ -443,7 +498,8 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     }
     v.narration = normalizeDocNo(s(b, "narration"));
     const QString type = crBookType(b);
-    v.weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+    v.weight = typeWeight(type);
+    hot[j] = {v.value, v.gst, v.day, v.nameId, v.monthId, v.panId, v.account, !v.gstin.isEmpty(), !v.date.isEmpty()};
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
   std::vector<std::optional<CrNameParts>> nameParts;  // name id -> what the similarity reads of it
@@ -560,16 +616,38 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     p.docs.push_back(CrDocNo::read(s(row, "portalInvoiceNo")));
     p.number = p.docs.front().normalized;
     p.shapes.push_back(CrDocShape::of(p.number));
-    auto nameOf = [&](const PairSide& v) {
-      const qint64 key = (p.nameId << 32) | v.nameId;
+    auto nameOf = [&](int j) {
+      const qint64 key = (p.nameId << 32) | hot[size_t(j)].nameId;
       auto it = names.constFind(key);
       if (it == names.constEnd()) {
         nameParts.resize(size_t(nameIds.size()));
+        const PairSide& v = side[size_t(j)];
         it = names.insert(key, crNameSimilarity(partsOf(p.nameId, p.name), partsOf(v.nameId, v.name)));
       }
       return *it;
     };
-    auto knownOf = [&](const PairSide& v) { return KnownParty{nameOf(v), v.account}; };
+    // The pair evidence from the sides read once, each read as pairEvidence reads it from the rows.
+    auto evidence = [&](int j) {
+      const PairSide& v = side[size_t(j)];
+      EvidenceReads in;
+      in.ref = refReading(p, v);
+      in.value = v.value;
+      in.filed = p.filed;
+      in.sum = p.sum;
+      in.tax = p.gst;
+      in.gst = v.gst;
+      in.gap = p.day == 0 || v.day == 0 ? 9999 : std::llabs(p.day - v.day);  // crDateGap
+      in.sameMonth = !p.date.isEmpty() && !v.date.isEmpty() && p.month == v.month;  // crSameMonth
+      in.party = v.name;
+      in.name = nameOf(j);
+      in.account = v.account;
+      in.pg = p.gstin;
+      in.bg = v.gstin;
+      in.pgPan = p.pan;
+      in.bgPan = v.pan;
+      in.weight = v.weight;
+      return evidenceOf(in);
+    };
     struct Cand {
       int j;
       int score;  // the evidence score, worked out from the pre-read sides as crPairEvidence works it out
@@ -594,7 +672,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
           const double w = band(target);
           auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(target - w, -1));
           for (; it != byValue.end() && it->first <= target + w; ++it) {
-            const PairSide& v = side[size_t(it->second)];
+            const Hot& v = hot[size_t(it->second)];
             const qint64 gap = std::llabs(v.day - p.day);
             if (gap <= 31 || (gap <= 120 && v.day != 0 && p.panId != 0 && v.panId == p.panId)) add(it->second);
           }
@@ -664,29 +742,22 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     for (int j : reads) {
       const PairSide& v = side[size_t(j)];
       // crPairEvidence's gate on the pre-read sides; its sentences are built only for the pairs that pass.
-      const bool samePan = p.panId != 0 && p.panId == v.panId;
-      const bool other = !p.gstin.isEmpty() && !v.gstin.isEmpty() && !samePan;
-      const bool textsRead = !p.gstin.isEmpty() && (samePan || v.gstin.isEmpty());
+      const Hot& h = hot[size_t(j)];
+      const bool samePan = p.panId != 0 && p.panId == h.panId;
+      const bool other = !p.gstin.isEmpty() && h.hasGstin && !samePan;
+      const bool textsRead = !p.gstin.isEmpty() && (samePan || !h.hasGstin);
       signed char strongRead = textsRead && textStamp[size_t(j)] != billNo ? 0 : -1;
       auto strongRefPossible = [&] {
         if (strongRead < 0) strongRead = couldBeStrongRef(p, v) ? 1 : 0;
         return strongRead == 1;
       };
-      const double a = amountSim(p, v.value);
-      const auto g = gstSim(p.gst, v.gst);
-      const auto d = dateSim(p, v);
+      const double a = amountSim(p, h.value);
+      const auto g = gstSim(p.gst, h.gst);
+      const auto d = dateSim(p, h.day, h.dated, h.monthId);
       const bool A = a >= 0.95, Gs = g && *g >= 0.75, anyDate = d && *d > 0, nearDate = d && *d >= 0.45, closeDate = d && *d >= 0.9;
       std::optional<std::optional<double>> refRead;
       auto ref = [&]() -> std::optional<double> {
-        if (!refRead) {
-          std::optional<double> best;
-          for (const CrDocNo& r : v.docs) {
-            const auto x = crDocSimilarity(p.docs.front(), r);
-            if (x && (!best || *x > *best)) best = x;
-          }
-          if (p.number.size() > 4 && v.narration.contains(p.number) && !(best && *best >= 0.85)) best = 0.85;
-          refRead = best;
-        }
+        if (!refRead) refRead = refReading(p, v);
         return *refRead;
       };
       auto refAtLeast = [&](double x) {
@@ -702,16 +773,16 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
       bool pass = false;
       if (other) {
         if (A && Gs && nearDate) {
-          const auto nm = nameOf(v);
+          const auto nm = nameOf(j);
           pass = nm && *nm >= 0.5 && exactRef();
         }
       } else if (samePan) {
         pass = (A && Gs && anyDate) || (Gs && closeDate) || refAtLeast(0.7) || (nearDate && refAtLeast(0.4));
-      } else if (v.account) {
+      } else if (h.account) {
         pass = (A && Gs && closeDate) || ((A || nearDate) && refAtLeast(0.7));
       } else if ((A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || refAtLeast(0.7)) {
         // The names are compared only once the money, the date or the reference could carry the pair.
-        const auto nm = nameOf(v);
+        const auto nm = nameOf(j);
         if (nm && *nm >= 0.5)
           pass = true;
         else if (nm && *nm >= 0.3)
@@ -719,7 +790,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
       }
       if (!pass) continue;
       if (!total) total = crEffectivePortalTotal(row);
-      double raw = 76 * ref().value_or(0) + 24 * a + 36 * d.value_or(0) + 26 * g.value_or(0) + 8 * nameOf(v).value_or(0);
+      double raw = 76 * ref().value_or(0) + 24 * a + 36 * d.value_or(0) + 26 * g.value_or(0) + 8 * nameOf(j).value_or(0);
       raw += 3 * v.weight;
       if (!p.gstin.isEmpty() && p.gstin == v.gstin)
         raw += 3;
@@ -742,7 +813,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     std::vector<size_t> kept;
     bool agrees = true;
     for (size_t k = 0; k < cands.size() && kept.size() < 4 && agrees; ++k)
-      if (auto ev = pairEvidence(row, bookRows[size_t(cands[k].j)], knownOf(side[size_t(cands[k].j)]))) {
+      if (auto ev = evidence(cands[k].j)) {
         agrees = ev->score == cands[k].score;
         cands[k].ev = std::move(*ev);
         kept.push_back(k);
@@ -750,7 +821,7 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
     if (!agrees) {
       std::vector<Cand> read;
       for (Cand& c : cands)
-        if (auto ev = pairEvidence(row, bookRows[size_t(c.j)], knownOf(side[size_t(c.j)]))) {
+        if (auto ev = evidence(c.j)) {
           c.score = ev->score;
           c.ev = std::move(*ev);
           read.push_back(std::move(c));
@@ -761,11 +832,11 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
       for (size_t k = 0; k < cands.size(); ++k) kept.push_back(k);
     }
     if (kept.empty()) continue;
-    out.portalKeys.insert(crPortalKey(row));
     const int top = cands[kept[0]].score;
     std::vector<size_t> raised;
     for (size_t k : kept)
       if (raised.size() < 3 && cands[k].score >= top - 12) raised.push_back(k);
+    int billSide = -1;  // this bill's place in into.bills once a case reads it
     for (size_t k : raised) {
       const Cand& c = cands[k];
       // The best other candidate is the first other one in score order.
@@ -776,26 +847,34 @@ GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, c
           break;
         }
       const int margin = runnerUp ? c.ev.score - *runnerUp : c.ev.score;
-      const QString confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? QStringLiteral("Strong candidate")
-                                 : c.ev.hardConflict                                                     ? QStringLiteral("Needs careful check")
-                                                                                                          : QStringLiteral("Ambiguous");
-      Json cs = crCaseAt({&bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {&row},
-                       QStringLiteral("Confirm Match after checking voucher"), c.ev.score);
+      const char* confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? "Strong candidate"
+                               : c.ev.hardConflict                                                     ? "Needs careful check"
+                                                                                                        : "Ambiguous";
+      if (billSide < 0) {
+        QString key;
+        into.bills.push_back(CrCasePortalSide::of(row, &key));
+        billSide = int(into.bills.size()) - 1;
+        portalKeys.insert(key);
+      }
+      int& voucher = voucherSide[size_t(c.j)];
+      if (voucher < 0) {
+        voucher = int(into.vouchers.size());
+        into.vouchers.push_back(CrCaseBookSide::of(bookRows[size_t(c.j)]));
+      }
       QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
       reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +
                                QString::number(margin) + QStringLiteral("/100. ")
                          : QStringLiteral("; no competing Tally voucher. ");
       reason += c.ev.reason;
       if (!c.ev.contradictions.isEmpty()) reason += QStringLiteral(" Contradictions: ") + c.ev.contradictions.join(QStringLiteral(", ")) + u'.';
-      cs["reason"] = json::fromQString(reason);
-      cs["evidenceGroups"] = json::fromQString(c.ev.groups.join(QStringLiteral(", ")));
-      cs["contradictions"] = json::fromQString(c.ev.contradictions.join(QStringLiteral(", ")));
-      cs["runnerUpScore"] = runnerUp ? Json(*runnerUp) : Json(nullptr);
-      cs["scoreMargin"] = margin;
-      sink(std::move(cs));
+      const CrCasePortalSide& bill = into.bills[size_t(billSide)];
+      const CrCaseBookSide& book = into.vouchers[size_t(voucher)];
+      into.cases.push_back({billSide, voucher, c.ev.score, runnerUp, margin, confidence, crPairCaseId(book, kind, bill),
+                            json::toStd(reason), json::toStd(c.ev.groups.join(QStringLiteral(", "))),
+                            json::toStd(c.ev.contradictions.join(QStringLiteral(", ")))});
     }
   }
-  return out;
+  return portalKeys;
 }
 }  // namespace
 
@@ -1222,6 +1301,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       auto within = [&](size_t from, double need) {
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
       };
+      // No pair or triple reaches the voucher's GST when even the largest taxes fall short of it (rounding is far
+      // inside the margin): such a reading searches nothing.
+      const double shortBy = bg - reach - 1e-9 * (1 + std::fabs(bg));
+      const double top2 = byTax[size_t(nf) - 1].first + byTax[size_t(nf) - 2].first;
+      const bool pairsReach = !(top2 < shortBy), triplesReach = nf >= 3 && !(top2 + byTax[size_t(nf) - 3].first < shortBy);
+      if (!pairsReach && !triplesReach) continue;
       // Most pairs leave a remainder no fitting bill's tax is near: their rupees answer that before a search.
       const bool rupeesRead = reach < RupeeBits::kReach && bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
       if (rupeesRead) {
@@ -1229,23 +1314,29 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         for (const auto& [t, x] : byTax) taxRupees.add(t);
       }
       auto mayFind = [&](double need) { return !rupeesRead || taxRupees.mayBeNear(need); };
-      for (size_t x = 0; x < size_t(nf); ++x) {
+      for (size_t x = 0; x < size_t(nf) && pairsReach; ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
         if (!mayFind(bg - tx)) continue;
         for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
           consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
       }
-      for (size_t x = 0; x < size_t(nf); ++x) {
+      // The second bills so small that the third would have to pass the largest are a prefix of byTax, and it
+      // only shrinks as the first bill grows: found once, then walked down.
+      const double largest = byTax.back().first;
+      size_t small = size_t(nf) + 1;  // not yet found
+      for (size_t x = 0; x < size_t(nf) && triplesReach; ++x) {
         const double tx = byTax[x].first;
         if (3 * tx > bg + reach) break;
         // A second bill so small that the third would have to pass the largest finds no third, so the search
         // starts past those; the third's first place only moves down as the second grows, so it is walked
         // down from the last one (the places `within` finds).
-        const double largest = byTax.back().first;
-        size_t y = size_t(std::partition_point(byTax.begin() + std::ptrdiff_t(x + 1), byTax.end(),
-                                               [&](const auto& e) { return bg - tx - e.first - reach > largest; }) -
-                          byTax.begin());
+        const auto tooSmall = [&](const std::pair<double, int>& e) { return bg - tx - e.first - reach > largest; };
+        if (small > size_t(nf))
+          small = size_t(std::partition_point(byTax.begin(), byTax.end(), tooSmall) - byTax.begin());
+        else
+          while (small > 0 && !tooSmall(byTax[small - 1])) --small;
+        size_t y = std::max(small, x + 1);
         size_t third = size_t(nf);
         for (; y < size_t(nf); ++y) {
           const double ty = byTax[y].first;
@@ -1675,15 +1766,38 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
 
 GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
   const auto refs = gstRowRefs(bookRows);
-  std::vector<Json> cases;
-  GstSingleVoucherResult out =
-      singleVoucherCases(portalRows, GstRowView(refs), [&](Json&& c) { cases.push_back(std::move(c)); });
-  out.cases = std::move(cases);
+  GstSingleCases held;
+  GstSingleVoucherResult out;
+  out.portalKeys = singleVoucherCases(portalRows, GstRowView(refs), held);
+  held.unpackInto(out.cases);
   return out;
 }
 QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const std::vector<const Json*>& bookRows,
-                                      const GstCaseSink& sink) {
-  return singleVoucherCases(portalRows, GstRowView(bookRows), sink).portalKeys;
+                                      GstSingleCases& into) {
+  return singleVoucherCases(portalRows, GstRowView(bookRows), into);
+}
+
+Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c) {
+  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  Json out = crPairCase(book, c.confidence, kind, bill, c.score, std::move(c.id));
+  // New to the row: appended without the scan for an earlier one.
+  auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  members.emplace_back("reason", std::move(c.reason));
+  members.emplace_back("evidenceGroups", std::move(c.groups));
+  members.emplace_back("contradictions", std::move(c.contradictions));
+  members.emplace_back("runnerUpScore", c.runnerUp ? Json(*c.runnerUp) : Json(nullptr));
+  members.emplace_back("scoreMargin", c.margin);
+  return out;
+}
+void GstSingleCases::forEach(const std::function<void(const Json&)>& fn) const {
+  for (const Case& c : cases) fn(row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], c));
+}
+void GstSingleCases::unpackInto(std::vector<Json>& out) {
+  out.reserve(out.size() + cases.size());
+  for (Case& c : cases) out.push_back(row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], std::move(c)));
+  cases = {};
+  bills = {};
+  vouchers = {};
 }
 
 std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {

@@ -5,6 +5,8 @@
 #include "gst_recon/gst_pysim.h"
 #include "gst_recon/gst_recon_error.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -306,6 +308,113 @@ Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, 
   put("booksParty", json::fromQString(parties.join(QStringLiteral(" + "))));
   put("booksReference", json::fromQString(refs.join(QStringLiteral(" + "))));
   put("portalKeys", std::move(portalKeys));
+  put("bookKeys", std::move(bookKeys));
+  put("amendedFrom", 0.0);
+  put("dupOf", "");
+  return c;
+}
+
+CrCasePortalSide CrCasePortalSide::of(const Json& p, QString* keyText) {
+  const QString g = s(p, "gstin").trimmed().toUpper();
+  const QString no = s(p, "portalInvoiceNo"), date = s(p, "portalDate");
+  const double value = crMoneyAt(p, "portalValue"), taxable = crMoneyAt(p, "portalTaxable"), tax = crMoneyAt(p, "portalTax");
+  CrCasePortalSide out;
+  out.gstin = json::toStd(g);
+  out.supplier = json::toStd(s(p, "supplier"));
+  out.invoiceNo = json::toStd(no);
+  out.date = json::toStd(date);
+  // Summed from zero as crCaseAt sums its bills.
+  out.filed += value;
+  const double sum = crMoney(taxable + tax);
+  out.compare += sum > 0 && !crClose(value, sum) ? sum : value;
+  out.gst += tax;
+  const QString key = QStringList{g, normalizeDocNo(no), date, crFixed2(value), crFixed2(tax)}.join(u'|');
+  out.key = json::toStd(key);
+  out.keyPy = json::toStd(pyJsonString(throughJson(key)));
+  if (keyText) *keyText = key;
+  return out;
+}
+
+CrCaseBookSide CrCaseBookSide::of(const Json& b) {
+  const QString type = crBookType(b), vnoOf = crBookVno(b);
+  const QString rawDate = firstNonEmpty(b, "date", "bookDate");
+  const double value = crBookValue(b), tax = crBookGst(b);
+  const QString ref = crBookRef(b);
+  CrCaseBookSide out;
+  out.type = json::toStd(type);
+  out.vno = json::toStd(vnoOf);
+  out.date = json::toStd(rawDate.size() == 8 && !rawDate.contains(u'-') ? refIso(rawDate) : rawDate);
+  out.value += value;
+  out.gst += tax;
+  out.party = json::toStd(crBookParty(b));
+  out.ref = ref.isEmpty() ? std::string("-") : json::toStd(ref);
+  const QString key = QStringList{type, vnoOf, rawDate, crFixed2(value), crFixed2(tax)}.join(u'|');
+  out.key = json::toStd(key);
+  out.keyPy = json::toStd(pyJsonString(key));
+  return out;
+}
+
+CrCaseKind::CrCaseKind(const QString& k, const QString& p)
+    : kind(json::toStd(k)), kindPy(json::toStd(pyJsonString(k))), proposal(json::toStd(p)) {}
+
+std::string crPairCaseId(const CrCaseBookSide& book, const CrCaseKind& kind, const CrCasePortalSide& portal) {
+  // gstPyIdentityDocument of one key a side, put together in one reused buffer: every part is ASCII (quoted
+  // with its other characters escaped), so these bytes are that document's UTF-8.
+  thread_local std::string doc;
+  doc.clear();
+  doc += "{\"books\": [";
+  doc += book.keyPy;
+  doc += "], \"kind\": ";
+  doc += kind.kindPy;
+  doc += ", \"portal\": [";
+  doc += portal.keyPy;
+  doc += "]}";
+  const QByteArray digest = QCryptographicHash::hash(QByteArrayView(doc.data(), qsizetype(doc.size())), QCryptographicHash::Sha256);
+  static const char* hex = "0123456789ABCDEF";
+  std::string id = "CR-";
+  for (int i = 0; i < 7; ++i) {
+    const auto byte = static_cast<unsigned char>(digest[i]);
+    id += hex[byte >> 4];
+    id += hex[byte & 0xF];
+  }
+  return id;
+}
+
+Json crPairCase(const CrCaseBookSide& book, std::string confidence, const CrCaseKind& kind, const CrCasePortalSide& portal,
+                qint64 score, std::string id) {
+  Json c = gstObject(29);
+  auto& members = static_cast<Json::object_t::Container&>(c.get_ref<Json::object_t&>());
+  auto put = [&](const char* key, Json value) { members.emplace_back(key, std::move(value)); };
+  // Each part is whole characters, and every join has a separator between them, so the joined bytes are
+  // those of the joined text.
+  std::string identity;
+  identity.reserve(kind.kind.size() + portal.gstin.size() + portal.invoiceNo.size() + book.vno.size() + 7);
+  identity.append(kind.kind).append(" ~ ").append(portal.gstin).append("|").append(portal.invoiceNo).append(" ~ ").append(book.vno);
+  put("identity", std::move(identity));
+  put("candidateId", std::move(id));
+  put("kind", kind.kind);
+  put("portalGstin", portal.gstin);
+  put("portalSupplier", portal.supplier);
+  put("portalInvoiceNo", portal.invoiceNo);
+  put("portalDate", portal.date);
+  put("portalFiledValue", crMoney(portal.filed));
+  put("portalCompareValue", crMoney(portal.compare));
+  put("portalGst", crMoney(portal.gst));
+  put("score", std::clamp<qint64>(score, 0, 100));
+  put("confidence", std::move(confidence));
+  put("proposal", kind.proposal);
+  put("voucherType", book.type);
+  put("voucherNumber", book.vno);
+  put("bookDate", book.date);
+  put("booksValue", crMoney(book.value));
+  put("booksGst", crMoney(book.gst));
+  put("booksParty", book.party);
+  put("booksReference", book.ref);
+  Json portalKeys = Json::array();
+  portalKeys.push_back(portal.key);
+  put("portalKeys", std::move(portalKeys));
+  Json bookKeys = Json::array();
+  bookKeys.push_back(book.key);
   put("bookKeys", std::move(bookKeys));
   put("amendedFrom", 0.0);
   put("dupOf", "");

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace gst_recon {
@@ -41,6 +42,31 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
 // The same from rows held elsewhere, read where they are.
 Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, const QString& kind,
               const std::vector<const Json*>& portals, const QString& proposal, qint64 score);
+
+// One bill's or one voucher's side of a one-bill, one-voucher case, as crCaseAt writes it (texts as stored):
+// read once and shared by every case of that bill or voucher. keyPy is the key as the case id's document
+// quotes it.
+struct CrCasePortalSide {
+  std::string gstin, supplier, invoiceNo, date, key, keyPy;
+  double filed = 0, compare = 0, gst = 0;
+  // keyText, where given, receives the key as crPortalKey gives it.
+  static CrCasePortalSide of(const Json& portalRow, QString* keyText = nullptr);
+};
+struct CrCaseBookSide {
+  std::string type, vno, date, party, ref, key, keyPy;
+  double value = 0, gst = 0;
+  static CrCaseBookSide of(const Json& bookRow);
+};
+// A case's kind and proposal as crCaseAt writes them, with the kind as the id's document quotes it.
+struct CrCaseKind {
+  std::string kind, kindPy, proposal;
+  CrCaseKind(const QString& kind, const QString& proposal);
+};
+// crCaseAt({book}, confidence, kind, {portal}, proposal, score) from the sides read once: the same members,
+// in the same order, with the same bytes. `id` is crPairCaseId's for the three.
+Json crPairCase(const CrCaseBookSide& book, std::string confidence, const CrCaseKind& kind, const CrCasePortalSide& portal,
+                qint64 score, std::string id);
+std::string crPairCaseId(const CrCaseBookSide& book, const CrCaseKind& kind, const CrCasePortalSide& portal);
 
 QString refIso(const QString& s);
 QString crMonth(const QString& s);

@@ -153,8 +153,17 @@ bool competingRank(int rank) { return rank >= 2 && rank <= 6; }
 }  // namespace
 
 namespace {
+// A text with its hash, for sorts that only need equal texts side by side: most comparisons are settled by
+// the hash, not by reading the texts (many keys share a long start, their GSTIN).
+struct HashedText {
+  size_t hash;
+  std::string_view text;
+  explicit HashedText(std::string_view t) : hash(std::hash<std::string_view>{}(t)), text(t) {}
+  bool operator==(const HashedText& o) const { return hash == o.hash && text == o.text; }
+  bool operator<(const HashedText& o) const { return hash != o.hash ? hash < o.hash : text < o.text; }
+};
 // (key, case) pairs, sorted so equal keys are neighbours; marks every case holding a key that appears twice.
-using KeyCases = std::vector<std::pair<std::string_view, size_t>>;
+using KeyCases = std::vector<std::pair<HashedText, size_t>>;
 void markShared(KeyCases& keys, std::vector<char>& shared) {
   std::sort(keys.begin(), keys.end());
   for (size_t a = 0, b = 0; a < keys.size(); a = b) {
@@ -166,12 +175,13 @@ void markShared(KeyCases& keys, std::vector<char>& shared) {
 }  // namespace
 
 std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
-  // Case ids and keys are compared as stored, sorted rather than hashed so no entry is allocated for each.
+  // Case ids and keys are compared as stored, sorted (by hash, then text) rather than put in a hash table, so
+  // no entry is allocated for each.
   // A later case of an id replaces the earlier one in its place.
   std::deque<std::string> spare;
-  std::vector<std::pair<std::string_view, size_t>> ids;
+  std::vector<std::pair<HashedText, size_t>> ids;
   ids.reserve(cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) ids.emplace_back(textView(cases[i], "candidateId", spare), i);
+  for (size_t i = 0; i < cases.size(); ++i) ids.emplace_back(HashedText(textView(cases[i], "candidateId", spare)), i);
   std::sort(ids.begin(), ids.end());
   constexpr size_t none = SIZE_MAX;
   std::vector<size_t> takes(cases.size(), none);  // at an id's first case, the position of its last
@@ -189,8 +199,8 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
   KeyCases portalKeys, bookKeys;
   for (size_t i = 0; i < result.size(); ++i) {
     if (!competingRank(rank[i])) continue;
-    for (const Json& k : keyList(result[i], "portalKeys")) portalKeys.emplace_back(k.get_ref<const std::string&>(), i);
-    for (const Json& k : keyList(result[i], "bookKeys")) bookKeys.emplace_back(k.get_ref<const std::string&>(), i);
+    for (const Json& k : keyList(result[i], "portalKeys")) portalKeys.emplace_back(HashedText(k.get_ref<const std::string&>()), i);
+    for (const Json& k : keyList(result[i], "bookKeys")) bookKeys.emplace_back(HashedText(k.get_ref<const std::string&>()), i);
   }
   std::vector<char> shared(result.size());
   markShared(portalKeys, shared);
@@ -248,115 +258,6 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
 }
 
 namespace {
-// Case rows held packed (as CBOR, which gives back every member, its order and each number's exact value)
-// while the bills they were raised from are still held: a packed case takes a fraction of its map, and a
-// large year raises tens of thousands. Kept in blocks, each let go once its cases are unpacked.
-class PackedCases {
- public:
-  void add(const Json& c) {
-    scratch_.clear();
-    Json::to_cbor(c, scratch_);
-    if (blocks_.empty() || blocks_.back().size() + scratch_.size() > blocks_.back().capacity())
-      blocks_.emplace_back().reserve(std::max(kBlock, scratch_.size()));
-    std::vector<std::uint8_t>& block = blocks_.back();
-    at_.push_back({blocks_.size() - 1, block.size(), scratch_.size()});
-    block.insert(block.end(), scratch_.begin(), scratch_.end());
-  }
-  size_t size() const { return at_.size(); }
-  void forEach(const std::function<void(const Json&)>& fn) const {
-    for (const At& a : at_) fn(unpack(a));
-  }
-  // Appends every case, in the order added, and lets the packed form go.
-  void unpackInto(std::vector<Json>& out) {
-    for (size_t i = 0; i < at_.size(); ++i) {
-      out.push_back(unpack(at_[i]));
-      if (i + 1 == at_.size() || at_[i + 1].block != at_[i].block)
-        std::vector<std::uint8_t>().swap(blocks_[at_[i].block]);
-    }
-    blocks_.clear();
-    at_.clear();
-  }
-
- private:
-  static constexpr size_t kBlock = size_t(1) << 20;
-  struct At {
-    size_t block, from, size;
-  };
-  // Builds a case as its packed form is read. Its keys were an object's, so each is new to its object and is
-  // appended without the scan for an earlier one that the library's reader makes for every key.
-  class Reader {
-   public:
-    Json root;
-    bool null() { return put(Json(nullptr)); }
-    bool boolean(bool v) { return put(Json(v)); }
-    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
-    // CBOR keeps no sign for a whole number at or above zero; the cases hold only signed ones.
-    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(Json::number_integer_t(v))); }
-    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
-    bool string(Json::string_t& v) { return put(Json(std::move(v))); }
-    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
-    bool start_object(std::size_t members) {
-      Json* at = place(Json::object());
-      if (members != std::size_t(-1)) at->get_ref<Json::object_t&>().reserve(members);
-      open_.push_back(at);
-      return true;
-    }
-    bool key(Json::string_t& k) {
-      auto& members = static_cast<Json::object_t::Container&>(open_.back()->get_ref<Json::object_t&>());
-      members.emplace_back(std::move(k), Json());
-      value_ = &members.back().second;
-      return true;
-    }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t items) {
-      Json* at = place(Json::array());
-      if (items != std::size_t(-1)) at->get_ref<Json::array_t&>().reserve(items);
-      open_.push_back(at);
-      return true;
-    }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) {
-      throw GstReconInternalError(QStringLiteral("a packed case does not read back at byte %1: %2").arg(at).arg(QString::fromUtf8(e.what())));
-    }
-
-   private:
-    // Where the next value goes: the root, the end of the open array, or the member whose key came last. An
-    // open container's place holds until it closes, as its parent takes nothing more until then.
-    Json* place(Json v) {
-      if (open_.empty()) {
-        root = std::move(v);
-        return &root;
-      }
-      if (open_.back()->is_array()) {
-        auto& items = open_.back()->get_ref<Json::array_t&>();
-        items.push_back(std::move(v));
-        return &items.back();
-      }
-      *value_ = std::move(v);
-      return value_;
-    }
-    bool put(Json v) {
-      place(std::move(v));
-      return true;
-    }
-    bool close() {
-      open_.pop_back();
-      return true;
-    }
-    std::vector<Json*> open_;
-    Json* value_ = nullptr;
-  };
-  Json unpack(const At& a) const {
-    const std::uint8_t* from = blocks_[a.block].data() + a.from;
-    Reader reader;
-    Json::sax_parse(from, from + a.size, &reader, Json::input_format_t::cbor);
-    return std::move(reader.root);
-  }
-  std::vector<std::vector<std::uint8_t>> blocks_;
-  std::vector<At> at_;
-  std::vector<std::uint8_t> scratch_;
-};
-
 // infoRows: the portal rows that can raise an information case (a second filing or an amended bill), in
 // portal order; the other rows raise none, so they need not be read for it. releaseBills is called once the
 // last family has read the rows, before the cases are put in order.
@@ -369,9 +270,9 @@ std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const s
   lap("informationCases");
   for (Json& c : gstNoteCases(noteVoucherRows, notes)) all.push_back(std::move(c));
   lap("noteCases");
-  // Most of a year's cases come from here: packed until the rows are let go.
-  PackedCases single;
-  const QSet<QString> singleKeys = gstSingleVoucherCasesAt(portalRows, poolRows, [&](Json&& c) { single.add(c); });
+  // Most of a year's cases come from here: held as their parts until the rows are let go.
+  GstSingleCases single;
+  const QSet<QString> singleKeys = gstSingleVoucherCasesAt(portalRows, poolRows, single);
   lap("singleVoucherPairEvidence");
   std::vector<Json> later;
   for (Json& c : gstManyPortalsOneBookCasesAt(portalRows, poolRows)) later.push_back(std::move(c));

@@ -6,6 +6,7 @@
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_bvp_row.h"
 #include "gst_recon/gst_candidate_pool.h"
+#include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_portal_doc.h"
 
 #include <QMap>
@@ -14,6 +15,8 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gst_recon {
@@ -99,10 +102,34 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
 // The same families over rows read in place.
 std::vector<Json> gstInformationCasesAt(const std::vector<const Json*>& portalRows,
                                         const std::vector<Json>& matchedRows);
-// Each case handed to a sink as it is made, so the caller keeps it as it likes; returns the bills' keys.
-using GstCaseSink = std::function<void(Json&&)>;
+// Single-voucher cases held as their parts until they are wanted as rows: each bill's and voucher's texts
+// once, shared by all its cases (a large year raises tens of thousands, most from a few vouchers), and
+// each case's own texts. A row reads as crCaseAt and the family write it.
+class GstSingleCases {
+ public:
+  struct Case {
+    int bill, voucher;  // positions in bills and vouchers
+    int score;
+    std::optional<int> runnerUp;
+    int margin;
+    const char* confidence;
+    std::string id, reason, groups, contradictions;
+  };
+  std::vector<CrCasePortalSide> bills;
+  std::vector<CrCaseBookSide> vouchers;
+  std::vector<Case> cases;
+
+  size_t size() const { return cases.size(); }
+  void forEach(const std::function<void(const Json&)>& fn) const;
+  // Appends every case, in the order made, and lets the parts go.
+  void unpackInto(std::vector<Json>& out);
+
+ private:
+  static Json row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c);
+};
+// Returns the bills' keys.
 QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const std::vector<const Json*>& bookRows,
-                                      const GstCaseSink& sink);
+                                      GstSingleCases& into);
 std::vector<Json> gstManyPortalsOneBookCasesAt(const std::vector<Json>& portalRows,
                                                const std::vector<const Json*>& bookRows);
 std::vector<Json> gstCrossSupplierCasesAt(const std::vector<Json>& portalRows,

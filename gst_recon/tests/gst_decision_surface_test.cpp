@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <tuple>
@@ -321,6 +322,74 @@ TEST(GstDecisionSurface, DedupeOrdersSuppliersAndNumbersAsTexts) {
     const auto got = gstDedupeAndMarkAmbiguity(std::move(cases));
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(s(got[i], "candidateId"), s(want[i], "candidateId")) << round << " " << i;
+  }
+}
+
+// Ids and keys that share all but their last characters (one GSTIN, numbers a digit apart), some repeated:
+// the last case of an id takes the first one's place, and a competing case is ambiguous exactly when another
+// competing case holds one of its keys, against a plain reading with maps.
+TEST(GstDecisionSurface, DedupeGroupsIdsAndKeysThatDifferOnlyAtTheirEnd) {
+  std::mt19937 rng(23);
+  const std::vector<std::string> kinds{"Single Tally voucher candidate", "Multiple portal bills -> one Tally voucher",
+                                       "Payment evidence only - not a purchase match", "Possible duplicate portal filing"};
+  for (int round = 0; round < 60; ++round) {
+    std::vector<Json> cases;
+    const int n = 5 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      Json c = Json::object();
+      c["candidateId"] = "CR-ABCDEF0123456" + std::to_string(rng() % 12);
+      c["kind"] = kinds[rng() % kinds.size()];
+      c["score"] = qint64(rng() % 3);
+      c["confidence"] = "Strong candidate";
+      c["proposal"] = "Confirm";
+      c["portalSupplier"] = "Acme";
+      c["portalInvoiceNo"] = std::to_string(i);
+      Json portal = Json::array(), book = Json::array();
+      for (unsigned k = rng() % 3; k > 0; --k) portal.push_back("27ABCDE1234F1Z5|INV/2024-25/0000" + std::to_string(rng() % 9) + "|2024-06-01|100.00|18.00");
+      for (unsigned k = rng() % 2 + 1; k > 0; --k) book.push_back("Purchase|V00000" + std::to_string(rng() % 9) + "|20240601|100.00|18.00");
+      c["portalKeys"] = portal;
+      c["bookKeys"] = book;
+      c["at"] = i;
+      cases.push_back(std::move(c));
+    }
+    // The plain reading: an id's first place and its last case.
+    std::map<std::string, int> firstAt, lastAt;
+    for (int i = 0; i < n; ++i) {
+      const std::string id = cases[size_t(i)]["candidateId"];
+      firstAt.try_emplace(id, i);
+      lastAt[id] = i;
+    }
+    std::vector<Json> kept;
+    for (int i = 0; i < n; ++i) {
+      const std::string id = cases[size_t(i)]["candidateId"];
+      if (firstAt[id] == i) kept.push_back(cases[size_t(lastAt[id])]);
+    }
+    auto competing = [](const Json& c) { const std::string k = c["kind"]; return k.rfind("Single", 0) == 0 || k.rfind("Multiple", 0) == 0; };
+    std::map<std::string, int> holders;  // "p"/"b" + key -> competing cases holding it
+    for (const Json& c : kept)
+      if (competing(c)) {
+        for (const Json& k : c["portalKeys"]) ++holders["p" + k.get<std::string>()];
+        for (const Json& k : c["bookKeys"]) ++holders["b" + k.get<std::string>()];
+      }
+    std::map<int, bool> ambiguous;  // by "at"
+    for (const Json& c : kept) {
+      bool shared = false;
+      if (competing(c)) {
+        for (const Json& k : c["portalKeys"]) shared = shared || holders["p" + k.get<std::string>()] > 1;
+        for (const Json& k : c["bookKeys"]) shared = shared || holders["b" + k.get<std::string>()] > 1;
+      }
+      ambiguous[c["at"].get<int>()] = shared;
+    }
+    const auto got = gstDedupeAndMarkAmbiguity(cases);
+    ASSERT_EQ(got.size(), kept.size()) << round;
+    std::set<int> seen;
+    for (const Json& c : got) {
+      const int at = c["at"].get<int>();
+      seen.insert(at);
+      ASSERT_TRUE(ambiguous.count(at)) << round << " " << at;
+      EXPECT_EQ(s(c, "confidence") == "Ambiguous", ambiguous[at]) << round << " " << at;
+    }
+    EXPECT_EQ(seen.size(), kept.size()) << round;
   }
 }
 
@@ -738,6 +807,54 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   expectSameCases(got, want);
   EXPECT_GE(singleCount, 10u);
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
+}
+
+// A one-bill, one-voucher case from its sides read once must be crCaseAt's row byte for byte, member kinds
+// included, and its id the identity document's: random rows with texts out of ASCII, quotes and escapes, a
+// -0 amount, either books key set, a date written either way, bill references, members missing.
+TEST(GstDecisionSurface, PairCaseFromItsSidesIsTheCaseRow) {
+  std::mt19937 rng(11);
+  auto pick = [&](std::initializer_list<const char*> from) { return QString::fromUtf8(from.begin()[rng() % from.size()]); };
+  auto money = [&] {
+    const double v[] = {11800, 11799.995, -0.0, 0.0, 1234.565, 2.5e-3, 1e15 + 0.5, 99.994999};
+    return v[rng() % 8];
+  };
+  const CrCaseKind kinds[] = {{QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher")},
+                              {QString::fromUtf8("Kind \"q\" \\ é 漢"), QString::fromUtf8("Propose ü")}};
+  for (int i = 0; i < 400; ++i) {
+    Json p = Json::object();
+    if (rng() % 8) p["gstin"] = json::fromQString(pick({" 27abcde1234f1z5 ", "27ABCDE1234F1Z5", "", "29lmnop4321q1z9"}));
+    if (rng() % 8) p["supplier"] = json::fromQString(pick({"Acme Traders", "Zénith \"Steel\"", "", "漢字 Ltd\\"}));
+    p["portalInvoiceNo"] = json::fromQString(pick({"INV/2024-25/0011", "gst-11", "", "Fä-7\t", "😀12"}));
+    p["portalDate"] = json::fromQString(pick({"2024-06-01", "", "01-06-2024"}));
+    for (const char* k : {"portalValue", "portalTaxable", "portalTax"})
+      if (rng() % 6) p[k] = money();
+    if (rng() % 5 == 0) p["portalValue"] = "11800.00";
+    Json b = Json::object();
+    const bool shortKeys = rng() % 2;
+    b[shortKeys ? "type" : "voucherType"] = json::fromQString(pick({"Purchase", "Journal", "", "Pür"}));
+    b[shortKeys ? "vno" : "voucherNumber"] = json::fromQString(pick({"V1", "", "ü/7", "\"9\""}));
+    b[shortKeys ? "date" : "bookDate"] = json::fromQString(pick({"20240601", "2024-06-01", "", "2024060"}));
+    b[shortKeys ? "value" : "booksValue"] = money();
+    if (rng() % 6) b[shortKeys ? "gst" : "booksGst"] = money();
+    b[shortKeys ? "party" : "supplier"] = json::fromQString(pick({"Acme Traders", "", "Bänk"}));
+    if (rng() % 2) b[shortKeys ? "ref" : "booksInvoiceNo"] = json::fromQString(pick({"INV-11", "", "Rü 5"}));
+    if (rng() % 3 == 0) b["billReferences"] = Json::array({"A-1", json::fromQString(QString::fromUtf8("B-é"))});
+    const CrCaseKind& kind = kinds[rng() % 2];
+    const QString kindText = json::toQString(kind.kind), proposal = json::toQString(kind.proposal);
+    const QString confidence = pick({"Strong candidate", "Ambiguous", "Needs careful check"});
+    const qint64 score = qint64(rng() % 130) - 10;
+    const Json want = crCaseAt({&b}, confidence, kindText, {&p}, proposal, score);
+    const CrCaseBookSide book = CrCaseBookSide::of(b);
+    QString portalKey;
+    const CrCasePortalSide bill = CrCasePortalSide::of(p, &portalKey);
+    EXPECT_EQ(portalKey, crPortalKey(p)) << i;
+    const std::string id = crPairCaseId(book, kind, bill);
+    EXPECT_EQ(id, json::toStd(gstPyCandidateId({crBookKey(b)}, kindText, {json::toQString(json::toStd(crPortalKey(p)))}))) << i;
+    const Json got = crPairCase(book, json::toStd(confidence), kind, bill, score, id);
+    EXPECT_EQ(got.dump(), want.dump()) << i;
+    EXPECT_TRUE(sameKinds(got, want)) << i;
+  }
 }
 
 // Packed cases fill blocks of 1 MiB: cases that run past a block's end, and one larger than a block, must
@@ -1344,6 +1461,27 @@ TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierComeInVoucherOrderWhateverTheVo
   EXPECT_EQ(s(want[0], "voucherNumber"), "VL");
   EXPECT_EQ(s(want[1], "voucherNumber"), "VE");
   EXPECT_EQ(gstManyPortalsOneBookCases(bills, vouchers), want);
+}
+
+// The triples are searched from their smallest bill up; a second bill too small to leave a third for the
+// smallest first one (10 + 150 needs 290 more, past the largest 200) can still be the second of a larger first:
+// 100 + 150 + 200 is the voucher's GST, and no pair is.
+TEST(GstCaseFamilies, ManyBillsTripleWhoseSecondIsTooSmallForTheSmallestFirst) {
+  std::vector<Json> bills;
+  for (const double tax : {10.0, 100.0, 150.0, 200.0})
+    bills.push_back(portalRow(QStringLiteral("E-%1").arg(int(tax)), "2024-06-10", tax * 6.5, tax));
+  Json b = Json::object();
+  b["voucherType"] = "Purchase";
+  b["voucherNumber"] = "V1";
+  b["bookDate"] = "20240610";
+  b["booksValue"] = 450 * 6.5;
+  b["booksGst"] = 450.0;
+  b["supplier"] = "Acme Traders";
+  b["gstin"] = json::fromQString(G);
+  b["booksInvoiceNo"] = "";
+  const auto cases = gstManyPortalsOneBookCases(bills, {b});
+  ASSERT_EQ(cases.size(), 1u);
+  EXPECT_EQ(s(cases[0], "portalInvoiceNo"), "E-100 + E-150 + E-200");
 }
 
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
