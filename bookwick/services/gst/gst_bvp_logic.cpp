@@ -376,11 +376,19 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
   auto fetchRow = [](const GstBvpRow* r) {
     for (size_t at = 0; at < sizeof(GstBvpRow); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(r) + at);
   };
-  constexpr size_t kRowAhead = 16;
+  // A copy of a text writes its count, which sits beside its characters. The texts each row holds alone
+  // (its numbers) lie far apart; those a row shares with others are met again soon. The row's own are asked
+  // for once the row has arrived.
+  auto fetchTexts = [](const GstBvpRow* r) {
+    for (const QString* t : {&r->invoiceNo, &r->portalInvoiceNo, &r->voucherNumber})
+      __builtin_prefetch(const_cast<QString*>(t)->data_ptr().d_ptr(), 1);
+  };
+  constexpr size_t kRowAhead = 16, kTextsAhead = 8;
   std::vector<GstMatchExportRow> out;
   out.reserve(order.size());
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kRowAhead < order.size()) fetchRow(order[k + kRowAhead]);
+    if (k + kTextsAhead < order.size()) fetchTexts(order[k + kTextsAhead]);
     out.push_back(exportRow(*order[k]));
   }
   return out;
