@@ -222,6 +222,10 @@ class GstByDay {
 // Asks for the characters of a text ahead of reading them, and changes nothing: a loop over records whose
 // texts lie far apart in memory (a large year's) asks a few records ahead.
 inline void gstPrefetchText(const QString& text) { __builtin_prefetch(text.constData()); }
+// The same for a text about to be copied: a copy writes the text's count, kept beside its characters.
+inline void gstPrefetchTextCopy(const QString& text) {
+  __builtin_prefetch(const_cast<QString&>(text).data_ptr().d_ptr(), 1);
+}
 inline constexpr size_t kGstTextsAhead = 8;
 
 // Answers about a text kept by the text's storage: many records share one text (a supplier's GSTIN, a day),

@@ -1,6 +1,7 @@
 #include "services/gst/gst_bvp_logic.h"
 
 #include "gst_recon/gst_explain.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_wording.h"
@@ -376,14 +377,12 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
   auto fetchRow = [](const GstBvpRow* r) {
     for (size_t at = 0; at < sizeof(GstBvpRow); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(r) + at);
   };
-  // A copy of a text writes its count, which sits beside its characters. The texts each row holds alone
-  // (its numbers) lie far apart; those a row shares with others are met again soon. The row's own are asked
-  // for once the row has arrived.
+  // The texts a row shares with others (names, dates, types) are met again soon; those it holds alone (its
+  // numbers) lie far apart, so they are asked for a few rows ahead, once the row has arrived.
   auto fetchTexts = [](const GstBvpRow* r) {
-    for (const QString* t : {&r->invoiceNo, &r->portalInvoiceNo, &r->voucherNumber})
-      __builtin_prefetch(const_cast<QString*>(t)->data_ptr().d_ptr(), 1);
+    for (const QString* t : {&r->invoiceNo, &r->portalInvoiceNo, &r->voucherNumber}) gst_recon::gstPrefetchTextCopy(*t);
   };
-  constexpr size_t kRowAhead = 16, kTextsAhead = 8;
+  constexpr size_t kRowAhead = 16, kTextsAhead = gst_recon::kGstTextsAhead;
   std::vector<GstMatchExportRow> out;
   out.reserve(order.size());
   for (size_t k = 0; k < order.size(); ++k) {
