@@ -10,14 +10,17 @@
 //   valgrind --tool=callgrind --instr-atstart=no bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
 // The pipeline gets a dump of its own ("pipeline"). GST_READOUTS_DUMP=<file> writes every read-out's result,
 // for two builds to be compared byte for byte.
-// Last run (5 paired rounds on one core, load 1.5-2.5; min / median / max): large over small year 4.84 / 5.12 /
-// 5.88x in time (main's build beside it 5.00 / 5.73 / 6.03x), goal 4.5x not met; peak memory 3.35 / 3.36 /
-// 3.36x, met. The large year 704 / 795 / 842 ms (main 901 / 967 / 984), the small 141 / 148 / 170 (main 152 /
-// 166 / 197). The pipeline alone is 5.03 / 5.20 / 6.31x (main 4.86 / 5.92 / 6.33x), 412-510 ms at 60k; the
-// inputs and read-outs 4.58 / 5.00 / 5.33x (main 5.12 / 5.46 / 5.94x). Instruction counts grow 4.0x in every
-// read-out and 4.33x in the pipeline, most of the excess in the decision surface's many-bills-one-voucher
-// search, whose crowded groups get denser with the year. The rest of the growth is memory: the large year's
-// texts lie far apart, so the passes that read them ask for them a few records ahead.
+// Last run (5 paired rounds on one core, load 6; min / median / max): large over small year 4.86 / 5.23 /
+// 5.41x in time (main's build beside it 4.63 / 5.31 / 5.42x), goal 4.5x not met; peak memory 3.34 / 3.36 /
+// 3.36x, met. The large year 795 / 828 / 896 ms (main 793 / 866 / 939), the small 147 / 160 / 184 (main 154 /
+// 163 / 177). The pipeline alone is 4.99 / 5.50 / 5.77x (main 4.57 / 5.54 / 5.74x), 479-539 ms at 60k; the
+// inputs and read-outs 4.68 / 4.93 / 5.05x (main 4.72 / 5.01 / 5.14x); the export 16-19 ms at 60k (main 24-31).
+// Where the growth is: allocations grow 4.0x or less in every step and read-out (counted per step), and
+// instructions 4.0-4.1x in each but the decision surface's many-bills-one-voucher search (7.2x): a supplier
+// with over 64 bills whose pairs and triples are too many to mark reads every voucher of the year, 4,605
+// reads at 15k and 40,076 at 60k, 8 of which find a combination. The rest is memory: copying a text writes
+// its count, so a pass that copies the texts a row holds alone (its numbers, its GUID) pays a miss per text
+// on the large year; those passes ask for the count to be written a few rows ahead.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -141,6 +141,11 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   // Room for every row at once: an entry is large, and moving the list as it grows writes it several times over.
   side.withSupplierGstin.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
+    // An entry copies its row: the texts the row holds alone are asked for a few rows ahead.
+    if (i + kGstTextsAhead < rows.size()) {
+      const GstBookRow& next = rows[i + kGstTextsAhead];
+      for (const QString* t : {&next.reference, &next.voucherNumber, &next.voucherGuid}) gstPrefetchTextCopy(*t);
+    }
     const auto& row = rows[i];
     const QString gstin = std::move(gstins[i]);
     auto doc = std::move(docs[i]);

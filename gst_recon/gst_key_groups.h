@@ -38,25 +38,25 @@ struct GstKeyGroups {
 // and look up by numbers rather than by building and hashing a text per candidate and pass.
 class GstTextIds {
  public:
-  GstTextIds() : slots_(1024, -1) {}
+  GstTextIds() : slots_(1024) {}
   int id(QStringView text) {
     const size_t h = qHash(text, 0);
     size_t at = h & (slots_.size() - 1);
-    for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
-      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
+    for (; slots_[at].id >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].tag == tagOf(h) && view(slots_[at].id) == text) return slots_[at].id;
     const int made = int(starts_.size()) - 1;
     text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
     starts_.push_back(text_.size());
     hashes_.push_back(h);
-    slots_[at] = made;
+    slots_[at] = {tagOf(h), made};
     if (size_t(made + 1) * 2 > slots_.size()) grow();
     return made;
   }
   // The number of a text already met, or -1; adds nothing.
   int find(QStringView text) const {
     const size_t h = qHash(text, 0);
-    for (size_t at = h & (slots_.size() - 1); slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
-      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
+    for (size_t at = h & (slots_.size() - 1); slots_[at].id >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].tag == tagOf(h) && view(slots_[at].id) == text) return slots_[at].id;
     return -1;
   }
   int size() const { return int(hashes_.size()); }
@@ -65,19 +65,26 @@ class GstTextIds {
   }
 
  private:
+  // A slot holds bits of its text's hash the place does not already tell, so a probe passes over another
+  // text without reading anything beyond the table; on a large year the lists lie far beyond the cache.
+  struct Slot {
+    std::uint32_t tag = 0;
+    int id = -1;
+  };
+  static std::uint32_t tagOf(size_t h) { return std::uint32_t(std::uint64_t(h) >> 32); }
   void grow() {
-    std::vector<int> table(slots_.size() * 2, -1);
+    std::vector<Slot> table(slots_.size() * 2);
     for (size_t i = 0; i < hashes_.size(); ++i) {
       size_t at = hashes_[i] & (table.size() - 1);
-      while (table[at] >= 0) at = (at + 1) & (table.size() - 1);
-      table[at] = int(i);
+      while (table[at].id >= 0) at = (at + 1) & (table.size() - 1);
+      table[at] = {tagOf(hashes_[i]), int(i)};
     }
     slots_ = std::move(table);
   }
   std::vector<char16_t> text_;
   std::vector<size_t> starts_{0};
-  std::vector<size_t> hashes_;
-  std::vector<int> slots_;
+  std::vector<size_t> hashes_;  // read only to grow
+  std::vector<Slot> slots_;
 };
 
 // Two numbers as one key: a text's number and another's (or a day), standing for "first|second". The second
@@ -215,6 +222,10 @@ class GstByDay {
 // Asks for the characters of a text ahead of reading them, and changes nothing: a loop over records whose
 // texts lie far apart in memory (a large year's) asks a few records ahead.
 inline void gstPrefetchText(const QString& text) { __builtin_prefetch(text.constData()); }
+// The same for a text about to be copied: a copy writes the text's count, kept beside its characters.
+inline void gstPrefetchTextCopy(const QString& text) {
+  __builtin_prefetch(const_cast<QString&>(text).data_ptr().d_ptr(), 1);
+}
 inline constexpr size_t kGstTextsAhead = 8;
 
 // Answers about a text kept by the text's storage: many records share one text (a supplier's GSTIN, a day),

@@ -91,9 +91,10 @@ class GstDoc {
   void prefetch() const {
     for (size_t at = 0; at < sizeof(GstDoc); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
   }
+  // The texts are mostly copied, and a copy writes the count kept beside the characters: that is asked for.
   void prefetchTexts() const {
     for (const QString* t : {&hot_.docNo, &hot_.docDate, &hot_.supplierGstin, &hot_.supplierName})
-      __builtin_prefetch(t->constData());
+      __builtin_prefetch(const_cast<QString&>(*t).data_ptr().d_ptr(), 1);
   }
 
  private:

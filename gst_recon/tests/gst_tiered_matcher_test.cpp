@@ -9,6 +9,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <map>
 #include <random>
 #include <tuple>
 
@@ -278,6 +279,33 @@ TEST(GstKeyGroups, NumberedTextsAndGroupsKeepFirstSeenOrder) {
   for (size_t k = 0; k < members.size(); ++k) EXPECT_EQ(members[k], int(21 * k));
   EXPECT_EQ(groups.find(gstPairKey(6, -2)), 20);
   EXPECT_EQ(groups.find(gstPairKey(7, 0)), -1);
+}
+
+// Random texts against a plain reading: numbers in first-seen order, found again by their text alone (a
+// prefix, a case or a space apart is another text), and finding one never met adds nothing.
+TEST(GstKeyGroups, NumberedTextsAgreeWithAPlainReading) {
+  std::mt19937 rng(20270102u);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const char16_t alphabet[] = {u'a', u'A', u' ', u'\u00e9'};
+  for (int round = 0; round < 20; ++round) {
+    GstTextIds ids;
+    std::map<std::u16string, int> plain;
+    const int draws = uniform(0, 4000);  // up to past several growths
+    for (int k = 0; k < draws; ++k) {
+      std::u16string t;
+      for (int n = uniform(0, 6); n > 0; --n) t += alphabet[uniform(0, 3)];
+      const QStringView text(t.data(), qsizetype(t.size()));
+      const auto known = plain.find(t);
+      if (uniform(0, 2) == 0) {
+        ASSERT_EQ(ids.find(text), known == plain.end() ? -1 : known->second) << round << ' ' << k;
+        continue;
+      }
+      const int expected = known == plain.end() ? plain.emplace(t, int(plain.size())).first->second : known->second;
+      ASSERT_EQ(ids.id(text), expected) << round << ' ' << k;
+      ASSERT_EQ(ids.size(), int(plain.size()));
+    }
+    for (const auto& [t, n] : plain) ASSERT_EQ(ids.view(n), QStringView(t.data(), qsizetype(t.size())));
+  }
 }
 
 // Random groups against a plain reading: every member whose day is inside the window and whose key is within

@@ -1,6 +1,7 @@
 #include "services/gst/gst_bvp_logic.h"
 
 #include "gst_recon/gst_explain.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_wording.h"
@@ -376,11 +377,17 @@ std::vector<GstMatchExportRow> gstExportRows(const std::vector<GstBvpRow>& rows,
   auto fetchRow = [](const GstBvpRow* r) {
     for (size_t at = 0; at < sizeof(GstBvpRow); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(r) + at);
   };
-  constexpr size_t kRowAhead = 16;
+  // The texts a row shares with others (names, dates, types) are met again soon; those it holds alone (its
+  // numbers) lie far apart, so they are asked for a few rows ahead, once the row has arrived.
+  auto fetchTexts = [](const GstBvpRow* r) {
+    for (const QString* t : {&r->invoiceNo, &r->portalInvoiceNo, &r->voucherNumber}) gst_recon::gstPrefetchTextCopy(*t);
+  };
+  constexpr size_t kRowAhead = 16, kTextsAhead = gst_recon::kGstTextsAhead;
   std::vector<GstMatchExportRow> out;
   out.reserve(order.size());
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kRowAhead < order.size()) fetchRow(order[k + kRowAhead]);
+    if (k + kTextsAhead < order.size()) fetchTexts(order[k + kTextsAhead]);
     out.push_back(exportRow(*order[k]));
   }
   return out;
