@@ -3,6 +3,7 @@
 #include "gst_recon/gst_ledger_setup.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "screens/gst/widgets/gst_ledger_setup_sheet.h"
+#include "core/latch.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "services/api/api_client.h"
@@ -205,6 +206,81 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
     for (int i = 0; i < 100 && bootReads == 0; ++i) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
   }());
   EXPECT_EQ(bootReads, 1);
+}
+
+// The sheet goes with its screen, often while an answer is saving or a read from Tally waits: the call
+// resumes afterwards and reads what its callback captured.
+TEST(GstLedgerSetupSheet, ACallInFlightKeepsItsCallbackAfterTheSheetGoes) {
+  struct Probe {
+    QString refusal = s("kept");
+  };
+  auto decided = std::make_shared<Probe>(), refreshed = std::make_shared<Probe>();
+  const std::weak_ptr<Probe> decideWatch = decided, refreshWatch = refreshed;
+  auto release = std::make_shared<Latch>();
+  auto* sheet = new GstLedgerSetupSheetState(
+      twoQuestions(),
+      [decided, release](GstLedgerDecisionInput) -> QCoro::Task<QString> {
+        co_await waitFor(release);
+        co_return decided->refusal;
+      },
+      GstLedgerSetupSheetState::Refresh([refreshed, release]() -> QCoro::Task<QString> {
+        co_await waitFor(release);
+        co_return refreshed->refusal;
+      }));
+  decided.reset();
+  refreshed.reset();
+  sheet->setShown(true);
+  QCoro::Task<void> answering = sheet->answerFlow(0, s("yes"));
+  QCoro::Task<void> reading = sheet->readAgainFlow();
+  delete sheet;
+  EXPECT_FALSE(decideWatch.expired()) << "the waiting answer lost its callback's captures";
+  EXPECT_FALSE(refreshWatch.expired()) << "the waiting read lost its callback's captures";
+  release->fire();
+  run(std::move(answering));
+  run(std::move(reading));
+  EXPECT_TRUE(decideWatch.expired() && refreshWatch.expired()) << "the finished calls still hold the gone sheet's callbacks";
+}
+
+// The screen's own read again: the screen and its sheet go while Tally is read, and the read ends quietly.
+TEST(GstLedgerSetupSheet, TheScreensReadAgainEndsAfterTheScreenGoes) {
+  GstServerWorkingPapers papers(makeCallRoute([](QString path, Json) -> QCoro::Task<Json> {
+    if (path == s("/v1/rpc/getGstLedgerSetup"))
+      co_return Json{{"snapshot",
+                      {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
+                       {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
+                                    {"reservedName", "Duties & Taxes"}}}}}},
+                     {"decisions", Json::array()}};
+    co_return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
+  }));
+  auto release = std::make_shared<Latch>();
+  int sends = 0;
+  GstBooksMatchServices sv;
+  sv.registerPage = [](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
+    co_return GstRegister::fromJson(Json{{"rows", Json::array()}, {"financialYears", Json::array()}});
+  };
+  sv.itcPosition = [](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> { co_return {}; };
+  sv.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
+    co_return std::optional<Json>(Json{{"company_guid", "T-1"}, {"company_name", "Acme"}});
+  };
+  sv.cloud = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
+  sv.papers = &papers;
+  sv.tallySend = [release, &sends](QString) -> QCoro::Task<QString> {
+    ++sends;
+    co_await waitFor(release);
+    throw TransportError(TransportError::Kind::ConnectionReset, s("reset"));
+  };
+  auto* screen = new GstBooksMatchScreenState(std::move(sv));
+  screen->setShown(true);
+  screen->update([](GstBooksMatchFields& f) { f.company = Json{{"company_guid", "T-1"}, {"company_name", "Acme"}}; });
+  run(screen->loadLedgerSetup(s("T-1")));
+  GstLedgerSetupSheetState* sheet = screen->showLedgerSetup();
+  ASSERT_NE(sheet, nullptr);
+  QCoro::Task<void> reading = sheet->readAgainFlow();
+  ASSERT_EQ(sends, 1);
+  delete screen;
+  release->fire();
+  run(std::move(reading));
+  EXPECT_EQ(sends, 1);
 }
 
 struct Look {

@@ -5,6 +5,7 @@
 #include "tests/voucher_prompt_screen/prompt_fixture.h"
 
 #include "core/json.h"
+#include "core/latch.h"
 
 namespace item_cases {
 
@@ -113,6 +114,42 @@ TEST_F(PromptItemCases, WhatCountsAsAChangeAndAnUnusableNumber) {
   // Dismissed, the sheet gives nothing even with a change in its fields.
   s.close();
   EXPECT_EQ(testing_support::run(std::move(wait)), std::nullopt);
+}
+
+// The sheet is one for the screen: opening the next item replaces the setup while the last preview may
+// still be reading, and that reading resumes into what its callback captured.
+TEST_F(PromptItemCases, APreviewInFlightKeepsItsCallbackWhenTheNextItemOpens) {
+  struct Probe {
+    QString line = QStringLiteral("2400");
+  };
+  auto probe = std::make_shared<Probe>();
+  const std::weak_ptr<Probe> watch = probe;
+  auto release = std::make_shared<Latch>();
+  int previews = 0;
+  PromptItemSheet s;
+  PromptItemSetup first;
+  first.name = QStringLiteral("Tin Oil");
+  first.quantity = QStringLiteral("20");
+  first.rate = QStringLiteral("100");
+  first.preview = [probe, release, &previews](PromptItemEdit) -> QCoro::Task<std::optional<PromptItemPreview>> {
+    ++previews;
+    co_await waitFor(release);
+    co_return PromptItemPreview{probe->line, std::nullopt};
+  };
+  probe.reset();
+  auto firstWait = s.openItem(std::move(first));
+  s.setRate(QStringLiteral("120"));
+  pass(400ms);
+  ASSERT_TRUE(waitUntil([&] { return previews == 1; }));
+  PromptItemSetup second;
+  second.name = QStringLiteral("Soap");
+  auto secondWait = s.openItem(std::move(second));
+  EXPECT_FALSE(watch.expired()) << "the waiting preview lost its callback's captures";
+  release->fire();
+  EXPECT_TRUE(waitUntil([&] { return watch.expired(); })) << "the finished preview still holds the replaced callback";
+  s.close();
+  EXPECT_EQ(testing_support::run(std::move(firstWait)), std::nullopt);
+  EXPECT_EQ(testing_support::run(std::move(secondWait)), std::nullopt);
 }
 
 TEST_F(PromptItemCases, TheSheetPreviewsTheEditAndSavesItAsAnswers) {

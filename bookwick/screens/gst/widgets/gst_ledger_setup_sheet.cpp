@@ -184,7 +184,9 @@ QCoro::Task<void> GstLedgerSetupSheetState::answerFlow(int question, QString key
     co_return;
   }
   QPointer<ScreenState> self(this);
-  const QString refused = co_await onDecide_(input);
+  // Held here for the call: the sheet may go with its screen while the answer saves.
+  const Decide decide = onDecide_;
+  const QString refused = co_await decide(input);
   if (!stillShown(self)) co_return;
   refusal_ = refused;
   Q_EMIT changed();
@@ -197,7 +199,8 @@ QCoro::Task<void> GstLedgerSetupSheetState::readAgainFlow() {
   reading_ = true;
   Q_EMIT changed();
   QPointer<ScreenState> self(this);
-  const QString refused = co_await (*onRefresh_)();
+  const Refresh refresh = *onRefresh_;
+  const QString refused = co_await refresh();
   if (!stillShown(self)) co_return;
   reading_ = false;
   refusal_ = refused;

@@ -109,7 +109,9 @@ void PromptItemSheet::changedNow() {
         std::optional<PromptItemPreview> got;
         bool failed = false;
         try {
-          auto job = s->setup_.preview(e);
+          // Held here for the call: the next item opened replaces the setup while this one is read.
+          const auto preview = s->setup_.preview;
+          auto job = preview(e);
           got = co_await std::move(job);
         } catch (...) {
           failed = true;
@@ -218,7 +220,8 @@ void PromptItemSheet::close() {
 void PromptItemSheet::changeItem() {
   if (!open_ || !setup_.pick) return;
   launchAndLog([](QPointer<PromptItemSheet> self) -> QCoro::Task<void> {
-    auto job = self->setup_.pick();
+    const auto pick = self->setup_.pick;
+    auto job = pick();
     const auto picked = co_await std::move(job);
     if (!self || !self->open_ || !picked) co_return;
     self->pickedGuid_ = picked->first;
