@@ -141,7 +141,8 @@
 // misses 13% of its look-ups on medium books and 22% on large (more distinct names); 8,192 slots make it
 // 17%, 16,384 13%, 65,536 9%, but no size read faster (the larger tables leave the core's cache, and
 // 8,192 measured as 4,096 within the runs' spread). Not kept: the TYPE value and the text after it found
-// in one 32-byte search (small books 2-5% slower). Last run (load 2-4, cpu 7, main's build by turns on the
+// in one 32-byte search (small books 2-5% slower); a slot sparing, once, a text handed out again since it
+// was last spared (no change beyond the spread). Last run (load 2-4, cpu 7, main's build by turns on the
 // same cpu, 3 runs each, min / median / max of the runs' medians): vouchers small 1.94 / 1.94 / 1.95x,
 // medium 1.90 / 1.90 / 1.90x, large 1.90 / 1.97 / 2.06x (main 2.11 / 2.11 / 2.11x, 1.98 / 2.06 / 2.07x,
 // 2.02 / 2.09 / 2.16x): met, without the margin sought for large books; readers medium 17.3-18.8 ms (main
