@@ -148,6 +148,21 @@
 // 2.56 / 2.58x: NOT met (main 2.18 / 2.20 / 2.22x, 2.24 / 2.28 / 2.30x, 2.54 / 2.56 / 2.63x). Vouchers
 // unchanged: small 2.07 / 2.11 / 2.13x, medium 2.02 / 2.08 / 2.12x, large 2.08 / 2.15 / 2.16x (main 2.08 /
 // 2.10 / 2.11x, 1.98 / 2.04 / 2.05x, 2.06 / 2.14 / 2.16x; readers medium 18.5-19.0 ms beside 18.4-18.8).
+// Then (2 Jan, 14:00) the reply's NUL bytes are looked for in the UTF-8 check's own loads, not by a pass
+// of their own over the text (TallyReply::utf8NoticingNul). Profile of the one-core leg (perf, the voucher
+// pass): the scanner 41%, the field readers the rest, the shared-text table 13% of the pass. That table
+// misses 13% of its look-ups on medium books and 22% on large (more distinct names); 8,192 slots make it
+// 17%, 16,384 13%, 65,536 9%, but no size read faster (the larger tables leave the core's cache, and
+// 8,192 measured as 4,096 within the runs' spread). Not kept: the TYPE value and the text after it found
+// in one 32-byte search (small books 2-5% slower); a slot sparing, once, a text handed out again since it
+// was last spared (no change beyond the spread). Last run (load 2-4, cpu 7, main's build by turns on the
+// same cpu, 3 runs each, min / median / max of the runs' medians): vouchers small 1.94 / 1.94 / 1.95x,
+// medium 1.90 / 1.90 / 1.90x, large 1.90 / 1.97 / 2.06x (main 2.11 / 2.11 / 2.11x, 1.98 / 2.06 / 2.07x,
+// 2.02 / 2.09 / 2.16x): met, without the margin sought for large books; readers medium 17.3-18.8 ms (main
+// 19.1-19.5), large 606-663 ms (main 667-683). Masters: small 2.19 / 2.22 / 2.22x, medium 2.24 / 2.25 /
+// 2.31x, large 2.45 / 2.52 / 2.56x (main 2.17 / 2.21 / 2.21x, 2.25 / 2.25 / 2.29x, 2.36 / 2.47 / 2.68x).
+// One batch after a small one 0.49x the reply (main 0.42x), first of a fresh process 1.31x (main 1.47x):
+// met.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

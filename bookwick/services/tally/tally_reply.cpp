@@ -114,17 +114,26 @@ std::optional<bool> utf16LittleEndian(const QByteArray& bytes) {
   return std::nullopt;
 }
 
-// Whether the bytes are well-formed UTF-8. Tally's replies are ASCII almost all through: that part is
-// passed over 64 bytes at a time, and only from the first other byte on are the bytes decoded.
-bool wellFormedUtf8(const QByteArray& bytes) {
+// Whether the bytes are well-formed UTF-8, and (when `nul` is given) whether they hold a NUL byte. Tally's
+// replies are ASCII almost all through: that part is passed over 64 bytes at a time, a NUL looked for in the
+// same loads, and only from the first other byte on are the bytes decoded.
+bool wellFormedUtf8(const QByteArray& bytes, bool* nul = nullptr) {
   const char* p = bytes.constData();
   const char* const end = p + bytes.size();
 #if defined(__SSE2__)
   for (; end - p >= 64; p += 64) {
     const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48))))) break;
+    const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
+    __m128i stop = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));  // a byte outside ASCII
+    if (nul) {  // or a NUL byte: the least byte of its lane is then 0
+      const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+      stop = _mm_or_si128(stop, _mm_cmpeq_epi8(least, _mm_setzero_si128()));
+    }
+    if (_mm_movemask_epi8(stop)) break;
   }
 #endif
+  // The blocks passed over hold no NUL byte: only the rest is looked at.
+  if (nul) *nul = std::memchr(p, 0, std::size_t(end - p)) != nullptr;
   while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
   return QByteArrayView(p, end - p).isValidUtf8();
 }
@@ -443,6 +452,13 @@ QByteArray TallyReply::utf8(QByteArray bytes, bool dropNul) {
   else  // read as the client's text of it reads: malformed sequences become U+FFFD
     out = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();
   if (dropNul) tally_xml::dropNulReferences(out);
+  return out;
+}
+
+QByteArray TallyReply::utf8NoticingNul(QByteArray bytes, bool& holdsNul) {
+  if (!utf16LittleEndian(bytes) && wellFormedUtf8(bytes, &holdsNul)) return bytes;
+  QByteArray out = utf8(std::move(bytes), false);  // decoded afresh: rare
+  holdsNul = std::memchr(out.constData(), 0, std::size_t(out.size())) != nullptr;
   return out;
 }
 

@@ -60,6 +60,9 @@ class TallyReply {
   // from this one decoding. References to U+0000 are dropped (see tally_xml::dropNulReferences).
   // `dropNul` false: the references to U+0000 are left for the caller to drop.
   static QByteArray utf8(QByteArray bytes, bool dropNul = true);
+  // As utf8(bytes, false), saying whether the text holds a NUL byte: found in the same pass over the text
+  // as the UTF-8 check, so a reader that must know need not look again.
+  static QByteArray utf8NoticingNul(QByteArray bytes, bool& holdsNul);
 
   // The reply as one document (parsed from the kept text on first use when the reply is read by records).
   const pugi::xml_document& document() const;

@@ -667,8 +667,9 @@ struct StreamElement {
 // status of 0). A refused text is read through its document, which judges it as it judges every reply.
 class RecordScanner {
  public:
-  RecordScanner(const char* begin, const char* end, std::string_view record)
-      : p_(begin), end_(end), record_(record) {}
+  // `mayHoldNul` false: the caller knows the text holds no NUL byte, so the scan does not look for one.
+  RecordScanner(const char* begin, const char* end, std::string_view record, bool mayHoldNul = true)
+      : p_(begin), end_(end), record_(record), mayHoldNul_(mayHoldNul) {}
   // Finds the next record and reads its elements into `elements` (the record first). False at the end of
   // the text or where it is refused (then refused() says so).
   bool next(std::vector<StreamElement>& elements);
@@ -693,6 +694,7 @@ class RecordScanner {
   const char* recordBegin_ = nullptr;
   const char* const end_;
   const std::string_view record_;
+  const bool mayHoldNul_;
   bool started_ = false, rootSeen_ = false, refused_ = false, headerSeen_ = false, statusSeen_ = false;
   // An element around the records: its name, and what was seen in it.
   struct Outer {

@@ -719,7 +719,7 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
   if (refused_) return false;
   if (!started_) {
     started_ = true;
-    if (std::memchr(p_, 0, std::size_t(end_ - p_))) return refuse();  // the parser would stop at it
+    if (mayHoldNul_ && std::memchr(p_, 0, std::size_t(end_ - p_))) return refuse();  // the parser would stop at it
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) return refuse();
     while (p_ < end_ && tally_xml::xmlBlank(*p_)) ++p_;
     if (end_ - p_ > 5 && std::memcmp(p_, "<?xml", 5) == 0 && tally_xml::xmlBlank(p_[5])) {

@@ -117,8 +117,8 @@ class TallyXmlParser {
   static QList<Voucher> parseVouchers(const TallyReply& reply, int readers);
   // The vouchers of a reply's UTF-8 text read in one pass without a document, appended to `out`; false
   // (and `out` as it was) where the text holds anything the pass does not read for certain: the reply is
-  // then read through its document.
-  static bool streamVouchers(const char* begin, const char* end, QList<Voucher>& out);
+  // then read through its document. `mayHoldNul` false: the text is known to hold no NUL byte.
+  static bool streamVouchers(const char* begin, const char* end, QList<Voucher>& out, bool mayHoldNul = true);
   // The vouchers of a reply's bytes, read as TallyReply::read reads them and given as parseVouchers gives
   // them, with what the reply's reading throws. Read in one pass over the text where streamVouchers can
   // (on one thread, or a reply under TallyReply::kRunsFrom); else a large reply is read a run of vouchers

@@ -174,10 +174,11 @@ QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& lab
   };
   // The pass refuses every reference to U+0000 that it would read (and none elsewhere changes what is
   // read): they are dropped only for the document.
-  QByteArray text = TallyReply::utf8(std::move(bytes), false);
+  bool holdsNul = true;
+  QByteArray text = TallyReply::utf8NoticingNul(std::move(bytes), holdsNul);
   if (readers <= 1 || text.size() < runsFrom) {
     QList<Voucher> out;
-    if (streamVouchers(text.constData(), text.constData() + text.size(), out)) return out;
+    if (streamVouchers(text.constData(), text.constData() + text.size(), out, holdsNul)) return out;
   }
   tally_xml::dropNulReferences(text);
   return tally_xml::readRunParts<QList<Voucher>>(
@@ -1264,9 +1265,9 @@ bool vcStreamUdfs(const std::vector<StreamElement>& els, const std::vector<std::
 
 }  // namespace
 
-bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Voucher>& out) {
+bool TallyXmlParser::streamVouchers(const char* begin, const char* end, QList<Voucher>& out, bool mayHoldNul) {
   const qsizetype before = out.size();
-  tally_xml::RecordScanner scan(begin, end, "VOUCHER");
+  tally_xml::RecordScanner scan(begin, end, "VOUCHER", mayHoldNul);
   thread_local std::vector<StreamElement> els;
   thread_local VoucherParts p;
   enum Kind { kAllLedger, kLedger, kStock };

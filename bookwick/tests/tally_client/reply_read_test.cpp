@@ -159,6 +159,37 @@ TEST(ReplyRead, Utf8IsJudgedAsTheClientsTextJudgesIt) {
   }
 }
 
+// The text with its NUL bytes noticed is the text utf8 gives (its references to U+0000 kept), and a NUL byte
+// is noticed wherever it stands: in any lane of the 64-byte blocks, in the tail after them, after the first
+// byte outside ASCII, in text decoded afresh, in UTF-16.
+TEST(ReplyRead, NulBytesNoticedWhereverTheyStand) {
+  const auto check = [](const QByteArray& bytes, bool nul) {
+    bool holds = !nul;
+    const QByteArray text = TallyReply::utf8NoticingNul(bytes, holds);
+    EXPECT_EQ(text, TallyReply::utf8(bytes, false));
+    EXPECT_EQ(text.contains('\0'), nul);
+    EXPECT_EQ(holds, nul);
+  };
+  for (const QByteArray& pad : {QByteArray("n"), QByteArray("\xC3\xA9"), QByteArray("\xFF")}) {
+    SCOPED_TRACE(pad.toHex().toStdString());
+    const QByteArray text = "<A>" + pad.repeated(100) + "&#0;</A>";
+    check(text, false);
+    // Not at 1: "<" and a NUL byte open UTF-16 text.
+    for (const qsizetype at : std::initializer_list<qsizetype>{0, 2, 15, 16, 31, 47, 63, 64, 100, 127, 128, 150}) {
+      if (at >= text.size()) continue;
+      SCOPED_TRACE(at);
+      QByteArray with = text;
+      with[at] = '\0';
+      check(with, true);
+      check(with.left(at + 1), true);  // the NUL the last byte
+    }
+  }
+  check(utf16("<A>ab</A>", true, true), false);
+  QByteArray wide = utf16("<A>a@b</A>", true, true);
+  wide.replace(wide.indexOf(QByteArray("@\0", 2)), 2, QByteArray("\0\0", 2));  // U+0000
+  check(wide, true);
+}
+
 // Half of a surrogate pair in UTF-16 text reads as U+FFFD, as malformed UTF-8 does.
 TEST(ReplyRead, UnpairedHalvesInUtf16ReadAsReplacementCharacters) {
   QByteArray bytes = utf16(envelope(voucher(kGuidA, "x@y@") + voucher(kGuidB, "z")), true, true);

@@ -497,6 +497,30 @@ TEST(StreamRead, ShapesThePassDoesNotReadGoToTheDocument) {
   }
 }
 
+// A NUL byte anywhere in the reply (the check over the text finds it 64 bytes at a time) leaves the reply
+// to its document, which stops at it: inside the record and after it, in ASCII text and after a byte
+// outside ASCII.
+TEST(StreamRead, RepliesHoldingANulByteReadAsTheirDocumentsRead) {
+  const auto outcome = [](const std::function<QList<Voucher>()>& read) -> std::string {
+    try {
+      return fieldsOf(read());
+    } catch (const TallyReplyError& e) {
+      return "refused " + std::string(e.what()) + " / " + e.detail().toStdString();
+    }
+  };
+  const QByteArray plain = inReply("<NARRATION>" + QByteArray(150, 'n') + "</NARRATION>"),
+                   wide = inReply("<NARRATION>\xC3\xA9" + QByteArray(150, 'n') + "</NARRATION>");
+  for (const QByteArray& reply : {plain, wide})
+    for (qsizetype at = reply.indexOf("<NARRATION>") + 13; at < reply.size(); at += 37) {
+      QByteArray bytes = reply;
+      bytes[at] = '\0';
+      EXPECT_FALSE(inOnePass(bytes)) << at;
+      EXPECT_EQ(outcome([&] { return TallyXmlParser::readVouchers(bytes, u"Batch"_s, 1); }),
+                outcome([&] { return throughDocument(bytes); }))
+          << at;
+    }
+}
+
 // A reply the document refuses is refused by the pass too, and with the document's words.
 TEST(StreamRead, BadRepliesAreRefusedAsTheirDocumentsRefuseThem) {
   std::string deep;
