@@ -38,6 +38,12 @@
 // want), of which the bills visit 3,656 / 11,182 / 51,935 / 148,623 and 83 / 357 / 1,058 / 2,298 fit: the listing
 // (SplitCombos, about 200 of 520 ms at 1M) grows with each party's crowding, windows of 60 days holding up to 80
 // free vouchers.
+// splitPayments' list of pairs and triples walks 118,732 / 2,623,029 / 5,428,238 triples at 60k / 250k / 500k (a
+// party's 60-day window crowds as the year grows) and keeps 2,300 / 122,348 / 440,615 whose cell some bill of
+// their days may read; building it is 38 of 73 ms at 250k and 95 of 221 at 500k, the crowded windows' marking
+// of their bills' cells about a tenth. Keeping only those a bill reading their cell on a day of their window
+// fits (bills sorted by cell and day) gave the same fits but cost more than it saved: 137 / 153 / 133 ms at
+// 250k against 79 / 86 / 87 (3 paired runs), the sort of four cells a bill outweighing the shorter list.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
