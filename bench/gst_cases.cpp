@@ -4,22 +4,33 @@
 // Goal: the whole run under 2.5 s on one thread, 8,000 identical bills of one supplier under 1 s; pair
 // evidence no faster-growing than bills x vouchers.
 // Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine, main's build and this in turn,
-// 3 runs each, medians; growth per doubling, the median of each run's own): whole 60k 0.51 s, 120k 1.26, 250k
-// 2.97, 500k 7.16, 1M 18.5 s (main's 20.4, on a busier machine than the runs before): 2.48 / 2.25 / 2.33 / 2.58x
-// (main 2.46 / 2.43 / 2.34 / 2.67x), the 2.2x goal not met. The year's output grows faster than the year: cases
-// 81 / 456 / 2,850 / 8,405 / 81,491, single-voucher candidates 4 / 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of
-// those come from 106 pool vouchers without a GSTIN, each read against every bill: one with reference GST-11
-// meets every supplier's own bill 11 (GST-11, 11, INV/2024-25/00011 read alike) and raises 4,750 cases over 2,760
-// suppliers; suppliers grow with the year, and so do such vouchers (18 in the pool at 250k, 192 at 1M). A case
-// cost about 30 us from its reading to its place in the sorted list. The single-voucher cases are now held as
-// their parts (each bill's and voucher's texts and keys read once and shared by its cases, the id's document put
-// together in one buffer) and their rows built once the bills are let go, not packed and read back; their
-// evidence is read from the sides the gate read; the gate reads each voucher's few members side by side; the
-// dedupe groups ids and keys by hash, then text. singleVoucherPairEvidence at 1M 2.68 -> 1.78 s (500k 0.54 ->
-// 0.48), 3.6x from 500k (main 4.5x); dedupe 1.22 -> 0.84 s, 3.6x (main 4.6x); 1M's peak 2.76 GB either way. What
-// is left per case: its row (29 members, about 2.5 us), its evidence sentences and id (about 4 us), and the
-// dedupe's reads of each row's members (about 4 us, mostly cache misses into rows spread over the heap); a third
-// of the dedupe stage is letting the bills' rows go (linear).
+// 3 runs each, min/median/max; growth per doubling, each run's own): whole 60k 0.48/0.57/0.58 s, 250k
+// 2.86/3.10/3.45, 500k 7.03/7.49/7.58, 1M 17.5/17.6/18.9 s (main's 18.4/20.7/21.9 on this busier machine):
+// 500k -> 1M 2.34/2.50/2.51x (main 2.65/2.74/3.04x), 250k -> 500k 2.17/2.45/2.45x (main 2.33/2.35/2.42x), the
+// 2.2x goal not met. singleVoucherPairEvidence at 1M 1.41/1.46/1.63 s (main 2.21/2.90/3.12), 500k -> 1M
+// 3.03/3.31/3.37x (main 4.61/5.13/5.27x): a bill's five-character text list (the shorter of its number's first
+// and last five) held about a million vouchers at 1M, few of them holding the number, and every one went
+// through the gate; now only those holding it are taken. The month's walk over a bill's PAN vouchers compared
+// 2.2M / 8.2M reference shapes at 500k / 1M (667 / 1,588 close): those within three days are taken unread, the
+// others' counts compared sixteen at a time (215 -> 136 ms at 1M).
+// The year's output grows faster than the year: cases 81 / 456 / 2,850 / 8,405 / 81,491, single-voucher candidates 4 /
+// 148 / 1,715 / 4,101 / 67,075. At 1M, 66,420 of those come from 106 pool vouchers without a GSTIN, each read against
+// every bill: one with reference GST-11 meets every supplier's own bill 11 (GST-11, 11, INV/2024-25/00011 read alike)
+// and raises 4,750 cases over 2,760 suppliers; suppliers grow with the year, and so do such vouchers (18 in the pool at
+// 250k, 192 at 1M). A case cost about 30 us from its reading to its place in the sorted list. The single-voucher cases
+// are now held as their parts (each bill's and voucher's texts and keys read once and shared by its cases, the id's
+// document put together in one buffer) and their rows built once the bills are let go, not packed and read back; their
+// evidence is read from the sides the gate read; the gate reads each voucher's few members side by side; the dedupe
+// groups ids and keys by hash, then text. singleVoucherPairEvidence at 1M 2.68 -> 1.78 s (500k 0.54 -> 0.48), 3.6x from
+// 500k (main 4.5x); dedupe 1.22 -> 0.84 s, 3.6x (main 4.6x); 1M's peak 2.76 GB either way. What is left per case: its
+// row (29 members, about 2.5 us), its evidence sentences and id (about 4 us), and the dedupe's reads of each row's
+// members (about 4 us, mostly cache misses into rows spread over the heap). The dedupe stage at 1M: letting the bills'
+// rows go 0.35 s (freed last to first it took 0.42), building the single-voucher rows 0.22 s, the dedupe itself 0.38 s
+// (ids 28 ms, keeping 38, key lists 54, marking shared keys 91, sort keys and sort 101).
+// manyPortalsOneBook at 1M, timed by part: grouping the bills 0.19 s, each group's taxes, totals and days 0.36 s,
+// marking the vouchers from listed combinations 0.47 s, and 2.35M readings of crowded suppliers 2.66 s (1.1 us
+// each); putting a reading's bills in order of tax by whole-number ranks instead of (tax, place) pairs changed
+// nothing measurable, nor did reading a case's members in one pass in the dedupe.
 // manyPortalsOneBook (2.6-3.0x every step; 1.25 -> 3.74 s, main's 1.32 -> 3.80) reads every pool voucher against a
 // crowded supplier whose pairs and triples are too many to list (more than 24 a voucher): 88 such suppliers at 1M (451
 // to 13,855 open bills), 2.2M readings of which 2,404 find a fitting pair or triple; both the suppliers and the

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <climits>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <deque>
 #include <map>
 #include <optional>
@@ -341,11 +344,32 @@ struct PairSide {
 // Whether a reference that could not read 0.7 (couldBeStrongRef) could still read 0.4 or more: one visual
 // character apart or two neighbours swapped (same length, all but one character shared), or alike enough by
 // ratio (ratioCouldReach's bound on the characters shared).
+// The characters two shapes share, counted with their repeats.
+int sharedCount(const CrDocShape& a, const CrDocShape& b) {
+#if defined(__SSE2__)
+  // A bill reads every voucher of its PAN within a month through this: the counts' smaller of each pair
+  // summed sixteen at a time.
+  static_assert(std::tuple_size_v<decltype(a.count)> == 36);
+  __m128i sum = _mm_setzero_si128();
+  for (size_t k = 0; k < 32; k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.count.data() + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.count.data() + k));
+    sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_min_epu8(x, y), _mm_setzero_si128()));
+  }
+  int shared = int(_mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+  for (size_t k = 32; k < 36; ++k) shared += std::min(a.count[k], b.count[k]);
+  return shared;
+#else
+  int shared = 0;
+  for (size_t k = 0; k < a.count.size(); ++k) shared += std::min(a.count[k], b.count[k]);
+  return shared;
+#endif
+}
+
 bool couldBeWeakRef(const CrDocShape& a, const CrDocShape& b) {
   if (a.size == 0 || b.size == 0) return false;
   if (a.other || b.other) return true;
-  int shared = 0;
-  for (size_t k = 0; k < a.count.size(); ++k) shared += std::min(a.count[k], b.count[k]);
+  const int shared = sharedCount(a, b);
   if (a.size == b.size && shared >= a.size - 1) return true;
   return a.size >= 6 && b.size >= 6 && 2.0 * double(shared) / double(a.size + b.size) >= 0.88;
 }
@@ -699,9 +723,17 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
           for (qsizetype i = 0; i + 5 <= n; ++i) grams.push_back(refKey(pan, QStringView(p.number).mid(i, 5)));
           // A reference or narration holding the number holds each of its five characters: none when one is
           // in no text, else those of the shorter list of its first and its last five.
+          // A list holds every text with that five, most of which do not hold the number (a supplier's numbers
+          // share their start): only those that do are taken, the others could not read 0.7 through it.
           if (std::all_of(grams.begin(), grams.end(), [&](size_t g) { return textGrams.filter.mayHave(g); })) {
             const Span first = listOf(textGrams, grams.front()), last = listOf(textGrams, grams.back());
-            addList(first.second - first.first <= last.second - last.first ? first : last);
+            const Span list = first.second - first.first <= last.second - last.first ? first : last;
+            for (auto it = list.first; it != list.second; ++it) {
+              const PairSide& v = side[size_t(it->second)];
+              const bool holds = v.narration.contains(p.number) ||
+                                 std::any_of(v.docs.begin(), v.docs.end(), [&](const CrDocNo& r) { return r.normalized.contains(p.number); });
+              if (holds) textStamp[size_t(it->second)] = billNo, add(it->second);
+            }
           }
           // A shorter one inside it starts at one of its places and ends by its end; one as long equals it.
           for (qsizetype i = 0; i + 5 <= n; ++i)
@@ -714,8 +746,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
         if (p.day != 0)
           for (auto it = std::lower_bound(days.begin(), days.end(), PanDay{p.day - 31, -1, 0, {}}); it != days.end() && it->day <= p.day + 31;
                ++it) {
-            const bool weak = it->docs == 1 ? couldBeWeakRef(p.shapes.front(), it->shape) : couldBeWeakRef(p, side[size_t(it->j)]);
-            if (weak || std::llabs(it->day - p.day) <= 3) add(it->j);
+            // Within three days every voucher is read; the shapes are compared only further off.
+            if (std::llabs(it->day - p.day) <= 3 ||
+                (it->docs == 1 ? couldBeWeakRef(p.shapes.front(), it->shape) : couldBeWeakRef(p, side[size_t(it->j)])))
+              add(it->j);
           }
         addTexts(p.panId);
       }

@@ -1332,6 +1332,44 @@ TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   EXPECT_LT(passed, pairs - pairs / 10);
 }
 
+// A voucher of the bill's PAN more than three days off is read only when its reference's characters could
+// read 0.4 against the bill's number: numbers of each stretch of letters and digits, their last two swapped
+// (0.45) or typed apart (0.25), must be read exactly as the pair evidence reads them.
+TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesOfEveryCharacter) {
+  int passed = 0, pairs = 0;
+  const QDate billDate(2024, 6, 10);
+  for (const char* number : {"0123-4471", "ABCD-4471", "GHJK-4471", "QRST-4471", "WXYZ-1771", "YZYZ-WXYZ"})
+    for (const int gap : {2, 10, 31})
+      for (const bool swapped : {true, false}) {
+        QString ref = QString::fromLatin1(number);
+        if (swapped)
+          std::swap(ref[ref.size() - 1], ref[ref.size() - 2]);
+        else
+          ref[ref.size() - 1] = ref[ref.size() - 1] == u'1' ? u'7' : u'1';
+        const Json bill = portalRow(QString::fromLatin1(number), billDate.toString(Qt::ISODate), 11800, 1800);
+        Json v = Json::object();
+        v["voucherType"] = "Purchase";
+        v["voucherNumber"] = "P1";
+        v["bookDate"] = json::fromQString(billDate.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
+        v["booksValue"] = 30000;  // neither the total nor the GST carries the pair
+        v["booksGst"] = 900;
+        v["gstin"] = json::fromQString(G);
+        v["supplier"] = "Acme Traders";
+        v["booksInvoiceNo"] = json::fromQString(ref);
+        const auto ev = crPairEvidence(bill, v);
+        const auto found = gstSingleVoucherCases({bill}, {v});
+        ++pairs;
+        ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << number << " " << ref.toStdString() << " " << gap;
+        if (ev) {
+          ++passed;
+          EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << number << " " << ref.toStdString();
+        }
+      }
+  // The swapped numbers within a fortnight pass; a month off (another month), or typed apart, none does.
+  EXPECT_EQ(passed, 6 * 2);
+  EXPECT_EQ(pairs, 6 * 3 * 2);
+}
+
 TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAlone) {
   // Two crowded suppliers' bills spread through the year, vouchers in no order of day: most add up two or three
   // bills of one supplier near them (some a little off), some are undated, some carry no GST, some fall short of
