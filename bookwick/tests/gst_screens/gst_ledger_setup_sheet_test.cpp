@@ -51,6 +51,21 @@ GstLedgerSetup twoQuestions() {
   return st;
 }
 
+// A books-match screen's services over an empty register and the working papers given, for one company.
+GstBooksMatchServices emptyRegisterServices(GstServerWorkingPapers& papers) {
+  GstBooksMatchServices sv;
+  sv.registerPage = [](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
+    co_return GstRegister::fromJson(Json{{"rows", Json::array()}, {"financialYears", Json::array()}});
+  };
+  sv.itcPosition = [](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> { co_return {}; };
+  sv.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
+    co_return std::optional<Json>(Json{{"company_guid", "T-1"}, {"company_name", "Acme"}});
+  };
+  sv.cloud = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
+  sv.papers = &papers;
+  return sv;
+}
+
 TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
   std::vector<GstLedgerDecisionInput> sent;
   QString reply;
@@ -165,17 +180,11 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
                      {"decisions", decisions}};
     co_return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
   }));
-  GstBooksMatchServices sv;
+  GstBooksMatchServices sv = emptyRegisterServices(papers);
   sv.registerPage = [&](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
     ++bootReads;
     co_return GstRegister::fromJson(Json{{"rows", Json::array()}, {"financialYears", Json::array()}});
   };
-  sv.itcPosition = [](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> { co_return {}; };
-  sv.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
-    co_return std::optional<Json>(Json{{"company_guid", "T-1"}, {"company_name", "Acme"}});
-  };
-  sv.cloud = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
-  sv.papers = &papers;
   GstBooksMatchScreenState screen(std::move(sv));
   screen.setShown(true);
   EXPECT_EQ(screen.ledgerButtonLabel(), s("Set up GST ledgers"));
@@ -254,16 +263,7 @@ TEST(GstLedgerSetupSheet, TheScreensReadAgainEndsAfterTheScreenGoes) {
   }));
   auto release = std::make_shared<Latch>();
   int sends = 0;
-  GstBooksMatchServices sv;
-  sv.registerPage = [](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
-    co_return GstRegister::fromJson(Json{{"rows", Json::array()}, {"financialYears", Json::array()}});
-  };
-  sv.itcPosition = [](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> { co_return {}; };
-  sv.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
-    co_return std::optional<Json>(Json{{"company_guid", "T-1"}, {"company_name", "Acme"}});
-  };
-  sv.cloud = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
-  sv.papers = &papers;
+  GstBooksMatchServices sv = emptyRegisterServices(papers);
   sv.tallySend = [release, &sends](QString) -> QCoro::Task<QString> {
     ++sends;
     co_await waitFor(release);
