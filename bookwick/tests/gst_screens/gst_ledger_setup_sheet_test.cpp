@@ -51,6 +51,15 @@ GstLedgerSetup twoQuestions() {
   return st;
 }
 
+// The working papers' ledger set-up: one IGST input ledger under Duties & Taxes, with the decisions given.
+Json oneLedgerSetup(const Json& decisions) {
+  return Json{{"snapshot",
+               {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
+                {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
+                             {"reservedName", "Duties & Taxes"}}}}}},
+              {"decisions", decisions}};
+}
+
 // A books-match screen's services over an empty register and the working papers given, for one company.
 GstBooksMatchServices emptyRegisterServices(GstServerWorkingPapers& papers) {
   GstBooksMatchServices sv;
@@ -173,11 +182,7 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
       co_return Json{{"outcomes", out}};
     }
     if (path == s("/v1/rpc/getGstLedgerSetup"))
-      co_return Json{{"snapshot",
-                      {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
-                       {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
-                                    {"reservedName", "Duties & Taxes"}}}}}},
-                     {"decisions", decisions}};
+      co_return oneLedgerSetup(decisions);
     co_return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
   }));
   GstBooksMatchServices sv = emptyRegisterServices(papers);
@@ -254,11 +259,7 @@ TEST(GstLedgerSetupSheet, ACallInFlightKeepsItsCallbackAfterTheSheetGoes) {
 TEST(GstLedgerSetupSheet, TheScreensReadAgainEndsAfterTheScreenGoes) {
   GstServerWorkingPapers papers(makeCallRoute([](QString path, Json) -> QCoro::Task<Json> {
     if (path == s("/v1/rpc/getGstLedgerSetup"))
-      co_return Json{{"snapshot",
-                      {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
-                       {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
-                                    {"reservedName", "Duties & Taxes"}}}}}},
-                     {"decisions", Json::array()}};
+      co_return oneLedgerSetup(Json::array());
     co_return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
   }));
   auto release = std::make_shared<Latch>();
