@@ -468,9 +468,15 @@ std::optional<double> refReading(const PairSide& p, const PairSide& v) {
 }  // namespace
 
 namespace {
+// The kind of a single-voucher case, named once: its id and its row are both made from it.
+const CrCaseKind& singleVoucherKind() {
+  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  return kind;
+}
+
 QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstRowView& bookRows, GstSingleCases& into) {
   QSet<QString> portalKeys;
-  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  const CrCaseKind& kind = singleVoucherKind();
   std::vector<int> voucherSide(bookRows.size(), -1);  // a voucher's place in into.vouchers once a case reads it
   // The cheap tests first: only vouchers with GST and a date are read against any bill.
   std::vector<int> eligible;
@@ -1812,7 +1818,7 @@ QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const
 }
 
 Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c) {
-  static const CrCaseKind kind(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Confirm Match after checking voucher"));
+  const CrCaseKind& kind = singleVoucherKind();
   Json out = crPairCase(book, c.confidence, kind, bill, c.score, std::move(c.id));
   // New to the row: appended without the scan for an earlier one.
   auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
