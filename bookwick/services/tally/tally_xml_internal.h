@@ -295,6 +295,36 @@ inline const char* findTag(const char* p, const char* end) {
   return shortWord(a, n) == shortWord(b, n);
 }
 
+// Whether the n UTF-16 units at u are the n Latin-1 bytes at b: eight at a time, the last eight
+// overlapping those before; four to seven as the first four and the last four.
+inline bool txSameLatin1(const char16_t* u, const char* b, std::ptrdiff_t n) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto same = [&](std::ptrdiff_t i) {
+      const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), zero);
+      const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) == 0xFFFF;
+    };
+    for (std::ptrdiff_t i = 0; n - i > 8; i += 8)
+      if (!same(i)) return false;
+    return same(n - 8);
+  }
+  if (n >= 4) {  // the first four and the last four
+    const __m128i zero = _mm_setzero_si128();
+    const auto same = [&](std::ptrdiff_t i) {
+      const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load32(b + i))), zero);
+      const __m128i have = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i));
+      return (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) & 0xFF) == 0xFF;
+    };
+    return same(0) && same(n - 4);
+  }
+#endif
+  for (std::ptrdiff_t i = 0; i < n; ++i)
+    if (u[i] != static_cast<unsigned char>(b[i])) return false;
+  return true;
+}
+
 // The first element among `n` and its following siblings, or an empty node. walkElements calls it twice a
 // node: kept inline, where the compiler would otherwise make it a call.
 [[gnu::always_inline]] inline pugi::xml_node elementFrom(pugi::xml_node n) {

@@ -398,10 +398,7 @@ bool msFlag(tally_xml::TextNode el) {
 bool msSameText(tally_xml::TextNode el, const QString& same) {
   const char *b, *e;
   if (same.isEmpty() || !tally_xml::txSimpleText(el, b, e) || e - b != same.size()) return false;
-  const char16_t* u = reinterpret_cast<const char16_t*>(same.constData());
-  qsizetype i = 0;
-  while (i < same.size() && u[i] == static_cast<unsigned char>(b[i])) ++i;
-  return i == same.size();
+  return tally_xml::txSameLatin1(reinterpret_cast<const char16_t*>(same.constData()), b, e - b);
 }
 
 // textOf, handing out `same` itself when the text is its (non-empty) text: a record's own name comes
