@@ -1052,7 +1052,6 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
   std::vector<size_t> window, openDays;
-  std::vector<double> sums;
   GstLeastTree leastTax;
   std::vector<int> marked(bookRows.size(), 0);  // the group that last marked each voucher
   int groupNo = 0;
@@ -1086,19 +1085,42 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     // A crowded group's bills by day, each day's by tax, so a voucher reads its nearest fitting bills only.
     const bool crowded = byDay.size() > 64;
     std::vector<size_t> books;
+    // The vouchers whose GST the two least taxes do not already pass are those from some GST up: from
+    // firstReadable in booksByGst.
+    const size_t firstReadable = size_t(std::partition_point(booksByGst.begin(), booksByGst.end(), [&](const auto& e) {
+                                      return leastPair - e.first > crGstTol(e.first) + 0.01;
+                                    }) - booksByGst.begin());
+    // A combination passes only with its GST within a rupee and a paisa of the voucher's and its total within
+    // two rupees and a paisa of the voucher's, its bills within 45 days of each other. A voucher reads only bills
+    // within 45 days of its own day, so a combination can pass only a voucher no further than that from each of
+    // its bills: from its last bill's day - 45 to its first's + 45. Each combination marks the vouchers it could
+    // pass (with a little room for the order of additions) and only those are read. A bill's total is always a
+    // number (an amount that is not reads as 0).
+    auto markAll = [&] {
+      ++groupNo;
+      auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
+        const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
+        for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
+          const BookFacts& f = facts[it->second];
+          if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
+              size_t(it - booksByGst.begin()) >= firstReadable) {
+            marked[it->second] = groupNo;
+            books.push_back(it->second);
+          }
+        }
+      };
+      for (size_t a = 0; a < byDay.size(); ++a)
+        for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
+          const size_t x = byDay[a].second, y = byDay[b].second;
+          mark(tax[x] + tax[y], tot[x] + tot[y], byDay[a].first, byDay[b].first);
+          for (size_t c = b + 1; c < byDay.size() && byDay[c].first - byDay[a].first <= 45; ++c)
+            mark(tax[x] + tax[y] + tax[byDay[c].second], tot[x] + tot[y] + tot[byDay[c].second], byDay[a].first, byDay[c].first);
+        }
+    };
     if (crowded) {
-      // The vouchers whose GST the two least taxes do not already pass are those from some GST up: from
-      // firstReadable in booksByGst.
-      const size_t firstReadable = size_t(std::partition_point(booksByGst.begin(), booksByGst.end(), [&](const auto& e) {
-                                        return leastPair - e.first > crGstTol(e.first) + 0.01;
-                                      }) - booksByGst.begin());
+      // A crowded group marks its vouchers only when it has fewer pairs and triples than there are vouchers to
+      // read; otherwise it reads every one.
       const size_t readable = booksByGst.size() - firstReadable;
-      // A combination passes only with its GST within a rupee and a paisa of the voucher's and its total within
-      // two rupees and a paisa of the voucher's, its bills within 45 days of each other. When the group has fewer
-      // such pairs and triples than there are vouchers to read, each marks the vouchers it could pass (with a
-      // little room for the order of additions) and only those are read. A total that is not a number passes
-      // the first money test, so such a group reads every voucher.
-      const bool totalsRead = std::all_of(byDay.begin(), byDay.end(), [&](const auto& e) { return std::isfinite(tot[e.second]); });
       qint64 combos = 0;
       for (size_t a = 0, b = 0; a < byDay.size() && combos <= kCombosPerVoucher * qint64(readable); ++a) {
         b = std::max(b, a + 1);
@@ -1106,28 +1128,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         const qint64 w = qint64(b - a - 1);
         combos += w + w * (w - 1) / 2;
       }
-      if (totalsRead && combos <= kCombosPerVoucher * qint64(readable)) {
-        // A voucher reads only bills within 45 days of its own day, so a combination can pass only a voucher
-        // no further than that from each of its bills: from its last bill's day - 45 to its first's + 45.
-        ++groupNo;
-        auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
-          const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
-          for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
-            const BookFacts& f = facts[it->second];
-            if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
-                size_t(it - booksByGst.begin()) >= firstReadable) {
-              marked[it->second] = groupNo;
-              books.push_back(it->second);
-            }
-          }
-        };
-        for (size_t a = 0; a < byDay.size(); ++a)
-          for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
-            const size_t x = byDay[a].second, y = byDay[b].second;
-            mark(tax[x] + tax[y], tot[x] + tot[y], byDay[a].first, byDay[b].first);
-            for (size_t c = b + 1; c < byDay.size() && byDay[c].first - byDay[a].first <= 45; ++c)
-              mark(tax[x] + tax[y] + tax[byDay[c].second], tot[x] + tot[y] + tot[byDay[c].second], byDay[a].first, byDay[c].first);
-          }
+      if (combos <= kCombosPerVoucher * qint64(readable)) {
+        markAll();
         std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
       } else {
         for (size_t bi : booksByDay) {
@@ -1137,29 +1139,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         }
       }
     } else {
-      // A small group's pairs and triples within 45 days of each other are few: only a voucher whose GST one of
-      // their sums reaches (the money test allows at most a rupee and a paisa) can take one.
-      sums.clear();
-      for (size_t a = 0; a < byDay.size(); ++a)
-        for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
-          const double two = tax[byDay[a].second] + tax[byDay[b].second];
-          sums.push_back(two);
-          for (size_t c = b + 1; c < byDay.size() && byDay[c].first - byDay[a].first <= 45; ++c)
-            sums.push_back(two + tax[byDay[c].second]);
-        }
-      std::sort(sums.begin(), sums.end());
-      const double reach = 1.05;
-      for (size_t k = 0; k < sums.size();) {
-        const double lo = sums[k] - reach;
-        double hi = sums[k] + reach;
-        for (++k; k < sums.size() && sums[k] - reach <= hi; ++k) hi = sums[k] + reach;
-        for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(lo, size_t(0)));
-             it != booksByGst.end() && it->first <= hi; ++it) {
-          const double bg = it->first;
-          if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-          books.push_back(it->second);
-        }
-      }
+      // A small group's pairs and triples within 45 days of each other are few.
+      markAll();
     }
     // A crowded group reads its vouchers by day (they were taken in that order), so the days it walks stay in
     // cache from one voucher to the next; its cases are put back in voucher order after.

@@ -1472,6 +1472,38 @@ TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
   }
 }
 
+TEST(GstCaseFamilies, ManyBillsReachVouchersUpTo45DaysFromEachBill) {
+  // A pair of bills ten days apart reaches a voucher from 45 days after the later bill's day back to 45 days
+  // before the earlier one's day, and no further either way, with a third bill far off that fits no window.
+  const std::vector<Json> bills{portalRow("D-1", "2024-06-01", 11800, 1800), portalRow("D-2", "2024-06-11", 5900, 900),
+                                portalRow("D-3", "2024-12-01", 5900, 900)};
+  struct Case {
+    const char* date;
+    const char* bills;  // the case raised, nearest the voucher first; empty when none is
+  };
+  const std::vector<Case> table{
+      {"20240716", "D-2 + D-1"},  // 45 days after D-1
+      {"20240717", ""},
+      {"20240427", "D-1 + D-2"},  // 45 days before D-2
+      {"20240426", ""},
+      {"20240605", "D-1 + D-2"},
+  };
+  for (const Case& c : table) {
+    Json b = Json::object();
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = "V1";
+    b["bookDate"] = c.date;
+    b["booksValue"] = 17700.0;
+    b["booksGst"] = 2700.0;
+    b["supplier"] = "Acme Traders";
+    b["gstin"] = json::fromQString(G);
+    b["booksInvoiceNo"] = "";
+    const auto cases = gstManyPortalsOneBookCases(bills, {b});
+    EXPECT_EQ((cases.empty() ? QString() : s(cases[0], "portalInvoiceNo")).toStdString(), std::string(c.bills)) << c.date;
+    EXPECT_LE(cases.size(), 1u) << c.date;
+  }
+}
+
 TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierComeInVoucherOrderWhateverTheVouchersDays) {
   // Seventy bills of one supplier crowd it; the first voucher is dated after the second. Each voucher's case is
   // the one it gets against its own day's bills alone, and the cases keep the vouchers' order.
