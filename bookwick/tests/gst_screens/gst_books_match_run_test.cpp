@@ -6,6 +6,7 @@
 #include "services/api/api_client.h"
 #include "services/api/http_transport.h"
 #include "standins/gst_engine/gst_engine_standin.h"
+#include "tests/gst_screens/gst_ledger_setup_fixture.h"
 #include "services/gst/gst_working_papers.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -536,11 +537,7 @@ TEST(GstBooksMatchRun, StopsKeepPreviousFigures) {
   w.company = Json{{"company_guid", "T-1"}};
   w.papers = [&](QString path, Json) -> Json {
     if (path == s("/v1/rpc/getGstLedgerSetup"))
-      return Json{{"snapshot",
-                   {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
-                    {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
-                                 {"reservedName", "Duties & Taxes"}}}}}},
-                  {"decisions", Json::array()}};
+      return gst_ledger_setup_fixture::oneLedgerSetup(Json::array());
     return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
   };
   run(state.match());

@@ -10,6 +10,7 @@
 #include "services/gst/gst_working_papers.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/gst_screens/gst_ledger_setup_fixture.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -23,6 +24,7 @@
 namespace gst_ledger_setup_sheet_test {
 
 using namespace gst_recon;
+using gst_ledger_setup_fixture::oneLedgerSetup;
 using testing_support::run;
 
 QString s(const char* t) { return QString::fromUtf8(t); }
@@ -49,15 +51,6 @@ GstLedgerSetup twoQuestions() {
   st.settledByApp = 2;
   st.settledByUser = 1;
   return st;
-}
-
-// The working papers' ledger set-up: one IGST input ledger under Duties & Taxes, with the decisions given.
-Json oneLedgerSetup(const Json& decisions) {
-  return Json{{"snapshot",
-               {{"ledgers", {{{"guid", "L1"}, {"name", "IGST input"}, {"parentName", "Duties & Taxes"}}}},
-                {"groups", {{{"guid", "G"}, {"name", "Duties & Taxes"}, {"parentName", "Primary"},
-                             {"reservedName", "Duties & Taxes"}}}}}},
-              {"decisions", decisions}};
 }
 
 // A books-match screen's services over an empty register and the working papers given, for one company.
