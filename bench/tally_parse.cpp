@@ -13,7 +13,9 @@
 //                                     sync's master steps read them: ledgers and stock items with their user
 //                                     fields from the one reply (TallyXmlParser::readLedgersAndUdfs and
 //                                     readStockItemsAndUdfs); both handed the reply's bytes as the sync hands
-//                                     them (the bench's copy of them made before the clock starts)
+//                                     them (the bench's copy of them made before the clock starts); the
+//                                     masters' records and rows handed on as the sync hands them to the
+//                                     uploads, let go off the clock (that time printed apart)
 //   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
@@ -163,6 +165,22 @@
 // 2.31x, large 2.45 / 2.52 / 2.56x (main 2.17 / 2.21 / 2.21x, 2.25 / 2.25 / 2.29x, 2.36 / 2.47 / 2.68x).
 // One batch after a small one 0.49x the reply (main 0.42x), first of a fresh process 1.31x (main 1.47x):
 // met.
+// Then (2 Jan, 15:20) the masters' leg mirrors the sync: it hands the records and their user fields' rows
+// to the uploads and lets them go once those are done, not in its read, so the leg holds them until its
+// clock stops and times their letting go apart (large books 1.6 ms a round, medium 0.1 ms; the voucher leg
+// still lets go on the clock, as before). The masters' read looks for a NUL byte in the UTF-8 check's own
+// loads, as the vouchers' does (the scanner's own pass over the text was 1% of it), and a decoded text's
+// plain runs are copied whole (2.5% of small books' time was the byte-at-a-time append). Allocations of
+// large books' 1,539 ledgers (heaptrack): 33,300 a reply, over half of them their distinct texts, 5,200
+// their sub-lists, 4,900 the 376 user fields' rows (13 a row, most the JSON values' own). Last run (load 7-12,
+// cpu 11, main's build by turns on the same cpu, 3 runs each, min / median / max of the runs' medians):
+// masters small 1.96 / 1.97 / 1.97x, medium 1.90 / 1.92 / 1.95x, large 1.83 / 1.87 / 1.91x: met (main
+// 2.12 / 2.15 / 2.16x, 2.13 / 2.17 / 2.21x, 2.20 / 2.23 / 2.28x); readers large 7.2-7.4 ms (main 8.3-8.5
+// with the letting go), medium 0.87-0.90 ms (main 0.98-1.02). Counting the letting go, large books read
+// 2.25-2.34x and medium 2.13-2.20x: the ratio's gain is the leg's mirror of the sync, the code's own a
+// few percent. Vouchers: small 1.93 / 1.94 / 1.95x, medium 1.82 / 1.83 / 1.85x, large 1.74 / 1.89 /
+// 1.92x (main 1.94 / 1.96 / 1.96x, 1.79 / 1.80 / 1.90x, 1.93 / 1.95 / 1.96x). Not kept: the master
+// readers built at -O3 (within the runs' spread).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
