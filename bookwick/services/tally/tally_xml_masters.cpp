@@ -1354,11 +1354,11 @@ void msEntityUdfs(const std::vector<StreamElement>& els, const std::vector<std::
 // goes into lists only); false, and both as they were, where the pass hands the reply to its document.
 template <class T, std::size_t L, class Finish, class GuidFn>
 bool msStreamRecords(const char* begin, const char* end, std::string_view record, const tally_xml::TagSet& tags,
-                     int fieldCount, QList<T>& out, TallyXmlParser::EntityUdfRows* udfs, Finish finish,
-                     GuidFn guidOf) {
+                     int fieldCount, QList<T>& out, TallyXmlParser::EntityUdfRows* udfs, bool mayHoldNul,
+                     Finish finish, GuidFn guidOf) {
   const qsizetype before = out.size();
   const qsizetype udfsBefore = udfs ? udfs->rows.size() : 0;
-  tally_xml::RecordScanner scan(begin, end, record);
+  tally_xml::RecordScanner scan(begin, end, record, mayHoldNul);
   thread_local std::vector<StreamElement> els;
   thread_local std::array<std::vector<MsElement>, L> lists;
   thread_local std::vector<std::int32_t> udfLists;
@@ -1463,8 +1463,10 @@ TallyXmlParser::MastersRead<T> msReadWithUdfs(QByteArray bytes, const QString& l
   TallyXmlParser::MastersRead<T> r;
   if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
     TallyXmlParser::EntityUdfRows udfs{parentTable, companyGuid, {}, false};
-    const QByteArray text = TallyReply::utf8(bytes, false);  // the pass refuses every reference to U+0000
-    if (stream(text.constData(), text.constData() + text.size(), r.records, &udfs)) {
+    // The pass refuses every reference to U+0000; a NUL byte is looked for in the UTF-8 check's loads.
+    bool holdsNul = true;
+    const QByteArray text = TallyReply::utf8NoticingNul(bytes, holdsNul);
+    if (stream(text.constData(), text.constData() + text.size(), r.records, &udfs, holdsNul)) {
       r.udfs = std::move(udfs.rows);
       return r;
     }
@@ -1485,9 +1487,10 @@ TallyXmlParser::MastersRead<T> msReadWithUdfs(QByteArray bytes, const QString& l
 
 }  // namespace
 
-bool TallyXmlParser::streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs) {
+bool TallyXmlParser::streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs,
+                                   bool mayHoldNul) {
   return msStreamRecords<Ledger, 5>(
-      begin, end, "LEDGER", msLedgerTags(), kLedgerFields, out, udfs,
+      begin, end, "LEDGER", msLedgerTags(), kLedgerFields, out, udfs, mayHoldNul,
       [](Ledger& l, MsElement el, const MsElementFields& f, const std::array<std::vector<MsElement>, 5>& lists) {
         msFinishLedger(l, el, f, lists);
       },
@@ -1495,9 +1498,9 @@ bool TallyXmlParser::streamLedgers(const char* begin, const char* end, QList<Led
 }
 
 bool TallyXmlParser::streamStockItems(const char* begin, const char* end, QList<StockItem>& out,
-                                      EntityUdfRows* udfs) {
+                                      EntityUdfRows* udfs, bool mayHoldNul) {
   return msStreamRecords<StockItem, 5>(
-      begin, end, "STOCKITEM", msItemTags(), kItemFields, out, udfs,
+      begin, end, "STOCKITEM", msItemTags(), kItemFields, out, udfs, mayHoldNul,
       [](StockItem& it, MsElement el, const MsElementFields& f, const std::array<std::vector<MsElement>, 5>& lists) {
         msFinishStockItem(it, el, f, lists);
       },
@@ -1509,7 +1512,9 @@ TallyXmlParser::MastersRead<Ledger> TallyXmlParser::readLedgersAndUdfs(QByteArra
                                                                        const QString& companyGuid, int readers) {
   return msReadWithUdfs<Ledger>(
       std::move(bytes), label, QStringLiteral("LEDGER"), parentTable, companyGuid, readers,
-      [](const char* b, const char* e, QList<Ledger>& out, EntityUdfRows* u) { return streamLedgers(b, e, out, u); },
+      [](const char* b, const char* e, QList<Ledger>& out, EntityUdfRows* u, bool nul) {
+        return streamLedgers(b, e, out, u, nul);
+      },
       [](const TallyReply& reply, int n) { return parseLedgers(reply, n); });
 }
 
@@ -1519,16 +1524,17 @@ TallyXmlParser::MastersRead<StockItem> TallyXmlParser::readStockItemsAndUdfs(QBy
                                                                              int readers) {
   return msReadWithUdfs<StockItem>(
       std::move(bytes), label, QStringLiteral("STOCKITEM"), parentTable, companyGuid, readers,
-      [](const char* b, const char* e, QList<StockItem>& out, EntityUdfRows* u) {
-        return streamStockItems(b, e, out, u);
+      [](const char* b, const char* e, QList<StockItem>& out, EntityUdfRows* u, bool nul) {
+        return streamStockItems(b, e, out, u, nul);
       },
       [](const TallyReply& reply, int n) { return parseStockItems(reply, n); });
 }
 QList<Ledger> TallyXmlParser::readLedgers(QByteArray bytes, const QString& label, int readers) {
   if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
     QList<Ledger> out;
-    const QByteArray text = TallyReply::utf8(bytes, false);  // the pass refuses every reference to U+0000
-    if (streamLedgers(text.constData(), text.constData() + text.size(), out)) return out;
+    bool holdsNul = true;  // the pass refuses every reference to U+0000
+    const QByteArray text = TallyReply::utf8NoticingNul(bytes, holdsNul);
+    if (streamLedgers(text.constData(), text.constData() + text.size(), out, nullptr, holdsNul)) return out;
   }
   return parseLedgers(TallyReply::read(std::move(bytes), label), readers);
 }
@@ -1536,8 +1542,9 @@ QList<Ledger> TallyXmlParser::readLedgers(QByteArray bytes, const QString& label
 QList<StockItem> TallyXmlParser::readStockItems(QByteArray bytes, const QString& label, int readers) {
   if (readers <= 1 || bytes.size() < TallyReply::kRunsFrom) {
     QList<StockItem> out;
-    const QByteArray text = TallyReply::utf8(bytes, false);
-    if (streamStockItems(text.constData(), text.constData() + text.size(), out)) return out;
+    bool holdsNul = true;
+    const QByteArray text = TallyReply::utf8NoticingNul(bytes, holdsNul);
+    if (streamStockItems(text.constData(), text.constData() + text.size(), out, nullptr, holdsNul)) return out;
   }
   return parseStockItems(TallyReply::read(std::move(bytes), label), readers);
 }

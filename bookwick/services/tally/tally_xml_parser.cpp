@@ -604,6 +604,11 @@ const char* scReference(const char* p, const char* end, std::string& out) {
 template <bool Attribute>
 bool scDecode(const char* p, const char* e, std::string& out) {
   while (p < e) {
+    // The bytes up to the next one to change go across in one copy.
+    const char* run = p;
+    while (p < e && *p != '&' && *p != '\r' && (!Attribute || (*p != '\n' && *p != '\t'))) ++p;
+    if (p > run) out.append(run, std::size_t(p - run));
+    if (p == e) break;
     const char c = *p;
     if (c == '\r') {
       out += Attribute ? ' ' : '\n';
@@ -611,11 +616,8 @@ bool scDecode(const char* p, const char* e, std::string& out) {
     } else if (Attribute && (c == '\n' || c == '\t')) {
       out += ' ';
       ++p;
-    } else if (c == '&') {
-      if (!(p = scReference(p, e, out))) return false;
     } else {
-      out += c;
-      ++p;
+      if (!(p = scReference(p, e, out))) return false;
     }
   }
   return true;

@@ -66,8 +66,10 @@ class TallyXmlParser {
   };
   // The ledgers of a reply's UTF-8 text read in one pass without a document, appended to `out` (and, when
   // `udfs` is given, their user-defined values to its rows); false (and both as they were) where the text
-  // holds anything the pass does not read for certain.
-  static bool streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs = nullptr);
+  // holds anything the pass does not read for certain. `mayHoldNul` false: the text is known to hold no NUL
+  // byte.
+  static bool streamLedgers(const char* begin, const char* end, QList<Ledger>& out, EntityUdfRows* udfs = nullptr,
+                            bool mayHoldNul = true);
   // The ledgers of a reply's bytes as parseLedgers(TallyReply::read(bytes, label), readers) gives them,
   // with what that throws: in one pass over the text where streamLedgers can (on one thread, or a reply
   // under TallyReply::kRunsFrom), else through the reply's document.
@@ -94,7 +96,7 @@ class TallyXmlParser {
   static QList<StockItem> parseStockItems(const TallyReply& reply, int readers);
   // As streamLedgers and readLedgers, for stock items.
   static bool streamStockItems(const char* begin, const char* end, QList<StockItem>& out,
-                               EntityUdfRows* udfs = nullptr);
+                               EntityUdfRows* udfs = nullptr, bool mayHoldNul = true);
   static QList<StockItem> readStockItems(QByteArray bytes, const QString& label, int readers = replyReaders());
   // As readLedgersAndUdfs, for stock items (their elements "STOCKITEM").
   static MastersRead<StockItem> readStockItemsAndUdfs(QByteArray bytes, const QString& label,

@@ -1103,6 +1103,49 @@ TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
   EXPECT_LT(refused, int(seeds));
 }
 
+// A NUL byte anywhere in a master reply (the check over the text finds it 64 bytes at a time) leaves the
+// reply to its document, which stops at it: ledgers and stock items, in the record, in a user field and
+// after the record, after ASCII text and after a byte outside ASCII.
+TEST(StreamRead, MasterRepliesHoldingANulByteReadAsTheirDocumentsRead) {
+  const auto outcome = [](const std::function<MastersSeen()>& read) -> std::string {
+    try {
+      const MastersSeen m = read();
+      return m.records + "--\n" + m.udfs;
+    } catch (const TallyReplyError& e) {
+      return "refused " + std::string(e.what()) + " / " + e.detail().toStdString();
+    }
+  };
+  for (const bool ledgers : {true, false}) {
+    const QByteArray tag = ledgers ? "LEDGER" : "STOCKITEM";
+    const auto reply = [&tag](const QByteArray& narration) {
+      return "<ENVELOPE><BODY><DATA><COLLECTION><" + tag + " NAME=\"L\"><GUID>g-1</GUID><NARRATION>" + narration +
+             "</NARRATION><UDF:A.LIST DESC=\"`A`\"><UDF:A>" + QByteArray(40, 'v') + "</UDF:A></UDF:A.LIST></" + tag +
+             "></COLLECTION></DATA></BODY></ENVELOPE>";
+    };
+    const QByteArray plain = reply(QByteArray(150, 'n')), wide = reply("\xC3\xA9" + QByteArray(150, 'n'));
+    ASSERT_TRUE(mastersInOnePass(plain, ledgers));
+    for (const QByteArray& whole : {plain, wide})
+      for (qsizetype at = whole.indexOf("<NARRATION>") + 13; at < whole.size(); at += 29) {
+        QByteArray bytes = whole;
+        bytes[at] = '\0';
+        EXPECT_FALSE(mastersInOnePass(bytes, ledgers)) << at;
+        const std::string expected = outcome([&] { return mastersThroughDocument(bytes, ledgers); });
+        EXPECT_EQ(outcome([&] { return mastersAsTheSyncReads(bytes, ledgers); }), expected) << tag.data() << " " << at;
+        // The records alone, as readLedgers and readStockItems give them.
+        const auto records = [](const std::string& o) {
+          return o.rfind("refused", 0) == 0 ? o : o.substr(0, o.find("--\n"));
+        };
+        EXPECT_EQ(records(outcome([&] {
+                    return MastersSeen{ledgers ? jsonOf(TallyXmlParser::readLedgers(bytes, u"Masters"_s, 1))
+                                               : jsonOf(TallyXmlParser::readStockItems(bytes, u"Masters"_s, 1)),
+                                       {}};
+                  })),
+                  records(expected))
+            << tag.data() << " " << at;
+      }
+  }
+}
+
 }  // namespace stream_read_test
 
 namespace stream_read_test {
