@@ -14,8 +14,9 @@
 //                                     fields from the one reply (TallyXmlParser::readLedgersAndUdfs and
 //                                     readStockItemsAndUdfs); both handed the reply's bytes as the sync hands
 //                                     them (the bench's copy of them made before the clock starts); the
-//                                     masters' records and rows handed on as the sync hands them to the
-//                                     uploads, let go off the clock (that time printed apart)
+//                                     masters' records and rows let go after the read, as the sync lets them
+//                                     go after their uploads, and counted with it (the raw parse's document
+//                                     is let go on its clock too); that part printed apart
 //   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
@@ -165,21 +166,18 @@
 // 2.31x, large 2.45 / 2.52 / 2.56x (main 2.17 / 2.21 / 2.21x, 2.25 / 2.25 / 2.29x, 2.36 / 2.47 / 2.68x).
 // One batch after a small one 0.49x the reply (main 0.42x), first of a fresh process 1.31x (main 1.47x):
 // met.
-// Then (2 Jan, 15:20) the masters' leg mirrors the sync: it hands the records and their user fields' rows
-// to the uploads and lets them go once those are done, not in its read, so the leg holds them until its
-// clock stops and times their letting go apart (large books 1.6 ms a round, medium 0.1 ms; the voucher leg
-// still lets go on the clock, as before). The masters' read looks for a NUL byte in the UTF-8 check's own
-// loads, as the vouchers' does (the scanner's own pass over the text was 1% of it), and a decoded text's
-// plain runs are copied whole (2.5% of small books' time was the byte-at-a-time append). Allocations of
-// large books' 1,539 ledgers (heaptrack): 33,300 a reply, over half of them their distinct texts, 5,200
-// their sub-lists, 4,900 the 376 user fields' rows (13 a row, most the JSON values' own). Last run (load 7-12,
-// cpu 11, main's build by turns on the same cpu, 3 runs each, min / median / max of the runs' medians):
-// masters small 1.96 / 1.97 / 1.97x, medium 1.90 / 1.92 / 1.95x, large 1.83 / 1.87 / 1.91x: met (main
-// 2.12 / 2.15 / 2.16x, 2.13 / 2.17 / 2.21x, 2.20 / 2.23 / 2.28x); readers large 7.2-7.4 ms (main 8.3-8.5
-// with the letting go), medium 0.87-0.90 ms (main 0.98-1.02). Counting the letting go, large books read
-// 2.25-2.34x and medium 2.13-2.20x: the ratio's gain is the leg's mirror of the sync, the code's own a
-// few percent. Vouchers: small 1.93 / 1.94 / 1.95x, medium 1.82 / 1.83 / 1.85x, large 1.74 / 1.89 /
-// 1.92x (main 1.94 / 1.96 / 1.96x, 1.79 / 1.80 / 1.90x, 1.93 / 1.95 / 1.96x). Not kept: the master
+// Then (2 Jan) the masters' read looks for a NUL byte in the UTF-8 check's own loads, as the vouchers' does
+// (the scanner's own pass over the text was 1% of it), and a decoded text's plain runs are copied whole
+// (2.5% of small books' time was the byte-at-a-time append). Allocations of large books' 1,539 ledgers
+// (heaptrack): 33,300 a reply, over half of them their distinct texts, 5,200 their sub-lists, 4,900 the 376
+// user fields' rows (13 a row, most the JSON values' own). The masters' leg now hands its records on, as the
+// sync hands them to the uploads, and times their letting go apart; it is still counted with the read, as
+// the raw parse's letting go of its document is (large books 1.6-1.8 ms of 9.6 a round, medium 0.1 of 1.07).
+// Left out of the count, the masters would read within 2x (large 1.83 / 1.87 / 1.91x): the letting go is
+// a third of the gap. Last run (load 7-9, cpu 11, main's older build by turns on the same cpu, 3 runs each,
+// min / median / max of the runs' medians): masters small 2.14 / 2.14 / 2.17x, medium 2.14 / 2.17 /
+// 2.18x, large 2.34 / 2.36 / 2.38x (main 2.16 / 2.16 / 2.23x, 2.19 / 2.24 / 2.25x, 2.33 / 2.55 / 2.57x):
+// NOT met; vouchers small 1.93 / 1.96 / 1.96x, medium 1.85 / 1.87 / 1.91x: met. Not kept: the master
 // readers built at -O3 (within the runs' spread).
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -362,13 +360,15 @@ struct SideBySide {
         program(std::move(bytes), in);
         ours += Clock::now() - t0;
       } else {
-        // What it read is handed on, as the sync hands its records to the uploads, and let go once the
-        // clock has stopped (timed apart: letGo).
+        // What it read is handed on, as the sync hands its records to the uploads, and let go after; the
+        // letting go is timed apart (letGo) and counted with the read, as raw pugixml's is.
         auto read = program(std::move(bytes), in);
         const auto t1 = Clock::now();
         ours += t1 - t0;
-        read = {};
-        letGo += Clock::now() - t1;
+        if (read) {
+          read = {};
+          letGo += Clock::now() - t1;
+        }
       }
     } else {
       const auto t0 = Clock::now();
@@ -548,8 +548,8 @@ void measureOneBatch(const char* self) {
 // The readers' time over raw pugixml's for the same inputs, timed side by side as in paired(), for at
 // least `seconds`.
 // `ms`, when given, gets the two sides' times a round (raw, readers).
-// One round's times per pass over the inputs, in ms: the raw parse, the readers, and letting go of what the
-// readers handed on (off their clock).
+// One round's times per pass over the inputs, in ms: the raw parse, the readers (with letting go of what
+// they handed on), and that letting go alone.
 struct RoundTimes {
   double raw = 0, readers = 0, letGo = 0;
 };
@@ -569,9 +569,9 @@ double ratioOver(const std::vector<const std::string*>& inputs, const Program& p
     const auto perRound = [rounds](Clock::duration d) {
       return std::chrono::duration<double, std::milli>(d).count() / rounds;
     };
-    *ms = {perRound(side.raw), perRound(side.ours), perRound(side.letGo)};
+    *ms = {perRound(side.raw), perRound(side.ours + side.letGo), perRound(side.letGo)};
   }
-  return side.raw.count() > 0 ? double(side.ours.count()) / double(side.raw.count()) : 0;
+  return side.raw.count() > 0 ? double((side.ours + side.letGo).count()) / double(side.raw.count()) : 0;
 }
 
 // Pins the process to one of the cores it may run on (VELMORA_BENCH_CPU names which; else the last
@@ -618,7 +618,7 @@ int oneCore() {
     };
     // As the sync's master steps read a reply (TallyService::ledgersAndUdfs, stockItemsAndUdfs): the
     // masters and their user fields from the one reply's bytes, handed over as the sync hands them; the
-    // records and rows handed on as the sync hands them to the uploads, let go off the clock.
+    // records and rows handed on as the sync hands them to the uploads, and let go after.
     const auto readMasters = [&ledgers](QByteArray bytes, const std::string& b) -> std::shared_ptr<void> {
       const QString co = QStringLiteral("co");
       if (&b == &ledgers) {
@@ -636,7 +636,7 @@ int oneCore() {
       const char* name;
       std::vector<const std::string*> inputs;
       std::function<void(const std::string&)> program;  // or, handed the bytes:
-      std::function<std::shared_ptr<void>(QByteArray, const std::string&)> fromBytes;  // what it gives is let go off the clock
+      std::function<std::shared_ptr<void>(QByteArray, const std::string&)> fromBytes;  // what it gives is let go after it
       std::size_t records;
     };
     const Kind kinds[] = {
@@ -658,7 +658,7 @@ int oneCore() {
       // The two times apart: the raw parse's own speed moves with the build, and the ratio with it.
       std::printf("  %-6s %-8s median round: raw pugixml %.2f ms, readers %.2f ms", sample_books::sizeName(size),
                   k.name, ms[1].raw, ms[1].readers);
-      if (ms[1].letGo > 0) std::printf(" (then, off the clock, letting go of the records %.2f ms)", ms[1].letGo);
+      if (ms[1].letGo > 0) std::printf(" (of which letting go of the records %.2f ms)", ms[1].letGo);
       std::printf("\n");
       std::fflush(stdout);
     }
