@@ -26,6 +26,10 @@ class BarTest : public ::testing::Test {
     bar.setFromDate(QDate(2025, 4, 1));
     bar.setToDate(QDate(2026, 3, 31));
   }
+  ~BarTest() override {
+    // A layer the test left open closes now, so its opening is not left waiting when the test ends.
+    tick(1000000);
+  }
   void tick(int ms) {
     clock.advance(milliseconds(ms));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
