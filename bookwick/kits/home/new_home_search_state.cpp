@@ -207,19 +207,21 @@ void NewHomeSearchState::revealResults() {
   }
   arrival_ = 0.0;
   Q_EMIT changed();
-  QPointer<NewHomeSearchState> self(this);
-  launchAndLog([](QPointer<NewHomeSearchState> self, quint64 run) -> QCoro::Task<void> {
-    constexpr int kStepMs = 16;
-    for (int elapsed = kStepMs;; elapsed += kStepMs) {
-      auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kStepMs));
-      co_await std::move(sleep);
-      if (!self || self->arrivalRun_ != run) co_return;
-      self->arrival_ = std::min(1.0, double(elapsed) / kArrivalMs);
-      Q_EMIT self->changed();
-      if (elapsed >= kArrivalMs) co_return;
+  // Each step waits as the page's own (afterSleep), so nothing of the reveal outlives the page.
+  static constexpr int kStepMs = 16;
+  struct Step {
+    static void after(NewHomeSearchState* page, quint64 run, int elapsed) {
+      afterSleep(std::chrono::milliseconds(kStepMs), page, [page, run, elapsed] { step(page, run, elapsed); });
     }
-  }(self, run),
-               kStateLog);
+    static void step(NewHomeSearchState* page, quint64 run, int elapsed) {
+      if (page->arrivalRun_ != run) return;
+      page->arrival_ = std::min(1.0, double(elapsed) / kArrivalMs);
+      QPointer<NewHomeSearchState> self(page);
+      Q_EMIT page->changed();
+      if (self && elapsed < kArrivalMs) after(page, run, elapsed + kStepMs);
+    }
+  };
+  Step::after(this, run, kStepMs);
 }
 
 QCoro::Task<void> NewHomeSearchState::load(HomeSearchScope scope, QString query, quint64 request) {

@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 
 #include <QTimer>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -148,6 +149,10 @@ TEST_F(DeckAnswerSetTest, ASetThatDoesNotComeInTimeLeavesTheCallsToTheFallback) 
       std::chrono::milliseconds(100));
   run(answer->call(QStringLiteral("getX"), body("g-1")));
   run(answer->call(QStringLiteral("getX"), body("g-1")));
+  EXPECT_EQ(fallbacks, 2);
+  // The set comes at last, so nothing is still waiting for it when the test ends.
+  go->fire();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(fallbacks, 2);
 }
 

@@ -171,6 +171,9 @@ TEST_F(DeckPrebuildTest, ReadsThatNeverEndAreCutAtNinetySeconds) {
   EXPECT_TRUE(r.timedOut);
   EXPECT_EQ(r.calls, 1);
   EXPECT_EQ(r.toString(), "calls=1 failed=0 timedOut=true ms=90000");
+  // The read ends an hour on, so nothing of the run is still waiting when the test ends.
+  clock.advance(std::chrono::hours(1));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 struct NoState {};

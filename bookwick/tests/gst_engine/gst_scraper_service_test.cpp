@@ -12,6 +12,8 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -236,6 +238,7 @@ TEST_F(GstClientTest, ASlowReplyIsATimeOutAndLeavesNoConnectionTaken) {
     EXPECT_EQ(failureOf(c.progress(s("ACME"))).first, "timeout");
     EXPECT_LT(t.elapsed(), 2000);
   }
+  EXPECT_GT(engine.heldOpen(), 0) << "the last stalled exchanges are still open right after their time-out";
   // A prompt reply still gets through at once.
   ScriptedAnswer prompt;
   prompt.body = R"({"running":true,"percent":40})";
@@ -244,6 +247,10 @@ TEST_F(GstClientTest, ASlowReplyIsATimeOutAndLeavesNoConnectionTaken) {
   t.start();
   EXPECT_EQ(run(c.progress(s("ACME"))).percent, 40);
   EXPECT_LT(t.elapsed(), 1500);
+  // Nobody waits on the timed-out calls, yet the client closes each one a moment after its limit.
+  QDeadlineTimer closing(5000);
+  while (engine.heldOpen() > 0 && !closing.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(engine.heldOpen(), 0);
 }
 
 TEST_F(GstClientTest, AStartFailurePassesThroughAndNothingIsSent) {

@@ -132,6 +132,9 @@ TEST_F(ClientOnStandin, EachFaultTheEngineServes) {
   EXPECT_TRUE(text.startsWith(s("The GST component running on this computer is older than this app"))) << text.toStdString();
   // Afterwards the engine answers as usual.
   EXPECT_TRUE(run(client.companies()).empty());
+  // The stalled exchange is closed by the client a second after its limit; the test ends after that.
+  QDeadlineTimer closing(1500);
+  while (!closing.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 TEST_F(ClientOnStandin, ARequestWithoutTheLaunchSecretIsRefused) {

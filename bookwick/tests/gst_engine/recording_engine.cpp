@@ -25,6 +25,13 @@ RecordingEngine::~RecordingEngine() {
   for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->disconnect(this);
 }
 
+int RecordingEngine::heldOpen() const {
+  int open = 0;
+  for (const QPointer<QTcpSocket>& s : held_)
+    if (s && s->state() == QAbstractSocket::ConnectedState) ++open;
+  return open;
+}
+
 void RecordingEngine::onReadable(QTcpSocket* socket) {
   QByteArray buffer = buffers_.value(socket) + socket->readAll();
   // Answering can close the socket (and drop its entry): the entry is written back before each answer.
@@ -55,6 +62,7 @@ void RecordingEngine::onReadable(QTcpSocket* socket) {
     }
     if (a.delay.count() > 0) {
       QPointer<QTcpSocket> guard(socket);
+      held_.push_back(guard);
       QTimer::singleShot(a.delay, this, [this, guard, a] {
         if (guard) answer(guard, a);
       });

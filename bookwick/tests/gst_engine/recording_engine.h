@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <chrono>
 #include <deque>
@@ -41,6 +42,8 @@ class RecordingEngine : public QObject {
   ScriptedAnswer fallback;
   const std::vector<RecordedRequest>& requests() const { return requests_; }
   void clear() { requests_.clear(); }
+  // Connections whose delayed answer is still to come and that the client has not closed.
+  int heldOpen() const;
 
  private:
   void onReadable(QTcpSocket* socket);
@@ -50,6 +53,7 @@ class RecordingEngine : public QObject {
   QMap<QTcpSocket*, QByteArray> buffers_;
   std::deque<ScriptedAnswer> answers_;
   std::vector<RecordedRequest> requests_;
+  std::vector<QPointer<QTcpSocket>> held_;
 };
 
 }  // namespace gst_engine_test

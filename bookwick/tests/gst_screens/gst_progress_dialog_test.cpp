@@ -106,6 +106,15 @@ class ProgressScripted : public ::testing::Test {
     state.setCalls(script.calls_());
     state.begin(QStringLiteral("Acme"));
   }
+  ~ProgressScripted() override {
+    // The polls a test left unanswered fail now, so none is still waiting when it ends.
+    for (const auto& held : script.calls) {
+      if (held->done) continue;
+      held->failed = held->done = true;
+      Q_EMIT held->released.fired();
+    }
+    QCoreApplication::processEvents();
+  }
   FakeClock clock;
   ScopedClock installed{clock};
   ScriptedProgress script;

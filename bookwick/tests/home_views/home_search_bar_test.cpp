@@ -1,9 +1,14 @@
 // The home search bar's labels on the fake clock, and its taps.
 #include "core/clock.h"
+#include "core/wake.h"
 #include "widgets/home/home_search_bar_state.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace home_search_bar_test {
 
@@ -25,6 +30,10 @@ class BarTest : public ::testing::Test {
     bar.setCompanyName(u"Acme"_s);
     bar.setFromDate(QDate(2025, 4, 1));
     bar.setToDate(QDate(2026, 3, 31));
+  }
+  ~BarTest() override {
+    // A layer the test left open closes now, so its opening is not left waiting when the test ends.
+    tick(1000000);
   }
   void tick(int ms) {
     clock.advance(milliseconds(ms));
@@ -62,6 +71,38 @@ TEST_F(BarTest, ThreeLabelsChangeEveryThreeAndAHalfSecondsForOneRound) {
   EXPECT_EQ(shownOver(4), (QStringList{u"9 Mm bolts"_s, u"Acme traders"_s, u"Acme traders"_s, u"Acme traders"_s}));
   EXPECT_TRUE(bar.cycleDone());
   EXPECT_EQ(bar.accessibleName(), u"Search Acme"_s);
+}
+
+// A clock whose waits never end, counting what still waits on it: a coroutine inside sleep(), or a callAfter
+// whose owner is still there.
+class HoldingClock final : public Clock {
+ public:
+  QDateTime nowUtc() const override { return QDateTime(QDate(2026, 4, 1), QTime(6, 30), Qt::UTC); }
+  std::chrono::nanoseconds monotonic() const override { return {}; }
+  QCoro::Task<void> sleep(milliseconds) override {
+    ++sleeping;
+    co_await never.wait(milliseconds(-1));
+  }
+  void callAfter(milliseconds, QObject* owner, std::function<void()>) override { owners.emplace_back(owner); }
+  int waiting() const {
+    return sleeping + int(std::count_if(owners.begin(), owners.end(), [](const QPointer<QObject>& o) { return !o.isNull(); }));
+  }
+  int sleeping = 0;
+  std::vector<QPointer<QObject>> owners;
+  Wake never;
+};
+
+TEST(BarRotation, NothingOfItWaitsOnceTheBarHasGone) {
+  HoldingClock clock;
+  ScopedClock scoped(clock);
+  auto bar = std::make_unique<HomeSearchBarState>();
+  bar->setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList{u"tea"_s, u"rice"_s}; });
+  bar->setCompanyGuid(u"C1"_s);
+  bar->setCompanyName(u"Acme"_s);
+  bar->start();
+  ASSERT_GT(clock.waiting(), 0) << "the rotation's first tick waits";
+  bar.reset();
+  EXPECT_EQ(clock.waiting(), 0);
 }
 
 TEST_F(BarTest, NoChangeWhileCoveredInTheBackgroundOrWithReducedMotion) {

@@ -81,6 +81,18 @@ class SalesDeck : public ::testing::Test {
     repository = std::make_unique<OnbSalesRepository>(cloud.db());
   }
   ~SalesDeck() override {
+    // The calls a test left held fail now, so no read of its decks is still waiting when it ends.
+    for (int round = 0; round < 5; ++round) {
+      bool released = false;
+      for (const auto& c : cloud.calls) {
+        if (c->go->set) continue;
+        c->fail = true;
+        c->go->fire();
+        released = true;
+      }
+      if (!released) break;
+      settle();
+    }
     Clock::setInstance(nullptr);
     OnbPreload::reset();
   }

@@ -10,6 +10,8 @@
 #include <deque>
 #include <nlohmann/json.hpp>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <algorithm>
 #include <qcoro/qcorotimer.h>
 
 namespace receivables_home_read_test {
@@ -54,6 +56,7 @@ struct Server {
   std::vector<Step> steps;
   QString epoch = QStringLiteral("e1");
   int reads = 0;
+  int readsEnded = 0;
   Json lastRequest;
   std::shared_ptr<Latch> release = std::make_shared<Latch>();
   int routeCalls = 0;
@@ -65,6 +68,10 @@ struct Server {
     s.prepare = [this](Json args, ReceivablesHomeRead::ChunkAction balance,
                        ReceivablesHomeRead::ChunkAction prepared) -> QCoro::Task<Json> {
       ++reads;
+      struct Ended {
+        int& count;
+        ~Ended() { ++count; }
+      } ended{readsEnded};
       lastRequest = args;
       const std::vector<Step> script = steps;
       Json last;
@@ -156,6 +163,11 @@ TEST(ReceivablesHomeReadCases, EndsAsTheStreamGoes) {
       EXPECT_FALSE(h->ageingAsOn());
     }
   }
+  // The test ends once those streams have run out too.
+  QDeadlineTimer draining(3000);
+  auto running = [&] { return std::any_of(servers.begin(), servers.end(), [](const Server& s) { return s.readsEnded < s.reads; }); };
+  while (running() && !draining.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(running());
 }
 
 TEST(ReceivablesHomeReadCases, RequestAndBalancePartShownBeforeTheEnd) {

@@ -202,6 +202,11 @@ TEST_F(ItemSnapshotScreenCases, ReReadsKeepTheViewFailuresShowTheirTextsAnotherI
   EXPECT_EQ(state.openGodown(), QString());
   EXPECT_FALSE(state.averagesTab());
   EXPECT_FALSE(script.sent.back().contains("godownGuid"));
+  // The search wait G2 started runs out without a read of its own.
+  const size_t opened = script.sent.size();
+  clock.advance(300ms);
+  settle();
+  EXPECT_EQ(script.sent.size(), opened);
 }
 
 TEST_F(ItemSnapshotScreenCases, FirstFailureTextAboutSheetAndLightPalette) {

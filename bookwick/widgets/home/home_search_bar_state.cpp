@@ -140,27 +140,30 @@ void HomeSearchBarState::startRotation() {
   if (reduceMotion_ || !animationsOn_ || !resumed_ || layerOpen() || cycleDone_ || labels().size() < 2) return;
   const quint64 id = ++rotationCounter_;
   rotation_ = id;
-  QPointer<HomeSearchBarState> self(this);
-  launchAndLog([](QPointer<HomeSearchBarState> self, quint64 id) -> QCoro::Task<void> {
-    while (true) {
-      auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kRotationMs));
-      co_await std::move(sleep);
-      if (!self || self->rotation_ != id) co_return;
+  // Each tick waits as the bar's own (afterSleep), so nothing of the rotation outlives the bar: a coroutine
+  // between ticks would wait on after the bar has gone.
+  struct Tick {
+    static void after(HomeSearchBarState* bar, quint64 id) {
+      afterSleep(std::chrono::milliseconds(kRotationMs), bar, [bar, id] { run(bar, id); });
+    }
+    static void run(HomeSearchBarState* bar, quint64 id) {
+      if (bar->rotation_ != id) return;
       // Covered by another page: this tick changes nothing.
       Navigator& nav = Navigator::instance();
-      QObject* holder = self->item_ ? nav.pageHolding(self->item_) : nullptr;
-      if (!self->onTop_ || (holder && holder != nav.currentPage())) continue;
-      const qsizetype n = self->labels().size();
-      self->index_ = n ? int((self->index_ + 1) % n) : 0;
-      if (self->index_ == 0) self->cycleDone_ = true;
-      Q_EMIT self->changed();
-      if (self->cycleDone_) {
-        self->rotation_ = 0;
-        co_return;
+      QObject* holder = bar->item_ ? nav.pageHolding(bar->item_) : nullptr;
+      if (!bar->onTop_ || (holder && holder != nav.currentPage())) return after(bar, id);
+      const qsizetype n = bar->labels().size();
+      bar->index_ = n ? int((bar->index_ + 1) % n) : 0;
+      if (bar->index_ == 0) bar->cycleDone_ = true;
+      Q_EMIT bar->changed();
+      if (bar->cycleDone_) {
+        bar->rotation_ = 0;
+        return;
       }
+      after(bar, id);
     }
-  }(self, id),
-               kBarLog);
+  };
+  Tick::after(this, id);
 }
 
 void HomeSearchBarState::open() {

@@ -288,11 +288,12 @@ QCoro::Task<void> SetupGuideDialogState::runBotFlow() {
   me->botError_ = u"Tally Prime is not open. Open it first, then run this again."_s;
   const quint64 generation = ++me->botErrorGeneration_;
   me->update();
-  auto pause = me->clock().sleep(5s);
-  co_await std::move(pause);
-  if (!ScreenState::stillShown(self) || me->botErrorGeneration_ != generation) co_return;
-  me->botError_.reset();
-  me->update();
+  // The pause is the dialog's own wait: a program that ends meanwhile leaves nothing of it waiting.
+  me->clock().callAfter(5s, me, [me, generation] {
+    if (!me->isShown() || me->botErrorGeneration_ != generation) return;
+    me->botError_.reset();
+    me->update();
+  });
 }
 
 // ---- companies ------------------------------------------------------------------

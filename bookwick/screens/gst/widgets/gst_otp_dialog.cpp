@@ -108,19 +108,18 @@ void GstOtpDialogState::startCountdown() {
   const quint64 run = ++countdownRun_;
   secondsLeft_ = kWaitSeconds;
   Q_EMIT changed();
-  launchAndLog(countdown(run), QStringLiteral("[GST] "));
+  countdownAfter(run);
 }
 
-QCoro::Task<void> GstOtpDialogState::countdown(quint64 run) {
-  QPointer<GstOtpDialogState> self(this);
-  while (true) {
-    auto tick = Clock::instance().sleep(1s);
-    co_await std::move(tick);
-    if (!self || !self->open_ || self->countdownRun_ != run) co_return;
-    self->secondsLeft_ = std::max(0, self->secondsLeft_ - 1);
-    Q_EMIT self->changed();
-    if (self->secondsLeft_ == 0) co_return;
-  }
+void GstOtpDialogState::countdownAfter(quint64 run) {
+  // Each second waits as the dialog's own (afterSleep): a dialog that goes leaves nothing of its countdown waiting.
+  afterSleep(1s, this, [this, run] {
+    if (!open_ || countdownRun_ != run) return;
+    secondsLeft_ = std::max(0, secondsLeft_ - 1);
+    QPointer<GstOtpDialogState> self(this);
+    Q_EMIT changed();
+    if (self && secondsLeft_ > 0) countdownAfter(run);
+  });
 }
 
 QCoro::Task<void> GstOtpDialogState::verify() {

@@ -69,7 +69,7 @@ class GstOtpDialogState : public QObject {
 
  private:
   void startCountdown();
-  QCoro::Task<void> countdown(quint64 run);
+  void countdownAfter(quint64 run);
 
   GstDialogCalls calls_;
   QString companyId_;

@@ -80,7 +80,7 @@ void GstProgressDialogState::begin(QString companyId) {
   companyId_ = std::move(companyId);
   polling_ = true;
   launchAndLog(poll(), QStringLiteral("[GST] "));
-  launchAndLog(ticks(++timerRun_), QStringLiteral("[GST] "));
+  tickAfter(++timerRun_);
 }
 
 GstProgressDialogState::View GstProgressDialogState::view() const {
@@ -212,16 +212,15 @@ void GstProgressDialogState::close() {
   ++timerRun_;
 }
 
-QCoro::Task<void> GstProgressDialogState::ticks(quint64 run) {
-  QPointer<GstProgressDialogState> self(this);
-  while (true) {
-    auto wait = Clock::instance().sleep(kPollEvery);
-    co_await std::move(wait);
-    if (!self || !self->open_ || !self->polling_ || self->timerRun_ != run) co_return;
+void GstProgressDialogState::tickAfter(quint64 run) {
+  // The wait is the dialog's own (afterSleep): a dialog that goes leaves nothing of its ticks waiting.
+  afterSleep(kPollEvery, this, [this, run] {
+    if (!open_ || !polling_ || timerRun_ != run) return;
     // One poll at a time: a tick that finds a poll still out is skipped.
-    if (self->pollsOut_ > 0) continue;
-    launchAndLog(self->poll(), QStringLiteral("[GST] "));
-  }
+    QPointer<GstProgressDialogState> self(this);
+    if (pollsOut_ == 0) launchAndLog(poll(), QStringLiteral("[GST] "));
+    if (self) self->tickAfter(run);
+  });
 }
 
 QCoro::Task<void> GstProgressDialogState::poll() {

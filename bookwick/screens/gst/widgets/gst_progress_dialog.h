@@ -151,7 +151,7 @@ class GstProgressDialogState : public QObject {
   bool sessionLost() const { return last_ && last_->sessionLost(); }
   bool halted() const { return last_ && !last_->running && !succeeded() && !sessionLost(); }
   qint64 files() const { return last_ ? last_->files : 0; }
-  QCoro::Task<void> ticks(quint64 run);
+  void tickAfter(quint64 run);
 
   GstDialogCalls calls_;
   QString companyId_;
