@@ -155,7 +155,9 @@ void HomeSearchBarState::startRotation() {
       const qsizetype n = bar->labels().size();
       bar->index_ = n ? int((bar->index_ + 1) % n) : 0;
       if (bar->index_ == 0) bar->cycleDone_ = true;
+      QPointer<HomeSearchBarState> self(bar);
       Q_EMIT bar->changed();
+      if (!self) return;  // a slot let the bar go
       if (bar->cycleDone_) {
         bar->rotation_ = 0;
         return;
