@@ -928,19 +928,22 @@ qint64 vcCountList(std::vector<VcSeenList>& seen, std::string& seenNames, std::s
   return 0;
 }
 
-// `within`, when given, names (sorted) the only elements worth entering: those with a possible
-// user-defined value somewhere below them (lists are still counted where they are not entered, for their
-// positions).
-void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
-                 QList<UdfValue>& out, const std::vector<const void*>* within = nullptr) {
-  const auto worthEntering = [within](Node c) {
-    return !within || std::binary_search(within->begin(), within->end(), tally_xml::nodeId(c), std::less<>());
-  };
-  const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
+// The walk over an element's lists for their user-defined values, the same over a document's nodes and over
+// a voucher's scanned elements (`Tree`): lists named "UDF:..." give their values to the table and position of
+// the list they stand in; a voucher's sub-lists start rows of their own tables, each counted among its
+// siblings of that name for its position; elsewhere a list's values belong to the element's. `Tree` gives
+// each node's first child and next sibling, a list's name upper-cased (false for what is not a list),
+// whether a list is worth entering, and a "UDF:" list's values (udfValues: false where they cannot be read
+// for certain, which ends the walk with false). An explicit stack: a reply's nesting never becomes the
+// program's own.
+template <class Tree>
+bool vcWalkUdfLists(const Tree& tree, typename Tree::Id first, const QString& parentTable, bool voucherRoot,
+                    qint64 position, QList<UdfValue>& out) {
+  using Id = typename Tree::Id;
   // One open element: the next child to look at, the table and position its values belong to, and where
-  // its names start in `seen`. An explicit stack: a reply's nesting never becomes the program's own.
+  // its names start in `seen`.
   struct Frame {
-    Node next;
+    Id next;
     const QString* table;
     qint64 position;
     std::size_t seenBase;
@@ -960,56 +963,83 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
       vcGiveBackRoom(frames);
     }
   } const giveBack;
-  frames.push_back({element.first_child(), &parentTable, position, 0});
+  frames.push_back({first, &parentTable, position, 0});
   char upperBuf[128];
+  std::string upperHeap;
   while (!frames.empty()) {
     Frame& top = frames.back();
-    const Node c = top.next;
-    if (tally_xml::isNull(c)) {
+    const Id c = top.next;
+    if (tree.isNull(c)) {
       if (top.seenBase < seen.size()) seenNames.resize(seen[top.seenBase].at);
       seen.resize(top.seenBase);
       frames.pop_back();
       continue;
     }
-    top.next = c.next_sibling();
+    top.next = tree.nextSibling(c);
     const QString* table = top.table;
     const qint64 at = top.position;
     const std::size_t seenBase = top.seenBase;
-
-    const char* rawName = c.name();
-    if (!*rawName || !vcMaybeList(rawName) || !tally_xml::isElement(c)) continue;
-    std::string upperHeap;
     std::string_view upper;
-    const std::size_t rawLength = std::strlen(rawName);
-    if (rawLength < sizeof upperBuf && vcAsciiName(rawName)) {
-      for (std::size_t i = 0; i < rawLength; ++i) {
-        const char ch = rawName[i];
-        upperBuf[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
-      }
-      upper = std::string_view(upperBuf, rawLength);
-    } else {
-      upperHeap = vcUpperName(c);
-      upper = upperHeap;
-    }
-    if (!vcEndsWith(upper, ".LIST")) continue;
+    if (!tree.listName(c, upperBuf, sizeof upperBuf, upperHeap, upper)) continue;
     if (vcStartsWith(upper, "UDF:")) {
-      emitUdf(c, *table, at, out);
+      if (!tree.udfValues(c, *table, at, out)) return false;
       continue;
     }
     const qint64 occurrence = vcCountList(seen, seenNames, seenBase, upper);
-    if (!worthEntering(c)) continue;
+    if (!tree.worthEntering(c)) continue;
     if (!voucherRoot) {
-      frames.push_back({c.first_child(), table, at, seen.size()});
+      frames.push_back({tree.firstChild(c), table, at, seen.size()});
       continue;
     }
     bool skip = false;
     const QString* subTable = vcSubTableOf(upper, skip);
     if (skip) continue;
     if (!subTable)
-      frames.push_back({c.first_child(), table, at, seen.size()});
+      frames.push_back({tree.firstChild(c), table, at, seen.size()});
     else
-      frames.push_back({c.first_child(), subTable, occurrence, seen.size()});
+      frames.push_back({tree.firstChild(c), subTable, occurrence, seen.size()});
   }
+  return true;
+}
+
+// A document's nodes for vcWalkUdfLists. `within`, when given, names (sorted) the only elements worth
+// entering: those with a possible user-defined value somewhere below them (lists are still counted where
+// they are not entered, for their positions).
+struct VcDocumentTree {
+  using Id = Node;
+  const std::vector<const void*>* within;
+  bool isNull(Node c) const { return tally_xml::isNull(c); }
+  Node nextSibling(Node c) const { return c.next_sibling(); }
+  Node firstChild(Node c) const { return c.first_child(); }
+  bool listName(Node c, char* buf, std::size_t room, std::string& heap, std::string_view& upper) const {
+    const char* rawName = c.name();
+    if (!*rawName || !vcMaybeList(rawName) || !tally_xml::isElement(c)) return false;
+    const std::size_t rawLength = std::strlen(rawName);
+    if (rawLength < room && vcAsciiName(rawName)) {
+      for (std::size_t i = 0; i < rawLength; ++i) {
+        const char ch = rawName[i];
+        buf[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+      }
+      upper = std::string_view(buf, rawLength);
+    } else {
+      heap = vcUpperName(c);
+      upper = heap;
+    }
+    return vcEndsWith(upper, ".LIST");
+  }
+  bool worthEntering(Node c) const {
+    return !within || std::binary_search(within->begin(), within->end(), tally_xml::nodeId(c), std::less<>());
+  }
+  bool udfValues(Node list, const QString& table, qint64 at, QList<UdfValue>& out) const {
+    emitUdf(list, table, at, out);
+    return true;
+  }
+};
+
+void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
+                 QList<UdfValue>& out, const std::vector<const void*>* within = nullptr) {
+  vcWalkUdfLists(VcDocumentTree{within}, element.first_child(), parentTable, rootKind == QLatin1String("VOUCHER"),
+                 position, out);
 }
 
 }  // namespace
@@ -1196,71 +1226,48 @@ bool vcStreamEmitUdf(const std::vector<StreamElement>& els, std::int32_t at, con
   return true;
 }
 
-// `udfAt`: the elements (ascending) whose names begin "UDF:" in any case; a list with none of them below it
-// holds no value, and is counted for its position but not entered.
-bool vcStreamUdfs(const std::vector<StreamElement>& els, const std::vector<std::uint32_t>& udfAt,
-                  const QString& parentTable, QList<UdfValue>& out) {
-  struct Frame {
-    std::int32_t next;
-    const QString* table;
-    qint64 position;
-    std::size_t seenBase;
-  };
-  thread_local std::vector<VcSeenList> seen;
-  thread_local std::string seenNames;
-  thread_local std::vector<Frame> frames;
-  seen.clear();
-  seenNames.clear();
-  frames.clear();
-  frames.push_back({els[0].firstChild, &parentTable, 0, 0});
-  char upperBuf[128];
-  std::string upperHeap;
-  while (!frames.empty()) {
-    Frame& top = frames.back();
-    const std::int32_t c = top.next;
-    if (c < 0) {
-      if (top.seenBase < seen.size()) seenNames.resize(seen[top.seenBase].at);
-      seen.resize(top.seenBase);
-      frames.pop_back();
-      continue;
-    }
+// A voucher's scanned elements for vcWalkUdfLists. `udfAt`: the elements (ascending) whose names begin "UDF:"
+// in any case; a list with none of them below it holds no value, and is counted for its position but not
+// entered.
+struct VcScannedTree {
+  using Id = std::int32_t;
+  const std::vector<StreamElement>& els;
+  const std::vector<std::uint32_t>& udfAt;
+  bool isNull(std::int32_t c) const { return c < 0; }
+  std::int32_t nextSibling(std::int32_t c) const { return els[std::size_t(c)].nextSibling; }
+  std::int32_t firstChild(std::int32_t c) const { return els[std::size_t(c)].firstChild; }
+  bool listName(std::int32_t c, char* buf, std::size_t room, std::string& heap, std::string_view& upper) const {
     const StreamElement& el = els[std::size_t(c)];
-    top.next = el.nextSibling;
-    const QString* table = top.table;
-    const qint64 at = top.position;
-    const std::size_t seenBase = top.seenBase;
     const std::size_t length = el.nameLength;
-    if (length < 5) continue;
+    if (length < 5) return false;
     const char* e = el.name + length - 5;
     if (!(e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' &&
           (e[4] | 0x20) == 't'))
-      continue;
-    char* upperAt = upperBuf;
-    if (length >= sizeof upperBuf) {
-      upperHeap.resize(length);
-      upperAt = upperHeap.data();
+      return false;
+    char* upperAt = buf;
+    if (length >= room) {
+      heap.resize(length);
+      upperAt = heap.data();
     }
     for (std::size_t i = 0; i < length; ++i) {
       const char ch = el.name[i];
       upperAt[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
     }
-    const std::string_view upper(upperAt, length);
-    if (vcStartsWith(upper, "UDF:")) {
-      if (!vcStreamEmitUdf(els, c, *table, at, out)) return false;
-      continue;
-    }
-    const qint64 occurrence = vcCountList(seen, seenNames, seenBase, upper);
-    const auto below = std::upper_bound(udfAt.begin(), udfAt.end(), std::uint32_t(c));
-    if (below == udfAt.end() || *below >= el.end) continue;
-    bool skip = false;
-    const QString* subTable = vcSubTableOf(upper, skip);
-    if (skip) continue;
-    if (!subTable)
-      frames.push_back({el.firstChild, table, at, seen.size()});
-    else
-      frames.push_back({el.firstChild, subTable, occurrence, seen.size()});
+    upper = std::string_view(upperAt, length);
+    return true;
   }
-  return true;
+  bool worthEntering(std::int32_t c) const {
+    const auto below = std::upper_bound(udfAt.begin(), udfAt.end(), std::uint32_t(c));
+    return below != udfAt.end() && *below < els[std::size_t(c)].end;
+  }
+  bool udfValues(std::int32_t list, const QString& table, qint64 at, QList<UdfValue>& out) const {
+    return vcStreamEmitUdf(els, list, table, at, out);
+  }
+};
+
+bool vcStreamUdfs(const std::vector<StreamElement>& els, const std::vector<std::uint32_t>& udfAt,
+                  const QString& parentTable, QList<UdfValue>& out) {
+  return vcWalkUdfLists(VcScannedTree{els, udfAt}, els[0].firstChild, parentTable, true, 0, out);
 }
 
 }  // namespace
