@@ -44,6 +44,12 @@
 // Of the crowded suppliers' readings at 250k (328k), none is ruled out by the ratio of GST to total (each supplier's
 // bills mix the four rates) and 2.5% by the largest or least sums of their bills' taxes and totals under the
 // voucher's; of the readings that walk their nearest bills, 14% have three largest taxes too small for a triple.
+// A small supplier (64 bills or fewer) now marks its vouchers the same way, by GST, total and day, where it
+// took every voucher whose GST one of its sums reached: manyPortalsOneBook 7.2 -> 5.8 ms at 15k, 60.9 -> 54.5
+// at 60k, 465 -> 446-463 at 250k. Then (2 Jan, afternoon, one core beside a sanitized test run, main's build by
+// turns, 3 runs each) growth per doubling: 15k->60k 2.32 / 2.33 / 2.33, 60k->250k 2.30 / 2.37 / 2.43, 250k->500k
+// 2.26 / 2.31 / 2.55, 500k->1M 2.35 / 2.51 / 2.77x (main 2.28 / 2.30 / 2.33, 2.32 / 2.37 / 2.37, 2.05 / 2.41 /
+// 2.44, 2.77 / 2.82 / 2.93x); 1M 14.9 / 16.5 / 18.1 s (main 16.2 / 18.7 / 20.5): the 2.2x goal not met.
 // splitPayments (2.8-4.2x every step) and paymentEvidence (2.5-3.2x) are the other stages over 2.2x throughout.
 // splitPayments lists 2,300 / 20,268 / 122,348 / 440,615 pairs and triples at 60k-500k (those some bill's cells
 // want), of which the bills visit 3,656 / 11,182 / 51,935 / 148,623 and 83 / 357 / 1,058 / 2,298 fit: the listing
