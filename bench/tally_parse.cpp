@@ -771,14 +771,17 @@ int dumpReaders(const char* file) {
     // The masters' user fields as the sync reads them with the masters, on one thread (in one pass over
     // the text); VELMORA_BENCH_DOCUMENT_UDFS=1: from the reply's document, as before.
     const bool fromDocument = qEnvironmentVariableIntValue("VELMORA_BENCH_DOCUMENT_UDFS") == 1;
-    const QList<Json> ledgerUdfs =
-        fromDocument ? TallyXmlParser::parseEntityUdfs(read(ledgers), u"LEDGER"_s, u"ledgers"_s, co)
-                     : TallyXmlParser::readLedgersAndUdfs(bytesOf(ledgers), u"Dump"_s, u"ledgers"_s, co, 1).udfs;
-    for (const Json& j : ledgerUdfs) out << j.dump() << '\n';
-    const QList<Json> itemUdfs =
-        fromDocument ? TallyXmlParser::parseEntityUdfs(read(items), u"STOCKITEM"_s, u"stock_items"_s, co)
-                     : TallyXmlParser::readStockItemsAndUdfs(bytesOf(items), u"Dump"_s, u"stock_items"_s, co, 1).udfs;
-    for (const Json& j : itemUdfs) out << j.dump() << '\n';
+    const auto put = [&out](const QList<Json>& fromDoc, const JsonRows& sent) {
+      for (const Json& j : fromDoc) out << j.dump() << '\n';
+      for (std::size_t i = 0; i < sent.size(); ++i) out << sent.row(i) << '\n';
+    };
+    if (fromDocument) {
+      put(TallyXmlParser::parseEntityUdfs(read(ledgers), u"LEDGER"_s, u"ledgers"_s, co), {});
+      put(TallyXmlParser::parseEntityUdfs(read(items), u"STOCKITEM"_s, u"stock_items"_s, co), {});
+    } else {
+      put({}, TallyXmlParser::readLedgersAndUdfs(bytesOf(ledgers), u"Dump"_s, u"ledgers"_s, co, 1).udfs);
+      put({}, TallyXmlParser::readStockItemsAndUdfs(bytesOf(items), u"Dump"_s, u"stock_items"_s, co, 1).udfs);
+    }
   }
   return out ? 0 : 1;
 }

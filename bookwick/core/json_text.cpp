@@ -216,3 +216,11 @@ void JsonRows::setKey(std::string_view key) {
   if (keys_.empty() || keys_.back() != key) keys_.emplace_back(key);
   keyOf_.push_back(std::uint32_t(keys_.size() - 1));
 }
+
+void JsonRows::truncate(std::size_t n) {
+  if (n >= ends_.size()) return;
+  text_.resize(n == 0 ? 0 : ends_[n - 1]);
+  ends_.resize(n);
+  if (keyOf_.size() > n) keyOf_.resize(n);
+  keys_.resize(keyOf_.empty() ? 0 : std::size_t(keyOf_.back()) + 1);
+}

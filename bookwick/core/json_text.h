@@ -59,6 +59,8 @@ class JsonRows {
   void endRow() { ends_.push_back(text_.size()); }
   // The key of the row just closed; a parent's rows usually come together, so a repeat is kept once.
   void setKey(std::string_view key);
+  // The first n rows kept, the rest dropped with their keys.
+  void truncate(std::size_t n);
 
  private:
   std::string text_;

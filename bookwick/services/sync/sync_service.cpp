@@ -369,7 +369,7 @@ namespace {
 // A master step's user fields read with its masters from one reply: the rows, or why they could not be
 // read. A failure of the masters' own reading is thrown, as where the masters are read after the fields.
 template <class T>
-QList<T> takeMastersRead(TallyXmlParser::MastersRead<T>& read, QList<Json>& rows, std::optional<QString>& unread) {
+QList<T> takeMastersRead(TallyXmlParser::MastersRead<T>& read, JsonRows& rows, std::optional<QString>& unread) {
   rows = std::move(read.udfs);
   if (read.udfsFailed) {
     try {
@@ -396,10 +396,10 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     // Reads and stores the masters; gives how many count as changed. The reply is let go once read
     // (std::exchange), before the uploads.
     QCoro::Task<int> (*store)(AwsSyncService& up, Run& run, TallyReply reply, qint64 floor, bool incremental);
-    // In place of fetch and store: the masters and their user fields (`rows`, or why they could not be
-    // read: `unread`) read from one reply in one go, then the masters stored.
+    // In place of fetch and store: the masters and their user fields (`rows`, as upload text, or why they
+    // could not be read: `unread`) read from one reply in one go, then the masters stored.
     QCoro::Task<int> (*readAndStore)(TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table,
-                                     QList<Json>& rows, std::optional<QString>& unread) = nullptr;
+                                     JsonRows& rows, std::optional<QString>& unread) = nullptr;
   };
   static const MasterStep steps[] = {
       {"godowns", "GODOWN", 0.02, 0.04, 0.05,
@@ -428,7 +428,7 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
          co_return run.groups;
        }},
       {"ledgers", "LEDGER", 0.12, 0.08, 0.2, nullptr, nullptr,
-       [](TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table, QList<Json>& rows,
+       [](TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table, JsonRows& rows,
           std::optional<QString>& unread) -> QCoro::Task<int> {
          auto job = t.ledgersAndUdfs(run.name, floor, run.startDate, run.endDate, table, run.guid);
          TallyXmlParser::MastersRead<Ledger> read = co_await std::move(job);
@@ -439,7 +439,7 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
          co_return run.ledgers;
        }},
       {"stock_items", "STOCKITEM", 0.22, 0.1, 0.25, nullptr, nullptr,
-       [](TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table, QList<Json>& rows,
+       [](TallyService& t, AwsSyncService& up, Run& run, qint64 floor, QString table, JsonRows& rows,
           std::optional<QString>& unread) -> QCoro::Task<int> {
          auto job = t.stockItemsAndUdfs(run.name, floor, table, run.guid);
          TallyXmlParser::MastersRead<StockItem> read = co_await std::move(job);
@@ -488,10 +488,11 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     run.report(incremental ? m.incrementalAt : m.fullAt, u"Syncing "_s + words + u"…"_s);
     const qint64 floor = floors.value(table);
     QList<Json> rows;
+    JsonRows textRows;
     std::optional<QString> unread;
     int count = 0;
     if (m.readAndStore) {
-      auto read = m.readAndStore(t, up, run, floor, table, rows, unread);
+      auto read = m.readAndStore(t, up, run, floor, table, textRows, unread);
       count = co_await std::move(read);
     } else {
       auto job = m.fetch(t, run, floor);
@@ -508,7 +509,10 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     // A failed upload of the user-field values fails the run at its end (the masters themselves are stored).
     try {
       if (unread) throw VelmoraError(*unread);
-      if (!rows.isEmpty()) {
+      if (!textRows.empty()) {
+        auto udfs = up.syncUdfs(std::move(textRows), co);
+        co_await std::move(udfs);
+      } else if (!rows.isEmpty()) {
         Json all = Json::array();
         for (const Json& r : rows) all.push_back(r);
         auto udfs = up.syncUdfs(std::move(all), co);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -1344,7 +1345,7 @@ void msEntityUdfs(const std::vector<StreamElement>& els, const std::vector<std::
       values.append({udfs.parentTable, name, std::move(text), index, 0});
     }
   }
-  tally_readers::appendEntityUdfRows(udfs.rows, guid, values, udfs.companyGuid);
+  tally_readers::appendEntityUdfText(udfs.rows, guid, values, udfs.companyGuid);
 }
 
 // The records named `record` of a reply's UTF-8 text, each read by `finish(record, element, fields,
@@ -1357,7 +1358,7 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
                      int fieldCount, QList<T>& out, TallyXmlParser::EntityUdfRows* udfs, bool mayHoldNul,
                      Finish finish, GuidFn guidOf) {
   const qsizetype before = out.size();
-  const qsizetype udfsBefore = udfs ? udfs->rows.size() : 0;
+  const std::size_t udfsBefore = udfs ? udfs->rows.size() : 0;
   tally_xml::RecordScanner scan(begin, end, record, mayHoldNul);
   thread_local std::vector<StreamElement> els;
   thread_local std::array<std::vector<MsElement>, L> lists;
@@ -1447,7 +1448,7 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
   if (refused || scan.refused()) {
     out.resize(before);
     if (udfs) {
-      udfs->rows.resize(udfsBefore);
+      udfs->rows.truncate(udfsBefore);
       udfs->stopped = false;
     }
     return false;
@@ -1473,7 +1474,13 @@ TallyXmlParser::MastersRead<T> msReadWithUdfs(QByteArray bytes, const QString& l
   }
   const TallyReply reply = TallyReply::read(std::move(bytes), label);
   try {
-    r.udfs = TallyXmlParser::parseEntityUdfs(reply, element, parentTable, companyGuid);
+    // Rare: the document's rows written out as the pass writes its own.
+    for (const Json& row : TallyXmlParser::parseEntityUdfs(reply, element, parentTable, companyGuid)) {
+      const QByteArray text = json::dump(row);
+      r.udfs.text().append(text.constData(), std::size_t(text.size()));
+      r.udfs.endRow();
+      r.udfs.setKey(row.at("parent_guid").get_ref<const std::string&>());
+    }
   } catch (...) {
     r.udfsFailed = std::current_exception();
   }

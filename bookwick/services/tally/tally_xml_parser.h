@@ -17,6 +17,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/json_text.h"
 #include "models/data_model.h"
 #include "models/report_model.h"
 #include "services/tally/tally_reply.h"
@@ -58,10 +59,11 @@ class TallyXmlParser {
   static int replyReaders();
   // With at most `readers` threads; the same list whatever the count.
   static QList<Ledger> parseLedgers(const TallyReply& reply, int readers);
-  // The user-defined values of the masters a pass reads (parseEntityUdfs's rows for their elements).
+  // The user-defined values of the masters a pass reads: parseEntityUdfs's rows for their elements, as the
+  // text json::dump writes for each, keyed by their parent's GUID (the upload's scope).
   struct EntityUdfRows {
     QString parentTable, companyGuid;
-    QList<Json> rows;
+    JsonRows rows;
     bool stopped = false;  // a row could not be made: the rest of the reply gives none, as in its document
   };
   // The ledgers of a reply's UTF-8 text read in one pass without a document, appended to `out` (and, when
@@ -79,7 +81,7 @@ class TallyXmlParser {
   template <class T>
   struct MastersRead {
     QList<T> records;
-    QList<Json> udfs;
+    JsonRows udfs;  // as EntityUdfRows::rows
     std::exception_ptr recordsFailed, udfsFailed;
   };
   // TallyReply::read(bytes, label), throwing what it throws, then parseEntityUdfs(reply, "LEDGER",

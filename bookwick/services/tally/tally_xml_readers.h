@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/json.h"
+#include "core/json_text.h"
 #include "models/data_model.h"
 
 // Callers that read elements include <pugixml.hpp> themselves.
@@ -32,6 +33,9 @@ QString udfValueText(const QString& raw);
 // One master's user-defined values as upload rows, after those in `rows`: each value once, in the order
 // first met.
 void appendEntityUdfRows(QList<Json>& rows, const QString& guid, const QList<UdfValue>& values,
+                         const QString& companyGuid);
+// The same rows as upload text, the bytes json::dump writes for each, keyed by the master's GUID.
+void appendEntityUdfText(JsonRows& rows, const QString& guid, const QList<UdfValue>& values,
                          const QString& companyGuid);
 
 // Text repair.

@@ -15,6 +15,7 @@
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
+#include "core/json_text.h"
 
 using tally_xml::forEachDescendant;
 using namespace tally_readers;
@@ -1149,6 +1150,40 @@ void tally_readers::appendEntityUdfRows(QList<Json>& rows, const QString& guid, 
     row["udf_index"] = v.udfIndex ? Json(*v.udfIndex) : Json(nullptr);
     row["value_seq"] = v.valueSeq;
     rows.append(std::move(row));
+  }
+}
+
+void tally_readers::appendEntityUdfText(JsonRows& rows, const QString& guid, const QList<UdfValue>& values,
+                                        const QString& companyGuid) {
+  if (values.isEmpty()) return;
+  // The members appendEntityUdfRows gives a row, in its order; the row's scope key is its parent's GUID.
+  thread_local std::string company, parent;
+  company.clear();
+  parent.clear();
+  JsonText(company).text(companyGuid);
+  JsonText(parent).text(guid);
+  const std::string key = json::toStd(guid);
+  std::string& out = rows.text();
+  JsonText w(out);
+  for (const UdfValue& v : dedupUdfs(values)) {
+    out.append("{\"company_guid\":", 16).append(company);
+    out.append(",\"parent_table\":", 16);
+    w.text(v.parentTable);
+    out.append(",\"parent_guid\":", 15).append(parent);
+    out.append(",\"udf_name\":", 12);
+    w.text(v.udfName);
+    out.append(",\"udf_value\":", 13);
+    w.text(v.udfValue);
+    out.append(",\"udf_index\":", 13);
+    if (v.udfIndex)
+      w.integer(*v.udfIndex);
+    else
+      w.null();
+    out.append(",\"value_seq\":", 13);
+    w.integer(v.valueSeq);
+    out.push_back('}');
+    rows.endRow();
+    rows.setKey(key);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "services/api/api_cache.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/sync/sync_access.h"
+#include "services/tally/tally_xml_parser.h"
 #include "tests/api/api_test_support.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,56 @@ TEST_F(AwsSyncTest, DescriptionStubsGoUpWithTheirValuesOncePerRunInRequestsOfFiv
   transport->sent.clear();
   run(service.syncUdfs(many, QStringLiteral("co")));
   EXPECT_EQ(paths().filter(QStringLiteral("udf_descriptions")).size(), 3);
+}
+
+// A master reply's user fields as the sync's master steps send them (written as text by the masters' pass)
+// against the rows its document gives, sent as values: the same requests, byte for byte, and the same
+// description stubs. Enough rows for two requests, a ledger's rows at the cut.
+TEST_F(AwsSyncTest, AMasterReplysUserFieldsGoUpAsTextInTheBytesTheirValuesWouldSend) {
+  QByteArray reply = "<ENVELOPE><BODY><DATA><COLLECTION>";
+  const char* const values[] = {"KA 01", "Ravi \"&amp;\" Sons \\ 5", "\xe0\xa4\x97\xe0\xa4\xa3\xe0\xa5\x87\xe0\xa4\xb6",
+                                "\xe2\x82\xb9 12,000", "tab\there", "x"};
+  for (int i = 0; i < 320; ++i) {
+    reply += "<LEDGER NAME=\"L" + QByteArray::number(i) + "\"><GUID>g-" + QByteArray::number(i) +
+             (i % 7 == 0 ? "-\xe0\xa4\x97" : "") + "</GUID><PARENT>Sundry Debtors</PARENT>";
+    reply += "<UDF:VEHICLENO.LIST DESC=\"`Vehicle No`\" INDEX=\"" + QByteArray::number(i % 3 + 1) + "\"><UDF:VEHICLENO>" +
+             values[i % 6] + "</UDF:VEHICLENO>";
+    if (i % 2) reply += QByteArray("<UDF:VEHICLENO>") + values[(i + 1) % 6] + "</UDF:VEHICLENO>";
+    reply += "</UDF:VEHICLENO.LIST>";
+    if (i % 5 == 0) reply += "<UDF:REMARKS.LIST><UDF:REMARKS>r " + QByteArray::number(i) + "</UDF:REMARKS></UDF:REMARKS.LIST>";
+    reply += "</LEDGER>";
+  }
+  reply += "</COLLECTION></DATA></BODY></ENVELOPE>";
+  const QString co = QStringLiteral("co-\u0917");
+
+  const QList<Json> values_ = TallyXmlParser::parseEntityUdfs(TallyReply::read(reply, QStringLiteral("Ledgers")),
+                                                              QStringLiteral("LEDGER"), QStringLiteral("ledgers"), co);
+  Json asValues = Json::array();
+  for (const Json& r : values_) asValues.push_back(r);
+  ASSERT_GT(asValues.size(), std::size_t(IngestApi::kMaxRows));
+  AwsSyncService before(&api);
+  run(before.syncUdfs(std::move(asValues), co));
+  const QList<HttpRequest> sentBefore = transport->sent;
+
+  auto read = TallyXmlParser::readLedgersAndUdfs(reply, QStringLiteral("Ledgers"), QStringLiteral("ledgers"), co, 1);
+  ASSERT_FALSE(read.recordsFailed || read.udfsFailed);
+  ASSERT_EQ(read.records.size(), 320);
+  ASSERT_EQ(read.udfs.size(), std::size_t(values_.size()));
+  transport->sent.clear();
+  AwsSyncService asText(&api);
+  run(asText.syncUdfs(std::move(read.udfs), co));
+
+  QStringList pathsBefore;
+  for (const auto& r : sentBefore) pathsBefore << r.url.path().mid(11);
+  ASSERT_EQ(paths(), pathsBefore);
+  ASSERT_EQ(paths().mid(0, 3), (QStringList{QStringLiteral("ensureSchema"), QStringLiteral("udf_values"),
+                                            QStringLiteral("udf_values")}));
+  EXPECT_EQ(paths().filter(QStringLiteral("udf_descriptions")).size(), 2);
+  for (qsizetype i = 0; i < sentBefore.size(); ++i) EXPECT_EQ(transport->sent[i].body, sentBefore[i].body) << i;
+  // The cut keeps a ledger's rows together: the first request ends where a ledger's rows end.
+  const Json first = body(1)["rows"], second = body(2)["rows"];
+  ASSERT_FALSE(first.empty() || second.empty());
+  EXPECT_NE(first.back()["parent_guid"], second.front()["parent_guid"]);
 }
 
 TEST_F(AwsSyncTest, ClaimedCompaniesAreSkippedOtherFailuresStopTheLoop) {

@@ -926,9 +926,17 @@ TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
 
 // ---- the masters' user fields, read with the masters from one reply ------------------------------
 
+// Each row's text and the scope key an upload groups it by (its parent's GUID), one a line: the rows the
+// document gives, dumped, and those the pass writes as text must read alike byte for byte.
 std::string rowsOf(const QList<Json>& rows) {
   std::string out;
-  for (const Json& r : rows) out += r.dump() + '\n';
+  for (const Json& r : rows) out += r.dump() + '\t' + r.at("parent_guid").get<std::string>() + '\n';
+  return out;
+}
+std::string rowsOf(const JsonRows& rows) {
+  std::string out;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out.append(rows.row(i)).append(1, '\t').append(rows.key(i)).append(1, '\n');
   return out;
 }
 
@@ -1020,6 +1028,9 @@ TEST(StreamRead, MastersUserFieldShapesReadInThePassOrGivenToTheDocument) {
        true, 0},
       {"controls dropped inside a value", ledgerWithFields("<UDF:A.LIST><UDF:A>a&#9;b\tc</UDF:A></UDF:A.LIST>"), true, 1},
       {"a padded GUID", ledgerWithFields(one, "<GUID> g-1\r\n</GUID>"), true, 1},
+      {"quotes, a backslash and non-ASCII in a value and a GUID",
+       ledgerWithFields("<UDF:A.LIST><UDF:A>\"q\" \\ \xe2\x82\xb9 5</UDF:A></UDF:A.LIST>", "<GUID>g-\xe0\xa4\x97\"1</GUID>"),
+       true, 1},
       {"the first GUID counts", ledgerWithFields(one, "<GUID>g-1</GUID><GUID>g-2</GUID>"), true, 1},
       {"no GUID, no rows", ledgerWithFields(one, ""), true, 0},
       {"a blank GUID, no rows", ledgerWithFields(one, "<GUID> </GUID>"), true, 0},
@@ -1056,10 +1067,11 @@ TEST(StreamRead, MastersUserFieldShapesReadInThePassOrGivenToTheDocument) {
   const QByteArray item = "<ENVELOPE><BODY><DATA><STOCKITEM><GUID>i-1</GUID><UDF:P.LIST DESC=\"`Price` \" "
                           "INDEX=\"7\"><UDF:P>10 &amp; up</UDF:P></UDF:P.LIST></STOCKITEM></DATA></BODY></ENVELOPE>";
   const auto read = TallyXmlParser::readStockItemsAndUdfs(item, u"Masters"_s, u"stock_items"_s, u"co-9"_s, 1);
-  ASSERT_EQ(read.udfs.size(), 1);
-  EXPECT_EQ(read.udfs[0].dump(), "{\"company_guid\":\"co-9\",\"parent_table\":\"stock_items\",\"parent_guid\":"
-                                 "\"i-1\",\"udf_name\":\"Price\",\"udf_value\":\"10 & up\",\"udf_index\":7,"
-                                 "\"value_seq\":0}");
+  ASSERT_EQ(read.udfs.size(), 1u);
+  EXPECT_EQ(read.udfs.row(0), "{\"company_guid\":\"co-9\",\"parent_table\":\"stock_items\",\"parent_guid\":"
+                              "\"i-1\",\"udf_name\":\"Price\",\"udf_value\":\"10 & up\",\"udf_index\":7,"
+                              "\"value_seq\":0}");
+  EXPECT_EQ(read.udfs.key(0), "i-1");
   ASSERT_EQ(read.records.size(), 1);
   EXPECT_TRUE(mastersInOnePass(item, false));
 }
