@@ -293,35 +293,122 @@ QCoro::Task<void> AwsSyncService::syncUdfs(Json rows, QString companyGuid, QStri
   co_await flushUdfDescriptions(companyGuid);
 }
 
+namespace {
+
+// The members of a user-field row a description stub is made of, read off the row's text without building
+// it (json::textOf's texts: "" where absent or null). parse() is false where the row is not an object whose
+// members are texts or nulls at its top, or names one twice: such a row is read whole.
+class UdfStubFields {
+ public:
+  using string_t = Json::string_t;
+  std::string table, guid, name, value;
+
+  bool parse(std::string_view row) {
+    depth_ = 0;
+    target_ = nullptr;
+    seen_ = 0;
+    table.clear(), guid.clear(), name.clear(), value.clear();
+    return Json::sax_parse(row.begin(), row.end(), this);
+  }
+
+  bool null() { return scalar(false); }
+  bool boolean(bool) { return scalar(true); }
+  bool number_integer(Json::number_integer_t) { return scalar(true); }
+  bool number_unsigned(Json::number_unsigned_t) { return scalar(true); }
+  bool number_float(Json::number_float_t, const string_t&) { return scalar(true); }
+  bool binary(Json::binary_t&) { return false; }
+  bool string(string_t& s) {
+    if (depth_ == 0) return false;
+    if (depth_ == 1 && target_) *target_ = std::move(s);
+    target_ = nullptr;
+    return true;
+  }
+  bool start_object(std::size_t) { return open(); }
+  bool start_array(std::size_t) { return depth_ != 0 && open(); }
+  bool end_object() { return --depth_, true; }
+  bool end_array() { return --depth_, true; }
+  bool key(string_t& k) {
+    if (depth_ != 1) return true;
+    int bit = 0;
+    target_ = nullptr;
+    if (k == "parent_table") target_ = &table, bit = 1;
+    else if (k == "parent_guid") target_ = &guid, bit = 2;
+    else if (k == "udf_name") target_ = &name, bit = 4;
+    else if (k == "udf_value") target_ = &value, bit = 8;
+    if (!bit) return true;
+    if (seen_ & bit) return false;
+    seen_ |= bit;
+    return true;
+  }
+  template <class E>
+  bool parse_error(std::size_t, const std::string&, const E&) {
+    return false;
+  }
+
+ private:
+  // A value at the row's top other than a text or null, for one of the four: read whole.
+  bool scalar(bool other) {
+    if (depth_ == 0 || (depth_ == 1 && target_ && other)) return false;
+    target_ = nullptr;
+    return true;
+  }
+  bool open() {
+    if (depth_ == 1 && target_) return false;
+    ++depth_;
+    return true;
+  }
+  int depth_ = 0;
+  std::string* target_ = nullptr;
+  int seen_ = 0;
+};
+
+}  // namespace
+
 QCoro::Task<void> AwsSyncService::syncUdfs(JsonRows rows, QString companyGuid, QStringList parentKeys) {
   if (rows.empty() && parentKeys.isEmpty()) co_return;
-  // The stubs are read off the rows as sent: the few value rows read back, not a second build.
-  Json kept = Json::array();
+  // The stubs are read off the rows as sent (their four texts), before the rows go to the upload.
+  std::vector<std::array<QString, 4>> stubs;
+  stubs.reserve(rows.size());
+  UdfStubFields f;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string_view row = rows.row(i);
-    kept.push_back(json::parse(QByteArrayView(row.data(), qsizetype(row.size()))));
+    if (f.parse(row)) {
+      if (!f.name.empty())
+        stubs.push_back({json::toQString(f.table), json::toQString(f.guid), json::toQString(f.name),
+                         json::toQString(f.value)});
+      continue;
+    }
+    const Json whole = json::parse(QByteArrayView(row.data(), qsizetype(row.size())));
+    const QString name = json::textOf(whole, "udf_name");
+    if (!name.isEmpty())
+      stubs.push_back({json::textOf(whole, "parent_table"), json::textOf(whole, "parent_guid"), name,
+                       json::textOf(whole, "udf_value")});
   }
   co_await apiEnsureSchema(companyGuid);
   co_await api().ingest(syncTxt("udf_values"), std::move(rows), companyGuid, parentKeys);
-  queueUdfDescriptionStubs(kept);
+  for (const auto& s : stubs) queueUdfStub(s[0], s[1], s[2], s[3]);
   co_await flushUdfDescriptions(companyGuid);
 }
 
-void AwsSyncService::queueUdfDescriptionStubs(const Json& rows) {
-  if (!rows.is_array()) return;
+void AwsSyncService::queueUdfStub(const QString& table, const QString& guid, const QString& name,
+                                  const QString& value) {
   const auto queue = [this](const QString& table, const QString& guid, const QString& name, const QString& value) {
     const QString key = QStringList{table, guid, name, value}.join(QChar(0));
     if (pendingUdfKeys_.contains(key)) return;
     pendingUdfKeys_.insert(key);
     pendingUdf_.push_back({table, guid, name, value});
   };
+  queue(table, guid, name, QString());
+  if (!value.isEmpty()) queue(table, guid, name, value);
+}
+
+void AwsSyncService::queueUdfDescriptionStubs(const Json& rows) {
+  if (!rows.is_array()) return;
   for (const Json& row : rows) {
     const QString name = json::textOf(row, "udf_name");
     if (name.isEmpty()) continue;
-    const QString table = json::textOf(row, "parent_table"), guid = json::textOf(row, "parent_guid"),
-                  value = json::textOf(row, "udf_value");
-    queue(table, guid, name, QString());
-    if (!value.isEmpty()) queue(table, guid, name, value);
+    queueUdfStub(json::textOf(row, "parent_table"), json::textOf(row, "parent_guid"), name,
+                 json::textOf(row, "udf_value"));
   }
 }
 

@@ -106,6 +106,8 @@ class AwsSyncService {
  private:
   IngestApi& api() const { return *api_; }
   void queueUdfDescriptionStubs(const Json& rows);
+  // A row's stubs: the field's, and its value's when it has one; each once in a run.
+  void queueUdfStub(const QString& table, const QString& guid, const QString& name, const QString& value);
 
   IngestApi ownApi_;
   IngestApi* api_;

@@ -244,6 +244,37 @@ TEST_F(AwsSyncTest, AMasterReplysUserFieldsGoUpAsTextInTheBytesTheirValuesWouldS
   EXPECT_NE(first.back()["parent_guid"], second.front()["parent_guid"]);
 }
 
+// Rows sent as text queue the stubs their values would: rows of every shape, odd ones among them.
+TEST_F(AwsSyncTest, RowsSentAsTextQueueTheStubsTheirValuesWould) {
+  const char* const rows[] = {
+      R"({"company_guid":"co","parent_table":"ledgers","parent_guid":"g-1","udf_name":"Colour","udf_value":"Red","udf_index":1,"value_seq":0})",
+      R"({"udf_value":"Blue","udf_name":"Colour","parent_guid":"g-1","parent_table":"ledgers"})",
+      R"({"parent_table":"ledgers","parent_guid":"g-2","udf_name":"Tone \"\u0917\" \\ \ud83d\ude00","udf_value":""})",
+      R"({"parent_table":null,"parent_guid":"g-3","udf_name":"N","udf_value":null})",
+      R"({"parent_table":"ledgers","parent_guid":"g-4","udf_name":7,"udf_value":2.5})",
+      R"({"parent_table":"ledgers","parent_guid":"g-5","udf_name":"B","udf_value":true,"x":{"udf_name":"inner"}})",
+      R"({"parent_table":"ledgers","parent_guid":{"a":1},"udf_name":"O","udf_value":["v"]})",
+      R"({"parent_table":"ledgers","parent_guid":"g-6","udf_name":"","udf_value":"skipped"})",
+      R"({"parent_guid":"g-7","udf_value":"no name"})",
+  };
+  Json values = Json::array();
+  JsonRows text;
+  for (const char* r : rows) {
+    values.push_back(Json::parse(r));
+    text.text() += r;
+    text.endRow();
+  }
+  AwsSyncService asValues(&api), asText(&api);
+  run(asValues.syncUdfs(std::move(values), QStringLiteral("co")));
+  const QList<HttpRequest> before = transport->sent;
+  transport->sent.clear();
+  run(asText.syncUdfs(std::move(text), QStringLiteral("co")));
+  ASSERT_EQ(transport->sent.size(), before.size());
+  ASSERT_EQ(paths().last(), QStringLiteral("udf_descriptions"));
+  EXPECT_EQ(transport->sent.last().body, before.last().body);
+  EXPECT_EQ(body(transport->sent.size() - 1)["rows"].size(), 11u);  // each field and each value once
+}
+
 TEST_F(AwsSyncTest, ClaimedCompaniesAreSkippedOtherFailuresStopTheLoop) {
   Company a, b, c;
   a.companyGuid = QStringLiteral("A");
