@@ -179,6 +179,17 @@
 // 2.18x, large 2.34 / 2.36 / 2.38x (main 2.16 / 2.16 / 2.23x, 2.19 / 2.24 / 2.25x, 2.33 / 2.55 / 2.57x):
 // NOT met; vouchers small 1.93 / 1.96 / 1.96x, medium 1.85 / 1.87 / 1.91x: met. Not kept: the master
 // readers built at -O3 (within the runs' spread).
+// Then (2 Jan) the masters' pass writes its user-field rows as upload text (JsonRows: the bytes json::dump
+// gives each row, keyed by its ledger or stock item) and the sync's master steps send them as the vouchers'
+// rows are sent, the description stubs read off each row's four texts: no JSON value a member, no copies of
+// the rows on their way to the upload. Allocations of a large book's two master replies (heaptrack): 43,900 a
+// round beside 49,500. The upload of its 376 ledger rows (scripted transport, median of 40, 3 runs): 3.85 ms
+// beside 4.47-4.54 ms as values. Last run (load 2.3-3.8, cpu 12, the build before by turns on the same cpu, 3
+// runs each, min / median / max of the runs' medians): masters small 1.99 / 2.09 / 2.10x, medium 2.12 / 2.14 /
+// 2.15x, large 2.35 / 2.42 / 2.42x (before 2.16 / 2.16 / 2.19x, 2.20 / 2.21 / 2.22x, 2.48 / 2.55 / 2.58x): NOT
+// met; large books' readers 11.5-12.2 ms beside 11.8-14.5 (letting go 2.3-2.6 ms beside 2.4-3.7). Vouchers
+// unchanged: small 1.95 / 1.95 / 1.99x, medium 1.93 / 1.94 / 1.99x, large 1.97 / 2.01 / 2.17x (before 1.97 /
+// 1.97 / 2.00x, 1.95 / 1.95 / 1.97x, 1.99 / 2.05 / 2.13x).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
