@@ -189,7 +189,8 @@
 // 2.15x, large 2.35 / 2.42 / 2.42x (before 2.16 / 2.16 / 2.19x, 2.20 / 2.21 / 2.22x, 2.48 / 2.55 / 2.58x): NOT
 // met; large books' readers 11.5-12.2 ms beside 11.8-14.5 (letting go 2.3-2.6 ms beside 2.4-3.7). Vouchers
 // unchanged: small 1.95 / 1.95 / 1.99x, medium 1.93 / 1.94 / 1.99x, large 1.97 / 2.01 / 2.17x (before 1.97 /
-// 1.97 / 2.00x, 1.95 / 1.95 / 1.97x, 1.99 / 2.05 / 2.13x).
+// 1.97 / 2.00x, 1.95 / 1.95 / 1.97x, 1.99 / 2.05 / 2.13x). Not kept: the rows' keys held in one text, not a
+// string each (4 runs by turns, within the runs' spread).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

@@ -134,6 +134,41 @@ TEST(JsonTextTest, RandomTextsBytesAndNumbersAreWrittenAsTheyDump) {
   }
 }
 
+// Rows and their keys: a key repeated by the next row kept once, rows closed without one read "null", and
+// rows cut back leave the rows and keys before the cut as they were, ready for more.
+TEST(JsonTextTest, RowsKeepTheirKeysAndCutBackToAnEarlierRow) {
+  JsonRows rows;
+  const auto add = [&rows](const char* text, const char* key) {
+    rows.text() += text;
+    rows.endRow();
+    if (key) rows.setKey(key);
+  };
+  const auto seen = [&rows] {
+    std::string out;
+    for (std::size_t i = 0; i < rows.size(); ++i) out.append(rows.row(i)).append(1, '@').append(rows.key(i)).append(1, ' ');
+    return out;
+  };
+  add("{\"a\":1}", "g-1");
+  add("{\"a\":2}", "g-1");
+  add("{\"a\":3}", nullptr);
+  add("{\"a\":4}", "a parent's key longer than a short string");
+  add("{\"a\":5}", "g-1");
+  EXPECT_EQ(seen(), "{\"a\":1}@g-1 {\"a\":2}@g-1 {\"a\":3}@null {\"a\":4}@a parent's key longer than a short string "
+                    "{\"a\":5}@g-1 ");
+  rows.truncate(9);  // past the end: nothing
+  EXPECT_EQ(rows.size(), 5u);
+  rows.truncate(3);
+  EXPECT_EQ(seen(), "{\"a\":1}@g-1 {\"a\":2}@g-1 {\"a\":3}@null ");
+  EXPECT_EQ(rows.array(), "[{\"a\":1},{\"a\":2},{\"a\":3}]");
+  add("{\"b\":1}", "g-2");
+  EXPECT_EQ(seen(), "{\"a\":1}@g-1 {\"a\":2}@g-1 {\"a\":3}@null {\"b\":1}@g-2 ");
+  rows.truncate(0);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_FALSE(rows.hasKeys());
+  add("{}", "g-3");
+  EXPECT_EQ(seen(), "{}@g-3 ");
+}
+
 // A voucher whose every kind of column carries something awkward.
 Voucher awkwardVoucher(const QString& guid, int seed) {
   const QList<QString> texts = awkwardTexts();
