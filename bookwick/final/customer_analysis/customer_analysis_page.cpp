@@ -640,7 +640,10 @@ SupportingRowsState* CustomerAnalysisPageState::openSupporting(const Json& repor
   in.services.isCurrent = [self, token] { return self && !self->removed_ && self->pageToken_ == token; };
   const bool month = drillKey.startsWith(u"month:");
   in.inMonthFocus = month;
-  auto* rows = new SupportingRowsState(std::move(in));  // the page it is pushed on owns it
+  // Kept by this state, so it goes with the screen it was opened from at the latest: the page it is pushed on
+  // only shows it (a pushed page goes before the screen below it), and an object handed to QML by a signal is
+  // never QML's to delete.
+  auto* rows = new SupportingRowsState(std::move(in), this);
   rows->start();
   Q_EMIT supportingRequested(rows, month);
   return rows;

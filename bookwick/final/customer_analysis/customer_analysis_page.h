@@ -191,7 +191,7 @@ class CustomerAnalysisPageState : public QObject {
   // analysis.
   SupportingRowsServices drillServices() const;
   // The entries behind a drill key of a report: a full page, or, for a month, the month focus. The view that
-  // receives the state pushes it and owns it from then on.
+  // receives the state shows it; this state keeps it (a caller may delete it sooner).
   SupportingRowsState* openSupporting(const Json& report, const QString& drillKey);
   Q_INVOKABLE void openDrill(const QString& drillKey);
   // The month focus shown now: closed after the frame once the page has another reply or goes.

@@ -416,8 +416,8 @@ void SupportingRowsState::push(Json request, QString title, bool keepClose, std:
   next.inMonthFocus = keepClose && in_.inMonthFocus;
   next.initialReply = std::move(initial);
   next.allBills = all;
-  // The page it is pushed on owns it (released when that page goes).
-  auto* state = new SupportingRowsState(std::move(next));
+  // Kept by the rows it was opened from, as they are by the screen's page (see openSupporting).
+  auto* state = new SupportingRowsState(std::move(next), this);
   state->start();
   Q_EMIT pushRequested(state);
 }

@@ -2,6 +2,7 @@
 // supporting rows' presentations, caps, scope check and voucher opening, the inline bills' refusals, the report
 // card and the sales sections over scripted loaders.
 #include "final/customer_analysis/customer_analysis_month_rhythm.h"
+#include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_supporting_rows.h"
 #include "final/customer_analysis/customer_buying_rhythm.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 #include <nlohmann/json.hpp>
@@ -513,6 +515,30 @@ TEST(SupportingRowsCases, DeeperLevelsBuyingDatesAndAllBills) {
   EXPECT_EQ(d.asked.back()["item_key"], "tea");
   EXPECT_EQ(d.asked.back()["drill_key"], "month:202404");
   for (auto* p : pushed) delete p;
+}
+
+// The entries a drill opens go with the page state they were opened from: the page they are pushed on only
+// shows them, and nothing else deletes them.
+TEST(SupportingRowsCases, TheEntriesGoWithThePageTheyWereOpenedFrom) {
+  Drill d;
+  d.answer = [](const Json&) { return Json{{"rows", Json::array()}}; };
+  auto page = std::make_unique<CustomerAnalysisPageState>();
+  CustomerAnalysisPageInputs in;
+  in.reply = std::make_shared<const Json>(analysis_replies::analysis());
+  in.loadDrill = d.services().loadRows;
+  page->setInputs(in);
+  std::vector<QPointer<SupportingRowsState>> opened;
+  QObject::connect(page.get(), &CustomerAnalysisPageState::supportingRequested,
+                   [&](SupportingRowsState* rows, bool) { opened.emplace_back(rows); });
+  for (const char* key : {"movement_bills", "month:202404"})
+    ASSERT_TRUE(page->openSupporting(analysis_replies::report("I6", "Why sales changed"), QString::fromLatin1(key))) << key;
+  QCoreApplication::processEvents();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(opened[0] && opened[1]) << "kept while the page lives";
+  EXPECT_EQ(d.asked.size(), 2u);
+  page.reset();
+  EXPECT_TRUE(opened[0].isNull());
+  EXPECT_TRUE(opened[1].isNull());
 }
 
 // ---- Inline evidence ----

@@ -224,6 +224,8 @@ TEST_F(CloudPeriodsOverHttp, FinancialYearEndYear) {
   EXPECT_EQ(picker.draft().label, s("FY 2024-25"));
   EXPECT_TRUE(maps(picker.fullRows())[1].toMap().value(s("selected")).toBool());
   EXPECT_EQ(final_date_picker::yearName(s("fy"), 1999), s("FY 1999-00"));
+  // The months the picker opened on are still being read (the years came from the cache): they end first.
+  EXPECT_TRUE(testing_support::pumpUntil([&] { return !picker.quickLoading(); }));
 }
 
 TEST_F(CloudPeriodsOverHttp, RefusalsFaultsAndSwitches) {

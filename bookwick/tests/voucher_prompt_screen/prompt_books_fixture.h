@@ -54,6 +54,12 @@ inline bool waitLong(const std::function<bool()>& done, int ms) {
   return true;
 }
 
+// Every reading asks for its party's balance on its own: the last such read ends before the test does, so
+// none is still out when the stand-ins go.
+inline void readsEnd(const VoucherPromptScreenState& prompt) {
+  EXPECT_TRUE(waitLong([&] { return !prompt.busy() && !prompt.balanceLoading(); }, 20000));
+}
+
 class PromptBooks : public ApiFixture {
  protected:
   PromptBooks() : books(mediumBooks()), tallyStandin(books) {

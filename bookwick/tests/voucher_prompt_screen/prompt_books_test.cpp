@@ -287,6 +287,7 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   EXPECT_EQ(linked[1].amount(), json::textOf(linked[0].totals(), "gross"));
   EXPECT_TRUE(pair.postable());
   EXPECT_TRUE(prompt.entryView()->pairShown());
+  readsEnd(prompt);
 }
 
 }  // namespace prompt_books_test

@@ -472,7 +472,12 @@ TEST_F(MoneyBillsCases, StopWhileChoosingBillsPutsEverythingBack) {
   EXPECT_EQ(state->answers(), answers);
   EXPECT_EQ(state->understanding()->data(), before);
   EXPECT_EQ(state->stage(), VoucherPromptScreenState::Stage::Review);
+  // The held read's late reply lands and is dropped.
   reading.release();
+  QCoreApplication::processEvents();
+  pass(10ms);
+  EXPECT_EQ(state->understanding()->data(), before);
+  EXPECT_EQ(state->answers(), answers);
 }
 
 // ---- the text sheet ----

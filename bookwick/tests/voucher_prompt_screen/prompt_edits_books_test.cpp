@@ -215,6 +215,7 @@ TEST_F(PromptBooks, PromptEditsMatchBooks) {
   EXPECT_EQ(tallyRow(page, QStringLiteral("total"))->d, TallyVoucherView::amount(grossNow));
   EXPECT_EQ(tallyRow(page, QStringLiteral("words"))->a, InvoiceAmountWords::sentence(grossNow.toDouble()).value_or(QString()));
   EXPECT_FALSE(tallyRow(page, QStringLiteral("words"))->a.isEmpty());
+  readsEnd(prompt);
 }
 
 // A ledger line said among the items ("<charge ledger> @200") is read from the books' charge ledgers: its
@@ -310,6 +311,7 @@ TEST_F(PromptBooks, LedgerLinesAmongItemsReadFromBooks) {
   EXPECT_EQ(ledgerAmount(other->ledgerGuid), QStringLiteral("1250.50"));
   EXPECT_EQ(ledgerAmount(charge->ledgerGuid), QString());
   EXPECT_LT(ms, 3000) << "a reading of the medium books";
+  readsEnd(prompt);
 }
 
 // A charge ledger in a group of its own under Indirect Expenses, taking GST, said among the items of a sale to
@@ -498,6 +500,7 @@ TEST_F(PromptBooks, DetailCategoriesFollowTheKind) {
   EXPECT_EQ(prompt.understanding()->detailCategories()[0].ask, std::optional<QString>(QStringLiteral("Date on the cheque?")));
   ASSERT_TRUE(read(QStringLiteral("paid 500 to %1 in cash").arg(supplier->name), supplier->ledgerGuid, cash->ledgerGuid));
   EXPECT_EQ(keys(), QStringList{"narration"}) << "cash has no instrument";
+  readsEnd(prompt);
 }
 
 }  // namespace prompt_books_test

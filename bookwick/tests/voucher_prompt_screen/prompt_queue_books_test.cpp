@@ -192,6 +192,7 @@ TEST_F(PromptBooks, PromptQueueMatchesBooks) {
     ASSERT_EQ(row.rows.size(), 1u);
     EXPECT_EQ(row.rows.front().front(), QStringLiteral("1"));
   }
+  readsEnd(prompt);
 }
 
 }  // namespace prompt_books_test

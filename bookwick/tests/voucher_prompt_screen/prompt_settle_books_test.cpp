@@ -372,6 +372,8 @@ TEST_F(PromptBooks, SettlementMatchesBooks) {
     value += *cloud_standin::quantityOf(taken[i]["amount"].get<std::string>()) / 10;
   }
   EXPECT_EQ(value, std::llround((*line)["amount"].get<double>() * 100));
+  readsEnd(prompt);
+  readsEnd(sale);
 }
 
 }  // namespace prompt_books_test

@@ -11,6 +11,7 @@
 #include "screens/mobile/wizard_wide_page.h"
 #include "tests/voucher_wizard/wizard_screen_fixture.h"
 
+#include <QPointer>
 #include <qcoro/qcorotimer.h>
 
 namespace wizard_wide_page_test {
@@ -143,7 +144,7 @@ QString userRecord() {
 class WidePageOnScreen : public WizardScreen {
  protected:
   bool spinning() override { return WizardScreen::spinning() || item("wide-queue-spinner") != nullptr; }
-  int enqueued = 0;
+  int enqueued = 0, enqueueAnswered = 0;
   int membershipDelayMs = 0;
   int enqueueMs = 400;
   WidePageOnScreen() {
@@ -155,8 +156,11 @@ class WidePageOnScreen : public WizardScreen {
     };
     services.restrictionMessage = [](QString action) { return QStringLiteral("No access to ") + action; };
     services.enqueue = [this](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
-      ++enqueued;
-      co_await QCoro::sleepFor(std::chrono::milliseconds(enqueueMs));
+      // Held in the frame: the wizard's copy of this lambda can go while the call sleeps.
+      auto* self = this;
+      ++self->enqueued;
+      co_await QCoro::sleepFor(std::chrono::milliseconds(self->enqueueMs));
+      ++self->enqueueAnswered;
       co_return v.remoteId;
     };
   }
@@ -293,7 +297,7 @@ TEST_F(WidePageOnScreen, QueueMarksAndScrollsToTheFailingSection) {
   wizard()->refresh();
   settled();
   membershipDelayMs = 150;
-  enqueueMs = 2500;  // still queueing when the test ends: the wizard it answers is gone by then
+  enqueueMs = 2500;  // still queueing when the wizard goes
   tap("wide-queue");
   ASSERT_TRUE(waitFor([&] { return enqueued == 1; }));
   tap("wide-queue");
@@ -302,6 +306,13 @@ TEST_F(WidePageOnScreen, QueueMarksAndScrollsToTheFailingSection) {
   tap("wide-queue");
   harness.settle(300);
   EXPECT_EQ(enqueued, 1);
+  // The wizard goes while its queueing is out; the answer comes after, to a wizard no longer there.
+  QPointer<MobileAddVoucherWizardScreenState> shown(wizard());
+  Navigator::instance().replaceAll(ScreenIds::dashboard);
+  ASSERT_TRUE(waitFor([&] { return shown.isNull(); }));
+  EXPECT_EQ(enqueueAnswered, 0);
+  EXPECT_TRUE(waitFor([&] { return enqueueAnswered == 1; }));
+  harness.settle(50);
 }
 
 // The items table: HSN and GST columns from 640 inside the section; under that each item says them on a third line.

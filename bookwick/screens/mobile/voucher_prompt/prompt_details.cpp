@@ -3,7 +3,6 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/json.h"
-#include "core/wake.h"
 #include "platform/preferences_store.h"
 #include "services/voucher_understanding/voucher_understanding.h"
 #include "services/voucher_voice_input/voucher_voice_input.h"
@@ -334,7 +333,6 @@ QMap<QString, QString> PromptDetailSheetModel::save() {
 
 PromptDetailSheet::PromptDetailSheet(QObject* parent)
     : QObject(parent),
-      wake_(std::make_unique<Wake>()),
       fieldModel_(new KeyedListModel<PromptDetailFieldRow>(
           {{"key", &PromptDetailFieldRow::key}, {"label", &PromptDetailFieldRow::label},
            {"tagged", &PromptDetailFieldRow::tagged}, {"kind", &PromptDetailFieldRow::kind},
@@ -368,11 +366,11 @@ QCoro::Task<std::optional<QMap<QString, QString>>> PromptDetailSheet::openSheet(
   model_ = std::make_unique<PromptDetailSheetModel>(std::move(setup));
   onDraft_ = std::move(onDraft);
   calendar_.clear();
-  auto pending = std::make_shared<Pending>();
+  auto pending = waits_.make();
   pending_ = pending;
   tell();
-  while (!pending->done) co_await wake_->wait(std::chrono::milliseconds(-1));
-  co_return pending->result;
+  co_await *pending;
+  co_return pending->value();
 }
 
 void PromptDetailSheet::finish(std::optional<QMap<QString, QString>> result) {
@@ -384,12 +382,7 @@ void PromptDetailSheet::finish(std::optional<QMap<QString, QString>> result) {
   model_.reset();
   onDraft_ = nullptr;
   calendar_.clear();
-  if (pending_) {
-    pending_->done = true;
-    pending_->result = std::move(result);
-    pending_.reset();
-    wake_->poke();
-  }
+  if (pending_) std::exchange(pending_, {})->answer(std::move(result));
   if (was) tell();
 }
 

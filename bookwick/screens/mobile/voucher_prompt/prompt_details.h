@@ -3,6 +3,7 @@
 // changed, the draft left on closing, the bank type chips and the date picker's range. The categories come
 // with each reading, so nothing here knows a category beyond the few keys that are worded specially.
 #include "kits/base/keyed_list_model.h"
+#include "screens/mobile/voucher_prompt/prompt_sheet_wait.h"
 #include "services/voucher_understanding/voucher_question.h"
 
 #include <QDate>
@@ -23,7 +24,6 @@
 
 class VoucherVoiceInput;
 class VoucherUnderstanding;
-class Wake;
 
 namespace prompt_details {
 
@@ -240,11 +240,8 @@ class PromptDetailSheet : public QObject {
   bool voiceNotes_ = false;
   std::optional<QString> locale_;
   LanguageChooser chooseLanguage_;
-  struct Pending {
-    bool done = false;
-    std::optional<QMap<QString, QString>> result;
-  };
+  using Pending = SheetWait<std::optional<QMap<QString, QString>>>;
   std::shared_ptr<Pending> pending_;
-  std::unique_ptr<Wake> wake_;
   KeyedListModel<PromptDetailFieldRow>* fieldModel_;
+  SheetWaits<std::optional<QMap<QString, QString>>> waits_;  // last: goes first
 };

@@ -1732,7 +1732,8 @@ QCoro::Task<void> PromptEntry::openDetail(int entry, QString key) {
     if (state) state->setSheetVoice(on);
   });
   const std::optional<QMap<QString, QString>> result = co_await std::move(sheet);
-  if (!self) co_return;
+  // The one flow that acts on no answer: the screen going lets the sheet go with none.
+  if (!self || !state) co_return;
   const QString title = category.key == QLatin1String("narration") ? QStringLiteral("Narration") : category.title;
   if (!result) {
     if (!self->state_->detailDrafts_.value(draftKey).isEmpty())

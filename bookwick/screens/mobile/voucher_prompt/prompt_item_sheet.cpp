@@ -1,7 +1,6 @@
 #include "screens/mobile/voucher_prompt/prompt_item_sheet.h"
 
 #include "core/async.h"
-#include "core/wake.h"
 #include "kits/report/onb_fmt.h"
 #include "screens/mobile/voucher_prompt/prompt_sheets.h"
 
@@ -20,7 +19,7 @@ std::optional<double> numberOf(const QString& text) {
 
 }  // namespace
 
-PromptItemSheet::PromptItemSheet(QObject* parent) : QObject(parent), wake_(std::make_unique<Wake>()) {}
+PromptItemSheet::PromptItemSheet(QObject* parent) : QObject(parent) {}
 
 PromptItemSheet::~PromptItemSheet() = default;
 
@@ -34,12 +33,12 @@ QCoro::Task<std::optional<PromptItemEdit>> PromptItemSheet::openItem(PromptItemS
   working_ = false;
   previewLine_.reset();
   previewTotal_.reset();
-  auto pending = std::make_shared<Pending>();
+  auto pending = waits_.make();
   pending_ = pending;
   open_ = true;
   tellChanges();
-  while (!pending->done) co_await wake_->wait(std::chrono::milliseconds(-1));
-  co_return pending->result;
+  co_await *pending;
+  co_return pending->value();
 }
 
 void PromptItemSheet::finish(std::optional<PromptItemEdit> result) {
@@ -48,12 +47,7 @@ void PromptItemSheet::finish(std::optional<PromptItemEdit> result) {
   open_ = false;
   working_ = false;
   ++previewSeq_;  // a preview that lands after the close changes nothing
-  if (pending_) {
-    pending_->done = true;
-    pending_->result = std::move(result);
-    pending_.reset();
-    wake_->poke();
-  }
+  if (pending_) std::exchange(pending_, {})->answer(std::move(result));
   if (was) tellChanges();
 }
 

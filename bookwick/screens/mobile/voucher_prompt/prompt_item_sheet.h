@@ -3,6 +3,7 @@
 // line and the bill total become by a preview reading the caller supplies, save or take the line out. The
 // sheet does no arithmetic itself: it decides what changed, whether the numbers can be used, and when to
 // ask for a preview.
+#include "screens/mobile/voucher_prompt/prompt_sheet_wait.h"
 #include "screens/mobile/voucher_prompt/prompt_timer.h"
 
 #include <QObject>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-class Wake;
 
 // What the sheet closes with: the picked item, the changed numbers (commas removed, trimmed), or remove.
 struct PromptItemEdit {
@@ -128,11 +127,8 @@ class PromptItemSheet : public QObject {
   int previewSeq_ = 0;
   bool working_ = false;
   std::optional<QString> previewLine_, previewTotal_;
-  struct Pending {
-    bool done = false;
-    std::optional<PromptItemEdit> result;
-  };
+  using Pending = SheetWait<std::optional<PromptItemEdit>>;
   std::shared_ptr<Pending> pending_;
-  std::unique_ptr<Wake> wake_;
   QVariantList toldItem_, toldFields_, toldFigures_;
+  SheetWaits<std::optional<PromptItemEdit>> waits_;  // last: goes first
 };

@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "core/wake.h"
 #include "core/json.h"
 #include "kits/report/onb_fmt.h"
 #include "services/exporters/invoice_amount_words.h"
@@ -26,7 +25,6 @@ QDate today() { return Clock::instance().nowUtc().toLocalTime().date(); }
 PromptSheets::PromptSheets(VoucherPromptScreenState* state)
     : QObject(state),
       state_(state),
-      wake_(std::make_unique<Wake>()),
       days_(new KeyedListModel<PromptDayRow>({{"rowKey", &PromptDayRow::key},
                                               {"label", &PromptDayRow::label},
                                               {"day", &PromptDayRow::day},
@@ -107,8 +105,8 @@ QCoro::Task<std::optional<QString>> PromptSheets::openNumber(QString title, QStr
   numberAwaited_ = true;
   open_ = true;
   Q_EMIT changed();
-  co_await waitFor(pending);
-  co_return pending->value;
+  co_await *pending;
+  co_return pending->value().value;
 }
 
 bool PromptSheets::numberCanUse() const {
@@ -186,7 +184,7 @@ void PromptSheets::closeNumber() {
 std::shared_ptr<PromptSheets::Pending> PromptSheets::begin() {
   if (open_) closeNumber();
   finish(std::nullopt);
-  pending_ = std::make_shared<Pending>();
+  pending_ = waits_.make();
   return pending_;
 }
 
@@ -204,21 +202,11 @@ void PromptSheets::finish(std::optional<QString> value, std::optional<QString> n
   textOpen_ = dateOpen_ = calendarOpen_ = pickerOpen_ = choiceOpen_ = false;
   textVoice_ = nullptr;
   onTextVoice_ = nullptr;
-  if (pending_) {
-    pending_->done = true;
-    pending_->value = std::move(value);
-    pending_->name = std::move(name);
-    pending_.reset();
-    wake_->poke();
-  }
+  if (pending_) std::exchange(pending_, {})->answer({std::move(value), std::move(name)});
   if (wasText) Q_EMIT textChanged();
   if (wasDate) Q_EMIT dateChanged();
   if (wasPicker) Q_EMIT pickerChanged();
   if (wasPost) Q_EMIT postChanged();
-}
-
-QCoro::Task<void> PromptSheets::waitFor(std::shared_ptr<Pending> pending) {
-  while (!pending->done) co_await wake_->wait(std::chrono::milliseconds(-1));
 }
 
 // ---- the text sheet ----
@@ -237,8 +225,8 @@ QCoro::Task<std::optional<QString>> PromptSheets::openText(QString hint, QString
   textButton_ = QStringLiteral("Use this");
   textOpen_ = true;
   Q_EMIT textChanged();
-  co_await waitFor(pending);
-  co_return pending->value;
+  co_await *pending;
+  co_return pending->value().value;
 }
 
 QCoro::Task<std::optional<QString>> PromptSheets::openAddLine(bool servicesOnly) {
@@ -341,8 +329,8 @@ QCoro::Task<std::optional<QString>> PromptSheets::openDate(std::optional<QString
   dateOpen_ = true;
   calendarOpen_ = false;
   Q_EMIT dateChanged();
-  co_await waitFor(pending);
-  co_return pending->value;
+  co_await *pending;
+  co_return pending->value().value;
 }
 
 KeyedListModelBase* PromptSheets::days() const { return days_; }
@@ -402,11 +390,13 @@ QCoro::Task<std::optional<PromptSheets::Picked>> PromptSheets::openPicker(Prompt
   pickerAltModel_->setRows(picker_.alternatives);
   pickerOpen_ = true;
   Q_EMIT pickerChanged();
-  co_await waitFor(pending);
+  co_await *pending;
+  if (pending->gone()) co_return std::nullopt;  // the sheets went: nothing of theirs is touched
   pickerTimer_->cancel();
   ++pickerSeq_;
-  if (!pending->value) co_return std::nullopt;
-  co_return Picked{*pending->value, pending->name.value_or(QString())};
+  const Answer& a = pending->value();
+  if (!a.value) co_return std::nullopt;
+  co_return Picked{*a.value, a.name.value_or(QString())};
 }
 
 QString PromptSheets::groupWords(QString text) {
@@ -556,8 +546,8 @@ QCoro::Task<std::optional<QString>> PromptSheets::openChoice(QString title, std:
   choiceModel_->setRows(choices);
   choiceOpen_ = true;
   Q_EMIT pickerChanged();
-  co_await waitFor(pending);
-  co_return pending->value;
+  co_await *pending;
+  co_return pending->value().value;
 }
 
 KeyedListModelBase* PromptSheets::choiceRows() const { return choiceModel_; }
@@ -583,8 +573,8 @@ QCoro::Task<std::optional<QString>> PromptSheets::openPostCheck(PromptPostCheck 
     Q_EMIT postChanged();
   });
   Q_EMIT postChanged();
-  co_await waitFor(pending);
-  co_return pending->value;
+  co_await *pending;
+  co_return pending->value().value;
 }
 
 void PromptSheets::postAction(const QString& action) {
@@ -640,7 +630,7 @@ QCoro::Task<void> PromptSheets::openBalanceInfo(std::vector<std::pair<QString, Q
   info_->setRows(rows);
   infoOpen_ = true;
   Q_EMIT postChanged();
-  co_await waitFor(pending);
+  co_await *pending;
 }
 
 std::vector<PromptInfoPair> PromptSheets::balanceInfo() const {

@@ -2,11 +2,13 @@
 // The prompt's sheets: the number sheet (the bill total) with its check, keep and close; the text sheet;
 // the date sheet with its quick days, day chips and calendar; and the master picker of a pick field. One
 // sheet is open at a time; opening one closes the one before with nothing. The text, date and picker
-// sheets are awaited: each completes with what the sheet closed with, or none.
+// sheets are awaited: each completes with what the sheet closed with, or none (so too when the screen goes
+// first).
 #include "kits/base/keyed_list_model.h"
 #include "screens/mobile/voucher_prompt/prompt_details.h"
 #include "screens/mobile/voucher_prompt/prompt_item_sheet.h"
 #include "screens/mobile/voucher_prompt/prompt_question.h"
+#include "screens/mobile/voucher_prompt/prompt_sheet_wait.h"
 
 #include <QDate>
 #include <QObject>
@@ -21,7 +23,6 @@
 
 class VoucherPromptScreenState;
 class VoucherVoiceInput;
-class Wake;
 class PromptTimer;
 
 // A quick row ("Today", "Yesterday") or a day chip of the date sheet.
@@ -282,15 +283,14 @@ class PromptSheets : public QObject {
   void postChanged();
 
  private:
-  struct Pending {
-    bool done = false;
+  struct Answer {
     std::optional<QString> value;
     std::optional<QString> name;
   };
+  using Pending = SheetWait<Answer>;
   // Closes whatever sheet is open with nothing and starts a new wait.
   std::shared_ptr<Pending> begin();
   void finish(std::optional<QString> value, std::optional<QString> name = std::nullopt);
-  QCoro::Task<void> waitFor(std::shared_ptr<Pending> pending);
   void searchPicker();
 
   VoucherPromptScreenState* state_;
@@ -301,7 +301,6 @@ class PromptSheets : public QObject {
   bool numberAwaited_ = false;
 
   std::shared_ptr<Pending> pending_;
-  std::unique_ptr<Wake> wake_;
 
   bool textOpen_ = false;
   QString textTitle_, textNote_, textHint_, textValue_;
@@ -339,4 +338,5 @@ class PromptSheets : public QObject {
   std::unique_ptr<PromptTimer> armTimer_;
   bool infoOpen_ = false;
   KeyedListModel<PromptInfoPair>* info_;
+  SheetWaits<Answer> waits_;  // last: goes first
 };
