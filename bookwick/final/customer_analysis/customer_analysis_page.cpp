@@ -70,11 +70,10 @@ CustomerAnalysisPageState::CustomerAnalysisPageState(QObject* parent)
       allReportsModel_(analysisRowModel(this)),
       card_(this) {
   connect(&card_, &ReportCardState::drill, this, &CustomerAnalysisPageState::openDrill);
-  for (SalesReportSectionState& section : sections_) {
-    connect(&section, &SalesReportSectionState::pushRequested, this,
-            [this](SupportingRowsState* rows) { Q_EMIT supportingRequested(rows, false); });
+  // A section's inline bills open their own pages (SalesInlineEvidence.qml); passing them on here as well
+  // opened each one twice.
+  for (SalesReportSectionState& section : sections_)
     connect(&section, &SalesReportSectionState::snack, this, &CustomerAnalysisPageState::snack);
-  }
   connect(this, &CustomerAnalysisPageState::pageChanged, this, [this] {
     std::optional<Json> r = shownReport();
     AnalysisChartState::Options o;

@@ -209,7 +209,9 @@ void SalesInlineEvidenceState::item(const Json& monthItem) {
   in.services.isCurrent = [self, held, outer] {
     return self && !held.expired() && self->readToken_ == held.lock() && (!outer || outer());
   };
-  auto* rows = new SupportingRowsState(std::move(in));  // the pushed page owns it
+  // Kept by the report that made this view (a section of the page, or the share report), not by this view:
+  // a new reply replaces the view while its pushed page may still be shown. The pushed page only shows it.
+  auto* rows = new SupportingRowsState(std::move(in), parent());
   rows->start();
   Q_EMIT pushRequested(rows);
 }

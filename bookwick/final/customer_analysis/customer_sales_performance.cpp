@@ -334,7 +334,6 @@ void SalesReportSectionState::rebuildView() {
     if (expandedKey_) {
       evidence_ = new SalesInlineEvidenceState(request(*expandedKey_), services_.drill, this);
       evidence_->setProperty("drillKey", want);
-      connect(evidence_, &SalesInlineEvidenceState::pushRequested, this, &SalesReportSectionState::pushRequested);
       connect(evidence_, &SalesInlineEvidenceState::snack, this, &SalesReportSectionState::snack);
       evidence_->read();
     }

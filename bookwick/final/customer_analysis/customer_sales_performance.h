@@ -133,7 +133,6 @@ class SalesReportSectionState : public QObject {
   void reportChanged();
   void viewChanged();
   void evidenceChanged();
-  void pushRequested(SupportingRowsState* rows);
   void snack(const QString& text);
 
  private:

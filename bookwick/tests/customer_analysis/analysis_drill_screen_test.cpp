@@ -5,6 +5,8 @@
 #include "core/latch.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
+#include "final/customer_analysis/customer_sales_evidence.h"
+#include "final/customer_analysis/customer_sales_performance.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
@@ -322,6 +324,36 @@ TEST_F(AnalysisDrillViews, ASidesBillsShowInlineAndOpenTheirVoucher) {
   tap("sales-bills-S1-side:comparison");
   EXPECT_FALSE(shown("sales-evidence-S1-side:current"));
   EXPECT_TRUE(shown("sales-evidence-S1-side:comparison"));
+  EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
+}
+
+// An item of a section's inline bills opens one page of its entries, and Back returns to the analysis; those
+// entries go when the analysis goes.
+TEST_F(AnalysisDrillViews, AnInlineItemOpensOnePageOfItsEntries) {
+  ASSERT_TRUE(open(u"S1"_qs));
+  CustomerAnalysisScreenState* state = hostState();
+  ASSERT_TRUE(state && state->page());
+  tap("sales-bills-S1-side:current");
+  SalesInlineEvidenceState* evidence = state->page()->firstSection()->evidence();
+  ASSERT_TRUE(evidence);
+  Navigator& nav = Navigator::instance();
+  const int depth = nav.depth();
+  QPointer<SupportingRowsState> opened;
+  QObject::connect(evidence, &SalesInlineEvidenceState::pushRequested, [&](SupportingRowsState* rows) { opened = rows; });
+  evidence->item(Json{{"name", "Bolt M8"}, {"drill_item_key", "bolt|Nos"}});
+  settle();
+  EXPECT_EQ(nav.currentId(), u"customerSupportingRows"_qs);
+  EXPECT_EQ(nav.depth(), depth + 1) << "one page for one tap";
+  EXPECT_EQ(asked.back().second["item_key"], "bolt|Nos");
+  ASSERT_TRUE(opened);
+  nav.back();
+  settle();
+  EXPECT_EQ(nav.currentId(), u"customerAnalysis"_qs);
+  nav.back();
+  settle();
+  EXPECT_EQ(nav.currentId(), u"analysisDrillBase"_qs);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(opened.isNull()) << "the entries went with the analysis";
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 
