@@ -346,6 +346,7 @@ TEST_F(AnalysisDrillViews, AnInlineItemOpensOnePageOfItsEntries) {
   EXPECT_EQ(nav.depth(), depth + 1) << "one page for one tap";
   EXPECT_EQ(asked.back().second["item_key"], "bolt|Nos");
   ASSERT_TRUE(opened);
+  host.harness.savePng(u"customer_inline_item_entries_390"_qs);
   nav.back();
   settle();
   EXPECT_EQ(nav.currentId(), u"customerAnalysis"_qs);
