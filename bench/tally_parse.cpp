@@ -191,6 +191,12 @@
 // unchanged: small 1.95 / 1.95 / 1.99x, medium 1.93 / 1.94 / 1.99x, large 1.97 / 2.01 / 2.17x (before 1.97 /
 // 1.97 / 2.00x, 1.95 / 1.95 / 1.97x, 1.99 / 2.05 / 2.13x). Not kept: the rows' keys held in one text, not a
 // string each (4 runs by turns, within the runs' spread).
+// Then (2 Jan, evening) the one-batch leg, run with the cores free rather than pinned, showed a batch read
+// by four threads: replies from 128 kB on were read in runs by the cores' readers, whose caches and heaps
+// grew the resident set 2.2-2.8x the reply first thing in a fresh process and 1.5-1.9x after a small batch
+// (one core: 1.47x and 0.50-0.57x). A voucher reply under 16 MB is now read by the calling thread alone:
+// 1.19-1.40x and 0.50-0.57x on all 15 cores. The large books' 668 batches on the wall clock (8 cores):
+// 2.00x raw pugixml beside 1.60x with four readers; on one core unchanged, 1.91-1.98x.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

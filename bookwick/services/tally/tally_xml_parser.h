@@ -127,7 +127,13 @@ class TallyXmlParser {
   // them, with what the reply's reading throws. Read in one pass over the text where streamVouchers can
   // (on one thread, or a reply under TallyReply::kRunsFrom); else a large reply is read a run of vouchers
   // at a time (see TallyReply::readInRuns), so its parsed document is never held whole.
+  // With the readers voucherReaders gives for the reply's size.
   static QList<Voucher> readVouchers(QByteArray bytes, const QString& label);
+  // The threads that read a voucher reply of `bytes`: one under kOneReaderUpTo (a sync's batch), where
+  // threads of their own would hold more memory (each thread's caches and heap) than the reply, for a
+  // millisecond saved; else replyReaders().
+  static constexpr qsizetype kOneReaderUpTo = 16 * 1024 * 1024;
+  static int voucherReaders(qsizetype bytes);
   static QList<Voucher> readVouchers(QByteArray bytes, const QString& label, int readers,
                                      qsizetype runsFrom = TallyReply::kRunsFrom,
                                      qsizetype runBytes = TallyReply::kRunBytes);

@@ -164,8 +164,11 @@ QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply, int reader
 }
 
 QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label) {
-  return readVouchers(std::move(bytes), label, replyReaders());
+  const int readers = voucherReaders(bytes.size());
+  return readVouchers(std::move(bytes), label, readers);
 }
+
+int TallyXmlParser::voucherReaders(qsizetype bytes) { return bytes < kOneReaderUpTo ? 1 : replyReaders(); }
 
 QList<Voucher> TallyXmlParser::readVouchers(QByteArray bytes, const QString& label, int readers, qsizetype runsFrom,
                                             qsizetype runBytes) {

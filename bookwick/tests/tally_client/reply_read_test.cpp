@@ -654,3 +654,16 @@ TEST(ReplyRead, RecordByRecordReadsEveryReplyOfTheBooksAsOneDocument) {
 }
 
 }  // namespace reply_read_test
+
+// A sync's batch (well under the bound) is read by the calling thread alone whatever the cores: threads of
+// their own held more than the batch itself. Only a large reply takes the cores' readers.
+TEST(ReplyReaders, ABatchIsReadByOneThreadALargeReplyByTheCoresReaders) {
+  const qsizetype bound = TallyXmlParser::kOneReaderUpTo;
+  const struct {
+    qsizetype bytes;
+    int readers;
+  } cases[] = {{0, 1}, {877'544, 1}, {bound - 1, 1}, {bound, TallyXmlParser::replyReaders()},
+               {bound * 12, TallyXmlParser::replyReaders()}};
+  for (const auto& c : cases) EXPECT_EQ(TallyXmlParser::voucherReaders(c.bytes), c.readers) << c.bytes << " bytes";
+  EXPECT_GE(bound, qsizetype(8) * 1024 * 1024) << "a batch of several MB stays on one thread";
+}
