@@ -37,9 +37,12 @@
 // render thread its own (~7 ms), then its first frame takes 29-30 ms against the minimal window's 18 ms
 // (llvmpipe compiles four pipelines, the splash, the notice's rounded box, its icon and its text, against one).
 // The minimal window makes its first context on the main thread too, inside its window's creation.
-// What is left (measured, not taken): the no-secure-store notice, which the first frame carries, costs ~19 ms
-// of it (the same build with the notice left out, by turns: 93 vs 112 ms median from main): its box, icon and
-// text are three pipelines more for llvmpipe to compile, and its text is laid out. libdbus still forks once
+// The no-secure-store notice, which the first frame carried, cost ~19 ms of it (the same build with the notice
+// left out, by turns: 93 vs 112 ms median from main): its box, icon and text are three pipelines more for
+// llvmpipe to compile, and its text is laid out. Start-up's notices now wait for the first frame (at most 2 s)
+// and show in the frames after it, for their full time. Runs the same minutes (2 Jan, 19:10, load 3-4, 3 cores,
+// 9 counted runs a run): before 1.31x / 1.25x / 1.27x, after 1.19x / 1.20x / 1.21x / 1.18x / 1.21x (program
+// median 110-124 ms, minimal window 93-104 ms). libdbus still forks once
 // (QtDBus's session bus, which the accessibility bridge asks for during the root view's creation; only the
 // environment could stop its search): with no fork at all (the bus address pointed nowhere, as an experiment)
 // the program took ~6 ms less. Before main ~18 vs

@@ -7,6 +7,7 @@
 #include "platform/desktop/app_window.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/host_save_file_dialog.h"
+#include "kits/base/message_helper.h"
 #include "kits/base/navigator.h"
 #include "app_state/app_date_range.h"
 #include "screens/shell/app_startup.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   const AppStartup::Steps steps = AppStartup::defaults();
   DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
   SyncService::linkEngine();
+  // A notice the start-up raises (no secure store, say) shows once the first screen is up, not in its frame.
+  MessageHelper::instance().holdUntilReleased(std::chrono::seconds(2));
   const QString firstScreen = waitForTask(AppStartup::run(args, steps));
   SecureStore::instance().dropPrefetched();
   if (args.contains(QStringLiteral("--full-sync")) || args.contains(QStringLiteral("--clean-up")))
@@ -140,10 +143,12 @@ int main(int argc, char** argv) {
     auto readRoots = std::make_shared<QMetaObject::Connection>();
     *readRoots = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [readRoots] {
       QObject::disconnect(*readRoots);
+      MessageHelper::instance().release();
       TlsTrust::startReading();
     });
     window->show();
   } else {
+    MessageHelper::instance().release();
     TlsTrust::startReading();
   }
   Navigator::instance().replaceAll(firstScreen);

@@ -28,7 +28,7 @@ void MessageHelper::showWithAction(QObject*, Kind kind, const QString& message, 
                                    const QString& action, std::function<void()> onAction) {
   MessageHelper& h = instance();
   h.queue_.append({kind, message, shownFor, action, std::move(onAction)});
-  if (h.queue_.size() == 1) h.startTimer();
+  if (h.queue_.size() == 1 && !h.held_) h.startTimer();
   Q_EMIT h.currentChanged();
 }
 
@@ -73,7 +73,7 @@ QColor MessageHelper::background() const { return queue_.isEmpty() ? QColor() : 
 
 void MessageHelper::show(Kind kind, const QString& message, std::chrono::milliseconds shownFor) {
   queue_.append({kind, message, shownFor, {}, {}});
-  if (queue_.size() == 1) startTimer();
+  if (queue_.size() == 1 && !held_) startTimer();
   Q_EMIT currentChanged();
 }
 
@@ -87,6 +87,24 @@ void MessageHelper::hideCurrent() {
   if (queue_.isEmpty()) return;
   queue_.removeFirst();
   ++shownToken_;
+  if (!queue_.isEmpty() && !held_) startTimer();
+  Q_EMIT currentChanged();
+}
+
+void MessageHelper::holdUntilReleased(std::chrono::milliseconds atMost) {
+  held_ = true;
+  ++shownToken_;  // a notice already on screen keeps its place, and gets its full time once released
+  const quint64 token = ++holdToken_;
+  afterSleep(atMost, this, [this, token] {
+    if (token == holdToken_) release();
+  });
+  Q_EMIT currentChanged();
+}
+
+void MessageHelper::release() {
+  if (!held_) return;
+  held_ = false;
+  ++holdToken_;
   if (!queue_.isEmpty()) startTimer();
   Q_EMIT currentChanged();
 }

@@ -54,7 +54,7 @@ class MessageHelper : public QObject {
   Q_INVOKABLE void warning(const QString& message) { show(Kind::Warning, message); }
   Q_INVOKABLE void info(const QString& message) { show(Kind::Info, message); }
 
-  bool showing() const { return !queue_.isEmpty(); }
+  bool showing() const { return !held_ && !queue_.isEmpty(); }
   QString kind() const;  // "error", "success", "warning", "info"; "" when none
   QString message() const { return queue_.isEmpty() ? QString() : queue_.first().message; }
   QColor background() const;
@@ -66,6 +66,12 @@ class MessageHelper : public QObject {
   void clear();
   // Takes the notice on screen away at once; the next one waiting, if any, shows for its full time.
   void hideCurrent();
+  // Notices raised while the window is being made wait until it has drawn its first frame (drawing the
+  // bar's box, icon and text would hold that frame back), or `atMost`, whichever comes first: they queue
+  // as usual, none shows and none's time runs until `release()`.
+  void holdUntilReleased(std::chrono::milliseconds atMost);
+  void release();
+  bool held() const { return held_; }
 
  Q_SIGNALS:
   void currentChanged();
@@ -77,4 +83,6 @@ class MessageHelper : public QObject {
 
   QList<Notice> queue_;
   quint64 shownToken_ = 0;
+  bool held_ = false;
+  quint64 holdToken_ = 0;
 };

@@ -110,6 +110,75 @@ TEST_F(MessageHelperTest, HidingTheCurrentNoticeShowsTheNextForItsFullTime) {
   EXPECT_FALSE(helper.showing());
 }
 
+// While the window is being made, notices queue unseen and none's time runs; the first shows for its full
+// time once released, or once the hold's limit passes if nothing releases it.
+TEST_F(MessageHelperTest, HeldNoticesShowForTheirFullTimeOnceReleased) {
+  struct Case {
+    const char* name;
+    bool shownBefore;  // a notice was already on screen, 1 s into its time, when the hold began
+    bool released;     // released at 5 s; otherwise the hold's 8 s limit ends it
+  };
+  for (const Case& c : {Case{"raised while held, released", false, true},
+                        Case{"raised while held, limit passes", false, false},
+                        Case{"on screen when held, released", true, true}}) {
+    SCOPED_TRACE(c.name);
+    helper.clear();
+    if (c.shownBefore) {
+      MessageHelper::showWarning(nullptr, QStringLiteral("The secure store is not available"));
+      clock.advance(1000ms);
+      settle();
+    }
+    helper.holdUntilReleased(8000ms);
+    if (!c.shownBefore) MessageHelper::showWarning(nullptr, QStringLiteral("The secure store is not available"));
+    MessageHelper::showInfo(nullptr, QStringLiteral("Next"));
+    EXPECT_FALSE(helper.showing());
+    EXPECT_EQ(helper.waiting(), 1) << "both queue";
+    clock.advance(5000ms);
+    settle();
+    EXPECT_FALSE(helper.showing()) << "no release yet";
+    EXPECT_EQ(helper.waiting(), 1) << "no notice's time ran while held";
+    if (c.released) {
+      helper.release();
+    } else {
+      clock.advance(2999ms);
+      settle();
+      EXPECT_FALSE(helper.showing());
+      clock.advance(1ms);
+      settle();
+    }
+    EXPECT_TRUE(helper.showing());
+    EXPECT_FALSE(helper.held());
+    EXPECT_EQ(helper.message(), QStringLiteral("The secure store is not available"));
+    clock.advance(2999ms);
+    settle();
+    EXPECT_EQ(helper.message(), QStringLiteral("The secure store is not available")) << "its full time";
+    clock.advance(1ms);
+    settle();
+    EXPECT_EQ(helper.message(), QStringLiteral("Next"));
+    clock.advance(3000ms);
+    settle();
+    EXPECT_FALSE(helper.showing());
+  }
+}
+
+// A hold's limit belongs to that hold: a release, then a second hold, is not ended by the first's limit.
+TEST_F(MessageHelperTest, AnEarlierHoldsLimitDoesNotEndALaterHold) {
+  helper.holdUntilReleased(2000ms);
+  clock.advance(1000ms);
+  settle();
+  helper.release();
+  helper.release();  // a second release changes nothing
+  helper.holdUntilReleased(2000ms);
+  MessageHelper::showError(nullptr, QStringLiteral("Could not sign in"));
+  clock.advance(1500ms);  // past the first hold's limit
+  settle();
+  EXPECT_TRUE(helper.held());
+  EXPECT_FALSE(helper.showing());
+  clock.advance(500ms);
+  settle();
+  EXPECT_TRUE(helper.showing());
+}
+
 TEST_F(MessageHelperTest, SnackBarScreenshot) {
   QTemporaryDir dir;
   QFile f(dir.filePath(QStringLiteral("Page.qml")));
@@ -125,6 +194,14 @@ TEST_F(MessageHelperTest, SnackBarScreenshot) {
   QObject* bar = harness.find(QStringLiteral("snackBar"));
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(bar->property("visible").toBool());
+  helper.holdUntilReleased(60s);
+  MessageHelper::showInfo(harness.root(), QStringLiteral("Held"));
+  harness.settle(100);
+  EXPECT_FALSE(bar->property("visible").toBool()) << "a held notice is not drawn";
+  helper.release();
+  harness.settle(100);
+  EXPECT_TRUE(bar->property("visible").toBool());
+  helper.clear();
   const QString text =
       QStringLiteral("Your line and the details Velmora read are here. Complete the remaining fields.");
   MessageHelper::showInfo(harness.root(), text);
