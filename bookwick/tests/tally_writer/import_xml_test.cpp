@@ -2,11 +2,17 @@
 #include "core/log.h"
 #include "services/tally_writer/sales_invoice_xml.h"
 #include "services/tally_writer/tally_import_xml.h"
+#include "services/tally_writer/tally_master_writer_service.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <cmath>
+#include <functional>
+#include <random>
 
 namespace import_xml_test {
 
@@ -243,6 +249,166 @@ TEST(ImportXmlGolden, BadBatchesStopTheBuild) {
     FAIL() << "built";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), QStringLiteral("Batch quantities and amounts must match the item line."));
+  }
+}
+
+// ---- texts and figures read back by an XML reader -----------------------------------------------
+
+struct Parsed {
+  pugi::xml_document doc;
+  explicit Parsed(const QString& xml) {
+    const QByteArray utf8 = xml.toUtf8();
+    const pugi::xml_parse_result r = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()));
+    EXPECT_TRUE(r) << r.description();
+  }
+  // Every text of elements of that name, in document order.
+  QStringList texts(const char* name) const {
+    QStringList out;
+    for (const pugi::xpath_node& n : doc.select_nodes((std::string("//") + name).c_str()))
+      out << QString::fromUtf8(n.node().child_value());
+    return out;
+  }
+  QString attribute(const char* element, const char* name) const {
+    return QString::fromUtf8(doc.select_node((std::string("//") + element).c_str()).node().attribute(name).value());
+  }
+  int elements() const {
+    int n = 0;
+    for (pugi::xml_node at = doc.first_child(); at;) {
+      n += at.type() == pugi::node_element;
+      if (at.first_child()) {
+        at = at.first_child();
+        continue;
+      }
+      while (at && !at.next_sibling()) at = at.parent();
+      if (at) at = at.next_sibling();
+    }
+    return n;
+  }
+};
+
+// XML's own special characters, every control character, white space of several kinds, a pair outside the
+// BMP, a combining mark, Devanagari and the rupee sign; now and then a lone surrogate or U+FFFF.
+QString randomText(std::mt19937& rng, int longest) {
+  static const QStringList pieces = [] {
+    QStringList p = {QStringLiteral("&"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("\""),
+                     QStringLiteral("'"), QStringLiteral("]]>"), QStringLiteral("]]"), QStringLiteral(" "),
+                     QStringLiteral("  "), QStringLiteral("\r\n"), QStringLiteral("&amp;"), QStringLiteral("<X/>"),
+                     QStringLiteral("\u00a0"), QStringLiteral("\u0085"), QStringLiteral("\U0001F600"),
+                     QStringLiteral("e\u0301"), QStringLiteral("\u0915\u094D\u0937"), QStringLiteral("\u20B9"),
+                     QStringLiteral("Ravi"), QStringLiteral("7"), QStringLiteral("\u007f"), QStringLiteral("\u009f")};
+    for (char16_t c = 1; c < 0x20; ++c) p << QString(QChar(c));
+    return p;
+  }();
+  std::uniform_int_distribution<int> length(0, longest), piece(0, int(pieces.size()) - 1), rare(0, 60);
+  QString t;
+  for (int n = length(rng); n > 0; --n) t += pieces[piece(rng)];
+  if (rare(rng) == 0) t.insert(t.size() / 2, QChar(char16_t(0xD83D)));
+  if (rare(rng) == 0) t += QChar(char16_t(0xFFFF));
+  return t;
+}
+
+bool carriable(const QString& t) {
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+      ++i;
+    else if (c.isSurrogate() || c.unicode() >= 0xFFFE)
+      return false;
+  }
+  return true;
+}
+
+// What the master writer's name check lets through: no C0 control but tab, line feed and carriage return.
+bool nameCheckPasses(const QString& t) {
+  for (const QChar c : t)
+    if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
+  return carriable(t);
+}
+
+// Either the text is refused with a RefusalError naming the problem, or the reader reads back exactly
+// what was given: as given in the names Tally matches, trimmed and folded in the rest.
+TEST(ImportXmlRoundTrip, RandomTextsReadBackAsGivenOrAreRefused) {
+  vlog::Capture log;
+  std::mt19937 rng(20250401);
+  for (int round = 0; round < 400; ++round) {
+    const QString t = round == 0 ? QString(10000, u'&') + QStringLiteral("\r\u20B9 ") : randomText(rng, 12);
+    SCOPED_TRACE(QString::fromLatin1(t.left(200).toUtf8().toPercentEncoding()).toStdString());
+    // The same text with every character that is not white space made a letter: blank where it is blank,
+    // so the writers leave out the same elements, and a text that added or closed one shows.
+    QString plain = t;
+    for (QChar& c : plain)
+      if (!c.isSpace()) c = u'x';
+    const auto sameShape = [](const QString& written, const QString& plainXml) {
+      EXPECT_EQ(Parsed(written).elements(), Parsed(plainXml).elements()) << "the text changed the document's shape";
+    };
+
+    VoucherPayload v = payment();
+    const auto fillVoucher = [](VoucherPayload& p, const QString& x) {
+      p.companyName = p.voucherTypeName = p.partyLedgerName.emplace() = x;
+      p.voucherNumber = p.narration = p.reference = QStringLiteral("N ") + x;
+      p.ledgerEntries[0].ledgerName = x;
+      p.ledgerEntries[0].billAllocations[0].name = x;
+      p.ledgerEntries[1].bankAllocations[0].instrumentNumber = QStringLiteral("I ") + x;
+    };
+    fillVoucher(v, t);
+    SalesVoucherPayload s = sale();
+    const auto fillSale = [](SalesVoucherPayload& p, const QString& x) {
+      p.partyLedgerName = p.items[0].stockItemName = p.items[0].godownName = x;
+      p.partyGstin = QStringLiteral("G ") + x;
+      p.party->buyerAddress = {QStringLiteral("A ") + x};
+      p.party->consigneeName = QStringLiteral("C ") + x;
+      p.items[0].unit = QStringLiteral("U") + x;
+    };
+    fillSale(s, t);
+    QueueNewMaster m;
+    m.kind = QStringLiteral("ledger");
+    m.name = t;
+    m.parent = QStringLiteral("P ") + t;
+
+    if (!carriable(t)) {
+      EXPECT_THROW(TallyVoucherWriterService::buildEnvelope(v), RefusalError);
+      EXPECT_THROW(buildSalesEnvelope(s), RefusalError);
+      EXPECT_THROW(TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), m), RefusalError);
+      continue;
+    }
+    const QString voucherXml = TallyVoucherWriterService::buildEnvelope(v);
+    VoucherPayload plainVoucher = payment();
+    fillVoucher(plainVoucher, plain);
+    sameShape(voucherXml, TallyVoucherWriterService::buildEnvelope(plainVoucher));
+    const Parsed pv(voucherXml);
+    EXPECT_EQ(pv.texts("SVCURRENTCOMPANY"), QStringList{t});
+    EXPECT_EQ(pv.texts("VOUCHERTYPENAME"), QStringList{t});
+    EXPECT_EQ(pv.attribute("VOUCHER", "VCHTYPE"), t);
+    EXPECT_EQ(pv.texts("PARTYLEDGERNAME"), t.isEmpty() ? QStringList() : QStringList{t});
+    EXPECT_EQ(pv.texts("LEDGERNAME").value(0), t);
+    EXPECT_EQ(pv.texts("NAME"), QStringList{t});
+    const QString n = XmlElement::normalised(QStringLiteral("N ") + t);
+    EXPECT_EQ(pv.texts("VOUCHERNUMBER"), QStringList{n});
+    EXPECT_EQ(pv.texts("NARRATION"), QStringList{n});
+    EXPECT_EQ(pv.texts("REFERENCE"), QStringList{n});
+    EXPECT_EQ(pv.texts("INSTRUMENTNUMBER"), QStringList{XmlElement::normalised(QStringLiteral("I ") + t)});
+
+    const QString saleXml = buildSalesEnvelope(s);
+    SalesVoucherPayload plainSale = sale();
+    fillSale(plainSale, plain);
+    sameShape(saleXml, buildSalesEnvelope(plainSale));
+    const Parsed ps(saleXml);
+    EXPECT_EQ(ps.texts("PARTYLEDGERNAME"), QStringList{t});
+    EXPECT_EQ(ps.texts("STOCKITEMNAME"), QStringList{t});
+    EXPECT_EQ(ps.texts("GODOWNNAME"), QStringList{t});
+    EXPECT_EQ(ps.texts("PARTYGSTIN"), QStringList{XmlElement::normalised(QStringLiteral("G ") + t)});
+    EXPECT_EQ(ps.texts("BASICBUYERADDRESS"), QStringList{XmlElement::normalised(QStringLiteral("A ") + t)});
+    EXPECT_EQ(ps.texts("CONSIGNEENAME"), QStringList{XmlElement::normalised(QStringLiteral("C ") + t)});
+    EXPECT_EQ(ps.texts("ACTUALQTY").value(0), XmlElement::normalised(QStringLiteral("10 U") + t));
+
+    if (!nameCheckPasses(t)) {
+      EXPECT_THROW(TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), m), RefusalError);
+      continue;
+    }
+    const Parsed pm(TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), m));
+    EXPECT_EQ(pm.attribute("LEDGER", "NAME"), t);
+    EXPECT_EQ(pm.texts("NAME"), QStringList{t});
+    EXPECT_EQ(pm.texts("PARENT"), QStringList{XmlElement::normalised(QStringLiteral("P ") + t)});
   }
 }
 
