@@ -118,6 +118,7 @@ QString TallyVoucherWriterService::generateRemoteId() {
 
 QString TallyVoucherWriterService::buildEnvelope(const VoucherPayload& p) {
   using namespace xml_parts;
+  requireTallyDay(p.date);
   XmlElement envelope(QStringLiteral("ENVELOPE"));
   envelope.child(QStringLiteral("HEADER")).text(QStringLiteral("TALLYREQUEST"), QStringLiteral("Import Data"));
   XmlElement& import = envelope.child(QStringLiteral("BODY")).child(QStringLiteral("IMPORTDATA"));
