@@ -183,6 +183,7 @@ std::optional<QString> TallyMasterWriterService::parseImportReply(const QString&
     return ok ? n : 0;
   };
   const qint64 created = count("CREATED");
+  if (xml_read::unreadableCount(doc, "ERRORS")) return QStringLiteral("Tally sent back a reply that could not be read.");
   const qint64 errors = count("ERRORS");
   const QString lineError = xml_read::innerText(xml_read::firstElement(doc, "LINEERROR")).trimmed();
   if (created >= 1 && errors == 0 && lineError.isEmpty()) return std::nullopt;

@@ -247,6 +247,9 @@ TallyWriteResult TallyVoucherWriterService::parseResponse(const QString& text) {
     return ok ? n : 0;
   };
   const qint64 created = xml_read::firstElement(doc, "CREATED") ? count("CREATED") : count("IMPORTED");
+  // An error count that cannot be read is not a count of none.
+  if (const std::optional<QString> unread = xml_read::unreadableCount(doc, "ERRORS"))
+    return failed(kUnreadable, QStringLiteral("Tally's error count is not a number: ") + *unread);
   const qint64 errors = count("ERRORS");
   const qint64 exceptions = count("EXCEPTIONS");
   const pugi::xml_node lineError = xml_read::firstElement(doc, "LINEERROR");

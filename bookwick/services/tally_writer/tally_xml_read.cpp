@@ -30,4 +30,12 @@ QString innerText(const pugi::xml_node& node) {
   return QString::fromUtf8(out);
 }
 
+std::optional<QString> unreadableCount(const pugi::xml_node& root, const char* name) {
+  const QString text = innerText(firstElement(root, name)).trimmed();
+  bool ok = true;
+  if (!text.isEmpty()) text.toLongLong(&ok);
+  if (ok) return std::nullopt;
+  return text.left(40);
+}
+
 }  // namespace tally_writer::xml_read

@@ -1,6 +1,7 @@
 #pragma once
 // Reading Tally's replies to the writers: walks are iterative, so a deep reply cannot exhaust the stack.
 #include <QString>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace tally_writer::xml_read {
@@ -9,5 +10,7 @@ namespace tally_writer::xml_read {
 pugi::xml_node firstElement(const pugi::xml_node& root, const char* name);
 // Every text inside the node, joined.
 QString innerText(const pugi::xml_node& node);
+// The text of the first element of that name when it is neither blank nor a whole number; none otherwise.
+std::optional<QString> unreadableCount(const pugi::xml_node& root, const char* name);
 
 }  // namespace tally_writer::xml_read

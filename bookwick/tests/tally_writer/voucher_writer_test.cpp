@@ -3,6 +3,7 @@
 #include "platform/preferences_store.h"
 #include "services/tally/tally_request_text.h"
 #include "services/tally/tally_service.h"
+#include "services/tally_writer/tally_master_writer_service.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/support/test_support.h"
@@ -122,6 +123,46 @@ TEST(VerdictCases, RepliesJudgedAsTheTableSays) {
       QStringLiteral("<R><CREATED>0</CREATED><LINEERROR>bad</LINEERROR><LASTVCHID/></R>"));
   EXPECT_TRUE(log.contains(QStringLiteral("TALLY VERDICT: created=0 errors=0 exceptions=0 lastVchId=")));
   EXPECT_TRUE(log.contains(QStringLiteral("TALLY LINEERROR: bad")));
+}
+
+// Odd, cut-off, deep and huge replies: never a success unless Tally plainly said so, and never a crash.
+TEST(VerdictCases, OddRepliesAreNeverASuccess) {
+  vlog::Capture log;
+  const QString unreadable = QStringLiteral("Tally sent back a reply Velmora could not read. Please try again.");
+  const auto verdict = [](const QString& reply) { return TallyVoucherWriterService::parseResponse(reply); };
+  const QString whole = QStringLiteral(
+      "<ENVELOPE><BODY><DATA><IMPORTRESULT><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS>"
+      "<LASTVCHID>88</LASTVCHID></IMPORTRESULT></DATA></BODY></ENVELOPE>");
+  ASSERT_TRUE(verdict(whole).success);
+  for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+    EXPECT_FALSE(verdict(whole.left(cut)).success) << whole.left(cut).toStdString();
+    EXPECT_TRUE(TallyMasterWriterService::parseImportReply(whole.left(cut))) << whole.left(cut).toStdString();
+  }
+  // An error count that is not a whole number is not a count of none.
+  for (const char* errors : {"x", "1.0", "99999999999999999999", "one"}) {
+    const QString reply = QStringLiteral("<RESPONSE><CREATED>1</CREATED><ERRORS>%1</ERRORS></RESPONSE>").arg(QLatin1String(errors));
+    const TallyWriteResult r = verdict(reply);
+    EXPECT_FALSE(r.success) << errors;
+    EXPECT_EQ(r.userMessage, unreadable) << errors;
+    EXPECT_EQ(TallyMasterWriterService::parseImportReply(reply),
+              QStringLiteral("Tally sent back a reply that could not be read."))
+        << errors;
+  }
+  EXPECT_TRUE(verdict(QStringLiteral("<RESPONSE><CREATED>1</CREATED><ERRORS/></RESPONSE>")).success);
+  EXPECT_FALSE(verdict(QStringLiteral("<RESPONSE><ALTERED>1</ALTERED><ERRORS>0</ERRORS></RESPONSE>")).success);
+  EXPECT_TRUE(TallyMasterWriterService::parseImportReply(QString()));
+
+  // 100,000 nested elements around Tally's line error, and a reply of some megabytes before a refusal.
+  QString deep;
+  for (int i = 0; i < 100000; ++i) deep += QStringLiteral("<A>");
+  deep += QStringLiteral("<CREATED>1</CREATED><LINEERROR>Deep</LINEERROR>");
+  for (int i = 0; i < 100000; ++i) deep += QStringLiteral("</A>");
+  EXPECT_EQ(verdict(deep).technicalDetail, QStringLiteral("Deep"));
+  EXPECT_EQ(TallyMasterWriterService::parseImportReply(deep), QStringLiteral("Deep"));
+  QString huge = QStringLiteral("<RESPONSE>");
+  for (int i = 0; i < 200000; ++i) huge += QStringLiteral("<ROW>filler text of a long reply</ROW>");
+  huge += QStringLiteral("<CREATED>0</CREATED><ERRORS>1</ERRORS></RESPONSE>");
+  EXPECT_EQ(verdict(huge).technicalDetail, QStringLiteral("Tally returned 1 error(s)"));
 }
 
 TEST(VerdictCases, RemoteIdsAreVersionFourUuids) {
