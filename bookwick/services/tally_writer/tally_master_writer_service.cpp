@@ -6,7 +6,6 @@
 #include "services/tally_writer/tally_import_xml.h"
 #include "services/tally_writer/tally_xml_read.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace tally_writer {
@@ -22,11 +21,9 @@ namespace {
 QString tagOf(const QueueNewMaster& m) { return m.isLedger() ? QStringLiteral("LEDGER") : QStringLiteral("STOCKITEM"); }
 QString subtypeOf(const QueueNewMaster& m) { return m.isLedger() ? QStringLiteral("Ledger") : QStringLiteral("Stock Item"); }
 
-// A whole rate with no decimals, any other as the shortest text that reads back the same.
-QString rateText(double rate) {
-  if (rate == std::round(rate)) return QString::number(static_cast<qint64>(std::round(rate)));
-  return QString::number(rate, 'g', QLocale::FloatingPointShortest);
-}
+// The shortest plain decimal that reads back the same: a whole rate has no decimals, no rate has an
+// exponent, and no rate goes through an integer it could overflow.
+QString gstRateText(double rate) { return QString::number(rate, 'f', QLocale::FloatingPointShortest); }
 
 void optionalText(XmlElement& e, const QString& tag, const std::optional<QString>& value) {
   if (value) e.text(tag, *value);
@@ -161,7 +158,7 @@ QString TallyMasterWriterService::buildCreateXml(const QString& companyName, con
         XmlElement& r = s.child(QStringLiteral("RATEDETAILS.LIST"));
         r.text(QStringLiteral("GSTRATEDUTYHEAD"), head);
         r.text(QStringLiteral("GSTRATEVALUATIONTYPE"), QStringLiteral("Based on Value"));
-        r.text(QStringLiteral("GSTRATE"), rateText(rate));
+        r.text(QStringLiteral("GSTRATE"), gstRateText(rate));
       }
     }
   }
