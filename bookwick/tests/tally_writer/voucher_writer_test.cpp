@@ -318,6 +318,24 @@ TEST_F(WriterAgainstTally, RefusalsKeepNothing) {
   EXPECT_EQ(books().vouchers.size(), before);
 }
 
+// The stand-in reads a figure whole or refuses it: "250050e-2" is not 2,500.50 read up to its "e".
+TEST_F(WriterAgainstTally, StandInRefusesFiguresItCannotReadExactly) {
+  const std::size_t before = books().vouchers.size();
+  const TallyWriterPost post(TallyWriterOptions{tally.url(), std::chrono::seconds(20), nullptr});
+  for (const char* figure : {"250050e-2", "2500.50.0", "2500.50x", "99999999999999999999.50"}) {
+    SCOPED_TRACE(figure);
+    QString xml = TallyVoucherWriterService::buildEnvelope(receipt(books(), TallyVoucherWriterService::generateRemoteId()));
+    ASSERT_EQ(xml.count(QStringLiteral("2500.50<")), 2);
+    xml.replace(QStringLiteral("2500.50<"), QString::fromLatin1(figure) + u'<');
+    vlog::Capture log;
+    const TallyWriteResult r = TallyVoucherWriterService::parseResponse(TallyWriterPost::decode(run(post.post(xml))));
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.technicalDetail.value_or(QString()).startsWith(QStringLiteral("Amount of '")))
+        << r.technicalDetail.value_or(QString()).toStdString();
+  }
+  EXPECT_EQ(books().vouchers.size(), before);
+}
+
 TEST_F(WriterAgainstTally, HeldRemoteIdSentAgainIsRefusedByTally) {
   const QString id = TallyVoucherWriterService::generateRemoteId();
   ASSERT_TRUE(run(writer().postVoucher(receipt(books(), id))).success);
