@@ -80,9 +80,8 @@ QString TallyMasterWriterService::buildFindXml(const QString& companyName, const
 std::optional<QString> TallyMasterWriterService::parseFound(const QString& reply, const QueueNewMaster& master) {
   QString cleaned = reply;
   cleaned.remove(QStringLiteral("&#4;")).remove(QChar(u'\u0004'));
-  const QByteArray utf8 = cleaned.toUtf8();
   pugi::xml_document doc;
-  if (!doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()))) return std::nullopt;
+  if (!xml_read::load(doc, cleaned)) return std::nullopt;
   const QByteArray tag = tagOf(master).toLatin1();
   const QString wanted = master.name.trimmed();
   for (pugi::xml_node n = xml_read::firstElement(doc, tag.constData()); n;) {
@@ -170,9 +169,8 @@ QString TallyMasterWriterService::buildCreateXml(const QString& companyName, con
 }
 
 std::optional<QString> TallyMasterWriterService::parseImportReply(const QString& reply) {
-  const QByteArray utf8 = reply.toUtf8();
   pugi::xml_document doc;
-  if (!doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size())))
+  if (!xml_read::load(doc, reply))
     return QStringLiteral("Tally sent back a reply that could not be read.");
   auto count = [&doc](const char* name) {
     bool ok = false;

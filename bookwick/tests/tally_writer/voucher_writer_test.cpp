@@ -165,6 +165,28 @@ TEST(VerdictCases, OddRepliesAreNeverASuccess) {
   EXPECT_EQ(verdict(huge).technicalDetail, QStringLiteral("Tally returned 1 error(s)"));
 }
 
+// The reply's text is decoded once, by the charset of its transport, whatever its XML declaration names.
+TEST(VerdictCases, RepliesAreDecodedOnce) {
+  vlog::Capture log;
+  const QString name = QStringLiteral("Caf\u00e9 \u20b9 \u0915\u094D\u0937");
+  QueueNewMaster m;
+  m.kind = QStringLiteral("ledger");
+  m.name = name;
+  for (const char* declared : {"ISO-8859-1", "latin1", "UTF-8", "UTF-16"}) {
+    SCOPED_TRACE(declared);
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(declared));
+    EXPECT_EQ(TallyVoucherWriterService::parseResponse(
+                  head + QStringLiteral("<R><CREATED>0</CREATED><LINEERROR>%1</LINEERROR></R>").arg(name))
+                  .technicalDetail,
+              name);
+    EXPECT_EQ(TallyMasterWriterService::parseImportReply(head + QStringLiteral("<R><LINEERROR>%1</LINEERROR></R>").arg(name)),
+              name);
+    EXPECT_EQ(TallyMasterWriterService::parseFound(
+                  head + QStringLiteral("<ENVELOPE><LEDGER NAME=\"%1\"><GUID>g-1</GUID></LEDGER></ENVELOPE>").arg(name), m),
+              QStringLiteral("g-1"));
+  }
+}
+
 TEST(VerdictCases, RemoteIdsAreVersionFourUuids) {
   QSet<QString> seen;
   for (int i = 0; i < 200; ++i) {
