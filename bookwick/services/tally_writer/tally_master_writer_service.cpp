@@ -193,6 +193,8 @@ QCoro::Task<QString> TallyMasterWriterService::postText(QString request) {
     reply = co_await post_.post(request);
   } catch (const HttpStatusError& e) {
     throw MasterUnreachable(QStringLiteral("HTTP %1").arg(e.status()));
+  } catch (const TallyReplyTooLargeError& e) {
+    throw MasterUnreachable(e.userMessage());
   } catch (const FormatError&) {
     throw;
   } catch (const VelmoraError& e) {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace voucher_writer_test {
 
@@ -257,6 +258,59 @@ TEST(VerdictCases, StatusEmptyBodyAndCharsetRows) {
     TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
     EXPECT_THROW(run(w.postVoucher(receipt(books, id))), FormatError);
   }
+}
+
+// Answers every request with one large reply shaped like a success, then closes: a writer without a
+// bound on its replies would read it all and take the voucher or master as made.
+class LargeReplyServer {
+ public:
+  explicit LargeReplyServer(qsizetype bytes) {
+    QByteArray body = "<ENVELOPE>";
+    body += QByteArray(bytes, ' ');
+    body += "<CREATED>1</CREATED><ERRORS>0</ERRORS><LEDGER NAME=\"New Party\"><GUID>g-1</GUID></LEDGER></ENVELOPE>";
+    reply_ = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + body;
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          s->readAll();
+          if (s->property("answered").toBool()) return;
+          s->setProperty("answered", true);
+          s->write(reply_);
+          s->disconnectFromHost();
+        });
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+ private:
+  QTcpServer server_;
+  QByteArray reply_;
+};
+
+TEST(VerdictCases, RepliesPastTheBoundAreNotRead) {
+  testing_support::TempHome home;
+  const sample_books::Books books = tally_standin::booksNamed(7, kCompany);
+  LargeReplyServer server(1024 * 1024);
+  vlog::Capture log;
+  TallyVoucherWriterService small({server.url(), std::chrono::seconds(20), nullptr, 64 * 1024});
+  const TallyWriteResult r = run(small.postVoucher(receipt(books, TallyVoucherWriterService::generateRemoteId())));
+  EXPECT_FALSE(r.success);
+  EXPECT_TRUE(r.technicalDetail.value_or(QString()).contains(QStringLiteral("grew past 64 KB")))
+      << r.technicalDetail.value_or(QString()).toStdString();
+  TallyMasterWriterService masters({server.url(), std::chrono::seconds(20), nullptr, 64 * 1024});
+  QueueNewMaster m;
+  m.kind = QStringLiteral("ledger");
+  m.name = QStringLiteral("New Party");
+  const MasterResult made = run(masters.ensure(QString::fromStdString(kCompany), m));
+  EXPECT_EQ(made.outcome, MasterOutcome::unreachable);
+  EXPECT_TRUE(made.message.value_or(QString()).contains(QStringLiteral("grew past 64 KB")))
+      << made.message.value_or(QString()).toStdString();
+  // The same reply under the bound is read (and, shaped as it is, taken as a success).
+  TallyVoucherWriterService roomy({server.url(), std::chrono::seconds(20), nullptr});
+  EXPECT_TRUE(run(roomy.postVoucher(receipt(books, TallyVoucherWriterService::generateRemoteId()))).success);
 }
 
 TEST_F(WriterAgainstTally, PostedVoucherJoinsTheBooks) {
