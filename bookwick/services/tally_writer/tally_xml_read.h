@@ -7,7 +7,7 @@
 namespace tally_writer::xml_read {
 
 // A reply already decoded by its transport charset, parsed as the UTF-8 it is re-encoded to: a declaration
-// naming ISO-8859-1 would otherwise make the reader decode it a second time (an "é" read as "Ã©").
+// naming ISO-8859-1 would otherwise make the reader decode it a second time (an accented letter read as two).
 pugi::xml_parse_result load(pugi::xml_document& doc, const QString& text);
 
 // The first element of that name below `root`, in document order; null when there is none.

@@ -160,6 +160,19 @@ TEST(VerdictCases, OddRepliesAreNeverASuccess) {
   for (int i = 0; i < 100000; ++i) deep += QStringLiteral("</A>");
   EXPECT_EQ(verdict(deep).technicalDetail, QStringLiteral("Deep"));
   EXPECT_EQ(TallyMasterWriterService::parseImportReply(deep), QStringLiteral("Deep"));
+  QString ledgers;
+  for (int i = 0; i < 100000; ++i) ledgers += QStringLiteral("<LEDGER NAME=\"Other\"><GUID>g</GUID>");
+  ledgers += QStringLiteral("<LEDGER NAME=\"Wanted\"><GUID>deep</GUID></LEDGER>");
+  for (int i = 0; i < 100000; ++i) ledgers += QStringLiteral("</LEDGER>");
+  QueueNewMaster wanted;
+  wanted.kind = QStringLiteral("ledger");
+  wanted.name = QStringLiteral("Wanted");
+  EXPECT_EQ(TallyMasterWriterService::parseFound(QStringLiteral("<ENVELOPE>") + ledgers + QStringLiteral("</ENVELOPE>"), wanted),
+            std::nullopt);  // a ledger inside another is not one of the reply's ledgers
+  EXPECT_EQ(TallyMasterWriterService::parseFound(QStringLiteral("<ENVELOPE>") + ledgers +
+                                                     QStringLiteral("<LEDGER NAME=\"wanted\"><GUID>top</GUID></LEDGER></ENVELOPE>"),
+                                                 wanted),
+            QStringLiteral("top"));
   QString huge = QStringLiteral("<RESPONSE>");
   for (int i = 0; i < 200000; ++i) huge += QStringLiteral("<ROW>filler text of a long reply</ROW>");
   huge += QStringLiteral("<CREATED>0</CREATED><ERRORS>1</ERRORS></RESPONSE>");
