@@ -29,7 +29,9 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return q(a).compare(q(b), Qt::CaseInsensitive) == 0;
 }
 
-// A decimal text with at most `places` decimals as a whole number of 1/10^places; none when unreadable.
+// A decimal text with at most `places` decimals as a whole number of 1/10^places; none when unreadable
+// (anything after the figure, "1e+07" say, or more digits than 64 bits hold): what cannot be read exactly is
+// refused, not guessed at.
 std::optional<std::int64_t> fixed(const std::string& text, int places) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -37,7 +39,8 @@ std::optional<std::int64_t> fixed(const std::string& text, int places) {
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
   std::int64_t whole = 0;
   int digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) whole = whole * 10 + (text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+    if (digits < 18) whole = whole * 10 + (text[i] - '0');
   std::int64_t frac = 0;
   int fracDigits = 0;
   if (i < text.size() && text[i] == '.') {
@@ -46,7 +49,8 @@ std::optional<std::int64_t> fixed(const std::string& text, int places) {
       frac = frac * 10 + (text[i] - '0');
     }
   }
-  if (digits + fracDigits == 0) return std::nullopt;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (digits + fracDigits == 0 || i != text.size() || digits + places > 18) return std::nullopt;
   for (int k = fracDigits; k < places; ++k) frac *= 10;
   std::int64_t scale = 1;
   for (int k = 0; k < places; ++k) scale *= 10;

@@ -1,5 +1,6 @@
 #include "services/tally_writer/sales_invoice_xml.h"
 
+#include "core/errors.h"
 #include "core/log.h"
 #include "services/tally_writer/tally_import_xml.h"
 #include "utils/fixed_decimal.h"
@@ -30,9 +31,24 @@ bool realDay(const QString& t) {
   return d <= most;
 }
 
+// Written as "NaN" or "Infinity", Tally would refuse the voucher or read something else.
+double finite(double figure) {
+  if (!std::isfinite(figure))
+    throw FormatError(QStringLiteral("An amount, quantity or rate of this voucher is not a number Tally can take."));
+  return figure;
+}
+
 }  // namespace
 
+void requireTallyDay(const QString& date) {
+  if (!realDay(date))
+    throw FormatError(QStringLiteral("The voucher date \"%1\" is not a day (YYYYMMDD).").arg(date.left(40)));
+}
+
+QString rateText(double rate) { return fixed_decimal::text(finite(rate), 2); }
+
 QString amountText(double amount) {
+  finite(amount);
   const QString text = fixed_decimal::text(amount, 2);
   // A negated zero (a debit of nothing) keeps its sign, as Tally's own exports write it.
   if (std::signbit(amount) && !text.startsWith(u'-')) return u'-' + text;
@@ -40,6 +56,7 @@ QString amountText(double amount) {
 }
 
 QString quantityText(double quantity) {
+  finite(quantity);
   if (quantity == std::round(quantity)) return fixed_decimal::text(quantity, 0);
   return fixed_decimal::text(quantity, 3);
 }
@@ -351,7 +368,7 @@ void writeStockLine(XmlElement& v, const InventoryItem& item, bool outward) {
   l.text(QStringLiteral("STOCKITEMNAME"), item.stockItemName);
   l.text(QStringLiteral("ISDEEMEDPOSITIVE"), deemed);
   if (item.hsn && !item.hsn->isEmpty()) l.text(QStringLiteral("GSTHSNNAME"), *item.hsn);
-  l.text(QStringLiteral("RATE"), fixed_decimal::text(item.rate, 2) + u'/' + item.unit);
+  l.text(QStringLiteral("RATE"), rateText(item.rate) + u'/' + item.unit);
   l.text(QStringLiteral("AMOUNT"), amount);
   QString qty = quantityText(item.quantity) + u' ' + item.unit;
   if (item.alternateQty) qty += QStringLiteral(" = ") + *item.alternateQty + u' ' + item.alternateUnit.value_or(QString());
@@ -387,6 +404,7 @@ void writeStockLine(XmlElement& v, const InventoryItem& item, bool outward) {
 }  // namespace
 
 QString buildSalesEnvelope(const SalesVoucherPayload& s) {
+  requireTallyDay(s.date);
   for (const InventoryItem& item : s.items) item.validateBatchAllocations();
   const bool ewayOn = s.eway && s.eway->hasAny();
   if (ewayOn && s.companyGstin.value_or(QString()).trimmed().isEmpty())

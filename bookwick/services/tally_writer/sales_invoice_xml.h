@@ -11,15 +11,21 @@ namespace tally_writer {
 
 class XmlElement;
 
-// Throws the batch check's FormatError before anything is built.
+// Throws the batch check's FormatError (or one for a date that is not a day, or a figure that is not a
+// number) before anything is sent.
 QString buildSalesEnvelope(const SalesVoucherPayload& voucher);
 
 namespace xml_parts {
 
 // Two decimals of the double's exact value, ties away from zero; a negated zero keeps its "-".
+// The three figure texts throw a FormatError for a figure that is not finite.
 QString amountText(double amount);
 // A whole quantity with no decimals, any other with three.
 QString quantityText(double quantity);
+// A rate per unit with two decimals.
+QString rateText(double rate);
+// The voucher's own date: FormatError unless it is a yyyyMMdd day that exists.
+void requireTallyDay(const QString& date);
 // A yyyyMMdd day that exists; none (and a warning unless blank) for anything else.
 std::optional<QString> tallyDate(const std::optional<QString>& text);
 // One of Tally's nine transaction types, matched ignoring case and spacing; none (with a warning) otherwise.

@@ -1,5 +1,7 @@
 #include "services/tally_writer/tally_import_xml.h"
 
+#include "core/errors.h"
+
 #include <QSet>
 
 namespace tally_writer {
@@ -11,6 +13,24 @@ bool isEscapedControl(char16_t c) {
 }
 
 QString reference(char16_t c) { return QStringLiteral("&#x") + QString::number(c, 16).toUpper() + u';'; }
+
+// No reference can carry a lone surrogate or U+FFFE/U+FFFF: encoding would turn the first into "?" and a
+// reader may refuse the others, so such a text is refused before anything is sent.
+void requireCarriable(const QString& text) {
+  const qsizetype n = text.size();
+  const QChar* d = text.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(d[i + 1].unicode())) {
+      ++i;
+    } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+      QString shown = text.left(60);
+      for (QChar& ch : shown)
+        if (ch.isSurrogate() || ch.unicode() >= 0xFFFE) ch = QChar::ReplacementCharacter;
+      throw RefusalError(QStringLiteral("\"%1\" holds a character that cannot be sent to Tally.").arg(shown));
+    }
+  }
+}
 
 QString withoutNul(const QString& text) {
   if (!text.contains(QChar(u'\0'))) return text;
@@ -43,7 +63,7 @@ void XmlElement::appendEscapedText(QString& out, const QString& text) {
       out.append(QLatin1String("&lt;"));
     else if (c == u'>' && i >= 2 && d[i - 1] == u']' && d[i - 2] == u']')
       out.append(QLatin1String("&gt;"));
-    else if (isEscapedControl(c))
+    else if (c == u'\r' || isEscapedControl(c))  // a bare CR would be read as a line feed
       out.append(reference(c));
     else
       out.append(QChar(c));
@@ -80,6 +100,7 @@ QString XmlElement::escapedAttribute(const QString& value) {
 }
 
 XmlElement& XmlElement::attr(const QString& name, const QString& value) {
+  requireCarriable(value);
   attrs_.emplace_back(name, value);
   return *this;
 }
@@ -90,6 +111,7 @@ XmlElement& XmlElement::text(const QString& tag, const QString& value) {
 }
 
 XmlElement& XmlElement::setText(const QString& value) {
+  requireCarriable(value);
   text_ = preservesWhitespace(name_) ? withoutNul(value) : normalised(value);
   return *this;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The small XML tree the Tally writers build and its printer: two-space indent, texts trimmed with their
 // white-space runs folded (except in the identity elements Tally matches character for character),
-// Tally-safe escaping, attributes in the order given.
+// Tally-safe escaping, attributes in the order given. Control characters go as references (as Tally's own
+// exports write them); a text no reference can carry is refused with a RefusalError when it is set.
 #include <QString>
 #include <optional>
 #include <utility>

@@ -6,7 +6,6 @@
 #include "services/tally_writer/tally_import_xml.h"
 #include "services/tally_writer/tally_xml_read.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace tally_writer {
@@ -22,11 +21,9 @@ namespace {
 QString tagOf(const QueueNewMaster& m) { return m.isLedger() ? QStringLiteral("LEDGER") : QStringLiteral("STOCKITEM"); }
 QString subtypeOf(const QueueNewMaster& m) { return m.isLedger() ? QStringLiteral("Ledger") : QStringLiteral("Stock Item"); }
 
-// A whole rate with no decimals, any other as the shortest text that reads back the same.
-QString rateText(double rate) {
-  if (rate == std::round(rate)) return QString::number(static_cast<qint64>(std::round(rate)));
-  return QString::number(rate, 'g', QLocale::FloatingPointShortest);
-}
+// The shortest plain decimal that reads back the same: a whole rate has no decimals, no rate has an
+// exponent, and no rate goes through an integer it could overflow.
+QString gstRateText(double rate) { return QString::number(rate, 'f', QLocale::FloatingPointShortest); }
 
 void optionalText(XmlElement& e, const QString& tag, const std::optional<QString>& value) {
   if (value) e.text(tag, *value);
@@ -83,9 +80,8 @@ QString TallyMasterWriterService::buildFindXml(const QString& companyName, const
 std::optional<QString> TallyMasterWriterService::parseFound(const QString& reply, const QueueNewMaster& master) {
   QString cleaned = reply;
   cleaned.remove(QStringLiteral("&#4;")).remove(QChar(u'\u0004'));
-  const QByteArray utf8 = cleaned.toUtf8();
   pugi::xml_document doc;
-  if (!doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()))) return std::nullopt;
+  if (!xml_read::load(doc, cleaned)) return std::nullopt;
   const QByteArray tag = tagOf(master).toLatin1();
   const QString wanted = master.name.trimmed();
   for (pugi::xml_node n = xml_read::firstElement(doc, tag.constData()); n;) {
@@ -161,7 +157,7 @@ QString TallyMasterWriterService::buildCreateXml(const QString& companyName, con
         XmlElement& r = s.child(QStringLiteral("RATEDETAILS.LIST"));
         r.text(QStringLiteral("GSTRATEDUTYHEAD"), head);
         r.text(QStringLiteral("GSTRATEVALUATIONTYPE"), QStringLiteral("Based on Value"));
-        r.text(QStringLiteral("GSTRATE"), rateText(rate));
+        r.text(QStringLiteral("GSTRATE"), gstRateText(rate));
       }
     }
   }
@@ -173,9 +169,8 @@ QString TallyMasterWriterService::buildCreateXml(const QString& companyName, con
 }
 
 std::optional<QString> TallyMasterWriterService::parseImportReply(const QString& reply) {
-  const QByteArray utf8 = reply.toUtf8();
   pugi::xml_document doc;
-  if (!doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size())))
+  if (!xml_read::load(doc, reply))
     return QStringLiteral("Tally sent back a reply that could not be read.");
   auto count = [&doc](const char* name) {
     bool ok = false;
@@ -183,6 +178,7 @@ std::optional<QString> TallyMasterWriterService::parseImportReply(const QString&
     return ok ? n : 0;
   };
   const qint64 created = count("CREATED");
+  if (xml_read::unreadableCount(doc, "ERRORS")) return QStringLiteral("Tally sent back a reply that could not be read.");
   const qint64 errors = count("ERRORS");
   const QString lineError = xml_read::innerText(xml_read::firstElement(doc, "LINEERROR")).trimmed();
   if (created >= 1 && errors == 0 && lineError.isEmpty()) return std::nullopt;
@@ -197,6 +193,8 @@ QCoro::Task<QString> TallyMasterWriterService::postText(QString request) {
     reply = co_await post_.post(request);
   } catch (const HttpStatusError& e) {
     throw MasterUnreachable(QStringLiteral("HTTP %1").arg(e.status()));
+  } catch (const TallyReplyTooLargeError& e) {
+    throw MasterUnreachable(e.userMessage());
   } catch (const FormatError&) {
     throw;
   } catch (const VelmoraError& e) {

@@ -118,6 +118,7 @@ QString TallyVoucherWriterService::generateRemoteId() {
 
 QString TallyVoucherWriterService::buildEnvelope(const VoucherPayload& p) {
   using namespace xml_parts;
+  requireTallyDay(p.date);
   XmlElement envelope(QStringLiteral("ENVELOPE"));
   envelope.child(QStringLiteral("HEADER")).text(QStringLiteral("TALLYREQUEST"), QStringLiteral("Import Data"));
   XmlElement& import = envelope.child(QStringLiteral("BODY")).child(QStringLiteral("IMPORTDATA"));
@@ -178,9 +179,8 @@ QCoro::Task<TallyVoucherWriterService::Lookup> TallyVoucherWriterService::findBy
   const Exchange ex = co_await exchange(post_, std::move(request));
   if (ex.failure) co_return Lookup{std::nullopt, ex.failure};
   if (ex.reply->status != 200) co_return Lookup{std::nullopt, failed(kBadStatus, QStringLiteral("HTTP %1").arg(ex.reply->status))};
-  const QByteArray utf8 = TallyWriterPost::decode(*ex.reply).toUtf8();
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()));
+  const pugi::xml_parse_result parsed = xml_read::load(doc, TallyWriterPost::decode(*ex.reply));
   if (!parsed)
     co_return Lookup{std::nullopt, failed(kUnreadable, QStringLiteral("Invalid XML response: ") +
                                                            QString::fromUtf8(parsed.description()))};
@@ -236,9 +236,8 @@ QCoro::Task<TallyWriteResult> TallyVoucherWriterService::sendAndParse(QString re
 }
 
 TallyWriteResult TallyVoucherWriterService::parseResponse(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()));
+  const pugi::xml_parse_result parsed = xml_read::load(doc, text);
   if (!parsed) return failed(kUnreadable, QStringLiteral("Invalid XML response: ") + QString::fromUtf8(parsed.description()));
   auto count = [&doc](const char* name) {
     bool ok = false;
@@ -246,6 +245,9 @@ TallyWriteResult TallyVoucherWriterService::parseResponse(const QString& text) {
     return ok ? n : 0;
   };
   const qint64 created = xml_read::firstElement(doc, "CREATED") ? count("CREATED") : count("IMPORTED");
+  // An error count that cannot be read is not a count of none.
+  if (const std::optional<QString> unread = xml_read::unreadableCount(doc, "ERRORS"))
+    return failed(kUnreadable, QStringLiteral("Tally's error count is not a number: ") + *unread);
   const qint64 errors = count("ERRORS");
   const qint64 exceptions = count("EXCEPTIONS");
   const pugi::xml_node lineError = xml_read::firstElement(doc, "LINEERROR");

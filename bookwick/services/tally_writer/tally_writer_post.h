@@ -16,6 +16,9 @@ struct TallyWriterOptions {
   std::optional<QString> endpoint;  // none: the configured Tally address (AppConfig)
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
   std::shared_ptr<TallyTransport> transport;  // null: over the network
+  // An import's verdict or the lookup of one object is a few kilobytes: a reply past this is another
+  // program on Tally's port, or Tally gone wrong, filling memory, and is not read.
+  qint64 maxReplyBytes = 16 * 1024 * 1024;
 };
 
 
@@ -23,7 +26,7 @@ class TallyWriterPost {
  public:
   explicit TallyWriterPost(TallyWriterOptions options);
   const QString& endpoint() const { return endpoint_; }
-  // Throws what the transport throws (TransportError, TimeoutError, ...).
+  // Throws what the transport throws (TransportError, TimeoutError, TallyReplyTooLargeError, ...).
   QCoro::Task<TallyHttpReply> post(QString request) const;
 
   // The body by the charset its content type names (ISO-8859-1 when none); FormatError for a body that
@@ -33,6 +36,7 @@ class TallyWriterPost {
  private:
   QString endpoint_;
   std::chrono::milliseconds timeout_;
+  qint64 maxReplyBytes_;
   std::shared_ptr<TallyTransport> transport_;
 };
 

@@ -2,11 +2,18 @@
 #include "core/log.h"
 #include "services/tally_writer/sales_invoice_xml.h"
 #include "services/tally_writer/tally_import_xml.h"
+#include "services/tally_writer/tally_master_writer_service.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <random>
 
 namespace import_xml_test {
 
@@ -243,6 +250,313 @@ TEST(ImportXmlGolden, BadBatchesStopTheBuild) {
     FAIL() << "built";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), QStringLiteral("Batch quantities and amounts must match the item line."));
+  }
+}
+
+// ---- texts and figures read back by an XML reader -----------------------------------------------
+
+struct Parsed {
+  pugi::xml_document doc;
+  explicit Parsed(const QString& xml) {
+    const QByteArray utf8 = xml.toUtf8();
+    const pugi::xml_parse_result r = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()));
+    EXPECT_TRUE(r) << r.description();
+  }
+  // Every text of elements of that name, in document order.
+  QStringList texts(const char* name) const {
+    QStringList out;
+    for (const pugi::xpath_node& n : doc.select_nodes((std::string("//") + name).c_str()))
+      out << QString::fromUtf8(n.node().child_value());
+    return out;
+  }
+  QString attribute(const char* element, const char* name) const {
+    return QString::fromUtf8(doc.select_node((std::string("//") + element).c_str()).node().attribute(name).value());
+  }
+  int elements() const {
+    int n = 0;
+    for (pugi::xml_node at = doc.first_child(); at;) {
+      n += at.type() == pugi::node_element;
+      if (at.first_child()) {
+        at = at.first_child();
+        continue;
+      }
+      while (at && !at.next_sibling()) at = at.parent();
+      if (at) at = at.next_sibling();
+    }
+    return n;
+  }
+};
+
+// XML's own special characters, every control character, white space of several kinds, a pair outside the
+// BMP, a combining mark, Devanagari and the rupee sign; now and then a lone surrogate or U+FFFF.
+QString randomText(std::mt19937& rng, int longest) {
+  static const QStringList pieces = [] {
+    QStringList p = {QStringLiteral("&"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("\""),
+                     QStringLiteral("'"), QStringLiteral("]]>"), QStringLiteral("]]"), QStringLiteral(" "),
+                     QStringLiteral("  "), QStringLiteral("\r\n"), QStringLiteral("&amp;"), QStringLiteral("<X/>"),
+                     QStringLiteral("\u00a0"), QStringLiteral("\u0085"), QStringLiteral("\U0001F600"),
+                     QStringLiteral("e\u0301"), QStringLiteral("\u0915\u094D\u0937"), QStringLiteral("\u20B9"),
+                     QStringLiteral("Ravi"), QStringLiteral("7"), QStringLiteral("\u007f"), QStringLiteral("\u009f")};
+    for (char16_t c = 1; c < 0x20; ++c) p << QString(QChar(c));
+    return p;
+  }();
+  std::uniform_int_distribution<int> length(0, longest), piece(0, int(pieces.size()) - 1), rare(0, 60);
+  QString t;
+  for (int n = length(rng); n > 0; --n) t += pieces[piece(rng)];
+  if (rare(rng) == 0) t.insert(t.size() / 2, QChar(char16_t(0xD83D)));
+  if (rare(rng) == 0) t += QChar(char16_t(0xFFFF));
+  return t;
+}
+
+bool carriable(const QString& t) {
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+      ++i;
+    else if (c.isSurrogate() || c.unicode() >= 0xFFFE)
+      return false;
+  }
+  return true;
+}
+
+// What the master writer's name check lets through: no C0 control but tab, line feed and carriage return.
+bool nameCheckPasses(const QString& t) {
+  for (const QChar c : t)
+    if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
+  return carriable(t);
+}
+
+// Either the text is refused with a RefusalError naming the problem, or the reader reads back exactly
+// what was given: as given in the names Tally matches, trimmed and folded in the rest.
+TEST(ImportXmlRoundTrip, RandomTextsReadBackAsGivenOrAreRefused) {
+  vlog::Capture log;
+  std::mt19937 rng(20250401);
+  for (int round = 0; round < 400; ++round) {
+    const QString t = round == 0 ? QString(10000, u'&') + QStringLiteral("\r\u20B9 ") : randomText(rng, 12);
+    SCOPED_TRACE(QString::fromLatin1(t.left(200).toUtf8().toPercentEncoding()).toStdString());
+    // The same text with every character that is not white space made a letter: blank where it is blank,
+    // so the writers leave out the same elements, and a text that added or closed one shows.
+    QString plain = t;
+    for (QChar& c : plain)
+      if (!c.isSpace()) c = u'x';
+    const auto sameShape = [](const QString& written, const QString& plainXml) {
+      EXPECT_EQ(Parsed(written).elements(), Parsed(plainXml).elements()) << "the text changed the document's shape";
+    };
+
+    VoucherPayload v = payment();
+    const auto fillVoucher = [](VoucherPayload& p, const QString& x) {
+      p.companyName = p.voucherTypeName = p.partyLedgerName.emplace() = x;
+      p.voucherNumber = p.narration = p.reference = QStringLiteral("N ") + x;
+      p.ledgerEntries[0].ledgerName = x;
+      p.ledgerEntries[0].billAllocations[0].name = x;
+      p.ledgerEntries[1].bankAllocations[0].instrumentNumber = QStringLiteral("I ") + x;
+    };
+    fillVoucher(v, t);
+    SalesVoucherPayload s = sale();
+    const auto fillSale = [](SalesVoucherPayload& p, const QString& x) {
+      p.partyLedgerName = p.items[0].stockItemName = p.items[0].godownName = x;
+      p.partyGstin = QStringLiteral("G ") + x;
+      p.party->buyerAddress = {QStringLiteral("A ") + x};
+      p.party->consigneeName = QStringLiteral("C ") + x;
+      p.items[0].unit = QStringLiteral("U") + x;
+    };
+    fillSale(s, t);
+    QueueNewMaster m;
+    m.kind = QStringLiteral("ledger");
+    m.name = t;
+    m.parent = QStringLiteral("P ") + t;
+
+    if (!carriable(t)) {
+      EXPECT_THROW(TallyVoucherWriterService::buildEnvelope(v), RefusalError);
+      EXPECT_THROW(buildSalesEnvelope(s), RefusalError);
+      EXPECT_THROW(TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), m), RefusalError);
+      continue;
+    }
+    const QString voucherXml = TallyVoucherWriterService::buildEnvelope(v);
+    VoucherPayload plainVoucher = payment();
+    fillVoucher(plainVoucher, plain);
+    sameShape(voucherXml, TallyVoucherWriterService::buildEnvelope(plainVoucher));
+    const Parsed pv(voucherXml);
+    EXPECT_EQ(pv.texts("SVCURRENTCOMPANY"), QStringList{t});
+    EXPECT_EQ(pv.texts("VOUCHERTYPENAME"), QStringList{t});
+    EXPECT_EQ(pv.attribute("VOUCHER", "VCHTYPE"), t);
+    EXPECT_EQ(pv.texts("PARTYLEDGERNAME"), t.isEmpty() ? QStringList() : QStringList{t});
+    EXPECT_EQ(pv.texts("LEDGERNAME").value(0), t);
+    EXPECT_EQ(pv.texts("NAME"), QStringList{t});
+    const QString n = XmlElement::normalised(QStringLiteral("N ") + t);
+    EXPECT_EQ(pv.texts("VOUCHERNUMBER"), QStringList{n});
+    EXPECT_EQ(pv.texts("NARRATION"), QStringList{n});
+    EXPECT_EQ(pv.texts("REFERENCE"), QStringList{n});
+    EXPECT_EQ(pv.texts("INSTRUMENTNUMBER"), QStringList{XmlElement::normalised(QStringLiteral("I ") + t)});
+
+    const QString saleXml = buildSalesEnvelope(s);
+    SalesVoucherPayload plainSale = sale();
+    fillSale(plainSale, plain);
+    sameShape(saleXml, buildSalesEnvelope(plainSale));
+    const Parsed ps(saleXml);
+    EXPECT_EQ(ps.texts("PARTYLEDGERNAME"), QStringList{t});
+    EXPECT_EQ(ps.texts("STOCKITEMNAME"), QStringList{t});
+    EXPECT_EQ(ps.texts("GODOWNNAME"), QStringList{t});
+    EXPECT_EQ(ps.texts("PARTYGSTIN"), QStringList{XmlElement::normalised(QStringLiteral("G ") + t)});
+    EXPECT_EQ(ps.texts("BASICBUYERADDRESS"), QStringList{XmlElement::normalised(QStringLiteral("A ") + t)});
+    EXPECT_EQ(ps.texts("CONSIGNEENAME"), QStringList{XmlElement::normalised(QStringLiteral("C ") + t)});
+    EXPECT_EQ(ps.texts("ACTUALQTY").value(0), XmlElement::normalised(QStringLiteral("10 U") + t));
+
+    if (!nameCheckPasses(t)) {
+      EXPECT_THROW(TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), m), RefusalError);
+      continue;
+    }
+    const Parsed pm(TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), m));
+    EXPECT_EQ(pm.attribute("LEDGER", "NAME"), t);
+    EXPECT_EQ(pm.texts("NAME"), QStringList{t});
+    EXPECT_EQ(pm.texts("PARENT"), QStringList{XmlElement::normalised(QStringLiteral("P ") + t)});
+  }
+}
+
+// A written amount as a whole number of paise; fails the test for any other shape ("1e+07", "-0.00", "NaN").
+qint64 paiseOf(const QString& text) {
+  static const QRegularExpression shape(QStringLiteral("^-?(0|[1-9][0-9]*)\\.[0-9]{2}$"));
+  EXPECT_TRUE(shape.match(text).hasMatch()) << text.toStdString();
+  EXPECT_NE(text, QStringLiteral("-0.00"));
+  return QString(text).remove(u'.').toLongLong();
+}
+
+qint64 milliOf(const QString& quantity) {
+  const QString figure = quantity.section(u' ', 0, 0);
+  static const QRegularExpression shape(QStringLiteral("^(0|[1-9][0-9]*)(\\.[0-9]{3})?$"));
+  EXPECT_TRUE(shape.match(figure).hasMatch()) << quantity.toStdString();
+  return figure.contains(u'.') ? QString(figure).remove(u'.').toLongLong() : figure.toLongLong() * 1000;
+}
+
+// `total` paise in `parts` positive amounts.
+std::vector<qint64> split(std::mt19937& rng, qint64 total, int parts) {
+  std::vector<qint64> cuts{0, total};
+  std::uniform_int_distribution<qint64> at(1, total - 1);
+  while (int(cuts.size()) < parts + 1) {
+    const qint64 c = at(rng);
+    if (std::find(cuts.begin(), cuts.end(), c) == cuts.end()) cuts.push_back(c);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<qint64> out;
+  for (size_t i = 1; i < cuts.size(); ++i) out.push_back(cuts[i] - cuts[i - 1]);
+  return out;
+}
+
+const char* const kVoucherPath = "VOUCHER/";  // its own lines, not the bills or batches below them
+
+// Amounts from 0.01 to 99,99,99,999.99 on both sides, quantities to three decimals and rates to two, read
+// back to the same paise and thousandths, and every voucher's lines add up to nothing.
+TEST(ImportXmlFigures, RandomFiguresReadBackExactlyAndBalance) {
+  std::mt19937 rng(31032025);
+  std::uniform_int_distribution<int> lines(1, 12);
+  std::uniform_int_distribution<qint64> total(100, 999999999999), milli(1, 99999999), rate(1, 99999999);
+  for (int round = 0; round < 150; ++round) {
+    VoucherPayload v = payment();
+    v.ledgerEntries.clear();
+    const qint64 t = total(rng);
+    std::vector<qint64> expected;
+    for (const bool debit : {true, false}) {
+      for (const qint64 p : split(rng, t, lines(rng))) {
+        LedgerEntry e = line("L", debit, double(p) / 100);
+        e.billAllocations = {BillAllocation{QStringLiteral("B"), QStringLiteral("New Ref"), double(p) / 100, {}}};
+        v.ledgerEntries.push_back(e);
+        expected.push_back(debit ? -p : p);
+      }
+    }
+    const Parsed pv(TallyVoucherWriterService::buildEnvelope(v));
+    std::vector<qint64> written, bills;
+    for (const QString& a : pv.texts((std::string(kVoucherPath) + "ALLLEDGERENTRIES.LIST/AMOUNT").c_str()))
+      written.push_back(paiseOf(a));
+    for (const QString& a : pv.texts("BILLALLOCATIONS.LIST/AMOUNT")) bills.push_back(paiseOf(a));
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(bills, expected);
+    EXPECT_EQ(std::accumulate(written.begin(), written.end(), qint64(0)), 0);
+
+    // An invoice of several items and a tax line against the party.
+    SalesVoucherPayload s = sale();
+    s.items.clear();
+    qint64 goods = 0;
+    std::vector<std::pair<qint64, qint64>> figures;  // thousandths, paise per unit
+    for (int i = lines(rng); i > 0; --i) {
+      InventoryItem item = sale().items[0];
+      const qint64 q = milli(rng), r = rate(rng);
+      const qint64 amount = (q * r + 500) / 1000;  // exact, halves up
+      item.quantity = double(q) / 1000;
+      item.rate = double(r) / 100;
+      item.amount = double(amount) / 100;
+      s.items.push_back(item);
+      figures.emplace_back(q, r);
+      goods += amount;
+    }
+    const qint64 tax = (goods * 18 + 50) / 100;
+    LedgerEntry party = line("Ravi  Stores", true, double(goods + tax) / 100);
+    party.isParty = true;
+    LedgerEntry igst = line("IGST", false, double(tax) / 100);
+    igst.isGstTax = true;
+    s.ledgerEntries = {party, igst};
+    const Parsed ps(buildSalesEnvelope(s));
+    const QStringList rates = ps.texts("ALLINVENTORYENTRIES.LIST/RATE");
+    const QStringList quantities = ps.texts("ALLINVENTORYENTRIES.LIST/ACTUALQTY");
+    ASSERT_EQ(rates.size(), qsizetype(figures.size()));
+    qint64 sum = 0;
+    for (size_t i = 0; i < figures.size(); ++i) {
+      EXPECT_TRUE(rates[i].endsWith(QStringLiteral("/Nos")));
+      EXPECT_EQ(paiseOf(rates[i].section(u'/', 0, 0)), figures[i].second);
+      EXPECT_EQ(milliOf(quantities[i]), figures[i].first) << quantities[i].toStdString();
+    }
+    for (const char* list : {"ALLINVENTORYENTRIES.LIST/AMOUNT", "LEDGERENTRIES.LIST/AMOUNT"})
+      for (const QString& a : ps.texts((std::string(kVoucherPath) + list).c_str())) sum += paiseOf(a);
+    EXPECT_EQ(sum, 0);
+  }
+}
+
+TEST(ImportXmlFigures, FiguresThatAreNotNumbersStopTheBuild) {
+  const double bad[] = {NAN, INFINITY, -INFINITY};
+  const std::vector<std::pair<const char*, std::function<void(SalesVoucherPayload&, double)>>> sales = {
+      {"ledger amount", [](SalesVoucherPayload& s, double x) { s.ledgerEntries[1].amount = x; }},
+      {"bill amount", [](SalesVoucherPayload& s, double x) { s.ledgerEntries[0].billAllocations[0].amount = x; }},
+      {"item quantity", [](SalesVoucherPayload& s, double x) { s.items[0].quantity = x; }},
+      {"item rate", [](SalesVoucherPayload& s, double x) { s.items[0].rate = x; }},
+      {"item amount", [](SalesVoucherPayload& s, double x) { s.items[0].amount = x; }},
+  };
+  for (const double x : bad) {
+    for (const auto& [what, change] : sales) {
+      SalesVoucherPayload s = sale();
+      change(s, x);
+      EXPECT_THROW(buildSalesEnvelope(s), FormatError) << what << " " << x;
+    }
+    VoucherPayload v = payment();
+    v.ledgerEntries[1].bankAllocations[0].amount = x;
+    EXPECT_THROW(TallyVoucherWriterService::buildEnvelope(v), FormatError) << "bank amount " << x;
+  }
+  EXPECT_EQ(amountText(0.1 + 0.2), QStringLiteral("0.30"));
+  EXPECT_EQ(amountText(-9999999999.99), QStringLiteral("-9999999999.99"));
+  EXPECT_EQ(amountText(1e21), QStringLiteral("1000000000000000000000.00"));
+}
+
+// The voucher's own date goes to Tally as given only when it is a day: the leap day, the year's turn.
+TEST(ImportXmlFigures, VoucherDatesAreDays) {
+  struct Row {
+    const char* date;
+    bool day;
+  };
+  const Row rows[] = {{"20240229", true},  {"20000229", true},   {"20230229", false},  {"21000229", false},
+                      {"20250331", true},  {"20250401", true},   {"20250431", false},  {"20251301", false},
+                      {"20250400", false}, {"2025-04-01", false}, {" 20250401", false}, {"", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.date);
+    VoucherPayload v = payment();
+    SalesVoucherPayload s = sale();
+    v.date = s.date = QString::fromLatin1(row.date);
+    if (!row.day) {
+      EXPECT_THROW(TallyVoucherWriterService::buildEnvelope(v), FormatError);
+      EXPECT_THROW(buildSalesEnvelope(s), FormatError);
+      continue;
+    }
+    EXPECT_EQ(Parsed(TallyVoucherWriterService::buildEnvelope(v)).texts("VOUCHER/DATE"), QStringList{v.date});
+    const Parsed ps(buildSalesEnvelope(s));
+    EXPECT_EQ(ps.texts("VOUCHER/DATE"), QStringList{v.date});
+    EXPECT_EQ(ps.texts("VOUCHER/EFFECTIVEDATE"), QStringList{v.date});
   }
 }
 

@@ -168,7 +168,8 @@ TEST(MasterWriterCasesReplies, RequestTexts) {
     QStringList rates;  // CGST, SGST/UTGST, IGST; empty: no GST block
   };
   const RateRow rates[] = {{18, {"9", "9", "18"}}, {5, {"2.5", "2.5", "5"}}, {0, {}}, {std::nullopt, {}},
-                           {0.25, {"0.125", "0.125", "0.25"}}};
+                           {0.25, {"0.125", "0.125", "0.25"}}, {0.00001, {"0.000005", "0.000005", "0.00001"}},
+                           {3e20, {"150000000000000000000", "150000000000000000000", "300000000000000000000"}}};
   for (const RateRow& row : rates) {
     const QString text = TallyMasterWriterService::buildCreateXml(QStringLiteral("K"), item(QStringLiteral("Flask"), row.rate));
     EXPECT_TRUE(text.contains(QStringLiteral("<GSTTYPEOFSUPPLY>Goods</GSTTYPEOFSUPPLY>")));

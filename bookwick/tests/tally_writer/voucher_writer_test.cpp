@@ -3,6 +3,7 @@
 #include "platform/preferences_store.h"
 #include "services/tally/tally_request_text.h"
 #include "services/tally/tally_service.h"
+#include "services/tally_writer/tally_master_writer_service.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/support/test_support.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace voucher_writer_test {
 
@@ -124,6 +126,81 @@ TEST(VerdictCases, RepliesJudgedAsTheTableSays) {
   EXPECT_TRUE(log.contains(QStringLiteral("TALLY LINEERROR: bad")));
 }
 
+// Odd, cut-off, deep and huge replies: never a success unless Tally plainly said so, and never a crash.
+TEST(VerdictCases, OddRepliesAreNeverASuccess) {
+  vlog::Capture log;
+  const QString unreadable = QStringLiteral("Tally sent back a reply Velmora could not read. Please try again.");
+  const auto verdict = [](const QString& reply) { return TallyVoucherWriterService::parseResponse(reply); };
+  const QString whole = QStringLiteral(
+      "<ENVELOPE><BODY><DATA><IMPORTRESULT><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS>"
+      "<LASTVCHID>88</LASTVCHID></IMPORTRESULT></DATA></BODY></ENVELOPE>");
+  ASSERT_TRUE(verdict(whole).success);
+  for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+    EXPECT_FALSE(verdict(whole.left(cut)).success) << whole.left(cut).toStdString();
+    EXPECT_TRUE(TallyMasterWriterService::parseImportReply(whole.left(cut))) << whole.left(cut).toStdString();
+  }
+  // An error count that is not a whole number is not a count of none.
+  for (const char* errors : {"x", "1.0", "99999999999999999999", "one"}) {
+    const QString reply = QStringLiteral("<RESPONSE><CREATED>1</CREATED><ERRORS>%1</ERRORS></RESPONSE>").arg(QLatin1String(errors));
+    const TallyWriteResult r = verdict(reply);
+    EXPECT_FALSE(r.success) << errors;
+    EXPECT_EQ(r.userMessage, unreadable) << errors;
+    EXPECT_EQ(TallyMasterWriterService::parseImportReply(reply),
+              QStringLiteral("Tally sent back a reply that could not be read."))
+        << errors;
+  }
+  EXPECT_TRUE(verdict(QStringLiteral("<RESPONSE><CREATED>1</CREATED><ERRORS/></RESPONSE>")).success);
+  EXPECT_FALSE(verdict(QStringLiteral("<RESPONSE><ALTERED>1</ALTERED><ERRORS>0</ERRORS></RESPONSE>")).success);
+  EXPECT_TRUE(TallyMasterWriterService::parseImportReply(QString()));
+
+  // 100,000 nested elements around Tally's line error, and a reply of some megabytes before a refusal.
+  QString deep;
+  for (int i = 0; i < 100000; ++i) deep += QStringLiteral("<A>");
+  deep += QStringLiteral("<CREATED>1</CREATED><LINEERROR>Deep</LINEERROR>");
+  for (int i = 0; i < 100000; ++i) deep += QStringLiteral("</A>");
+  EXPECT_EQ(verdict(deep).technicalDetail, QStringLiteral("Deep"));
+  EXPECT_EQ(TallyMasterWriterService::parseImportReply(deep), QStringLiteral("Deep"));
+  QString ledgers;
+  for (int i = 0; i < 100000; ++i) ledgers += QStringLiteral("<LEDGER NAME=\"Other\"><GUID>g</GUID>");
+  ledgers += QStringLiteral("<LEDGER NAME=\"Wanted\"><GUID>deep</GUID></LEDGER>");
+  for (int i = 0; i < 100000; ++i) ledgers += QStringLiteral("</LEDGER>");
+  QueueNewMaster wanted;
+  wanted.kind = QStringLiteral("ledger");
+  wanted.name = QStringLiteral("Wanted");
+  EXPECT_EQ(TallyMasterWriterService::parseFound(QStringLiteral("<ENVELOPE>") + ledgers + QStringLiteral("</ENVELOPE>"), wanted),
+            std::nullopt);  // a ledger inside another is not one of the reply's ledgers
+  EXPECT_EQ(TallyMasterWriterService::parseFound(QStringLiteral("<ENVELOPE>") + ledgers +
+                                                     QStringLiteral("<LEDGER NAME=\"wanted\"><GUID>top</GUID></LEDGER></ENVELOPE>"),
+                                                 wanted),
+            QStringLiteral("top"));
+  QString huge = QStringLiteral("<RESPONSE>");
+  for (int i = 0; i < 200000; ++i) huge += QStringLiteral("<ROW>filler text of a long reply</ROW>");
+  huge += QStringLiteral("<CREATED>0</CREATED><ERRORS>1</ERRORS></RESPONSE>");
+  EXPECT_EQ(verdict(huge).technicalDetail, QStringLiteral("Tally returned 1 error(s)"));
+}
+
+// The reply's text is decoded once, by the charset of its transport, whatever its XML declaration names.
+TEST(VerdictCases, RepliesAreDecodedOnce) {
+  vlog::Capture log;
+  const QString name = QStringLiteral("Caf\u00e9 \u20b9 \u0915\u094D\u0937");
+  QueueNewMaster m;
+  m.kind = QStringLiteral("ledger");
+  m.name = name;
+  for (const char* declared : {"ISO-8859-1", "latin1", "UTF-8", "UTF-16"}) {
+    SCOPED_TRACE(declared);
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(declared));
+    EXPECT_EQ(TallyVoucherWriterService::parseResponse(
+                  head + QStringLiteral("<R><CREATED>0</CREATED><LINEERROR>%1</LINEERROR></R>").arg(name))
+                  .technicalDetail,
+              name);
+    EXPECT_EQ(TallyMasterWriterService::parseImportReply(head + QStringLiteral("<R><LINEERROR>%1</LINEERROR></R>").arg(name)),
+              name);
+    EXPECT_EQ(TallyMasterWriterService::parseFound(
+                  head + QStringLiteral("<ENVELOPE><LEDGER NAME=\"%1\"><GUID>g-1</GUID></LEDGER></ENVELOPE>").arg(name), m),
+              QStringLiteral("g-1"));
+  }
+}
+
 TEST(VerdictCases, RemoteIdsAreVersionFourUuids) {
   QSet<QString> seen;
   for (int i = 0; i < 200; ++i) {
@@ -194,6 +271,59 @@ TEST(VerdictCases, StatusEmptyBodyAndCharsetRows) {
     TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
     EXPECT_THROW(run(w.postVoucher(receipt(books, id))), FormatError);
   }
+}
+
+// Answers every request with one large reply shaped like a success, then closes: a writer without a
+// bound on its replies would read it all and take the voucher or master as made.
+class LargeReplyServer {
+ public:
+  explicit LargeReplyServer(qsizetype bytes) {
+    QByteArray body = "<ENVELOPE>";
+    body += QByteArray(bytes, ' ');
+    body += "<CREATED>1</CREATED><ERRORS>0</ERRORS><LEDGER NAME=\"New Party\"><GUID>g-1</GUID></LEDGER></ENVELOPE>";
+    reply_ = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + body;
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          s->readAll();
+          if (s->property("answered").toBool()) return;
+          s->setProperty("answered", true);
+          s->write(reply_);
+          s->disconnectFromHost();
+        });
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+ private:
+  QTcpServer server_;
+  QByteArray reply_;
+};
+
+TEST(VerdictCases, RepliesPastTheBoundAreNotRead) {
+  testing_support::TempHome home;
+  const sample_books::Books books = tally_standin::booksNamed(7, kCompany);
+  LargeReplyServer server(1024 * 1024);
+  vlog::Capture log;
+  TallyVoucherWriterService small({server.url(), std::chrono::seconds(20), nullptr, 64 * 1024});
+  const TallyWriteResult r = run(small.postVoucher(receipt(books, TallyVoucherWriterService::generateRemoteId())));
+  EXPECT_FALSE(r.success);
+  EXPECT_TRUE(r.technicalDetail.value_or(QString()).contains(QStringLiteral("grew past 64 KB")))
+      << r.technicalDetail.value_or(QString()).toStdString();
+  TallyMasterWriterService masters({server.url(), std::chrono::seconds(20), nullptr, 64 * 1024});
+  QueueNewMaster m;
+  m.kind = QStringLiteral("ledger");
+  m.name = QStringLiteral("New Party");
+  const MasterResult made = run(masters.ensure(QString::fromStdString(kCompany), m));
+  EXPECT_EQ(made.outcome, MasterOutcome::unreachable);
+  EXPECT_TRUE(made.message.value_or(QString()).contains(QStringLiteral("grew past 64 KB")))
+      << made.message.value_or(QString()).toStdString();
+  // The same reply under the bound is read (and, shaped as it is, taken as a success).
+  TallyVoucherWriterService roomy({server.url(), std::chrono::seconds(20), nullptr});
+  EXPECT_TRUE(run(roomy.postVoucher(receipt(books, TallyVoucherWriterService::generateRemoteId()))).success);
 }
 
 TEST_F(WriterAgainstTally, PostedVoucherJoinsTheBooks) {
@@ -272,6 +402,24 @@ TEST_F(WriterAgainstTally, RefusalsKeepNothing) {
     const TallyWriteResult r = run(writer().postVoucher(v));
     EXPECT_FALSE(r.success);
     EXPECT_TRUE(r.technicalDetail.value_or(QString()).startsWith(row.detailStart))
+        << r.technicalDetail.value_or(QString()).toStdString();
+  }
+  EXPECT_EQ(books().vouchers.size(), before);
+}
+
+// The stand-in reads a figure whole or refuses it: "250050e-2" is not 2,500.50 read up to its "e".
+TEST_F(WriterAgainstTally, StandInRefusesFiguresItCannotReadExactly) {
+  const std::size_t before = books().vouchers.size();
+  const TallyWriterPost post(TallyWriterOptions{tally.url(), std::chrono::seconds(20), nullptr});
+  for (const char* figure : {"250050e-2", "2500.50.0", "2500.50x", "99999999999999999999.50"}) {
+    SCOPED_TRACE(figure);
+    QString xml = TallyVoucherWriterService::buildEnvelope(receipt(books(), TallyVoucherWriterService::generateRemoteId()));
+    ASSERT_EQ(xml.count(QStringLiteral("2500.50<")), 2);
+    xml.replace(QStringLiteral("2500.50<"), QString::fromLatin1(figure) + u'<');
+    vlog::Capture log;
+    const TallyWriteResult r = TallyVoucherWriterService::parseResponse(TallyWriterPost::decode(run(post.post(xml))));
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.technicalDetail.value_or(QString()).startsWith(QStringLiteral("Amount of '")))
         << r.technicalDetail.value_or(QString()).toStdString();
   }
   EXPECT_EQ(books().vouchers.size(), before);
