@@ -134,7 +134,8 @@ class RepeatedFailure : public api_test::ApiFixture {
     failing_server::settle();
     const int fds = failing_server::openDescriptors();
     EXPECT_LE(fds, fdsBase + 2 * kPool + 2) << "descriptors " << fdsBase << " -> " << fds;
-    std::printf("[ figures ]   fds %d -> %d, connections accepted %d\n", fdsBase, fds, server.accepted());
+    std::printf("[ figures ]   fds %d -> %d, connections %d, requests %d\n", fdsBase, fds, server.accepted(),
+                server.requests());
   }
 };
 
@@ -150,14 +151,14 @@ TEST_F(RepeatedFailure, TheTransportEndsEachFailureThreeHundredTimesAndThenAnswe
     callMany(post, 1, 1);  // what the manager opens once is in the base
     failing_server::settle();
     const int fdsBase = failing_server::openDescriptors();
-    const int acceptedBefore = server.accepted();
+    const int requestsBefore = server.requests();
     QElapsedTimer wall;
     wall.start();
     const std::vector<Outcome> outcomes = callMany(post, 6, 50);
     expectAllFailed(outcomes, c.expected, name, wall.elapsed());
     // The manager queues past its few connections per host, so a call may end before it connects; but a
     // request is never sent twice.
-    EXPECT_LE(server.accepted() - acceptedBefore, 300);
+    EXPECT_LE(server.requests() - requestsBefore, 300);
     expectAllGivenBack(server, fdsBase);
 
     if (c.refused) continue;
@@ -186,13 +187,47 @@ TEST_F(RepeatedFailure, TheClientsWritesFailEachTimeAndTheNextOneWorks) {
     wall.start();
     const std::vector<Outcome> outcomes = callMany(write, 4, 50);
     expectAllFailed(outcomes, c.expected, name, wall.elapsed());
-    EXPECT_LE(server.accepted(), 200) << "a write that may have arrived is never sent again";
+    EXPECT_LE(server.requests(), 200) << "a write that may have arrived is never sent again";
     expectAllGivenBack(server, fdsBase);
 
     server.setFailure(Failure::Good);
     const std::vector<Outcome> next = callMany(write, 1, 1);
     EXPECT_EQ(next[0].seen, Seen::Success) << "the write after the failures ended as " << nameOf(next[0].seen);
   }
+}
+
+// Fifty writes waiting on a server that never answers, and the client goes (its transport shared with
+// another owner, which stays): each still ends with a failure by its limit, and their connections close.
+TEST_F(RepeatedFailure, TheClientGoesWithFiftyWritesInFlight) {
+  FailingServer server(Failure::Silent, kGood);
+  ApiClient::Options options;
+  options.baseUrl = server.url(QString());
+  options.cache = cache.get();
+  options.timeout = 300ms;
+  auto transport = std::make_shared<QtHttpTransport>();
+  auto client = std::make_unique<ApiClient>(transport, tokens, options);
+  std::vector<Outcome> outcomes(50);
+  std::vector<QCoro::Task<void>> tasks;
+  for (Outcome& o : outcomes)
+    tasks.push_back(timed([&] { return client->post(QStringLiteral("/v1/queue/enqueue"), Json::object()); }, o));
+  ASSERT_TRUE(failing_server::turnUntil([&] { return server.accepted() >= kPool; }, 5s));
+  client.reset();
+  const bool allEnded = failing_server::turnUntil(
+      [&] {
+        for (const Outcome& o : outcomes)
+          if (o.seen == Seen::Pending) return false;
+        return true;
+      },
+      5s);
+  ASSERT_TRUE(allEnded);
+  for (const Outcome& o : outcomes) {
+    EXPECT_NE(o.seen, Seen::Success);
+    EXPECT_LE(o.ms, 300 + kMarginMs);
+  }
+  EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() <= kPool; }, 2s)) << server.open() << " left open";
+  transport.reset();
+  failing_server::settle();
+  EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
 }
 
 }  // namespace api_repeated_failure_test

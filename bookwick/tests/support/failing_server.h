@@ -64,6 +64,7 @@ class FailingServer {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
   }
   int accepted() const { return accepted_; }
+  int requests() const { return requests_; }  // heads read in whole
   int open() const { return open_; }
 
  private:
@@ -88,6 +89,7 @@ class FailingServer {
   }
 
   void answer(QTcpSocket* s) {
+    ++requests_;
     switch (failure_) {
       case Failure::Silent:
         return;
@@ -130,6 +132,7 @@ class FailingServer {
   QByteArray contentType_;
   QTcpServer server_;
   int accepted_ = 0;
+  int requests_ = 0;
   int open_ = 0;
 };
 

@@ -148,7 +148,7 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(slowest, c.limit.count() + kMarginMs);
     if (!c.refused && !c.resentByTheManager) {
-      EXPECT_EQ(server.accepted(), 300) << "each request made one connection, none sent twice";
+      EXPECT_EQ(server.requests(), 300) << "each request reached the server once";
     }
     // Every connection closed at both ends once the loop has turned.
     EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
