@@ -60,6 +60,8 @@ class FailingServer {
   }
 
   void setFailure(Failure f) { failure_ = f; }
+  // Fails on the first bytes instead of a whole head: for a client that opens with a TLS handshake.
+  void setFailOnFirstBytes(bool on) { failOnFirstBytes_ = on; }
   QString url(const QString& path = QStringLiteral("/")) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
   }
@@ -84,7 +86,12 @@ class FailingServer {
         return;
       }
       *request += s->readAll();
-      if (request->contains("\r\n\r\n")) answer(s);
+      if (failOnFirstBytes_) {
+        request->append("\r\n\r\n");
+        answer(s);
+      } else if (request->contains("\r\n\r\n")) {
+        answer(s);
+      }
     });
   }
 
@@ -128,6 +135,7 @@ class FailingServer {
   }
 
   Failure failure_;
+  bool failOnFirstBytes_ = false;
   QByteArray goodBody_;
   QByteArray contentType_;
   QTcpServer server_;
