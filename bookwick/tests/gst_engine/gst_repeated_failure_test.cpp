@@ -126,4 +126,37 @@ TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers)
   }
 }
 
+// Fifty calls waiting on an engine that never answers, and the client goes (the transport is its owner's):
+// each still ends with the time-out by its limit, and the exchanges close a moment after.
+TEST(GstClientRepeatedFailure, TheClientGoesWithFiftyCallsInFlight) {
+  FailingServer server(Failure::Silent);
+  auto transport = std::make_shared<QtHttpTransport>();
+  StillGate gate;
+  gate.url = QUrl(server.url());
+  auto client = std::make_unique<GstScraperService>(transport, gate, GstScraperService::Options{kCeiling});
+  std::vector<Outcome> outcomes(50);
+  std::vector<QCoro::Task<void>> tasks;
+  for (Outcome& o : outcomes) tasks.push_back(companiesOnce(*client, o));
+  ASSERT_TRUE(failing_server::turnUntil([&] { return server.requests() >= kPool; }, 5s));
+  client.reset();
+  const bool allEnded = failing_server::turnUntil(
+      [&] {
+        for (const Outcome& o : outcomes)
+          if (o.seen == Seen::Pending) return false;
+        return true;
+      },
+      5s);
+  ASSERT_TRUE(allEnded);
+  for (const Outcome& o : outcomes) {
+    EXPECT_EQ(o.seen, Seen::Timeout);
+    EXPECT_LE(o.ms, kCeiling.count() + kMarginMs);
+  }
+  // Past the transport's margin only the manager's pool is open, and that goes with the transport.
+  failing_server::turnUntil([] { return false; }, kCeiling + 1s + 300ms);
+  EXPECT_LE(server.open(), kPool);
+  transport.reset();
+  failing_server::settle();
+  EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
+}
+
 }  // namespace gst_repeated_failure_test
