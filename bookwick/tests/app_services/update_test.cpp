@@ -14,6 +14,7 @@
 #include "services/app/tray_sync_link.h"
 #include "standins/update_host/update_host.h"
 #include "tests/app_services/desktop_fakes.h"
+#include "tests/support/failing_server.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,67 @@ TEST_F(UpdateTest, OfferedOnceAndLaterMeansLater) {
   run(again->checkNow());
   EXPECT_EQ(again->state().phase, UpdatePhase::available);
   EXPECT_EQ(notifier.shown.size(), 1);
+}
+
+// The manifest's address failing the same way many times over: each check ends inside its limit with the
+// failure in the log, gives back its connection and descriptors, and the check after them, at the answering
+// host, offers the update (no flag left raised, no failure kept). Half replies and trickles need a TLS peer,
+// so only what fails before or during the handshake is tried here.
+TEST_F(UpdateTest, RepeatedManifestFailuresLeaveTheNextCheckWorking) {
+  using failing_server::Failure;
+  manifest(Variant::Offered);
+  AppUpdateService::Options o;
+  o.supported = true;
+  o.tls = host.clientConfiguration();
+  o.updatesDir = updates.path();
+  o.manifestLimit = 100ms;
+  AppUpdateService checker(o);
+  checker.setTray(&tray);
+  struct Case {
+    Failure failure;
+    bool refused;
+    int rounds;  // sequential: a check does not start while one runs
+  };
+  const Case cases[] = {{Failure::Silent, false, 25}, {Failure::Reset, false, 200}, {Failure::Garbage, false, 200},
+                        {Failure::Silent, true, 200}};
+  int fdsBase = -1;
+  for (const Case& c : cases) {
+    const char* name = c.refused ? "refused" : failing_server::nameOf(c.failure);
+    SCOPED_TRACE(name);
+    failing_server::FailingServer server(c.failure);
+    server.setFailOnFirstBytes(true);
+    const quint16 port = c.refused ? failing_server::refusingPort() : QUrl(server.url()).port();
+    prefs.setValue(AppUpdateService::kManifestUrlKey,
+                   QStringLiteral("https://127.0.0.1:%1").arg(port) + QString::fromLatin1(kManifest));
+    if (fdsBase < 0) {
+      run(checker.checkNow());  // what TLS opens once for the process is in the base
+      failing_server::settle();
+      fdsBase = failing_server::openDescriptors();
+    }
+    vlog::Capture log;
+    qint64 slowest = 0;
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < c.rounds; ++i) {
+      QElapsedTimer t;
+      t.start();
+      run(checker.checkNow());
+      slowest = std::max(slowest, t.elapsed());
+    }
+    const qint64 wallMs = wall.elapsed();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[UPDATE] check failed: ")).size(), c.rounds);
+    EXPECT_EQ(checker.state().phase, UpdatePhase::idle);
+    EXPECT_LE(slowest, 100 + 400);
+    EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
+    failing_server::settle();
+    const int fds = failing_server::openDescriptors();
+    EXPECT_LE(fds, fdsBase + 4) << "descriptors " << fdsBase << " -> " << fds;
+    std::printf("[ figures ] %-8s %d checks in %lld ms, slowest %lld ms, fds %d -> %d\n", name, c.rounds,
+                static_cast<long long>(wallMs), static_cast<long long>(slowest), fdsBase, fds);
+  }
+  prefs.setValue(AppUpdateService::kManifestUrlKey, host.baseUrl() + QString::fromLatin1(kManifest));
+  run(checker.checkNow());
+  EXPECT_EQ(checker.state().phase, UpdatePhase::available);
 }
 
 TEST_F(UpdateTest, ManifestOutcomes) {

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace secure_store_test {
@@ -319,6 +321,88 @@ TEST(KeychainSecureStoreTest, WhereNoBusCanBeReachedAReadFailsWithoutAskingTheKe
   early.prefetch({QStringLiteral("a"), QStringLiteral("b")});
   EXPECT_EQ(outcome(early, QStringLiteral("a")), failure);
   EXPECT_EQ(outcome(early, QStringLiteral("b")), failure);
+}
+
+// Reads of one key all at once, each ended or not; whether every one ended within `most`.
+struct ManyReads {
+  struct Outcome {
+    bool ended = false;
+    std::optional<QString> value;
+    QString failure;
+  };
+  std::vector<Outcome> outcomes;
+  std::vector<QCoro::Task<void>> tasks;
+  ManyReads(KeychainSecureStore& store, const QString& key, int count) : outcomes(size_t(count)) {
+    for (Outcome& o : outcomes)
+      tasks.push_back([](KeychainSecureStore& st, QString k, Outcome& out) -> QCoro::Task<void> {
+        try {
+          out.value = co_await st.read(k);
+        } catch (const VelmoraError& e) {
+          out.failure = e.userMessage();
+        }
+        out.ended = true;
+      }(store, key, o));
+  }
+  bool allEnded(std::chrono::milliseconds most) {
+    QElapsedTimer t;
+    t.start();
+    const auto done = [this] { return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.ended; }); };
+    while (!done() && t.elapsed() < most.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+  }
+};
+
+// A keyring that refuses three hundred reads in a row: each fails with its sentence, nothing of the failure
+// is kept, and the read after the keyring opens again gives the value.
+TEST(KeychainSecureStoreTest, ThreeHundredRefusedReadsLeaveNoFailureBehind) {
+  FakeKeyring fake;
+  fake.s->values.insert(QStringLiteral("token"), QStringLiteral("v1"));
+  fake.s->failing.insert(QStringLiteral("token"));
+  KeychainSecureStore store(fake.keyring());
+  ManyReads reads(store, QStringLiteral("token"), 300);
+  ASSERT_TRUE(reads.allEnded(std::chrono::seconds(5)));
+  for (const auto& o : reads.outcomes) {
+    EXPECT_FALSE(o.value.has_value());
+    EXPECT_EQ(o.failure, QStringLiteral("The secure store is not available on this system: locked"));
+  }
+  EXPECT_EQ(fake.calls().size(), 300) << "every read asked the keyring";
+  {
+    QMutexLocker hold(&fake.s->lock);
+    fake.s->failing.clear();
+  }
+  EXPECT_EQ(run(store.read(QStringLiteral("token"))), QStringLiteral("v1"));
+}
+
+// Fifty reads waiting on a keyring that has not answered, and the store goes: when the keyring answers
+// they all end with its answer, and nothing touches the store that went.
+TEST(KeychainSecureStoreTest, TheStoreGoesWithFiftyReadsWaiting) {
+  struct Held {
+    QMutex lock;
+    std::vector<std::function<void(Answer)>> done;
+  };
+  auto held = std::make_shared<Held>();
+  auto store = std::make_unique<KeychainSecureStore>(
+      [held](const KeychainSecureStore::Request&, std::function<void(Answer)> done) {
+        QMutexLocker hold(&held->lock);
+        held->done.push_back(std::move(done));
+      });
+  ManyReads reads(*store, QStringLiteral("token"), 50);
+  const auto heldCount = [&] {
+    QMutexLocker hold(&held->lock);
+    return held->done.size();
+  };
+  QElapsedTimer t;
+  t.start();
+  while (heldCount() < 50 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(heldCount(), 50u);
+  store.reset();
+  EXPECT_FALSE(reads.allEnded(std::chrono::milliseconds(50))) << "no answer yet, so none ended";
+  {
+    QMutexLocker hold(&held->lock);
+    for (auto& d : held->done) d(Answer{QStringLiteral("v1"), std::nullopt});
+  }
+  ASSERT_TRUE(reads.allEnded(std::chrono::seconds(5)));
+  for (const auto& o : reads.outcomes) EXPECT_EQ(o.value, QStringLiteral("v1"));
 }
 
 }  // namespace secure_store_test

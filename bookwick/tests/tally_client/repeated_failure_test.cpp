@@ -1,0 +1,203 @@
+// The same failure hundreds of times over: every request ends with that failure within its limit, gives back
+// its connection, descriptors and threads, and leaves nothing behind that would fail the next request.
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "services/tally/tally_service.h"
+#include "tally_test_support.h"
+#include "tests/support/failing_server.h"
+
+namespace tally_repeated_failure_test {
+
+using namespace std::chrono_literals;
+using failing_server::Failure;
+using failing_server::FailingServer;
+
+constexpr auto kStall = 100ms;
+constexpr auto kTotal = 300ms;
+// Past its limit, a request is given the event loop's latency with fifty others in flight on two cores.
+constexpr qint64 kMarginMs = 400;
+
+enum class Seen { Pending, Success, Stalled, TimeLimit, CutOff, Refused, Reset, OtherTransport, Unexpected };
+
+const char* nameOf(Seen s) {
+  switch (s) {
+    case Seen::Pending:
+      return "still pending";
+    case Seen::Success:
+      return "success";
+    case Seen::Stalled:
+      return "stalled";
+    case Seen::TimeLimit:
+      return "time limit";
+    case Seen::CutOff:
+      return "cut off";
+    case Seen::Refused:
+      return "refused";
+    case Seen::Reset:
+      return "reset";
+    case Seen::OtherTransport:
+      return "broken exchange";
+    case Seen::Unexpected:
+      return "unexpected error";
+  }
+  return "?";
+}
+
+struct Outcome {
+  Seen seen = Seen::Pending;
+  qint64 ms = 0;
+};
+
+Seen classify(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const TallyStalledError&) {
+    return Seen::Stalled;
+  } catch (const TimeoutError&) {
+    return Seen::TimeLimit;
+  } catch (const TallyReplyCutOffError&) {
+    return Seen::CutOff;
+  } catch (const TallyUnreachableException& e) {
+    if (e.kind() == TransportError::Kind::ConnectionRefused) return Seen::Refused;
+    return e.kind() == TransportError::Kind::ConnectionReset ? Seen::Reset : Seen::OtherTransport;
+  } catch (const TransportError& e) {
+    if (e.kind() == TransportError::Kind::ConnectionRefused) return Seen::Refused;
+    return e.kind() == TransportError::Kind::ConnectionReset ? Seen::Reset : Seen::OtherTransport;
+  } catch (...) {
+    return Seen::Unexpected;
+  }
+}
+
+QCoro::Task<void> postOnce(std::shared_ptr<TallyTransport> transport, QUrl url, Outcome& out) {
+  QElapsedTimer timer;
+  timer.start();
+  std::exception_ptr failure;
+  try {
+    co_await transport->post(url, QByteArrayLiteral("<ENVELOPE/>"), TallyPostLimits{kStall, kTotal, 1 << 20});
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  out.seen = failure ? classify(failure) : Seen::Success;
+  out.ms = timer.elapsed();
+}
+
+// `rounds` waves of `inFlight` requests at once; every outcome.
+std::vector<Outcome> postMany(const std::shared_ptr<TallyTransport>& transport, const QUrl& url, int rounds,
+                              int inFlight) {
+  std::vector<Outcome> outcomes(size_t(rounds * inFlight));
+  for (int r = 0; r < rounds; ++r) {
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < inFlight; ++i) tasks.push_back(postOnce(transport, url, outcomes[size_t(r * inFlight + i)]));
+    failing_server::turnUntil(
+        [&] {
+          for (int i = 0; i < inFlight; ++i)
+            if (outcomes[size_t(r * inFlight + i)].seen == Seen::Pending) return false;
+          return true;
+        },
+        10s);
+  }
+  return outcomes;
+}
+
+struct Case {
+  Failure failure;
+  bool refused;  // nothing listens: the server is not asked
+  Seen expected;
+  std::chrono::milliseconds limit;
+  // The manager sends a request again by itself when the connection breaks before the reply: after a reset
+  // or bytes that are not HTTP, one request reaches the server more than once.
+  bool resentByTheManager = false;
+};
+
+TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingBackAndTheNextRequestWorks) {
+  const Case cases[] = {
+      {Failure::Silent, false, Seen::Stalled, kStall},      {Failure::SlowLoris, false, Seen::TimeLimit, kTotal},
+      // Bytes that are not HTTP read to Qt as a connection closed before the reply.
+      {Failure::Reset, false, Seen::Reset, kStall, true},   {Failure::Garbage, false, Seen::Reset, kStall, true},
+      {Failure::HalfReply, false, Seen::CutOff, kStall},    {Failure::Silent, true, Seen::Refused, kStall},
+  };
+  auto transport = std::make_shared<NetworkTallyTransport>();
+  FailingServer good(Failure::Good, "<ENVELOPE>ok</ENVELOPE>", "text/xml");
+  // One request first, so what Qt opens once for the process is counted in the base.
+  postMany(transport, QUrl(good.url()), 1, 1);
+  failing_server::settle();
+  const int fdsBase = failing_server::openDescriptors();
+  const int threadsBase = failing_server::threads();
+
+  for (const Case& c : cases) {
+    const char* name = c.refused ? "refused" : failing_server::nameOf(c.failure);
+    SCOPED_TRACE(name);
+    FailingServer server(c.failure);
+    const QUrl url(c.refused ? QStringLiteral("http://127.0.0.1:%1/").arg(failing_server::refusingPort())
+                             : server.url());
+    QElapsedTimer wall;
+    wall.start();
+    const std::vector<Outcome> outcomes = postMany(transport, url, 6, 50);
+    const qint64 wallMs = wall.elapsed();
+    qint64 slowest = 0;
+    int wrong = 0;
+    for (const Outcome& o : outcomes) {
+      slowest = std::max(slowest, o.ms);
+      if (o.seen != c.expected && ++wrong <= 3) {
+        ADD_FAILURE() << "ended as " << nameOf(o.seen) << " after " << o.ms << " ms";
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(slowest, c.limit.count() + kMarginMs);
+    if (!c.refused && !c.resentByTheManager) {
+      EXPECT_EQ(server.requests(), 300) << "each request reached the server once";
+    }
+    // Every connection closed at both ends once the loop has turned.
+    EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
+    failing_server::settle();
+    const int fds = failing_server::openDescriptors();
+    const int threads = failing_server::threads();
+    EXPECT_LE(fds, fdsBase + 4) << "descriptors " << fdsBase << " -> " << fds;
+    EXPECT_LE(threads, threadsBase + 8) << "threads " << threadsBase << " -> " << threads;
+    std::printf("[ figures ] %-10s 300 requests in %lld ms, slowest %lld ms, fds %d -> %d, threads %d -> %d\n", name,
+                static_cast<long long>(wallMs), static_cast<long long>(slowest), fdsBase, fds, threadsBase, threads);
+
+    const std::vector<Outcome> next = postMany(transport, QUrl(good.url()), 1, 1);
+    EXPECT_EQ(next[0].seen, Seen::Success) << "the request after the failures ended as " << nameOf(next[0].seen);
+  }
+}
+
+// Fifty requests waiting on a server that never answers, and the service that made them goes: each still
+// ends (at its stall limit) with its failure, and nothing is touched after it went.
+TEST(TallyTransportRepeatedFailure, TheServiceGoesWithFiftyRequestsInFlight) {
+  FailingServer server(Failure::Silent);
+  TallySettings settings(server.url());
+  auto service = std::make_unique<TallyService>(TallyServiceOptions{nullptr, kStall, {}});
+  std::vector<Outcome> outcomes(50);
+  std::vector<QCoro::Task<void>> tasks;
+  for (Outcome& o : outcomes)
+    tasks.push_back([](TallyService& s, Outcome& out) -> QCoro::Task<void> {
+      QElapsedTimer timer;
+      timer.start();
+      std::exception_ptr failure;
+      try {
+        co_await s.getTallyData(QStringLiteral("<ENVELOPE><HEADER><ID>List of Companies</ID></HEADER></ENVELOPE>"));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      out.seen = failure ? classify(failure) : Seen::Success;
+      out.ms = timer.elapsed();
+    }(*service, o));
+  ASSERT_TRUE(failing_server::turnUntil([&] { return server.accepted() == 50; }, 5s));
+  service.reset();
+  const bool allEnded = failing_server::turnUntil(
+      [&] {
+        for (const Outcome& o : outcomes)
+          if (o.seen == Seen::Pending) return false;
+        return true;
+      },
+      5s);
+  ASSERT_TRUE(allEnded);
+  for (const Outcome& o : outcomes) EXPECT_EQ(o.seen, Seen::Stalled) << nameOf(o.seen);
+  EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
+}
+
+}  // namespace tally_repeated_failure_test
