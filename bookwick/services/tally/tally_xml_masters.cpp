@@ -196,9 +196,19 @@ QString msNameOf(MsElement el, tally_xml::TextNode child) {
   return textOf(child);
 }
 
+// How many elements named `name` lie below `root`, where that costs little: a record read from the
+// text has its elements in one array (a document's nodes are not counted: 0).
+inline qsizetype msCountNamed(pugi::xml_node, const char*) { return 0; }
+inline qsizetype msCountNamed(MsElement root, std::string_view name) {
+  qsizetype n = 0;
+  msEachNamed(root, name, [&n](MsElement) { ++n; });
+  return n;
+}
+
 template <class T, class N, class Fn>
 QList<T> msGather(N root, const char* element, Fn fn) {
   QList<T> out;
+  if (const qsizetype n = msCountNamed(root, element)) out.reserve(n);  // room once, not grown entry by entry
   try {
     msEachNamed(root, element, [&](N el) { fn(el, out); });
   } catch (const std::exception&) {
