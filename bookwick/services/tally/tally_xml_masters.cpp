@@ -981,7 +981,9 @@ void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_nod
 // The item's fields and lists, once its walk found them (as msFinishLedger).
 template <class N, class F, std::size_t L>
 void msFinishStockItem(StockItem& it, N el, const F& f, const std::array<std::vector<N>, L>& lists) {
-  it.guid = msUnique(f[siGuid]);
+  // Its own copy, not in the blocks: the sync keeps the items' GUIDs for the whole run, and each would keep
+  // its block (the item's other texts) with it.
+  it.guid = tally_xml::uniqueTextOf(f[siGuid]);
   if (it.guid.isEmpty()) return;
   MsItemTexts& texts = msItemTexts();
   it.name = cleanValue(msNameOf(el, f[siName]));

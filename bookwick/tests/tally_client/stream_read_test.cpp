@@ -928,6 +928,18 @@ TEST(StreamRead, TextsSharingABlockStayTextsOfTheirOwn) {
   EXPECT_EQ(kept, u"guid-5"_s + QString(600, u'k'));
   EXPECT_EQ(phone, u"+91 98-20"_s);
   EXPECT_EQ(other[5].guid, u"guid-5"_s);
+  // A ledger's GUID and name lie in one block; a stock item's GUID, which the sync keeps for its whole
+  // run, is a copy of its own, so it keeps no block of the item's other texts alive.
+  const auto blockOf = [](QString t) { return t.data_ptr().d_ptr(); };
+  EXPECT_EQ(blockOf(other[5].guid), blockOf(other[5].name));
+  const QByteArray itemBytes = "<ENVELOPE><BODY><DATA><STOCKITEM NAME=\"Bolt\"><GUID>i-1</GUID><NARRATION>M8 "
+                               "zinc</NARRATION></STOCKITEM></DATA></BODY></ENVELOPE>";
+  const auto items = itemsInOnePass(itemBytes);
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 1);
+  EXPECT_EQ((*items)[0].guid, u"i-1"_s);
+  EXPECT_NE(blockOf((*items)[0].guid), blockOf((*items)[0].name));
+  EXPECT_EQ(blockOf(*(*items)[0].narration), blockOf((*items)[0].name));
 }
 
 TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
