@@ -198,21 +198,20 @@
 // (one core: 1.47x and 0.50-0.57x). A voucher reply under 16 MB is now read by the calling thread alone:
 // 1.19-1.40x and 0.50-0.57x on all 15 cores. The large books' 668 batches on the wall clock (8 cores):
 // 2.00x raw pugixml beside 1.60x with four readers; on one core unchanged, 1.91-1.98x.
-// Then (2 Jan, evening) the masters' pass puts a record's texts that seldom repeat (GUID, name, numbers,
-// phones, bills' names, an address's first line) in blocks of about 1 KB that several texts share: the
-// large books' ledger reply makes 13,700 allocations beside 29,900, its stock items 4,000 beside 6,800
-// (heaptrack, with the items' lists of rates given their room once). A reply's UTF-8 is judged in one pass
-// (a rupee sign in every ledger sent the rest of the text to a NUL search and Qt's check). Profile of the
-// masters' leg before (large books, perf): the scanner 36%, freeing the records 15% (the texts' counts,
-// cold, and glibc merging the freed chunks a third of it); after, the scanner over half of the ledgers'
-// read. Not kept: blocks of 240 units (within the runs' spread beside 496), bills' dates in the blocks
-// rather than the shared texts (large books no faster in 3 runs). Last run (load 4.3-5.3, cpu 12, the
-// build before by turns on the same cpu, 3 runs each, min / median / max of the runs' medians): masters
-// small 1.87 / 1.87 / 1.90x, medium 1.89 / 1.92 / 1.94x: met; large 1.99 / 2.07 / 2.14x: NOT met
-// (before 2.07 / 2.09 / 2.10x, 2.06 / 2.08 / 2.14x, 2.16 / 2.28 / 2.39x); large books' readers 8.0-9.2 ms
-// beside 9.4-10.0 (letting go 0.9-1.3 ms beside 1.4-1.9), raw 4.0-4.3 ms both. Vouchers small 1.88 / 1.93
-// / 1.94x, medium 1.85 / 1.89 / 1.91x, large 1.90 / 1.92 / 1.92x (before 1.95 / 1.96 / 1.99x, 1.83 / 1.89
-// / 1.90x, 1.86 / 1.95 / 1.97x).
+// Then (2 Jan, evening) the masters' pass puts a record's texts that seldom repeat (a ledger's GUID, names,
+// numbers, phones, bills' names, an address's first line) in blocks of about 1 KB that several texts share:
+// the large books' ledger reply makes 13,300 allocations beside 29,900, its stock items 3,400 beside 6,800
+// (heaptrack, with the items' lists of rates given their room once). A reply's UTF-8 is judged in one pass (a
+// rupee sign in every ledger sent the rest of the text to a NUL search and Qt's check). Profile of the
+// masters' leg before (large books, perf): the scanner 36%, freeing the records 15% (the texts' counts, cold,
+// and glibc merging the freed chunks a third of it); after, the scanner over half of the ledgers' read. Not
+// kept: blocks of 240 units (within the runs' spread beside 496), bills' dates in the blocks rather than the
+// shared texts (large books no faster in 3 runs). Last run (load 4.3-5.3, cpu 12, the build before by turns on
+// the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 1.87 / 1.87 / 1.90x,
+// medium 1.89 / 1.92 / 1.94x: met; large 1.99 / 2.07 / 2.14x: NOT met (before 2.07 / 2.09 / 2.10x, 2.06 / 2.08
+// / 2.14x, 2.16 / 2.28 / 2.39x); large books' readers 8.0-9.2 ms beside 9.4-10.0 (letting go 0.9-1.3 ms beside
+// 1.4-1.9), raw 4.0-4.3 ms both. Vouchers small 1.88 / 1.93 / 1.94x, medium 1.85 / 1.89 / 1.91x, large 1.90 /
+// 1.92 / 1.92x (before 1.95 / 1.96 / 1.99x, 1.83 / 1.89 / 1.90x, 1.86 / 1.95 / 1.97x).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
