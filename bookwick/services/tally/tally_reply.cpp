@@ -123,16 +123,25 @@ bool wellFormedUtf8(const QByteArray& bytes, bool* nul = nullptr) {
   const char* p = bytes.constData();
   const char* const end = p + bytes.size();
   bool sawNul = false;
+  bool lookForNul = nul != nullptr;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   while (end - p >= 64) {
     const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
     const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
-    if (nul && !sawNul) {  // a NUL byte: the least byte of its lane is then 0
-      const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
-      sawNul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0;
+    const __m128i other = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));  // a byte outside ASCII
+    __m128i stop = other;
+    __m128i nulAt = zero;
+    if (lookForNul) {  // or a NUL byte: the least byte of its lane is then 0
+      nulAt = _mm_cmpeq_epi8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)), zero);
+      stop = _mm_or_si128(stop, nulAt);
     }
-    if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
+    if (!_mm_movemask_epi8(stop)) {  // mostly: one test a block
+      p += 64;
+      continue;
+    }
+    if (lookForNul && _mm_movemask_epi8(nulAt)) sawNul = true, lookForNul = false;
+    if (!_mm_movemask_epi8(other)) {
       p += 64;
       continue;
     }
