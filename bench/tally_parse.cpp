@@ -206,12 +206,15 @@
 // masters' leg before (large books, perf): the scanner 36%, freeing the records 15% (the texts' counts, cold,
 // and glibc merging the freed chunks a third of it); after, the scanner over half of the ledgers' read. Not
 // kept: blocks of 240 units (within the runs' spread beside 496), bills' dates in the blocks rather than the
-// shared texts (large books no faster in 3 runs). Last run (load 4.3-5.3, cpu 12, the build before by turns on
-// the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 1.87 / 1.87 / 1.90x,
-// medium 1.89 / 1.92 / 1.94x: met; large 1.99 / 2.07 / 2.14x: NOT met (before 2.07 / 2.09 / 2.10x, 2.06 / 2.08
-// / 2.14x, 2.16 / 2.28 / 2.39x); large books' readers 8.0-9.2 ms beside 9.4-10.0 (letting go 0.9-1.3 ms beside
-// 1.4-1.9), raw 4.0-4.3 ms both. Vouchers small 1.88 / 1.93 / 1.94x, medium 1.85 / 1.89 / 1.91x, large 1.90 /
-// 1.92 / 1.92x (before 1.95 / 1.96 / 1.99x, 1.83 / 1.89 / 1.90x, 1.86 / 1.95 / 1.97x).
+// shared texts (large books no faster in 3 runs). Last run (load 1.1-3.6, cpu 12, the build before by turns on
+// the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 1.89 / 1.91 / 1.95x,
+// medium 1.91 / 1.92 / 1.98x, large 1.96 / 1.96 / 1.98x: met (before 2.08 / 2.12 / 2.13x, 1.99 / 2.13 / 2.14x,
+// 2.10 / 2.13 / 2.14x); large books' readers 7.1-7.8 ms beside 7.7-8.5 (letting go 0.7-0.8 ms beside 1.0-1.3),
+// raw 3.6-4.0 ms both. Vouchers small 1.92 / 1.94 / 1.95x, medium 1.76 / 1.78 / 1.91x, large 1.80 / 1.93 /
+// 2.06x (before 1.95 / 1.99 / 2.01x, 1.85 / 1.91 / 1.92x, 1.87 / 1.91 / 1.95x; readers of the large books
+// 558-590 ms beside 554-571). The set before it (load 3.6-5.3): masters large 1.96 / 2.00 / 2.06x beside 2.17
+// / 2.22 / 2.32x, large books' vouchers 2.11 / 2.11 / 2.14x beside 1.88 / 1.92 / 1.95x; and vouchers alone
+// (--one-core vouchers) 1.76-1.92x in the same minutes: their spread on this machine is wider than the change.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
