@@ -17,6 +17,7 @@
 //                                     masters' records and rows let go after the read, as the sync lets them
 //                                     go after their uploads, and counted with it (the raw parse's document
 //                                     is let go on its clock too); that part printed apart
+//   bench_tally_parse --one-core K    the same for one kind of reply only (K: vouchers or masters)
 //   VELMORA_BENCH_WHOLE=1             (with --one-batch) the batch read whole and then the readers, as before
 //   bench_tally_parse --dump-readers F  every field the readers give over every book size, to F: each 150-voucher
 //                                     reply (one reader and four, by turns), a reply of 5,000 vouchers read by
@@ -197,6 +198,23 @@
 // (one core: 1.47x and 0.50-0.57x). A voucher reply under 16 MB is now read by the calling thread alone:
 // 1.19-1.40x and 0.50-0.57x on all 15 cores. The large books' 668 batches on the wall clock (8 cores):
 // 2.00x raw pugixml beside 1.60x with four readers; on one core unchanged, 1.91-1.98x.
+// Then (2 Jan, evening) the masters' pass puts a record's texts that seldom repeat (a ledger's GUID, names,
+// numbers, phones, bills' names, an address's first line) in blocks of about 1 KB that several texts share:
+// the large books' ledger reply makes 13,300 allocations beside 29,900, its stock items 3,400 beside 6,800
+// (heaptrack, with the items' lists of rates given their room once). A reply's UTF-8 is judged in one pass (a
+// rupee sign in every ledger sent the rest of the text to a NUL search and Qt's check). Profile of the
+// masters' leg before (large books, perf): the scanner 36%, freeing the records 15% (the texts' counts, cold,
+// and glibc merging the freed chunks a third of it); after, the scanner over half of the ledgers' read. Not
+// kept: blocks of 240 units (within the runs' spread beside 496), bills' dates in the blocks rather than the
+// shared texts (large books no faster in 3 runs). Last run (load 1.1-3.6, cpu 12, the build before by turns on
+// the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 1.89 / 1.91 / 1.95x,
+// medium 1.91 / 1.92 / 1.98x, large 1.96 / 1.96 / 1.98x: met (before 2.08 / 2.12 / 2.13x, 1.99 / 2.13 / 2.14x,
+// 2.10 / 2.13 / 2.14x); large books' readers 7.1-7.8 ms beside 7.7-8.5 (letting go 0.7-0.8 ms beside 1.0-1.3),
+// raw 3.6-4.0 ms both. Vouchers small 1.92 / 1.94 / 1.95x, medium 1.76 / 1.78 / 1.91x, large 1.80 / 1.93 /
+// 2.06x (before 1.95 / 1.99 / 2.01x, 1.85 / 1.91 / 1.92x, 1.87 / 1.91 / 1.95x; readers of the large books
+// 558-590 ms beside 554-571). The set before it (load 3.6-5.3): masters large 1.96 / 2.00 / 2.06x beside 2.17
+// / 2.22 / 2.32x, large books' vouchers 2.11 / 2.11 / 2.14x beside 1.88 / 1.92 / 1.95x; and vouchers alone
+// (--one-core vouchers) 1.76-1.92x in the same minutes: their spread on this machine is wider than the change.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -612,7 +630,7 @@ int pinToOneCore() {
 
 // In a fresh process: every book size's voucher replies (150 vouchers each, as the sync asks for them) and
 // master replies, three rounds each, min / median / max of the ratio beside the goal.
-int oneCore() {
+int oneCore(const char* only = nullptr) {
   const int cpu = pinToOneCore();
   if (cpu < 0) {
     std::printf("one core: could not pin the process to one core\n");
@@ -661,6 +679,7 @@ int oneCore() {
         {"vouchers", vouchers, {}, readVouchers, books.vouchers.size()},
         {"masters", {&ledgers, &items}, {}, readMasters, books.ledgers.size() + books.stockItems.size()}};
     for (const Kind& k : kinds) {
+      if (only && std::strcmp(only, k.name) != 0) continue;
       std::vector<double> r;
       std::vector<RoundTimes> ms(3);
       for (int round = 0; round < 3; ++round)
@@ -983,6 +1002,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--http-child") == 0) return httpChild(argv[2], argv[3]);
   if (argc == 2 && std::strcmp(argv[1], "--big-reply") == 0) return bigReply("/proc/self/exe");
   if (argc == 2 && std::strcmp(argv[1], "--one-core") == 0) return oneCore();
+  if (argc == 3 && std::strcmp(argv[1], "--one-core") == 0) return oneCore(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--dump-readers") == 0) return dumpReaders(argv[2]);
   if (const QByteArray dump = qgetenv("VELMORA_BENCH_DUMP"); !dump.isEmpty()) {
     dumpMasters(dump.constData());

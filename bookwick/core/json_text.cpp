@@ -138,7 +138,8 @@ void JsonText::key(std::string_view name) {
 
 void JsonText::text(const QString& s) {
   const std::size_t start = out_.size();
-  const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+  // constData, not utf16: only the size's units are read, and utf16 copies a literal's text to end it in a NUL.
+  const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
   const qsizetype n = s.size();
   out_.resize(start + 6 * std::size_t(n) + 2);  // at most six bytes a UTF-16 unit ("\u001f")
   char* p = out_.data() + start;

@@ -115,25 +115,49 @@ std::optional<bool> utf16LittleEndian(const QByteArray& bytes) {
 }
 
 // Whether the bytes are well-formed UTF-8, and (when `nul` is given) whether they hold a NUL byte. Tally's
-// replies are ASCII almost all through: that part is passed over 64 bytes at a time, a NUL looked for in the
-// same loads, and only from the first other byte on are the bytes decoded.
+// replies are ASCII almost all through, with a few other characters scattered over them (a rupee sign in
+// every ledger): the text is passed over 64 bytes at a time, a NUL looked for in the same loads, and only
+// a run of other bytes is decoded, from its first byte to the first ASCII byte after its block. A
+// multi-byte sequence holds no ASCII byte, so the text is well-formed when each such run is.
 bool wellFormedUtf8(const QByteArray& bytes, bool* nul = nullptr) {
   const char* p = bytes.constData();
   const char* const end = p + bytes.size();
+  bool sawNul = false;
+  bool lookForNul = nul != nullptr;
 #if defined(__SSE2__)
-  for (; end - p >= 64; p += 64) {
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 64) {
     const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
     const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
-    __m128i stop = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));  // a byte outside ASCII
-    if (nul) {  // or a NUL byte: the least byte of its lane is then 0
-      const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
-      stop = _mm_or_si128(stop, _mm_cmpeq_epi8(least, _mm_setzero_si128()));
+    const __m128i other = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));  // a byte outside ASCII
+    __m128i stop = other;
+    __m128i nulAt = zero;
+    if (lookForNul) {  // or a NUL byte: the least byte of its lane is then 0
+      nulAt = _mm_cmpeq_epi8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)), zero);
+      stop = _mm_or_si128(stop, nulAt);
     }
-    if (_mm_movemask_epi8(stop)) break;
+    if (!_mm_movemask_epi8(stop)) {  // mostly: one test a block
+      p += 64;
+      continue;
+    }
+    if (lookForNul && _mm_movemask_epi8(nulAt)) sawNul = true, lookForNul = false;
+    if (!_mm_movemask_epi8(other)) {
+      p += 64;
+      continue;
+    }
+    const std::uint64_t high = std::uint64_t(unsigned(_mm_movemask_epi8(a))) |
+                               std::uint64_t(unsigned(_mm_movemask_epi8(b))) << 16 |
+                               std::uint64_t(unsigned(_mm_movemask_epi8(c))) << 32 |
+                               std::uint64_t(unsigned(_mm_movemask_epi8(d))) << 48;
+    const char* const first = p + std::countr_zero(high);
+    const char* runEnd = p + 64;
+    while (runEnd < end && static_cast<unsigned char>(*runEnd) >= 0x80) ++runEnd;
+    if (!QByteArrayView(first, runEnd - first).isValidUtf8()) return false;
+    p = runEnd;
   }
 #endif
-  // The blocks passed over hold no NUL byte: only the rest is looked at.
-  if (nul) *nul = std::memchr(p, 0, std::size_t(end - p)) != nullptr;
+  // The rest, shorter than a block.
+  if (nul) *nul = sawNul || std::memchr(p, 0, std::size_t(end - p)) != nullptr;
   while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
   return QByteArrayView(p, end - p).isValidUtf8();
 }

@@ -760,6 +760,36 @@ class RecordScanner {
 bool txSimpleText(TextNode element, const char*& begin, const char*& end);
 // The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
 QString latin1Text(const char* b, const char* e);
+
+// Texts that seldom repeat (a record's GUID, name, numbers, address lines) copied into blocks of memory
+// that several texts share: one allocation and one free a block (the texts of two or three ledgers) in
+// place of one of each a text, and their counts in one cache line when the records go. Each text is an
+// ordinary QString holding a count on its block, as if it were a slice of a longer one: the block goes
+// when its last text does (a text kept on its own keeps its block, 1 KB, with it), and a text changed
+// while the block is shared is copied first, as any shared QString is.
+class TextBlocks {
+ public:
+  TextBlocks() = default;
+  TextBlocks(const TextBlocks&) = delete;
+  TextBlocks& operator=(const TextBlocks&) = delete;
+  ~TextBlocks() { release(); }
+  // The n ASCII bytes at p as a text in the current block (a fresh block when it has no room left).
+  QString latin1(const char* p, std::size_t n);
+  // Lets the current block go: its texts hold it now.
+  void release();
+  // Longer texts get an allocation of their own.
+  static constexpr std::size_t kMaxLength = 96;
+  // A block's UTF-16 units: with its header just under 1 KB, a size the allocator keeps ready per thread.
+  static constexpr std::size_t kBlockUnits = 496;
+
+ private:
+  QTypedArrayData<char16_t>* block_ = nullptr;
+  char16_t* next_ = nullptr;
+  char16_t* end_ = nullptr;
+};
+
+// uniqueTextOf with a plain ASCII text copied into `blocks`.
+QString uniqueTextIn(TextBlocks& blocks, TextNode element);
 std::optional<bool> simpleFlag(TextNode element);   // as parseBool of the trimmed text
 std::optional<qint64> simpleInt(TextNode element);  // as parseInt: [-]digits, blanks around
 // As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"

@@ -59,6 +59,10 @@ QList<T> msReadAll(const pugi::xml_node root, const char* element, ReadFn read, 
 
 using tally_xml::StreamElement;
 
+// The blocks a record read from the text puts its texts that seldom repeat in (see msStreamRecords);
+// none where a document's records are read.
+thread_local tally_xml::TextBlocks* msBlocks = nullptr;
+
 // Thrown where a record read from the text holds what the pass does not read for certain (a field's text
 // made of elements, an attribute it cannot decode): the reply is then read through its document. Not a
 // std::exception, so the catches that drop one unreadable record let it through.
@@ -179,7 +183,10 @@ QString msNameOf(MsElement el, tally_xml::TextNode child) {
     high |= static_cast<unsigned char>(*p);
   }
   // An ASCII name (most are) needs no UTF-8 decoding; a name is its record's own, so it is not shared.
-  if (plain) return high < 0x80 ? QString::fromLatin1(b, qsizetype(e - b)) : QString::fromUtf8(b, qsizetype(e - b));
+  if (plain) {
+    if (high >= 0x80) return QString::fromUtf8(b, qsizetype(e - b));
+    return msBlocks ? msBlocks->latin1(b, std::size_t(e - b)) : QString::fromLatin1(b, qsizetype(e - b));
+  }
   thread_local std::string value;
   bool ok = true;
   if (tally_xml::RecordScanner::attribute(el.el(), "NAME", value, ok)) {
@@ -189,9 +196,19 @@ QString msNameOf(MsElement el, tally_xml::TextNode child) {
   return textOf(child);
 }
 
+// How many elements named `name` lie below `root`, where that costs little: a record read from the
+// text has its elements in one array (a document's nodes are not counted: 0).
+inline qsizetype msCountNamed(pugi::xml_node, const char*) { return 0; }
+inline qsizetype msCountNamed(MsElement root, std::string_view name) {
+  qsizetype n = 0;
+  msEachNamed(root, name, [&n](MsElement) { ++n; });
+  return n;
+}
+
 template <class T, class N, class Fn>
 QList<T> msGather(N root, const char* element, Fn fn) {
   QList<T> out;
+  if (const qsizetype n = msCountNamed(root, element)) out.reserve(n);  // room once, not grown entry by entry
   try {
     msEachNamed(root, element, [&](N el) { fn(el, out); });
   } catch (const std::exception&) {
@@ -373,11 +390,29 @@ inline QString msEmptyText() {
   return empty;
 }
 
+// uniqueTextOf, in the record's blocks where it has them.
+QString msUnique(tally_xml::TextNode el) {
+  return msBlocks ? tally_xml::uniqueTextIn(*msBlocks, el) : tally_xml::uniqueTextOf(el);
+}
+
+// parse(text) of a text read only for its number: a plain ASCII one is handed over in place, not copied.
+template <class Parse>
+double msNumber(tally_xml::TextNode el, Parse parse) {
+  const char *b, *e;
+  if (tally_xml::txSimpleText(el, b, e) && e - b <= 64) {
+    char16_t units[64];
+    const std::ptrdiff_t n = e - b;
+    for (std::ptrdiff_t i = 0; i < n; ++i) units[i] = static_cast<unsigned char>(b[i]);
+    return parse(QString::fromRawData(reinterpret_cast<const QChar*>(units), qsizetype(n)));
+  }
+  return parse(tally_xml::uniqueTextOf(el));
+}
+
 // optionalTextOf of a value that seldom repeats (numbers, addresses, GSTINs): not shared.
 OptText msOptUnique(tally_xml::TextNode el) {
   if (tally_xml::isNull(el)) return std::nullopt;
   if (msEmpty(el)) return msEmptyText();
-  return tally_xml::uniqueTextOf(el);
+  return msUnique(el);
 }
 
 // flagOf, with Tally's plain "Yes" and "No" read on the spot.
@@ -570,7 +605,7 @@ void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nes
 // from the text.
 template <class N, class F, std::size_t L>
 void msFinishLedger(Ledger& l, N el, const F& f, const std::array<std::vector<N>, L>& lists) {
-  l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
+  l.guid = msUnique(f[lgGuid]);
   if (l.guid.isEmpty()) return;
   MsLedgerTexts& texts = msLedgerTexts();
   l.name = msNameOf(el, f[lgName]);
@@ -668,7 +703,7 @@ QList<ContactDetail> msContactDetails(const std::vector<N>& lists, MsLedgerTexts
     const auto f = msFieldsOf(c, msContactTags());
     ContactDetail d;
     d.name = msText(texts.contactName, f[ctName]);
-    d.phoneNumber = tally_xml::uniqueTextOf(f[ctPhone]);
+    d.phoneNumber = msUnique(f[ctPhone]);
     if (d.name.isEmpty() && d.phoneNumber.isEmpty()) return;
     d.countryIsdCode = msOptText(texts.contactIsd, f[ctIsd]);
     d.isDefaultWhatsappNum = msFlag(f[ctWhatsapp]);
@@ -710,10 +745,11 @@ QList<MailingDetail> msMailingDetails(const std::vector<N>& lists, const QString
     if (const N lines = msNodeAt(f, mdAddress); !msNull(lines)) {
       bool first = true;
       msEachNamed(lines, "ADDRESS", [&](N a) {
-        // A first line (a shop, a street) seldom repeats and is not shared; the later ones (an area, a
-        // town) repeat across parties, more of them than the last few: the thread's shared texts hold them.
+        // A first line (a shop, a street) seldom repeats and is not shared (but for the last few lines,
+        // which keep their blocks); the later ones (an area, a town) repeat across parties, more of them
+        // than the last few: the thread's shared texts hold them.
         const tally_xml::TextNode el = msLeaf(a);
-        const QString t = first ? tally_xml::recentText(texts.mailAddress, el, tally_xml::uniqueTextOf) : textOf(el);
+        const QString t = first ? tally_xml::recentText(texts.mailAddress, el, msUnique) : textOf(el);
         first = false;
         if (!t.isEmpty()) d.address.append(t);
       });
@@ -745,7 +781,7 @@ QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTex
   return msGatherFrom<BillAllocation>(lists, [&](N c, QList<BillAllocation>& out) {
     const auto f = msFieldsOf(c, msBillTags());
     BillAllocation b;
-    b.billName = tally_xml::uniqueTextOf(f[obName]);
+    b.billName = msUnique(f[obName]);
     if (b.billName.isEmpty()) return;
     b.billAmount = amountOf(f[obAmount]);
     b.billDate = textOf(f[obDate]);  // dates of bills seldom follow one another: the shared texts, not the last few
@@ -945,6 +981,8 @@ void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_nod
 // The item's fields and lists, once its walk found them (as msFinishLedger).
 template <class N, class F, std::size_t L>
 void msFinishStockItem(StockItem& it, N el, const F& f, const std::array<std::vector<N>, L>& lists) {
+  // Its own copy, not in the blocks: the sync keeps the items' GUIDs for the whole run, and each would keep
+  // its block (the item's other texts) with it.
   it.guid = tally_xml::uniqueTextOf(f[siGuid]);
   if (it.guid.isEmpty()) return;
   MsItemTexts& texts = msItemTexts();
@@ -963,9 +1001,9 @@ void msFinishStockItem(StockItem& it, N el, const F& f, const std::array<std::ve
   it.costingMethod = msOptText(texts.costing, f[siCosting]);
   it.valuationMethod = msOptText(texts.valuation, f[siValuation]);
   // Texts read only for their number are not shared.
-  it.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[siOpeningBalance]));
+  it.openingBalance = msNumber(f[siOpeningBalance], parseQuantity);
   it.openingValue = amountOf(f[siOpeningValue]);
-  it.openingRate = parseRate(tally_xml::uniqueTextOf(f[siOpeningRate]));
+  it.openingRate = msNumber(f[siOpeningRate], parseRate);
   it.isCostCentresOn = msFlag(f[siCostCentres]);
   it.isBatchwiseOn = msFlag(f[siBatchwise]);
   it.isPerishableOn = msFlag(f[siPerishable]);
@@ -1028,8 +1066,8 @@ QList<StockBatchAllocation> msStockBatches(const std::vector<N>& lists, MsItemTe
     if (b.godownName.isEmpty()) return;
     b.batchName = msOptText(texts.batch, f[sbBatch]);
     b.mfdOn = msOptText(texts.mfdOn, f[sbMfd]);
-    b.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[sbBalance]));
-    b.openingRate = parseRate(tally_xml::uniqueTextOf(f[sbRate]));
+    b.openingBalance = msNumber(f[sbBalance], parseQuantity);
+    b.openingRate = msNumber(f[sbRate], parseRate);
     // Tally writes a debit (stock held) as a negative value; the batch keeps it positive.
     double value = msNoNegativeZero(-tally_xml::optionalAmountOf(f[sbValue]).value_or(0.0));
     if (value == 0 && b.openingBalance != 0 && b.openingRate != 0) value = std::fabs(b.openingBalance) * b.openingRate;
@@ -1042,7 +1080,7 @@ template <class N>
 QList<MRPRateDetail> msMrpRates(N mrp, MsItemTexts& texts) {
   return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [&](N c, QList<MRPRateDetail>& out) {
     const auto f = msFieldsOf(c, msMrpRateTags());
-    out.append({msCleanText(texts.mrpState, f[srState]), parseRate(tally_xml::uniqueTextOf(f[srRate]))});
+    out.append({msCleanText(texts.mrpState, f[srState]), msNumber(f[srRate], parseRate)});
   });
 }
 
@@ -1376,6 +1414,12 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
   } const giveBack;
   std::array<std::string_view, L> listNames;
   for (std::size_t i = 0; i < L; ++i) listNames[i] = tags.tag(fieldCount + int(i));
+  // The records' texts that seldom repeat go into blocks they share; the last block is let go at the end.
+  tally_xml::TextBlocks blocks;
+  struct BlocksScope {
+    explicit BlocksScope(tally_xml::TextBlocks* b) { msBlocks = b; }
+    ~BlocksScope() { msBlocks = nullptr; }
+  } const blocksScope(&blocks);
   const bool withUdfs = udfs != nullptr;
   bool refused = false;
   while (scan.next(els)) {

@@ -1229,6 +1229,51 @@ QString uniqueTextOf(TextNode element) {
   return textOf(element);
 }
 
+QString TextBlocks::latin1(const char* p, std::size_t n) {
+  if (n == 0 || n > kMaxLength) return QString::fromLatin1(p, qsizetype(n));
+  if (std::size_t(end_ - next_) < n + 1) {
+    release();
+    auto [d, data] = QTypedArrayData<char16_t>::allocate(qsizetype(kBlockUnits));
+    if (!d) return QString::fromLatin1(p, qsizetype(n));
+    block_ = d;
+    next_ = data;
+    end_ = data + kBlockUnits;
+  }
+  char16_t* const at = next_;
+#if defined(__SSE2__)
+  if (n >= 8) {
+    // Eight bytes widened at a time, the last eight overlapping those before.
+    const __m128i zero = _mm_setzero_si128();
+    const auto widen = [&](std::size_t i) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), _mm_unpacklo_epi8(bytes, zero));
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8) widen(i);
+    widen(n - 8);
+  } else
+#endif
+  {
+    for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<unsigned char>(p[i]);
+  }
+  at[n] = 0;
+  next_ = at + n + 1;
+  block_->ref();
+  return QString(QStringPrivate(block_, at, qsizetype(n)));
+}
+
+void TextBlocks::release() {
+  if (block_ && !block_->deref()) QTypedArrayData<char16_t>::deallocate(block_);
+  block_ = nullptr;
+  next_ = end_ = nullptr;
+}
+
+QString uniqueTextIn(TextBlocks& blocks, TextNode element) {
+  if (isNull(element)) return QString();
+  const char *b, *e;
+  if (txSimpleText(element, b, e)) return blocks.latin1(b, std::size_t(e - b));
+  return textOf(element);
+}
+
 OptText optionalTextOf(TextNode element) {
   if (isNull(element)) return std::nullopt;
   return textOf(element);

@@ -135,7 +135,8 @@ TEST(ReplyRead, ABrokenOrWideCharacterAnywhereReadsAsTheTextReadsIt) {
 }
 
 // Bytes are taken as UTF-8 exactly where Qt takes them so (and read as its text of them otherwise), at
-// any place in the blocks the ASCII is passed over in; a reference to U+0000 goes wherever it stands.
+// any place in the blocks the text is passed over in, after other characters too; a reference to U+0000
+// goes wherever it stands.
 TEST(ReplyRead, Utf8IsJudgedAsTheClientsTextJudgesIt) {
   const unsigned char odd[] = {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF,
                                0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x8F, 0x90, 'a'};
@@ -144,6 +145,20 @@ TEST(ReplyRead, Utf8IsJudgedAsTheClientsTextJudgesIt) {
     QByteArray bytes = "<A>" + QByteArray(int(random() % 140), 'n');
     for (int k = 1 + int(random() % 4); k > 0; --k) bytes += char(odd[random() % std::size(odd)]);
     bytes += QByteArray(int(random() % 70), 'z') + "</A>";
+    ASSERT_EQ(TallyReply::utf8(bytes), QString::fromUtf8(bytes).toUtf8()) << bytes.toHex().toStdString();
+  }
+  // Well-formed characters all over a longer text (a rupee sign in every ledger), and one odd run of
+  // bytes among them or none: every block's characters are judged, not the first ones only.
+  const QByteArray wide[] = {"\xC3\xA9", "\xE2\x82\xB9", "\xF0\x9D\x84\x9E", "\xC3\xA9\xE2\x82\xB9"};
+  for (int i = 0; i < 5000; ++i) {
+    QByteArray bytes = "<A>" + QByteArray(int(random() % 80), 'n');
+    while (bytes.size() < 400) bytes += wide[random() % std::size(wide)] + QByteArray(int(random() % 90), 'n');
+    if (random() % 2) {
+      QByteArray run;
+      for (int k = 1 + int(random() % 3); k > 0; --k) run += char(odd[random() % std::size(odd)]);
+      bytes.insert(qsizetype(3 + random() % std::uint32_t(bytes.size() - 3)), run);
+    }
+    bytes += "</A>";
     ASSERT_EQ(TallyReply::utf8(bytes), QString::fromUtf8(bytes).toUtf8()) << bytes.toHex().toStdString();
   }
   for (const qsizetype at : {0, 40, 61, 62, 63, 64, 65, 127, 128}) {

@@ -884,6 +884,64 @@ TEST(StreamRead, AddressTownsShareOneCopyAcrossLedgers) {
   }
 }
 
+// A ledger's texts that seldom repeat (its GUID, name, narration, phone, bills' names) are read into
+// blocks of memory that several share. Each is still a text of its own: ended by a NUL as a QString is,
+// changed without touching the others, and alive, and free to grow, after the records holding the rest
+// of its block are gone. A text too long for a block reads as well.
+TEST(StreamRead, TextsSharingABlockStayTextsOfTheirOwn) {
+  const QByteArray longNote(300, 'x');
+  QByteArray inside;
+  for (int i = 0; i < 40; ++i) {  // more ledgers than one block holds the texts of
+    const QByteArray n = QByteArray::number(i);
+    inside += "<LEDGER NAME=\"Party " + n + "\"><GUID>guid-" + n + "</GUID><NARRATION>" +
+              (i == 7 ? longNote : "note " + n) + "</NARRATION><LEDGERPHONE>98-" + n +
+              "</LEDGERPHONE><BILLALLOCATIONS.LIST><NAME>INV/" + n + "</NAME></BILLALLOCATIONS.LIST></LEDGER>";
+  }
+  const QByteArray bytes = "<ENVELOPE><BODY><DATA><COLLECTION>" + inside + "</COLLECTION></DATA></BODY></ENVELOPE>";
+  auto stream = ledgersInOnePass(bytes);
+  ASSERT_TRUE(stream);
+  QList<Ledger>& read = *stream;
+  ASSERT_EQ(read.size(), 40);
+  EXPECT_EQ(jsonOf(read), jsonOf(ledgersThroughDocument(bytes)));
+  const auto texts = [](const Ledger& l) {
+    return std::vector<QString>{l.guid, l.name, *l.narration, *l.ledgerPhone, l.billAllocations[0].billName};
+  };
+  for (const Ledger& l : read)
+    for (const QString& t : texts(l)) EXPECT_EQ(t.utf16()[t.size()], 0) << t.toStdString();
+  // Changed, a text leaves the others of its block as they were.
+  read[3].name.append(u" (old)"_s);
+  read[3].guid[0] = u'G';
+  EXPECT_EQ(read[3].name, u"Party 3 (old)"_s);
+  EXPECT_EQ(read[3].guid, u"Guid-3"_s);
+  EXPECT_EQ(texts(read[3])[2], u"note 3"_s);
+  EXPECT_EQ(texts(read[4]), (std::vector<QString>{u"guid-4"_s, u"Party 4"_s, u"note 4"_s, u"98-4"_s, u"INV/4"_s}));
+  EXPECT_EQ(*read[7].narration, QString::fromLatin1(longNote));
+  // Kept on their own, texts outlive their records and grow as any other.
+  QString kept = read[5].guid, phone = *read[20].ledgerPhone;
+  read.clear();
+  stream.reset();
+  const QList<Ledger> other = *ledgersInOnePass(bytes);  // new texts, in memory the old blocks might have had
+  EXPECT_EQ(kept, u"guid-5"_s);
+  EXPECT_EQ(phone, u"98-20"_s);
+  kept.append(QString(600, u'k'));
+  phone.prepend(u"+91 "_s);
+  EXPECT_EQ(kept, u"guid-5"_s + QString(600, u'k'));
+  EXPECT_EQ(phone, u"+91 98-20"_s);
+  EXPECT_EQ(other[5].guid, u"guid-5"_s);
+  // A ledger's GUID and name lie in one block; a stock item's GUID, which the sync keeps for its whole
+  // run, is a copy of its own, so it keeps no block of the item's other texts alive.
+  const auto blockOf = [](QString t) { return t.data_ptr().d_ptr(); };
+  EXPECT_EQ(blockOf(other[5].guid), blockOf(other[5].name));
+  const QByteArray itemBytes = "<ENVELOPE><BODY><DATA><STOCKITEM NAME=\"Bolt\"><GUID>i-1</GUID><NARRATION>M8 "
+                               "zinc</NARRATION></STOCKITEM></DATA></BODY></ENVELOPE>";
+  const auto items = itemsInOnePass(itemBytes);
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 1);
+  EXPECT_EQ((*items)[0].guid, u"i-1"_s);
+  EXPECT_NE(blockOf((*items)[0].guid), blockOf((*items)[0].name));
+  EXPECT_EQ(blockOf(*(*items)[0].narration), blockOf((*items)[0].name));
+}
+
 TEST(StreamRead, BadMasterRepliesAreRefusedAsTheirDocumentsRefuseThem) {
   struct Case {
     const char* what;
