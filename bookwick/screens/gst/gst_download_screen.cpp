@@ -200,6 +200,7 @@ QCoro::Task<void> GstDownloadScreenState::refreshForCompany(bool force) {
   try {
     auto asking = me->client().years(id);
     gst_engine::GstYears years = co_await std::move(asking);
+    if (!self) co_return;
     auto polling = me->client().progress(id);
     const gst_engine::GstProgress progress = co_await std::move(polling);
     if (!self || !me->current(selection)) co_return;

@@ -28,6 +28,13 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// Freed once the transport and the last exchange it started have gone, from the event loop (the last
+// holder may be a reply's own signal).
+std::shared_ptr<QNetworkAccessManager> sharedManager(QNetworkAccessManager* nam) {
+  nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  return std::shared_ptr<QNetworkAccessManager>(nam, [](QNetworkAccessManager* m) { m->deleteLater(); });
+}
+
 // Errors below the HTTP layer: the connection, TLS, a proxy, or a broken protocol exchange.
 bool isConnectionLevel(QNetworkReply::NetworkError e) {
   // Qt reports an HTTP 400 as ProtocolInvalidOperationError: that is the server's refusal with its own
@@ -101,7 +108,8 @@ class OneShotBody final : public QIODevice {
 
 class QtStreamReply final : public HttpStreamReply {
  public:
-  explicit QtStreamReply(ReplyPtr reply) : reply_(std::move(reply)) {}
+  QtStreamReply(std::shared_ptr<QNetworkAccessManager> nam, ReplyPtr reply)
+      : nam_(std::move(nam)), reply_(std::move(reply)) {}
   int status() const override { return statusOf(reply_.get()); }
   QByteArray contentType() const override { return reply_->header(QNetworkRequest::ContentTypeHeader).toByteArray(); }
 
@@ -147,6 +155,7 @@ class QtStreamReply final : public HttpStreamReply {
   void cancel() override { reply_.reset(); }
 
  private:
+  std::shared_ptr<QNetworkAccessManager> nam_;  // declared first: it goes after the reply
   ReplyPtr reply_;
 };
 
@@ -162,15 +171,12 @@ QCoro::Task<HttpReply> HttpTransport::deleteResource(HttpRequest) {
   co_return HttpReply{};
 }
 
-QtHttpTransport::QtHttpTransport() : nam_(new QNetworkAccessManager()) {
-  nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+QtHttpTransport::QtHttpTransport() : nam_(sharedManager(new QNetworkAccessManager())) {}
 
-QtHttpTransport::QtHttpTransport(std::unique_ptr<QNetworkAccessManager> client) : nam_(client.release()) {
-  nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+QtHttpTransport::QtHttpTransport(std::unique_ptr<QNetworkAccessManager> client)
+    : nam_(sharedManager(client.release())) {}
 
-QtHttpTransport::~QtHttpTransport() { nam_->deleteLater(); }
+QtHttpTransport::~QtHttpTransport() = default;
 
 bool QtHttpTransport::allowedUrl(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return false;
@@ -211,6 +217,8 @@ QCoro::Task<HttpReply> QtHttpTransport::deleteResource(HttpRequest request) {
 }
 
 QCoro::Task<HttpReply> QtHttpTransport::whole(HttpRequest request, Method method) {
+  // The exchange ends at its answer or its limit even when the transport goes first.
+  const std::shared_ptr<QNetworkAccessManager> nam = nam_;
   ReplyPtr reply(start(request, method));
   const bool finished = co_await qCoro(reply.get()).waitForFinished(request.timeout);
   if (!finished) throw TimeoutError(QStringLiteral("The server did not answer in time."));
@@ -234,6 +242,7 @@ QCoro::Task<HttpReply> QtHttpTransport::whole(HttpRequest request, Method method
 }
 
 QCoro::Task<std::unique_ptr<HttpStreamReply>> QtHttpTransport::postStreaming(HttpRequest request) {
+  std::shared_ptr<QNetworkAccessManager> nam = nam_;
   ReplyPtr reply(start(request));
   QElapsedTimer timer;
   timer.start();
@@ -244,5 +253,5 @@ QCoro::Task<std::unique_ptr<HttpStreamReply>> QtHttpTransport::postStreaming(Htt
   }
   if (statusOf(reply.get()) == 0 || (reply->isFinished() && isConnectionLevel(reply->error())))
     throwTransport(reply.get());
-  co_return std::make_unique<QtStreamReply>(std::move(reply));
+  co_return std::make_unique<QtStreamReply>(std::move(nam), std::move(reply));
 }

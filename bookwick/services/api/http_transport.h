@@ -82,5 +82,7 @@ class QtHttpTransport : public HttpTransport {
   enum class Method { Post, Get, Delete };
   QNetworkReply* start(const HttpRequest& request, Method method = Method::Post);
   QCoro::Task<HttpReply> whole(HttpRequest request, Method method);
-  QNetworkAccessManager* nam_;
+  // Shared with each exchange still out: a manager freed first would free their replies under them, and
+  // an exchange waiting on a freed reply never wakes (nor does anyone awaiting it).
+  std::shared_ptr<QNetworkAccessManager> nam_;
 };

@@ -43,6 +43,7 @@ constexpr qsizetype kLogLimit = 80;
 constexpr int kMaxRestarts = 3;
 const QString kEngineFolder = QStringLiteral("gst_engine");
 const QString kNoAnswer = QStringLiteral("The GST engine started but did not answer in time.");
+const QString kLauncherGone = QStringLiteral("The GST engine is no longer looked after.");
 
 GstEngineLauncher* g_installed = nullptr;
 
@@ -314,14 +315,21 @@ QCoro::Task<EngineProcessInfo> GstEngineLauncher::processInfo(qint64 pid) {
 
 // Who holds the port: nothing, the engine this launcher started (by its id), an engine of our folder
 // (shown by the system), another program, or a holder the system cannot name.
+// A launcher gone meanwhile gets an Unknown holder back; its caller asks nothing more of it.
 QCoro::Task<GstEngineLauncher::PortCheck> GstEngineLauncher::checkPort() {
+  const QPointer<GstEngineLauncher> self(this);
   PortCheck check;
-  if (!co_await portInUse()) {
+  const bool inUse = co_await portInUse();
+  if (!self) {
+    check.holder = Holder::Unknown;
+    co_return check;
+  }
+  if (!inUse) {
     adoptedPid_ = 0;
     co_return check;
   }
   const std::optional<qint64> pid = co_await listenerPid();
-  if (!pid) {
+  if (!pid || !self) {
     check.holder = Holder::Unknown;
     co_return check;
   }
@@ -331,6 +339,10 @@ QCoro::Task<GstEngineLauncher::PortCheck> GstEngineLauncher::checkPort() {
     co_return check;
   }
   check.info = co_await processInfo(*pid);
+  if (!self) {
+    check.holder = Holder::Unknown;
+    co_return check;
+  }
   check.holder =
       isOurEngine(check.info.executablePath, check.info.commandLine, engineDir_) ? Holder::Ours : Holder::Foreign;
   co_return check;
@@ -353,10 +365,11 @@ QCoro::Task<void> GstEngineLauncher::waitUntilPortFree() {
 QCoro::Task<void> GstEngineLauncher::loadStoredSecret() {
   if (secretLoaded_) co_return;
   secretLoaded_ = true;
+  const QPointer<GstEngineLauncher> self(this);
   try {
     auto read = SecureStore::instance().read(options_.secretKey);
     const std::optional<QString> stored = co_await std::move(read);
-    if (stored && secret_.isEmpty()) secret_ = stored->toUtf8();
+    if (stored && self && secret_.isEmpty()) secret_ = stored->toUtf8();
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[GST ENGINE] the stored engine secret could not be read: ") + errorText(e));
   }
@@ -370,11 +383,17 @@ void GstEngineLauncher::forgetSecret() {
 }
 
 QCoro::Task<void> GstEngineLauncher::ensureRunning() {
+  // The program's launcher lives as long as the program; one that goes with a check out (a test's) is
+  // read no more once the check is back.
+  const QPointer<GstEngineLauncher> self(this);
   co_await loadStoredSecret();
+  if (!self) throw GstEngineStartException(kLauncherGone);
   if (const std::optional<EngineLocation> location = findEngineDir()) engineDir_ = location->folder;
   if (!secret_.isEmpty()) {
     const PortCheck check = co_await checkPort();
-    if (check.holder == Holder::Ours && co_await answersHealth(10s)) {
+    const bool healthy = self && check.holder == Holder::Ours && co_await answersHealth(10s);
+    if (!self) throw GstEngineStartException(kLauncherGone);
+    if (healthy) {
       if (!process_) adoptedPid_ = check.pid;
       lastError_.clear();
       co_return;
@@ -392,7 +411,6 @@ QCoro::Task<void> GstEngineLauncher::ensureRunning() {
   const auto pending = std::make_shared<PendingStart>();
   startInProgress_ = pending;
   std::exception_ptr failure;
-  const QPointer<GstEngineLauncher> self(this);
   try {
     co_await start();
   } catch (...) {

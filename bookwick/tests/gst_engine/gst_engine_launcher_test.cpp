@@ -3,6 +3,7 @@
 #include "services/gst_engine/gst_engine_launcher.h"
 
 #include "core/clock.h"
+#include "core/latch.h"
 #include "core/log.h"
 #include "platform/child_process.h"
 #include "platform/port_owner.h"
@@ -175,26 +176,33 @@ class GstEngineLauncherTest : public ::testing::Test {
     GstEngineLauncher::Options o;
     o.executableDir = exeDir;
     o.appSupportRoot = [this] { return support; };
-    o.httpGet = [this](HttpRequest request) -> QCoro::Task<HttpReply> {
-      // Answers on the next turn of the event loop, as a socket would.
-      co_await QCoro::sleepFor(0ms);
-      QByteArray secret;
-      for (const HttpHeader& h : request.headers)
-        if (h.name.compare("X-Velmora-Engine-Secret", Qt::CaseInsensitive) == 0) secret = h.value;
-      healthSecrets << secret;
-      EXPECT_EQ(request.url.toString(), QStringLiteral("http://127.0.0.1:3000/health"));
-      if (failHealthCalls > 0) {
-        --failHealthCalls;
-        throw TimeoutError(QStringLiteral("slow"));
-      }
-      if (!port.held) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));
-      if (port.answersAnyone) co_return HttpReply{200, "application/json", R"({"ok":true})"};
-      if (port.healthSecret && *port.healthSecret == secret)
-        co_return HttpReply{200, "application/json", R"({"ok":true})"};
-      if (port.healthSecret) co_return HttpReply{401, "application/json", R"({"ok":false,"error":"Unauthorized"})"};
-      throw TransportError(TransportError::Kind::ConnectionReset, QStringLiteral("closed"));
-    };
+    // Through a member: the launcher keeps the function, and a launcher can go while a request waits.
+    o.httpGet = [this](HttpRequest request) { return health(std::move(request)); };
     return o;
+  }
+
+  QCoro::Task<HttpReply> health(HttpRequest request) {
+    // Answers on the next turn of the event loop, as a socket would.
+    co_await QCoro::sleepFor(0ms);
+    if (const std::shared_ptr<Latch> held = healthHeld) {
+      ++healthWaiting;
+      co_await waitFor(held);
+    }
+    QByteArray secret;
+    for (const HttpHeader& h : request.headers)
+      if (h.name.compare("X-Velmora-Engine-Secret", Qt::CaseInsensitive) == 0) secret = h.value;
+    healthSecrets << secret;
+    EXPECT_EQ(request.url.toString(), QStringLiteral("http://127.0.0.1:3000/health"));
+    if (failHealthCalls > 0) {
+      --failHealthCalls;
+      throw TimeoutError(QStringLiteral("slow"));
+    }
+    if (!port.held) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));
+    if (port.answersAnyone) co_return HttpReply{200, "application/json", R"({"ok":true})"};
+    if (port.healthSecret && *port.healthSecret == secret)
+      co_return HttpReply{200, "application/json", R"({"ok":true})"};
+    if (port.healthSecret) co_return HttpReply{401, "application/json", R"({"ok":false,"error":"Unauthorized"})"};
+    throw TransportError(TransportError::Kind::ConnectionReset, QStringLiteral("closed"));
   }
 
   GstEngineLauncher& launcher() {
@@ -238,6 +246,9 @@ class GstEngineLauncherTest : public ::testing::Test {
   ScopedPortOwners scopedOwners{owners};
   bool enginesAnswer = true;
   int failHealthCalls = 0;
+  // Set: each health request waits for it before its answer.
+  std::shared_ptr<Latch> healthHeld;
+  int healthWaiting = 0;
   QList<QByteArray> healthSecrets;
   std::unique_ptr<GstEngineLauncher> launcher_;
 };
@@ -522,6 +533,32 @@ TEST_F(GstEngineLauncherTest, AnEngineAnsweringOurSecretIsAdoptedAndNeverRestart
   QCoreApplication::processEvents();
   EXPECT_TRUE(starter.requests.isEmpty());
   EXPECT_TRUE(clock.sleeps().empty());
+}
+
+// A launcher that goes while its health check is out: the late answer ends the wait with a failure and
+// touches nothing of it (no adoption, no start, the secret kept).
+TEST_F(GstEngineLauncherTest, ALauncherGoneWithItsHealthCheckOutIsAskedNothingMore) {
+  makeEngine(exeDir + "/gst_engine");
+  port = {true, QByteArray("kept-from-last-run"), 3210, "node.exe", exeDir + "/gst_engine/node.exe", "node server.js"};
+  run(store.write("gst_engine_secret", "kept-from-last-run"));
+  healthHeld = std::make_shared<Latch>();
+  std::optional<QString> failure;
+  bool ended = false;
+  QCoro::Task<void> ensuring = [](GstEngineLauncher& l, std::optional<QString>& f, bool& done) -> QCoro::Task<void> {
+    try {
+      co_await l.ensureRunning();
+    } catch (const GstEngineStartException& e) {
+      f = e.userMessage();
+    }
+    done = true;
+  }(launcher(), failure, ended);
+  ASSERT_TRUE(settle([&] { return healthWaiting == 1; }));
+  launcher_.reset();
+  healthHeld->fire();
+  ASSERT_TRUE(settle([&] { return ended; }));
+  EXPECT_TRUE(failure.has_value());
+  EXPECT_TRUE(starter.requests.isEmpty());
+  EXPECT_EQ(run(store.read("gst_engine_secret")), std::optional<QString>("kept-from-last-run"));
 }
 
 TEST_F(GstEngineLauncherTest, AnOlderEngineWithoutOurSecretIsStoppedAndThePortAwaited) {

@@ -6,7 +6,10 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <memory>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace http_transport_methods_test {
@@ -106,6 +109,77 @@ TEST_F(TransportMethods, FailuresKeepTheirKind) {
       }
     }
   }
+}
+
+// What became of an exchange, watched without waiting on it.
+struct Outcome {
+  bool ended = false;
+  int status = 0;
+  QByteArray body;
+  std::string failure;
+};
+
+QCoro::Task<void> follow(QCoro::Task<HttpReply> call, std::shared_ptr<Outcome> out) {
+  try {
+    const HttpReply reply = co_await std::move(call);
+    out->status = reply.status;
+    out->body = reply.body;
+  } catch (const TimeoutError&) {
+    out->failure = "timeout";
+  } catch (const std::exception& e) {
+    out->failure = e.what();
+  }
+  out->ended = true;
+}
+
+// A transport that goes with an exchange out (its owner gone, say): the exchange still ends, with its
+// answer or at its limit, so nothing awaiting it is left waiting for ever.
+TEST_F(TransportMethods, AnExchangeOutlivesItsTransportToItsAnswerOrItsLimit) {
+  const struct {
+    const char* name;
+    std::chrono::milliseconds delay, limit;
+    int status;
+    const char* failure;
+  } cases[] = {
+      {"answered after the transport went", 300ms, 5s, 200, ""},
+      {"never answered in time", 5s, 400ms, 0, "timeout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedAnswer a;
+    a.delay = c.delay;
+    a.body = R"({"ok":true,"late":1})";
+    engine.queue(a);
+    auto going = std::make_unique<QtHttpTransport>();
+    auto outcome = std::make_shared<Outcome>();
+    QCoro::Task<void> following = follow(going->get(request("/returns/progress", c.limit)), outcome);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !engine.requests().empty(); }, 5s));
+    engine.clear();
+    going.reset();
+    // What the transport let go is freed as the program's event loop would free it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return outcome->ended; }, 3s));
+    EXPECT_EQ(outcome->failure, c.failure);
+    EXPECT_EQ(outcome->status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(outcome->body, a.body);
+    }
+  }
+}
+
+TEST_F(TransportMethods, AStreamReadsOnAfterItsTransportWent) {
+  ScriptedAnswer a;
+  a.body = "first\nsecond\n";
+  a.contentType = "application/x-ndjson";
+  engine.queue(a);
+  auto going = std::make_unique<QtHttpTransport>();
+  HttpRequest r = request("/stream");
+  std::unique_ptr<HttpStreamReply> stream = run(going->postStreaming(std::move(r)));
+  going.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(stream->status(), 200);
+  EXPECT_EQ(run(stream->readLine(2s)), std::optional<QByteArray>("first"));
+  EXPECT_EQ(run(stream->readAll(2s)), QByteArray("second\n"));
 }
 
 TEST(TransportMethodsBase, APostOnlyTransportRefusesTheOthers) {

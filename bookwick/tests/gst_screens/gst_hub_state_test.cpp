@@ -166,6 +166,31 @@ TEST_F(HubOnStandin, ALateReplyForACompanyNoLongerSelectedIsDropped) {
   EXPECT_TRUE(hub.registerYears().isEmpty());
 }
 
+// A screen that goes while its years read is out: the late answer ends the refresh and reads nothing more
+// for the screen.
+TEST_F(HubOnStandin, AScreenGoneWithItsYearsReadOutAsksNothingMore) {
+  addPortalCompany(QStringLiteral("Acme"));
+  auto going = std::make_unique<GstDownloadScreenState>();
+  going->setServices(services);
+  going->setDialogs(&dialogs);
+  going->setShown(true);
+  run(going->boot());
+  ASSERT_EQ(going->companyId(), QStringLiteral("Acme"));
+  standin->queueFault(QStringLiteral("/returns/years"), Fault{Fault::Slow, 200, {}, 300});
+  const int years = requestsTo("/returns/years");
+  const int polls = requestsTo("/returns/progress");
+  bool ended = false;
+  [](GstDownloadScreenState& h, bool& done) -> QCoro::Task<void> {
+    auto refreshing = h.refreshForCompany(true);
+    co_await std::move(refreshing);
+    done = true;
+  }(*going, ended);
+  ASSERT_TRUE(waitUntil([&] { return requestsTo("/returns/years") > years; }));
+  going.reset();
+  ASSERT_TRUE(waitUntil([&] { return ended; }));
+  EXPECT_EQ(requestsTo("/returns/progress"), polls);
+}
+
 TEST_F(HubOnStandin, AFailedForcedRegisterReadKeepsTheReadTimeAndSummaryAndTheOtherReadsRun) {
   addPortalCompany(QStringLiteral("Acme"));
   downloadOne(QStringLiteral("Acme"), kDocsFy, kDocsMonth, QStringLiteral("GSTR2B"));

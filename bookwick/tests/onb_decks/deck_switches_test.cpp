@@ -152,9 +152,11 @@ TEST_F(DeckSwitches, SalesDeckReadsEachBendOfItsAnswer) {
     open(deck, OnbSalesContent::summaryWithContributions);
     EXPECT_EQ(deck.body(), OnbSalesSwipeState::Body::Cards);
     deck.toggleCompare();
+    // Until the compared read's own contribution has ended (the card shows the first read's, dimmed, till
+    // then), so no read of the deck is still out when it goes.
     testing_support::pumpUntil([&] {
       return deck.body() == OnbSalesSwipeState::Body::Cards && !deck.refreshing() && deck.lastContribution() &&
-             deck.contribution()->stage() == OnbSalesContributionCard::Stage::Answer;
+             deck.contribution()->stage() == OnbSalesContributionCard::Stage::Answer && !deck.contribution()->dimmed();
     }, std::chrono::seconds(30));
     return deck.lastContribution() ? deck.lastContribution()->comparisonReason : u"(none)"_s;
   };
