@@ -16,47 +16,19 @@ namespace api_repeated_failure_test {
 using namespace std::chrono_literals;
 using failing_server::Failure;
 using failing_server::FailingServer;
+using failing_server::Outcome;
+using failing_server::Seen;
 
 constexpr auto kLimit = 150ms;
 constexpr qint64 kMarginMs = 400;
 const QByteArray kGood = R"({"ok":true,"data":{"queued":1}})";
-
-enum class Seen { Pending, Success, Timeout, Refused, Reset, OtherTransport, Unexpected };
-
-const char* nameOf(Seen s) {
-  switch (s) {
-    case Seen::Pending:
-      return "still pending";
-    case Seen::Success:
-      return "success";
-    case Seen::Timeout:
-      return "time-out";
-    case Seen::Refused:
-      return "refused";
-    case Seen::Reset:
-      return "reset";
-    case Seen::OtherTransport:
-      return "broken exchange";
-    case Seen::Unexpected:
-      return "unexpected error";
-  }
-  return "?";
-}
-
-struct Outcome {
-  Seen seen = Seen::Pending;
-  qint64 ms = 0;
-};
 
 Seen classify(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const TimeoutError&) {
     return Seen::Timeout;
-  } catch (const TransportError& e) {
-    if (e.kind() == TransportError::Kind::ConnectionRefused) return Seen::Refused;
-    return e.kind() == TransportError::Kind::ConnectionReset ? Seen::Reset : Seen::OtherTransport;
-  } catch (const ApiTransportException& e) {
+  } catch (const TransportError& e) {  // the client's ApiTransportException among them
     if (e.kind() == TransportError::Kind::ConnectionRefused) return Seen::Refused;
     return e.kind() == TransportError::Kind::ConnectionReset ? Seen::Reset : Seen::OtherTransport;
   } catch (...) {
@@ -81,19 +53,7 @@ QCoro::Task<void> timed(Call call, Outcome& out) {
 // `rounds` waves of `inFlight` calls at once; every outcome.
 template <typename Call>
 std::vector<Outcome> callMany(const Call& call, int rounds, int inFlight) {
-  std::vector<Outcome> outcomes(size_t(rounds * inFlight));
-  for (int r = 0; r < rounds; ++r) {
-    std::vector<QCoro::Task<void>> tasks;
-    for (int i = 0; i < inFlight; ++i) tasks.push_back(timed(call, outcomes[size_t(r * inFlight + i)]));
-    failing_server::turnUntil(
-        [&] {
-          for (int i = 0; i < inFlight; ++i)
-            if (outcomes[size_t(r * inFlight + i)].seen == Seen::Pending) return false;
-          return true;
-        },
-        10s);
-  }
-  return outcomes;
+  return failing_server::waves(rounds, inFlight, [&](Outcome& o) { return timed(call, o); });
 }
 
 struct Case {

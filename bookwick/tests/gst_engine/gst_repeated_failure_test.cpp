@@ -16,6 +16,8 @@ namespace gst_repeated_failure_test {
 using namespace std::chrono_literals;
 using failing_server::Failure;
 using failing_server::FailingServer;
+using failing_server::Outcome;
+using failing_server::Seen;
 using gst_engine::GstEngineGate;
 using gst_engine::GstScraperService;
 
@@ -33,13 +35,6 @@ class StillGate : public GstEngineGate {
   QUrl url;
 };
 
-enum class Seen { Pending, Success, Timeout, Refused, Broken, Unexpected };
-
-struct Outcome {
-  Seen seen = Seen::Pending;
-  qint64 ms = 0;
-};
-
 QCoro::Task<void> companiesOnce(GstScraperService& client, Outcome& out) {
   QElapsedTimer timer;
   timer.start();
@@ -49,7 +44,7 @@ QCoro::Task<void> companiesOnce(GstScraperService& client, Outcome& out) {
   } catch (const TimeoutError&) {
     seen = Seen::Timeout;
   } catch (const TransportError& e) {
-    seen = e.kind() == TransportError::Kind::ConnectionRefused ? Seen::Refused : Seen::Broken;
+    seen = e.kind() == TransportError::Kind::ConnectionRefused ? Seen::Refused : Seen::OtherTransport;
   } catch (...) {
     seen = Seen::Unexpected;
   }
@@ -58,19 +53,7 @@ QCoro::Task<void> companiesOnce(GstScraperService& client, Outcome& out) {
 }
 
 std::vector<Outcome> callMany(GstScraperService& client, int rounds, int inFlight) {
-  std::vector<Outcome> outcomes(size_t(rounds * inFlight));
-  for (int r = 0; r < rounds; ++r) {
-    std::vector<QCoro::Task<void>> tasks;
-    for (int i = 0; i < inFlight; ++i) tasks.push_back(companiesOnce(client, outcomes[size_t(r * inFlight + i)]));
-    failing_server::turnUntil(
-        [&] {
-          for (int i = 0; i < inFlight; ++i)
-            if (outcomes[size_t(r * inFlight + i)].seen == Seen::Pending) return false;
-          return true;
-        },
-        10s);
-  }
-  return outcomes;
+  return failing_server::waves(rounds, inFlight, [&](Outcome& o) { return companiesOnce(client, o); });
 }
 
 TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers) {
@@ -81,8 +64,8 @@ TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers)
   };
   const Case cases[] = {
       {Failure::Silent, false, Seen::Timeout}, {Failure::SlowLoris, false, Seen::Timeout},
-      {Failure::Reset, false, Seen::Broken},   {Failure::Garbage, false, Seen::Broken},
-      {Failure::HalfReply, false, Seen::Broken}, {Failure::Silent, true, Seen::Refused},
+      {Failure::Reset, false, Seen::OtherTransport},   {Failure::Garbage, false, Seen::OtherTransport},
+      {Failure::HalfReply, false, Seen::OtherTransport}, {Failure::Silent, true, Seen::Refused},
   };
   auto transport = std::make_shared<QtHttpTransport>();
   StillGate gate;
@@ -104,7 +87,7 @@ TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers)
     for (const Outcome& o : outcomes) {
       slowest = std::max(slowest, o.ms);
       if (o.seen != c.expected && ++wrong <= 3) {
-        ADD_FAILURE() << "ended as " << int(o.seen) << " after " << o.ms << " ms";
+        ADD_FAILURE() << "ended as " << failing_server::nameOf(o.seen) << " after " << o.ms << " ms";
       }
     }
     EXPECT_EQ(wrong, 0);

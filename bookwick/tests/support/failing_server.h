@@ -13,9 +13,45 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <vector>
+#include <qcoro/qcorotask.h>
 #include <sys/socket.h>
 
 namespace failing_server {
+
+// How one call of a repeated-failure test ended.
+enum class Seen { Pending, Success, Timeout, Stalled, TimeLimit, CutOff, Refused, Reset, OtherTransport, Unexpected };
+
+inline const char* nameOf(Seen s) {
+  switch (s) {
+    case Seen::Pending:
+      return "still pending";
+    case Seen::Success:
+      return "success";
+    case Seen::Timeout:
+      return "time-out";
+    case Seen::Stalled:
+      return "stalled";
+    case Seen::TimeLimit:
+      return "time limit";
+    case Seen::CutOff:
+      return "cut off";
+    case Seen::Refused:
+      return "refused";
+    case Seen::Reset:
+      return "reset";
+    case Seen::OtherTransport:
+      return "broken exchange";
+    case Seen::Unexpected:
+      return "unexpected error";
+  }
+  return "?";
+}
+
+struct Outcome {
+  Seen seen = Seen::Pending;
+  qint64 ms = 0;
+};
 
 enum class Failure {
   Silent,     // takes the request and never answers
@@ -173,6 +209,25 @@ inline void settle() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// `rounds` waves of `inFlight` calls at once, each started by `start(outcome)` (a task that fills it in),
+// each wave turned until all of it has ended (10 s at most); every outcome.
+template <typename Start>
+std::vector<Outcome> waves(int rounds, int inFlight, const Start& start) {
+  std::vector<Outcome> outcomes(size_t(rounds * inFlight));
+  for (int r = 0; r < rounds; ++r) {
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < inFlight; ++i) tasks.push_back(start(outcomes[size_t(r * inFlight + i)]));
+    turnUntil(
+        [&] {
+          for (int i = 0; i < inFlight; ++i)
+            if (outcomes[size_t(r * inFlight + i)].seen == Seen::Pending) return false;
+          return true;
+        },
+        std::chrono::seconds(10));
+  }
+  return outcomes;
 }
 
 }  // namespace failing_server

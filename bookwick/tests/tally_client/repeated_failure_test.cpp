@@ -14,42 +14,13 @@ namespace tally_repeated_failure_test {
 using namespace std::chrono_literals;
 using failing_server::Failure;
 using failing_server::FailingServer;
+using failing_server::Outcome;
+using failing_server::Seen;
 
 constexpr auto kStall = 100ms;
 constexpr auto kTotal = 300ms;
 // Past its limit, a request is given the event loop's latency with fifty others in flight on two cores.
 constexpr qint64 kMarginMs = 400;
-
-enum class Seen { Pending, Success, Stalled, TimeLimit, CutOff, Refused, Reset, OtherTransport, Unexpected };
-
-const char* nameOf(Seen s) {
-  switch (s) {
-    case Seen::Pending:
-      return "still pending";
-    case Seen::Success:
-      return "success";
-    case Seen::Stalled:
-      return "stalled";
-    case Seen::TimeLimit:
-      return "time limit";
-    case Seen::CutOff:
-      return "cut off";
-    case Seen::Refused:
-      return "refused";
-    case Seen::Reset:
-      return "reset";
-    case Seen::OtherTransport:
-      return "broken exchange";
-    case Seen::Unexpected:
-      return "unexpected error";
-  }
-  return "?";
-}
-
-struct Outcome {
-  Seen seen = Seen::Pending;
-  qint64 ms = 0;
-};
 
 Seen classify(std::exception_ptr failure) {
   try {
@@ -87,19 +58,7 @@ QCoro::Task<void> postOnce(std::shared_ptr<TallyTransport> transport, QUrl url, 
 // `rounds` waves of `inFlight` requests at once; every outcome.
 std::vector<Outcome> postMany(const std::shared_ptr<TallyTransport>& transport, const QUrl& url, int rounds,
                               int inFlight) {
-  std::vector<Outcome> outcomes(size_t(rounds * inFlight));
-  for (int r = 0; r < rounds; ++r) {
-    std::vector<QCoro::Task<void>> tasks;
-    for (int i = 0; i < inFlight; ++i) tasks.push_back(postOnce(transport, url, outcomes[size_t(r * inFlight + i)]));
-    failing_server::turnUntil(
-        [&] {
-          for (int i = 0; i < inFlight; ++i)
-            if (outcomes[size_t(r * inFlight + i)].seen == Seen::Pending) return false;
-          return true;
-        },
-        10s);
-  }
-  return outcomes;
+  return failing_server::waves(rounds, inFlight, [&](Outcome& o) { return postOnce(transport, url, o); });
 }
 
 struct Case {
