@@ -172,14 +172,7 @@ TEST_F(RepeatedFailure, TheClientGoesWithFiftyWritesInFlight) {
     tasks.push_back(timed([&] { return client->post(QStringLiteral("/v1/queue/enqueue"), Json::object()); }, o));
   ASSERT_TRUE(failing_server::turnUntil([&] { return server.accepted() >= kPool; }, 5s));
   client.reset();
-  const bool allEnded = failing_server::turnUntil(
-      [&] {
-        for (const Outcome& o : outcomes)
-          if (o.seen == Seen::Pending) return false;
-        return true;
-      },
-      5s);
-  ASSERT_TRUE(allEnded);
+  ASSERT_TRUE(failing_server::allEnd(outcomes, 5s));
   for (const Outcome& o : outcomes) {
     EXPECT_NE(o.seen, Seen::Success);
     EXPECT_LE(o.ms, 300 + kMarginMs);

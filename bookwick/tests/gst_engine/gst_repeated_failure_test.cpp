@@ -122,14 +122,7 @@ TEST(GstClientRepeatedFailure, TheClientGoesWithFiftyCallsInFlight) {
   for (Outcome& o : outcomes) tasks.push_back(companiesOnce(*client, o));
   ASSERT_TRUE(failing_server::turnUntil([&] { return server.requests() >= kPool; }, 5s));
   client.reset();
-  const bool allEnded = failing_server::turnUntil(
-      [&] {
-        for (const Outcome& o : outcomes)
-          if (o.seen == Seen::Pending) return false;
-        return true;
-      },
-      5s);
-  ASSERT_TRUE(allEnded);
+  ASSERT_TRUE(failing_server::allEnd(outcomes, 5s));
   for (const Outcome& o : outcomes) {
     EXPECT_EQ(o.seen, Seen::Timeout);
     EXPECT_LE(o.ms, kCeiling.count() + kMarginMs);

@@ -230,4 +230,15 @@ std::vector<Outcome> waves(int rounds, int inFlight, const Start& start) {
   return outcomes;
 }
 
+// Turns the event loop until none of `outcomes` is pending, `most` at the longest; whether they all ended.
+inline bool allEnd(const std::vector<Outcome>& outcomes, std::chrono::milliseconds most) {
+  return turnUntil(
+      [&] {
+        for (const Outcome& o : outcomes)
+          if (o.seen == Seen::Pending) return false;
+        return true;
+      },
+      most);
+}
+
 }  // namespace failing_server

@@ -147,14 +147,7 @@ TEST(TallyTransportRepeatedFailure, TheServiceGoesWithFiftyRequestsInFlight) {
     }(*service, o));
   ASSERT_TRUE(failing_server::turnUntil([&] { return server.accepted() == 50; }, 5s));
   service.reset();
-  const bool allEnded = failing_server::turnUntil(
-      [&] {
-        for (const Outcome& o : outcomes)
-          if (o.seen == Seen::Pending) return false;
-        return true;
-      },
-      5s);
-  ASSERT_TRUE(allEnded);
+  ASSERT_TRUE(failing_server::allEnd(outcomes, 5s));
   for (const Outcome& o : outcomes) EXPECT_EQ(o.seen, Seen::Stalled) << nameOf(o.seen);
   EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
 }
