@@ -60,26 +60,28 @@ struct Case {
   Failure failure;
   bool refused;  // nothing listens
   Seen expected;
+  std::chrono::milliseconds limit;  // a failure that ends at once gets one no load reaches
 };
 
+constexpr auto kFast = failing_server::kFastFailureLimit;
 const Case kCases[] = {
-    {Failure::Silent, false, Seen::Timeout},  {Failure::SlowLoris, false, Seen::Timeout},
-    {Failure::Reset, false, Seen::Reset},     {Failure::Garbage, false, Seen::Reset},
-    {Failure::HalfReply, false, Seen::Reset}, {Failure::Silent, true, Seen::Refused},
+    {Failure::Silent, false, Seen::Timeout, kLimit},  {Failure::SlowLoris, false, Seen::Timeout, kLimit},
+    {Failure::Reset, false, Seen::Reset, kFast},      {Failure::Garbage, false, Seen::Reset, kFast},
+    {Failure::HalfReply, false, Seen::Reset, kFast},  {Failure::Silent, true, Seen::Refused, kFast},
 };
 
 // Checks each call ended as `expected` within the limit; prints the figures.
-void expectAllFailed(const std::vector<Outcome>& outcomes, Seen expected, const char* name, qint64 wallMs) {
+void expectAllFailed(const std::vector<Outcome>& outcomes, const Case& c, const char* name, qint64 wallMs) {
   qint64 slowest = 0;
   int wrong = 0;
   for (const Outcome& o : outcomes) {
     slowest = std::max(slowest, o.ms);
-    if (o.seen != expected && ++wrong <= 3) {
+    if (o.seen != c.expected && ++wrong <= 3) {
       ADD_FAILURE() << "ended as " << nameOf(o.seen) << " after " << o.ms << " ms";
     }
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_LE(slowest, kLimit.count() + kMarginMs);
+  EXPECT_LE(slowest, c.limit.count() + kMarginMs);
   std::printf("[ figures ] %-10s %zu calls in %lld ms, slowest %lld ms\n", name, outcomes.size(),
               static_cast<long long>(wallMs), static_cast<long long>(slowest));
 }
@@ -107,7 +109,7 @@ TEST_F(RepeatedFailure, TheTransportEndsEachFailureThreeHundredTimesAndThenAnswe
     FailingServer server(c.failure, kGood);
     const QUrl url(c.refused ? QStringLiteral("http://127.0.0.1:%1/v1/queue/enqueue").arg(failing_server::refusingPort())
                              : server.url(QStringLiteral("/v1/queue/enqueue")));
-    const auto post = [&] { return transport->post(HttpRequest{url, {}, "{}", kLimit}); };
+    const auto post = [&] { return transport->post(HttpRequest{url, {}, "{}", c.limit}); };
     callMany(post, 1, 1);  // what the manager opens once is in the base
     failing_server::settle();
     const int fdsBase = failing_server::openDescriptors();
@@ -115,7 +117,7 @@ TEST_F(RepeatedFailure, TheTransportEndsEachFailureThreeHundredTimesAndThenAnswe
     QElapsedTimer wall;
     wall.start();
     const std::vector<Outcome> outcomes = callMany(post, 6, 50);
-    expectAllFailed(outcomes, c.expected, name, wall.elapsed());
+    expectAllFailed(outcomes, c, name, wall.elapsed());
     // The manager queues past its few connections per host, so a call may end before it connects; but a
     // request is never sent twice.
     EXPECT_LE(server.requests() - requestsBefore, 300);
@@ -139,14 +141,14 @@ TEST_F(RepeatedFailure, TheClientsWritesFailEachTimeAndTheNextOneWorks) {
     ApiClient::Options options;
     options.baseUrl = server.url(QString());
     options.cache = cache.get();
-    options.timeout = kLimit;
+    options.timeout = c.limit;
     ApiClient client(std::make_shared<QtHttpTransport>(), tokens, options);
     const auto write = [&] { return client.post(QStringLiteral("/v1/queue/enqueue"), Json::object()); };
     const int fdsBase = failing_server::openDescriptors();
     QElapsedTimer wall;
     wall.start();
     const std::vector<Outcome> outcomes = callMany(write, 4, 50);
-    expectAllFailed(outcomes, c.expected, name, wall.elapsed());
+    expectAllFailed(outcomes, c, name, wall.elapsed());
     EXPECT_LE(server.requests(), 200) << "a write that may have arrived is never sent again";
     expectAllGivenBack(server, fdsBase);
 

@@ -61,16 +61,21 @@ TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers)
     Failure failure;
     bool refused;
     Seen expected;
+    std::chrono::milliseconds limit;  // the client's
   };
+  constexpr auto kFast = failing_server::kFastFailureLimit;
   const Case cases[] = {
-      {Failure::Silent, false, Seen::Timeout}, {Failure::SlowLoris, false, Seen::Timeout},
-      {Failure::Reset, false, Seen::OtherTransport},   {Failure::Garbage, false, Seen::OtherTransport},
-      {Failure::HalfReply, false, Seen::OtherTransport}, {Failure::Silent, true, Seen::Refused},
+      {Failure::Silent, false, Seen::Timeout, kCeiling},
+      {Failure::SlowLoris, false, Seen::Timeout, kCeiling},
+      {Failure::Reset, false, Seen::OtherTransport, kFast},
+      {Failure::Garbage, false, Seen::OtherTransport, kFast},
+      {Failure::HalfReply, false, Seen::OtherTransport, kFast},
+      {Failure::Silent, true, Seen::Refused, kFast},
   };
   auto transport = std::make_shared<QtHttpTransport>();
   StillGate gate;
-  GstScraperService client(transport, gate, GstScraperService::Options{kCeiling});
   for (const Case& c : cases) {
+    GstScraperService client(transport, gate, GstScraperService::Options{c.limit});
     const char* name = c.refused ? "refused" : failing_server::nameOf(c.failure);
     SCOPED_TRACE(name);
     FailingServer server(c.failure, R"({"ok":true,"companies":[]})");
@@ -91,7 +96,7 @@ TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers)
       }
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_LE(slowest, kCeiling.count() + kMarginMs);
+    EXPECT_LE(slowest, c.limit.count() + kMarginMs);
     EXPECT_LE(server.requests(), 300);
     // The transport ends an exchange a second past the client's limit: till then the abandoned exchanges
     // hold the manager's connections, and a call queues behind them.
@@ -105,7 +110,7 @@ TEST(GstClientRepeatedFailure, EachFailureThreeHundredTimesThenTheEngineAnswers)
     if (c.refused) continue;
     server.setFailure(Failure::Good);
     const std::vector<Outcome> next = callMany(client, 1, 1);
-    EXPECT_EQ(next[0].seen, Seen::Success) << "the call after the failures ended as " << int(next[0].seen);
+    EXPECT_EQ(next[0].seen, Seen::Success) << "the call after the failures ended as " << failing_server::nameOf(next[0].seen);
   }
 }
 

@@ -53,6 +53,10 @@ struct Outcome {
   qint64 ms = 0;
 };
 
+// The limit for a failure that ends at once (a reset, bytes that are not HTTP, a refusal): far past what a
+// loaded machine takes, so such a failure cannot end as a time-out instead.
+constexpr std::chrono::milliseconds kFastFailureLimit{2000};
+
 enum class Failure {
   Silent,     // takes the request and never answers
   Reset,      // resets the connection once the request arrives

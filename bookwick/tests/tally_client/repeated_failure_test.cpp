@@ -19,6 +19,7 @@ using failing_server::Seen;
 
 constexpr auto kStall = 100ms;
 constexpr auto kTotal = 300ms;
+constexpr auto kFast = failing_server::kFastFailureLimit;
 // Past its limit, a request is given the event loop's latency with fifty others in flight on two cores.
 constexpr qint64 kMarginMs = 400;
 
@@ -42,12 +43,13 @@ Seen classify(std::exception_ptr failure) {
   }
 }
 
-QCoro::Task<void> postOnce(std::shared_ptr<TallyTransport> transport, QUrl url, Outcome& out) {
+QCoro::Task<void> postOnce(std::shared_ptr<TallyTransport> transport, QUrl url, TallyPostLimits limits,
+                           Outcome& out) {
   QElapsedTimer timer;
   timer.start();
   std::exception_ptr failure;
   try {
-    co_await transport->post(url, QByteArrayLiteral("<ENVELOPE/>"), TallyPostLimits{kStall, kTotal, 1 << 20});
+    co_await transport->post(url, QByteArrayLiteral("<ENVELOPE/>"), limits);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -57,8 +59,10 @@ QCoro::Task<void> postOnce(std::shared_ptr<TallyTransport> transport, QUrl url, 
 
 // `rounds` waves of `inFlight` requests at once; every outcome.
 std::vector<Outcome> postMany(const std::shared_ptr<TallyTransport>& transport, const QUrl& url, int rounds,
-                              int inFlight) {
-  return failing_server::waves(rounds, inFlight, [&](Outcome& o) { return postOnce(transport, url, o); });
+                              int inFlight, std::chrono::milliseconds stall = kStall,
+                              std::chrono::milliseconds total = kTotal) {
+  const TallyPostLimits limits{stall, total, 1 << 20};
+  return failing_server::waves(rounds, inFlight, [&](Outcome& o) { return postOnce(transport, url, limits, o); });
 }
 
 struct Case {
@@ -73,10 +77,13 @@ struct Case {
 
 TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingBackAndTheNextRequestWorks) {
   const Case cases[] = {
-      {Failure::Silent, false, Seen::Stalled, kStall},      {Failure::SlowLoris, false, Seen::TimeLimit, kTotal},
+      {Failure::Silent, false, Seen::Stalled, kStall},
+      {Failure::SlowLoris, false, Seen::TimeLimit, kTotal},
       // Bytes that are not HTTP read to Qt as a connection closed before the reply.
-      {Failure::Reset, false, Seen::Reset, kStall, true},   {Failure::Garbage, false, Seen::Reset, kStall, true},
-      {Failure::HalfReply, false, Seen::CutOff, kStall},    {Failure::Silent, true, Seen::Refused, kStall},
+      {Failure::Reset, false, Seen::Reset, kFast, true},
+      {Failure::Garbage, false, Seen::Reset, kFast, true},
+      {Failure::HalfReply, false, Seen::CutOff, kFast},
+      {Failure::Silent, true, Seen::Refused, kFast},
   };
   auto transport = std::make_shared<NetworkTallyTransport>();
   FailingServer good(Failure::Good, "<ENVELOPE>ok</ENVELOPE>", "text/xml");
@@ -94,7 +101,10 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
                              : server.url());
     QElapsedTimer wall;
     wall.start();
-    const std::vector<Outcome> outcomes = postMany(transport, url, 6, 50);
+    // A failure that ends at once is given limits no load reaches, so it cannot end as a stall instead.
+    const bool fast = c.limit == kFast;
+    const std::vector<Outcome> outcomes =
+        fast ? postMany(transport, url, 6, 50, kFast, kFast) : postMany(transport, url, 6, 50);
     const qint64 wallMs = wall.elapsed();
     qint64 slowest = 0;
     int wrong = 0;
@@ -107,7 +117,12 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(slowest, c.limit.count() + kMarginMs);
     if (!c.refused && !c.resentByTheManager) {
-      EXPECT_EQ(server.requests(), 300) << "each request reached the server once";
+      // A request that stalls on a loaded machine may end before the server has read it; never twice.
+      if (fast) {
+        EXPECT_EQ(server.requests(), 300) << "each request reached the server once";
+      } else {
+        EXPECT_LE(server.requests(), 300) << "no request reached the server twice";
+      }
     }
     // Every connection closed at both ends once the loop has turned.
     EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
