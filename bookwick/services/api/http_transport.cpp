@@ -1,6 +1,7 @@
 #include "services/api/http_transport.h"
 
 #include "core/errors.h"
+#include "core/one_shot_body.h"
 #include "core/wake.h"
 #include "services/api/tls_trust.h"
 
@@ -81,30 +82,6 @@ QCoro::Task<bool> waitForActivity(QNetworkReply* reply, milliseconds limit) {
 milliseconds remaining(const QElapsedTimer& t, milliseconds limit) {
   return std::max(milliseconds(0), limit - milliseconds(t.elapsed()));
 }
-
-// A body that can be read once. QNetworkAccessManager sends a request again by itself when the
-// connection closes before the reply starts; it cannot rewind this body, so it fails instead.
-class OneShotBody final : public QIODevice {
- public:
-  explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
-  bool isSequential() const override { return true; }
-  bool reset() override { return false; }
-  qint64 bytesAvailable() const override { return (data_.size() - pos_) + QIODevice::bytesAvailable(); }
-
- protected:
-  qint64 readData(char* out, qint64 max) override {
-    const qint64 n = std::min(max, qint64(data_.size()) - pos_);
-    if (n <= 0) return pos_ >= data_.size() ? -1 : 0;
-    memcpy(out, data_.constData() + pos_, size_t(n));
-    pos_ += n;
-    return n;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  QByteArray data_;
-  qint64 pos_ = 0;
-};
 
 class QtStreamReply final : public HttpStreamReply {
  public:

@@ -20,6 +20,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/one_shot_body.h"
 #include "core/stage_clock.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
@@ -203,6 +204,14 @@ constexpr qint64 kMostReserved = qint64(1) << 30;
 
 // One request's reply under its limits. Ends the exchange when a limit is passed and, however the request
 // ends (a limit, a throw, a caller that stopped waiting), aborts it on the way out so its connection goes.
+// Whether a reply whose connection closed is whole: it came to its declared length, or it declared none
+// and was not chunked, so the close is its end.
+bool replyEndedWithTheClose(const QNetworkReply& reply, qint64 received) {
+  const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+  if (length.isValid()) return received >= length.toLongLong();
+  return !reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
 class Exchange {
  public:
   Exchange(QNetworkReply* reply, const TallyPostLimits& limits) : reply_(reply), limits_(limits) {
@@ -236,6 +245,10 @@ class Exchange {
     deadline_.stop();
   }
   // The whole body, or nullopt when it passed the size limit.
+  qint64 received() {
+    take();
+    return received_.size();
+  }
   std::optional<QByteArray> body() {
     take();
     if (tooLarge()) return std::nullopt;
@@ -298,7 +311,14 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
   request.setRawHeader("Access-Control-Allow-Origin", "*");
-  tally_transport::Exchange exchange(manager->post(request, body), limits);
+  // Sent once: a connection that breaks before the reply comes back to the caller as a reset rather than
+  // the manager posting it again, which for an import would put the vouchers into Tally twice.
+  request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+  request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  auto* once = new OneShotBody(std::move(body));
+  QNetworkReply* sent = manager->post(request, once);
+  once->setParent(sent);
+  tally_transport::Exchange exchange(sent, limits);
   QNetworkReply* reply = exchange.reply();
 
   if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
@@ -322,11 +342,18 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
     throw TallyRedirectError(status.toInt(), url.toString());
-  const QNetworkReply::NetworkError error = reply->error();
+  QNetworkReply::NetworkError error = reply->error();
+  // The body goes once, so where the manager would have sent the request again it fails instead, and it
+  // does so too for a close it meets once the whole reply is in (seen under load): a reply framed by the
+  // close, or one that arrived to its length, is the answer.
+  if (error == QNetworkReply::ContentReSendError && status.isValid() &&
+      tally_transport::replyEndedWithTheClose(*reply, exchange.received()))
+    error = QNetworkReply::NoError;
   const int code = static_cast<int>(error);
-  // 1-199: connection and proxy failures; 300-399: protocol failures. Content and server errors
-  // (200-299, 400-499) are plain HTTP statuses, which the caller judges.
-  const bool exchangeFailed = error != QNetworkReply::NoError && (code < 200 || (code >= 300 && code < 400));
+  // 1-199: connection and proxy failures; 300-399: protocol failures; a body the manager could not send
+  // again. Content and server errors (200-299, 400-499) are plain HTTP statuses, which the caller judges.
+  const bool exchangeFailed = error != QNetworkReply::NoError && (code < 200 || (code >= 300 && code < 400) ||
+                                                                  error == QNetworkReply::ContentReSendError);
   if (exchangeFailed) {
     const QString detail = reply->errorString();
     if (status.isValid()) {
@@ -339,6 +366,7 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
       case QNetworkReply::HostNotFoundError:
         throw TransportError(TransportError::Kind::HostNotFound, detail);
       case QNetworkReply::RemoteHostClosedError:
+      case QNetworkReply::ContentReSendError:  // closed before the reply, and not sent again
       case QNetworkReply::TimeoutError:
       case QNetworkReply::TemporaryNetworkFailureError:
       case QNetworkReply::NetworkSessionFailedError:

@@ -64,6 +64,7 @@ enum class Failure {
   HalfReply,  // the head and part of the declared body, then closes
   SlowLoris,  // the head, then one body byte every few milliseconds, never reaching the declared length
   Good,       // a whole 200 reply with `goodBody`
+  Unframed,   // a whole 200 reply with `goodBody` and no length: the close ends it
 };
 
 inline const char* nameOf(Failure f) {
@@ -80,6 +81,8 @@ inline const char* nameOf(Failure f) {
       return "slow loris";
     case Failure::Good:
       return "good";
+    case Failure::Unframed:
+      return "unframed";
   }
   return "?";
 }
@@ -165,6 +168,10 @@ class FailingServer {
         tick->start(5);
         return;
       }
+      case Failure::Unframed:
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType_ + "\r\nConnection: close\r\n\r\n" + goodBody_);
+        s->disconnectFromHost();
+        return;
       case Failure::Good:
         s->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType_ +
                  "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(goodBody_.size()) + "\r\n\r\n" +

@@ -70,9 +70,6 @@ struct Case {
   bool refused;  // nothing listens: the server is not asked
   Seen expected;
   std::chrono::milliseconds limit;
-  // The manager sends a request again by itself when the connection breaks before the reply: after a reset
-  // or bytes that are not HTTP, one request reaches the server more than once.
-  bool resentByTheManager = false;
 };
 
 TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingBackAndTheNextRequestWorks) {
@@ -80,8 +77,8 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
       {Failure::Silent, false, Seen::Stalled, kStall},
       {Failure::SlowLoris, false, Seen::TimeLimit, kTotal},
       // Bytes that are not HTTP read to Qt as a connection closed before the reply.
-      {Failure::Reset, false, Seen::Reset, kFast, true},
-      {Failure::Garbage, false, Seen::Reset, kFast, true},
+      {Failure::Reset, false, Seen::Reset, kFast},
+      {Failure::Garbage, false, Seen::Reset, kFast},
       {Failure::HalfReply, false, Seen::CutOff, kFast},
       {Failure::Silent, true, Seen::Refused, kFast},
   };
@@ -116,8 +113,9 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(slowest, c.limit.count() + kMarginMs);
-    if (!c.refused && !c.resentByTheManager) {
-      // A request that stalls on a loaded machine may end before the server has read it; never twice.
+    if (!c.refused) {
+      // A request that stalls on a loaded machine may end before the server has read it; never twice, even
+      // when the connection breaks before the reply (the manager would send it again by itself).
       if (fast) {
         EXPECT_EQ(server.requests(), 300) << "each request reached the server once";
       } else {
@@ -141,6 +139,42 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
 
 // Fifty requests waiting on a server that never answers, and the service that made them goes: each still
 // ends (at its stall limit) with its failure, and nothing is touched after it went.
+// One request whose reply must be `want`: a success only when the whole of it came back.
+QCoro::Task<void> postExpecting(std::shared_ptr<TallyTransport> transport, QUrl url, TallyPostLimits limits,
+                                QByteArray want, Outcome& out) {
+  std::exception_ptr failure;
+  try {
+    const TallyHttpReply reply = co_await transport->post(url, QByteArrayLiteral("<ENVELOPE/>"), limits);
+    out.seen = reply.status == 200 && reply.body == want ? Seen::Success : Seen::Unexpected;
+    co_return;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  out.seen = classify(failure);
+}
+
+// Tally closes the connection after each reply, with or without its length; with none, the close ends
+// it. A close met before the reply is read out must neither send the request again (an import would go
+// into Tally twice) nor lose the reply.
+TEST(TallyTransportRepeatedFailure, RepliesEndedByTheCloseAreReadWholeAndEachRequestIsSentOnce) {
+  QByteArray body = "<ENVELOPE>";
+  for (int i = 0; body.size() < 40000; ++i) body += "<LINE>" + QByteArray::number(i) + "</LINE>";
+  body += "</ENVELOPE>";
+  auto transport = std::make_shared<NetworkTallyTransport>();
+  const TallyPostLimits limits{kFast, kFast, 1 << 20};
+  for (const Failure framing : {Failure::Unframed, Failure::Good}) {
+    SCOPED_TRACE(failing_server::nameOf(framing));
+    FailingServer server(framing, body, "text/xml");
+    const std::vector<Outcome> outcomes = failing_server::waves(
+        6, 50, [&](Outcome& o) { return postExpecting(transport, QUrl(server.url()), limits, body, o); });
+    int wrong = 0;
+    for (const Outcome& o : outcomes)
+      if (o.seen != Seen::Success && ++wrong <= 3) ADD_FAILURE() << "ended as " << nameOf(o.seen);
+    EXPECT_EQ(wrong, 0) << "every reply read whole";
+    EXPECT_EQ(server.requests(), 300) << "each request reached the server once";
+  }
+}
+
 TEST(TallyTransportRepeatedFailure, TheServiceGoesWithFiftyRequestsInFlight) {
   FailingServer server(Failure::Silent);
   TallySettings settings(server.url());
