@@ -64,7 +64,7 @@ enum class Failure {
   HalfReply,  // the head and part of the declared body, then closes
   SlowLoris,  // the head, then one body byte every few milliseconds, never reaching the declared length
   Good,       // a whole 200 reply with `goodBody`
-  Unframed,   // a whole 200 reply with `goodBody` and no length: the close ends it
+  Unframed,   // once the request's body is in, a whole 200 reply with `goodBody` and no length: the close ends it
 };
 
 inline const char* nameOf(Failure f) {
@@ -122,20 +122,35 @@ class FailingServer {
       s->deleteLater();
     });
     auto* request = new QByteArray;
-    QObject::connect(s, &QObject::destroyed, [request] { delete request; });
-    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, request] {
-      if (request->contains("\r\n\r\n")) {  // the body, or a second request: this server answers one
+    auto* answered = new bool(false);
+    QObject::connect(s, &QObject::destroyed, [request, answered] {
+      delete request;
+      delete answered;
+    });
+    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, request, answered] {
+      if (*answered) {  // the body, or a second request: this server answers one
         s->readAll();
         return;
       }
       *request += s->readAll();
-      if (failOnFirstBytes_) {
-        request->append("\r\n\r\n");
-        answer(s);
-      } else if (request->contains("\r\n\r\n")) {
+      if (failOnFirstBytes_) request->append("\r\n\r\n");
+      if (request->contains("\r\n\r\n") && (failure_ != Failure::Unframed || bodyIn(*request))) {
+        *answered = true;
         answer(s);
       }
     });
+  }
+
+  // Whether the request's body has come in whole, as a real server waits for it before it answers.
+  static bool bodyIn(const QByteArray& request) {
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    const QByteArray head = request.left(headEnd).toLower();
+    const qsizetype at = head.indexOf("\r\ncontent-length:");
+    if (at < 0) return true;
+    const qsizetype from = at + 17;
+    const qsizetype to = head.indexOf("\r\n", from);
+    const qint64 length = head.mid(from, to < 0 ? -1 : to - from).trimmed().toLongLong();
+    return request.size() - (headEnd + 4) >= length;
   }
 
   void answer(QTcpSocket* s) {
