@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace gst_recon {
@@ -986,6 +987,106 @@ class RupeeBits {
   std::array<std::uint64_t, 64> words_{};
 };
 
+// The vouchers of a crowded group up to some value, and the group's bills any of them could read: a voucher
+// reads only bills within its GST and value reach (tax at most its GST + tolerance, total at most its value +
+// tolerance), so these bills hold every pair and triple that could pass one of them.
+struct CrowdedBand {
+  double cap;             // the band's vouchers are those of value at most this
+  double taxTop, totTop;  // the largest GST and value reach of its vouchers
+  std::vector<std::pair<qint64, size_t>> bills;  // (day, bill) by day, as the group's byDay
+  bool totsNotNegative;   // a third bill can then only raise a pair's total
+  size_t above;           // the readable vouchers outside the band
+};
+
+// Whether a sum lies beyond what a voucher of the band could be marked from: a combination marks a voucher
+// within 1.02 (GST) or 2.02 (value) and a billionth of the sum; the margin here is wider, so a sum passed over
+// could never have marked one, and a third bill's positive tax only moves it further.
+inline bool beyondBand(double sum, double top, double reach) { return sum - reach - 2e-9 * std::fabs(sum) > top + 0.01; }
+
+// Walks the band's pairs and triples of bills within 45 days of each other, passing over a pair (and its
+// triples) whose sums no voucher of the band could reach; `mark` gets each one's GST, total and first and last
+// day. Returns the steps taken, stopping past `stopAt`; with no `mark`, it only counts them.
+template <class Mark>
+qint64 walkBandCombos(const CrowdedBand& band, const std::vector<double>& tax, const std::vector<double>& tot, qint64 stopAt,
+                      Mark&& mark) {
+  constexpr bool marking = !std::is_same_v<std::decay_t<Mark>, std::nullptr_t>;
+  const auto& f = band.bills;
+  qint64 steps = 0;
+  for (size_t a = 0, end = 0; a < f.size(); ++a) {
+    end = std::max(end, a + 1);
+    while (end < f.size() && f[end].first - f[a].first <= 45) ++end;
+    const size_t x = f[a].second;
+    for (size_t b = a + 1; b < end; ++b) {
+      ++steps;
+      const size_t y = f[b].second;
+      const double t2 = tax[x] + tax[y], v2 = tot[x] + tot[y];
+      if (beyondBand(t2, band.taxTop, 1.02)) continue;
+      const bool totBeyond = beyondBand(v2, band.totTop, 2.02);
+      if (totBeyond && band.totsNotNegative) continue;
+      steps += qint64(end - b - 1);
+      if constexpr (marking) {
+        if (!totBeyond) mark(t2, v2, f[a].first, f[b].first);
+        for (size_t c = b + 1; c < end; ++c) mark(t2 + tax[f[c].second], v2 + tot[f[c].second], f[a].first, f[c].first);
+      }
+      if (steps > stopAt) return steps;
+    }
+  }
+  return steps;
+}
+
+struct CrowdedPlan {
+  std::optional<CrowdedBand> band;  // none: every readable voucher is read
+};
+
+// Of a few bands (the top 0, 1, 2, 4, ... vouchers by value left out of it), the one whose marking and
+// readings cost least, a reading counted as `stepsPerReading` steps of the walk; none when reading every
+// voucher costs less.
+template <class Facts>
+CrowdedPlan planCrowdedReading(const std::vector<size_t>& readable, const std::vector<Facts>& facts,
+                               const std::vector<std::pair<qint64, size_t>>& byDay, const std::vector<double>& tax,
+                               const std::vector<double>& tot, qint64 stepsPerReading) {
+  CrowdedPlan plan;
+  // The readable vouchers by value (a value that is not a number is always above), each with the largest
+  // GST and value reach up to it.
+  std::vector<std::pair<double, size_t>> byValue;
+  for (size_t bi : readable)
+    if (!std::isnan(facts[bi].bv)) byValue.emplace_back(facts[bi].bv, bi);
+  std::sort(byValue.begin(), byValue.end());
+  const double none = -std::numeric_limits<double>::infinity();
+  std::vector<double> taxTopTo(byValue.size()), totTopTo(byValue.size());
+  for (size_t k = 0; k < byValue.size(); ++k) {
+    const double bg = facts[byValue[k].second].bg, bv = byValue[k].first;
+    // A voucher of GST 0 or less (or not a number) is never read, so it widens nothing.
+    const double t = bg > 0 ? bg + crGstTol(bg) : none, v = bg > 0 ? bv + crValueTol(bv) : none;
+    taxTopTo[k] = std::max(k ? taxTopTo[k - 1] : none, t);
+    totTopTo[k] = std::max(k ? totTopTo[k - 1] : none, v);
+  }
+  double best = double(readable.size());
+  size_t lastCut = SIZE_MAX;
+  for (size_t left = 0; left < byValue.size(); left = left ? 2 * left : 1) {
+    // The band ends at the value of the place `left` from the top, with every voucher of that value.
+    const double cap = byValue[byValue.size() - 1 - left].first;
+    const size_t cut = size_t(std::upper_bound(byValue.begin(), byValue.end(), std::make_pair(cap, SIZE_MAX)) - byValue.begin());
+    if (cut == lastCut) continue;
+    lastCut = cut;
+    CrowdedBand band{cap, taxTopTo[cut - 1], totTopTo[cut - 1], {}, true, readable.size() - cut};
+    if (double(band.above) >= best) break;
+    for (const auto& e : byDay)
+      if (tax[e.second] <= band.taxTop && tot[e.second] <= band.totTop) {
+        band.bills.push_back(e);
+        band.totsNotNegative = band.totsNotNegative && tot[e.second] >= 0;
+      }
+    const qint64 budget = qint64((best - double(band.above)) * double(stepsPerReading));
+    const qint64 steps = walkBandCombos(band, tax, tot, budget, nullptr);
+    const double cost = double(band.above) + double(steps) / double(stepsPerReading);
+    if (steps <= budget && cost < best) {
+      best = cost;
+      plan.band = std::move(band);
+    }
+  }
+  return plan;
+}
+
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
@@ -1096,19 +1197,19 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     // its bills: from its last bill's day - 45 to its first's + 45. Each combination marks the vouchers it could
     // pass (with a little room for the order of additions) and only those are read. A bill's total is always a
     // number (an amount that is not reads as 0).
+    auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
+      const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
+      for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
+        const BookFacts& f = facts[it->second];
+        if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
+            size_t(it - booksByGst.begin()) >= firstReadable) {
+          marked[it->second] = groupNo;
+          books.push_back(it->second);
+        }
+      }
+    };
     auto markAll = [&] {
       ++groupNo;
-      auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
-        const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
-        for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
-          const BookFacts& f = facts[it->second];
-          if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
-              size_t(it - booksByGst.begin()) >= firstReadable) {
-            marked[it->second] = groupNo;
-            books.push_back(it->second);
-          }
-        }
-      };
       for (size_t a = 0; a < byDay.size(); ++a)
         for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
           const size_t x = byDay[a].second, y = byDay[b].second;
@@ -1132,10 +1233,25 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         markAll();
         std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
       } else {
+        std::vector<size_t> readableByDay;
         for (size_t bi : booksByDay) {
           const double bg = facts[bi].bg;
           if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-          books.push_back(bi);
+          readableByDay.push_back(bi);
+        }
+        const CrowdedPlan plan = planCrowdedReading(readableByDay, facts, byDay, tax, tot, kCombosPerVoucher);
+        if (!plan.band) {
+          books = std::move(readableByDay);
+        } else {
+          // The vouchers above the band are read whole; the band's are those its combinations mark.
+          ++groupNo;
+          for (size_t bi : readableByDay)
+            if (!(facts[bi].bv <= plan.band->cap)) {
+              marked[bi] = groupNo;
+              books.push_back(bi);
+            }
+          walkBandCombos(*plan.band, tax, tot, std::numeric_limits<qint64>::max(), mark);
+          std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
         }
       }
     } else {
