@@ -1026,7 +1026,10 @@ qint64 walkBandCombos(const CrowdedBand& band, const std::vector<double>& tax, c
       steps += qint64(end - b - 1);
       if constexpr (marking) {
         if (!totBeyond) mark(t2, v2, f[a].first, f[b].first);
-        for (size_t c = b + 1; c < end; ++c) mark(t2 + tax[f[c].second], v2 + tot[f[c].second], f[a].first, f[c].first);
+        for (size_t c = b + 1; c < end; ++c) {
+          const double t3 = t2 + tax[f[c].second], v3 = v2 + tot[f[c].second];
+          if (!beyondBand(t3, band.taxTop, 1.02) && !beyondBand(v3, band.totTop, 2.02)) mark(t3, v3, f[a].first, f[c].first);
+        }
       }
       if (steps > stopAt) return steps;
     }
@@ -1038,38 +1041,29 @@ struct CrowdedPlan {
   std::optional<CrowdedBand> band;  // none: every readable voucher is read
 };
 
+// A crowded group's readable vouchers by value (a value that is not a number is always above every band), each
+// place with the largest GST and value reach of the vouchers up to it.
+struct ReadableByValue {
+  std::vector<double> value, taxTopTo, totTopTo;
+  size_t count = 0;  // every readable voucher, with those whose value is not a number
+};
+
 // Of a few bands (the top 0, 1, 2, 4, ... vouchers by value left out of it), the one whose marking and
 // readings cost least, a reading counted as `stepsPerReading` steps of the walk; none when reading every
 // voucher costs less.
-template <class Facts>
-CrowdedPlan planCrowdedReading(const std::vector<size_t>& readable, const std::vector<Facts>& facts,
-                               const std::vector<std::pair<qint64, size_t>>& byDay, const std::vector<double>& tax,
-                               const std::vector<double>& tot, qint64 stepsPerReading) {
+inline CrowdedPlan planCrowdedReading(const ReadableByValue& readable, const std::vector<std::pair<qint64, size_t>>& byDay,
+                                      const std::vector<double>& tax, const std::vector<double>& tot, qint64 stepsPerReading) {
   CrowdedPlan plan;
-  // The readable vouchers by value (a value that is not a number is always above), each with the largest
-  // GST and value reach up to it.
-  std::vector<std::pair<double, size_t>> byValue;
-  for (size_t bi : readable)
-    if (!std::isnan(facts[bi].bv)) byValue.emplace_back(facts[bi].bv, bi);
-  std::sort(byValue.begin(), byValue.end());
-  const double none = -std::numeric_limits<double>::infinity();
-  std::vector<double> taxTopTo(byValue.size()), totTopTo(byValue.size());
-  for (size_t k = 0; k < byValue.size(); ++k) {
-    const double bg = facts[byValue[k].second].bg, bv = byValue[k].first;
-    // A voucher of GST 0 or less (or not a number) is never read, so it widens nothing.
-    const double t = bg > 0 ? bg + crGstTol(bg) : none, v = bg > 0 ? bv + crValueTol(bv) : none;
-    taxTopTo[k] = std::max(k ? taxTopTo[k - 1] : none, t);
-    totTopTo[k] = std::max(k ? totTopTo[k - 1] : none, v);
-  }
-  double best = double(readable.size());
+  const auto& values = readable.value;
+  double best = double(readable.count);
   size_t lastCut = SIZE_MAX;
-  for (size_t left = 0; left < byValue.size(); left = left ? 2 * left : 1) {
+  for (size_t left = 0; left < values.size(); left = left ? 2 * left : 1) {
     // The band ends at the value of the place `left` from the top, with every voucher of that value.
-    const double cap = byValue[byValue.size() - 1 - left].first;
-    const size_t cut = size_t(std::upper_bound(byValue.begin(), byValue.end(), std::make_pair(cap, SIZE_MAX)) - byValue.begin());
+    const double cap = values[values.size() - 1 - left];
+    const size_t cut = size_t(std::upper_bound(values.begin(), values.end(), cap) - values.begin());
     if (cut == lastCut) continue;
     lastCut = cut;
-    CrowdedBand band{cap, taxTopTo[cut - 1], totTopTo[cut - 1], {}, true, readable.size() - cut};
+    CrowdedBand band{cap, readable.taxTopTo[cut - 1], readable.totTopTo[cut - 1], {}, true, readable.count - cut};
     if (double(band.above) >= best) break;
     for (const auto& e : byDay)
       if (tax[e.second] <= band.taxTop && tot[e.second] <= band.totTop) {
@@ -1131,6 +1125,12 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   std::sort(booksByDay.begin(), booksByDay.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
   std::vector<size_t> dayRank(bookRows.size());  // each voucher's place in booksByDay
   for (size_t k = 0; k < booksByDay.size(); ++k) dayRank[booksByDay[k]] = k;
+  // The same vouchers by value, for a crowded group to find the few largest it reads whole.
+  std::vector<size_t> booksByValue;
+  for (size_t bi : booksByDay)
+    if (!std::isnan(facts[bi].bv)) booksByValue.push_back(bi);
+  std::sort(booksByValue.begin(), booksByValue.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bv, a) < std::tie(facts[b].bv, b); });
+  ReadableByValue readable;
   // Where each whole rupee of GST starts in booksByGst, so a sum's vouchers are found without a search.
   std::vector<size_t> gstRupeeStart;
   if (!booksByGst.empty() && booksByGst.back().first < double(size_t(1) << 22)) {
@@ -1219,40 +1219,37 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         }
     };
     if (crowded) {
-      // A crowded group marks its vouchers only when it has fewer pairs and triples than there are vouchers to
-      // read; otherwise it reads every one.
-      const size_t readable = booksByGst.size() - firstReadable;
-      qint64 combos = 0;
-      for (size_t a = 0, b = 0; a < byDay.size() && combos <= kCombosPerVoucher * qint64(readable); ++a) {
-        b = std::max(b, a + 1);
-        while (b < byDay.size() && byDay[b].first - byDay[a].first <= 45) ++b;
-        const qint64 w = qint64(b - a - 1);
-        combos += w + w * (w - 1) / 2;
+      // A crowded group reads every voucher it could pass, unless marking those up to some value from the pairs
+      // and triples of the bills they could read, and reading the rest, costs less.
+      std::vector<size_t> readableByDay;
+      for (size_t bi : booksByDay) {
+        const double bg = facts[bi].bg;
+        if (leastPair - bg > crGstTol(bg) + 0.01) continue;
+        readableByDay.push_back(bi);
       }
-      if (combos <= kCombosPerVoucher * qint64(readable)) {
-        markAll();
-        std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
+      readable.value.clear(), readable.taxTopTo.clear(), readable.totTopTo.clear();
+      readable.count = readableByDay.size();
+      for (size_t bi : booksByValue) {
+        const double bg = facts[bi].bg, bv = facts[bi].bv;
+        if (leastPair - bg > crGstTol(bg) + 0.01) continue;
+        const double t = bg + crGstTol(bg), v = bv + crValueTol(bv);  // every voucher here has GST above 0
+        readable.taxTopTo.push_back(readable.value.empty() ? t : std::max(readable.taxTopTo.back(), t));
+        readable.totTopTo.push_back(readable.value.empty() ? v : std::max(readable.totTopTo.back(), v));
+        readable.value.push_back(bv);
+      }
+      const CrowdedPlan plan = planCrowdedReading(readable, byDay, tax, tot, kCombosPerVoucher);
+      if (!plan.band) {
+        books = std::move(readableByDay);
       } else {
-        std::vector<size_t> readableByDay;
-        for (size_t bi : booksByDay) {
-          const double bg = facts[bi].bg;
-          if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-          readableByDay.push_back(bi);
-        }
-        const CrowdedPlan plan = planCrowdedReading(readableByDay, facts, byDay, tax, tot, kCombosPerVoucher);
-        if (!plan.band) {
-          books = std::move(readableByDay);
-        } else {
-          // The vouchers above the band are read whole; the band's are those its combinations mark.
-          ++groupNo;
-          for (size_t bi : readableByDay)
-            if (!(facts[bi].bv <= plan.band->cap)) {
-              marked[bi] = groupNo;
-              books.push_back(bi);
-            }
-          walkBandCombos(*plan.band, tax, tot, std::numeric_limits<qint64>::max(), mark);
-          std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
-        }
+        // The vouchers above the band are read whole; the band's are those its combinations mark.
+        ++groupNo;
+        for (size_t bi : readableByDay)
+          if (!(facts[bi].bv <= plan.band->cap)) {
+            marked[bi] = groupNo;
+            books.push_back(bi);
+          }
+        walkBandCombos(*plan.band, tax, tot, std::numeric_limits<qint64>::max(), mark);
+        std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
       }
     } else {
       // A small group's pairs and triples within 45 days of each other are few.
