@@ -991,7 +991,7 @@ class RupeeBits {
 // reads only bills within its GST and value reach (tax at most its GST + tolerance, total at most its value +
 // tolerance), so these bills hold every pair and triple that could pass one of them.
 struct CrowdedBand {
-  double cap;             // the band's vouchers are those of value at most this
+  size_t cut;             // the band's vouchers are those before this place in value order
   double taxTop, totTop;  // the largest GST and value reach of its vouchers
   std::vector<std::pair<qint64, size_t>> bills;  // (day, bill) by day, as the group's byDay
   bool totsNotNegative;   // a third bill can then only raise a pair's total
@@ -1041,21 +1041,22 @@ struct CrowdedPlan {
   std::optional<CrowdedBand> band;  // none: every readable voucher is read
 };
 
-// A crowded group's readable vouchers by value (a value that is not a number is always above every band), each
-// place with the largest GST and value reach of the vouchers up to it.
-struct ReadableByValue {
+// The vouchers by value (one whose value is not a number is above every band), each place with the largest GST
+// and value reach of the vouchers up to it. Shared by every group: a group's band may hold vouchers it never
+// reads, which only widens its reach.
+struct VouchersByValue {
   std::vector<double> value, taxTopTo, totTopTo;
-  size_t count = 0;  // every readable voucher, with those whose value is not a number
+  size_t notNumbers = 0;
 };
 
 // Of a few bands (the top 0, 1, 2, 4, ... vouchers by value left out of it), the one whose marking and
 // readings cost least, a reading counted as `stepsPerReading` steps of the walk; none when reading every
 // voucher costs less.
-inline CrowdedPlan planCrowdedReading(const ReadableByValue& readable, const std::vector<std::pair<qint64, size_t>>& byDay,
+inline CrowdedPlan planCrowdedReading(const VouchersByValue& vouchers, size_t readable, const std::vector<std::pair<qint64, size_t>>& byDay,
                                       const std::vector<double>& tax, const std::vector<double>& tot, qint64 stepsPerReading) {
   CrowdedPlan plan;
-  const auto& values = readable.value;
-  double best = double(readable.count);
+  const auto& values = vouchers.value;
+  double best = double(readable);
   size_t lastCut = SIZE_MAX;
   for (size_t left = 0; left < values.size(); left = left ? 2 * left : 1) {
     // The band ends at the value of the place `left` from the top, with every voucher of that value.
@@ -1063,7 +1064,8 @@ inline CrowdedPlan planCrowdedReading(const ReadableByValue& readable, const std
     const size_t cut = size_t(std::upper_bound(values.begin(), values.end(), cap) - values.begin());
     if (cut == lastCut) continue;
     lastCut = cut;
-    CrowdedBand band{cap, readable.taxTopTo[cut - 1], readable.totTopTo[cut - 1], {}, true, readable.count - cut};
+    // The vouchers above are counted with those the group never reads: a cost a little over the true one.
+    CrowdedBand band{cut, vouchers.taxTopTo[cut - 1], vouchers.totTopTo[cut - 1], {}, true, values.size() - cut + vouchers.notNumbers};
     if (double(band.above) >= best) break;
     for (const auto& e : byDay)
       if (tax[e.second] <= band.taxTop && tot[e.second] <= band.totTop) {
@@ -1125,12 +1127,21 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   std::sort(booksByDay.begin(), booksByDay.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
   std::vector<size_t> dayRank(bookRows.size());  // each voucher's place in booksByDay
   for (size_t k = 0; k < booksByDay.size(); ++k) dayRank[booksByDay[k]] = k;
-  // The same vouchers by value, for a crowded group to find the few largest it reads whole.
+  // The same vouchers by value, for a crowded group to find the few largest it reads whole; those whose value
+  // is not a number after them.
   std::vector<size_t> booksByValue;
   for (size_t bi : booksByDay)
     if (!std::isnan(facts[bi].bv)) booksByValue.push_back(bi);
   std::sort(booksByValue.begin(), booksByValue.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bv, a) < std::tie(facts[b].bv, b); });
-  ReadableByValue readable;
+  VouchersByValue byValue;
+  for (size_t bi : booksByValue) {
+    const double t = facts[bi].bg + crGstTol(facts[bi].bg), v = facts[bi].bv + crValueTol(facts[bi].bv);
+    byValue.taxTopTo.push_back(byValue.value.empty() ? t : std::max(byValue.taxTopTo.back(), t));
+    byValue.totTopTo.push_back(byValue.value.empty() ? v : std::max(byValue.totTopTo.back(), v));
+    byValue.value.push_back(facts[bi].bv);
+  }
+  for (size_t bi : booksByDay)
+    if (std::isnan(facts[bi].bv)) booksByValue.push_back(bi), ++byValue.notNumbers;
   // Where each whole rupee of GST starts in booksByGst, so a sum's vouchers are found without a search.
   std::vector<size_t> gstRupeeStart;
   if (!booksByGst.empty() && booksByGst.back().first < double(size_t(1) << 22)) {
@@ -1221,30 +1232,16 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     if (crowded) {
       // A crowded group reads every voucher it could pass, unless marking those up to some value from the pairs
       // and triples of the bills they could read, and reading the rest, costs less.
-      std::vector<size_t> readableByDay;
-      for (size_t bi : booksByDay) {
-        const double bg = facts[bi].bg;
-        if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-        readableByDay.push_back(bi);
-      }
-      readable.value.clear(), readable.taxTopTo.clear(), readable.totTopTo.clear();
-      readable.count = readableByDay.size();
-      for (size_t bi : booksByValue) {
-        const double bg = facts[bi].bg, bv = facts[bi].bv;
-        if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-        const double t = bg + crGstTol(bg), v = bv + crValueTol(bv);  // every voucher here has GST above 0
-        readable.taxTopTo.push_back(readable.value.empty() ? t : std::max(readable.taxTopTo.back(), t));
-        readable.totTopTo.push_back(readable.value.empty() ? v : std::max(readable.totTopTo.back(), v));
-        readable.value.push_back(bv);
-      }
-      const CrowdedPlan plan = planCrowdedReading(readable, byDay, tax, tot, kCombosPerVoucher);
+      auto readable = [&](size_t bi) { return !(leastPair - facts[bi].bg > crGstTol(facts[bi].bg) + 0.01); };
+      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kCombosPerVoucher);
       if (!plan.band) {
-        books = std::move(readableByDay);
+        for (size_t bi : booksByDay)
+          if (readable(bi)) books.push_back(bi);
       } else {
         // The vouchers above the band are read whole; the band's are those its combinations mark.
         ++groupNo;
-        for (size_t bi : readableByDay)
-          if (!(facts[bi].bv <= plan.band->cap)) {
+        for (size_t k = plan.band->cut; k < booksByValue.size(); ++k)
+          if (const size_t bi = booksByValue[k]; readable(bi)) {
             marked[bi] = groupNo;
             books.push_back(bi);
           }
