@@ -920,8 +920,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
 }  // namespace
 
 namespace {
-// Marking the vouchers from a group's combinations costs a small part of reading a voucher against the group.
-constexpr qint64 kCombosPerVoucher = 24;
+// Marking a crowded group's vouchers from its band's combinations costs a small part of reading a voucher
+// against the group: a voucher read whole (those above a band are large, with many bills in reach) costs about
+// 64 steps of the band's walk, most of which pass over a triple by its sums.
+constexpr qint64 kBandStepsPerReading = 64;
 
 // The least of each place's value, so the places of a range whose value is at or under a bound are found
 // without reading the others.
@@ -1051,31 +1053,35 @@ struct VouchersByValue {
 
 // Of a few bands (the top 0, 1, 2, 4, ... vouchers by value left out of it), the one whose marking and
 // readings cost least, a reading counted as `stepsPerReading` steps of the walk; none when reading every
-// voucher costs less.
+// voucher costs less. A larger band takes at least the steps of a smaller one, so they are tried from the
+// smallest up, until one's steps alone cost more than the best found.
 inline CrowdedPlan planCrowdedReading(const VouchersByValue& vouchers, size_t readable, const std::vector<std::pair<qint64, size_t>>& byDay,
                                       const std::vector<double>& tax, const std::vector<double>& tot, qint64 stepsPerReading) {
   CrowdedPlan plan;
   const auto& values = vouchers.value;
-  double best = double(readable);
-  size_t lastCut = SIZE_MAX;
+  std::vector<size_t> cuts;  // each band's end in value order, the smallest band first
   for (size_t left = 0; left < values.size(); left = left ? 2 * left : 1) {
     // The band ends at the value of the place `left` from the top, with every voucher of that value.
     const double cap = values[values.size() - 1 - left];
     const size_t cut = size_t(std::upper_bound(values.begin(), values.end(), cap) - values.begin());
-    if (cut == lastCut) continue;
-    lastCut = cut;
+    if (cuts.empty() || cuts.back() != cut) cuts.push_back(cut);
+  }
+  double best = double(readable);
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    const size_t cut = *it;
     // The vouchers above are counted with those the group never reads: a cost a little over the true one.
     CrowdedBand band{cut, vouchers.taxTopTo[cut - 1], vouchers.totTopTo[cut - 1], {}, true, values.size() - cut + vouchers.notNumbers};
-    if (double(band.above) >= best) break;
+    if (double(band.above) >= best) continue;
     for (const auto& e : byDay)
       if (tax[e.second] <= band.taxTop && tot[e.second] <= band.totTop) {
         band.bills.push_back(e);
         band.totsNotNegative = band.totsNotNegative && tot[e.second] >= 0;
       }
-    const qint64 budget = qint64((best - double(band.above)) * double(stepsPerReading));
+    const qint64 budget = qint64(best * double(stepsPerReading));
     const qint64 steps = walkBandCombos(band, tax, tot, budget, nullptr);
+    if (steps > budget) break;  // this band's steps alone, and so every larger one's, cost more than the best
     const double cost = double(band.above) + double(steps) / double(stepsPerReading);
-    if (steps <= budget && cost < best) {
+    if (cost < best) {
       best = cost;
       plan.band = std::move(band);
     }
@@ -1233,7 +1239,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // A crowded group reads every voucher it could pass, unless marking those up to some value from the pairs
       // and triples of the bills they could read, and reading the rest, costs less.
       auto readable = [&](size_t bi) { return !(leastPair - facts[bi].bg > crGstTol(facts[bi].bg) + 0.01); };
-      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kCombosPerVoucher);
+      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kBandStepsPerReading);
       if (!plan.band) {
         for (size_t bi : booksByDay)
           if (readable(bi)) books.push_back(bi);
