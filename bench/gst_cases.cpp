@@ -50,6 +50,19 @@
 // turns, 3 runs each) growth per doubling: 15k->60k 2.32 / 2.33 / 2.33, 60k->250k 2.30 / 2.37 / 2.43, 250k->500k
 // 2.26 / 2.31 / 2.55, 500k->1M 2.35 / 2.51 / 2.77x (main 2.28 / 2.30 / 2.33, 2.32 / 2.37 / 2.37, 2.05 / 2.41 /
 // 2.44, 2.77 / 2.82 / 2.93x); 1M 14.9 / 16.5 / 18.1 s (main 16.2 / 18.7 / 20.5): the 2.2x goal not met.
+// manyPortalsOneBook since (2 Jan, evening): a voucher reads only bills within its GST and value reach, and the
+// pool's vouchers are mostly small (at 250k, 9 of a crowded supplier's 7,600 are over 1 lakh, its bills up to 6.4
+// lakh), so a crowded supplier marks its vouchers up to some value (a band) from the pairs and triples of the bills
+// those could read, passing over sums beyond the band, and reads only the vouchers above it whole; of the bands
+// leaving out its top 0, 1, 2, 4, ... vouchers it takes the cheapest (a reading counted as 64 steps of the walk),
+// or reads every voucher. Readings of crowded suppliers at 15k / 60k / 250k / 1M: 4,605 / 40,076 / 328k / 2.35M ->
+// 0 / 49 / 7,677 / 142,775 (27,167 of these from the one supplier, of 13,855 bills, that still reads every voucher).
+// 3 runs by turns with main's build on one core, min/median/max: 250k 146 / 150 / 154 ms (main 404 / 423 / 431),
+// 500k 356 / 366 / 398 (main 1,103 / 1,117 / 1,141), 1M 1.06 / 1.13 / 1.15 s (main 3.22 / 3.22 / 3.31); per
+// doubling 250k->500k 2.44 / 2.44 / 2.57x, 500k->1M 2.90 / 2.99 / 3.10x (main 2.59 / 2.61 / 2.82, 2.88 / 2.90 /
+// 2.92x): the 2.2x goal not met. What is left at 1M (one run, timed by part): readings 0.39 s (3.8x from 500k), the bands' marking 0.18 s
+// (3.3x), each group's taxes, totals and days 0.28 s (2.2x), choosing the bands 0.05 s. Whole 1M 12.0 / 12.5 /
+// 13.4 s (main 14.1 / 14.3 / 15.1), 500k->1M 2.47 / 2.54 / 2.57x (main 2.49 / 2.50 / 2.58x).
 // splitPayments (2.8-4.2x every step) and paymentEvidence (2.5-3.2x) are the other stages over 2.2x throughout.
 // splitPayments lists 2,300 / 20,268 / 122,348 / 440,615 pairs and triples at 60k-500k (those some bill's cells
 // want), of which the bills visit 3,656 / 11,182 / 51,935 / 148,623 and 83 / 357 / 1,058 / 2,298 fit: the listing

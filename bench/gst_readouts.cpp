@@ -21,6 +21,10 @@
 // reads at 15k and 40,076 at 60k, 8 of which find a combination. The rest is memory: copying a text writes
 // its count, so a pass that copies the texts a row holds alone (its numbers, its GUID) pays a miss per text
 // on the large year; those passes ask for the count to be written a few rows ahead.
+// Since (2 Jan, evening) a crowded supplier marks its vouchers up to some value from its bills' pairs and triples
+// (see bench_gst_cases): the many-bills search reads 0 vouchers whole at 15k, 49 at 60k. Then (3 paired runs, one
+// core): large over small 5.01 / 5.08 / 5.16x (main 4.91 / 5.05 / 5.34x), the pipeline 5.15 / 5.17 / 5.28x (main
+// 4.94 / 5.10 / 5.50x), 380 / 413 / 430 ms at 60k (main 407 / 423 / 441): both years gain alike, the 4.5x goal not met.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

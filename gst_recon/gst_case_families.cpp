@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace gst_recon {
@@ -919,8 +920,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
 }  // namespace
 
 namespace {
-// Marking the vouchers from a group's combinations costs a small part of reading a voucher against the group.
-constexpr qint64 kCombosPerVoucher = 24;
+// Marking a crowded group's vouchers from its band's combinations costs a small part of reading a voucher
+// against the group: a voucher read whole (those above a band are large, with many bills in reach) costs about
+// 64 steps of the band's walk, most of which pass over a triple by its sums.
+constexpr qint64 kBandStepsPerReading = 64;
 
 // The least of each place's value, so the places of a range whose value is at or under a bound are found
 // without reading the others.
@@ -986,6 +989,106 @@ class RupeeBits {
   std::array<std::uint64_t, 64> words_{};
 };
 
+// The vouchers of a crowded group up to some value, and the group's bills any of them could read: a voucher
+// reads only bills within its GST and value reach (tax at most its GST + tolerance, total at most its value +
+// tolerance), so these bills hold every pair and triple that could pass one of them.
+struct CrowdedBand {
+  size_t cut;             // the band's vouchers are those before this place in value order
+  double taxTop, totTop;  // the largest GST and value reach of its vouchers
+  std::vector<std::pair<qint64, size_t>> bills;  // (day, bill) by day, as the group's byDay
+  bool totsNotNegative;   // a third bill can then only raise a pair's total
+  size_t above;           // the readable vouchers outside the band
+};
+
+// Whether a sum lies beyond what a voucher of the band could be marked from: a combination marks a voucher
+// within 1.02 (GST) or 2.02 (value) and a billionth of the sum; the margin here is wider, so a sum passed over
+// could never have marked one, and a third bill's positive tax only moves it further.
+inline bool beyondBand(double sum, double top, double reach) { return sum - reach - 2e-9 * std::fabs(sum) > top + 0.01; }
+
+// Walks the band's pairs and triples of bills within 45 days of each other, passing over a pair (and its
+// triples) whose sums no voucher of the band could reach; `mark` gets each one's GST, total and first and last
+// day. Returns the steps taken, stopping past `stopAt`; with no `mark`, it only counts them.
+template <class Mark>
+qint64 walkBandCombos(const CrowdedBand& band, const std::vector<double>& tax, const std::vector<double>& tot, qint64 stopAt,
+                      Mark&& mark) {
+  constexpr bool marking = !std::is_same_v<std::decay_t<Mark>, std::nullptr_t>;
+  const auto& f = band.bills;
+  qint64 steps = 0;
+  for (size_t a = 0, end = 0; a < f.size(); ++a) {
+    end = std::max(end, a + 1);
+    while (end < f.size() && f[end].first - f[a].first <= 45) ++end;
+    const size_t x = f[a].second;
+    for (size_t b = a + 1; b < end; ++b) {
+      ++steps;
+      const size_t y = f[b].second;
+      const double t2 = tax[x] + tax[y], v2 = tot[x] + tot[y];
+      if (beyondBand(t2, band.taxTop, 1.02)) continue;
+      const bool totBeyond = beyondBand(v2, band.totTop, 2.02);
+      if (totBeyond && band.totsNotNegative) continue;
+      steps += qint64(end - b - 1);
+      if constexpr (marking) {
+        if (!totBeyond) mark(t2, v2, f[a].first, f[b].first);
+        for (size_t c = b + 1; c < end; ++c) {
+          const double t3 = t2 + tax[f[c].second], v3 = v2 + tot[f[c].second];
+          if (!beyondBand(t3, band.taxTop, 1.02) && !beyondBand(v3, band.totTop, 2.02)) mark(t3, v3, f[a].first, f[c].first);
+        }
+      }
+      if (steps > stopAt) return steps;
+    }
+  }
+  return steps;
+}
+
+struct CrowdedPlan {
+  std::optional<CrowdedBand> band;  // none: every readable voucher is read
+};
+
+// The vouchers by value (one whose value is not a number is above every band), each place with the largest GST
+// and value reach of the vouchers up to it. Shared by every group: a group's band may hold vouchers it never
+// reads, which only widens its reach.
+struct VouchersByValue {
+  std::vector<double> value, taxTopTo, totTopTo;
+  size_t notNumbers = 0;
+};
+
+// Of a few bands (the top 0, 1, 2, 4, ... vouchers by value left out of it), the one whose marking and
+// readings cost least, a reading counted as `stepsPerReading` steps of the walk; none when reading every
+// voucher costs less. A larger band takes at least the steps of a smaller one, so they are tried from the
+// smallest up, until one's steps alone cost more than the best found.
+inline CrowdedPlan planCrowdedReading(const VouchersByValue& vouchers, size_t readable, const std::vector<std::pair<qint64, size_t>>& byDay,
+                                      const std::vector<double>& tax, const std::vector<double>& tot, qint64 stepsPerReading) {
+  CrowdedPlan plan;
+  const auto& values = vouchers.value;
+  std::vector<size_t> cuts;  // each band's end in value order, the smallest band first
+  for (size_t left = 0; left < values.size(); left = left ? 2 * left : 1) {
+    // The band ends at the value of the place `left` from the top, with every voucher of that value.
+    const double cap = values[values.size() - 1 - left];
+    const size_t cut = size_t(std::upper_bound(values.begin(), values.end(), cap) - values.begin());
+    if (cuts.empty() || cuts.back() != cut) cuts.push_back(cut);
+  }
+  double best = double(readable);
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    const size_t cut = *it;
+    // The vouchers above are counted with those the group never reads: a cost a little over the true one.
+    CrowdedBand band{cut, vouchers.taxTopTo[cut - 1], vouchers.totTopTo[cut - 1], {}, true, values.size() - cut + vouchers.notNumbers};
+    if (double(band.above) >= best) continue;
+    for (const auto& e : byDay)
+      if (tax[e.second] <= band.taxTop && tot[e.second] <= band.totTop) {
+        band.bills.push_back(e);
+        band.totsNotNegative = band.totsNotNegative && tot[e.second] >= 0;
+      }
+    const qint64 budget = qint64(best * double(stepsPerReading));
+    const qint64 steps = walkBandCombos(band, tax, tot, budget, nullptr);
+    if (steps > budget) break;  // this band's steps alone, and so every larger one's, cost more than the best
+    const double cost = double(band.above) + double(steps) / double(stepsPerReading);
+    if (cost < best) {
+      best = cost;
+      plan.band = std::move(band);
+    }
+  }
+  return plan;
+}
+
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
@@ -1030,6 +1133,21 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   std::sort(booksByDay.begin(), booksByDay.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bday, a) < std::tie(facts[b].bday, b); });
   std::vector<size_t> dayRank(bookRows.size());  // each voucher's place in booksByDay
   for (size_t k = 0; k < booksByDay.size(); ++k) dayRank[booksByDay[k]] = k;
+  // The same vouchers by value, for a crowded group to find the few largest it reads whole; those whose value
+  // is not a number after them.
+  std::vector<size_t> booksByValue;
+  for (size_t bi : booksByDay)
+    if (!std::isnan(facts[bi].bv)) booksByValue.push_back(bi);
+  std::sort(booksByValue.begin(), booksByValue.end(), [&](size_t a, size_t b) { return std::tie(facts[a].bv, a) < std::tie(facts[b].bv, b); });
+  VouchersByValue byValue;
+  for (size_t bi : booksByValue) {
+    const double t = facts[bi].bg + crGstTol(facts[bi].bg), v = facts[bi].bv + crValueTol(facts[bi].bv);
+    byValue.taxTopTo.push_back(byValue.value.empty() ? t : std::max(byValue.taxTopTo.back(), t));
+    byValue.totTopTo.push_back(byValue.value.empty() ? v : std::max(byValue.totTopTo.back(), v));
+    byValue.value.push_back(facts[bi].bv);
+  }
+  for (size_t bi : booksByDay)
+    if (std::isnan(facts[bi].bv)) booksByValue.push_back(bi), ++byValue.notNumbers;
   // Where each whole rupee of GST starts in booksByGst, so a sum's vouchers are found without a search.
   std::vector<size_t> gstRupeeStart;
   if (!booksByGst.empty() && booksByGst.back().first < double(size_t(1) << 22)) {
@@ -1096,19 +1214,19 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     // its bills: from its last bill's day - 45 to its first's + 45. Each combination marks the vouchers it could
     // pass (with a little room for the order of additions) and only those are read. A bill's total is always a
     // number (an amount that is not reads as 0).
+    auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
+      const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
+      for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
+        const BookFacts& f = facts[it->second];
+        if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
+            size_t(it - booksByGst.begin()) >= firstReadable) {
+          marked[it->second] = groupNo;
+          books.push_back(it->second);
+        }
+      }
+    };
     auto markAll = [&] {
       ++groupNo;
-      auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
-        const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
-        for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
-          const BookFacts& f = facts[it->second];
-          if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
-              size_t(it - booksByGst.begin()) >= firstReadable) {
-            marked[it->second] = groupNo;
-            books.push_back(it->second);
-          }
-        }
-      };
       for (size_t a = 0; a < byDay.size(); ++a)
         for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
           const size_t x = byDay[a].second, y = byDay[b].second;
@@ -1118,25 +1236,23 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         }
     };
     if (crowded) {
-      // A crowded group marks its vouchers only when it has fewer pairs and triples than there are vouchers to
-      // read; otherwise it reads every one.
-      const size_t readable = booksByGst.size() - firstReadable;
-      qint64 combos = 0;
-      for (size_t a = 0, b = 0; a < byDay.size() && combos <= kCombosPerVoucher * qint64(readable); ++a) {
-        b = std::max(b, a + 1);
-        while (b < byDay.size() && byDay[b].first - byDay[a].first <= 45) ++b;
-        const qint64 w = qint64(b - a - 1);
-        combos += w + w * (w - 1) / 2;
-      }
-      if (combos <= kCombosPerVoucher * qint64(readable)) {
-        markAll();
-        std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
+      // A crowded group reads every voucher it could pass, unless marking those up to some value from the pairs
+      // and triples of the bills they could read, and reading the rest, costs less.
+      auto readable = [&](size_t bi) { return !(leastPair - facts[bi].bg > crGstTol(facts[bi].bg) + 0.01); };
+      const CrowdedPlan plan = planCrowdedReading(byValue, booksByGst.size() - firstReadable, byDay, tax, tot, kBandStepsPerReading);
+      if (!plan.band) {
+        for (size_t bi : booksByDay)
+          if (readable(bi)) books.push_back(bi);
       } else {
-        for (size_t bi : booksByDay) {
-          const double bg = facts[bi].bg;
-          if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-          books.push_back(bi);
-        }
+        // The vouchers above the band are read whole; the band's are those its combinations mark.
+        ++groupNo;
+        for (size_t k = plan.band->cut; k < booksByValue.size(); ++k)
+          if (const size_t bi = booksByValue[k]; readable(bi)) {
+            marked[bi] = groupNo;
+            books.push_back(bi);
+          }
+        walkBandCombos(*plan.band, tax, tot, std::numeric_limits<qint64>::max(), mark);
+        std::sort(books.begin(), books.end(), [&](size_t a, size_t b) { return dayRank[a] < dayRank[b]; });
       }
     } else {
       // A small group's pairs and triples within 45 days of each other are few.

@@ -13,6 +13,8 @@
 #include "services/gst/gst_decision_case.h"
 
 #include <QDate>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <random>
@@ -1434,6 +1436,161 @@ TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAl
     raised += int(want.size());
   }
   EXPECT_GE(raised, 1000);
+}
+
+namespace {
+// Many bills in one voucher read plainly: every voucher against every bill of each supplier, the fitting bills
+// in order of distance, every pair and triple of the nearest 36 tried. The reference for suppliers too crowded
+// for their near bills alone to stand in for them.
+std::vector<Json> plainManyBills(const std::vector<Json>& bills, const std::vector<Json>& vouchers) {
+  std::vector<std::vector<const Json*>> groups;
+  std::map<QString, size_t> at;
+  for (const Json& r : bills) {
+    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
+    const QString g = s(r, "gstin").trimmed().toUpper();
+    if (g.isEmpty()) continue;
+    if (!at.count(g)) at[g] = groups.size(), groups.emplace_back();
+    groups[at[g]].push_back(&r);
+  }
+  std::vector<Json> out;
+  for (const auto& group : groups) {
+    if (group.size() < 2) continue;
+    for (const Json& book : vouchers) {
+      const double bg = crBookGst(book), bv = crBookValue(book);
+      if (!(bg > 0)) continue;
+      const GstIdentityPoints id = crIdentityPoints(*group[0], book);
+      if (!id.plausible) continue;
+      const QString bd = crBookDate(book);
+      std::vector<std::pair<qint64, const Json*>> fitting;
+      for (const Json* r : group) {
+        const qint64 gap = crDateGap(s(*r, "portalDate"), bd);
+        if (gap <= 45 && crMoneyAt(*r, "portalTax") <= bg + crGstTol(bg) && crEffectivePortalTotal(*r) <= bv + crValueTol(bv))
+          fitting.emplace_back(gap, r);
+      }
+      std::stable_sort(fitting.begin(), fitting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (fitting.size() > 36) fitting.resize(36);
+      struct Cand {
+        qint64 gap;
+        std::vector<Json> parts;
+        int score;
+      };
+      std::vector<Cand> cands;
+      const int nf = int(fitting.size());
+      std::vector<double> tax, total;
+      std::vector<qint64> billDay;
+      for (const auto& [gap, r] : fitting)
+        tax.push_back(crMoneyAt(*r, "portalTax")), total.push_back(crEffectivePortalTotal(*r)), billDay.push_back(day(s(*r, "portalDate")));
+      auto tryPick = [&](std::initializer_list<int> pick) {
+        double taxSum = 0, totalSum = 0;
+        qint64 lo = LLONG_MAX, hi = LLONG_MIN, gap = 0;
+        for (int x : pick) {
+          taxSum += tax[size_t(x)];
+          totalSum += total[size_t(x)];
+          lo = std::min(lo, billDay[size_t(x)]), hi = std::max(hi, billDay[size_t(x)]);
+          gap = std::max(gap, fitting[size_t(x)].first);
+        }
+        if (std::fabs(crMoney(taxSum) - bg) > crGstTol(bg) || std::fabs(crMoney(totalSum) - bv) > crValueTol(bv) || hi - lo > 45) return;
+        bool sameMonth = true;
+        QStringList numbers;
+        std::vector<Json> parts;
+        for (int x : pick) {
+          const Json& r = *fitting[size_t(x)].second;
+          sameMonth = sameMonth && crSameMonth(s(r, "portalDate"), bd);
+          numbers << s(r, "portalInvoiceNo");
+          parts.push_back(r);
+        }
+        const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : sameMonth ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
+        const int k = int(pick.size());
+        cands.push_back({gap, std::move(parts), id.identity + id.name + datePts + crDocPoints(numbers, {crBookRef(book)}) + 58 - 3 * k});
+      };
+      for (int a = 0; a < nf; ++a)
+        for (int b = a + 1; b < nf; ++b) tryPick({a, b});
+      for (int a = 0; a < nf; ++a)
+        for (int b = a + 1; b < nf; ++b)
+          for (int c = b + 1; c < nf; ++c) tryPick({a, b, c});
+      std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.gap != b.gap) return a.gap < b.gap;
+        return a.parts.size() < b.parts.size();
+      });
+      for (size_t c = 0; c < cands.size() && c < 3; ++c)
+        out.push_back(crCase({book}, cands.size() == 1 && cands[c].score > 69 ? QStringLiteral("Strong candidate") : QStringLiteral("Ambiguous"),
+                             QStringLiteral("Multiple portal bills -> one Tally voucher"), cands[c].parts,
+                             QStringLiteral("Confirm Merge after checking voucher"), cands[c].score));
+    }
+  }
+  return out;
+}
+}  // namespace
+
+TEST(GstCaseFamilies, DenseSuppliersVouchersOfEveryValueAsEachReadPlainly) {
+  // Random small years of two suppliers filing a few bills a day, most of them large, against vouchers mostly of
+  // a few small bills near them but some of large bills, at and past the money tests' reach, or any amount. So
+  // many pairs and triples fall within 45 days that no voucher's near bills stand in for the supplier, while the
+  // vouchers of small bills are few enough to mark from the small bills' pairs and triples, the others read
+  // whole: every case must be what reading each voucher against every bill gives, in the same order.
+  std::mt19937 rng(83);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 7, 1);
+  int raised = 0, raisedLarge = 0;
+  for (int round = 0; round < 16; ++round) {
+    std::vector<Json> bills;
+    std::vector<qint64> billDay;
+    std::vector<int> small, big;
+    const int count = 140 + pick(120), days = 30 + pick(60);
+    for (int i = 0; i < count; ++i) {
+      const bool large = pick(7) != 0;
+      const double tax = large ? 20000.0 + pick(40000) + 0.01 * pick(100) : 40.0 + pick(3000) + 0.01 * pick(100);
+      const double rate = std::array{0.05, 0.12, 0.18, 0.28}[size_t(pick(4))];
+      const QDate d = base.addDays(pick(days));
+      bills.push_back(portalRow(QStringLiteral("B-%1").arg(i), d.toString(Qt::ISODate), std::round(tax / rate * 100) / 100 + tax, tax,
+                                i % 3 ? G : H));
+      billDay.push_back(day(d.toString(Qt::ISODate)));
+      (large ? big : small).push_back(i);
+    }
+    std::vector<Json> vouchers;
+    std::vector<bool> large;
+    for (int v = 0; v < 160; ++v) {
+      // Most add up small bills of one supplier within ten days of each other, a few large bills within three.
+      const int kind = pick(10);
+      const std::vector<int>& from = kind == 1 ? big : small;
+      const int a = from[size_t(pick(int(from.size())))];
+      std::vector<int> near;
+      for (int i : from)
+        if (i != a && (i % 3 != 0) == (a % 3 != 0) && std::llabs(billDay[size_t(i)] - billDay[size_t(a)]) <= (kind == 1 ? 3 : 10)) near.push_back(i);
+      double gst = 0, value = 0;
+      if (near.empty() || kind == 0) {
+        gst = 50.0 + pick(6000);
+        value = gst * (1 + 1 / 0.18);
+      } else {
+        std::vector<int> parts{a, near[size_t(pick(int(near.size())))]};
+        if (pick(2)) parts.push_back(near[size_t(pick(int(near.size())))]);
+        for (int i : parts) gst += n(bills[size_t(i)], "portalTax"), value += n(bills[size_t(i)], "portalValue");
+        const double gstTol = crGstTol(gst), valueTol = crValueTol(value);
+        gst += std::vector<double>{0, 0, gstTol, -gstTol, gstTol + 0.01}[size_t(pick(5))];
+        value += std::vector<double>{0, 0, valueTol, -valueTol, -valueTol - 0.01}[size_t(pick(5))];
+      }
+      large.push_back(value > 100000);
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = json::fromQString(base.addDays(int(billDay[size_t(a)] - day(base.toString(Qt::ISODate))) + pick(5) - 2).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = value;
+      b["booksGst"] = gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(pick(4) == 0 ? QString() : a % 3 ? G : H);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+    for (const Json& c : want) raisedLarge += large[size_t(s(c, "voucherNumber").mid(1).toInt())];
+  }
+  // Both kinds of voucher raise cases: the small ones many, the large ones some.
+  EXPECT_GE(raised, 300);
+  EXPECT_GE(raisedLarge, 10);
 }
 
 TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
