@@ -21,6 +21,11 @@
 // reads at 15k and 40,076 at 60k, 8 of which find a combination. The rest is memory: copying a text writes
 // its count, so a pass that copies the texts a row holds alone (its numbers, its GUID) pays a miss per text
 // on the large year; those passes ask for the count to be written a few rows ahead.
+// Under callgrind with a 4 MB last-level cache (2 Jan, evening), misses there grow 6.3x in the pipeline (10.6M at
+// 60k: the corrections 12.6x, the tax-in-the-books, same-day-group, wrong-amount and merged-invoice passes over the
+// open bills 20-80x, their bills and texts fitting at 15k and not at 60k), 6.0x in the findings, 6.1x in the
+// statement, 7.4x in the sorted lists and 5.3x in the docs' and findings' inputs; instructions 4.0-4.5x. The run
+// by turns with main's build: large over small 4.89 / 5.19 / 5.25x (main 5.12 / 5.24 / 5.29x), unchanged.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
