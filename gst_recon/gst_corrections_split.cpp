@@ -670,7 +670,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     auto to = from;
     for (; to != askingByDay.end() && to->first == D; ++to) {
       const Bill& bill = bills[size_t(to->second)];
-      if (!(bill.value <= upTo)) continue;  // searched already
+      if (!(bill.value <= upTo)) continue;  // searched already, or never searches
       const size_t had = cellsOf.size();
       SplitCombos::billCells(bill.value, bill.tax, [&](quint64 h) { cellsOf.push_back(h); });
       if (cellsOf.size() > had) out.largest = std::max(out.largest, bill.value);
@@ -777,7 +777,15 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       m.erase(at);
     }
   };
-  for (int p : order) {
+  // The largest value of a bill that searches from each place in the order on: a window opened there is read
+  // by no larger bill. (A value that is not a number leaves the order by value unsorted around it.)
+  std::vector<double> largestFrom(order.size() + 1, 0);
+  for (size_t at = order.size(); at-- > 0;) {
+    const Bill& b = bills[size_t(order[at])];
+    largestFrom[at] = b.value > 0 && b.tax > 0 && b.day != 0 ? std::max(largestFrom[at + 1], b.value) : largestFrom[at + 1];
+  }
+  for (size_t at = 0; at < order.size(); ++at) {
+    const int p = order[at];
     V = bills[size_t(p)].value, T = bills[size_t(p)].tax;
     const qint64 D = bills[size_t(p)].day;
     if (!(V > 0) || !(T > 0) || D == 0) continue;
@@ -811,7 +819,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
           std::sort(members.begin(), members.end());
           for (int c : members) w->second.values.push_back(value[size_t(c)]);
           if (members.size() <= 60) {
-            markCells(w->second, D, V);
+            markCells(w->second, D, largestFrom[at]);
           }
         }
         Window& win = w->second;

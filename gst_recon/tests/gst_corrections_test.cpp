@@ -785,7 +785,8 @@ TEST(GstSplitExplainers, ThinnedWindowsFindCombinationsOfTheirLastVouchers) {
   // One party: 40 large vouchers in July that the August bills take in pairs, then 60 June ones, so a bill of 22
   // June sees 100 until the window is thinned to its 60 last vouchers in place order. The June bills are pairs
   // and triples with the very last of them, some a paisa past the tolerance, some sharing a voucher, some with a
-  // twin's amounts, several a day: each must take what the plain search in turn takes.
+  // twin's amounts, several a day, and now and then a bill whose value is not a number among them (the bills'
+  // order by value is then no longer largest first): each must take what the plain search in turn takes.
   std::mt19937 rng(31337);
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   int taken = 0, refused = 0, last = 0;
@@ -806,6 +807,7 @@ TEST(GstSplitExplainers, ThinnedWindowsFindCombinationsOfTheirLastVouchers) {
     };
     for (int k = 0; k < 20; ++k) billOf({2 * k, 2 * k + 1}, 72, 0);
     for (int b = 0; b < 30; ++b) {
+      if (round % 2 == 1 && pick(6) == 0) billOf({40 + pick(60)}, 22, std::numeric_limits<double>::quiet_NaN());
       const double off = pick(5) == 0 ? 2.004 : 0;
       if (pick(2))
         billOf({40 + pick(55), 99 - pick(3)}, 22, off);
