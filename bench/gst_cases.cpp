@@ -74,6 +74,19 @@
 // of their bills' cells about a tenth. Keeping only those a bill reading their cell on a day of their window
 // fits (bills sorted by cell and day) gave the same fits but cost more than it saved: 137 / 153 / 133 ms at
 // 250k against 79 / 86 / 87 (3 paired runs), the sort of four cells a bill outweighing the shorter list.
+// splitPayments then (2 Jan, evening, one busy core, main's build by turns, 3 runs each): 250k 66.0 / 66.8 / 68.7
+// ms (main 72.5 / 75.3 / 79.0), 500k 181 / 184 / 202 (185 / 222 / 242), 1M 495 / 525 / 560 (645 / 650 / 671); 500k
+// -> 1M 2.6 / 2.7 / 3.1x (main 2.7 / 2.9 / 3.6x), the 2.2x goal not met. At 1M seven crowded parties opened 903
+// windows over 327 days, each walking every triple of its members against all of its day's bills (27.6M); bills
+// are read largest first, so a window now stops at the largest value still to search and its day's cells hold
+// only bills no larger (15.4M), and its pairs wait for its first search (most windows are passed over by their
+// cells). Listed combinations carry their sums, so a bill reads members' amounts only for a fit. Left at 1M
+// (probes): the list's walk of 10.8M triples about 130 ms and keeping 1.47M of them (122k / 440k at 250k / 500k,
+// growing with each party's crowding) about 50, the bills' 512k reads of listed ones about 80, opened windows about
+// 125. Reading bills' buckets ahead, a batched or prefetched walk of the bits, and half the bits changed nothing.
+// paymentEvidence (in the case families): its reads by value are linear (92 ms for 359k bills at 1M), but the
+// vouchers it scores, 908 / 3,473 / 11,780 at 250k / 500k / 1M (bills x payment vouchers of the same total within
+// 120 days, 3.4-3.8x a doubling), cost about 15 us each (identity and document points, the case), 179 ms at 1M.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -25,6 +25,11 @@
 // (see bench_gst_cases): the many-bills search reads 0 vouchers whole at 15k, 49 at 60k. Then (3 paired runs, one
 // core): large over small 5.01 / 5.08 / 5.16x (main 4.91 / 5.05 / 5.34x), the pipeline 5.15 / 5.17 / 5.28x (main
 // 4.94 / 5.10 / 5.50x), 380 / 413 / 430 ms at 60k (main 407 / 423 / 441): both years gain alike, the 4.5x goal not met.
+// Under callgrind with a 4 MB last-level cache (2 Jan, evening), misses there grow 6.3x in the pipeline (10.6M at
+// 60k: the corrections 12.6x, the tax-in-the-books, same-day-group, wrong-amount and merged-invoice passes over the
+// open bills 20-80x, their bills and texts fitting at 15k and not at 60k), 6.0x in the findings, 6.1x in the
+// statement, 7.4x in the sorted lists and 5.3x in the docs' and findings' inputs; instructions 4.0-4.5x. The run
+// by turns with main's build: large over small 4.89 / 5.19 / 5.25x (main 5.12 / 5.24 / 5.29x), unchanged.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -81,7 +81,7 @@ class SplitCombos {
   // `bills`: each bill that will ask.
   SplitCombos(const std::vector<Dated>& byParty, const GstTaken& taken, const std::vector<double>& value, const std::vector<double>& gst,
               const std::vector<Asking>& bills)
-      : value_(value), gst_(gst), free_(byParty.size()), crowded_(byParty.size()) {
+      : free_(byParty.size()), crowded_(byParty.size()) {
     // The cells some bill reads in each block of days, as bits (a few stray ones only keep a combination that
     // no bill reads). Each block has bits of its own, sized by its bills, so the combinations of one window,
     // which touch at most two blocks, read a small part of them.
@@ -113,13 +113,12 @@ class SplitCombos {
       quint32 cell;  // the low bits of its cell's hash
     };
     std::vector<Raw> raw;
-    const auto keep = [&](const std::array<int, 3>& e, qint64 lo, qint64 hi) {
-      const auto [v, g] = sums(e);
+    const auto keep = [&](const std::array<int, 3>& e, double v, double g, qint64 lo, qint64 hi) {
       if (!std::isfinite(v) || !std::isfinite(g)) return;
       if (std::fabs(v) < kBandable && std::fabs(g) < kBandable)
-        raw.push_back({{e, qint32(lo), qint32(hi)}, quint32(cellHash(band(v), band(g)))});
+        raw.push_back({{e, v, g, qint32(lo), qint32(hi)}, quint32(cellHash(band(v), band(g)))});
       else
-        odd_.push_back(e);
+        odd_.push_back({e, v, g, qint32(lo), qint32(hi)});
     };
     // Each party's free vouchers' amounts side by side, and whether they are small enough that sums in any
     // order lie within kSlack of each other.
@@ -159,12 +158,17 @@ class SplitCombos {
           const bool both = small[i] && small[j];
           const double v2 = lv[i] + lv[j], g2 = lg[i] + lg[j];
           // The days whose window holds the combination: from the latest member's - 30 to the first's + 30.
-          if (!both || wanted(v2, g2, list[j].first - 30, top)) keep({std::min(a, b), std::max(a, b), -1}, list[j].first - 30, top);
+          if (!both || wanted(v2, g2, list[j].first - 30, top))
+            keep({std::min(a, b), std::max(a, b), -1}, 0.0 + lv[i] + lv[j], 0.0 + lg[i] + lg[j], list[j].first - 30, top);
           for (size_t k = j + 1; k < end; ++k) {
             if (both && small[k] && !wanted(v2 + lv[k], g2 + lg[k], list[k].first - 30, top)) continue;
-            std::array<int, 3> e{a, b, list[k].second};
-            std::sort(e.begin(), e.end());
-            keep(e, list[k].first - 30, top);
+            // Summed in index order from the party's own amounts, as a try sums it.
+            std::array<std::pair<int, size_t>, 3> at{{{a, i}, {b, j}, {list[k].second, k}}};
+            if (at[0].first > at[1].first) std::swap(at[0], at[1]);
+            if (at[1].first > at[2].first) std::swap(at[1], at[2]);
+            if (at[0].first > at[1].first) std::swap(at[0], at[1]);
+            keep({at[0].first, at[1].first, at[2].first}, 0.0 + lv[at[0].second] + lv[at[1].second] + lv[at[2].second],
+                 0.0 + lg[at[0].second] + lg[at[1].second] + lg[at[2].second], list[k].first - 30, top);
           }
         }
       }
@@ -182,6 +186,13 @@ class SplitCombos {
     for (const Raw& r : raw) entries_[next[r.cell & mask_]++] = r.listed;
   }
 
+  // A combination (the third member -1 for a pair), its sums in index order from zero as a search sums a try,
+  // and the days whose window holds it (when every listed voucher's day is within kDays of 0).
+  struct Listed {
+    std::array<int, 3> members;
+    double value, gst;
+    qint32 lo, hi;
+  };
   bool crowdedAt(int party, qint64 D) const { return allCrowded(party, D, D); }
   // The cell of sums v and g, where both are numbers within kBandable; and the cells a bill at V and T can fit,
   // none where an amount lies beyond the bands.
@@ -208,7 +219,7 @@ class SplitCombos {
       read[reads++] = b;
       for (quint32 k = start_[b]; k < start_[b + 1] && more; ++k) {
         const Listed& e = entries_[k];
-        if (!ranged_ || (D >= e.lo && D <= e.hi)) more = f(e.members);
+        if (!ranged_ || (D >= e.lo && D <= e.hi)) more = f(e);
       }
     });
     for (size_t k = 0; k < odd_.size() && more; ++k) more = f(odd_[k]);
@@ -233,13 +244,6 @@ class SplitCombos {
     const qint64 v0 = band(V - rv), v1 = std::min(band(V + rv), v0 + 1), g0 = band(T - rg), g1 = std::min(band(T + rg), g0 + 1);
     for (qint64 vb = v0; vb <= v1; ++vb)
       for (qint64 gb = g0; gb <= g1; ++gb) f(cellHash(vb, gb));
-  }
-  // Summed in index order from zero, as a search sums a try.
-  std::pair<double, double> sums(const std::array<int, 3>& e) const {
-    double v = 0, g = 0;
-    for (int c : e)
-      if (c >= 0) v += value_[size_t(c)], g += gst_[size_t(c)];
-    return {v, g};
   }
   static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
   // The word of a cell within its block's bits and the two bits it sets there; a block before the first bill's or
@@ -268,15 +272,8 @@ class SplitCombos {
     return it != spans.begin() && std::prev(it)->second >= hi;
   }
 
-  // A combination and the days whose window holds it (when every listed voucher's day is within kDays of 0).
-  struct Listed {
-    std::array<int, 3> members;
-    qint32 lo, hi;
-  };
   static constexpr qint64 kDays = qint64(1) << 30;
 
-  const std::vector<double>& value_;
-  const std::vector<double>& gst_;
   bool ranged_ = true;
   std::vector<Dated> free_;
   std::vector<std::vector<std::pair<qint64, qint64>>> crowded_;  // merged day spans, ascending
@@ -286,7 +283,7 @@ class SplitCombos {
   size_t mask_ = 0;
   std::vector<quint32> start_;
   std::vector<Listed> entries_;
-  std::vector<std::array<int, 3>> odd_;
+  std::vector<Listed> odd_;
 };
 
 // Every pair of a few vouchers (free in a window when it is first searched) by the band of its value sum, so a
@@ -618,7 +615,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
   struct Window {
     std::vector<int> members;          // index order
     std::vector<double> values;        // the members' values, side by side
-    std::optional<WindowPairs> pairs;  // of the members at the first search; a taken member's are passed over
+    std::optional<WindowPairs> pairs;  // of the members at the first search; a member taken since is passed over
     // The cells of the bills of its day that some pair or triple of the members at the first search reaches
     // (takes only remove members), ascending; every bill may fit when a sum lies beyond the cells.
     std::vector<quint64> cells;
@@ -643,20 +640,37 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
   std::vector<std::pair<qint64, int>> askingByDay;  // (day, bill) of the bills the loop below searches for, once a window opens
   std::unordered_map<qint64, DayCells> dayCells;
   std::vector<quint64> cellsOf;
-  const auto cellsOfDay = [&](qint64 D) -> const DayCells& {
+  const auto cellsOfDay = [&](qint64 D, double upTo) -> const DayCells& {
     auto [it, fresh] = dayCells.try_emplace(D);
     DayCells& out = it->second;
     if (!fresh) return out;
     if (askingByDay.empty()) {
-      for (size_t p = 0; p < bills.size(); ++p)
-        if (bills[p].value > 0 && bills[p].tax > 0 && bills[p].day != 0) askingByDay.emplace_back(bills[p].day, int(p));
-      std::sort(askingByDay.begin(), askingByDay.end());
+      const auto asks = [&](const Bill& b) { return b.value > 0 && b.tax > 0 && b.day != 0; };
+      qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
+      size_t count = 0;
+      for (const Bill& b : bills)
+        if (asks(b)) first = std::min(first, b.day), last = std::max(last, b.day), ++count;
+      if (count > 0 && quint64(last - first) < 4 * quint64(count) + 1024) {
+        // The year's days are few: counted into place, each day's bills in place order as the sort leaves them.
+        std::vector<quint32> at(size_t(last - first) + 2, 0);
+        for (const Bill& b : bills)
+          if (asks(b)) ++at[size_t(b.day - first) + 1];
+        for (size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+        askingByDay.resize(count);
+        for (size_t p = 0; p < bills.size(); ++p)
+          if (asks(bills[p])) askingByDay[at[size_t(bills[p].day - first)]++] = {bills[p].day, int(p)};
+      } else {
+        for (size_t p = 0; p < bills.size(); ++p)
+          if (asks(bills[p])) askingByDay.emplace_back(bills[p].day, int(p));
+        std::sort(askingByDay.begin(), askingByDay.end());
+      }
     }
     cellsOf.clear();
     const auto from = std::lower_bound(askingByDay.begin(), askingByDay.end(), std::make_pair(D, INT_MIN));
     auto to = from;
     for (; to != askingByDay.end() && to->first == D; ++to) {
       const Bill& bill = bills[size_t(to->second)];
+      if (!(bill.value <= upTo)) continue;  // searched already, or never searches
       const size_t had = cellsOf.size();
       SplitCombos::billCells(bill.value, bill.tax, [&](quint64 h) { cellsOf.push_back(h); });
       if (cellsOf.size() > had) out.largest = std::max(out.largest, bill.value);
@@ -678,8 +692,8 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
   };
   // The cells of day D's bills that a pair or triple of w's members reaches, each summed in index order as a
   // try sums it.
-  const auto markCells = [&](Window& w, qint64 D) {
-    const DayCells& day = cellsOfDay(D);
+  const auto markCells = [&](Window& w, qint64 D, double upTo) {
+    const DayCells& day = cellsOfDay(D, upTo);
     const auto& m = w.members;
     const auto reach = [&](double sv, double sg) {
       if (std::isnan(sv) || std::isnan(sg) || std::isinf(sv) || std::isinf(sg)) return;  // never near a bill's amounts
@@ -694,7 +708,7 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     std::vector<size_t> byValue(m.size());
     std::iota(byValue.begin(), byValue.end(), size_t(0));
     std::sort(byValue.begin(), byValue.end(), [&](size_t a, size_t b) { return w.values[a] < w.values[b]; });
-    const double top = day.largest + 2.5;  // a fit lies within tol (at most 2) of a bill
+    const double top = std::min(day.largest, upTo) + 2.5;  // a fit lies within tol (at most 2) of a bill
     for (size_t x = 0; x < byValue.size(); ++x) {
       const size_t a = byValue[x];
       if (!(w.values[a] <= top)) break;
@@ -722,9 +736,10 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
     w.cells.erase(std::unique(w.cells.begin(), w.cells.end()), w.cells.end());
   };
   // Every pair and triple of the window's members that fits, each once: a triple is met from its last member.
-  const auto searchWindow = [&](const Window& w) {
+  const auto searchWindow = [&](Window& w) {
     const auto& m = w.members;
     if (m.size() > 60) return;
+    if (!w.pairs) w.pairs.emplace(m, value);  // most windows are passed over by their cells, never searched
     const double slack = tol(V) + 0.01;
     auto tryIt = [&](std::initializer_list<int> combo) {
       double sv = 0, sg = 0;
@@ -762,20 +777,28 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
       m.erase(at);
     }
   };
-  for (int p : order) {
+  // The largest value of a bill that searches from each place in the order on: a window opened there is read
+  // by no larger bill. (A value that is not a number leaves the order by value unsorted around it.)
+  std::vector<double> largestFrom(order.size() + 1, 0);
+  for (size_t at = order.size(); at-- > 0;) {
+    const Bill& b = bills[size_t(order[at])];
+    largestFrom[at] = b.value > 0 && b.tax > 0 && b.day != 0 ? std::max(largestFrom[at + 1], b.value) : largestFrom[at + 1];
+  }
+  for (size_t at = 0; at < order.size(); ++at) {
+    const int p = order[at];
     V = bills[size_t(p)].value, T = bills[size_t(p)].tax;
     const qint64 D = bills[size_t(p)].day;
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     fitsFound.clear();
-    combos.visit(V, T, D, [&](const std::array<int, 3>& e) {
+    combos.visit(V, T, D, [&](const SplitCombos::Listed& listed) {
+      // Its sums first: the members' own amounts lie far apart in memory.
+      if (!near(listed.value, V) || !near(listed.gst, T)) return true;
+      const auto& e = listed.members;
       const int k = e[2] < 0 ? 2 : 3;
-      double sv = 0, sg = 0;
       for (int q = 0; q < k; ++q) {
         const int c = e[size_t(q)];
         if (taken[size_t(c)] || std::llabs(dayOf[size_t(c)] - D) > 30) return true;
-        sv += value[size_t(c)], sg += gst[size_t(c)];
       }
-      if (!near(sv, V) || !near(sg, T)) return true;
       const int party = index.party[size_t(e[0])];
       if (!freeNow[size_t(party)].empty() && (freeNow[size_t(party)][size_t(D - freeFrom[size_t(party)])] > 60 || combos.crowdedAt(party, D)))
         return true;
@@ -796,11 +819,10 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
           std::sort(members.begin(), members.end());
           for (int c : members) w->second.values.push_back(value[size_t(c)]);
           if (members.size() <= 60) {
-            w->second.pairs.emplace(members, value);
-            markCells(w->second, D);
+            markCells(w->second, D, largestFrom[at]);
           }
         }
-        const Window& win = w->second;
+        Window& win = w->second;
         // A bill with no cells may be fitted by any window.
         const bool reached = win.everyBill || billCells.empty() || std::any_of(billCells.begin(), billCells.end(), [&](quint64 h) {
                                return std::binary_search(win.cells.begin(), win.cells.end(), h);

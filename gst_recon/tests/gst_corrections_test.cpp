@@ -781,6 +781,53 @@ TEST(GstSplitExplainers, ThinnedWindowsFindTriplesAsThePlainSearchDoes) {
   EXPECT_GE(refused, 5);        // and refuses where two fit
 }
 
+TEST(GstSplitExplainers, ThinnedWindowsFindCombinationsOfTheirLastVouchers) {
+  // One party: 40 large vouchers in July that the August bills take in pairs, then 60 June ones, so a bill of 22
+  // June sees 100 until the window is thinned to its 60 last vouchers in place order. The June bills are pairs
+  // and triples with the very last of them, some a paisa past the tolerance, some sharing a voucher, some with a
+  // twin's amounts, several a day, and now and then a bill whose value is not a number among them (the bills'
+  // order by value is then no longer largest first): each must take what the plain search in turn takes.
+  std::mt19937 rng(31337);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int taken = 0, refused = 0, last = 0;
+  for (int round = 0; round < 16; ++round) {
+    std::vector<BookSpec> specs;
+    for (int i = 0; i < 100; ++i)
+      specs.push_back({.date = iso(i < 40 ? 42 + pick(6) : pick(6)), .value = (i < 40 ? 1e6 : 2000) + pick(200000) / 100.0,
+                       .gst = 500 + pick(200000) / 100.0, .supplier = "Crowd", .vno = QString::number(i)});
+    if (round % 4 == 3) specs[95].value = specs[96].value, specs[95].gst = specs[96].gst;  // the triples fit twice
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    std::vector<Json> bills;
+    const auto billOf = [&](const std::vector<int>& ks, int dayOffset, double off) {
+      double V = off, T = 0;
+      for (int k : ks) V += c[size_t(k)].booksValue, T += c[size_t(k)].booksGst;
+      T = std::round(T * 100) / 100;
+      bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(dayOffset), .value = V, .tax = T, .taxable = V - T}));
+    };
+    for (int k = 0; k < 20; ++k) billOf({2 * k, 2 * k + 1}, 72, 0);
+    for (int b = 0; b < 30; ++b) {
+      if (round % 2 == 1 && pick(6) == 0) billOf({40 + pick(60)}, 22, std::numeric_limits<double>::quiet_NaN());
+      const double off = pick(5) == 0 ? 2.004 : 0;
+      if (pick(2))
+        billOf({40 + pick(55), 99 - pick(3)}, 22, off);
+      else
+        billOf({40 + pick(50), 95 + pick(2), 99 - pick(2)}, 22, off);
+    }
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
+    for (const auto& w : want) {
+      taken += w.second >= 20;
+      last += w.second >= 20 && std::find(w.first.begin(), w.first.end(), 99) != w.first.end();
+    }
+    refused += refusedHere;
+  }
+  EXPECT_GE(taken, 40);  // June bills take from the thinned window
+  EXPECT_GE(last, 12);   // with its last voucher among them
+  EXPECT_GE(refused, 20);
+}
+
 TEST(GstSplitExplainers, ThinnedWindowsReachBillsAtTheEdgeOfBothTolerances) {
   // As above, a June window thinned to sixty by the August bills' takes; then many June bills of one day, each a
   // pair or triple of the early vouchers with its value and its tax moved to just inside or just past their
