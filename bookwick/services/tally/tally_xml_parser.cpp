@@ -326,7 +326,11 @@ inline std::uint64_t txTextHash(const char* p, std::size_t n) {
   } else {
     mix(shortWord(p, n));
   }
-  return h ^ (h >> 29);
+  // A product's low bits depend on the low bits of what was multiplied only: without a last multiply of
+  // the folded value, texts that differ in their last bytes (dates, "20230204" and "20230217") fell in a
+  // few slots and pushed each other out (116 bill dates of a large book in 32 of them).
+  h = (h ^ (h >> 29)) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 32);
 }
 
 constexpr std::size_t kInternSlots = 4096;
