@@ -1239,9 +1239,11 @@ QString TextBlocks::latin1(const char* p, std::size_t n) {
     release();
     auto [d, data] = QTypedArrayData<char16_t>::allocate(qsizetype(kBlockUnits));
     if (!d) return QString::fromLatin1(p, qsizetype(n));
+    d->ref_.storeRelaxed(1 + kCountAhead);  // no one else holds it yet
     block_ = d;
     next_ = data;
     end_ = data + kBlockUnits;
+    handed_ = 0;
   }
   char16_t* const at = next_;
 #if defined(__SSE2__)
@@ -1261,14 +1263,19 @@ QString TextBlocks::latin1(const char* p, std::size_t n) {
   }
   at[n] = 0;
   next_ = at + n + 1;
-  block_->ref();
+  ++handed_;  // its count was added ahead
   return QString(QStringPrivate(block_, at, qsizetype(n)));
 }
 
 void TextBlocks::release() {
-  if (block_ && !block_->deref()) QTypedArrayData<char16_t>::deallocate(block_);
+  if (block_) {
+    // This holder's own count and what was added ahead for texts never handed out.
+    const int back = 1 + kCountAhead - handed_;
+    if (block_->ref_.fetchAndSubOrdered(back) == back) QTypedArrayData<char16_t>::deallocate(block_);
+  }
   block_ = nullptr;
   next_ = end_ = nullptr;
+  handed_ = 0;
 }
 
 QString uniqueTextIn(TextBlocks& blocks, TextNode element) {
