@@ -950,6 +950,9 @@ TEST(StreamRead, TextsSharingABlockStayTextsOfTheirOwn) {
   QString kept = read[5].guid, phone = *read[20].ledgerPhone;
   read.clear();
   stream.reset();
+  // Each is then its block's one holder: the block goes with it, and it changes in place.
+  EXPECT_TRUE(kept.isDetached());
+  EXPECT_TRUE(phone.isDetached());
   const QList<Ledger> other = *ledgersInOnePass(bytes);  // new texts, in memory the old blocks might have had
   EXPECT_EQ(kept, u"guid-5"_s);
   EXPECT_EQ(phone, u"98-20"_s);
