@@ -215,6 +215,28 @@
 // 558-590 ms beside 554-571). The set before it (load 3.6-5.3): masters large 1.96 / 2.00 / 2.06x beside 2.17
 // / 2.22 / 2.32x, large books' vouchers 2.11 / 2.11 / 2.14x beside 1.88 / 1.92 / 1.95x; and vouchers alone
 // (--one-core vouchers) 1.76-1.92x in the same minutes: their spread on this machine is wider than the change.
+// Then (2 Jan, night) the vouchers' one-core leg by turns beside the build before the one-pass UTF-8 check:
+// the check of a voucher batch (ASCII through) took 8.9-9.2 ms a pass over the large books' 668 batches
+// beside 7.2 ms before it (the judging of a block, inline, kept its values alive in the plain blocks' loop),
+// 0.3% of the readers' time and within their spread (large 1.87-1.98x beside 1.86-2.09x). The plain blocks
+// now pass in a loop of their own and a block with other bytes is judged out of line: 7.0-7.5 ms, and a
+// ledger reply 0.14 ms beside 0.17. Large books' masters read 10% slower per byte than medium ones (perf,
+// by function): the shared texts' table, their text blocks and the letting go of their records. The
+// table's hash took the slot from low bits of a product that depend on the low bytes only: an 8-byte
+// date's day reached it through three bits, and the large books' 116 bills' dates fell in 32 slots, 1,900
+// of 2,347 a fresh text each round; one more multiply after folding, and the master replies miss the table
+// about 250 times a round beside 2,100. An atomic count change waits for the writes before it, and a large
+// book's records (over 2 MB) and blocks are written out of the core's cache: 78% of the blocks' time was
+// the count's add after the copy. A record's room is now prefetched while its text is scanned, and a
+// block's count raised once for all the texts it can hold. Last run (load 2.0-2.5, cpu 12, main's build by
+// turns on the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 1.93 / 1.94
+// / 1.96x, medium 1.93 / 1.97 / 1.99x, large 2.01 / 2.03 / 2.04x: NOT met for large books (main 1.86 /
+// 1.90 / 1.91x, 1.93 / 1.95 / 1.97x, 2.00 / 2.16 / 2.20x); large books' readers 8.2-8.4 ms beside 8.2-9.1
+// (letting go 0.87-0.98 ms beside 0.91-1.26), raw 4.1 ms both. Vouchers small 1.88 / 1.93 / 1.96x, medium
+// 1.84 / 1.85 / 1.93x, large 1.85 / 1.95 / 2.06x (main 1.89 / 1.90 / 1.94x, 1.85 / 1.87 / 1.88x, 1.88 /
+// 1.94 / 2.09x). Not kept: the shared and recent texts' counts raised ahead for many copies, as a block's
+// is (no change beyond the spread); a ledger's sub-lists given their room, prefetched, before its fields
+// are read (no change).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>

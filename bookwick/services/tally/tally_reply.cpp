@@ -119,41 +119,60 @@ std::optional<bool> utf16LittleEndian(const QByteArray& bytes) {
 // every ledger): the text is passed over 64 bytes at a time, a NUL looked for in the same loads, and only
 // a run of other bytes is decoded, from its first byte to the first ASCII byte after its block. A
 // multi-byte sequence holds no ASCII byte, so the text is well-formed when each such run is.
+#if defined(__SSE2__)
+// What judgeBlock found in a block: where the text goes on, whether what it judged is well-formed, and
+// whether the block holds a NUL.
+struct BlockJudged {
+  const char* next;
+  bool wellFormed;
+  bool nul;
+};
+
+// A block of 64 bytes at p that holds a byte outside ASCII or a NUL: the NUL noted (when looked for), and
+// the run of other bytes from its first one to the first ASCII byte after the block judged by Qt's check.
+// Out of line, and handed values, not references: inline, its loads and values stayed alive in the plain
+// blocks' loop and slowed it a fifth.
+[[gnu::noinline]] BlockJudged judgeBlock(const char* p, const char* end, bool lookForNul) {
+  const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
+  const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
+  const bool nul =
+      lookForNul &&
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)), _mm_setzero_si128()));
+  const std::uint64_t high = std::uint64_t(unsigned(_mm_movemask_epi8(a))) |
+                             std::uint64_t(unsigned(_mm_movemask_epi8(b))) << 16 |
+                             std::uint64_t(unsigned(_mm_movemask_epi8(c))) << 32 |
+                             std::uint64_t(unsigned(_mm_movemask_epi8(d))) << 48;
+  if (!high) return {p + 64, true, nul};  // only the NUL stopped it
+  const char* const first = p + std::countr_zero(high);
+  const char* runEnd = p + 64;
+  while (runEnd < end && static_cast<unsigned char>(*runEnd) >= 0x80) ++runEnd;
+  return {runEnd, QByteArrayView(first, runEnd - first).isValidUtf8(), nul};
+}
+#endif
+
 bool wellFormedUtf8(const QByteArray& bytes, bool* nul = nullptr) {
   const char* p = bytes.constData();
   const char* const end = p + bytes.size();
   bool sawNul = false;
   bool lookForNul = nul != nullptr;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  while (end - p >= 64) {
-    const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
-    const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
-    const __m128i other = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));  // a byte outside ASCII
-    __m128i stop = other;
-    __m128i nulAt = zero;
-    if (lookForNul) {  // or a NUL byte: the least byte of its lane is then 0
-      nulAt = _mm_cmpeq_epi8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)), zero);
-      stop = _mm_or_si128(stop, nulAt);
+  for (;;) {
+    // The plain blocks (ASCII, and no NUL while one is looked for) in a loop of their own, one test a
+    // block: a voucher reply is nothing else.
+    for (; end - p >= 64; p += 64) {
+      const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
+      const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
+      __m128i stop = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));  // a byte outside ASCII
+      if (lookForNul)  // or a NUL byte: the least byte of its lane is then 0
+        stop = _mm_or_si128(
+            stop, _mm_cmpeq_epi8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)), _mm_setzero_si128()));
+      if (_mm_movemask_epi8(stop)) break;
     }
-    if (!_mm_movemask_epi8(stop)) {  // mostly: one test a block
-      p += 64;
-      continue;
-    }
-    if (lookForNul && _mm_movemask_epi8(nulAt)) sawNul = true, lookForNul = false;
-    if (!_mm_movemask_epi8(other)) {
-      p += 64;
-      continue;
-    }
-    const std::uint64_t high = std::uint64_t(unsigned(_mm_movemask_epi8(a))) |
-                               std::uint64_t(unsigned(_mm_movemask_epi8(b))) << 16 |
-                               std::uint64_t(unsigned(_mm_movemask_epi8(c))) << 32 |
-                               std::uint64_t(unsigned(_mm_movemask_epi8(d))) << 48;
-    const char* const first = p + std::countr_zero(high);
-    const char* runEnd = p + 64;
-    while (runEnd < end && static_cast<unsigned char>(*runEnd) >= 0x80) ++runEnd;
-    if (!QByteArrayView(first, runEnd - first).isValidUtf8()) return false;
-    p = runEnd;
+    if (end - p < 64) break;
+    const BlockJudged j = judgeBlock(p, end, lookForNul);
+    if (!j.wellFormed) return false;
+    if (j.nul) sawNul = true, lookForNul = false;
+    p = j.next;
   }
 #endif
   // The rest, shorter than a block.

@@ -783,9 +783,16 @@ class TextBlocks {
   static constexpr std::size_t kBlockUnits = 496;
 
  private:
+  // The current block's count is raised by this much when it is made, and each text handed out takes
+  // its share of that in `handed_`, not by an atomic add of its own: an atomic add waits for the writes
+  // before it, and a large book's records and blocks lie out of the core's cache. The texts of a block
+  // (two units at least each) are fewer, so the count cannot reach 0 while the block is current however
+  // many of them go; release() gives back what was not handed out.
+  static constexpr int kCountAhead = int(kBlockUnits);
   QTypedArrayData<char16_t>* block_ = nullptr;
   char16_t* next_ = nullptr;
   char16_t* end_ = nullptr;
+  int handed_ = 0;
 };
 
 // uniqueTextOf with a plain ASCII text copied into `blocks`.

@@ -1422,7 +1422,15 @@ bool msStreamRecords(const char* begin, const char* end, std::string_view record
   } const blocksScope(&blocks);
   const bool withUdfs = udfs != nullptr;
   bool refused = false;
-  while (scan.next(els)) {
+  for (;;) {
+    // The next record's room in the list, asked for now so that the scan of its text hides the wait:
+    // a large book's records (over 2 MB) leave the core's cache, and the record's first shared text
+    // (a count changed in place) would otherwise stall on every line written before it.
+    if (out.capacity() > out.size()) {
+      const char* slot = reinterpret_cast<const char*>(out.constData() + out.size());
+      for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(slot + at, 1);
+    }
+    if (!scan.next(els)) break;
     for (auto& l : lists) l.clear();
     MsElementFields f(&els);
     int previous = tally_xml::TagSet::kMax;

@@ -326,7 +326,11 @@ inline std::uint64_t txTextHash(const char* p, std::size_t n) {
   } else {
     mix(shortWord(p, n));
   }
-  return h ^ (h >> 29);
+  // A product's low bits depend on the low bits of what was multiplied only: without a last multiply of
+  // the folded value, texts that differ in their last bytes (dates, "20230204" and "20230217") fell in a
+  // few slots and pushed each other out (116 bill dates of a large book in 32 of them).
+  h = (h ^ (h >> 29)) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 32);
 }
 
 constexpr std::size_t kInternSlots = 4096;
@@ -1235,9 +1239,11 @@ QString TextBlocks::latin1(const char* p, std::size_t n) {
     release();
     auto [d, data] = QTypedArrayData<char16_t>::allocate(qsizetype(kBlockUnits));
     if (!d) return QString::fromLatin1(p, qsizetype(n));
+    d->ref_.storeRelaxed(1 + kCountAhead);  // no one else holds it yet
     block_ = d;
     next_ = data;
     end_ = data + kBlockUnits;
+    handed_ = 0;
   }
   char16_t* const at = next_;
 #if defined(__SSE2__)
@@ -1257,14 +1263,19 @@ QString TextBlocks::latin1(const char* p, std::size_t n) {
   }
   at[n] = 0;
   next_ = at + n + 1;
-  block_->ref();
+  ++handed_;  // its count was added ahead
   return QString(QStringPrivate(block_, at, qsizetype(n)));
 }
 
 void TextBlocks::release() {
-  if (block_ && !block_->deref()) QTypedArrayData<char16_t>::deallocate(block_);
+  if (block_) {
+    // This holder's own count and what was added ahead for texts never handed out.
+    const int back = 1 + kCountAhead - handed_;
+    if (block_->ref_.fetchAndSubOrdered(back) == back) QTypedArrayData<char16_t>::deallocate(block_);
+  }
   block_ = nullptr;
   next_ = end_ = nullptr;
+  handed_ = 0;
 }
 
 QString uniqueTextIn(TextBlocks& blocks, TextNode element) {

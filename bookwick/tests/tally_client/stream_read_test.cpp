@@ -884,6 +884,36 @@ TEST(StreamRead, AddressTownsShareOneCopyAcrossLedgers) {
   }
 }
 
+// Bills' dates differ in their last bytes only, the day and the month; a quarter's worth of them, each
+// read again after all the others, still come back as the one copy read first (but for a rare pair the
+// thread's shared texts keep in one place), in the pass and in the document.
+TEST(StreamRead, BillDatesOfAQuarterShareOneCopyEach) {
+  std::vector<QByteArray> dates;
+  for (const QByteArray month : {"202301", "202302", "202303"})
+    for (int day = 1; day <= 28; ++day) dates.push_back(month + QByteArray::number(day).rightJustified(2, '0'));
+  QByteArray inside;
+  for (std::size_t i = 0; i < 2 * dates.size(); ++i)
+    inside += "<LEDGER NAME=\"L" + QByteArray::number(qulonglong(i)) + "\"><GUID>g-" +
+              QByteArray::number(qulonglong(i)) + "</GUID><BILLALLOCATIONS.LIST><NAME>B" +
+              QByteArray::number(qulonglong(i)) + "</NAME><BILLDATE>" + dates[i % dates.size()] +
+              "</BILLDATE></BILLALLOCATIONS.LIST></LEDGER>";
+  const QByteArray bytes = "<ENVELOPE><BODY><DATA><COLLECTION>" + inside + "</COLLECTION></DATA></BODY></ENVELOPE>";
+  const auto stream = ledgersInOnePass(bytes);
+  ASSERT_TRUE(stream);
+  for (const QList<Ledger>& read : {*stream, ledgersThroughDocument(bytes)}) {
+    ASSERT_EQ(read.size(), qsizetype(2 * dates.size()));
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+      const OptText& first = read[qsizetype(i)].billAllocations[0].billDate;
+      const OptText& again = read[qsizetype(i + dates.size())].billAllocations[0].billDate;
+      ASSERT_EQ(first, QString::fromLatin1(dates[i]));
+      ASSERT_EQ(again, first);
+      shared += again->constData() == first->constData();
+    }
+    EXPECT_GE(shared, dates.size() * 9 / 10);
+  }
+}
+
 // A ledger's texts that seldom repeat (its GUID, name, narration, phone, bills' names) are read into
 // blocks of memory that several share. Each is still a text of its own: ended by a NUL as a QString is,
 // changed without touching the others, and alive, and free to grow, after the records holding the rest
@@ -920,6 +950,9 @@ TEST(StreamRead, TextsSharingABlockStayTextsOfTheirOwn) {
   QString kept = read[5].guid, phone = *read[20].ledgerPhone;
   read.clear();
   stream.reset();
+  // Each is then its block's one holder: the block goes with it, and it changes in place.
+  EXPECT_TRUE(kept.isDetached());
+  EXPECT_TRUE(phone.isDetached());
   const QList<Ledger> other = *ledgersInOnePass(bytes);  // new texts, in memory the old blocks might have had
   EXPECT_EQ(kept, u"guid-5"_s);
   EXPECT_EQ(phone, u"98-20"_s);
