@@ -8,6 +8,8 @@
 #include "tests/phone_onboarding/phone_flow_fixture.h"
 #include "tests/support/workspace_cloud.h"
 
+#include <memory>
+#include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
 namespace company_type_step_test {
@@ -101,6 +103,8 @@ TEST_F(CompanyTypeTest, NothingReadySendsOneSeedingRequestAndPollsUntilAllAreRea
   EXPECT_EQ(button(), QString::fromUtf8("Getting things ready…"));
   EXPECT_FALSE(s->canContinue());
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(row(i)->opacity(), 0.45, 1e-6);
+  // The poll starts once the seeding request has been answered, which a loaded machine may take a while to do.
+  ASSERT_TRUE(waitFor([&] { return s->polling(); }, 5000));
   EXPECT_EQ(s->pollInterval(), 150ms);
 
   ASSERT_TRUE(waitFor([&] { return !s->polling(); }, 5000));
@@ -140,6 +144,38 @@ TEST_F(CompanyTypeTest, OneReadySendsNoSeedAndOnlyTheReadyRowTakesTaps) {
   EXPECT_TRUE(step()->canContinue());
   EXPECT_NEAR(row(1)->opacity(), 1.0, 1e-6);
   EXPECT_NEAR(row(2)->opacity(), 0.45, 1e-6);
+}
+
+struct Reads {
+  int started = 0;
+  int inFlight = 0;
+  int most = 0;
+};
+
+// A status read that takes `slow` before it asks the real one, counting how many are out at once.
+QCoro::Task<DemoStatus> slowStatus(std::shared_ptr<Reads> reads, std::function<QCoro::Task<DemoStatus>()> real,
+                                   std::chrono::milliseconds slow) {
+  ++reads->started;
+  reads->most = std::max(reads->most, ++reads->inFlight);
+  co_await QCoro::sleepFor(slow);
+  DemoStatus status = co_await real();
+  --reads->inFlight;
+  co_return status;
+}
+
+TEST_F(CompanyTypeTest, AReadSlowerThanThePollIsNotJoinedByTheNextTicks) {
+  demo.companies[1]["ready"] = true;
+  services.companyType.pollEvery = 20ms;
+  auto reads = std::make_shared<Reads>();
+  services.companyType.status = [reads, real = services.companyType.status] {
+    return slowStatus(reads, real, 120ms);
+  };
+  ASSERT_NE(openStep(), nullptr);
+  ASSERT_TRUE(step()->polling());
+  ASSERT_TRUE(waitFor([&] { return reads->started >= 4; }, 5000));
+  EXPECT_EQ(reads->most, 1) << "one read out at a time";
+  EXPECT_TRUE(step()->polling()) << "the poll goes on past its skipped ticks";
+  ASSERT_TRUE(waitFor([&] { return reads->inFlight == 0; }, 5000));
 }
 
 TEST_F(CompanyTypeTest, AFailedStatusReadShowsNoBannerAndEveryRowEnabled) {

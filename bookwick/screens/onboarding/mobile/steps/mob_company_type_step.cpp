@@ -9,6 +9,7 @@
 
 #include <QTimer>
 #include <exception>
+#include <optional>
 
 MobCompanyTypeServices MobCompanyTypeServices::over(AccountService& accounts) {
   MobCompanyTypeServices s;
@@ -92,10 +93,21 @@ QCoro::Task<void> MobCompanyTypeStepState::pollOnce() {
     me->stopPolling();
     co_return;
   }
+  if (me->pollInFlight_) co_return;
+  me->pollInFlight_ = true;
   auto reading = me->services_.status();
-  DemoStatus status = co_await std::move(reading);
+  std::optional<DemoStatus> status;
+  std::exception_ptr failure;
+  try {
+    status = co_await std::move(reading);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  me->pollInFlight_ = false;
+  if (failure) std::rethrow_exception(failure);
   if (!ScreenState::stillShown(self)) co_return;
-  me->status_ = std::move(status);
+  me->status_ = std::move(*status);
   me->refresh();
   if (me->status_.totalCount == 0 || me->status_.totalCount == me->status_.readyCount) me->stopPolling();
 }

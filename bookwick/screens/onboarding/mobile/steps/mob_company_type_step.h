@@ -108,4 +108,5 @@ class MobCompanyTypeStepState : public ScreenState {
   bool seedRequested_ = false;
   bool opening_ = false;
   QTimer* pollTimer_ = nullptr;
+  bool pollInFlight_ = false;  // a slow read is not joined by the next tick's
 };
