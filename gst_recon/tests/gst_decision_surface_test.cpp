@@ -1543,7 +1543,11 @@ TEST(GstCaseFamilies, DenseSuppliersVouchersOfEveryValueAsEachReadPlainly) {
       const double tax = large ? 20000.0 + pick(40000) + 0.01 * pick(100) : 40.0 + pick(3000) + 0.01 * pick(100);
       const double rate = std::array{0.05, 0.12, 0.18, 0.28}[size_t(pick(4))];
       const QDate d = base.addDays(pick(days));
-      bills.push_back(portalRow(QStringLiteral("B-%1").arg(i), d.toString(Qt::ISODate), std::round(tax / rate * 100) / 100 + tax, tax,
+      // Every fourth year holds small bills of a negative total (a third bill may then bring a pair's total
+      // back into reach).
+      const double total = std::round(tax / rate * 100) / 100 + tax;
+      const bool negative = round % 4 == 3 && !large && pick(6) == 0;
+      bills.push_back(portalRow(QStringLiteral("B-%1").arg(i), d.toString(Qt::ISODate), negative ? -total : total, tax,
                                 i % 3 ? G : H));
       billDay.push_back(day(d.toString(Qt::ISODate)));
       (large ? big : small).push_back(i);
