@@ -219,8 +219,8 @@ QCoro::Task<TallyWriteResult> TallyVoucherWriterService::sendAndParse(QString re
       unknown = true;
     } else {
       result = parseResponse(body);
-      // A refusal may answer a resent copy of an import Tally kept (the network layer resends a request
-      // whose connection closed unanswered), so it too is checked.
+      // A refusal may answer a copy of an import Tally kept from an earlier try whose answer was lost, so
+      // it too is checked.
       unknown = !result.success;
     }
   }
