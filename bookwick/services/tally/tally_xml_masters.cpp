@@ -777,7 +777,7 @@ QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<N>& lists, con
 }
 
 template <class N>
-QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTexts& texts) {
+QList<BillAllocation> msBillAllocations(const std::vector<N>& lists, MsLedgerTexts& /*texts*/) {
   return msGatherFrom<BillAllocation>(lists, [&](N c, QList<BillAllocation>& out) {
     const auto f = msFieldsOf(c, msBillTags());
     BillAllocation b;
