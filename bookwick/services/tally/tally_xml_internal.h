@@ -699,7 +699,10 @@ class RecordScanner {
  public:
   // `mayHoldNul` false: the caller knows the text holds no NUL byte, so the scan does not look for one.
   RecordScanner(const char* begin, const char* end, std::string_view record, bool mayHoldNul = true)
-      : p_(begin), end_(end), record_(record), mayHoldNul_(mayHoldNul) {}
+      : p_(begin), end_(end), record_(record), mayHoldNul_(mayHoldNul) {
+    shapeSlots_.fill(-1);
+    shapes_[0] = TagShape{nullptr, 0, 0, 0, false, -1};
+  }
   // Finds the next record and reads its elements into `elements` (the record first). False at the end of
   // the text or where it is refused (then refused() says so).
   bool next(std::vector<StreamElement>& elements);
@@ -713,6 +716,8 @@ class RecordScanner {
 
   // The deepest element a scanned text may hold (the reply check refuses past kMaxDepth).
   static constexpr std::size_t kMostDepth = 200;
+  // The longest start tag (name, attributes and end) known by its bytes (see TagShape).
+  static constexpr std::size_t kShapeBytes = 48;
 
  private:
   bool refuse() {
@@ -720,6 +725,10 @@ class RecordScanner {
     return false;
   }
   bool readRecord(std::vector<StreamElement>& elements);
+  // The start tag of `length` bytes at `tag` (past its "<"), read as a name of nameLength bytes, attributes of
+  // attributesLength and `empty` or not, as a shape: its id, or -1 where it is not kept.
+  int learnShape(const char* tag, std::size_t length, std::size_t nameLength, std::uint32_t attributesLength,
+                 bool empty);
   const char* p_;
   const char* recordBegin_ = nullptr;
   const char* const end_;
@@ -753,6 +762,24 @@ class RecordScanner {
     const char* textEnd = nullptr;
   };
   std::vector<Frame> stack_;
+  // The start tags of the records met so far, each with the one that followed it when last seen: records
+  // of one kind write their tags (names and attributes) in the same order, so a tag is mostly told by one
+  // compare of its bytes with the tag that came there before, not read again. The same bytes read the
+  // same way wherever they stand, but for a LINEERROR (never kept). Each tag kept is in the text, with
+  // kShapeBytes readable from it.
+  struct TagShape {
+    const char* tag;  // past its "<"
+    std::uint8_t length;  // up to the end of its ">" or "/>"
+    std::uint8_t nameLength;
+    std::uint8_t attributesLength;
+    bool empty;
+    std::int16_t next;  // the shape of the start tag that followed it last, or -1
+  };
+  static constexpr std::size_t kShapes = 255, kShapeSlots = 512;
+  std::array<TagShape, kShapes + 1> shapes_;  // [0]: the record's own tag, whatever its bytes
+  std::array<std::int16_t, kShapeSlots> shapeSlots_;  // shapes by a hash of their bytes
+  int shapeCount_ = 1;
+  int lastShape_ = -1;  // the last start tag's shape in the current record, or -1
 };
 
 // Fast paths over an element's UTF-8 text for the common shapes; nullopt means "not the simple shape:

@@ -465,39 +465,67 @@ inline bool scAllBlank(const char* p, const char* e) {
   return true;
 }
 
-// The first "<" in [p, end), or nullptr, noting in `special` whether a "&" or "\r" comes before it,
-// in `unprintable` whether any byte there is below 0x20 or from 0x80 on, and in `nonblank` whether any
-// is not a blank: the text between two tags is mostly a line end and indentation, which the parser drops.
+// The first "<" in [p, end), or nullptr, noting in `special` whether a "&" or "\r" comes before it and
+// in `unprintable` whether any byte there is below 0x20 or from 0x80 on: an element's text up to the tag
+// after it, which mostly closes the element.
 [[gnu::always_inline]] inline const char* scFindTagNoting(const char* p, const char* end, bool& special,
-                                                          bool& unprintable, bool& nonblank) {
+                                                          bool& unprintable) {
 #if defined(__SSE2__)
   const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'),
-                space = _mm_set1_epi8(' '), nl = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+                space = _mm_set1_epi8(' ');
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
-    const __m128i isCr = _mm_cmpeq_epi8(v, cr);
-    const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), isCr)));
+    const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr))));
     const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));  // signed: 0x80 on too
-    const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, space), isCr), _mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, tab)))));
-    const unsigned others = ~blanks & 0xFFFFu;
     if (hits) {
       const unsigned before = (hits & (0u - hits)) - 1;
       special |= (marks & before) != 0;
       unprintable |= (low & before) != 0;
-      nonblank |= (others & before) != 0;
       return p + std::countr_zero(hits);
     }
     special |= marks != 0;
     unprintable |= low != 0;
-    nonblank |= others != 0;
   }
 #endif
   for (; p < end; ++p) {
     if (*p == '<') return p;
     special |= *p == '&' || *p == '\r';
     unprintable |= static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80;
+  }
+  return nullptr;
+}
+
+// What scFindTagNoting notes of [p, e), a byte at a time (for the rare run that is read after the fact).
+inline void scNoteText(const char* p, const char* e, bool& special, bool& unprintable) {
+  for (; p < e; ++p) {
+    special |= *p == '&' || *p == '\r';
+    unprintable |= static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80;
+  }
+}
+
+// The first "<" in [p, end), or nullptr, noting in `nonblank` whether any byte before it is not a blank:
+// the text between two tags is mostly a line end and indentation, which the parser drops.
+[[gnu::always_inline]] inline const char* scFindTagPastBlanks(const char* p, const char* end, bool& nonblank) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<'), cr = _mm_set1_epi8('\r'), space = _mm_set1_epi8(' '),
+                nl = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+    const unsigned blanks = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, cr)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, tab)))));
+    const unsigned others = ~blanks & 0xFFFFu;
+    if (hits) {
+      nonblank |= (others & ((hits & (0u - hits)) - 1)) != 0;
+      return p + std::countr_zero(hits);
+    }
+    nonblank |= others != 0;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == '<') return p;
     nonblank |= !tally_xml::xmlBlank(*p);
   }
   return nullptr;
@@ -545,6 +573,24 @@ inline bool scAllBlank(const char* p, const char* e) {
   for (; p < end; ++p)
     if (*p == a || *p == b) return p;
   return nullptr;
+}
+
+// Whether the n bytes at a and at b are the same, n at most RecordScanner::kShapeBytes, which both may be
+// read in full: one compare of three 16-byte blocks, whatever n is (a branch on the length would guess
+// wrong at every other tag).
+[[gnu::always_inline]] inline bool scSameTag(const char* a, const char* b, std::size_t n) {
+#if defined(__SSE2__)
+  static_assert(RecordScanner::kShapeBytes == 48);
+  const auto same = [&](int i) {
+    return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))))));
+  };
+  const std::uint64_t all = same(0) | same(16) << 16 | same(32) << 32;
+  const std::uint64_t want = (std::uint64_t(1) << n) - 1;
+  return (all & want) == want;
+#else
+  return std::memcmp(a, b, n) == 0;
+#endif
 }
 
 inline const char* scFind(const char* p, const char* end, std::string_view what) {
@@ -666,6 +712,31 @@ bool scDecodeAttribute(const char* p, const char* e, std::string& out) { return 
 }
 
 }  // namespace
+
+int RecordScanner::learnShape(const char* tag, std::size_t length, std::size_t nameLength,
+                              std::uint32_t attributesLength, bool empty) {
+  // Only tags whose bytes say all the scan reads of them: a LINEERROR's refusal depends on its depth too.
+  if (length > kShapeBytes || end_ - tag < std::ptrdiff_t(kShapeBytes) || attributesLength > 0xFF ||
+      (nameLength == 9 && sameBytes(tag, "LINEERROR", 9)))
+    return -1;
+  const auto word = [&](std::size_t at) { return load32(tag + std::min(at, length >= 4 ? length - 4 : 0)); };
+  std::uint32_t h = std::uint32_t(length) * 0x9E3779B1u ^ word(0) * 0x85EBCA6Bu ^ word(length / 2) * 0x27D4EB2Fu ^
+                    word(length - 4) * 0xC2B2AE35u;
+  h ^= h >> 15;
+  for (std::size_t i = h & (kShapeSlots - 1);; i = (i + 1) & (kShapeSlots - 1)) {
+    const int id = shapeSlots_[i];
+    if (id < 0) {
+      if (shapeCount_ > int(kShapes)) return -1;  // a reply of that many kinds of tag reads them all
+      const int fresh = shapeCount_++;
+      shapes_[std::size_t(fresh)] = TagShape{tag, std::uint8_t(length), std::uint8_t(nameLength),
+                                             std::uint8_t(attributesLength), empty, -1};
+      shapeSlots_[i] = std::int16_t(fresh);
+      return fresh;
+    }
+    const TagShape& s = shapes_[std::size_t(id)];
+    if (s.length == length && scSameTag(tag, s.tag, length)) return id;
+  }
+}
 
 bool RecordScanner::attribute(const StreamElement& el, std::string_view name, std::string& out, bool& ok) {
   ok = true;
@@ -809,11 +880,16 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   // The end tag at q ("</...") of element `at`, whose one run of text (if `runs`) is [textBegin, textEnd):
   // q past it, the text kept. False where it does not close the element.
   const auto endTag = [&](const char*& q, std::int32_t at, int runs, const char* textBegin, const char* textEnd,
-                          bool special, bool unprintable) -> bool {
+                          bool special, bool unprintable) __attribute__((always_inline)) -> bool {
     StreamElement& el = els[std::size_t(at)];
     q += 2;
     const std::size_t n = el.nameLength;
-    if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n)) return false;
+    // The name read back in one compare, whatever its length, where the text leaves room for it.
+    if (end - q >= std::ptrdiff_t(kShapeBytes) && n < kShapeBytes) {
+      if (!scSameTag(q, el.name, n)) return false;
+    } else if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n)) {
+      return false;
+    }
     q += n;
     if (*q != '>') {
       if (tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) return false;
@@ -835,41 +911,63 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   };
   // Past the start tag at q, whose parent is `parent`: 1 open, 0 read whole (empty, or a leaf closed at
   // once: most elements hold one text and are never put on the stack), -1 refused.
-  const auto startTag = [&](const char*& q, std::int32_t parent) -> int {
+  const auto startTag = [&](const char*& q, std::int32_t parent) __attribute__((always_inline)) -> int {
     const char* name = q + 1;
-    if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return -1;
-    unsigned high = 0;
-    const char* e = scNameEnd(name, end, high);
-    if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
-    const std::size_t n = std::size_t(e - name);
-    if (parent >= 0) {
-      if (n == record_.size() && sameBytes(name, record_.data(), n)) return -1;  // a record in a record
-      const std::size_t depth = depth0 + stack_.size();
-      if (depth > kMostDepth) return -1;
-      if (depth <= 4 && n == 9 && sameBytes(name, "LINEERROR", 9)) return -1;
-    }
     const std::int32_t at = std::int32_t(els.size());
-    StreamElement& el = els.emplace_back();
+    StreamElement& el = els.emplace_back();  // (left behind where the tag is refused: the scan then ends)
     el.name = name;
-    el.nameLength = std::uint32_t(n);
     el.parent = parent;
+    // Mostly the tag that followed the last start tag when that was last seen: its bytes say the rest.
+    const int guess = parent >= 0 && lastShape_ >= 0 ? shapes_[std::size_t(lastShape_)].next : -1;
+    const char* e;  // past the tag
     bool empty;
-    const char* typeEnd = nullptr;
-    if (*e == '>') {  // mostly no attributes
-      el.attributes = e;
-      ++e;
-      empty = false;
-    } else if (end - e > 8 && load32(e) == load32(" TYPE=\"") && load32(e + 3) == load32(" TYPE=\"" + 3) &&
-               (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
-               *typeEnd == '"' && end - typeEnd > 2 &&
-               (typeEnd[1] == '>' || (typeEnd[1] == '/' && typeEnd[2] == '>'))) {
-      // Else a field's one attribute, its type, as typed replies write it (an empty field's too).
-      el.attributes = e;
-      el.attributesLength = std::uint32_t(typeEnd + 1 - e);
-      empty = typeEnd[1] == '/';
-      e = typeEnd + (empty ? 3 : 2);
-    } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
-      return -1;
+    if (guess > 0 && end - name >= std::ptrdiff_t(kShapeBytes) &&
+        scSameTag(name, shapes_[std::size_t(guess)].tag, shapes_[std::size_t(guess)].length)) {
+      const TagShape& shape = shapes_[std::size_t(guess)];
+      if (depth0 + stack_.size() > kMostDepth) return -1;
+      el.nameLength = shape.nameLength;
+      el.attributes = name + shape.nameLength;
+      el.attributesLength = shape.attributesLength;
+      empty = shape.empty;
+      e = name + shape.length;
+      lastShape_ = guess;
+    } else {
+      if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return -1;
+      unsigned high = 0;
+      e = scNameEnd(name, end, high);
+      if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
+      const std::size_t n = std::size_t(e - name);
+      if (parent >= 0) {
+        if (n == record_.size() && sameBytes(name, record_.data(), n)) return -1;  // a record in a record
+        const std::size_t depth = depth0 + stack_.size();
+        if (depth > kMostDepth) return -1;
+        if (depth <= 4 && n == 9 && sameBytes(name, "LINEERROR", 9)) return -1;
+      }
+      el.nameLength = std::uint32_t(n);
+      const char* typeEnd = nullptr;
+      if (*e == '>') {  // mostly no attributes
+        el.attributes = e;
+        ++e;
+        empty = false;
+      } else if (end - e > 8 && load32(e) == load32(" TYPE=\"") && load32(e + 3) == load32(" TYPE=\"" + 3) &&
+                 (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
+                 *typeEnd == '"' && end - typeEnd > 2 &&
+                 (typeEnd[1] == '>' || (typeEnd[1] == '/' && typeEnd[2] == '>'))) {
+        // Else a field's one attribute, its type, as typed replies write it (an empty field's too).
+        el.attributes = e;
+        el.attributesLength = std::uint32_t(typeEnd + 1 - e);
+        empty = typeEnd[1] == '/';
+        e = typeEnd + (empty ? 3 : 2);
+      } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
+        return -1;
+      }
+      if (parent < 0) {
+        lastShape_ = 0;
+      } else {
+        const int shape = learnShape(name, std::size_t(e - name), n, el.attributesLength, empty);
+        if (lastShape_ >= 0 && shape > 0) shapes_[std::size_t(lastShape_)].next = std::int16_t(shape);
+        lastShape_ = shape;
+      }
     }
     if (parent >= 0) {
       Frame& up = stack_.back();
@@ -885,8 +983,8 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       return 0;
     }
     // Its first run of text, up to the next tag: that tag mostly closes it.
-    bool special = false, unprintable = false, nonblank = false;
-    const char* lt = scFindTagNoting(e, end, special, unprintable, nonblank);
+    bool special = false, unprintable = false;
+    const char* lt = scFindTagNoting(e, end, special, unprintable);
     if (!lt || end - lt < 2) return -1;
     const int runs = lt > e ? 1 : 0;
     if (lt[1] == '/') {
@@ -901,7 +999,7 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
     f.textEnd = lt;
     f.special = special;
     f.unprintable = unprintable;
-    f.blank = !nonblank;
+    f.blank = scAllBlank(e, lt);  // an element with children: its first run is mostly a line end and indentation
     stack_.push_back(f);
     q = lt;
     return 1;
@@ -914,9 +1012,8 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
     return true;
   }
   for (;;) {
-    bool special = false;  // a "&" or "\r" in the text before the tag
-    bool unprintable = false, nonblank = false;
-    const char* lt = scFindTagNoting(p, end, special, unprintable, nonblank);
+    bool nonblank = false;
+    const char* lt = scFindTagPastBlanks(p, end, nonblank);
     if (!lt) return refuse();
     Frame& f = stack_.back();
     if (lt > p) {
@@ -924,10 +1021,11 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       // blanks, which the parser drops.
       if (f.lastChild >= 0 && nonblank) return refuse();
       if (f.runs++ == 0) {
+        // The element's first run (after a comment at its start): what it holds, noted now.
         f.textBegin = p;
         f.textEnd = lt;
-        f.special = special;
-        f.unprintable = unprintable;
+        f.special = f.unprintable = false;
+        scNoteText(p, lt, f.special, f.unprintable);
         f.blank = !nonblank;
       }
     }

@@ -1206,6 +1206,72 @@ TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
   EXPECT_LT(refused, int(seeds));
 }
 
+// The pass knows most start tags by their bytes alone, as the same as the tag that followed the last one
+// in an earlier record: a tag that differs from it in any byte, or a tag whose reading depends on where
+// it stands, is read afresh, as its document reads it.
+TEST(StreamRead, TagsRepeatingAnEarlierRecordsAreReadByTheirOwnBytes) {
+  const auto outcome = [](const std::function<MastersSeen()>& read) -> std::string {
+    try {
+      const MastersSeen m = read();
+      return m.records + "--\n" + m.udfs;
+    } catch (const TallyReplyError& e) {
+      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
+             e.detail().toStdString();
+    }
+  };
+  const auto ledger = [](const QByteArray& guid, const QByteArray& inside) {
+    return "<LEDGER NAME=\"L\">\n <GUID TYPE=\"String\">" + guid + "</GUID>\n" + inside + "</LEDGER>\n";
+  };
+  const QByteArray fields =
+      " <PARENT TYPE=\"String\">Debtors</PARENT>\n <NARRATION TYPE=\"String\">n</NARRATION>\n"
+      " <EMAIL TYPE=\"String\"/>\n <ISBILLWISEON TYPE=\"Logical\">Yes</ISBILLWISEON>\n"
+      " <UDF:A.LIST DESC=\"`A`\" INDEX=\"3\">\n  <UDF:A>v</UDF:A>\n </UDF:A.LIST>\n";
+  // Two records that teach the pass their tags, then the one to read.
+  // The first two inside `wrap` (one element), the third in a collection of its own.
+  const auto reply = [&](const QByteArray& third, const QByteArray& wrap = "COLLECTION") {
+    return "<ENVELOPE><BODY><DATA><" + wrap + ">" + ledger("g-1", fields) + ledger("g-2", fields) + "</" + wrap +
+           "><COLLECTION>" + ledger("g-3", third) + "</COLLECTION></DATA></BODY></ENVELOPE>";
+  };
+  const auto with = [&](const char* from, const char* to) { return QByteArray(fields).replace(from, to); };
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool inPass;
+  };
+  const Case cases[] = {
+      {"the same tags", reply(fields), true},
+      {"a longer name that starts as the learnt one", with("NARRATION", "NARRATIONS"), true},
+      {"another attribute's value", with("INDEX=\"3\"", "INDEX=\"4\""), true},
+      {"another attribute's quotes", with("INDEX=\"3\"", "INDEX='3'"), true},
+      {"an empty field given text", with("<EMAIL TYPE=\"String\"/>", "<EMAIL TYPE=\"String\">e@x</EMAIL>"), true},
+      {"a field given no attribute", with("<PARENT TYPE=\"String\">Debtors</PARENT>", "<PARENT>Debtors</PARENT>"),
+       true},
+      {"a blank before the tag's end", with("<ISBILLWISEON TYPE=\"Logical\">", "<ISBILLWISEON TYPE=\"Logical\" >"),
+       true},
+      {"an attribute left open", with("<PARENT TYPE=\"String\">", "<PARENT TYPE=\"String>"), false},
+      {"an attribute without a blank before it", with("<PARENT TYPE=\"String\">", "<PARENT TYPE=\"String\"X=\"1\">"),
+       false},
+      // An error line is a field deep in the reply, but Tally's own near its top.
+      {"Tally's error line, learnt deeper",
+       "<ENVELOPE><BODY><DATA><COLLECTION>" + ledger("g-1", " <LINEERROR>x</LINEERROR>\n" + fields) +
+           ledger("g-2", " <LINEERROR>x</LINEERROR>\n" + fields) + "</COLLECTION></DATA></BODY>" +
+           ledger("g-3", " <LINEERROR>No company</LINEERROR>\n" + fields) + "</ENVELOPE>",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = c.bytes.startsWith("<ENVELOPE>") ? c.bytes : reply(c.bytes);
+    for (const bool ledgers : {true, false}) {
+      const QByteArray text = ledgers ? bytes : QByteArray(bytes).replace("LEDGER", "STOCKITEM");
+      const std::string expected = outcome([&] { return mastersThroughDocument(text, ledgers); });
+      const auto stream = mastersInOnePass(text, ledgers);
+      EXPECT_EQ(stream.has_value(), c.inPass);
+      if (stream) EXPECT_EQ(*stream, mastersThroughDocument(text, ledgers));
+      EXPECT_EQ(outcome([&] { return mastersAsTheSyncReads(text, ledgers); }), expected);
+    }
+  }
+}
+
 // A NUL byte anywhere in a master reply (the check over the text finds it 64 bytes at a time) leaves the
 // reply to its document, which stops at it: ledgers and stock items, in the record, in a user field and
 // after the record, after ASCII text and after a byte outside ASCII.
