@@ -237,6 +237,20 @@
 // 1.94 / 2.09x). Not kept: the shared and recent texts' counts raised ahead for many copies, as a block's
 // is (no change beyond the spread); a ledger's sub-lists given their room, prefetched, before its fields
 // are read (no change).
+// Then (3 Jan) the record scanner knows most start tags by their bytes: each tag it reads (up to 48 bytes,
+// never a LINEERROR) is kept with the tag that followed it, and a tag that is that one's bytes again (one
+// compare of three 16-byte blocks) takes its name's length, attributes and end from it (85-87% of tags);
+// the start and end tag readers are inlined into the record loop, the blanks between elements searched for
+// the next tag alone, an end tag's name read back in one compare. Instructions of the masters' read,
+// medium books (callgrind): 13.2M a round beside 15.5M. Last run (load 2.1-4.5, cpu 14, main's build by
+// turns on the same cpu, 3 runs each, min / median / max of the runs' medians): masters small 1.64 / 1.65 /
+// 1.67x, medium 1.67 / 1.71 / 1.73x, large 1.83 / 1.91 / 1.93x, and a second set large 1.78 / 1.84 /
+// 1.92x (main 1.91 / 1.96 / 1.96x, 1.89 / 1.94 / 1.94x, 2.02 / 2.09 / 2.11x and 2.02 / 2.03 / 2.22x);
+// large books' readers 7.3-7.6 ms beside 7.8-8.6 (quiet, 6.3 ms: 1.76x). Vouchers small 1.72 / 1.74 /
+// 1.75x, medium 1.70 / 1.75 / 1.76x, large 1.73 / 1.76 / 1.89x (main 1.93 / 1.94 / 1.96x, 1.80 / 1.86 /
+// 1.87x, 1.87 / 1.91 / 2.05x). Not kept: a second successor kept with each tag (1.2% fewer instructions,
+// no faster), the blanks before a tag compared with it (no faster), a second guess by a tag's first 16
+// bytes (2.6% slower).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
