@@ -1914,9 +1914,11 @@ QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const
   return singleVoucherCases(portalRows, GstRowView(bookRows), into);
 }
 
-Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c) {
-  const CrCaseKind& kind = singleVoucherKind();
-  Json out = crPairCase(book, c.confidence, kind, bill, c.score, std::move(c.id));
+Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c, bool ambiguous) {
+  // The dedupe's marking of an ambiguous case, written into the row as it is made.
+  static const CrCaseKind review(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Review alternatives - do not confirm both"));
+  const CrCaseKind& kind = ambiguous ? review : singleVoucherKind();
+  Json out = crPairCase(book, ambiguous ? std::string("Ambiguous") : std::string(c.confidence), kind, bill, c.score, std::move(c.id));
   // New to the row: appended without the scan for an earlier one.
   auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
   members.emplace_back("reason", std::move(c.reason));
@@ -1925,6 +1927,10 @@ Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bil
   members.emplace_back("runnerUpScore", c.runnerUp ? Json(*c.runnerUp) : Json(nullptr));
   members.emplace_back("scoreMargin", c.margin);
   return out;
+}
+Json GstSingleCases::takeRow(size_t i, bool ambiguous) {
+  Case& c = cases[i];
+  return row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], std::move(c), ambiguous);
 }
 void GstSingleCases::forEach(const std::function<void(const Json&)>& fn) const {
   for (const Case& c : cases) fn(row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], c));

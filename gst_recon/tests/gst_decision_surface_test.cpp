@@ -811,6 +811,92 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
 }
 
+// The held single-voucher cases are put in order and marked before their rows are made: random years whose
+// bills repeat (one key, so one id: the later case takes the earlier's place), share vouchers (ambiguous),
+// name suppliers out of ASCII or alike but for case, and meet other families' cases on the same keys, must
+// give what the families' rows through the dedupe give.
+TEST(GstDecisionSurface, HeldCasesOrderedAndMarkedAsTheirRows) {
+  std::mt19937 rng(31);
+  const QStringList gstins{"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "", "29LMNOP4321Q1Z9"};
+  const QStringList dates{"2024-06-01", "2024-06-02", "2024-06-15", "2024-07-01"};
+  const std::vector<const char*> suppliers{"Acme Traders", "acme traders", "\xC3\x89toile", "Zed", "", "\xF0\x9F\x98\x80 Co", "12"};
+  size_t held = 0, ambiguous = 0, replaced = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Json> bills, vouchers;
+    const int nBills = 10 + int(rng() % 40), nVouchers = 5 + int(rng() % 30);
+    for (int i = 0; i < nBills; ++i) {
+      if (i > 0 && rng() % 6 == 0) {  // the same bill again
+        bills.push_back(bills[rng() % bills.size()]);
+        continue;
+      }
+      const double tax = std::vector<double>{1800, 900, 1234.5, 0}[rng() % 4];
+      Json p = portalRow(QStringLiteral("INV-%1").arg(100 + int(rng() % 12)), dates[int(rng() % 4)], 11800 - 0.5 * double(rng() % 3), tax,
+                         gstins[int(rng() % 4)]);
+      p["supplier"] = suppliers[rng() % suppliers.size()];
+      bills.push_back(std::move(p));
+    }
+    for (int i = 0; i < nVouchers; ++i) {
+      Json v = Json::object();
+      v["voucherType"] = std::vector<const char*>{"Purchase", "Journal", "Payment"}[rng() % 3];
+      v["voucherNumber"] = "V" + std::to_string(i);
+      v["bookDate"] = std::vector<const char*>{"20240601", "20240602", "20240615", "20240701"}[rng() % 4];
+      v["booksValue"] = std::vector<double>{11800, 11799.5, 23600, 5900}[rng() % 4];
+      v["booksGst"] = std::vector<double>{1800, 900, 3600, 1234.5}[rng() % 4];
+      v["gstin"] = json::fromQString(gstins[int(rng() % 4)]);
+      v["supplier"] = std::vector<const char*>{"Acme Traders", "HDFC Bank", "\xC3\x89toile"}[rng() % 3];
+      v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % 14));
+      vouchers.push_back(std::move(v));
+    }
+    size_t singleCount = 0;
+    const auto want = familiesInOrder(bills, vouchers, singleCount);
+    const auto got = gstDecisionCases(bills, {}, {}, {}, vouchers);
+    expectSameCases(got, want);
+    if (::testing::Test::HasFailure()) FAIL() << "round " << round;
+    held += singleCount;
+    std::set<std::string> ids;
+    for (const Json& c : want) {
+      if (s(c, "kind") != "Single Tally voucher candidate") continue;
+      ambiguous += s(c, "confidence") == "Ambiguous";
+      ids.insert(c["candidateId"].get<std::string>());
+    }
+    replaced += singleCount - ids.size();
+  }
+  // The years raise what the test is about.
+  EXPECT_GT(held, 200u);
+  EXPECT_GT(ambiguous, 50u);
+  EXPECT_GT(replaced, 5u);
+}
+
+// A supplier stored as text and one read as text from another member ("12" and 12) are the same text to the
+// order: cases of one kind and score keep their order between them and sort by number.
+TEST(GstDecisionSurface, DedupeOrdersSuppliersStoredApartAsOneText) {
+  std::mt19937 rng(9);
+  const std::vector<Json> texts{"12", Json(12), "", Json(nullptr), "\xC3\x89", "A", Json(true), "true"};
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Json> cases;
+    for (int i = 0; i < 40; ++i) {
+      Json c = Json::object();
+      c["candidateId"] = "CR-" + std::to_string(i);
+      c["kind"] = "Single Tally voucher candidate";
+      c["score"] = qint64(60 + rng() % 2);
+      c["portalKeys"] = Json::array({"p" + std::to_string(i)});
+      c["bookKeys"] = Json::array({"b" + std::to_string(i)});
+      if (rng() % 6) c["portalSupplier"] = texts[rng() % texts.size()];
+      c["portalInvoiceNo"] = std::to_string(rng() % 5);
+      cases.push_back(std::move(c));
+    }
+    std::vector<Json> want = cases;
+    std::stable_sort(want.begin(), want.end(), [](const Json& a, const Json& b) {
+      if (a["score"] != b["score"]) return a["score"].get<qint64>() > b["score"].get<qint64>();
+      if (s(a, "portalSupplier") != s(b, "portalSupplier")) return s(a, "portalSupplier") < s(b, "portalSupplier");
+      return s(a, "portalInvoiceNo") < s(b, "portalInvoiceNo");
+    });
+    const auto got = gstDedupeAndMarkAmbiguity(std::move(cases));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(s(got[i], "candidateId"), s(want[i], "candidateId")) << round << " " << i;
+  }
+}
+
 // A one-bill, one-voucher case from its sides read once must be crCaseAt's row byte for byte, member kinds
 // included, and its id the identity document's: random rows with texts out of ASCII, quotes and escapes, a
 // -0 amount, either books key set, a date written either way, bill references, members missing.
