@@ -1092,10 +1092,20 @@ inline CrowdedPlan planCrowdedReading(const VouchersByValue& vouchers, size_t re
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
+  // What a group reads of each of its bills, read here in the rows' order: the groups read their bills in
+  // another, and each read of a row is a walk over its members.
+  struct BillReads {
+    double tax, tot;
+    qint64 day;
+  };
+  std::vector<BillReads> billReads(portalRows.size());
   for (const Json& r : portalRows) {
-    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
+    if (crIsInformation(r)) continue;
+    const double tax = crMoneyAt(r, "portalTax");
+    if (tax <= 0) continue;
     const QString g = s(r, "gstin").trimmed().toUpper();
     if (g.isEmpty()) continue;
+    billReads[size_t(&r - portalRows.data())] = {tax, crEffectivePortalTotal(r), day(s(r, "portalDate"))};
     auto it = at.constFind(g);
     if (it == at.constEnd()) {
       at.insert(g, groups.size());
@@ -1181,9 +1191,10 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     std::vector<double> tax(group.size()), tot(group.size());
     std::vector<qint64> dayOf(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
-      tax[i] = crMoneyAt(*group[i], "portalTax");
-      tot[i] = crEffectivePortalTotal(*group[i]);
-      dayOf[i] = day(s(*group[i], "portalDate"));
+      const BillReads& read = billReads[size_t(group[i] - portalRows.data())];
+      tax[i] = read.tax;
+      tot[i] = read.tot;
+      dayOf[i] = read.day;
     }
     std::vector<std::pair<qint64, size_t>> byDay;  // readable dates only: an unreadable one never fits
     for (size_t i = 0; i < group.size(); ++i)

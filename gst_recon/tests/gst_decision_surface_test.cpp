@@ -1683,6 +1683,54 @@ TEST(GstCaseFamilies, DenseSuppliersVouchersOfEveryValueAsEachReadPlainly) {
   EXPECT_GE(raisedLarge, 10);
 }
 
+TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
+  // Bills whose filed value is off their taxable value plus tax are read at that sum, small suppliers and
+  // crowded ones alike: vouchers of pairs and triples of such sums (or of the filed values) against the plain
+  // reading of every voucher against every bill.
+  std::mt19937 rng(47);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 7, 1);
+  int raised = 0;
+  for (int round = 0; round < 12; ++round) {
+    std::vector<Json> bills;
+    const int count = round % 2 ? 20 + pick(20) : 90 + pick(60);
+    for (int i = 0; i < count; ++i) {
+      const double tax = 100.0 + pick(5000) + 0.01 * pick(100), taxable = std::round(tax / 0.18 * 100) / 100;
+      Json p = portalRow(QStringLiteral("B-%1").arg(i), base.addDays(pick(20)).toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
+      p["portalTaxable"] = taxable;
+      if (pick(2)) p["portalValue"] = taxable + tax + std::vector<double>{150, -220, 35.5}[size_t(pick(3))];
+      bills.push_back(std::move(p));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 60; ++v) {
+      std::vector<int> parts{pick(count), pick(count)};
+      if (pick(2)) parts.push_back(pick(count));
+      const bool filed = pick(4) == 0;
+      double gst = 0, value = 0;
+      for (int i : parts) {
+        const Json& b = bills[size_t(i)];
+        gst += n(b, "portalTax");
+        value += filed ? n(b, "portalValue") : crMoney(n(b, "portalTaxable") + n(b, "portalTax"));
+      }
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = json::fromQString(base.addDays(10).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = value;
+      b["booksGst"] = gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(parts[0] % 3 ? G : H);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+  }
+  EXPECT_GE(raised, 40);
+}
+
 TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
   // A small supplier's bills: a voucher is read only when one of their pairs or triples reaches its GST, so
   // the reach must be the money test's own: a rupee at this size, no less.
