@@ -1849,6 +1849,81 @@ TEST(GstCaseFamilies, ManyBillsTripleWhoseSecondIsTooSmallForTheSmallestFirst) {
   EXPECT_EQ(s(cases[0], "portalInvoiceNo"), "E-100 + E-150 + E-200");
 }
 
+namespace {
+// Payment evidence read plainly: every bill against every voucher, each pair's points read from the rows.
+std::vector<Json> plainPaymentEvidence(const std::vector<Json>& bills, const QSet<QString>& singleKeys, const std::vector<Json>& vouchers) {
+  std::vector<Json> out;
+  for (const Json& row : bills) {
+    const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
+    const QString pd = s(row, "portalDate");
+    struct Cand {
+      size_t j;
+      qint64 gap, score;
+    };
+    std::vector<Cand> cands;
+    for (size_t j = 0; j < vouchers.size(); ++j) {
+      const Json& book = vouchers[j];
+      if (!QStringList{"payment", "journal", "contra"}.contains(crBookType(book).toLower())) continue;
+      const QString bd = crBookDate(book);
+      if (crBookGst(book) > crGstTol(tax) || std::fabs(crBookValue(book) - total) > crValueTol(total)) continue;
+      const qint64 gap = day(pd) == 0 || day(bd) == 0 ? 9999 : std::llabs(day(pd) - day(bd));
+      if (gap >= 121 || crIsInformation(row) || singleKeys.contains(crPortalKey(row))) continue;
+      const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});
+      const GstIdentityPoints id = crIdentityPoints(row, book);
+      if (!id.plausible || (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0)) continue;
+      const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : (!pd.isEmpty() && !bd.isEmpty() && crSameMonth(pd, bd)) ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
+      cands.push_back({j, gap, id.identity + id.name + doc + datePts + 25});
+    }
+    std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score != b.score ? a.score > b.score : a.gap < b.gap; });
+    for (size_t k = 0; k < cands.size() && k < 2; ++k)
+      out.push_back(crCase({vouchers[cands[k].j]}, QStringLiteral("Needs careful check"), QStringLiteral("Payment evidence only - not a purchase match"),
+                           {row}, QStringLiteral("Keep Pending until purchase/GST voucher is found"), cands[k].score));
+  }
+  return out;
+}
+}  // namespace
+
+// Suppliers of one GSTIN under other names, and parties alike, unlike or account ledgers, with or without a
+// GSTIN, paying bills of a few totals: each pair's points as the plain reading gives them.
+TEST(GstCaseFamilies, PaymentEvidenceAsEachPairReadPlainly) {
+  std::mt19937 rng(61);
+  auto pick = [&](size_t n) { return rng() % n; };
+  const std::vector<const char*> names{"Acme Traders", "ACME TRADERS PVT LTD", "Zenith Steel", "HDFC Bank", "Cash", "", "Acme"};
+  const QStringList gstins{G, H, "27ABCDE1234F9Z1", ""};
+  const std::vector<double> totals{11800, 5900, 23600, 11799.5};
+  size_t raised = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Json> bills, vouchers;
+    for (int i = 0; i < 25; ++i) {
+      const double value = totals[pick(totals.size())];
+      Json p = portalRow(QStringLiteral("P-%1").arg(i % 9), QDate(2024, 6, 1).addDays(int(pick(90))).toString(Qt::ISODate), value, value * 18 / 118,
+                         gstins[qsizetype(pick(3))]);
+      p["supplier"] = names[pick(3)];
+      bills.push_back(std::move(p));
+    }
+    for (int v = 0; v < 30; ++v) {
+      Json b = Json::object();
+      b["voucherType"] = std::vector<const char*>{"Payment", "Journal", "Contra", "Purchase"}[pick(4)];
+      b["voucherNumber"] = "PY" + std::to_string(v);
+      b["bookDate"] = json::fromQString(QDate(2024, 6, 1).addDays(int(pick(200))).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = totals[pick(totals.size())];
+      b["booksGst"] = 0.0;
+      b["supplier"] = names[pick(names.size())];
+      b["gstin"] = json::fromQString(gstins[qsizetype(pick(4))]);
+      b["booksInvoiceNo"] = pick(3) ? "" : "P-" + std::to_string(pick(9));
+      vouchers.push_back(std::move(b));
+    }
+    QSet<QString> singleKeys;
+    for (const Json& p : bills)
+      if (pick(8) == 0) singleKeys.insert(crPortalKey(p));
+    const auto got = gstPaymentEvidenceCases(bills, singleKeys, vouchers), want = plainPaymentEvidence(bills, singleKeys, vouchers);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << round << " case " << k;
+    raised += want.size();
+  }
+  EXPECT_GE(raised, 100u);
+}
+
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   auto voucher = [](const char* type, const char* vno, const char* date, double value, double gst, const QString& party, const QString& gstin) {
     Json b = Json::object();
