@@ -893,7 +893,8 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
                                                                                                         : "Ambiguous";
       if (billSide < 0) {
         QString key;
-        into.bills.push_back(CrCasePortalSide::of(row, &key));
+        // From the bill's side as read for the evidence: the same readings of the row.
+        into.bills.push_back(CrCasePortalSide::of(p.gstin, p.name, p.docs.front().raw, p.number, p.date, p.filed, p.sum, p.gst, &key));
         billSide = int(into.bills.size()) - 1;
         portalKeys.insert(key);
       }

@@ -315,20 +315,23 @@ Json crCaseAt(const std::vector<const Json*>& books, const QString& confidence, 
 }
 
 CrCasePortalSide CrCasePortalSide::of(const Json& p, QString* keyText) {
-  const QString g = s(p, "gstin").trimmed().toUpper();
-  const QString no = s(p, "portalInvoiceNo"), date = s(p, "portalDate");
+  const QString no = s(p, "portalInvoiceNo");
   const double value = crMoneyAt(p, "portalValue"), taxable = crMoneyAt(p, "portalTaxable"), tax = crMoneyAt(p, "portalTax");
+  return of(s(p, "gstin").trimmed().toUpper(), s(p, "supplier"), no, normalizeDocNo(no), s(p, "portalDate"), value,
+            crMoney(taxable + tax), tax, keyText);
+}
+CrCasePortalSide CrCasePortalSide::of(const QString& g, const QString& supplier, const QString& no, const QString& normalizedNo,
+                                      const QString& date, double value, double sum, double tax, QString* keyText) {
   CrCasePortalSide out;
   out.gstin = json::toStd(g);
-  out.supplier = json::toStd(s(p, "supplier"));
+  out.supplier = json::toStd(supplier);
   out.invoiceNo = json::toStd(no);
   out.date = json::toStd(date);
   // Summed from zero as crCaseAt sums its bills.
   out.filed += value;
-  const double sum = crMoney(taxable + tax);
   out.compare += sum > 0 && !crClose(value, sum) ? sum : value;
   out.gst += tax;
-  const QString key = QStringList{g, normalizeDocNo(no), date, crFixed2(value), crFixed2(tax)}.join(u'|');
+  const QString key = QStringList{g, normalizedNo, date, crFixed2(value), crFixed2(tax)}.join(u'|');
   out.key = json::toStd(key);
   out.keyPy = json::toStd(pyJsonString(throughJson(key)));
   if (keyText) *keyText = key;

@@ -51,6 +51,11 @@ struct CrCasePortalSide {
   double filed = 0, compare = 0, gst = 0;
   // keyText, where given, receives the key as crPortalKey gives it.
   static CrCasePortalSide of(const Json& portalRow, QString* keyText = nullptr);
+  // The same from what a reader took of the row already: its GSTIN as s() reads it, trimmed and upper-cased;
+  // its supplier, number and date as s() reads them, the number normalised (normalizeDocNo); its value and tax
+  // as crMoneyAt reads them, and crMoney of its taxable value plus tax.
+  static CrCasePortalSide of(const QString& gstin, const QString& supplier, const QString& invoiceNo, const QString& normalizedNo,
+                             const QString& date, double value, double sum, double tax, QString* keyText = nullptr);
 };
 struct CrCaseBookSide {
   std::string type, vno, date, party, ref, key, keyPy;

@@ -867,6 +867,44 @@ TEST(GstDecisionSurface, HeldCasesOrderedAndMarkedAsTheirRows) {
   EXPECT_GT(replaced, 5u);
 }
 
+// A single-voucher case's bill side is written from the readings the evidence took of the bill: every member
+// crCaseAt writes must be the same, for bills whose filed value is off their taxable value plus tax, whose
+// GSTIN is padded or lower-case, or whose supplier and number are out of ASCII.
+TEST(GstDecisionSurface, SingleVoucherCaseWritesTheBillAsItsRow) {
+  std::mt19937 rng(13);
+  const std::vector<const char*> gstins{"27ABCDE1234F1Z5", " 27abcde1234f1z5 ", "29LMNOP4321Q1Z9"};
+  size_t read = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Json> bills, vouchers;
+    for (int i = 0; i < 12; ++i) {
+      const QString no = (i % 4 == 0 ? QString::fromUtf8("F\xC3\xA4-%1") : QStringLiteral("INV/%1")).arg(100 + i);
+      Json p = portalRow(no, "2024-06-10", 11800, 1800, QString::fromLatin1(gstins[rng() % gstins.size()]));
+      p["supplier"] = i % 3 ? "Acme Traders" : "Acme \xC3\x89toile";
+      p["portalTaxable"] = 10000.0 + std::vector<double>{0, 150, -35.5}[rng() % 3];
+      bills.push_back(std::move(p));
+      Json v = Json::object();
+      v["voucherType"] = "Purchase";
+      v["voucherNumber"] = "V" + std::to_string(i);
+      v["bookDate"] = "20240610";
+      v["booksValue"] = 11800.0;
+      v["booksGst"] = 1800.0;
+      v["gstin"] = "27ABCDE1234F1Z5";
+      v["supplier"] = "Acme Traders";
+      v["booksInvoiceNo"] = json::fromQString(no);
+      vouchers.push_back(std::move(v));
+    }
+    for (const Json& c : gstSingleVoucherCases(bills, vouchers).cases) {
+      const auto bill = std::find_if(bills.begin(), bills.end(), [&](const Json& p) { return s(p, "portalInvoiceNo") == s(c, "portalInvoiceNo"); });
+      const auto book = std::find_if(vouchers.begin(), vouchers.end(), [&](const Json& v) { return s(v, "voucherNumber") == s(c, "voucherNumber"); });
+      ASSERT_TRUE(bill != bills.end() && book != vouchers.end());
+      const Json want = crCaseAt({&*book}, s(c, "confidence"), s(c, "kind"), {&*bill}, s(c, "proposal"), c["score"].get<qint64>());
+      for (const auto& [key, value] : want.items()) EXPECT_EQ(c[key], value) << round << " " << key;
+      ++read;
+    }
+  }
+  EXPECT_GE(read, 100u);
+}
+
 // A supplier stored as text and one read as text from another member ("12" and 12) are the same text to the
 // order: cases of one kind and score keep their order between them and sort by number.
 TEST(GstDecisionSurface, DedupeOrdersSuppliersStoredApartAsOneText) {
