@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gst_recon {
@@ -72,6 +73,8 @@ struct CrCaseKind {
 Json crPairCase(const CrCaseBookSide& book, std::string confidence, const CrCaseKind& kind, const CrCasePortalSide& portal,
                 qint64 score, std::string id);
 std::string crPairCaseId(const CrCaseBookSide& book, const CrCaseKind& kind, const CrCasePortalSide& portal);
+// The first n (at most 32) bytes of the text's SHA-256 digest.
+void crSha256Prefix(std::string_view text, unsigned char* out, size_t n);
 
 QString refIso(const QString& s);
 QString crMonth(const QString& s);
