@@ -903,17 +903,19 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
         voucher = int(into.vouchers.size());
         into.vouchers.push_back(CrCaseBookSide::of(bookRows[size_t(c.j)]));
       }
-      QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
-      reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +
-                               QString::number(margin) + QStringLiteral("/100. ")
-                         : QStringLiteral("; no competing Tally voucher. ");
-      reason += c.ev.reason;
-      if (!c.ev.contradictions.isEmpty()) reason += QStringLiteral(" Contradictions: ") + c.ev.contradictions.join(QStringLiteral(", ")) + u'.';
+      // Written as UTF-8 from the start: its own parts are ASCII, so each text's bytes are those of the whole.
+      std::string contradictions = json::toStd(c.ev.contradictions.join(QStringLiteral(", ")));
+      std::string reason = "Evidence score " + std::to_string(c.ev.score) + "/100";
+      if (runnerUp)
+        reason.append("; next alternative ").append(std::to_string(*runnerUp)).append("/100; margin ").append(std::to_string(margin)).append("/100. ");
+      else
+        reason += "; no competing Tally voucher. ";
+      reason += json::toStd(c.ev.reason);
+      if (!c.ev.contradictions.isEmpty()) reason.append(" Contradictions: ").append(contradictions).append(".");
       const CrCasePortalSide& bill = into.bills[size_t(billSide)];
       const CrCaseBookSide& book = into.vouchers[size_t(voucher)];
-      into.cases.push_back({billSide, voucher, c.ev.score, runnerUp, margin, confidence, crPairCaseId(book, kind, bill),
-                            json::toStd(reason), json::toStd(c.ev.groups.join(QStringLiteral(", "))),
-                            json::toStd(c.ev.contradictions.join(QStringLiteral(", ")))});
+      into.cases.push_back({billSide, voucher, c.ev.score, runnerUp, margin, confidence, crPairCaseId(book, kind, bill), std::move(reason),
+                            json::toStd(c.ev.groups.join(QStringLiteral(", "))), std::move(contradictions)});
     }
   }
   return portalKeys;
