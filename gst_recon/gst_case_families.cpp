@@ -1851,14 +1851,6 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       byValue.emplace_back(books[k].value, k);
   std::sort(byValue.begin(), byValue.end());
   std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
-  // The identity points read only the two sides' GSTINs and names: a supplier meets the same party many times.
-  QHash<QString, int> sideIds;  // (GSTIN, name) -> a number
-  auto sideOf = [&](const QString& gstin, const QString& name) {
-    const QString key = QString::number(gstin.size()) + u':' + gstin + name;
-    return sideIds.insert(key, sideIds.value(key, int(sideIds.size()))).value();
-  };
-  std::vector<int> bookSides(books.size(), -1);  // each voucher's, once read
-  QHash<qint64, GstIdentityPoints> identities;
   for (const Json& row : portalRows) {
     const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
     const QString pd = s(row, "portalDate");
@@ -1886,7 +1878,6 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     // Whether the bill is information, and its key, are read only when some voucher could be its evidence.
     if (near.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
     const QString number = s(row, "portalInvoiceNo");
-    const int billSide = sideOf(s(row, "gstin").trimmed().toUpper(), s(row, "supplier"));
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -1900,12 +1891,7 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       const QString& bd = f.date;
       const size_t j = f.j;
       const int doc = crDocPoints({number}, {crBookRef(book)});
-      int& bookSide = bookSides[size_t(fp - books.data())];
-      if (bookSide < 0) bookSide = sideOf(crBookGstin(book), crBookParty(book));
-      const qint64 idKey = (qint64(billSide) << 32) | bookSide;
-      auto known = identities.constFind(idKey);
-      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(row, book));
-      const GstIdentityPoints id = *known;
+      const GstIdentityPoints id = crIdentityPoints(row, book);
       if (!id.plausible) continue;
       if (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0) continue;
       const int datePts = gap == 0                                                      ? 10
