@@ -87,6 +87,18 @@
 // paymentEvidence (in the case families): its reads by value are linear (92 ms for 359k bills at 1M), but the
 // vouchers it scores, 908 / 3,473 / 11,780 at 250k / 500k / 1M (bills x payment vouchers of the same total within
 // 120 days, 3.4-3.8x a doubling), cost about 15 us each (identity and document points, the case), 179 ms at 1M.
+// 3 Jan 2027 (one shared core, main's build by turns, 3 runs each, min/median/max): the held single-voucher cases are
+// ordered and marked from their parts (ids and keys grouped by hash, each text read once against its run's first, the
+// suppliers put in order once and compared by place) and their rows made after, in their place; a case's bill side is
+// written from the evidence's readings, its reason as UTF-8, its id digested on the SHA extensions. dedupe at 1M
+// 580 / 592 / 603 ms (main 756 / 796 / 806), 500k -> 1M 2.60 / 2.61 / 2.94x (main 3.53 / 3.81 / 4.09x);
+// singleVoucherPairEvidence at 1M 1.26 / 1.33 / 1.34 s (main 1.31 / 1.40 / 1.58), 2.94 / 2.94 / 3.42x (main 3.52 /
+// 3.83 / 3.96x). manyPortalsOneBook reads each bill's tax, total and day in the rows' order, not its groups': 1M 894 /
+// 907 / 966 ms (main 1,106 / 1,141 / 1,217), 250k 107 / 111 / 118 (main 142 / 170 / 173), still 3.0x a doubling.
+// Whole 1M 12.4 / 13.2 / 13.6 s (main 12.9 / 13.4 / 13.7), 500k -> 1M 2.44 / 2.45 / 2.51x (main 2.51 / 2.54 / 2.81x):
+// the 2.2x goal not met. Left per single case at 1M: its row, 2.3 us (29 members, about 30 allocations), and the
+// gate's 1.04M reads (14 a case, 0.15 us each); peak 2.77 GB (+13 MB, the parts held through the dedupe). Keeping
+// paymentEvidence's identity points per (bill side, voucher side) saved nothing: nearly every scored pair is its own.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

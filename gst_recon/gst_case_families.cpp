@@ -893,7 +893,8 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
                                                                                                         : "Ambiguous";
       if (billSide < 0) {
         QString key;
-        into.bills.push_back(CrCasePortalSide::of(row, &key));
+        // From the bill's side as read for the evidence: the same readings of the row.
+        into.bills.push_back(CrCasePortalSide::of(p.gstin, p.name, p.docs.front().raw, p.number, p.date, p.filed, p.sum, p.gst, &key));
         billSide = int(into.bills.size()) - 1;
         portalKeys.insert(key);
       }
@@ -902,17 +903,19 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
         voucher = int(into.vouchers.size());
         into.vouchers.push_back(CrCaseBookSide::of(bookRows[size_t(c.j)]));
       }
-      QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
-      reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +
-                               QString::number(margin) + QStringLiteral("/100. ")
-                         : QStringLiteral("; no competing Tally voucher. ");
-      reason += c.ev.reason;
-      if (!c.ev.contradictions.isEmpty()) reason += QStringLiteral(" Contradictions: ") + c.ev.contradictions.join(QStringLiteral(", ")) + u'.';
+      // Written as UTF-8 from the start: its own parts are ASCII, so each text's bytes are those of the whole.
+      std::string contradictions = json::toStd(c.ev.contradictions.join(QStringLiteral(", ")));
+      std::string reason = "Evidence score " + std::to_string(c.ev.score) + "/100";
+      if (runnerUp)
+        reason.append("; next alternative ").append(std::to_string(*runnerUp)).append("/100; margin ").append(std::to_string(margin)).append("/100. ");
+      else
+        reason += "; no competing Tally voucher. ";
+      reason += json::toStd(c.ev.reason);
+      if (!c.ev.contradictions.isEmpty()) reason.append(" Contradictions: ").append(contradictions).append(".");
       const CrCasePortalSide& bill = into.bills[size_t(billSide)];
       const CrCaseBookSide& book = into.vouchers[size_t(voucher)];
-      into.cases.push_back({billSide, voucher, c.ev.score, runnerUp, margin, confidence, crPairCaseId(book, kind, bill),
-                            json::toStd(reason), json::toStd(c.ev.groups.join(QStringLiteral(", "))),
-                            json::toStd(c.ev.contradictions.join(QStringLiteral(", ")))});
+      into.cases.push_back({billSide, voucher, c.ev.score, runnerUp, margin, confidence, crPairCaseId(book, kind, bill), std::move(reason),
+                            json::toStd(c.ev.groups.join(QStringLiteral(", "))), std::move(contradictions)});
     }
   }
   return portalKeys;
@@ -1092,10 +1095,20 @@ inline CrowdedPlan planCrowdedReading(const VouchersByValue& vouchers, size_t re
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
+  // What a group reads of each of its bills, read here in the rows' order: the groups read their bills in
+  // another, and each read of a row is a walk over its members.
+  struct BillReads {
+    double tax, tot;
+    qint64 day;
+  };
+  std::vector<BillReads> billReads(portalRows.size());
   for (const Json& r : portalRows) {
-    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
+    if (crIsInformation(r)) continue;
+    const double tax = crMoneyAt(r, "portalTax");
+    if (tax <= 0) continue;
     const QString g = s(r, "gstin").trimmed().toUpper();
     if (g.isEmpty()) continue;
+    billReads[size_t(&r - portalRows.data())] = {tax, crEffectivePortalTotal(r), day(s(r, "portalDate"))};
     auto it = at.constFind(g);
     if (it == at.constEnd()) {
       at.insert(g, groups.size());
@@ -1181,9 +1194,10 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     std::vector<double> tax(group.size()), tot(group.size());
     std::vector<qint64> dayOf(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
-      tax[i] = crMoneyAt(*group[i], "portalTax");
-      tot[i] = crEffectivePortalTotal(*group[i]);
-      dayOf[i] = day(s(*group[i], "portalDate"));
+      const BillReads& read = billReads[size_t(group[i] - portalRows.data())];
+      tax[i] = read.tax;
+      tot[i] = read.tot;
+      dayOf[i] = read.day;
     }
     std::vector<std::pair<qint64, size_t>> byDay;  // readable dates only: an unreadable one never fits
     for (size_t i = 0; i < group.size(); ++i)
@@ -1914,9 +1928,11 @@ QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const
   return singleVoucherCases(portalRows, GstRowView(bookRows), into);
 }
 
-Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c) {
-  const CrCaseKind& kind = singleVoucherKind();
-  Json out = crPairCase(book, c.confidence, kind, bill, c.score, std::move(c.id));
+Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c, bool ambiguous) {
+  // The dedupe's marking of an ambiguous case, written into the row as it is made.
+  static const CrCaseKind review(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Review alternatives - do not confirm both"));
+  const CrCaseKind& kind = ambiguous ? review : singleVoucherKind();
+  Json out = crPairCase(book, ambiguous ? std::string("Ambiguous") : std::string(c.confidence), kind, bill, c.score, std::move(c.id));
   // New to the row: appended without the scan for an earlier one.
   auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
   members.emplace_back("reason", std::move(c.reason));
@@ -1925,6 +1941,10 @@ Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bil
   members.emplace_back("runnerUpScore", c.runnerUp ? Json(*c.runnerUp) : Json(nullptr));
   members.emplace_back("scoreMargin", c.margin);
   return out;
+}
+Json GstSingleCases::takeRow(size_t i, bool ambiguous) {
+  Case& c = cases[i];
+  return row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], std::move(c), ambiguous);
 }
 void GstSingleCases::forEach(const std::function<void(const Json&)>& fn) const {
   for (const Case& c : cases) fn(row(vouchers[size_t(c.voucher)], bills[size_t(c.bill)], c));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gst_recon {
@@ -51,6 +52,11 @@ struct CrCasePortalSide {
   double filed = 0, compare = 0, gst = 0;
   // keyText, where given, receives the key as crPortalKey gives it.
   static CrCasePortalSide of(const Json& portalRow, QString* keyText = nullptr);
+  // The same from what a reader took of the row already: its GSTIN as s() reads it, trimmed and upper-cased;
+  // its supplier, number and date as s() reads them, the number normalised (normalizeDocNo); its value and tax
+  // as crMoneyAt reads them, and crMoney of its taxable value plus tax.
+  static CrCasePortalSide of(const QString& gstin, const QString& supplier, const QString& invoiceNo, const QString& normalizedNo,
+                             const QString& date, double value, double sum, double tax, QString* keyText = nullptr);
 };
 struct CrCaseBookSide {
   std::string type, vno, date, party, ref, key, keyPy;
@@ -67,6 +73,8 @@ struct CrCaseKind {
 Json crPairCase(const CrCaseBookSide& book, std::string confidence, const CrCaseKind& kind, const CrCasePortalSide& portal,
                 qint64 score, std::string id);
 std::string crPairCaseId(const CrCaseBookSide& book, const CrCaseKind& kind, const CrCasePortalSide& portal);
+// The first n (at most 32) bytes of the text's SHA-256 digest.
+void crSha256Prefix(std::string_view text, unsigned char* out, size_t n);
 
 QString refIso(const QString& s);
 QString crMonth(const QString& s);

@@ -153,108 +153,213 @@ bool competingRank(int rank) { return rank >= 2 && rank <= 6; }
 }  // namespace
 
 namespace {
-// A text with its hash, for sorts that only need equal texts side by side: most comparisons are settled by
-// the hash, not by reading the texts (many keys share a long start, their GSTIN).
-struct HashedText {
-  size_t hash;
-  std::string_view text;
-  explicit HashedText(std::string_view t) : hash(std::hash<std::string_view>{}(t)), text(t) {}
-  bool operator==(const HashedText& o) const { return hash == o.hash && text == o.text; }
-  bool operator<(const HashedText& o) const { return hash != o.hash ? hash < o.hash : text < o.text; }
-};
-// (key, case) pairs, sorted so equal keys are neighbours; marks every case holding a key that appears twice.
-using KeyCases = std::vector<std::pair<HashedText, size_t>>;
-void markShared(KeyCases& keys, std::vector<char>& shared) {
-  std::sort(keys.begin(), keys.end());
-  for (size_t a = 0, b = 0; a < keys.size(); a = b) {
-    for (b = a + 1; b < keys.size() && keys[b].first == keys[a].first;) ++b;
-    if (b - a > 1)
-      for (size_t k = a; k < b; ++k) shared[keys[k].second] = 1;
+// Calls fn(first, last) over each set of equal texts among `items`, (hash, item) pairs: each set's items in
+// ascending order. Items are sorted by hash alone and a run of one hash is read against its first text, so
+// a text is read once rather than at every comparison (the dedupe's texts sit in rows spread over the heap,
+// and a voucher's key is held by thousands of cases at once).
+template <class TextOf, class Fn>
+void forEachEqualText(std::vector<std::pair<size_t, size_t>>& items, const TextOf& textOf, const Fn& fn) {
+  std::sort(items.begin(), items.end());
+  auto same = [](std::string_view a, std::string_view b) { return (a.data() == b.data() && a.size() == b.size()) || a == b; };
+  for (size_t a = 0, b = 0; a < items.size(); a = b) {
+    for (b = a + 1; b < items.size() && items[b].first == items[a].first;) ++b;
+    const std::string_view first = textOf(items[a].second);
+    bool one = true;
+    for (size_t k = a + 1; k < b && one; ++k) one = same(textOf(items[k].second), first);
+    if (one) {
+      fn(items.data() + a, items.data() + b);
+      continue;
+    }
+    // Texts of one hash that differ: put in order of text, each text's items still ascending.
+    std::stable_sort(items.begin() + std::ptrdiff_t(a), items.begin() + std::ptrdiff_t(b),
+                     [&](const auto& x, const auto& y) { return textOf(x.second) < textOf(y.second); });
+    for (size_t c = a, d = a; c < b; c = d) {
+      for (d = c + 1; d < b && same(textOf(items[d].second), textOf(items[c].second));) ++d;
+      fn(items.data() + c, items.data() + d);
+    }
   }
+}
+size_t hashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+// A case the dedupe reads: a row a family made, or a single-voucher case still held as its parts (its row is
+// made once its place and its marking are known).
+struct CaseAt {
+  bool held;
+  size_t at;  // in the rows, or in the held cases
+};
+
+// The supplier and number as the order compares them: texts as s() reads them, by UTF-16 code unit; a text
+// stored as ASCII is compared in its stored bytes (the same order) and made a QString only when it is not.
+struct OrderText {
+  std::string_view ascii;  // the stored bytes when they are ASCII, else empty
+  QString text;            // s()'s text otherwise
+  int compare(const OrderText& o) const {
+    if (!ascii.empty() && !o.ascii.empty()) return ascii.compare(o.ascii);
+    if (!ascii.empty()) return -o.text.compare(QLatin1String(ascii.data(), qsizetype(ascii.size())));
+    if (!o.ascii.empty()) return text.compare(QLatin1String(o.ascii.data(), qsizetype(o.ascii.size())));
+    return text.compare(o.text);
+  }
+};
+bool isAscii(const std::string& bytes) {
+  return !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char x) { return static_cast<unsigned char>(x) < 0x80; });
+}
+OrderText orderTextOf(const Json& c, const char* key) {
+  if (const auto it = c.find(key); it != c.end() && it->is_string() && isAscii(it->get_ref<const std::string&>()))
+    return {it->get_ref<const std::string&>(), {}};
+  return {{}, s(c, key)};
+}
+// A held case's member: always a string.
+OrderText orderTextOf(const std::string& stored) {
+  if (isAscii(stored)) return {stored, {}};
+  return {{}, json::textForm(Json(stored))};
+}
+
+std::vector<Json> dedupeAndMark(std::vector<Json> rows, GstSingleCases* held, const std::vector<CaseAt>& order) {
+  const size_t n = order.size();
+  // Held cases read their bills' and vouchers' texts, each hashed once.
+  std::vector<size_t> billKeyHash, billSupplierHash, voucherKeyHash;
+  if (held) {
+    for (const CrCasePortalSide& b : held->bills) {
+      billKeyHash.push_back(hashOf(b.key));
+      billSupplierHash.push_back(hashOf(b.supplier));
+    }
+    for (const CrCaseBookSide& v : held->vouchers) voucherKeyHash.push_back(hashOf(v.key));
+  }
+  auto heldCase = [&](const CaseAt& c) -> GstSingleCases::Case& { return held->cases[c.at]; };
+  // A later case of an id replaces the earlier one in its place.
+  std::deque<std::string> spare;
+  std::vector<std::string_view> idText(n);
+  std::vector<std::pair<size_t, size_t>> items;
+  items.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    idText[i] = order[i].held ? std::string_view(heldCase(order[i]).id) : textView(rows[order[i].at], "candidateId", spare);
+    items.emplace_back(hashOf(idText[i]), i);
+  }
+  constexpr size_t none = SIZE_MAX;
+  std::vector<size_t> takes(n, none);  // at an id's first case, the position of its last
+  forEachEqualText(items, [&](size_t i) { return idText[i]; },
+                   [&](const std::pair<size_t, size_t>* first, const std::pair<size_t, size_t>* last) { takes[first->second] = (last - 1)->second; });
+  std::vector<std::string_view>().swap(idText);
+  std::vector<CaseAt> kept;
+  kept.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    if (takes[i] != none) kept.push_back(order[takes[i]]);
+  const size_t m = kept.size();
+  constexpr int singleRank = 2;  // the held cases' kind
+  std::vector<int> rank(m);
+  for (size_t i = 0; i < m; ++i) rank[i] = kept[i].held ? singleRank : kindRankOf(rows[kept[i].at]);
+  // A competing case sharing a portal key or a book key with another competing case is ambiguous.
+  std::vector<std::string_view> portalText, bookText;
+  std::vector<size_t> portalCase, bookCase;
+  std::vector<std::pair<size_t, size_t>> portalItems, bookItems;
+  auto addKey = [](std::vector<std::string_view>& text, std::vector<size_t>& at, std::vector<std::pair<size_t, size_t>>& keyItems,
+                   std::string_view key, size_t hash, size_t i) {
+    keyItems.emplace_back(hash, text.size());
+    text.push_back(key);
+    at.push_back(i);
+  };
+  for (size_t i = 0; i < m; ++i) {
+    if (!competingRank(rank[i])) continue;
+    if (kept[i].held) {
+      const GstSingleCases::Case& c = heldCase(kept[i]);
+      addKey(portalText, portalCase, portalItems, held->bills[size_t(c.bill)].key, billKeyHash[size_t(c.bill)], i);
+      addKey(bookText, bookCase, bookItems, held->vouchers[size_t(c.voucher)].key, voucherKeyHash[size_t(c.voucher)], i);
+      continue;
+    }
+    const Json& row = rows[kept[i].at];
+    for (const Json& k : keyList(row, "portalKeys")) {
+      const std::string& key = k.get_ref<const std::string&>();
+      addKey(portalText, portalCase, portalItems, key, hashOf(key), i);
+    }
+    for (const Json& k : keyList(row, "bookKeys")) {
+      const std::string& key = k.get_ref<const std::string&>();
+      addKey(bookText, bookCase, bookItems, key, hashOf(key), i);
+    }
+  }
+  std::vector<char> shared(m);
+  auto markShared = [&](std::vector<std::pair<size_t, size_t>>& keyItems, const std::vector<std::string_view>& text,
+                        const std::vector<size_t>& at) {
+    forEachEqualText(keyItems, [&](size_t k) { return text[k]; },
+                     [&](const std::pair<size_t, size_t>* first, const std::pair<size_t, size_t>* last) {
+                       if (last - first > 1)
+                         for (auto it = first; it != last; ++it) shared[at[it->second]] = 1;
+                     });
+  };
+  markShared(portalItems, portalText, portalCase);
+  markShared(bookItems, bookText, bookCase);
+  for (size_t i = 0; i < m; ++i) {
+    if (!shared[i] || kept[i].held) continue;
+    rows[kept[i].at]["confidence"] = "Ambiguous";
+    rows[kept[i].at]["proposal"] = "Review alternatives - do not confirm both";
+  }
+  // Each case's sort key read once, not at every comparison; the suppliers, few beside the cases, are put in
+  // order once and compared by their place.
+  struct Key {
+    int rank;
+    qint64 score;
+    int supplier;  // the supplier's place among the suppliers in order; equal texts share one
+    OrderText invoiceNo;
+    size_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(m);
+  std::vector<OrderText> suppliers;
+  suppliers.reserve(m);
+  std::vector<std::pair<size_t, size_t>> asciiSuppliers;  // (hash, case) of those stored as ASCII
+  for (size_t i = 0; i < m; ++i) {
+    if (kept[i].held) {
+      const GstSingleCases::Case& c = heldCase(kept[i]);
+      const CrCasePortalSide& bill = held->bills[size_t(c.bill)];
+      keys.push_back({rank[i], std::clamp<qint64>(c.score, 0, 100), 0, orderTextOf(bill.invoiceNo), i});
+      suppliers.push_back(orderTextOf(bill.supplier));
+      if (!suppliers.back().ascii.empty()) asciiSuppliers.emplace_back(billSupplierHash[size_t(c.bill)], i);
+      continue;
+    }
+    const Json& c = rows[kept[i].at];
+    keys.push_back({rank[i], scoreOf(c), 0, orderTextOf(c, "portalInvoiceNo"), i});
+    suppliers.push_back(orderTextOf(c, "portalSupplier"));
+    if (!suppliers.back().ascii.empty()) asciiSuppliers.emplace_back(hashOf(suppliers.back().ascii), i);
+  }
+  // One case standing for each distinct supplier text: the ASCII ones grouped by bytes, each other its own.
+  std::vector<size_t> standsFor(m, none), distinct;
+  forEachEqualText(asciiSuppliers, [&](size_t i) { return suppliers[i].ascii; },
+                   [&](const std::pair<size_t, size_t>* first, const std::pair<size_t, size_t>* last) {
+                     distinct.push_back(first->second);
+                     for (auto it = first; it != last; ++it) standsFor[it->second] = first->second;
+                   });
+  for (size_t i = 0; i < m; ++i)
+    if (standsFor[i] == none) distinct.push_back(standsFor[i] = i);
+  std::sort(distinct.begin(), distinct.end(), [&](size_t a, size_t b) {
+    const int by = suppliers[a].compare(suppliers[b]);
+    return by != 0 ? by < 0 : a < b;
+  });
+  std::vector<int> placeOf(m, 0);
+  for (size_t k = 0, place = 0; k < distinct.size(); ++k) {
+    if (k > 0 && suppliers[distinct[k - 1]].compare(suppliers[distinct[k]]) != 0) ++place;
+    placeOf[distinct[k]] = int(place);
+  }
+  for (Key& k : keys) k.supplier = placeOf[standsFor[k.at]];
+  std::vector<OrderText>().swap(suppliers);
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.score != b.score) return a.score > b.score;
+    if (a.supplier != b.supplier) return a.supplier < b.supplier;
+    return a.invoiceNo.compare(b.invoiceNo) < 0;
+  });
+  std::vector<Json> sorted;
+  sorted.reserve(m);
+  for (const Key& k : keys) {
+    const CaseAt& c = kept[k.at];
+    sorted.push_back(c.held ? held->takeRow(c.at, shared[k.at] != 0) : std::move(rows[c.at]));
+  }
+  return sorted;
 }
 }  // namespace
 
 std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
-  // Case ids and keys are compared as stored, sorted (by hash, then text) rather than put in a hash table, so
-  // no entry is allocated for each.
-  // A later case of an id replaces the earlier one in its place.
-  std::deque<std::string> spare;
-  std::vector<std::pair<HashedText, size_t>> ids;
-  ids.reserve(cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) ids.emplace_back(HashedText(textView(cases[i], "candidateId", spare)), i);
-  std::sort(ids.begin(), ids.end());
-  constexpr size_t none = SIZE_MAX;
-  std::vector<size_t> takes(cases.size(), none);  // at an id's first case, the position of its last
-  for (size_t a = 0, b = 0; a < ids.size(); a = b) {
-    for (b = a + 1; b < ids.size() && ids[b].first == ids[a].first;) ++b;
-    takes[ids[a].second] = ids[b - 1].second;
-  }
-  std::vector<Json> result;
-  result.reserve(ids.size());
-  for (size_t i = 0; i < cases.size(); ++i)
-    if (takes[i] != none) result.push_back(std::move(cases[takes[i]]));
-  std::vector<int> rank(result.size());
-  for (size_t i = 0; i < result.size(); ++i) rank[i] = kindRankOf(result[i]);
-  // A competing case sharing a portal key or a book key with another competing case is ambiguous.
-  KeyCases portalKeys, bookKeys;
-  for (size_t i = 0; i < result.size(); ++i) {
-    if (!competingRank(rank[i])) continue;
-    for (const Json& k : keyList(result[i], "portalKeys")) portalKeys.emplace_back(HashedText(k.get_ref<const std::string&>()), i);
-    for (const Json& k : keyList(result[i], "bookKeys")) bookKeys.emplace_back(HashedText(k.get_ref<const std::string&>()), i);
-  }
-  std::vector<char> shared(result.size());
-  markShared(portalKeys, shared);
-  markShared(bookKeys, shared);
-  for (size_t i = 0; i < result.size(); ++i) {
-    if (!shared[i]) continue;
-    result[i]["confidence"] = "Ambiguous";
-    result[i]["proposal"] = "Review alternatives - do not confirm both";
-  }
-  // Each case's sort key read once, not at every comparison. The supplier and number are texts as s() reads
-  // them, compared by UTF-16 code unit; a text stored as ASCII is compared in its stored bytes (the same order)
-  // and made a QString only when it is not.
-  struct Text {
-    std::string_view ascii;  // the stored bytes when they are ASCII, else empty
-    QString text;            // s()'s text otherwise
-    int compare(const Text& o) const {
-      if (!ascii.empty() && !o.ascii.empty()) return ascii.compare(o.ascii);
-      if (!ascii.empty()) return -o.text.compare(QLatin1String(ascii.data(), qsizetype(ascii.size())));
-      if (!o.ascii.empty()) return text.compare(QLatin1String(o.ascii.data(), qsizetype(o.ascii.size())));
-      return text.compare(o.text);
-    }
-  };
-  auto textOf = [](const Json& c, const char* key) {
-    const Json* v = nullptr;
-    if (const auto it = c.find(key); it != c.end()) v = &*it;
-    if (v && v->is_string()) {
-      const std::string& bytes = v->get_ref<const std::string&>();
-      if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char x) { return static_cast<unsigned char>(x) < 0x80; }))
-        return Text{bytes, {}};
-    }
-    return Text{{}, s(c, key)};
-  };
-  struct Key {
-    int rank;
-    qint64 score;
-    Text supplier, invoiceNo;
-    size_t at;
-  };
-  std::vector<Key> keys;
-  keys.reserve(result.size());
-  for (size_t i = 0; i < result.size(); ++i) {
-    const Json& c = result[i];
-    keys.push_back({rank[i], scoreOf(c), textOf(c, "portalSupplier"), textOf(c, "portalInvoiceNo"), i});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    if (a.score != b.score) return a.score > b.score;
-    if (const int bySupplier = a.supplier.compare(b.supplier); bySupplier != 0) return bySupplier < 0;
-    return a.invoiceNo.compare(b.invoiceNo) < 0;
-  });
-  std::vector<Json> sorted;
-  sorted.reserve(result.size());
-  for (const Key& k : keys) sorted.push_back(std::move(result[k.at]));
-  return sorted;
+  std::vector<CaseAt> order(cases.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {false, i};
+  return dedupeAndMark(std::move(cases), nullptr, order);
 }
 
 namespace {
@@ -289,12 +394,16 @@ std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const s
   for (Json& c : gstPaymentEvidenceCasesAt(portalRows, singleKeys, poolRows)) later.push_back(std::move(c));
   lap("paymentEvidence");
   releaseBills();
-  // In the order the families ran.
-  all.reserve(all.size() + single.size() + later.size());
-  single.unpackInto(all);
+  // In the order the families ran; the held cases become rows once they are in order.
+  std::vector<CaseAt> order;
+  order.reserve(all.size() + single.size() + later.size());
+  for (size_t i = 0; i < all.size(); ++i) order.push_back({false, i});
+  for (size_t i = 0; i < single.size(); ++i) order.push_back({true, i});
+  for (size_t i = 0; i < later.size(); ++i) order.push_back({false, all.size() + i});
+  all.reserve(all.size() + later.size());
   for (Json& c : later) all.push_back(std::move(c));
   std::vector<Json>().swap(later);
-  auto out = gstDedupeAndMarkAmbiguity(std::move(all));
+  auto out = dedupeAndMark(std::move(all), &single, order);
   lap("dedupe");
   return out;
 }

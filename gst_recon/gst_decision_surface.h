@@ -123,9 +123,11 @@ class GstSingleCases {
   void forEach(const std::function<void(const Json&)>& fn) const;
   // Appends every case, in the order made, and lets the parts go.
   void unpackInto(std::vector<Json>& out);
+  // Case i's row, its texts moved out; an ambiguous one as the dedupe marks it.
+  Json takeRow(size_t i, bool ambiguous);
 
  private:
-  static Json row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c);
+  static Json row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c, bool ambiguous = false);
 };
 // Returns the bills' keys.
 QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const std::vector<const Json*>& bookRows,

@@ -5,6 +5,7 @@
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_pysim.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
@@ -38,6 +39,23 @@ std::string hexDouble(double x) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%a", x);
   return buf;
+}
+
+// Case ids are digests of their documents: every length around the block edges (55, 56, 63, 64, 119, 120 ...)
+// and random bytes, against Qt's digest, whole and cut short.
+TEST(GstCaseScoring, Sha256PrefixIsTheDigest) {
+  std::mt19937 rng(3);
+  for (size_t size = 0; size <= 300; ++size) {
+    std::string text(size, '\0');
+    for (char& c : text) c = char(rng() % 256);
+    const QByteArray want = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(size)), QCryptographicHash::Sha256);
+    unsigned char got[32];
+    crSha256Prefix(text, got, 32);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got), 32), want) << size;
+    unsigned char cut[7] = {};
+    crSha256Prefix(text, cut, 7);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(cut), 7), want.left(7)) << size;
+  }
 }
 
 TEST(GstCaseScoring, MoneyAndRoundingAgreeWithPythonDecimal) {

@@ -811,6 +811,130 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
 }
 
+// The held single-voucher cases are put in order and marked before their rows are made: random years whose
+// bills repeat (one key, so one id: the later case takes the earlier's place), share vouchers (ambiguous),
+// name suppliers out of ASCII or alike but for case, and meet other families' cases on the same keys, must
+// give what the families' rows through the dedupe give.
+TEST(GstDecisionSurface, HeldCasesOrderedAndMarkedAsTheirRows) {
+  std::mt19937 rng(31);
+  const QStringList gstins{"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "", "29LMNOP4321Q1Z9"};
+  const QStringList dates{"2024-06-01", "2024-06-02", "2024-06-15", "2024-07-01"};
+  const std::vector<const char*> suppliers{"Acme Traders", "acme traders", "\xC3\x89toile", "Zed", "", "\xF0\x9F\x98\x80 Co", "12"};
+  size_t held = 0, ambiguous = 0, replaced = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Json> bills, vouchers;
+    const int nBills = 10 + int(rng() % 40), nVouchers = 5 + int(rng() % 30);
+    for (int i = 0; i < nBills; ++i) {
+      if (i > 0 && rng() % 6 == 0) {  // the same bill again
+        bills.push_back(bills[rng() % bills.size()]);
+        continue;
+      }
+      const double tax = std::vector<double>{1800, 900, 1234.5, 0}[rng() % 4];
+      Json p = portalRow(QStringLiteral("INV-%1").arg(100 + int(rng() % 12)), dates[int(rng() % 4)], 11800 - 0.5 * double(rng() % 3), tax,
+                         gstins[int(rng() % 4)]);
+      p["supplier"] = suppliers[rng() % suppliers.size()];
+      bills.push_back(std::move(p));
+    }
+    for (int i = 0; i < nVouchers; ++i) {
+      Json v = Json::object();
+      v["voucherType"] = std::vector<const char*>{"Purchase", "Journal", "Payment"}[rng() % 3];
+      v["voucherNumber"] = "V" + std::to_string(i);
+      v["bookDate"] = std::vector<const char*>{"20240601", "20240602", "20240615", "20240701"}[rng() % 4];
+      v["booksValue"] = std::vector<double>{11800, 11799.5, 23600, 5900}[rng() % 4];
+      v["booksGst"] = std::vector<double>{1800, 900, 3600, 1234.5}[rng() % 4];
+      v["gstin"] = json::fromQString(gstins[int(rng() % 4)]);
+      v["supplier"] = std::vector<const char*>{"Acme Traders", "HDFC Bank", "\xC3\x89toile"}[rng() % 3];
+      v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % 14));
+      vouchers.push_back(std::move(v));
+    }
+    size_t singleCount = 0;
+    const auto want = familiesInOrder(bills, vouchers, singleCount);
+    const auto got = gstDecisionCases(bills, {}, {}, {}, vouchers);
+    expectSameCases(got, want);
+    if (::testing::Test::HasFailure()) FAIL() << "round " << round;
+    held += singleCount;
+    std::set<std::string> ids;
+    for (const Json& c : want) {
+      if (s(c, "kind") != "Single Tally voucher candidate") continue;
+      ambiguous += s(c, "confidence") == "Ambiguous";
+      ids.insert(c["candidateId"].get<std::string>());
+    }
+    replaced += singleCount - ids.size();
+  }
+  // The years raise what the test is about.
+  EXPECT_GT(held, 200u);
+  EXPECT_GT(ambiguous, 50u);
+  EXPECT_GT(replaced, 5u);
+}
+
+// A single-voucher case's bill side is written from the readings the evidence took of the bill: every member
+// crCaseAt writes must be the same, for bills whose filed value is off their taxable value plus tax, whose
+// GSTIN is padded or lower-case, or whose supplier and number are out of ASCII.
+TEST(GstDecisionSurface, SingleVoucherCaseWritesTheBillAsItsRow) {
+  std::mt19937 rng(13);
+  const std::vector<const char*> gstins{"27ABCDE1234F1Z5", " 27abcde1234f1z5 ", "29LMNOP4321Q1Z9"};
+  size_t read = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Json> bills, vouchers;
+    for (int i = 0; i < 12; ++i) {
+      const QString no = (i % 4 == 0 ? QString::fromUtf8("F\xC3\xA4-%1") : QStringLiteral("INV/%1")).arg(100 + i);
+      Json p = portalRow(no, "2024-06-10", 11800, 1800, QString::fromLatin1(gstins[rng() % gstins.size()]));
+      p["supplier"] = i % 3 ? "Acme Traders" : "Acme \xC3\x89toile";
+      p["portalTaxable"] = 10000.0 + std::vector<double>{0, 150, -35.5}[rng() % 3];
+      bills.push_back(std::move(p));
+      Json v = Json::object();
+      v["voucherType"] = "Purchase";
+      v["voucherNumber"] = "V" + std::to_string(i);
+      v["bookDate"] = "20240610";
+      v["booksValue"] = 11800.0;
+      v["booksGst"] = 1800.0;
+      v["gstin"] = "27ABCDE1234F1Z5";
+      v["supplier"] = "Acme Traders";
+      v["booksInvoiceNo"] = json::fromQString(no);
+      vouchers.push_back(std::move(v));
+    }
+    for (const Json& c : gstSingleVoucherCases(bills, vouchers).cases) {
+      const auto bill = std::find_if(bills.begin(), bills.end(), [&](const Json& p) { return s(p, "portalInvoiceNo") == s(c, "portalInvoiceNo"); });
+      const auto book = std::find_if(vouchers.begin(), vouchers.end(), [&](const Json& v) { return s(v, "voucherNumber") == s(c, "voucherNumber"); });
+      ASSERT_TRUE(bill != bills.end() && book != vouchers.end());
+      const Json want = crCaseAt({&*book}, s(c, "confidence"), s(c, "kind"), {&*bill}, s(c, "proposal"), c["score"].get<qint64>());
+      for (const auto& [key, value] : want.items()) EXPECT_EQ(c[key], value) << round << " " << key;
+      ++read;
+    }
+  }
+  EXPECT_GE(read, 100u);
+}
+
+// A supplier stored as text and one read as text from another member ("12" and 12) are the same text to the
+// order: cases of one kind and score keep their order between them and sort by number.
+TEST(GstDecisionSurface, DedupeOrdersSuppliersStoredApartAsOneText) {
+  std::mt19937 rng(9);
+  const std::vector<Json> texts{"12", Json(12), "", Json(nullptr), "\xC3\x89", "A", Json(true), "true"};
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Json> cases;
+    for (int i = 0; i < 40; ++i) {
+      Json c = Json::object();
+      c["candidateId"] = "CR-" + std::to_string(i);
+      c["kind"] = "Single Tally voucher candidate";
+      c["score"] = qint64(60 + rng() % 2);
+      c["portalKeys"] = Json::array({"p" + std::to_string(i)});
+      c["bookKeys"] = Json::array({"b" + std::to_string(i)});
+      if (rng() % 6) c["portalSupplier"] = texts[rng() % texts.size()];
+      c["portalInvoiceNo"] = std::to_string(rng() % 5);
+      cases.push_back(std::move(c));
+    }
+    std::vector<Json> want = cases;
+    std::stable_sort(want.begin(), want.end(), [](const Json& a, const Json& b) {
+      if (a["score"] != b["score"]) return a["score"].get<qint64>() > b["score"].get<qint64>();
+      if (s(a, "portalSupplier") != s(b, "portalSupplier")) return s(a, "portalSupplier") < s(b, "portalSupplier");
+      return s(a, "portalInvoiceNo") < s(b, "portalInvoiceNo");
+    });
+    const auto got = gstDedupeAndMarkAmbiguity(std::move(cases));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(s(got[i], "candidateId"), s(want[i], "candidateId")) << round << " " << i;
+  }
+}
+
 // A one-bill, one-voucher case from its sides read once must be crCaseAt's row byte for byte, member kinds
 // included, and its id the identity document's: random rows with texts out of ASCII, quotes and escapes, a
 // -0 amount, either books key set, a date written either way, bill references, members missing.
@@ -1597,6 +1721,54 @@ TEST(GstCaseFamilies, DenseSuppliersVouchersOfEveryValueAsEachReadPlainly) {
   EXPECT_GE(raisedLarge, 10);
 }
 
+TEST(GstCaseFamilies, ManyBillsReadTheTotalTheirTaxableAndTaxGive) {
+  // Bills whose filed value is off their taxable value plus tax are read at that sum, small suppliers and
+  // crowded ones alike: vouchers of pairs and triples of such sums (or of the filed values) against the plain
+  // reading of every voucher against every bill.
+  std::mt19937 rng(47);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 7, 1);
+  int raised = 0;
+  for (int round = 0; round < 12; ++round) {
+    std::vector<Json> bills;
+    const int count = round % 2 ? 20 + pick(20) : 90 + pick(60);
+    for (int i = 0; i < count; ++i) {
+      const double tax = 100.0 + pick(5000) + 0.01 * pick(100), taxable = std::round(tax / 0.18 * 100) / 100;
+      Json p = portalRow(QStringLiteral("B-%1").arg(i), base.addDays(pick(20)).toString(Qt::ISODate), taxable + tax, tax, i % 3 ? G : H);
+      p["portalTaxable"] = taxable;
+      if (pick(2)) p["portalValue"] = taxable + tax + std::vector<double>{150, -220, 35.5}[size_t(pick(3))];
+      bills.push_back(std::move(p));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 60; ++v) {
+      std::vector<int> parts{pick(count), pick(count)};
+      if (pick(2)) parts.push_back(pick(count));
+      const bool filed = pick(4) == 0;
+      double gst = 0, value = 0;
+      for (int i : parts) {
+        const Json& b = bills[size_t(i)];
+        gst += n(b, "portalTax");
+        value += filed ? n(b, "portalValue") : crMoney(n(b, "portalTaxable") + n(b, "portalTax"));
+      }
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = json::fromQString(base.addDays(10).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = value;
+      b["booksGst"] = gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(parts[0] % 3 ? G : H);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+  }
+  EXPECT_GE(raised, 40);
+}
+
 TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
   // A small supplier's bills: a voucher is read only when one of their pairs or triples reaches its GST, so
   // the reach must be the money test's own: a rupee at this size, no less.
@@ -1713,6 +1885,81 @@ TEST(GstCaseFamilies, ManyBillsTripleWhoseSecondIsTooSmallForTheSmallestFirst) {
   const auto cases = gstManyPortalsOneBookCases(bills, {b});
   ASSERT_EQ(cases.size(), 1u);
   EXPECT_EQ(s(cases[0], "portalInvoiceNo"), "E-100 + E-150 + E-200");
+}
+
+namespace {
+// Payment evidence read plainly: every bill against every voucher, each pair's points read from the rows.
+std::vector<Json> plainPaymentEvidence(const std::vector<Json>& bills, const QSet<QString>& singleKeys, const std::vector<Json>& vouchers) {
+  std::vector<Json> out;
+  for (const Json& row : bills) {
+    const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
+    const QString pd = s(row, "portalDate");
+    struct Cand {
+      size_t j;
+      qint64 gap, score;
+    };
+    std::vector<Cand> cands;
+    for (size_t j = 0; j < vouchers.size(); ++j) {
+      const Json& book = vouchers[j];
+      if (!QStringList{"payment", "journal", "contra"}.contains(crBookType(book).toLower())) continue;
+      const QString bd = crBookDate(book);
+      if (crBookGst(book) > crGstTol(tax) || std::fabs(crBookValue(book) - total) > crValueTol(total)) continue;
+      const qint64 gap = day(pd) == 0 || day(bd) == 0 ? 9999 : std::llabs(day(pd) - day(bd));
+      if (gap >= 121 || crIsInformation(row) || singleKeys.contains(crPortalKey(row))) continue;
+      const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});
+      const GstIdentityPoints id = crIdentityPoints(row, book);
+      if (!id.plausible || (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0)) continue;
+      const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : (!pd.isEmpty() && !bd.isEmpty() && crSameMonth(pd, bd)) ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
+      cands.push_back({j, gap, id.identity + id.name + doc + datePts + 25});
+    }
+    std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score != b.score ? a.score > b.score : a.gap < b.gap; });
+    for (size_t k = 0; k < cands.size() && k < 2; ++k)
+      out.push_back(crCase({vouchers[cands[k].j]}, QStringLiteral("Needs careful check"), QStringLiteral("Payment evidence only - not a purchase match"),
+                           {row}, QStringLiteral("Keep Pending until purchase/GST voucher is found"), cands[k].score));
+  }
+  return out;
+}
+}  // namespace
+
+// Suppliers of one GSTIN under other names, and parties alike, unlike or account ledgers, with or without a
+// GSTIN, paying bills of a few totals: each pair's points as the plain reading gives them.
+TEST(GstCaseFamilies, PaymentEvidenceAsEachPairReadPlainly) {
+  std::mt19937 rng(61);
+  auto pick = [&](size_t n) { return rng() % n; };
+  const std::vector<const char*> names{"Acme Traders", "ACME TRADERS PVT LTD", "Zenith Steel", "HDFC Bank", "Cash", "", "Acme"};
+  const QStringList gstins{G, H, "27ABCDE1234F9Z1", ""};
+  const std::vector<double> totals{11800, 5900, 23600, 11799.5};
+  size_t raised = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Json> bills, vouchers;
+    for (int i = 0; i < 25; ++i) {
+      const double value = totals[pick(totals.size())];
+      Json p = portalRow(QStringLiteral("P-%1").arg(i % 9), QDate(2024, 6, 1).addDays(int(pick(90))).toString(Qt::ISODate), value, value * 18 / 118,
+                         gstins[qsizetype(pick(3))]);
+      p["supplier"] = names[pick(3)];
+      bills.push_back(std::move(p));
+    }
+    for (int v = 0; v < 30; ++v) {
+      Json b = Json::object();
+      b["voucherType"] = std::vector<const char*>{"Payment", "Journal", "Contra", "Purchase"}[pick(4)];
+      b["voucherNumber"] = "PY" + std::to_string(v);
+      b["bookDate"] = json::fromQString(QDate(2024, 6, 1).addDays(int(pick(200))).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = totals[pick(totals.size())];
+      b["booksGst"] = 0.0;
+      b["supplier"] = names[pick(names.size())];
+      b["gstin"] = json::fromQString(gstins[qsizetype(pick(4))]);
+      b["booksInvoiceNo"] = pick(3) ? "" : "P-" + std::to_string(pick(9));
+      vouchers.push_back(std::move(b));
+    }
+    QSet<QString> singleKeys;
+    for (const Json& p : bills)
+      if (pick(8) == 0) singleKeys.insert(crPortalKey(p));
+    const auto got = gstPaymentEvidenceCases(bills, singleKeys, vouchers), want = plainPaymentEvidence(bills, singleKeys, vouchers);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << round << " case " << k;
+    raised += want.size();
+  }
+  EXPECT_GE(raised, 100u);
 }
 
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
