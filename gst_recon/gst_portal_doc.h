@@ -52,6 +52,9 @@ class GstDoc {
   const Json& map() const { return map_; }
 
   QString docNo() const { return plain() ? hot_.docNo : s("docNo"); }
+  // The number as this document keeps it, for a reader done with it before the document is dropped (no copy
+  // made, none of its count written); null for a carried copy, which makes its texts as they are read.
+  const QString* keptDocNo() const { return plain() ? &hot_.docNo : nullptr; }
   QString docDate() const { return plain() ? hot_.docDate : s("docDate"); }
   QString docType() const { return plain() ? hot_.docType : has(kDocType) ? s("docType") : QString(); }
   QString docTypeLabel() const;
