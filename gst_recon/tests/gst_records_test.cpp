@@ -438,6 +438,13 @@ TEST(GstCorrectionRows, BillFactsMadeWithoutTheRowReadAsTheRowDoes) {
     const GstBillFacts made = gstPortalBillFacts(*d, "20240401", 40.004);
     const Json row = gstPortalCorrectionRow(*d, "20240401", 40.004);
     const GstBillFacts read = gstReadBillFacts(row);
+    // Made over the document's kept texts, the facts read the same.
+    const GstBillFacts kept = gstPortalBillFactsOfKept(*d, "20240401", 40.004);
+    EXPECT_EQ(kept.portalInvoiceNo, made.portalInvoiceNo) << text;
+    EXPECT_EQ(kept.portalInvoiceNo.isNull(), made.portalInvoiceNo.isNull()) << text;
+    EXPECT_EQ(std::tuple(kept.gstinKey, kept.portalDate, kept.day, kept.portalValue, kept.prevYearFiledLate),
+              std::tuple(made.gstinKey, made.portalDate, made.day, made.portalValue, made.prevYearFiledLate))
+        << text;
     for (const auto& [a, b] : {std::pair{made.gstin, read.gstin}, {made.gstinKey, read.gstinKey}, {made.gstinUpper, read.gstinUpper}, {made.supplier, read.supplier},
                                {made.portalInvoiceNo, read.portalInvoiceNo}, {made.portalDate, read.portalDate},
                                {made.returnPeriodRaw, read.returnPeriodRaw}}) {
