@@ -63,7 +63,6 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
   };
 
   Year y;
-  y.portal.reserve(size_t(portalDocs));
   struct Truth {
     int supplier;
     QString number;
@@ -72,7 +71,8 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
   };
   std::vector<Truth> truth;
   truth.reserve(size_t(portalDocs));
-  for (int i = 0; i < portalDocs; ++i) {
+  // The documents side by side, as the register's reader makes them; each map is made just before its document.
+  y.portal = GstDoc::makeAll(size_t(portalDocs), [&](size_t) {
     const int s = pickSupplier(rng);
     const int n = ++counter[size_t(s)];
     QString number;
@@ -99,9 +99,9 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
     m["invoiceValue"] = taxable + tax;
     m["source"] = chance(0.7) ? "2B" : "2A";
     m["returnPeriod"] = json::toStd(date.toString(QStringLiteral("MMyyyy")));
-    y.portal.push_back(GstDoc::make(std::move(m)));
     truth.push_back({s, number, date, taxable + tax, tax});
-  }
+    return m;
+  });
 
   // Books: most rows copy a portal document with a near miss; the rest are bills the portal lacks,
   // journals that repeat a bill, and payments that settle one.

@@ -13,6 +13,7 @@
 #include "gst_recon/gst_note_reconciliation.h"
 #include "gst_recon/gst_supplier_identity.h"
 #include "gst_recon/gst_join.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_portal_flags.h"
 #include "gst_recon/gst_portal_side.h"
 #include "gst_recon/gst_recon_consistency.h"
@@ -186,7 +187,15 @@ inline std::vector<Json> booksMaps(const std::vector<GstBookRow>& books) {
 // The register's documents as received; `invoices` false keeps only the others (notes, bills of entry).
 inline std::vector<Json> portalMaps(const std::vector<GstDocPtr>& register_, bool invoicesToo) {
   std::vector<Json> out;
-  for (const auto& d : register_) {
+  for (size_t i = 0; i < register_.size(); ++i) {
+    // A large year's documents lie far apart: each copied map is asked for ahead in steps; when only the
+    // others are copied (a register is mostly invoices), each document's own fields are.
+    if (invoicesToo) {
+      gstPrefetchDocMapsAhead(register_, i);
+    } else {
+      if (i + 2 * kGstTextsAhead < register_.size()) register_[i + 2 * kGstTextsAhead]->prefetch();
+    }
+    const auto& d = register_[i];
     const QString type = d->docType();
     if (invoicesToo || !(type.isEmpty() || type == QLatin1String("INV"))) out.push_back(d->map());
   }

@@ -30,6 +30,13 @@
 // open bills 20-80x, their bills and texts fitting at 15k and not at 60k), 6.0x in the findings, 6.1x in the
 // statement, 7.4x in the sorted lists and 5.3x in the docs' and findings' inputs; instructions 4.0-4.5x. The run
 // by turns with main's build: large over small 4.89 / 5.19 / 5.25x (main 5.12 / 5.24 / 5.29x), unchanged.
+// Since (3 Jan, night) the register's documents are made side by side in one block (GstDoc::makeAll, as the
+// register's reader makes them; one by one, each lay beside its own map), the identity check and the register
+// summary ask for each map a few ahead, and the matcher's candidates and the open bills' facts hold views of
+// the documents' numbers, not copies. 5 paired rounds on one core: large over small 4.76 / 5.07 / 5.13x (main
+// 5.02 / 5.12 / 5.24x), the 4.5x goal not met; 60k 662 / 697 / 713 ms (main 725 / 752 / 820), 15k 134 / 139 /
+// 142 (main 142 / 146 / 160); peak memory 3.35x. Both years gain alike (identity 35.0 -> 27.2 ms at 60k, 8.7
+// -> 5.7 at 15k): the small year's documents and maps do not fit one core's cache either.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

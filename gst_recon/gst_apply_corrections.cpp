@@ -116,7 +116,8 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   for (size_t p = 0; p < portalDocPos.size(); ++p) {
     const GstDoc& d = *docs[size_t(portalDocPos[p])];
     GstBillFacts& f = portalFacts[p];
-    f = gstPortalBillFacts(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
+    // The facts are dropped before the documents are.
+    f = gstPortalBillFactsOfKept(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
     gstinKeyIds.number(f);
     if (f.portalDate.isEmpty()) continue;
     if (const auto seen = dates.constFind(f.portalDate); seen != dates.constEnd())

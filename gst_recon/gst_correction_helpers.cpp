@@ -1,6 +1,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 
 #include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_portal_doc.h"
 #include "gst_recon/gst_recon_error.h"
 
 #include <algorithm>
@@ -185,6 +186,32 @@ Json gstObject(size_t keys) {
   Json object = Json::object();
   object.get_ref<Json::object_t&>().reserve(keys);
   return object;
+}
+
+void gstPrefetchObject(const Json& object, bool members) {
+  if (!object.is_object()) return;
+  const auto& list = object.get_ref<const Json::object_t&>();
+  if (!members) {
+    __builtin_prefetch(&list);
+    return;
+  }
+  // A row object's members fill a few lines; a larger object is read past its first lines anyway.
+  const char* at = reinterpret_cast<const char*>(list.data());
+  const size_t bytes = std::min<size_t>(list.size() * sizeof(*list.data()), 1024);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k);
+}
+
+void gstPrefetchObjectsAhead(const std::vector<Json>& list, size_t i) {
+  constexpr size_t kListAhead = 16, kMembersAhead = 8;
+  if (i + kListAhead < list.size()) gstPrefetchObject(list[i + kListAhead], false);
+  if (i + kMembersAhead < list.size()) gstPrefetchObject(list[i + kMembersAhead], true);
+}
+
+void gstPrefetchDocMapsAhead(const std::vector<std::shared_ptr<const GstDoc>>& docs, size_t i) {
+  constexpr size_t kDocAhead = 24, kListAhead = 16, kMembersAhead = 8;
+  if (i + kDocAhead < docs.size()) __builtin_prefetch(&docs[i + kDocAhead]->map());
+  if (i + kListAhead < docs.size()) gstPrefetchObject(docs[i + kListAhead]->map(), false);
+  if (i + kMembersAhead < docs.size()) gstPrefetchObject(docs[i + kMembersAhead]->map(), true);
 }
 
 void gstPreferHugePages(const void* data, size_t bytes) {

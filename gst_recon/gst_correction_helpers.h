@@ -4,10 +4,13 @@
 #include "core/json.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace gst_recon {
+
+class GstDoc;
 
 // One per cent of |x|, at least 0.05 and at most 2 rupees. Callers compare inclusively.
 double tol(double x);
@@ -36,6 +39,16 @@ QString joinKey(const QString& a, const QString& b);
 // made once and each is appended in order, without looking for an earlier one of its name (as `[]` does).
 Json gstObject(size_t keys);
 void gstAppend(Json& object, const char* key, Json value);
+
+// Asks for a JSON object's members ahead of reading them, and changes nothing. The members' list is an
+// allocation of its own apart from the value, and a large year's objects lie far apart, so a loop over them
+// asks in two steps: for the list some objects ahead (`members` false), then for its members a few ahead.
+void gstPrefetchObject(const Json& object, bool members);
+// Both steps for the objects ahead of position `i` of `list`.
+void gstPrefetchObjectsAhead(const std::vector<Json>& list, size_t i);
+// The same for a loop over documents that reads each one's fields as received (its map), in three steps:
+// the document, its map's list, then the map's members.
+void gstPrefetchDocMapsAhead(const std::vector<std::shared_ptr<const GstDoc>>& docs, size_t i);
 
 // Asks the system to back the whole 2 MB pages inside [data, data + bytes) with huge pages, where it offers
 // them on request: a list of a large year's rows is otherwise faulted in 4 KB at a time as it fills.

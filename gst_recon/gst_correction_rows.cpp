@@ -18,7 +18,9 @@ struct PortalTexts {
   bool isAmendment = false, reverseCharge = false, negligible = false, prevYearFiledLate = false;
 };
 
-void readTexts(const GstDoc& doc, const QString& fyStart, double amendedFrom, PortalTexts& texts) {
+// With `viewNumber`, the number is a view of the document's own text where it keeps one (no count written).
+void readTexts(const GstDoc& doc, const QString& fyStart, double amendedFrom, PortalTexts& texts,
+               bool viewNumber = false) {
   const double value = gstRoundToPaise(gstPortalDocValue(doc));
   const bool negligible = value <= 10;
   texts.value = value;
@@ -30,7 +32,10 @@ void readTexts(const GstDoc& doc, const QString& fyStart, double amendedFrom, Po
   texts.reverseCharge = doc.reverseCharge();
   texts.gstin = doc.supplierGstin().trimmed().toUpper();
   texts.supplier = doc.supplierName().trimmed();
-  texts.docNo = doc.docNo();
+  const QString* number = viewNumber ? doc.keptDocNo() : nullptr;
+  texts.docNo = !number           ? doc.docNo()
+                : number->isNull() ? QString()
+                                   : QString::fromRawData(number->constData(), number->size());
   texts.isoDate = gstIsoDate(doc.docDate());
   // The date read once: its yyyymmdd is the ISO text without its dashes ("" when unreadable).
   char16_t ymd[8];
@@ -107,6 +112,15 @@ Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double am
 GstBillFacts gstPortalBillFacts(const GstDoc& doc, const QString& fyStart, double amendedFrom) {
   PortalTexts texts;
   readTexts(doc, fyStart, amendedFrom, texts);
+  GstBillFacts facts;
+  factsOf(texts, facts);
+  derive(facts);
+  return facts;
+}
+
+GstBillFacts gstPortalBillFactsOfKept(const GstDoc& doc, const QString& fyStart, double amendedFrom) {
+  PortalTexts texts;
+  readTexts(doc, fyStart, amendedFrom, texts, true);
   GstBillFacts facts;
   factsOf(texts, facts);
   derive(facts);

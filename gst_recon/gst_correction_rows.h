@@ -54,6 +54,9 @@ GstBillFacts gstReadBillFacts(const Json& row);
 // A bill's facts with no row made, as reading its row would give them: what a stage that reads only facts
 // holds for each bill. They share the document's texts where the row would hold them unchanged.
 GstBillFacts gstPortalBillFacts(const GstDoc& doc, const QString& fyStart, double amendedFrom);
+// The same facts, their number a view of the document's own text: nothing is written to that text, whose
+// count a copy would write once when made and again when dropped. The document must outlive the facts.
+GstBillFacts gstPortalBillFactsOfKept(const GstDoc& doc, const QString& fyStart, double amendedFrom);
 // Every row's facts, and the list pointing at them.
 struct GstBillTable {
   GstBillTable() = default;

@@ -117,6 +117,18 @@ GstDoc::GstDoc(Json map) {
     if (const int field = coldField(key); field >= 0) present_ |= 1u << field;
 }
 
+std::vector<GstDocPtr> GstDoc::makeAll(size_t count, const std::function<Json(size_t)>& mapAt) {
+  auto block = std::make_shared<std::vector<GstDoc>>();
+  block->reserve(count);  // never moved: each pointer handed out points into it
+  std::vector<GstDocPtr> out;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    block->emplace_back(mapAt(i));
+    out.emplace_back(block, &block->back());
+  }
+  return out;
+}
+
 QString GstDoc::s(std::string_view key) const { return textAt(find(map_, key)); }
 
 bool GstDoc::b(std::string_view key) const {
@@ -184,14 +196,13 @@ std::vector<GstDocPtr> gstRegisterDocs(const Json& reply) {
   const Json* rows = find(reply, "rows");
   if (!rows || rows->is_null()) return out;
   if (!rows->is_array()) throw FormatError(QStringLiteral("The portal register could not be read."));
-  out.reserve(rows->size());
-  for (const auto& e : *rows) {
+  return GstDoc::makeAll(rows->size(), [&](size_t i) {
+    const Json& e = (*rows)[i];
     if (!e.is_object())
       throw FormatError(QStringLiteral("The portal register could not be read: its document %1 is not a record.")
-                            .arg(out.size() + 1));
-    out.push_back(GstDoc::make(e));
-  }
-  return out;
+                            .arg(i + 1));
+    return e;
+  });
 }
 
 }  // namespace gst_recon

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,11 @@ class GstDoc {
   GstDoc& operator=(const GstDoc&) = delete;
 
   static GstDocPtr make(Json map) { return std::make_shared<const GstDoc>(std::move(map)); }
+  // `count` documents side by side in one block that lives while any of them does, document i made from
+  // mapAt(i), called in order just before it. A register's documents are read in order again and again; made
+  // one by one, each lies beside its own map and a large register's are far apart. Throws as mapAt or the
+  // constructor does, handing out nothing.
+  static std::vector<GstDocPtr> makeAll(size_t count, const std::function<Json(size_t)>& mapAt);
 
   // Base readers; a carried copy overrides them and every getter reads through them.
   virtual QString s(std::string_view key) const;
@@ -46,6 +52,9 @@ class GstDoc {
   const Json& map() const { return map_; }
 
   QString docNo() const { return plain() ? hot_.docNo : s("docNo"); }
+  // The number as this document keeps it, for a reader done with it before the document is dropped (no copy
+  // made, none of its count written); null for a carried copy, which makes its texts as they are read.
+  const QString* keptDocNo() const { return plain() ? &hot_.docNo : nullptr; }
   QString docDate() const { return plain() ? hot_.docDate : s("docDate"); }
   QString docType() const { return plain() ? hot_.docType : has(kDocType) ? s("docType") : QString(); }
   QString docTypeLabel() const;

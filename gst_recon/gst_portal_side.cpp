@@ -120,6 +120,8 @@ struct Held {
 }  // namespace
 
 double GstPortalSide::amendedDownFrom(const GstDoc& doc) const {
+  // Most registers file no key twice: then no document has a higher copy, and its key need not be made.
+  if (highestValue.isEmpty()) return 0;
   const double value = gstPortalDocValue(doc);
   const double highest = highestValue.value(keyOf(doc), value);
   const double margin = std::max(1.0, 0.01 * value);

@@ -1,5 +1,8 @@
 #include "gst_recon/gst_register_summary.h"
 
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_portal_doc.h"
+
 #include <QHash>
 #include <QSet>
 #include <array>
@@ -58,8 +61,9 @@ Json gstSummariseRegister(const std::vector<GstDocPtr>& docs) {
   double netTaxable = 0, netTax = 0;
   qint64 itcBlocked = 0, notFiled = 0, amendments = 0, reverseCharge = 0, headMismatch = 0, notTied = 0,
          afterCancellation = 0;
-  for (const auto& doc : docs) {
-    const GstDoc& d = *doc;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    gstPrefetchDocMapsAhead(docs, i);
+    const GstDoc& d = *docs[i];
     Block& type = byDocType.at(d.s("docType"));
     Block& source = bySource.at(d.s("source"));
     ++total.count;

@@ -57,7 +57,9 @@ std::vector<Json> gstIdentityMap(const std::vector<Json>& books, const std::vect
   QHash<QString, double> portalTax;
   QHash<QString, QString> portalName;
   QHash<QString, QSet<QString>> gstinsOfPan;
-  for (const Json& doc : portal) {
+  for (size_t i = 0; i < portal.size(); ++i) {
+    gstPrefetchObjectsAhead(portal, i);
+    const Json& doc = portal[i];
     const QString g = s(doc, "supplierGstin").trimmed().toUpper();
     if (g.isEmpty()) continue;
     portalTax[g] += numAt(doc, "totalTax");
@@ -67,7 +69,9 @@ std::vector<Json> gstIdentityMap(const std::vector<Json>& books, const std::vect
 
   QHash<QString, double> booksTax, ledgerTax;
   QHash<QString, QSet<QString>> ledgersOfGstin, gstinsOfLedger, shortOfLedger;
-  for (const Json& row : books) {
+  for (size_t i = 0; i < books.size(); ++i) {
+    gstPrefetchObjectsAhead(books, i);
+    const Json& row = books[i];
     const QString g = s(row, "party_gstin").trimmed().toUpper();
     const QString ledger = s(row, "party_ledger_name").trimmed();
     if (g.isEmpty() || ledger.isEmpty()) continue;

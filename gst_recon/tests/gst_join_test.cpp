@@ -127,6 +127,31 @@ TEST(GstJoin, BucketsByValueAndTax) {
   EXPECT_EQ(r.join.explained, "explained");
 }
 
+// A document read through its readers (a carried copy) keeps no number of its own to look at: the join reads
+// its number as made, and pairs it as it pairs a plain one.
+struct ReadThrough final : GstDoc {
+  using GstDoc::GstDoc;
+};
+
+TEST(GstJoin, DocumentsReadThroughTheirReadersPairByNumber) {
+  auto through = [](const Filed& f) { return std::make_shared<const ReadThrough>(filed(f)->map()); };
+  const auto plain = filed({.gstin = G, .number = "RT-5", .date = "2024-06-10", .value = 1180, .tax = 180});
+  ASSERT_NE(plain->keptDocNo(), nullptr);
+  EXPECT_EQ(*plain->keptDocNo(), "RT-5");
+  EXPECT_EQ(through({.number = "RT-6"})->keptDocNo(), nullptr);
+  const auto r = runAll({book({.gstin = G, .reference = "RT-5", .value = 1180, .gst = 180, .date = "2024-06-10"}),
+                         book({.gstin = G, .reference = "rt/6", .value = 2360, .gst = 360, .date = "2024-06-20"})},
+                        {plain, through({.gstin = G, .number = "RT-6", .date = "2024-06-11", .value = 2360, .tax = 360})});
+  for (const char* number : {"RT-5", "rt/6"}) {
+    const auto* row = rowOf(r, number);
+    ASSERT_NE(row, nullptr) << number;
+    EXPECT_EQ(row->bucket(), GstBucket::matched) << number;
+    EXPECT_EQ(row->matchKind, MatchKind::exact) << number;
+  }
+  EXPECT_EQ(rowOf(r, "rt/6")->portalInvoiceNo, "RT-6");
+  EXPECT_TRUE(r.join.missingByPortal.isEmpty());
+}
+
 TEST(GstJoin, DuplicatesNoGstinPairsAndUnclaimedDocuments) {
   const auto r = runAll(
       {book({.gstin = G, .reference = "INV-0007", .value = 5000.4, .gst = 900, .date = "2024-06-10"}),

@@ -13,6 +13,9 @@
 #include "gst_recon/gst_wording.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <numeric>
+#include <random>
 #include <tuple>
 
 namespace gst_records_test {
@@ -90,6 +93,60 @@ TEST(GstDoc, MalformedTaxRatesFailOnlyTheirOwnRead) {
   EXPECT_THROW(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},1]})")), FormatError);
   EXPECT_EQ(gstRegisterDocs(Json::parse(R"({"rows":null})")).size(), 0u);
   EXPECT_EQ(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},{"docNo":"2"}]})")).size(), 2u);
+}
+
+// Documents made together read as each made alone, and outlive the list they came in.
+TEST(GstDoc, MadeTogetherReadAsMadeAlone) {
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  std::vector<Json> maps;
+  for (int i = 0; i < 300; ++i) {
+    Json m = Json::object();
+    m["docNo"] = "B/" + std::to_string(pick(50));
+    if (pick(3)) m["docDate"] = pick(2) ? "01-04-2024" : "20240402";
+    if (pick(2)) m["docType"] = std::array{"INV", "CN", "DN"}[size_t(pick(3))];
+    m["supplierGstin"] = "27AB" + std::to_string(pick(40));
+    if (pick(4)) m["supplierName"] = "Supplier " + std::to_string(pick(40));
+    if (pick(3) == 0) m["section"] = "b2ba";
+    m["totalTax"] = pick(100000) / 100.0;
+    if (pick(2)) m["cgst"] = pick(5000) / 100.0;
+    m["isAmendment"] = pick(5) == 0;
+    maps.push_back(std::move(m));
+  }
+  std::vector<size_t> asked;
+  auto together = GstDoc::makeAll(maps.size(), [&](size_t i) {
+    asked.push_back(i);
+    return maps[i];
+  });
+  ASSERT_EQ(together.size(), maps.size());
+  std::vector<size_t> inOrder(maps.size());
+  std::iota(inOrder.begin(), inOrder.end(), size_t(0));
+  EXPECT_EQ(asked, inOrder);  // each map once, just before its document
+  for (size_t i = 0; i < maps.size(); ++i) {
+    const auto alone = GstDoc::make(maps[i]);
+    const GstDoc& t = *together[i];
+    ASSERT_EQ(t.map(), alone->map()) << i;
+    EXPECT_EQ(std::tuple(t.docNo(), t.docDate(), t.docType(), t.supplierGstin(), t.supplierName(), t.section()),
+              std::tuple(alone->docNo(), alone->docDate(), alone->docType(), alone->supplierGstin(),
+                         alone->supplierName(), alone->section()))
+        << i;
+    EXPECT_EQ(std::tuple(t.totalTax(), t.cgst(), t.isAmendment()),
+              std::tuple(alone->totalTax(), alone->cgst(), alone->isAmendment()))
+        << i;
+  }
+  // One document kept holds the block: it still reads once the list is gone.
+  const GstDocPtr kept = together[123];
+  together = {};
+  EXPECT_EQ(kept->map(), maps[123]);
+  EXPECT_EQ(kept->docNo(), QString::fromStdString(maps[123]["docNo"].get<std::string>()));
+  EXPECT_TRUE(GstDoc::makeAll(0, [](size_t) { return Json::object(); }).empty());
+  // A register row that is not a record is named by its place.
+  try {
+    (void)gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},{"docNo":"2"},1]})"));
+    ADD_FAILURE() << "a register with a bare number read";
+  } catch (const FormatError& e) {
+    EXPECT_TRUE(e.userMessage().contains("document 3")) << e.userMessage().toStdString();
+  }
 }
 
 TEST(GstDoc, ValueFallsBackToTaxablePlusTax) {
@@ -381,6 +438,13 @@ TEST(GstCorrectionRows, BillFactsMadeWithoutTheRowReadAsTheRowDoes) {
     const GstBillFacts made = gstPortalBillFacts(*d, "20240401", 40.004);
     const Json row = gstPortalCorrectionRow(*d, "20240401", 40.004);
     const GstBillFacts read = gstReadBillFacts(row);
+    // Made over the document's kept texts, the facts read the same.
+    const GstBillFacts kept = gstPortalBillFactsOfKept(*d, "20240401", 40.004);
+    EXPECT_EQ(kept.portalInvoiceNo, made.portalInvoiceNo) << text;
+    EXPECT_EQ(kept.portalInvoiceNo.isNull(), made.portalInvoiceNo.isNull()) << text;
+    EXPECT_EQ(std::tuple(kept.gstinKey, kept.portalDate, kept.day, kept.portalValue, kept.prevYearFiledLate),
+              std::tuple(made.gstinKey, made.portalDate, made.day, made.portalValue, made.prevYearFiledLate))
+        << text;
     for (const auto& [a, b] : {std::pair{made.gstin, read.gstin}, {made.gstinKey, read.gstinKey}, {made.gstinUpper, read.gstinUpper}, {made.supplier, read.supplier},
                                {made.portalInvoiceNo, read.portalInvoiceNo}, {made.portalDate, read.portalDate},
                                {made.returnPeriodRaw, read.returnPeriodRaw}}) {

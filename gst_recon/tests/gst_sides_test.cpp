@@ -136,6 +136,11 @@ TEST(GstPortalSide, PrefersCopiesAndCarriesSupplierStatus) {
   const auto close = gstPortalSide("2024-25", {}, {copy("042024", 10000, false, "2A", "a"), copy("052024", 10050, false, "2A", "b")});
   EXPECT_DOUBLE_EQ(close.amendedDownFrom(*close.docs[0]), 0);  // ₹50 is inside the 1% margin
   EXPECT_DOUBLE_EQ(close.amendedDownFrom(*filed({.gstin = "OTHER", .number = "1", .value = 5})), 0);
+  // No key filed twice: nothing was amended down, whatever value a document of a held key shows.
+  const auto single = gstPortalSide("2024-25", {}, {copy("042024", 10000, false, "2A", "only")});
+  EXPECT_TRUE(single.highestValue.isEmpty());
+  EXPECT_DOUBLE_EQ(single.amendedDownFrom(*single.docs[0]), 0);
+  EXPECT_DOUBLE_EQ(single.amendedDownFrom(*copy("052024", 5, false, "2A", "lower")), 0);
 }
 
 TEST(GstPortalSide, FollowingYearDocumentsInsideTheYearAreAppended) {

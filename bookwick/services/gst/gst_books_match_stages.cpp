@@ -73,8 +73,13 @@ GstBooksMatchOutcome GstBooksMatchStages::run(const GstBooksMatchInputs& in) con
   out.noteRecon = gstNoteReconcile(gstBooksNotes(maps), in.portalNotes);
   out.noteReconTotals = gstNoteTotals(out.noteRecon);
   std::vector<Json> portalAll;
-  for (const auto& d : in.yearInvoices) portalAll.push_back(d->map());
-  for (const auto& d : in.yearOthers) portalAll.push_back(d->map());
+  // Each map is copied whole; a large year's documents lie far apart, so each is asked for ahead.
+  portalAll.reserve(in.yearInvoices.size() + in.yearOthers.size());
+  for (const auto* list : {&in.yearInvoices, &in.yearOthers})
+    for (size_t i = 0; i < list->size(); ++i) {
+      gstPrefetchDocMapsAhead(*list, i);
+      portalAll.push_back((*list)[i]->map());
+    }
   out.identity = gstIdentityMap(maps, portalAll);
   out.identityTotals = gstIdentityTotals(out.identity);
 
