@@ -5,15 +5,20 @@
 #include "gst_recon/gst_pysim.h"
 #include "gst_recon/gst_recon_error.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <openssl/sha.h>
 #include <string>
 #include <string_view>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define GST_SHA_EXTENSIONS 1
+#endif
 
 namespace gst_recon {
 
@@ -359,12 +364,71 @@ CrCaseBookSide CrCaseBookSide::of(const Json& b) {
 CrCaseKind::CrCaseKind(const QString& k, const QString& p)
     : kind(json::toStd(k)), kindPy(json::toStd(pyJsonString(k))), proposal(json::toStd(p)) {}
 
+#if GST_SHA_EXTENSIONS
+namespace {
+// SHA-256 on the processor's SHA extensions: a large year writes tens of thousands of case ids, and the
+// portable digest costs about a microsecond each. The state is kept as the extensions want it (ABEF, CDGH).
+__attribute__((target("sha,sse4.1"))) void sha256Blocks(__m128i& abef, __m128i& cdgh, const unsigned char* data, size_t blocks) {
+  alignas(16) static constexpr std::uint32_t k[64] = {
+      0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be,
+      0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa,
+      0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85,
+      0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3,
+      0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f,
+      0x682e6ff3, 0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+  const __m128i swap = _mm_set_epi64x(0x0c0d0e0f08090a0bll, 0x0405060700010203ll);  // each word's bytes big-endian
+  for (; blocks > 0; --blocks, data += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[16];  // the message schedule, four words each
+    for (int i = 0; i < 16; ++i) {
+      if (i < 4)
+        w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), swap);
+      else
+        w[i] = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(w[i - 4], w[i - 3]), _mm_alignr_epi8(w[i - 1], w[i - 2], 4)), w[i - 1]);
+      const __m128i msg = _mm_add_epi32(w[i], _mm_load_si128(reinterpret_cast<const __m128i*>(k + 4 * i)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, msg);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(msg, 0x0E));
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+}
+// The digest's first `n` bytes (at most 32).
+__attribute__((target("sha,sse4.1"))) void sha256Prefix(std::string_view text, unsigned char* out, size_t n) {
+  alignas(16) std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  const __m128i dcba = _mm_shuffle_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);   // CDAB
+  const __m128i hgfe = _mm_shuffle_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);  // EFGH
+  __m128i abef = _mm_alignr_epi8(dcba, hgfe, 8), cdgh = _mm_blend_epi16(hgfe, dcba, 0xF0);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t whole = text.size() / 64;
+  sha256Blocks(abef, cdgh, bytes, whole);
+  // The last bytes, the 0x80 mark and the length in bits, in one block or two.
+  unsigned char tail[128] = {};
+  const size_t rest = text.size() - 64 * whole;
+  std::copy(bytes + 64 * whole, bytes + text.size(), tail);
+  tail[rest] = 0x80;
+  const size_t tailBlocks = rest + 9 <= 64 ? 1 : 2;
+  const std::uint64_t bits = std::uint64_t(text.size()) * 8;
+  for (int i = 0; i < 8; ++i) tail[64 * tailBlocks - 1 - size_t(i)] = static_cast<unsigned char>(bits >> (8 * i));
+  sha256Blocks(abef, cdgh, tail, tailBlocks);
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B), dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_blend_epi16(feba, dchg, 0xF0));      // DCBA: A first
+  _mm_store_si128(reinterpret_cast<__m128i*>(h + 4), _mm_alignr_epi8(dchg, feba, 8));    // HGFE: E first
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(h[i / 4] >> (24 - 8 * (i % 4)));
+}
+bool hasShaExtensions() {
+  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  return has;
+}
+}  // namespace
+#endif
+
 void crSha256Prefix(std::string_view text, unsigned char* out, size_t n) {
-  // OpenSSL's digest uses the processor's SHA instructions where it has them: a large year writes tens of
-  // thousands of case ids, and Qt's portable digest costs about a microsecond each.
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  std::copy(digest, digest + std::min(n, sizeof digest), out);
+#if GST_SHA_EXTENSIONS
+  if (hasShaExtensions()) return sha256Prefix(text, out, n);
+#endif
+  const QByteArray digest = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())), QCryptographicHash::Sha256);
+  std::copy(digest.begin(), digest.begin() + qsizetype(n), out);
 }
 
 std::string crPairCaseId(const CrCaseBookSide& book, const CrCaseKind& kind, const CrCasePortalSide& portal) {
