@@ -757,6 +757,22 @@ bool sameKinds(const Json& a, const Json& b) {
 }
 
 // What gstDecisionCases must give: each family over the rows as they are, in the order the families run.
+// Voucher i of a random year: its type, day, value, GST, GSTIN (of `gstins`), supplier and a bill number of
+// `numbers` kinds, drawn in that order.
+Json randomVoucher(std::mt19937& rng, int i, const QStringList& gstins, const std::vector<const char*>& suppliers,
+                   int numbers) {
+  Json v = Json::object();
+  v["voucherType"] = std::vector<const char*>{"Purchase", "Journal", "Payment"}[rng() % 3];
+  v["voucherNumber"] = "V" + std::to_string(i);
+  v["bookDate"] = std::vector<const char*>{"20240601", "20240602", "20240615", "20240701"}[rng() % 4];
+  v["booksValue"] = std::vector<double>{11800, 11799.5, 23600, 5900}[rng() % 4];
+  v["booksGst"] = std::vector<double>{1800, 900, 3600, 1234.5}[rng() % 4];
+  v["gstin"] = json::fromQString(gstins[int(rng() % std::uint32_t(gstins.size()))]);
+  v["supplier"] = suppliers[rng() % suppliers.size()];
+  v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % std::uint32_t(numbers)));
+  return v;
+}
+
 std::vector<Json> familiesInOrder(const std::vector<Json>& bills, const std::vector<Json>& vouchers, size_t& singleCount) {
   const auto single = gstSingleVoucherCases(bills, vouchers);
   singleCount = single.cases.size();
@@ -792,16 +808,7 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
                               gstins[int(rng() % 4)]));
   }
   for (int i = 0; i < 40; ++i) {
-    Json v = Json::object();
-    v["voucherType"] = std::vector<const char*>{"Purchase", "Journal", "Payment"}[rng() % 3];
-    v["voucherNumber"] = "V" + std::to_string(i);
-    v["bookDate"] = std::vector<const char*>{"20240601", "20240602", "20240615", "20240701"}[rng() % 4];
-    v["booksValue"] = std::vector<double>{11800, 11799.5, 23600, 5900}[rng() % 4];
-    v["booksGst"] = std::vector<double>{1800, 900, 3600, 1234.5}[rng() % 4];
-    v["gstin"] = json::fromQString(gstins[int(rng() % 4)]);
-    v["supplier"] = std::vector<const char*>{"Acme Traders", "HDFC Bank", "Zenith Steel"}[rng() % 3];
-    v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % 30));
-    vouchers.push_back(std::move(v));
+    vouchers.push_back(randomVoucher(rng, i, gstins, {"Acme Traders", "HDFC Bank", "Zenith Steel"}, 30));
   }
   size_t singleCount = 0;
   const auto want = familiesInOrder(bills, vouchers, singleCount);
@@ -836,16 +843,7 @@ TEST(GstDecisionSurface, HeldCasesOrderedAndMarkedAsTheirRows) {
       bills.push_back(std::move(p));
     }
     for (int i = 0; i < nVouchers; ++i) {
-      Json v = Json::object();
-      v["voucherType"] = std::vector<const char*>{"Purchase", "Journal", "Payment"}[rng() % 3];
-      v["voucherNumber"] = "V" + std::to_string(i);
-      v["bookDate"] = std::vector<const char*>{"20240601", "20240602", "20240615", "20240701"}[rng() % 4];
-      v["booksValue"] = std::vector<double>{11800, 11799.5, 23600, 5900}[rng() % 4];
-      v["booksGst"] = std::vector<double>{1800, 900, 3600, 1234.5}[rng() % 4];
-      v["gstin"] = json::fromQString(gstins[int(rng() % 4)]);
-      v["supplier"] = std::vector<const char*>{"Acme Traders", "HDFC Bank", "\xC3\x89toile"}[rng() % 3];
-      v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % 14));
-      vouchers.push_back(std::move(v));
+      vouchers.push_back(randomVoucher(rng, i, gstins, {"Acme Traders", "HDFC Bank", "\xC3\x89toile"}, 14));
     }
     size_t singleCount = 0;
     const auto want = familiesInOrder(bills, vouchers, singleCount);

@@ -1167,18 +1167,20 @@ TEST(StreamRead, MastersUserFieldShapesReadInThePassOrGivenToTheDocument) {
   EXPECT_TRUE(mastersInOnePass(item, false));
 }
 
+// What a masters read gives, or the words it refuses in.
+std::string mastersOutcome(const std::function<MastersSeen()>& read) {
+  try {
+    const MastersSeen m = read();
+    return m.records + "--\n" + m.udfs;
+  } catch (const TallyReplyError& e) {
+    return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
+           e.detail().toStdString();
+  }
+}
+
 // Master replies broken at random: the sync's read gives what the document gives, or refuses them in
 // the same words.
 TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
-  const auto outcome = [](const std::function<MastersSeen()>& read) -> std::string {
-    try {
-      const MastersSeen m = read();
-      return m.records + "--\n" + m.udfs;
-    } catch (const TallyReplyError& e) {
-      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
-             e.detail().toStdString();
-    }
-  };
   static const char kPut[] = "<>&/;\"'=#x \r\n!?[]A-\xC3\xA9\x00\t1:";
   int refused = 0;
   const unsigned seeds = unsigned(qEnvironmentVariableIntValue("FUZZ_SEEDS")) ?: 2000u;
@@ -1197,9 +1199,9 @@ TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
         default: bytes.insert(at, kPut[rng() % (sizeof kPut - 1)]); break;
       }
     }
-    const std::string before = outcome([&] { return mastersThroughDocument(bytes, ledgers); });
+    const std::string before = mastersOutcome([&] { return mastersThroughDocument(bytes, ledgers); });
     refused += before.rfind("refused", 0) == 0;
-    ASSERT_EQ(outcome([&] { return mastersAsTheSyncReads(bytes, ledgers); }), before)
+    ASSERT_EQ(mastersOutcome([&] { return mastersAsTheSyncReads(bytes, ledgers); }), before)
         << "seed " << seed << "\n" << bytes.toStdString();
   }
   EXPECT_GT(refused, 0);
@@ -1210,15 +1212,6 @@ TEST(StreamRead, BrokenMasterRepliesReadOrAreRefusedAsTheirDocuments) {
 // in an earlier record: a tag that differs from it in any byte, or a tag whose reading depends on where
 // it stands, is read afresh, as its document reads it.
 TEST(StreamRead, TagsRepeatingAnEarlierRecordsAreReadByTheirOwnBytes) {
-  const auto outcome = [](const std::function<MastersSeen()>& read) -> std::string {
-    try {
-      const MastersSeen m = read();
-      return m.records + "--\n" + m.udfs;
-    } catch (const TallyReplyError& e) {
-      return "refused " + std::to_string(int(e.kind())) + ": " + std::string(e.what()) + " / " +
-             e.detail().toStdString();
-    }
-  };
   const auto ledger = [](const QByteArray& guid, const QByteArray& inside) {
     return "<LEDGER NAME=\"L\">\n <GUID TYPE=\"String\">" + guid + "</GUID>\n" + inside + "</LEDGER>\n";
   };
@@ -1263,11 +1256,11 @@ TEST(StreamRead, TagsRepeatingAnEarlierRecordsAreReadByTheirOwnBytes) {
     const QByteArray bytes = c.bytes.startsWith("<ENVELOPE>") ? c.bytes : reply(c.bytes);
     for (const bool ledgers : {true, false}) {
       const QByteArray text = ledgers ? bytes : QByteArray(bytes).replace("LEDGER", "STOCKITEM");
-      const std::string expected = outcome([&] { return mastersThroughDocument(text, ledgers); });
+      const std::string expected = mastersOutcome([&] { return mastersThroughDocument(text, ledgers); });
       const auto stream = mastersInOnePass(text, ledgers);
       EXPECT_EQ(stream.has_value(), c.inPass);
       if (stream) EXPECT_EQ(*stream, mastersThroughDocument(text, ledgers));
-      EXPECT_EQ(outcome([&] { return mastersAsTheSyncReads(text, ledgers); }), expected);
+      EXPECT_EQ(mastersOutcome([&] { return mastersAsTheSyncReads(text, ledgers); }), expected);
     }
   }
 }
