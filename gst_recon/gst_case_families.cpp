@@ -1930,9 +1930,9 @@ QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const
 
 Json GstSingleCases::row(const CrCaseBookSide& book, const CrCasePortalSide& bill, Case c, bool ambiguous) {
   // The dedupe's marking of an ambiguous case, written into the row as it is made.
-  static const CrCaseKind review(QStringLiteral("Single Tally voucher candidate"), QStringLiteral("Review alternatives - do not confirm both"));
+  static const CrCaseKind review(QString::fromStdString(singleVoucherKind().kind), QString::fromLatin1(kGstAmbiguousProposal));
   const CrCaseKind& kind = ambiguous ? review : singleVoucherKind();
-  Json out = crPairCase(book, ambiguous ? std::string("Ambiguous") : std::string(c.confidence), kind, bill, c.score, std::move(c.id));
+  Json out = crPairCase(book, ambiguous ? kGstAmbiguousConfidence : c.confidence, kind, bill, c.score, std::move(c.id));
   // New to the row: appended without the scan for an earlier one.
   auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
   members.emplace_back("reason", std::move(c.reason));

@@ -40,6 +40,12 @@ QString joinKey(const QString& a, const QString& b);
 Json gstObject(size_t keys);
 void gstAppend(Json& object, const char* key, Json value);
 
+// A view of `text`'s characters, for a reader done with it before its owner drops it: a copy writes the
+// text's count when made and again when dropped, a miss each on a large year; a view touches nothing.
+inline QString gstTextView(const QString& text) {
+  return text.isNull() ? QString() : QString::fromRawData(text.constData(), text.size());
+}
+
 // Asks for a JSON object's members ahead of reading them, and changes nothing. The members' list is an
 // allocation of its own apart from the value, and a large year's objects lie far apart, so a loop over them
 // asks in two steps: for the list some objects ahead (`members` false), then for its members a few ahead.

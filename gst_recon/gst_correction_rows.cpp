@@ -33,9 +33,7 @@ void readTexts(const GstDoc& doc, const QString& fyStart, double amendedFrom, Po
   texts.gstin = doc.supplierGstin().trimmed().toUpper();
   texts.supplier = doc.supplierName().trimmed();
   const QString* number = viewNumber ? doc.keptDocNo() : nullptr;
-  texts.docNo = !number           ? doc.docNo()
-                : number->isNull() ? QString()
-                                   : QString::fromRawData(number->constData(), number->size());
+  texts.docNo = number ? gstTextView(*number) : doc.docNo();
   texts.isoDate = gstIsoDate(doc.docDate());
   // The date read once: its yyyymmdd is the ISO text without its dashes ("" when unreadable).
   char16_t ymd[8];

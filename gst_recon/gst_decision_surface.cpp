@@ -289,8 +289,8 @@ std::vector<Json> dedupeAndMark(std::vector<Json> rows, GstSingleCases* held, co
   markShared(bookItems, bookText, bookCase);
   for (size_t i = 0; i < m; ++i) {
     if (!shared[i] || kept[i].held) continue;
-    rows[kept[i].at]["confidence"] = "Ambiguous";
-    rows[kept[i].at]["proposal"] = "Review alternatives - do not confirm both";
+    rows[kept[i].at]["confidence"] = kGstAmbiguousConfidence;
+    rows[kept[i].at]["proposal"] = kGstAmbiguousProposal;
   }
   // Each case's sort key read once, not at every comparison; the suppliers, few beside the cases, are put in
   // order once and compared by their place.

@@ -102,6 +102,9 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
 // The same families over rows read in place.
 std::vector<Json> gstInformationCasesAt(const std::vector<const Json*>& portalRows,
                                         const std::vector<Json>& matchedRows);
+// What the dedupe writes into a case that shares a bill or voucher with another.
+inline constexpr const char* kGstAmbiguousConfidence = "Ambiguous";
+inline constexpr const char* kGstAmbiguousProposal = "Review alternatives - do not confirm both";
 // Single-voucher cases held as their parts until they are wanted as rows: each bill's and voucher's texts
 // once, shared by all its cases (a large year raises tens of thousands, most from a few vouchers), and
 // each case's own texts. A row reads as crCaseAt and the family write it.

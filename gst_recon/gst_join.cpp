@@ -27,13 +27,6 @@ class YmdCache {
   GstByStorage<QString> texts_{13};
 };
 
-// A candidate's number as a view of its owner's text. The candidates are read only while the join runs, over
-// texts the documents and entries keep; a number is a text of its own, and a copy writes its count when made
-// and again when dropped, a miss each on a large year, where a view touches nothing it does not read.
-QString numberView(const QString& number) {
-  return number.isNull() ? QString() : QString::fromRawData(number.constData(), number.size());
-}
-
 std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs, YmdCache& ymd) {
   std::vector<GstMatchCandidate> out;
   out.reserve(docs.size());
@@ -42,7 +35,7 @@ std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& do
     if (i + kGstTextsAhead < docs.size()) docs[i + kGstTextsAhead]->prefetchTexts();
     const GstDoc& d = *docs[i];
     const QString* kept = d.keptDocNo();
-    out.push_back({ymd.of(d.docDate()), kept ? numberView(*kept) : d.docNo(), true, d.supplierGstin(), d.supplierName(),
+    out.push_back({ymd.of(d.docDate()), kept ? gstTextView(*kept) : d.docNo(), true, d.supplierGstin(), d.supplierName(),
                    true, d.totalTax(), gstPortalDocValue(d)});
   }
   return out;
@@ -145,7 +138,8 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
       gstPrefetchText(next.v.date);
     }
     const auto& e = withSupplierGstin[i];
-    books.push_back({ymdOf.of(e.v.date), numberView(e.docNo), e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(),
+    // The candidates are read only while the join runs, over numbers the entries keep: views, not copies.
+    books.push_back({ymdOf.of(e.v.date), gstTextView(e.docNo), e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(),
                      e.v.gst, e.v.value});
   }
   const auto portal = portalCandidates(portalDocs, ymdOf);

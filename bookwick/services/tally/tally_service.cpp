@@ -202,8 +202,6 @@ enum class Ended { No, Stalled, TimedOut, TooLarge };
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
 constexpr qint64 kMostReserved = qint64(1) << 30;
 
-// One request's reply under its limits. Ends the exchange when a limit is passed and, however the request
-// ends (a limit, a throw, a caller that stopped waiting), aborts it on the way out so its connection goes.
 // Whether a reply whose connection closed is whole: it came to its declared length, or it declared none
 // and was not chunked, so the close is its end.
 bool replyEndedWithTheClose(const QNetworkReply& reply, qint64 received) {
@@ -212,6 +210,8 @@ bool replyEndedWithTheClose(const QNetworkReply& reply, qint64 received) {
   return !reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
 }
 
+// One request's reply under its limits. Ends the exchange when a limit is passed and, however the request
+// ends (a limit, a throw, a caller that stopped waiting), aborts it on the way out so its connection goes.
 class Exchange {
  public:
   Exchange(QNetworkReply* reply, const TallyPostLimits& limits) : reply_(reply), limits_(limits) {
