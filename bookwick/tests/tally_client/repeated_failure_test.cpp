@@ -126,6 +126,9 @@ TEST(TallyTransportRepeatedFailure, EachFailureThreeHundredTimesGivesEverythingB
     EXPECT_TRUE(failing_server::turnUntil([&] { return server.open() == 0; }, 2s)) << server.open() << " left open";
     failing_server::settle();
     const int fds = failing_server::openDescriptors();
+    // Each request's manager quits its worker thread as it goes, and the system lists a thread until it has
+    // wholly exited, which on a loaded machine comes a little after: a thread still there after that is kept.
+    failing_server::turnUntil([&] { return failing_server::threads() <= threadsBase + 8; }, 2s);
     const int threads = failing_server::threads();
     EXPECT_LE(fds, fdsBase + 4) << "descriptors " << fdsBase << " -> " << fds;
     EXPECT_LE(threads, threadsBase + 8) << "threads " << threadsBase << " -> " << threads;
