@@ -94,15 +94,15 @@ class SplitCombos {
     regions_.resize(perBlock.size());
     size_t words = 0;
     for (size_t r = 0; r < perBlock.size(); ++r) {
-      size_t bits = perBlock[r] ? 1024 : 64;  // a block no bill reads has one word, never set
-      while (bits < 64 * perBlock[r]) bits *= 2;
-      regions_[r] = {words, bits - 1};
-      words += bits / 64;
+      int log2 = perBlock[r] ? 10 : 6;  // a block no bill reads has one word, never set
+      while ((size_t(1) << log2) < 64 * perBlock[r]) ++log2;
+      regions_[r] = {words, 64 - log2, quint64(firstBlock_ + qint64(r)) * 0x9E3779B97F4A7C15ull};
+      words += (size_t(1) << log2) / 64;
     }
     wanted_.assign(words, 0);
     for (const auto& b : bills)
-      cells(b.value, b.tax, kSlack, [&](quint64 h) {
-        const auto [word, bits] = wantedBits(h, block(b.day));
+      bands(b.value, b.tax, kSlack, [&](qint64 vb, qint64 gb) {
+        const auto [word, bits] = wantedBits(filterKey(vb, gb), regions_[size_t(block(b.day) - firstBlock_)]);
         wanted_[word] |= bits;
       });
     // The kept ones by the bands of their sums in index order, each with the days whose window holds it; a sum
@@ -122,8 +122,9 @@ class SplitCombos {
     };
     // Each party's free vouchers' amounts side by side, and whether they are small enough that sums in any
     // order lie within kSlack of each other.
-    std::vector<double> lv, lg;
+    std::vector<double> lv, lg, lvb, lgb;  // and in bands, for the filter
     std::vector<char> small;
+    std::vector<qint64> firstBlockOf;  // the first block of the days whose window holds a voucher
     for (size_t party = 0; party < byParty.size(); ++party) {
       Dated& list = free_[party];
       for (const auto& e : byParty[party])
@@ -141,9 +142,12 @@ class SplitCombos {
           spans.emplace_back(lo, hi);
       }
       lv.resize(list.size()), lg.resize(list.size()), small.resize(list.size());
+      lvb.resize(list.size()), lgb.resize(list.size()), firstBlockOf.resize(list.size());
       for (size_t i = 0; i < list.size(); ++i) {
         lv[i] = value[size_t(list[i].second)], lg[i] = gst[size_t(list[i].second)];
         small[i] = std::fabs(lv[i]) < kSmall && std::fabs(lg[i]) < kSmall;
+        lvb[i] = lv[i] * kPerBand, lgb[i] = lg[i] * kPerBand;
+        firstBlockOf[i] = block(list[i].first - 30);
       }
       // The combinations a window can hold are those whose days lie within 60 of each other; one is kept unless
       // every day whose window holds it is crowded, and past such a member every later one is too.
@@ -153,15 +157,27 @@ class SplitCombos {
         size_t end = i + 1;
         while (end < list.size() && list[end].first - 30 <= top && !allCrowded(int(party), list[end].first - 30, top)) ++end;
         const int a = list[i].second;
+        // The window's days end in block `last`; a combination whose latest member's window starts before it
+        // may also be read by the block before. Blocks without bills have no bits.
+        const qint64 last = block(top);
+        const Region* atLast = last >= firstBlock_ && last <= lastBlock_ ? &regions_[size_t(last - firstBlock_)] : nullptr;
+        const Region* before = last - 1 >= firstBlock_ && last - 1 <= lastBlock_ ? &regions_[size_t(last - 1 - firstBlock_)] : nullptr;
+        // The filter reads a sum in bands as the bands of the members' amounts added: within a few units in the
+        // last place of the band of the sum in index order, far inside kSlack.
+        const auto isWanted = [&](double vb, double gb, size_t latest) {
+          const quint64 key = filterKey(qint64(std::floor(vb)), qint64(std::floor(gb)));
+          if (atLast && hasBits(wantedBits(key, *atLast))) return true;
+          return before && firstBlockOf[latest] < last && hasBits(wantedBits(key, *before));
+        };
         for (size_t j = i + 1; j < end; ++j) {
           const int b = list[j].second;
           const bool both = small[i] && small[j];
-          const double v2 = lv[i] + lv[j], g2 = lg[i] + lg[j];
+          const double vb2 = lvb[i] + lvb[j], gb2 = lgb[i] + lgb[j];
           // The days whose window holds the combination: from the latest member's - 30 to the first's + 30.
-          if (!both || wanted(v2, g2, list[j].first - 30, top))
+          if (!both || isWanted(vb2, gb2, j))
             keep({std::min(a, b), std::max(a, b), -1}, 0.0 + lv[i] + lv[j], 0.0 + lg[i] + lg[j], list[j].first - 30, top);
           for (size_t k = j + 1; k < end; ++k) {
-            if (both && small[k] && !wanted(v2 + lv[k], g2 + lg[k], list[k].first - 30, top)) continue;
+            if (both && small[k] && !isWanted(vb2 + lvb[k], gb2 + lgb[k], k)) continue;
             // Summed in index order from the party's own amounts, as a try sums it.
             std::array<std::pair<int, size_t>, 3> at{{{a, i}, {b, j}, {list[k].second, k}}};
             if (at[0].first > at[1].first) std::swap(at[0], at[1]);
@@ -184,6 +200,16 @@ class SplitCombos {
     entries_.resize(raw.size());
     std::vector<quint32> next(start_.begin(), start_.end() - 1);
     for (const Raw& r : raw) entries_[next[r.cell & mask_]++] = r.listed;
+    // A bit for each cell holding a listed one (about eight bits a combination): most of a bill's cells hold
+    // none, and this is read in place of the buckets, far larger and read at random.
+    int log2 = 9;
+    while ((size_t(1) << log2) < 8 * raw.size()) ++log2;
+    heldShift_ = 64 - log2;
+    held_.assign((size_t(1) << log2) / 64, 0);
+    for (const Raw& r : raw) {
+      const size_t bit = heldBit(r.cell);
+      held_[bit / 64] |= quint64(1) << (bit % 64);
+    }
   }
 
   // A combination (the third member -1 for a pair), its sums in index order from zero as a search sums a try,
@@ -214,6 +240,8 @@ class SplitCombos {
     size_t reads = 0;
     bool more = true;
     cells(V, T, 0, [&](quint64 h) {
+      const size_t bit = heldBit(quint32(h));
+      if (!(held_[bit / 64] >> (bit % 64) & 1)) return;  // none listed in this cell
       const size_t b = size_t(h) & mask_;
       if (!more || std::find(read.begin(), read.begin() + std::ptrdiff_t(reads), b) != read.begin() + std::ptrdiff_t(reads)) return;
       read[reads++] = b;
@@ -229,41 +257,46 @@ class SplitCombos {
   // Wider than twice the reach of any bill (tol is at most 2, the reach and kSlack together below 2.25); sums
   // beyond kBandable are kept apart. Three amounts below kSmall sum alike in any order to far within kSlack.
   static constexpr double kBand = 4.5, kBandable = 1e12, kSmall = 1e11, kSlack = 0.01;
-  static qint64 band(double x) { return qint64(std::floor(x / kBand)); }
+  // By a product rather than a quotient: still never smaller for a larger amount, which is all a cell needs.
+  static constexpr double kPerBand = 1 / kBand;
+  static qint64 band(double x) { return qint64(std::floor(x * kPerBand)); }
   static quint64 cellHash(qint64 vb, qint64 gb) {
     quint64 h = quint64(vb) * 0x9E3779B97F4A7C15ull ^ quint64(gb) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 31;
     h *= 0xD6E8FEB86659FD93ull;
     return h ^ (h >> 32);
   }
-  // The hash of each cell whose sums a bill at V and T can fit (within `slack` more): at most two bands of each.
+  // The bands of each cell whose sums a bill at V and T can fit (within `slack` more): at most two of each.
   template <class F>
-  static void cells(double V, double T, double slack, F&& f) {
+  static void bands(double V, double T, double slack, F&& f) {
     if (!(V < kBandable * 10) || !(T < kBandable * 10)) return;
     const double rv = tol(V) + 0.02 + slack, rg = tol(T) + 0.02 + slack;
     const qint64 v0 = band(V - rv), v1 = std::min(band(V + rv), v0 + 1), g0 = band(T - rg), g1 = std::min(band(T + rg), g0 + 1);
     for (qint64 vb = v0; vb <= v1; ++vb)
-      for (qint64 gb = g0; gb <= g1; ++gb) f(cellHash(vb, gb));
+      for (qint64 gb = g0; gb <= g1; ++gb) f(vb, gb);
+  }
+  // The hash of each such cell.
+  template <class F>
+  static void cells(double V, double T, double slack, F&& f) {
+    bands(V, T, slack, [&](qint64 vb, qint64 gb) { f(cellHash(vb, gb)); });
   }
   static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
-  // The word of a cell within its block's bits and the two bits it sets there; a block before the first bill's or
-  // past the last one's has none. Two bits a cell keep the stray ones that list a combination rare at one read.
-  std::pair<size_t, quint64> wantedBits(quint64 cell, qint64 blk) const {
-    const auto& [word, mask] = regions_[size_t(blk - firstBlock_)];
-    quint64 h = (cell >> 7) ^ quint64(blk) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-    const size_t bit = size_t(h) & mask;
-    return {word + bit / 64, quint64(1) << (bit % 64) | quint64(1) << ((h >> 40) % 64)};
+  // A block's bits: its first word, the shift that takes a hash to a bit, and what its hashes are salted with.
+  struct Region {
+    size_t word;
+    int shift;
+    quint64 salt;
+  };
+  // The filter's own key of a cell: cheaper than its hash, as it is taken for every combination walked.
+  static quint64 filterKey(qint64 vb, qint64 gb) { return quint64(vb) * 0x9E3779B97F4A7C15ull + quint64(gb) * 0xC2B2AE3D27D4EB4Full; }
+  // The word of a cell within its block's bits and the two bits it sets there. Two bits a cell keep the stray
+  // ones that list a combination rare at one read.
+  static std::pair<size_t, quint64> wantedBits(quint64 key, const Region& r) {
+    const quint64 h = (key ^ r.salt) * 0xD6E8FEB86659FD93ull;
+    const size_t bit = size_t(h >> r.shift);
+    return {r.word + bit / 64, quint64(1) << (bit % 64) | quint64(1) << ((h >> 20) % 64)};
   }
-  // Whether some bill of a day from lo to hi may read a combination summing to v and g.
-  bool wanted(double v, double g, qint64 lo, qint64 hi) const {
-    const quint64 cell = cellHash(band(v), band(g));
-    for (qint64 blk = std::max(block(lo), firstBlock_); blk <= std::min(block(hi), lastBlock_); ++blk) {
-      const auto [word, bits] = wantedBits(cell, blk);
-      if ((wanted_[word] & bits) == bits) return true;
-    }
-    return false;
-  }
+  bool hasBits(const std::pair<size_t, quint64>& at) const { return (wanted_[at.first] & at.second) == at.second; }
   // Whether every day from lo to hi is crowded for the party.
   bool allCrowded(int party, qint64 lo, qint64 hi) const {
     const auto& spans = crowded_[size_t(party)];
@@ -279,8 +312,11 @@ class SplitCombos {
   std::vector<std::vector<std::pair<qint64, qint64>>> crowded_;  // merged day spans, ascending
   std::vector<quint64> wanted_;
   qint64 firstBlock_ = 0, lastBlock_ = -1;
-  std::vector<std::pair<size_t, size_t>> regions_;  // per block from firstBlock_: first word, bit mask
+  std::vector<Region> regions_;  // per block from firstBlock_
   size_t mask_ = 0;
+  size_t heldBit(quint32 cell) const { return size_t((quint64(cell) * 0x9E3779B97F4A7C15ull) >> heldShift_); }
+  int heldShift_ = 55;
+  std::vector<quint64> held_;
   std::vector<quint32> start_;
   std::vector<Listed> entries_;
   std::vector<Listed> odd_;
