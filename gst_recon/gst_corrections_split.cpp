@@ -101,7 +101,7 @@ class SplitCombos {
     }
     wanted_.assign(words, 0);
     for (const auto& b : bills)
-      bands(b.value, b.tax, kSlack, [&](qint64 vb, qint64 gb) {
+      filterBands(b.value, b.tax, [&](qint64 vb, qint64 gb) {
         const auto [word, bits] = wantedBits(filterKey(vb, gb), regions_[size_t(block(b.day) - firstBlock_)]);
         wanted_[word] |= bits;
       });
@@ -165,7 +165,7 @@ class SplitCombos {
         // The filter reads a sum in bands as the bands of the members' amounts added: within a few units in the
         // last place of the band of the sum in index order, far inside kSlack.
         const auto isWanted = [&](double vb, double gb, size_t latest) {
-          const quint64 key = filterKey(qint64(std::floor(vb)), qint64(std::floor(gb)));
+          const quint64 key = filterKey(qint64(vb), qint64(gb));
           if (atLast && hasBits(wantedBits(key, *atLast))) return true;
           return before && firstBlockOf[latest] < last && hasBits(wantedBits(key, *before));
         };
@@ -266,19 +266,25 @@ class SplitCombos {
     h *= 0xD6E8FEB86659FD93ull;
     return h ^ (h >> 32);
   }
-  // The bands of each cell whose sums a bill at V and T can fit (within `slack` more): at most two of each.
+  // The hash of each cell whose sums a bill at V and T can fit (within `slack` more): at most two bands of each.
   template <class F>
-  static void bands(double V, double T, double slack, F&& f) {
+  static void cells(double V, double T, double slack, F&& f) {
     if (!(V < kBandable * 10) || !(T < kBandable * 10)) return;
     const double rv = tol(V) + 0.02 + slack, rg = tol(T) + 0.02 + slack;
     const qint64 v0 = band(V - rv), v1 = std::min(band(V + rv), v0 + 1), g0 = band(T - rg), g1 = std::min(band(T + rg), g0 + 1);
     for (qint64 vb = v0; vb <= v1; ++vb)
-      for (qint64 gb = g0; gb <= g1; ++gb) f(vb, gb);
+      for (qint64 gb = g0; gb <= g1; ++gb) f(cellHash(vb, gb));
   }
-  // The hash of each such cell.
+  // The filter's bands of the same cells (within kSlack more): amounts in bands cut toward zero, as that is
+  // cheapest for each combination walked, and still never smaller for a larger amount.
   template <class F>
-  static void cells(double V, double T, double slack, F&& f) {
-    bands(V, T, slack, [&](qint64 vb, qint64 gb) { f(cellHash(vb, gb)); });
+  static void filterBands(double V, double T, F&& f) {
+    if (!(V < kBandable * 10) || !(T < kBandable * 10)) return;
+    const double rv = tol(V) + 0.02 + kSlack, rg = tol(T) + 0.02 + kSlack;
+    const auto cut = [](double x) { return qint64(x * kPerBand); };
+    const qint64 v0 = cut(V - rv), v1 = std::min(cut(V + rv), v0 + 1), g0 = cut(T - rg), g1 = std::min(cut(T + rg), g0 + 1);
+    for (qint64 vb = v0; vb <= v1; ++vb)
+      for (qint64 gb = g0; gb <= g1; ++gb) f(vb, gb);
   }
   static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
   // A block's bits: its first word, the shift that takes a hash to a bit, and what its hashes are salted with.

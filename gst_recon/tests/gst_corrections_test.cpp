@@ -887,6 +887,71 @@ TEST(GstSplitExplainers, ThinnedWindowsReachBillsAtTheEdgeOfBothTolerances) {
   EXPECT_GE(refused, 3);
 }
 
+TEST(GstSplitExplainers, SplitPaymentsFitOnTheEdgesOfTheListingsBands) {
+  // Parties over seven months (their windows cross the listing's blocks of days), pieces whose sums fall on a
+  // band's edge (a multiple of 4.5, a few tenths of a paisa either side), GST pieces below zero, bills a
+  // tolerance or a paisa past it from a pair or triple and a day or so past its window: the listing passes over
+  // most of its combinations by the bands of their sums, and must keep every one a bill can take, as the plain
+  // search finds.
+  std::mt19937 rng(5150);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int taken = 0, refused = 0, negative = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::vector<BookSpec> specs;
+    std::vector<int> dayOf;  // each voucher's day from 1 June
+    std::vector<Json> bills;
+    const int parties = 1 + pick(3);
+    for (int party = 0; party < parties; ++party) {
+      const QString name = QStringLiteral("Party %1").arg(party);
+      const int from = int(specs.size()), count = 4 + pick(28);
+      const double scale = std::vector<double>{0.6, 40, 3000}[size_t(pick(3))];  // tolerances of a paisa or more, or two rupees
+      for (int i = 0; i < count; ++i) {
+        const double v = std::round(scale * (1 + pick(1000)) / 10) / 100;
+        const double g = pick(6) == 0 ? -std::round(v * 5) / 100 : std::round(v * 18) / 100;
+        dayOf.push_back(pick(210) - 30);
+        specs.push_back({.date = iso(dayOf.back()), .value = v, .gst = g, .supplier = name, .vno = QString::number(specs.size())});
+      }
+      for (int b = 0; b < 1 + count / 3; ++b) {
+        std::vector<int> at{from + pick(count), from + pick(count)};
+        if (pick(2)) at.push_back(from + pick(count));
+        std::sort(at.begin(), at.end());
+        if (std::unique(at.begin(), at.end()) != at.end()) continue;
+        if (pick(2)) {  // the last piece moved so the sums lie on a band's edge
+          double v = 0, g = 0;
+          for (size_t k = 0; k + 1 < at.size(); ++k) v += specs[size_t(at[k])].value, g += specs[size_t(at[k])].gst;
+          BookSpec& last = specs[size_t(at.back())];
+          const double edge = 0.004 * (pick(3) - 1);
+          last.value = std::max(0.0, 4.5 * std::ceil((v + last.value) / 4.5) - v + edge);
+          last.gst = 4.5 * std::round((g + last.gst) / 4.5) - g - edge;
+        }
+        double V = 0, T = 0;
+        int lo = INT_MIN, hi = INT_MAX;
+        for (int k : at) {
+          V += specs[size_t(k)].value, T += specs[size_t(k)].gst;
+          lo = std::max(lo, dayOf[size_t(k)] - 30), hi = std::min(hi, dayOf[size_t(k)] + 30);
+        }
+        if (lo > hi) continue;
+        negative += std::any_of(at.begin(), at.end(), [&](int k) { return specs[size_t(k)].gst < 0; });
+        const double off[] = {0, 1, -1, 1.001, -0.999};  // a tolerance either side, and a paisa past it
+        V += tol(V) * off[pick(5)], T += tol(T) * off[pick(5)];
+        if (!(V > 0) || !(T > 0)) continue;
+        const int D = pick(4) == 0 ? (pick(2) ? lo - 1 : hi + 1) : lo + pick(hi - lo + 1);
+        bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(D), .value = V, .tax = T, .taxable = V - T}));
+      }
+    }
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    ASSERT_NO_FATAL_FAILURE(expectSameFits(gstSplitPayments(none(pool), c, bills), want, round));
+    taken += int(want.size());
+    refused += refusedHere;
+  }
+  EXPECT_GE(taken, 60);  // both answers are reached
+  EXPECT_GE(refused, 30);
+  EXPECT_GE(negative, 100);
+}
+
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
   EXPECT_TRUE(gstCombinations(2, 3).empty());
