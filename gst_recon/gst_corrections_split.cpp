@@ -200,16 +200,20 @@ class SplitCombos {
     entries_.resize(raw.size());
     std::vector<quint32> next(start_.begin(), start_.end() - 1);
     for (const Raw& r : raw) entries_[next[r.cell & mask_]++] = r.listed;
-    // A bit for each cell holding a listed one (about eight bits a combination): most of a bill's cells hold
-    // none, and this is read in place of the buckets, far larger and read at random.
+    // A bit for each cell and month (32 days) holding a listed one a bill of that month may read, about
+    // sixteen bits a combination: most of a bill's cells hold none in its month (those in a bucket lie all over
+    // the year), and this is read in place of the buckets, far larger and read at random. Without days near 0
+    // the days are not read, so neither is this.
     int log2 = 9;
-    while ((size_t(1) << log2) < 8 * raw.size()) ++log2;
+    while ((size_t(1) << log2) < 16 * raw.size()) ++log2;
     heldShift_ = 64 - log2;
     held_.assign((size_t(1) << log2) / 64, 0);
-    for (const Raw& r : raw) {
-      const size_t bit = heldBit(r.cell);
-      held_[bit / 64] |= quint64(1) << (bit % 64);
-    }
+    if (ranged_)
+      for (const Raw& r : raw)
+        for (qint64 m = month(r.listed.lo); m <= month(r.listed.hi); ++m) {
+          const size_t bit = heldBit(r.cell, m);
+          held_[bit / 64] |= quint64(1) << (bit % 64);
+        }
   }
 
   // A combination (the third member -1 for a pair), its sums in index order from zero as a search sums a try,
@@ -240,8 +244,10 @@ class SplitCombos {
     size_t reads = 0;
     bool more = true;
     cells(V, T, 0, [&](quint64 h) {
-      const size_t bit = heldBit(quint32(h));
-      if (!(held_[bit / 64] >> (bit % 64) & 1)) return;  // none listed in this cell
+      if (ranged_) {
+        const size_t bit = heldBit(quint32(h), month(D));
+        if (!(held_[bit / 64] >> (bit % 64) & 1)) return;  // none listed in this cell that this day may read
+      }
       const size_t b = size_t(h) & mask_;
       if (!more || std::find(read.begin(), read.begin() + std::ptrdiff_t(reads), b) != read.begin() + std::ptrdiff_t(reads)) return;
       read[reads++] = b;
@@ -320,7 +326,10 @@ class SplitCombos {
   qint64 firstBlock_ = 0, lastBlock_ = -1;
   std::vector<Region> regions_;  // per block from firstBlock_
   size_t mask_ = 0;
-  size_t heldBit(quint32 cell) const { return size_t((quint64(cell) * 0x9E3779B97F4A7C15ull) >> heldShift_); }
+  static qint64 month(qint64 day) { return day >> 5; }
+  size_t heldBit(quint32 cell, qint64 month) const {
+    return size_t(((quint64(cell) ^ quint64(month) << 40) * 0x9E3779B97F4A7C15ull) >> heldShift_);
+  }
   int heldShift_ = 55;
   std::vector<quint64> held_;
   std::vector<quint32> start_;
@@ -605,6 +614,8 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
   std::vector<Bill> bills(rest.size());
   std::vector<SplitCombos::Asking> asking;
   for (size_t p = 0; p < rest.size(); ++p) {
+    // The bills lie far apart on a large year: each is asked for some ahead.
+    if (p + 16 < rest.size()) __builtin_prefetch(&rest[p + 16]->portalTax);
     Bill& b = bills[p];
     b = {rest[p]->portalValue, rest[p]->portalTax, rest[p]->day};
     if (b.value > 0 && b.tax > 0 && b.day != 0) asking.push_back({b.value, b.tax, b.day});
