@@ -1107,7 +1107,20 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   // share their text, so few texts are hashed.
   std::vector<int> gstinAt;  // by gstinKeyId: its place in `gstins`, or -1
   QHash<QString, int> dateIds;
-  std::unordered_map<const QChar*, std::vector<std::pair<qsizetype, int>>> dateAtBuffer;
+  // Each (buffer, size) of a date text met, with its date's number: open addressing, as most bills find theirs.
+  struct AtBuffer {
+    const QChar* data;
+    qsizetype size;
+    int date;
+  };
+  std::vector<AtBuffer> dateAtBuffer(64, {nullptr, -1, -1});
+  size_t buffersHeld = 0;
+  const auto slotOf = [&](const QChar* data, qsizetype size) {
+    const size_t mask = dateAtBuffer.size() - 1;
+    size_t at = size_t(((quint64(quintptr(data)) ^ quint64(size) << 48) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (dateAtBuffer[at].size >= 0 && (dateAtBuffer[at].data != data || dateAtBuffer[at].size != size)) at = (at + 1) & mask;
+    return at;
+  };
   std::vector<QString> gstins, dates;
   struct Keyed {
     int gstin, date, bill;
@@ -1125,10 +1138,8 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
 #endif
     const GstBillFacts& b = *rest[i];
     if (b.gstinKey.isEmpty() || b.portalDate.isEmpty()) continue;
-    auto& atBuffer = dateAtBuffer[b.portalDate.constData()];
-    int date = -1;
-    for (const auto& [size, id] : atBuffer)
-      if (size == b.portalDate.size()) date = id;
+    const size_t slot = slotOf(b.portalDate.constData(), b.portalDate.size());
+    int date = dateAtBuffer[slot].date;
     if (date < 0) {
       const QString d = b.portalDate.trimmed();
       if (d.isEmpty()) continue;
@@ -1138,7 +1149,14 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
         dateIds.insert(d, date);
         dates.push_back(d);
       }
-      atBuffer.emplace_back(b.portalDate.size(), date);
+      dateAtBuffer[slot] = {b.portalDate.constData(), b.portalDate.size(), date};
+      if (2 * ++buffersHeld > dateAtBuffer.size()) {  // kept under half full
+        std::vector<AtBuffer> held;
+        for (const AtBuffer& e : dateAtBuffer)
+          if (e.size >= 0) held.push_back(e);
+        dateAtBuffer.assign(2 * dateAtBuffer.size(), {nullptr, -1, -1});
+        for (const AtBuffer& e : held) dateAtBuffer[slotOf(e.data, e.size)] = e;
+      }
     }
     if (size_t(b.gstinKeyId) >= gstinAt.size()) gstinAt.resize(size_t(b.gstinKeyId) + 1, -1);
     int& gstin = gstinAt[size_t(b.gstinKeyId)];
