@@ -1206,34 +1206,50 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
         setTax.push_back(keyed[k].tax);
       }
   }
-  QHash<qint64, int> gstCount;
-  QHash<qint64, std::vector<int>> byGst;  // each GST's vouchers in index order
-  for (size_t c = 0; c < candidates.size(); ++c) {
-    if (!taken[c]) ++gstCount[paise(candidates[c].booksGst)];
-    byGst[paise(candidates[c].booksGst)].push_back(int(c));
+  // Every voucher by its GST in paise, then index: each GST's vouchers are one run of this list, in index order.
+  std::vector<std::pair<qint64, int>> byGst(candidates.size());
+  for (size_t c = 0; c < candidates.size(); ++c) byGst[c] = {paise(candidates[c].booksGst), int(c)};
+  std::sort(byGst.begin(), byGst.end());
+  // A set is read only when no other set carries its tax and one free voucher does: the taxes of one free
+  // voucher (20 rupees or more) are held in an open table with their run of vouchers, and the sets counted by
+  // tax only for those, so the table stays as small as the pool.
+  struct OneVoucher {
+    qint64 tax = 0;
+    quint32 from = 0, to = 0;  // the tax's run in byGst
+    int sets = 0;
+    bool held = false;
+  };
+  size_t tableSize = 16;
+  while (tableSize < 2 * byGst.size()) tableSize *= 2;
+  std::vector<OneVoucher> oneVoucher(tableSize);
+  const auto slotOfTax = [&](qint64 tax) {
+    size_t at = size_t((quint64(tax) * 0x9E3779B97F4A7C15ull) >> 32) & (tableSize - 1);
+    while (oneVoucher[at].held && oneVoucher[at].tax != tax) at = (at + 1) & (tableSize - 1);
+    return at;
+  };
+  for (size_t a = 0, b = 0; a < byGst.size(); a = b) {
+    int free = 0;
+    for (b = a; b < byGst.size() && byGst[b].first == byGst[a].first; ++b) free += !taken[size_t(byGst[b].second)];
+    if (byGst[a].first >= 2000 && free == 1) oneVoucher[slotOfTax(byGst[a].first)] = {byGst[a].first, quint32(a), quint32(b), 0, true};
   }
-  // A set is read only when no other set carries its tax and one free voucher does: the sets are counted by
-  // tax only for the taxes of one free voucher, so the count stays as small as the pool.
-  auto oneVoucher = [&](qint64 tax) { return tax >= 2000 && gstCount.value(tax) == 1; };
-  QHash<qint64, int> taxCount;
   for (qint64 t : setTax)
-    if (oneVoucher(t)) ++taxCount[t];
+    if (OneVoucher& one = oneVoucher[slotOfTax(t)]; one.held) ++one.sets;
   std::vector<char> explained(rest.size(), 0);
   std::vector<GstManyBills> out;
   for (size_t k = 0; k < sets.size(); ++k) {
-    if (!oneVoucher(setTax[k]) || taxCount.value(setTax[k]) != 1) continue;
+    const OneVoucher& one = oneVoucher[slotOfTax(setTax[k])];
+    if (!one.held || one.sets != 1) continue;
     const auto from = members.begin() + std::ptrdiff_t(sets[k].first), to = members.begin() + std::ptrdiff_t(sets[k].second);
     if (std::any_of(from, to, [&](int i) { return explained[size_t(i)] != 0; })) continue;
     const GstBillFacts& first = *rest[size_t(*from)];
     const qint64 D = first.day;
     if (D == 0) continue;
     int match = -1, matches = 0;
-    if (const auto same = byGst.constFind(setTax[k]); same != byGst.constEnd())
-      for (int c : *same)
-        if (!taken[size_t(c)] && candidates[size_t(c)].day == D && !candidates[size_t(c)].bookDate.isEmpty()) {
-          match = c;
-          ++matches;
-        }
+    for (quint32 at = one.from; at < one.to; ++at)
+      if (const int c = byGst[at].second; !taken[size_t(c)] && candidates[size_t(c)].day == D && !candidates[size_t(c)].bookDate.isEmpty()) {
+        match = c;
+        ++matches;
+      }
     if (matches != 1) continue;
     const GstCandidate& v = candidates[size_t(match)];
     const QString party = v.supplier.trimmed();

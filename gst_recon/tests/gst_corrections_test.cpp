@@ -1041,6 +1041,92 @@ TEST(GstTaxExplainers, UniqueTaxIdentityDaysAreTheirTrimmedTexts) {
   EXPECT_TRUE(found(table.bills).empty());  // 55.00 for the day, 20, 30 and 5 alone
 }
 
+TEST(GstTaxExplainers, UniqueTaxIdentityAgreesWithAPlainSearch) {
+  // Random bills of three GSTINs over three days (one written with spaces) with a few taxes, so sets share
+  // taxes, and vouchers carrying those taxes and their sums, some already claimed, of an account ledger or a
+  // party, with the bills' GSTIN, another or none: what is taken, and in what order, must be what a plain search
+  // by texts and maps takes.
+  std::mt19937 rng(2718);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QString gstins[] = {G, H, QStringLiteral("29AAAAA0000A1Z5")};
+  const QString dates[] = {QStringLiteral("2024-06-01"), QStringLiteral(" 2024-06-01 "), QStringLiteral("2024-06-02"), QStringLiteral("2024-06-03")};
+  int found = 0, pairs = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Json> rows;
+    std::vector<double> tax;
+    std::vector<int> gstinOf, dateOf;
+    for (int b = 0; b < 2 + pick(7); ++b) {
+      tax.push_back(pick(8) == 0 ? 19.99 : 20 + 2.5 * pick(12));
+      gstinOf.push_back(pick(3)), dateOf.push_back(pick(4));
+      rows.push_back(portal({.gstin = gstins[gstinOf.back()], .no = QString::number(b), .date = dates[dateOf.back()], .tax = tax.back()}));
+    }
+    std::vector<BookSpec> specs;
+    for (int v = 0; v < 1 + pick(8); ++v) {  // a bill's tax or its whole day's, mostly on its day
+      const size_t b = size_t(pick(int(tax.size())));
+      const int dayOf = std::max(0, dateOf[b] - 1);
+      double gst = tax[b];
+      if (pick(2))
+        for (size_t o = 0; o < tax.size(); ++o)
+          if (o != b && gstinOf[o] == gstinOf[b] && std::max(0, dateOf[o] - 1) == dayOf) gst += tax[o];
+      const QString supplier = std::vector<QString>{"", "Cash", "HDFC Bank", "Acme Traders"}[size_t(pick(4))];
+      specs.push_back({.gstin = pick(3) ? QString() : gstins[pick(3)], .date = iso(pick(4) ? dayOf : pick(3)), .value = gst, .gst = gst, .supplier = supplier,
+                       .vno = QString::number(v)});
+    }
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    GstTaken claimed(c.size(), 0);
+    for (auto& t : claimed) t = pick(6) == 0;
+    const auto table = gstReadBills(rows);
+
+    // The plain search: sets by (GSTIN, trimmed date) in text order, each followed by its bills alone when it
+    // has two or more; a set is read when no other set and exactly one free voucher carry its tax.
+    std::map<std::pair<QString, QString>, std::vector<int>> byKey;
+    for (int i = 0; i < int(rows.size()); ++i) byKey[{table.bills[size_t(i)]->gstinKey, table.bills[size_t(i)]->portalDate.trimmed()}].push_back(i);
+    std::vector<std::vector<int>> sets;
+    for (const auto& [key, members] : byKey) {
+      sets.push_back(members);
+      if (members.size() >= 2)
+        for (int i : members) sets.push_back({i});
+    }
+    const auto taxOf = [&](const std::vector<int>& set) {
+      qint64 t = 0;
+      for (int i : set) t += paise(table.bills[size_t(i)]->portalTax);
+      return t;
+    };
+    std::map<qint64, int> freeWith, setsWith;
+    for (size_t k = 0; k < c.size(); ++k) freeWith[paise(c[k].booksGst)] += !claimed[k];
+    for (const auto& set : sets) ++setsWith[taxOf(set)];
+    std::vector<char> taken(claimed.begin(), claimed.end()), explained(rows.size(), 0);
+    std::vector<std::pair<int, std::vector<int>>> want;
+    for (const auto& set : sets) {
+      const qint64 t = taxOf(set);
+      if (t < 2000 || freeWith[t] != 1 || setsWith[t] != 1) continue;
+      if (std::any_of(set.begin(), set.end(), [&](int i) { return explained[size_t(i)] != 0; })) continue;
+      const GstBillFacts& first = *table.bills[size_t(set[0])];
+      std::vector<int> match;
+      for (int k = 0; k < int(c.size()); ++k)
+        if (!taken[size_t(k)] && paise(c[size_t(k)].booksGst) == t && c[size_t(k)].day == first.day) match.push_back(k);
+      if (match.size() != 1) continue;
+      const GstCandidate& v = c[size_t(match[0])];
+      const QString vg = v.gstin.trimmed().toUpper();
+      if (!gstIsAccountLedger(v.supplier) || !(vg.isEmpty() || vg == first.gstinKey)) continue;
+      taken[size_t(match[0])] = 1;
+      for (int i : set) explained[size_t(i)] = 1;
+      want.emplace_back(match[0], set);
+    }
+    const auto got = gstTaxIdentityUniqueOver(claimed, c, table.bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndex, want[k].first) << round << " " << k;
+      EXPECT_EQ(got[k].portalIndices, want[k].second) << round << " " << k;
+      pairs += want[k].second.size() >= 2;
+    }
+    found += int(want.size());
+  }
+  EXPECT_GE(found, 80);  // sets are taken
+  EXPECT_GE(pairs, 12);  // some of two or more bills
+}
+
 TEST(GstTaxExplainers, OneVoucherAndLargerPaymentReadTheirWholeBandAndWindow) {
   // Two bills of a day (17,700 with 2,700 GST) against one voucher: its value and GST within two rupees, its
   // date within 30 days for one voucher of many bills and within 7 for tax inside a larger payment.
