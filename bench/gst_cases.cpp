@@ -84,6 +84,20 @@
 // (probes): the list's walk of 10.8M triples about 130 ms and keeping 1.47M of them (122k / 440k at 250k / 500k,
 // growing with each party's crowding) about 50, the bills' 512k reads of listed ones about 80, opened windows about
 // 125. Reading bills' buckets ahead, a batched or prefetched walk of the bits, and half the bits changed nothing.
+// splitPayments, 3 Jan 2027 (one shared core, main's build by turns, 3 runs each, min/median/max): the list's filter
+// takes a sum's bands by a product from the members' amounts already in bands, cut toward zero, and one cheap hash a
+// try (no divisions); a bill reads a cell's bucket only when a bit says a listed combination of that cell may be
+// read in its month. 60k 2.8 / 2.9 / 2.9 ms (main 4.7 / 4.7 / 4.8), 120k 8.8 / 8.9 / 9.4 (15.4 / 15.7 / 16.8), 250k
+// 37.5 / 37.5 / 38.2 (57.3 / 57.5 / 60.9), 500k 118 / 120 / 124 (159 / 166 / 171), 1M 371 / 395 / 464 (475 / 495 /
+// 496); per doubling 3.1 / 3.1 / 3.3, 4.1 / 4.2 / 4.2, 3.2 / 3.2 / 3.2, 3.1 / 3.3 / 3.8x (main 3.3 / 3.3 / 3.6, 3.6 /
+// 3.7 / 3.7, 2.8 / 2.8 / 2.9, 2.8 / 3.0 / 3.1x): the 2.2x goal not met. The work still follows the triples walked
+// (118k / 743k / 2.6M / 5.4M / 10.8M), each party's windows crowding toward 80 as the year grows. Searching from the
+// bills instead costs more by the counts: a window's 61 days hold 4k / 16k / 61k asking bills at 60k / 250k / 1M,
+// against 3,081 triples at most from a first member, so looking up each bill's value less a member (a 3-sum per bill,
+// or pair sums met by the bills' values) reads 5-20x more from 250k on. Regions of 96 days, read once a try (each
+// bill's bits in three), were no faster to 250k and their bits grew to 23 / 46 MB at 500k / 1M, the list
+// 2-3x slower there; listing windows of up to 60 or 70 free vouchers rather than 80 sent the work to opened windows
+// (557 at 250k, 108 ms), and 100 or 130 saved nothing.
 // paymentEvidence (in the case families): its reads by value are linear (92 ms for 359k bills at 1M), but the
 // vouchers it scores, 908 / 3,473 / 11,780 at 250k / 500k / 1M (bills x payment vouchers of the same total within
 // 120 days, 3.4-3.8x a doubling), cost about 15 us each (identity and document points, the case), 179 ms at 1M.
