@@ -88,22 +88,25 @@ struct PairedDay {
   }
 };
 
-// Numbers for GSTINs in upper case (as written, not trimmed).
+// Numbers for GSTINs in upper case (as written, not trimmed). Most are the matcher's numbers for the trimmed
+// text, which trimming did not change; the few it did are numbered here, past the matcher's, by their own text.
 class UpperGstins {
  public:
-  int of(const QString& gstin) { return byStorage_.of(gstin, [&](const QString& t) { return byText(t); }); }
-
- private:
-  int byText(const QString& gstin) {
-    const QString up = gstin.toUpper();
+  UpperGstins(const GstMatchKeys& keys, const std::vector<GstMatchCandidate>& portal) : keys_(keys), portal_(portal) {}
+  int of(size_t p) {
+    if (const int id = keys_.portalUpperGstin[p]; id >= 0) return id;
+    const QString up = portal_[p].gstin.toUpper();
     const auto it = ids_.constFind(up);
     if (it != ids_.constEnd()) return *it;
-    const int id = int(ids_.size());
+    const int id = keys_.gstinCount + int(ids_.size());
     ids_.insert(up, id);
     return id;
   }
+
+ private:
+  const GstMatchKeys& keys_;
+  const std::vector<GstMatchCandidate>& portal_;
   QHash<QString, int> ids_;
-  GstByStorage<int> byStorage_;
 };
 }  // namespace
 
@@ -253,7 +256,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
 
   // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
   // The candidates already hold each document's yyyymmdd date, GSTIN and value.
-  UpperGstins upper;
+  UpperGstins upper(keys, portal);
   std::vector<PairedDay> pairedDays;
   pairedDays.reserve(result.pairs.size());
   // The candidates are read in pair order, far apart: each is asked for some pairs ahead, its texts a few.
@@ -262,11 +265,11 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     if (k + kTextsAhead < result.pairs.size()) {
       const GstMatchCandidate& next = portal[size_t(result.pairs[k + kTextsAhead].portalIndex)];
       gstPrefetchText(next.date);
-      gstPrefetchText(next.gstin);
     }
-    const GstMatchCandidate& c = portal[size_t(result.pairs[k].portalIndex)];
+    const size_t p = size_t(result.pairs[k].portalIndex);
+    const GstMatchCandidate& c = portal[p];
     if (c.date.isEmpty()) continue;
-    pairedDays.push_back({upper.of(c.gstin), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
+    pairedDays.push_back({upper.of(p), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
   }
   std::sort(pairedDays.begin(), pairedDays.end());
   std::vector<char> paired(portalDocs.size(), 0);
@@ -290,7 +293,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.negligible = value <= 10;
     in.prevYear = !ymd.isEmpty() && ymd < fyStart;
     if (const auto day = gstDayNumber(ymd); day && value > 10) {
-      const PairedDay from{upper.of(portal[size_t(p)].gstin), gstCheckedWhole(value, value), *day - 7};
+      const PairedDay from{upper.of(size_t(p)), gstCheckedWhole(value, value), *day - 7};
       const auto it = std::lower_bound(pairedDays.begin(), pairedDays.end(), from);
       in.dupFiling = it != pairedDays.end() && it->gstin == from.gstin && it->whole == from.whole && it->day <= *day + 7;
     }

@@ -140,9 +140,19 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
     if (i + 2 * kGstTextsAhead < yearDocs.size()) yearDocs[i + 2 * kGstTextsAhead]->prefetch();
     if (i + kGstTextsAhead < yearDocs.size()) yearDocs[i + kGstTextsAhead]->prefetchTexts();
     const GstDocPtr& doc = yearDocs[i];
-    if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
+    // The texts read where the document keeps them: a copy would write each one's count.
+    const QString* gstin = doc->keptSupplierGstin();
+    const QString* docNo = doc->keptDocNo();
+    std::uint64_t key = 0;
+    if (gstin && docNo) {
+      if (gstin->isEmpty() || docNo->isEmpty()) continue;
+      key = keys.of(*gstin, *docNo);
+    } else {
+      if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
+      key = keys.of(*doc);
+    }
     const double value = gstPortalDocValue(*doc);
-    const size_t at = year.offer(keys.of(*doc), doc);
+    const size_t at = year.offer(key, doc);
     if (at == highest.size()) highest.push_back(0), copies.push_back(0);
     if (value > highest[at]) highest[at] = value;
     ++copies[at];

@@ -21,6 +21,7 @@ namespace {
 struct Prep {
   int gk = -1;  // GSTIN trimmed, upper-cased (the empty text has a number too)
   bool gkEmpty = true;
+  bool gkAsWritten = true;  // the GSTIN had nothing to trim
   std::optional<int> day;
   int normDoc = -1;  // -1 also when the normalised number is empty
   int numCore = -1;
@@ -39,6 +40,7 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   struct Gstin {
     int id = -1;
     bool empty = true;
+    bool asWritten = true;
   };
   struct Date {
     int id = -1;
@@ -56,11 +58,13 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
     const auto& c = list[i];
     auto& p = out[i];
     const Gstin g = gstins.of(c.gstin, [&](const QString& raw) {
-      const QString gk = raw.trimmed().toUpper();
-      return Gstin{t.gstins.id(gk), gk.isEmpty()};
+      const QString trimmed = raw.trimmed();
+      const QString gk = trimmed.toUpper();
+      return Gstin{t.gstins.id(gk), gk.isEmpty(), trimmed.size() == raw.size()};
     });
     p.gk = g.id;
     p.gkEmpty = g.empty;
+    p.gkAsWritten = g.asWritten;
     if (!c.date.isEmpty()) {
       const Date d = dates.of(c.date, [&](const QString& raw) { return Date{t.texts.id(raw), gstDayNumber(raw)}; });
       p.date = d.id;
@@ -128,7 +132,11 @@ class Matcher {
         keysOut->booksDocKey[b] = gstPairKey(bp[b].gk, bp[b].normDoc);
       }
       keysOut->portalGstin.resize(P.size());
-      for (size_t p = 0; p < P.size(); ++p) keysOut->portalGstin[p] = pp[p].gkEmpty ? -1 : pp[p].gk;
+      keysOut->portalUpperGstin.resize(P.size());
+      for (size_t p = 0; p < P.size(); ++p) {
+        keysOut->portalGstin[p] = pp[p].gkEmpty ? -1 : pp[p].gk;
+        keysOut->portalUpperGstin[p] = pp[p].gkAsWritten ? pp[p].gk : -1;
+      }
       keysOut->gstinCount = t.gstins.size();
     }
     return pairs;
