@@ -99,7 +99,7 @@ class BillKeys {
     const int g = upper(gstin);
     if (size_t(g) >= numbered_.size()) numbered_.resize(size_t(g) + 1, 0);
     numbered_[size_t(g)] = 1;
-    gstDocKeyParts(docNo, norm_);
+    gstNormaliseDocNo(docNo, norm_);
     return {gstPairKey(g, numbers_.id(norm_)), 0, 0, 0};
   }
   // The number key where its texts were met before, none otherwise: a bill reads only the keys the other rows
@@ -112,7 +112,7 @@ class BillKeys {
     // Most GSTINs have no number key asked: their bills' numbers need not be read at all.
     const int g = upper(gstin);
     if (size_t(g) >= numbered_.size() || !numbered_[size_t(g)]) return std::nullopt;
-    gstDocKeyParts(docNo, norm_);
+    gstNormaliseDocNo(docNo, norm_);
     const int id = numbers_.find(norm_);
     return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{gstPairKey(g, id), 0, 0, 0});
   }
