@@ -30,9 +30,16 @@ struct Prep {
   int date = -1;  // the candidate's own date text, -1 when empty
 };
 
+// A document number's texts by their numbers in PrepTables::texts, -1 for none.
+struct DocKeys {
+  int normDoc = -1, numCore = -1, plain = -1, shortC = -1;
+};
+
 struct PrepTables {
   GstTextIds gstins;  // upper-cased GSTINs and PANs
   GstTextIds texts;   // normalised numbers, their cores and dates
+  GstTextIds docNos;  // numbers as written
+  std::vector<DocKeys> docKeys;  // by docNos' number
 };
 
 std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables& t) {
@@ -72,11 +79,23 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
     } else {
       p.day = gstDayNumber(c.date);
     }
-    const GstDocKeyParts parts = gstDocKeyParts(c.docNo, norm);
-    if (!norm.isEmpty()) p.normDoc = t.texts.id(norm);
-    if (parts.hasNumeric) p.numCore = t.texts.id(parts.numeric);
-    if (parts.hasPlain) p.plain = t.texts.id(parts.plain);
-    if (parts.hasShort) p.shortC = t.texts.id(parts.shortCore);
+    // A number written alike on both sides (or by many suppliers) is keyed once: its texts already have their
+    // numbers, so reading them back makes no new ones and the order numbers are given in stays the same.
+    const int raw = t.docNos.id(c.docNo);
+    if (size_t(raw) == t.docKeys.size()) {
+      const GstDocKeyParts parts = gstDocKeyParts(c.docNo, norm);
+      DocKeys k;
+      if (!norm.isEmpty()) k.normDoc = t.texts.id(norm);
+      if (parts.hasNumeric) k.numCore = t.texts.id(parts.numeric);
+      if (parts.hasPlain) k.plain = t.texts.id(parts.plain);
+      if (parts.hasShort) k.shortC = t.texts.id(parts.shortCore);
+      t.docKeys.push_back(k);
+    }
+    const DocKeys& k = t.docKeys[size_t(raw)];
+    p.normDoc = k.normDoc;
+    p.numCore = k.numCore;
+    p.plain = k.plain;
+    p.shortC = k.shortC;
   }
   return out;
 }
