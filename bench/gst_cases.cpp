@@ -114,6 +114,12 @@
 // year) and the rows (0.85 us a row: a 464-byte row written, its texts' counts). Sharing the candidates' date
 // texts, prefetching more of an entry's texts and huge pages for the heap (glibc.malloc.hugetlb=1: 20-60% slower)
 // saved nothing.
+// The matcher's text table holds 61k texts for 412k candidates at 250k (an eighth of the year's numbers are
+// new on the portal side), so sizing it up front has nothing to save; its keys cost in reading each number
+// (about 300 cycles of 500 a candidate). A number written alike is now keyed once, by its text as written: keys
+// at 1M 394 / 453 / 490 ms (before 528 / 535 / 545), 250k 65 / 67 / 71 (95 / 100 / 104), 3 runs by turns on one
+// core; what is left grows 2.6-2.7x from 500k (before 2.2-2.6x), the misses reading each candidate's texts.
+// Packing the portal side's key slots (key and position side by side) and prefetching further ahead: no gain.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
