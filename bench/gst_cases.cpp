@@ -113,6 +113,27 @@
 // the 2.2x goal not met. Left per single case at 1M: its row, 2.3 us (29 members, about 30 allocations), and the
 // gate's 1.04M reads (14 a case, 0.15 us each); peak 2.77 GB (+13 MB, the parts held through the dedupe). Keeping
 // paymentEvidence's identity points per (bill side, voucher side) saved nothing: nearly every scored pair is its own.
+// Sides and join (3 Jan 2027, one shared core, main's build by turns, 3 runs each, min/median/max): the books side
+// numbered every bill's number and looked its keys up in node-based sets, and both sides found each number's cores
+// as well; now a bill's number is read only under a GSTIN some journal keyed a number under, and only found, the
+// keys sit in one open table sized for the journals, and the sides read the normalised number alone. Sides at 1M
+// 0.98 / 1.01 / 1.25 s (main 1.66 / 1.78 / 1.79), 500k 436 / 493 / 510 ms (main 605 / 692 / 725). The join gathers
+// each entry's paired document and tier by entry before making the rows (they were reached through the pairs, in
+// tier order), reads the paired days in portal order and takes upper-cased GSTINs from the matcher's numbers: join
+// at 1M 2.66 / 2.75 / 2.79 s (main 3.14 / 3.17 / 3.17), its rows 1.00 / 1.02 / 1.05 s (main 1.38 / 1.40 / 1.41).
+// Medians per doubling 60k->120k / ->250k / ->500k / ->1M (main's): sides 2.54 / 2.66 / 2.13 / 2.30x (2.54 / 2.44
+// / 2.31 / 2.46), join 2.28 / 2.48 / 2.17 / 2.19x (2.38 / 2.47 / 2.13 / 2.40), whole 2.35 / 2.50 / 2.21 / 2.50x
+// (2.42 / 2.46 / 2.23 / 2.56): the 2.2x goal not met. Whole 1M 11.7 / 11.9 / 12.0 s (main 12.8 / 13.0 / 13.1).
+// Left in the join at 1M: the matcher's keys (0.52 s, every number and its cores numbered in one table of the
+// year) and the rows (0.85 us a row: a 464-byte row written, its texts' counts). Sharing the candidates' date
+// texts, prefetching more of an entry's texts and huge pages for the heap (glibc.malloc.hugetlb=1: 20-60% slower)
+// saved nothing.
+// The matcher's text table holds 61k texts for 412k candidates at 250k (an eighth of the year's numbers are
+// new on the portal side), so sizing it up front has nothing to save; its keys cost in reading each number
+// (about 300 cycles of 500 a candidate). A number written alike is now keyed once, by its text as written: keys
+// at 1M 394 / 453 / 490 ms (before 528 / 535 / 545), 250k 65 / 67 / 71 (95 / 100 / 104), 3 runs by turns on one
+// core; what is left grows 2.6-2.7x from 500k (before 2.2-2.6x), the misses reading each candidate's texts.
+// Packing the portal side's key slots (key and position side by side) and prefetching further ahead: no gain.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -37,6 +37,10 @@
 // 5.02 / 5.12 / 5.24x), the 4.5x goal not met; 60k 662 / 697 / 713 ms (main 725 / 752 / 820), 15k 134 / 139 /
 // 142 (main 142 / 146 / 160); peak memory 3.35x. Both years gain alike (identity 35.0 -> 27.2 ms at 60k, 8.7
 // -> 5.7 at 15k): the small year's documents and maps do not fit one core's cache either.
+// Since (3 Jan 2027) the sides and the join cost less (see bench_gst_cases; at 60k sides 48 -> 34 ms, join 101 ->
+// 103, within the noise). 6 paired rounds on one shared core: large over small 4.87 / 4.99 / 5.35x (main 4.79 /
+// 4.88 / 5.34x), the pipeline 4.97 / 5.10 / 5.49x (main 4.89 / 4.94 / 5.70x), the untouched read-outs moving as
+// much (4.64 / 4.95 / 5.33x against 4.67 / 4.83 / 4.95x): unchanged, the 4.5x goal not met; peak memory 3.36x.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
+#include <optional>
 
 namespace gst_recon {
 
@@ -42,13 +42,48 @@ struct BillKey {
   int kind = 0;  // 0 number key, 1 value key, 2 a key's whole text
   bool operator==(const BillKey& o) const { return a == o.a && whole == o.whole && date == o.date && kind == o.kind; }
 };
-struct BillKeyHash {
-  size_t operator()(const BillKey& k) const {
-    std::uint64_t h = k.a * 0x9e3779b97f4a7c15ULL ^ std::uint64_t(k.whole) * 0xc2b2ae3d27d4eb4fULL ^
-                      (std::uint64_t(std::uint32_t(k.date)) << 2 | std::uint64_t(k.kind));
-    h ^= h >> 31;
-    return size_t(h * 0xff51afd7ed558ccdULL);
+size_t hashOf(const BillKey& k) {
+  std::uint64_t h = k.a * 0x9e3779b97f4a7c15ULL ^ std::uint64_t(k.whole) * 0xc2b2ae3d27d4eb4fULL ^
+                    (std::uint64_t(std::uint32_t(k.date)) << 2 | std::uint64_t(k.kind));
+  h ^= h >> 31;
+  return size_t(h * 0xff51afd7ed558ccdULL);
+}
+
+// Bill keys in one open-addressed table: a node per key, as a standard set keeps them, put every lookup of a
+// large year one miss further away.
+class BillKeySet {
+ public:
+  explicit BillKeySet(size_t expected = 0) { rehash(std::max<size_t>(64, expected * 2)); }
+  void insert(const BillKey& k) {
+    if ((count_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+    Slot& s = slots_[probe(k)];
+    if (!s.used) s = {k, true}, ++count_;
   }
+  bool contains(const BillKey& k) const { return count_ != 0 && slots_[probe(k)].used; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  struct Slot {
+    BillKey key;
+    bool used = false;
+  };
+  // The slot holding k, or the free one where it would go.
+  size_t probe(const BillKey& k) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hashOf(k) & mask;
+    while (slots_[at].used && !(slots_[at].key == k)) at = (at + 1) & mask;
+    return at;
+  }
+  void rehash(size_t atLeast) {
+    size_t size = 64;
+    while (size < atLeast) size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.used) slots_[probe(s.key)] = s;
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 class BillKeys {
@@ -61,14 +96,32 @@ class BillKeys {
   }
   BillKey number(const QString& gstin, const QString& docNo) {
     if (byText_) return {std::uint64_t(texts_.id(normalizeDocKey(gstin, docNo))), 0, 0, 2};
-    gstDocKeyParts(docNo, norm_);
-    return {gstPairKey(upper(gstin), numbers_.id(norm_)), 0, 0, 0};
+    const int g = upper(gstin);
+    if (size_t(g) >= numbered_.size()) numbered_.resize(size_t(g) + 1, 0);
+    numbered_[size_t(g)] = 1;
+    gstNormaliseDocNo(docNo, norm_);
+    return {gstPairKey(g, numbers_.id(norm_)), 0, 0, 0};
+  }
+  // The number key where its texts were met before, none otherwise: a bill reads only the keys the other rows
+  // asked for, and numbering every bill's number would grow the table to the whole year.
+  std::optional<BillKey> knownNumber(const QString& gstin, const QString& docNo) {
+    if (byText_) {
+      const int id = texts_.find(normalizeDocKey(gstin, docNo));
+      return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{std::uint64_t(id), 0, 0, 2});
+    }
+    // Most GSTINs have no number key asked: their bills' numbers need not be read at all.
+    const int g = upper(gstin);
+    if (size_t(g) >= numbered_.size() || !numbered_[size_t(g)]) return std::nullopt;
+    gstNormaliseDocNo(docNo, norm_);
+    const int id = numbers_.find(norm_);
+    return id < 0 ? std::nullopt : std::optional<BillKey>(BillKey{gstPairKey(g, id), 0, 0, 0});
   }
   // Throws as valueKey does for an amount past whole paise.
-  BillKey value(const QString& gstin, const GstBookRow& row) {
+  BillKey value(const QString& gstin, const GstBookRow& row) { return value(gstin, row, gstYmd(row.date)); }
+  // The same, with the row's gstYmd date already read.
+  BillKey value(const QString& gstin, const GstBookRow& row, const QString& ymd) {
     if (byText_) return {std::uint64_t(texts_.id(valueKey(gstin, row))), 0, 0, 2};
     const qint64 whole = gstCheckedWhole(row.value, row.value);
-    const QString ymd = gstYmd(row.date);
     return {std::uint64_t(upper(gstin)), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
   }
   int gstinCount() const { return gstins_.size(); }
@@ -77,6 +130,7 @@ class BillKeys {
   bool byText_;
   GstTextIds gstins_, numbers_, texts_;
   GstByStorage<int> byStorage_;
+  std::vector<char> numbered_;  // by GSTIN number: some number key was made under it
   QString norm_;
 };
 }  // namespace
@@ -100,12 +154,14 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     barInGstin |= gstins[i].contains(u'|');
   }
   BillKeys keys(barInGstin);
-  std::unordered_set<BillKey, BillKeyHash> billKeys;
+  BillKeySet billKeys;
   // Bills by the number of their GSTIN in upper case.
   std::vector<std::vector<DatedBill>> billsByGstin;
   // Only a keyed row that is not a bill looks a bill's keys up, so only the keys those rows ask for are kept.
   // An amount too large for a key is refused where the rows are read in order below, as before.
-  std::unordered_set<BillKey, BillKeyHash> asked;
+  size_t asking = 0;
+  for (size_t i = 0; i < rows.size(); ++i) asking += !primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty();
+  BillKeySet asked(2 * asking);
   for (size_t i = 0; i < rows.size(); ++i)
     if (!primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
       asked.insert(keys.number(gstins[i], docs[i].docNo));
@@ -119,22 +175,24 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     if (!primary[i]) continue;
     const QString& gstin = gstins[i];
     const auto& doc = docs[i];
-    if (!gstin.isEmpty() && !doc.docNo.isEmpty()) {
+    if (gstin.isEmpty()) continue;
+    const QString ymd = gstYmd(row.date);
+    if (!doc.docNo.isEmpty()) {
       if (asked.empty()) {
         gstCheckedWhole(row.value, row.value);  // the value key's own refusal of an amount past whole paise
       } else {
-        if (const BillKey key = keys.number(gstin, doc.docNo); asked.count(key)) billKeys.insert(key);
-        if (const BillKey key = keys.value(gstin, row); asked.count(key)) billKeys.insert(key);
+        if (const auto key = keys.knownNumber(gstin, doc.docNo); key && asked.contains(*key)) billKeys.insert(*key);
+        if (const BillKey key = keys.value(gstin, row, ymd); asked.contains(key)) billKeys.insert(key);
       }
     }
-    if (!gstin.isEmpty() && row.value > 0)
-      if (const auto day = gstDayNumber(gstYmd(row.date))) {
+    if (row.value > 0)
+      if (const auto day = gstDayNumber(ymd)) {
         const size_t g = size_t(keys.upper(gstin));
         if (g >= billsByGstin.size()) billsByGstin.resize(g + 1);
         billsByGstin[g].emplace_back(*day, row.value);
       }
   }
-  asked = {};
+  asked = BillKeySet();
   for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
 
   GstBooksSide side;
@@ -151,7 +209,7 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
     if (!primary[i] && hasKey &&
-        (billKeys.count(keys.number(gstin, doc.docNo)) || billKeys.count(keys.value(gstin, row)))) {
+        (billKeys.contains(keys.number(gstin, doc.docNo)) || billKeys.contains(keys.value(gstin, row)))) {
       ++side.journalDupes;
       continue;
     }

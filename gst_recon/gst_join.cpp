@@ -88,22 +88,25 @@ struct PairedDay {
   }
 };
 
-// Numbers for GSTINs in upper case (as written, not trimmed).
+// Numbers for GSTINs in upper case (as written, not trimmed). Most are the matcher's numbers for the trimmed
+// text, which trimming did not change; the few it did are numbered here, past the matcher's, by their own text.
 class UpperGstins {
  public:
-  int of(const QString& gstin) { return byStorage_.of(gstin, [&](const QString& t) { return byText(t); }); }
-
- private:
-  int byText(const QString& gstin) {
-    const QString up = gstin.toUpper();
+  UpperGstins(const GstMatchKeys& keys, const std::vector<GstMatchCandidate>& portal) : keys_(keys), portal_(portal) {}
+  int of(size_t p) {
+    if (const int id = keys_.portalUpperGstin[p]; id >= 0) return id;
+    const QString up = portal_[p].gstin.toUpper();
     const auto it = ids_.constFind(up);
     if (it != ids_.constEnd()) return *it;
-    const int id = int(ids_.size());
+    const int id = keys_.gstinCount + int(ids_.size());
     ids_.insert(up, id);
     return id;
   }
+
+ private:
+  const GstMatchKeys& keys_;
+  const std::vector<GstMatchCandidate>& portal_;
   QHash<QString, int> ids_;
-  GstByStorage<int> byStorage_;
 };
 }  // namespace
 
@@ -148,11 +151,18 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   result.pairs = pairBooksWithPortal(books, portal, &result.tierStats, &keys);
   books = {};
   t0 = std::chrono::steady_clock::now();
-  std::vector<int> pairOf(withSupplierGstin.size(), -1);
+  // Each entry's document and how it paired, by entry: the rows below are made in entry order, and reaching a
+  // document through its pair (in tier order) read two places far apart for every entry.
+  constexpr size_t kSlotAhead = 32, kDocAhead = 16, kTextsAhead = 8;
+  std::vector<const GstDoc*> docOf(withSupplierGstin.size(), nullptr);
+  std::vector<MatchKind> kindOf(withSupplierGstin.size(), MatchKind::exact);
   result.pairedPortal.reserve(qsizetype(result.pairs.size()));
   for (size_t i = 0; i < result.pairs.size(); ++i) {
-    pairOf[size_t(result.pairs[i].booksIndex)] = int(i);
-    result.pairedPortal.insert(result.pairs[i].portalIndex);
+    if (i + kSlotAhead < result.pairs.size()) __builtin_prefetch(&portalDocs[size_t(result.pairs[i + kSlotAhead].portalIndex)]);
+    const GstMatchPair& pr = result.pairs[i];
+    docOf[size_t(pr.booksIndex)] = portalDocs[size_t(pr.portalIndex)].get();
+    kindOf[size_t(pr.booksIndex)] = pr.kind;
+    result.pairedPortal.insert(pr.portalIndex);
   }
 
   std::vector<GstNoGstinBooksRow> noGstinRows;
@@ -189,21 +199,11 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   auto vouchersOf = [&](int g) { return g >= 0 ? vouchersByGstin[size_t(g)] : qint64(0); };
   result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
 
-  // Keyed entries, in entry order. Their documents come in pair order, far apart on a large year: each is
-  // asked for some entries ahead, its texts a few entries ahead.
-  auto pairedSlot = [&](size_t i) -> const GstDocPtr* {
-    if (i >= withSupplierGstin.size() || pairOf[i] < 0) return nullptr;
-    return &portalDocs[size_t(result.pairs[size_t(pairOf[i])].portalIndex)];
-  };
-  auto pairedDoc = [&](size_t i) -> const GstDoc* {
-    const GstDocPtr* slot = pairedSlot(i);
-    return slot ? slot->get() : nullptr;
-  };
-  constexpr size_t kSlotAhead = 32, kDocAhead = 16, kTextsAhead = 8;
+  // Keyed entries, in entry order. Their documents lie far apart on a large year: each is asked for some
+  // entries ahead, its texts a few entries ahead.
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
-    if (const GstDocPtr* ahead = pairedSlot(i + kSlotAhead)) __builtin_prefetch(ahead);
-    if (const GstDoc* ahead = pairedDoc(i + kDocAhead)) ahead->prefetch();
-    if (const GstDoc* ahead = pairedDoc(i + kTextsAhead)) ahead->prefetchTexts();
+    if (i + kDocAhead < docOf.size() && docOf[i + kDocAhead]) docOf[i + kDocAhead]->prefetch();
+    if (i + kTextsAhead < docOf.size() && docOf[i + kTextsAhead]) docOf[i + kTextsAhead]->prefetchTexts();
     if (i + kTextsAhead < withSupplierGstin.size()) {
       const GstBooksEntry& next = withSupplierGstin[i + kTextsAhead];
       for (const QString* t : {&next.docNo, &next.gstin, &next.v.voucherNumber, &next.v.voucherGuid, &next.v.narration})
@@ -216,14 +216,13 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.supplier = e.v.partyLedgerName.trimmed();
     fillVoucher(in, e.v);
     in.duplicate = sharedKey[i] != 0;
-    if (pairOf[i] < 0) {
+    if (!docOf[i]) {
       in.bucket = GstBucket::missingInPortal;
       in.gstClaimed = e.v.gst != 0;
     } else {
-      const auto& pr = result.pairs[size_t(pairOf[i])];
-      const GstDoc& doc = *portalDocs[size_t(pr.portalIndex)];
+      const GstDoc& doc = *docOf[i];
       fillPortal(in, doc);
-      in.matchKind = pr.kind;
+      in.matchKind = kindOf[i];
       const double difference = std::fabs(e.v.value - gstPortalDocValue(doc));
       const bool differs = !(difference <= 1) ||
                            gstTaxDisagrees(doc.reverseCharge(), e.v.gst, doc.cess(), doc.totalTax());
@@ -253,20 +252,17 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
 
   // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
   // The candidates already hold each document's yyyymmdd date, GSTIN and value.
-  UpperGstins upper;
+  UpperGstins upper(keys, portal);
   std::vector<PairedDay> pairedDays;
   pairedDays.reserve(result.pairs.size());
-  // The candidates are read in pair order, far apart: each is asked for some pairs ahead, its texts a few.
-  for (size_t k = 0; k < result.pairs.size(); ++k) {
-    if (k + kDocAhead < result.pairs.size()) __builtin_prefetch(&portal[size_t(result.pairs[k + kDocAhead].portalIndex)]);
-    if (k + kTextsAhead < result.pairs.size()) {
-      const GstMatchCandidate& next = portal[size_t(result.pairs[k + kTextsAhead].portalIndex)];
-      gstPrefetchText(next.date);
-      gstPrefetchText(next.gstin);
-    }
-    const GstMatchCandidate& c = portal[size_t(result.pairs[k].portalIndex)];
-    if (c.date.isEmpty()) continue;
-    pairedDays.push_back({upper.of(c.gstin), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
+  // The paired candidates in portal order, each once: the lookups below ask only whether some paired document
+  // of the GSTIN and rupee value lies within the week, which a document paired twice answers the same.
+  std::vector<char> matcherPaired(portal.size(), 0);
+  for (const GstMatchPair& pr : result.pairs) matcherPaired[size_t(pr.portalIndex)] = 1;
+  for (size_t p = 0; p < portal.size(); ++p) {
+    const GstMatchCandidate& c = portal[p];
+    if (!matcherPaired[p] || c.date.isEmpty()) continue;
+    pairedDays.push_back({upper.of(p), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
   }
   std::sort(pairedDays.begin(), pairedDays.end());
   std::vector<char> paired(portalDocs.size(), 0);
@@ -290,7 +286,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.negligible = value <= 10;
     in.prevYear = !ymd.isEmpty() && ymd < fyStart;
     if (const auto day = gstDayNumber(ymd); day && value > 10) {
-      const PairedDay from{upper.of(portal[size_t(p)].gstin), gstCheckedWhole(value, value), *day - 7};
+      const PairedDay from{upper.of(size_t(p)), gstCheckedWhole(value, value), *day - 7};
       const auto it = std::lower_bound(pairedDays.begin(), pairedDays.end(), from);
       in.dupFiling = it != pairedDays.end() && it->gstin == from.gstin && it->whole == from.whole && it->day <= *day + 7;
     }

@@ -433,33 +433,44 @@ GstDocCores gstDocCores(const QString& docNo) {
   return cores;
 }
 
-GstDocKeyParts gstDocKeyParts(const QString& docNo, QString& norm) {
-  GstDocKeyParts out;
+namespace {
+// normalizeDocNo into `norm`; for an ASCII number also whether it is distinctive, else nullopt.
+std::optional<bool> normaliseInto(const QString& docNo, QString& norm) {
   const qsizetype n = docNo.size();
   const QChar* in = docNo.constData();
   bool ascii = true;
   for (qsizetype i = 0; i < n; ++i)
     if (in[i].unicode() >= 0x80) ascii = false;
-  bool distinctive = false;
-  if (ascii) {
-    // gstAlphanumericKey then normalizeDocNo's zero rule, into buffers kept between calls.
-    thread_local QString key;
-    key.resize(n);
-    QChar* kd = key.data();
-    qsizetype m = 0;
-    bool anyLetter = false;
-    for (qsizetype i = 0; i < n; ++i) {
-      char16_t c = in[i].unicode();
-      if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
-      if (c >= u'A' && c <= u'Z') anyLetter = true;
-      if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) kd[m++] = QChar(c);
-    }
-    distinctive = m > 0 && (m >= 7 || anyLetter);
-    norm.resize(m);
-    norm.resize(dropLeadZeros(kd, m, norm.data()));
-  } else {
+  if (!ascii) {
     norm = normalizeDocNo(docNo);
+    return std::nullopt;
   }
+  // gstAlphanumericKey then normalizeDocNo's zero rule, into buffers kept between calls.
+  thread_local QString key;
+  key.resize(n);
+  QChar* kd = key.data();
+  qsizetype m = 0;
+  bool anyLetter = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t c = in[i].unicode();
+    if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+    if (c >= u'A' && c <= u'Z') anyLetter = true;
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) kd[m++] = QChar(c);
+  }
+  norm.resize(m);
+  norm.resize(dropLeadZeros(kd, m, norm.data()));
+  return m > 0 && (m >= 7 || anyLetter);
+}
+}  // namespace
+
+void gstNormaliseDocNo(const QString& docNo, QString& norm) { normaliseInto(docNo, norm); }
+
+GstDocKeyParts gstDocKeyParts(const QString& docNo, QString& norm) {
+  GstDocKeyParts out;
+  const QChar* in = docNo.constData();
+  const std::optional<bool> asciiDistinctive = normaliseInto(docNo, norm);
+  const bool ascii = asciiDistinctive.has_value();
+  const bool distinctive = asciiDistinctive.value_or(false);
   const Span run = chosenRunSpan(docNo);
   if (run.start >= 0) {
     const qsizetype len = run.end - run.start;

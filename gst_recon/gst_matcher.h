@@ -40,6 +40,8 @@ struct GstDocKeyParts {
   bool hasNumeric = false, hasPlain = false, hasShort = false;
 };
 GstDocKeyParts gstDocKeyParts(const QString& docNo, QString& norm);
+// Only the normalised number, for a reader that wants no cores.
+void gstNormaliseDocNo(const QString& docNo, QString& norm);
 bool gstTaxStandsInForValue(const QString& booksGstin, const QString& docKey, const QString& portalGstin,
                             double booksTax, double portalTax);
 

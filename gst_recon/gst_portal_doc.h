@@ -59,6 +59,8 @@ class GstDoc {
   QString docType() const { return plain() ? hot_.docType : has(kDocType) ? s("docType") : QString(); }
   QString docTypeLabel() const;
   QString supplierGstin() const { return plain() ? hot_.supplierGstin : s("supplierGstin"); }
+  // The GSTIN as this document keeps it, as keptDocNo keeps the number.
+  const QString* keptSupplierGstin() const { return plain() ? &hot_.supplierGstin : nullptr; }
   QString supplierName() const { return plain() ? hot_.supplierName : s("supplierName"); }
   QString supplierNameSource() const { return has(kSupplierNameSource) ? s("supplierNameSource") : QString(); }
   QString supplierState() const { return has(kSupplierState) ? s("supplierState") : QString(); }

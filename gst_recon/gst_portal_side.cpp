@@ -34,7 +34,7 @@ class DocKeys {
  public:
   std::uint64_t of(const QString& gstin, const QString& docNo) {
     const int g = byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.trimmed().toUpper()); });
-    gstDocKeyParts(docNo, norm_);
+    gstNormaliseDocNo(docNo, norm_);
     return gstPairKey(g, numbers_.id(norm_));
   }
   std::uint64_t of(const GstDoc& doc) { return of(doc.supplierGstin(), doc.docNo()); }
@@ -49,6 +49,12 @@ class DocKeys {
 class KeyIndex {
  public:
   // The position held under key, or `fresh` newly placed there.
+  // Room for `count` keys at once: growing by doubling would place a large register's keys several times over.
+  void reserve(size_t count) {
+    size_t size = std::max<size_t>(1024, keys_.size());
+    while ((count + 1) * 2 > size) size *= 2;
+    if (size > keys_.size()) grow(size);
+  }
   std::pair<size_t, bool> place(std::uint64_t key, size_t fresh) {
     if ((count_ + 1) * 2 > keys_.size()) grow();
     size_t at = spread(key) & (keys_.size() - 1);
@@ -74,8 +80,8 @@ class KeyIndex {
     k ^= k >> 33;
     return size_t(k);
   }
-  void grow() {
-    const size_t size = std::max<size_t>(1024, keys_.size() * 2);
+  void grow() { grow(std::max<size_t>(1024, keys_.size() * 2)); }
+  void grow(size_t size) {
     std::vector<std::uint64_t> keys(size);
     std::vector<size_t> values(size);
     std::vector<char> used(size, 0);
@@ -136,13 +142,27 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
   // Each key's highest value and how many copies carried it, by held position.
   std::vector<double> highest;
   std::vector<int> copies;
+  year.index.reserve(yearDocs.size());
+  year.docs.reserve(yearDocs.size());
+  highest.reserve(yearDocs.size());
+  copies.reserve(yearDocs.size());
   for (size_t i = 0; i < yearDocs.size(); ++i) {
     if (i + 2 * kGstTextsAhead < yearDocs.size()) yearDocs[i + 2 * kGstTextsAhead]->prefetch();
     if (i + kGstTextsAhead < yearDocs.size()) yearDocs[i + kGstTextsAhead]->prefetchTexts();
     const GstDocPtr& doc = yearDocs[i];
-    if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
+    // The texts read where the document keeps them: a copy would write each one's count.
+    const QString* gstin = doc->keptSupplierGstin();
+    const QString* docNo = doc->keptDocNo();
+    std::uint64_t key = 0;
+    if (gstin && docNo) {
+      if (gstin->isEmpty() || docNo->isEmpty()) continue;
+      key = keys.of(*gstin, *docNo);
+    } else {
+      if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
+      key = keys.of(*doc);
+    }
     const double value = gstPortalDocValue(*doc);
-    const size_t at = year.offer(keys.of(*doc), doc);
+    const size_t at = year.offer(key, doc);
     if (at == highest.size()) highest.push_back(0), copies.push_back(0);
     if (value > highest[at]) highest[at] = value;
     ++copies[at];

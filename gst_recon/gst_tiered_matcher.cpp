@@ -21,6 +21,7 @@ namespace {
 struct Prep {
   int gk = -1;  // GSTIN trimmed, upper-cased (the empty text has a number too)
   bool gkEmpty = true;
+  bool gkAsWritten = true;  // the GSTIN had nothing to trim
   std::optional<int> day;
   int normDoc = -1;  // -1 also when the normalised number is empty
   int numCore = -1;
@@ -29,9 +30,16 @@ struct Prep {
   int date = -1;  // the candidate's own date text, -1 when empty
 };
 
+// A document number's texts by their numbers in PrepTables::texts, -1 for none.
+struct DocKeys {
+  int normDoc = -1, numCore = -1, plain = -1, shortC = -1;
+};
+
 struct PrepTables {
   GstTextIds gstins;  // upper-cased GSTINs and PANs
   GstTextIds texts;   // normalised numbers, their cores and dates
+  GstTextIds docNos;  // numbers as written
+  std::vector<DocKeys> docKeys;  // by docNos' number
 };
 
 std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables& t) {
@@ -39,6 +47,7 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   struct Gstin {
     int id = -1;
     bool empty = true;
+    bool asWritten = true;
   };
   struct Date {
     int id = -1;
@@ -56,11 +65,13 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
     const auto& c = list[i];
     auto& p = out[i];
     const Gstin g = gstins.of(c.gstin, [&](const QString& raw) {
-      const QString gk = raw.trimmed().toUpper();
-      return Gstin{t.gstins.id(gk), gk.isEmpty()};
+      const QString trimmed = raw.trimmed();
+      const QString gk = trimmed.toUpper();
+      return Gstin{t.gstins.id(gk), gk.isEmpty(), trimmed.size() == raw.size()};
     });
     p.gk = g.id;
     p.gkEmpty = g.empty;
+    p.gkAsWritten = g.asWritten;
     if (!c.date.isEmpty()) {
       const Date d = dates.of(c.date, [&](const QString& raw) { return Date{t.texts.id(raw), gstDayNumber(raw)}; });
       p.date = d.id;
@@ -68,11 +79,23 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
     } else {
       p.day = gstDayNumber(c.date);
     }
-    const GstDocKeyParts parts = gstDocKeyParts(c.docNo, norm);
-    if (!norm.isEmpty()) p.normDoc = t.texts.id(norm);
-    if (parts.hasNumeric) p.numCore = t.texts.id(parts.numeric);
-    if (parts.hasPlain) p.plain = t.texts.id(parts.plain);
-    if (parts.hasShort) p.shortC = t.texts.id(parts.shortCore);
+    // A number written alike on both sides (or by many suppliers) is keyed once: its texts already have their
+    // numbers, so reading them back makes no new ones and the order numbers are given in stays the same.
+    const int raw = t.docNos.id(c.docNo);
+    if (size_t(raw) == t.docKeys.size()) {
+      const GstDocKeyParts parts = gstDocKeyParts(c.docNo, norm);
+      DocKeys k;
+      if (!norm.isEmpty()) k.normDoc = t.texts.id(norm);
+      if (parts.hasNumeric) k.numCore = t.texts.id(parts.numeric);
+      if (parts.hasPlain) k.plain = t.texts.id(parts.plain);
+      if (parts.hasShort) k.shortC = t.texts.id(parts.shortCore);
+      t.docKeys.push_back(k);
+    }
+    const DocKeys& k = t.docKeys[size_t(raw)];
+    p.normDoc = k.normDoc;
+    p.numCore = k.numCore;
+    p.plain = k.plain;
+    p.shortC = k.shortC;
   }
   return out;
 }
@@ -128,7 +151,11 @@ class Matcher {
         keysOut->booksDocKey[b] = gstPairKey(bp[b].gk, bp[b].normDoc);
       }
       keysOut->portalGstin.resize(P.size());
-      for (size_t p = 0; p < P.size(); ++p) keysOut->portalGstin[p] = pp[p].gkEmpty ? -1 : pp[p].gk;
+      keysOut->portalUpperGstin.resize(P.size());
+      for (size_t p = 0; p < P.size(); ++p) {
+        keysOut->portalGstin[p] = pp[p].gkEmpty ? -1 : pp[p].gk;
+        keysOut->portalUpperGstin[p] = pp[p].gkAsWritten ? pp[p].gk : -1;
+      }
       keysOut->gstinCount = t.gstins.size();
     }
     return pairs;

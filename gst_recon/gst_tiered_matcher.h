@@ -35,6 +35,9 @@ struct GstMatcherTierStats {
 // The keys the matcher made for each candidate, for a caller that groups the same candidates again.
 struct GstMatchKeys {
   std::vector<int> booksGstin, portalGstin;  // the trimmed, upper-cased GSTIN's number (< gstinCount), -1 when empty
+  // The portal GSTIN upper-cased as written: its trimmed number where trimming changes nothing (the empty text
+  // too), -1 where it does.
+  std::vector<int> portalUpperGstin;
   std::vector<std::uint64_t> booksDocKey;    // equal exactly when normalizeDocKey(gstin, docNo) texts are equal
   int gstinCount = 0;
 };

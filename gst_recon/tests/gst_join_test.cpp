@@ -221,6 +221,32 @@ TEST(GstJoin, DuplicatesNoGstinPairsAndUnclaimedDocuments) {
   EXPECT_EQ(r.join.rows[4].invoiceNo, "D-1");
 }
 
+TEST(GstJoin, SecondFilingsCompareGstinsUpperCasedAsWritten) {
+  // A second filing shares its paired twin's GSTIN in upper case as written: case does not part them, a
+  // space at either end does, and two GSTINs carrying the same space still meet. A row keeps the tier its
+  // entry was paired by.
+  const QString spacedH = u' ' + H;
+  const auto r = runAll({book({.gstin = G, .reference = "Z-9", .value = 9000, .gst = 900, .date = "2024-07-01"}),
+                         book({.gstin = G, .reference = "A-1", .value = 5000, .gst = 900, .date = "2024-06-10"}),
+                         book({.gstin = H, .reference = "B-1", .value = 7000, .gst = 900, .date = "2024-06-10"})},
+                        {filed({.gstin = G, .number = "A-1", .date = "2024-06-10", .value = 5000, .tax = 900}),
+                         filed({.gstin = spacedH.toLower(), .number = "B-1", .date = "2024-06-10", .value = 7000, .tax = 900}),
+                         filed({.gstin = G.toLower(), .number = "A-2", .date = "2024-06-12", .value = 5000, .tax = 900}),
+                         filed({.gstin = G + u' ', .number = "A-3", .date = "2024-06-12", .value = 5000, .tax = 900}),
+                         filed({.gstin = spacedH, .number = "B-2", .date = "2024-06-12", .value = 7000, .tax = 900}),
+                         filed({.gstin = H, .number = "B-3", .date = "2024-06-12", .value = 7000, .tax = 900}),
+                         filed({.gstin = G, .number = "K-44", .date = "2024-07-01", .value = 9000, .tax = 900})});
+  EXPECT_EQ(rowOf(r, "A-1")->matchKind, MatchKind::exact);
+  EXPECT_EQ(rowOf(r, "Z-9")->portalInvoiceNo, "K-44");
+  EXPECT_EQ(rowOf(r, "Z-9")->matchKind, MatchKind::valueSameDay);
+  for (const auto& [number, twin] : std::vector<std::pair<QString, bool>>{{"A-2", true}, {"A-3", false}, {"B-2", true}, {"B-3", false}}) {
+    const auto* row = rowOf(r, number);
+    ASSERT_NE(row, nullptr) << number.toStdString();
+    EXPECT_EQ(row->bucket(), GstBucket::missingInBooks) << number.toStdString();
+    EXPECT_EQ(row->dupFiling, twin) << number.toStdString();
+  }
+}
+
 TEST(GstJoin, MixedYearInvariantsAndConsistencyCheck) {
   std::vector<GstBookRow> universe = {
       book({.gstin = G, .reference = "INV-1", .value = 1180, .gst = 180, .date = "2024-04-02"}),

@@ -52,6 +52,18 @@ TEST(GstTieredMatcher, NumberTierSevenDaysAndPrimaryTieBreak) {
   EXPECT_TRUE(run({c(G, "A-555", day(0), 100), c(G, "B/555", day(0), 200)}, {c(G, "555", day(1), 999)}).empty());
 }
 
+// Numbers that normalise alike but whose digit runs differ keep their own cores, however often each is met.
+TEST(GstTieredMatcher, NumbersNormalisedAlikeKeepTheirOwnCores) {
+  // "A-12345-6" and "A123456" both normalise to A123456; only the second's core is 123456.
+  EXPECT_EQ(run({c(G2, "A-12345-6", day(0), 100), c(G, "A123456", day(0), 1000)}, {c(G, "B/123456", day(1), 5000)}),
+            (Pairs{{1, MatchKind::number, 0}}));
+  EXPECT_EQ(run({c(G, "A-12345-6", day(0), 1000), c(G2, "A123456", day(0), 100)}, {c(G, "B/12345", day(1), 5000)}),
+            (Pairs{{0, MatchKind::number, 0}}));
+  // The same text met twice, under two GSTINs, is keyed alike both times.
+  EXPECT_EQ(run({c(G2, "A123456", day(0), 100), c(G, "A123456", day(0), 1000)}, {c(G, "B/123456", day(1), 5000)}),
+            (Pairs{{1, MatchKind::number, 0}}));
+}
+
 TEST(GstTieredMatcher, ReboundMovesAnExactPairThatDisagreesInValue) {
   // ₹2 apart on a bill under ₹400 is left alone; ₹2.01 apart is examined.
   EXPECT_EQ(run({c(G, "INV-9", day(0), 300)}, {c(G, "INV9", day(0), 302), c(G, "X-77", day(3), 300.5)}),
