@@ -1885,6 +1885,31 @@ TEST(GstCaseFamilies, ManyBillsTripleWhoseSecondIsTooSmallForTheSmallestFirst) {
   EXPECT_EQ(s(cases[0], "portalInvoiceNo"), "E-100 + E-150 + E-200");
 }
 
+// Vouchers are found from a pair's sums through bits of the amounts near them, up to 10^12; a voucher past that
+// still takes a pair whose GST falls just short of it, and an ordinary pair beside it is found as before.
+TEST(GstCaseFamilies, ManyBillsReachVouchersOfAmountsPastTheirBits) {
+  const std::vector<Json> bills{portalRow("L-1", "2024-06-10", 4.5e11, 5e11 - 0.15), portalRow("L-2", "2024-06-12", 4.5e11, 5e11 - 0.15),
+                                portalRow("S-1", "2024-06-10", 5900, 900), portalRow("S-2", "2024-06-12", 11800, 1800)};
+  auto voucher = [](const char* vno, double value, double gst) {
+    Json b = Json::object();
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = vno;
+    b["bookDate"] = "20240611";
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = "Acme Traders";
+    b["gstin"] = json::fromQString(G);
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  const std::vector<Json> vouchers{voucher("VL", 9e11, 1e12 + 0.2), voucher("VS", 17700, 2700)};
+  const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_EQ(s(want[0], "portalInvoiceNo"), "L-1 + L-2");
+  EXPECT_EQ(s(want[1], "portalInvoiceNo"), "S-1 + S-2");
+  EXPECT_EQ(got, want);
+}
+
 namespace {
 // Payment evidence read plainly: every bill against every voucher, each pair's points read from the rows.
 std::vector<Json> plainPaymentEvidence(const std::vector<Json>& bills, const QSet<QString>& singleKeys, const std::vector<Json>& vouchers) {
