@@ -99,6 +99,23 @@
 // the 2.2x goal not met. Left per single case at 1M: its row, 2.3 us (29 members, about 30 allocations), and the
 // gate's 1.04M reads (14 a case, 0.15 us each); peak 2.77 GB (+13 MB, the parts held through the dedupe). Keeping
 // paymentEvidence's identity points per (bill side, voucher side) saved nothing: nearly every scored pair is its own.
+// 3 Jan 2027, later (one shared core, main's build by turns, 3 runs each, min/median/max). manyPortalsOneBook by
+// part at 60k / 120k / 250k / 500k (probe): grouping the bills 7.8 / 15.7 / 33 / 66 ms and each group's reads and
+// plan about 2.1x a doubling; the bands' marking 2.3 / 6.5 / 22 / 61 ms (its walk 77k / 221k / 807k / 2.3M steps,
+// a crowded supplier's 45 days crowding as the year grows) and the readings 0.4 / 4.9 / 25 / 102 ms (49 / 1,340 /
+// 7,680 / 34,046 vouchers above a crowded supplier's band, about 2.2 us each to search: both the suppliers and the
+// large vouchers grow with the year) are what grows faster. A combination now asks one bit of (GST rupee, four
+// rupees of value) cells before walking the vouchers of its GST (vouchers visited at 500k 1.85M -> 47k, marking
+// 65 -> 33 ms), and a reading counts as 192 steps of the walk, not 64 (readings at 500k 34k -> 15-20k). 250k 86.6 /
+// 89.0 / 89.6 ms (main 99.9 / 103.5 / 104.8), 500k 229 / 229 / 237 (279 / 285 / 289), 1M 701 / 718 / 722 (866 /
+// 890 / 920); per doubling 60k->120k 2.39 / 2.48 / 2.49, ->250k 2.59 / 2.79 / 2.83, ->500k 2.57 / 2.64 / 2.65, ->1M
+// 3.04 / 3.07 / 3.14x (main 2.47 / 2.61 / 2.66, 2.67 / 2.78 / 2.81, 2.69 / 2.76 / 2.85, 3.11 / 3.12 / 3.19x): the
+// 2.2x goal not met. Left at 1M: grouping 0.16 s (2.5x), marking 0.15 (13.4M steps), 89k readings 0.28 (search
+// 0.18), plans 0.06. An index of each GST rupee's vouchers by value in place of the walk, and the band's taxes
+// and totals side by side for the walk, changed nothing measurable. paymentEvidence reads each voucher's and
+// bill's side of the identity and document points once and writes its cases from the sides, not from copied
+// rows: scoring at 500k 45 -> 29 ms (each of 3,473 cases about 4 us to write, 2 to read its voucher's side);
+// 1M 224 / 228 / 230 ms (main 285 / 291 / 304), 500k -> 1M 2.67 / 2.67 / 2.80x (main 2.97 / 3.00 / 3.12x).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
