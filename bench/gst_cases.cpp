@@ -111,8 +111,9 @@
 // 890 / 920); per doubling 60k->120k 2.39 / 2.48 / 2.49, ->250k 2.59 / 2.79 / 2.83, ->500k 2.57 / 2.64 / 2.65, ->1M
 // 3.04 / 3.07 / 3.14x (main 2.47 / 2.61 / 2.66, 2.67 / 2.78 / 2.81, 2.69 / 2.76 / 2.85, 3.11 / 3.12 / 3.19x): the
 // 2.2x goal not met. Left at 1M: grouping 0.16 s (2.5x), marking 0.15 (13.4M steps), 89k readings 0.28 (search
-// 0.18), plans 0.06. An index of each GST rupee's vouchers by value in place of the walk, and the band's taxes
-// and totals side by side for the walk, changed nothing measurable. paymentEvidence reads each voucher's and
+// 0.18), plans 0.06. An index of each GST rupee's vouchers by value in place of the walk, the band's taxes and
+// totals side by side for the walk, and passing over a voucher beyond the most its group's pairs and triples add
+// up to (the vouchers above a band are within it) changed nothing measurable. paymentEvidence reads each voucher's and
 // bill's side of the identity and document points once and writes its cases from the sides, not from copied
 // rows: scoring at 500k 45 -> 29 ms (each of 3,473 cases about 4 us to write, 2 to read its voucher's side);
 // 1M 224 / 228 / 230 ms (main 285 / 291 / 304), 500k -> 1M 2.67 / 2.67 / 2.80x (main 2.97 / 3.00 / 3.12x).
