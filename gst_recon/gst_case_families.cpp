@@ -560,6 +560,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     bool operator<(const PanDay& o) const { return day != o.day ? day < o.day : j < o.j; }
   };
   std::vector<std::vector<PanDay>> panDays;  // PAN id -> its dated vouchers by day
+  std::vector<std::vector<qint64>> panDayKeys;  // beside each, the days alone: a bill's search reads one line, not four
   // Keyed by a hash of the PAN id and the text: a voucher another key shares is only read once more, as the
   // gate below decides every voucher read.
   // Most of a bill's keys are in no index: the filter answers those without searching.
@@ -575,6 +576,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     }
   };
   TextIndex refWhole, refCore, refFirst5, textGrams;
+  // The first five characters of the references, any length: a bill's five at a place that starts no reference
+  // is passed over without asking refFirst5 for each length.
+  std::vector<size_t> refStartKeys;
+  KeyFilter refStarts;
   auto refKey = [](int pan, QStringView text) { return qHash(text, size_t(pan) * 0x9E3779B97F4A7C15ull); };
   auto withLength = [](size_t key, qsizetype length) { return key ^ (size_t(length) * 0xC2B2AE3D27D4EB4Full); };
   auto fileKey = [&](TextIndex& index, size_t key, int j) {
@@ -601,7 +606,11 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
         if (r.normalized.isEmpty()) continue;
         file(refWhole, pan, r.normalized, j);
         if (!r.core().isEmpty()) file(refCore, pan, r.core(), j);
-        if (r.normalized.size() >= 5) fileKey(refFirst5, withLength(refKey(pan, QStringView(r.normalized).left(5)), r.normalized.size()), j);
+        if (r.normalized.size() >= 5) {
+          const size_t start = refKey(pan, QStringView(r.normalized).left(5));
+          fileKey(refFirst5, withLength(start, r.normalized.size()), j);
+          refStartKeys.push_back(start);
+        }
         fileGrams(pan, r.normalized, j);
       }
       fileGrams(pan, v.narration, j);
@@ -620,6 +629,12 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     fileTexts(v.panId);
   }
   for (auto& days : panDays) std::sort(days.begin(), days.end());
+  panDayKeys.resize(panDays.size());
+  for (size_t k = 0; k < panDays.size(); ++k)
+    for (const PanDay& d : panDays[k]) panDayKeys[k].push_back(d.day);
+  refStarts.build(refStartKeys.size());
+  for (const size_t key : refStartKeys) refStarts.add(key);
+  std::vector<size_t>().swap(refStartKeys);
   for (TextIndex* index : {&refWhole, &refCore, &refFirst5, &textGrams}) index->seal();
   std::sort(byValue.begin(), byValue.end());
   std::sort(noGstinByValue.begin(), noGstinByValue.end());
@@ -744,15 +759,17 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
           }
           // A shorter one inside it starts at one of its places and ends by its end; one as long equals it.
           for (qsizetype i = 0; i + 5 <= n; ++i)
-            for (qsizetype length = 5; length <= n - i; ++length)
-              if (length < n) addList(listOf(refFirst5, withLength(grams[size_t(i)], length)));
+            if (refStarts.mayHave(grams[size_t(i)]))
+              for (qsizetype length = 5; length <= n - i; ++length)
+                if (length < n) addList(listOf(refFirst5, withLength(grams[size_t(i)], length)));
         }
       };
       if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
         const auto& days = panDays[size_t(p.panId)];
+        const auto& keys = panDayKeys[size_t(p.panId)];
         if (p.day != 0)
-          for (auto it = std::lower_bound(days.begin(), days.end(), PanDay{p.day - 31, -1, 0, {}}); it != days.end() && it->day <= p.day + 31;
-               ++it) {
+          for (auto it = days.begin() + (std::lower_bound(keys.begin(), keys.end(), p.day - 31) - keys.begin());
+               it != days.end() && it->day <= p.day + 31; ++it) {
             // Within three days every voucher is read; the shapes are compared only further off.
             if (std::llabs(it->day - p.day) <= 3 ||
                 (it->docs == 1 ? couldBeWeakRef(p.shapes.front(), it->shape) : couldBeWeakRef(p, side[size_t(it->j)])))

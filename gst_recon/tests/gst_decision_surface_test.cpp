@@ -1494,6 +1494,43 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesOfEveryCharacter) {
   EXPECT_EQ(pairs, 6 * 3 * 2);
 }
 
+// A voucher of the bill's PAN carried by a reference alone (two characters swapped, or one visual character off)
+// on either side of the bill, up to a month away: raised exactly when the pair evidence passes it.
+TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesBeforeAndAfterTheBill) {
+  int passed = 0, before = 0;
+  for (const char* billDay : {"2024-06-01", "2024-06-16", "2024-06-30"})
+    for (const int gap : {-32, -31, -30, -25, -16, -15, -8, -4, -3, 0, 3, 4, 8, 15, 16, 25, 30, 31, 32})
+      for (const bool swapped : {true, false}) {
+        const QDate on = QDate::fromString(QString::fromLatin1(billDay), Qt::ISODate);
+        QString ref = QStringLiteral("ACME-4471");
+        if (swapped)
+          std::swap(ref[ref.size() - 1], ref[ref.size() - 2]);
+        else
+          ref[5] = u'A';  // 4 read as A
+        const Json bill = portalRow(QStringLiteral("ACME-4471"), on.toString(Qt::ISODate), 11800, 1800);
+        Json v = Json::object();
+        v["voucherType"] = "Purchase";
+        v["voucherNumber"] = "P1";
+        v["bookDate"] = json::fromQString(on.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
+        v["booksValue"] = 30000;  // neither the total nor the GST carries the pair
+        v["booksGst"] = 900;
+        v["gstin"] = json::fromQString(G);
+        v["supplier"] = "Acme Traders";
+        v["booksInvoiceNo"] = json::fromQString(ref);
+        const auto ev = crPairEvidence(bill, v);
+        const auto found = gstSingleVoucherCases({bill}, {v});
+        ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << billDay << " " << gap << " " << ref.toStdString();
+        if (ev) {
+          ++passed;
+          before += gap < -15;
+          EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << billDay << " " << gap;
+        }
+      }
+  // Some pass a fortnight or more before the bill, in its month.
+  EXPECT_GT(before, 0);
+  EXPECT_GT(passed, before);
+}
+
 TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAlone) {
   // Two crowded suppliers' bills spread through the year, vouchers in no order of day: most add up two or three
   // bills of one supplier near them (some a little off), some are undated, some carry no GST, some fall short of
