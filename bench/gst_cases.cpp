@@ -117,6 +117,18 @@
 // bill's side of the identity and document points once and writes its cases from the sides, not from copied
 // rows: scoring at 500k 45 -> 29 ms (each of 3,473 cases about 4 us to write, 2 to read its voucher's side);
 // 1M 224 / 228 / 230 ms (main 285 / 291 / 304), 500k -> 1M 2.67 / 2.67 / 2.80x (main 2.97 / 3.00 / 3.12x).
+// 3 Jan 2027, night. singleVoucherPairEvidence at 1M by part (probe; 500k in brackets): the vouchers' sides and
+// indices 79 ms (40), each bill's own side 306 (122; 0.85 us a bill), its look-ups 341 (122), the gate's 1.04M
+// reads 160 (26; 260k reads), and 81k cases written 203 (13; evidence 56, bill sides 73, sentences 34, ids 41):
+// per bill 2.5-2.8x a doubling, per case 6-16x. The look-ups walk 8.2M PAN vouchers (2.2M), list 92k text
+// hits, 127k by value. An invoice number's core is now read in place (its digit runs as spans, one copy) where
+// it went through an upper-cased copy and a text per segment; a place of a bill's number whose five characters
+// start no reference asks the first-five index once, not once a length; a PAN's days are searched side by side.
+// 3 runs by turns with the branch's earlier build on one busy core, min/median/max: 1M 1.045 / 1.064 / 1.083 s
+// (before 1.110 / 1.175 / 1.183), 500k 288 / 291 / 296 ms (344 / 367 / 406); 500k -> 1M 3.59 / 3.59 / 3.76x
+// (before 2.91 / 3.20 / 3.23x; the per-bill cut is larger at 500k): the 2.2x goal not met. Walking a PAN's
+// vouchers past 15 days only in the bill's month, and reading crIsInformation's five members in one scan of
+// the row, changed nothing measurable.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
