@@ -134,6 +134,36 @@
 // at 1M 394 / 453 / 490 ms (before 528 / 535 / 545), 250k 65 / 67 / 71 (95 / 100 / 104), 3 runs by turns on one
 // core; what is left grows 2.6-2.7x from 500k (before 2.2-2.6x), the misses reading each candidate's texts.
 // Packing the portal side's key slots (key and position side by side) and prefetching further ahead: no gain.
+// 3 Jan 2027, later (one shared core, main's build by turns, 3 runs each, min/median/max). manyPortalsOneBook by
+// part at 60k / 120k / 250k / 500k (probe): grouping the bills 7.8 / 15.7 / 33 / 66 ms and each group's reads and
+// plan about 2.1x a doubling; the bands' marking 2.3 / 6.5 / 22 / 61 ms (its walk 77k / 221k / 807k / 2.3M steps,
+// a crowded supplier's 45 days crowding as the year grows) and the readings 0.4 / 4.9 / 25 / 102 ms (49 / 1,340 /
+// 7,680 / 34,046 vouchers above a crowded supplier's band, about 2.2 us each to search: both the suppliers and the
+// large vouchers grow with the year) are what grows faster. A combination now asks one bit of (GST rupee, four
+// rupees of value) cells before walking the vouchers of its GST (vouchers visited at 500k 1.85M -> 47k, marking
+// 65 -> 33 ms), and a reading counts as 192 steps of the walk, not 64 (readings at 500k 34k -> 15-20k). 250k 86.6 /
+// 89.0 / 89.6 ms (main 99.9 / 103.5 / 104.8), 500k 229 / 229 / 237 (279 / 285 / 289), 1M 701 / 718 / 722 (866 /
+// 890 / 920); per doubling 60k->120k 2.39 / 2.48 / 2.49, ->250k 2.59 / 2.79 / 2.83, ->500k 2.57 / 2.64 / 2.65, ->1M
+// 3.04 / 3.07 / 3.14x (main 2.47 / 2.61 / 2.66, 2.67 / 2.78 / 2.81, 2.69 / 2.76 / 2.85, 3.11 / 3.12 / 3.19x): the
+// 2.2x goal not met. Left at 1M: grouping 0.16 s (2.5x), marking 0.15 (13.4M steps), 89k readings 0.28 (search
+// 0.18), plans 0.06. An index of each GST rupee's vouchers by value in place of the walk, the band's taxes and
+// totals side by side for the walk, and passing over a voucher beyond the most its group's pairs and triples add
+// up to (the vouchers above a band are within it) changed nothing measurable. paymentEvidence reads each voucher's and
+// bill's side of the identity and document points once and writes its cases from the sides, not from copied
+// rows: scoring at 500k 45 -> 29 ms (each of 3,473 cases about 4 us to write, 2 to read its voucher's side);
+// 1M 224 / 228 / 230 ms (main 285 / 291 / 304), 500k -> 1M 2.67 / 2.67 / 2.80x (main 2.97 / 3.00 / 3.12x).
+// 3 Jan 2027, night. singleVoucherPairEvidence at 1M by part (probe; 500k in brackets): the vouchers' sides and
+// indices 79 ms (40), each bill's own side 306 (122; 0.85 us a bill), its look-ups 341 (122), the gate's 1.04M
+// reads 160 (26; 260k reads), and 81k cases written 203 (13; evidence 56, bill sides 73, sentences 34, ids 41):
+// per bill 2.5-2.8x a doubling, per case 6-16x. The look-ups walk 8.2M PAN vouchers (2.2M), list 92k text
+// hits, 127k by value. An invoice number's core is now read in place (its digit runs as spans, one copy) where
+// it went through an upper-cased copy and a text per segment; a place of a bill's number whose five characters
+// start no reference asks the first-five index once, not once a length; a PAN's days are searched side by side.
+// 3 runs by turns with the branch's earlier build on one busy core, min/median/max: 1M 1.045 / 1.064 / 1.083 s
+// (before 1.110 / 1.175 / 1.183), 500k 288 / 291 / 296 ms (344 / 367 / 406); 500k -> 1M 3.59 / 3.59 / 3.76x
+// (before 2.91 / 3.20 / 3.23x; the per-bill cut is larger at 500k): the 2.2x goal not met. Walking a PAN's
+// vouchers past 15 days only in the bill's month, and reading crIsInformation's five members in one scan of
+// the row, changed nothing measurable.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

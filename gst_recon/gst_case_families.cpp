@@ -560,6 +560,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     bool operator<(const PanDay& o) const { return day != o.day ? day < o.day : j < o.j; }
   };
   std::vector<std::vector<PanDay>> panDays;  // PAN id -> its dated vouchers by day
+  std::vector<std::vector<qint64>> panDayKeys;  // beside each, the days alone: a bill's search reads one line, not four
   // Keyed by a hash of the PAN id and the text: a voucher another key shares is only read once more, as the
   // gate below decides every voucher read.
   // Most of a bill's keys are in no index: the filter answers those without searching.
@@ -575,6 +576,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     }
   };
   TextIndex refWhole, refCore, refFirst5, textGrams;
+  // The first five characters of the references, any length: a bill's five at a place that starts no reference
+  // is passed over without asking refFirst5 for each length.
+  std::vector<size_t> refStartKeys;
+  KeyFilter refStarts;
   auto refKey = [](int pan, QStringView text) { return qHash(text, size_t(pan) * 0x9E3779B97F4A7C15ull); };
   auto withLength = [](size_t key, qsizetype length) { return key ^ (size_t(length) * 0xC2B2AE3D27D4EB4Full); };
   auto fileKey = [&](TextIndex& index, size_t key, int j) {
@@ -601,7 +606,11 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
         if (r.normalized.isEmpty()) continue;
         file(refWhole, pan, r.normalized, j);
         if (!r.core().isEmpty()) file(refCore, pan, r.core(), j);
-        if (r.normalized.size() >= 5) fileKey(refFirst5, withLength(refKey(pan, QStringView(r.normalized).left(5)), r.normalized.size()), j);
+        if (r.normalized.size() >= 5) {
+          const size_t start = refKey(pan, QStringView(r.normalized).left(5));
+          fileKey(refFirst5, withLength(start, r.normalized.size()), j);
+          refStartKeys.push_back(start);
+        }
         fileGrams(pan, r.normalized, j);
       }
       fileGrams(pan, v.narration, j);
@@ -620,6 +629,12 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     fileTexts(v.panId);
   }
   for (auto& days : panDays) std::sort(days.begin(), days.end());
+  panDayKeys.resize(panDays.size());
+  for (size_t k = 0; k < panDays.size(); ++k)
+    for (const PanDay& d : panDays[k]) panDayKeys[k].push_back(d.day);
+  refStarts.build(refStartKeys.size());
+  for (const size_t key : refStartKeys) refStarts.add(key);
+  std::vector<size_t>().swap(refStartKeys);
   for (TextIndex* index : {&refWhole, &refCore, &refFirst5, &textGrams}) index->seal();
   std::sort(byValue.begin(), byValue.end());
   std::sort(noGstinByValue.begin(), noGstinByValue.end());
@@ -744,15 +759,17 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
           }
           // A shorter one inside it starts at one of its places and ends by its end; one as long equals it.
           for (qsizetype i = 0; i + 5 <= n; ++i)
-            for (qsizetype length = 5; length <= n - i; ++length)
-              if (length < n) addList(listOf(refFirst5, withLength(grams[size_t(i)], length)));
+            if (refStarts.mayHave(grams[size_t(i)]))
+              for (qsizetype length = 5; length <= n - i; ++length)
+                if (length < n) addList(listOf(refFirst5, withLength(grams[size_t(i)], length)));
         }
       };
       if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
         const auto& days = panDays[size_t(p.panId)];
+        const auto& keys = panDayKeys[size_t(p.panId)];
         if (p.day != 0)
-          for (auto it = std::lower_bound(days.begin(), days.end(), PanDay{p.day - 31, -1, 0, {}}); it != days.end() && it->day <= p.day + 31;
-               ++it) {
+          for (auto it = days.begin() + (std::lower_bound(keys.begin(), keys.end(), p.day - 31) - keys.begin());
+               it != days.end() && it->day <= p.day + 31; ++it) {
             // Within three days every voucher is read; the shapes are compared only further off.
             if (std::llabs(it->day - p.day) <= 3 ||
                 (it->docs == 1 ? couldBeWeakRef(p.shapes.front(), it->shape) : couldBeWeakRef(p, side[size_t(it->j)])))
@@ -925,8 +942,8 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
 namespace {
 // Marking a crowded group's vouchers from its band's combinations costs a small part of reading a voucher
 // against the group: a voucher read whole (those above a band are large, with many bills in reach) costs about
-// 64 steps of the band's walk, most of which pass over a triple by its sums.
-constexpr qint64 kBandStepsPerReading = 64;
+// 192 steps of the band's walk, most of which pass over a triple by its sums or find no voucher by one bit.
+constexpr qint64 kBandStepsPerReading = 192;
 
 // The least of each place's value, so the places of a range whose value is at or under a bound are found
 // without reading the others.
@@ -1041,6 +1058,43 @@ qint64 walkBandCombos(const CrowdedBand& band, const std::vector<double>& tax, c
   }
   return steps;
 }
+
+// Which cells of (whole rupee of GST, four rupees of value) hold a point within a combination's reach of some
+// voucher: most combinations reach none, and a bit answers that where a walk over the vouchers of their GST
+// would read each. "Maybe" is left to the walk. A voucher whose value is not a number is never reached; one
+// with amounts beyond 10^12 makes every answer "maybe".
+class VoucherReachBits {
+ public:
+  void add(double gst, double value) {
+    if (std::isnan(value)) return;
+    if (!(std::fabs(gst) < kTop && std::fabs(value) < kTop)) {
+      everything_ = true;
+      return;
+    }
+    // Wider than any combination's reach of it (1.02 of GST, 2.02 of value, and a billionth of the sum).
+    const double g = 1.05 + 1e-8 * std::fabs(gst), v = 2.05 + 1e-8 * std::fabs(value);
+    for (auto r = qint64(std::floor(gst - g)); r <= qint64(std::floor(gst + g)); ++r)
+      for (auto c = qint64(std::floor((value - v) / 4)); c <= qint64(std::floor((value + v) / 4)); ++c) {
+        const size_t k = slot(r, c);
+        words_[k >> 6] |= 1ull << (k & 63);
+      }
+  }
+  bool mayReach(double gst, double value) const {
+    if (everything_ || !(std::fabs(gst) < kTop && std::fabs(value) < kTop)) return true;
+    const size_t k = slot(qint64(std::floor(gst)), qint64(std::floor(value / 4)));
+    return (words_[k >> 6] >> (k & 63)) & 1;
+  }
+
+ private:
+  static constexpr double kTop = 1e12;
+  static constexpr int kLogBits = 22;
+  static size_t slot(qint64 rupee, qint64 cell) {
+    return size_t((std::uint64_t(rupee) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(cell) * 0xC2B2AE3D27D4EB4Full) * 0xD6E8FEB86659FD93ull >>
+                  (64 - kLogBits));
+  }
+  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>(size_t(1) << (kLogBits - 6));
+  bool everything_ = false;
+};
 
 struct CrowdedPlan {
   std::optional<CrowdedBand> band;  // none: every readable voucher is read
@@ -1170,6 +1224,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       gstRupeeStart[rupee] = k;
     }
   }
+  VoucherReachBits reachBits;
+  for (const auto& [bg, bi] : booksByGst) reachBits.add(bg, facts[bi].bv);
   // The first voucher of GST `from` or above, as std::lower_bound finds it.
   auto gstFrom = [&](double from) {
     if (from >= 0 && from < double(gstRupeeStart.size())) {
@@ -1230,6 +1286,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     // number (an amount that is not reads as 0).
     auto mark = [&](double taxSum, double totSum, qint64 first, qint64 last) {
       const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
+      if (!reachBits.mayReach(taxSum, totSum)) return;
       for (auto it = gstFrom(taxSum - taxReach); it != booksByGst.end() && it->first <= taxSum + taxReach; ++it) {
         const BookFacts& f = facts[it->second];
         if (std::fabs(f.bv - totSum) <= totReach && f.bday >= last - 45 && f.bday <= first + 45 && marked[it->second] != groupNo &&
@@ -1851,10 +1908,26 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       byValue.emplace_back(books[k].value, k);
   std::sort(byValue.begin(), byValue.end());
   std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
+  // A voucher's side of the identity and document readings, read the first time a bill scores it and kept for
+  // the others.
+  struct VoucherSide {
+    QString gstin, pan;
+    CrNameParts party;
+    bool accountLedger;
+    CrDocNo ref;
+  };
+  std::vector<std::optional<VoucherSide>> voucherSides(books.size());
+  auto voucherSide = [&](const BookFacts& f) -> const VoucherSide& {
+    std::optional<VoucherSide>& v = voucherSides[size_t(&f - books.data())];
+    if (!v) {
+      const Json& book = bookRows[f.j];
+      const QString gstin = crBookGstin(book), party = crBookParty(book);
+      v = VoucherSide{gstin, crPan(gstin), CrNameParts::of(party), gstIsAccountLedger(party), CrDocNo::read(crBookRef(book))};
+    }
+    return *v;
+  };
   for (const Json& row : portalRows) {
-    const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
-    const QString pd = s(row, "portalDate");
-    const qint64 pday = day(pd);
+    const double total = crEffectivePortalTotal(row);
     near.clear();
     reads = unordered;
     if (std::isfinite(total)) {
@@ -1865,6 +1938,11 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     } else {
       for (const auto& [v, k] : byValue) reads.push_back(k);
     }
+    // Most bills have no voucher of their total: their tax and date are never read.
+    if (reads.empty()) continue;
+    const double tax = crMoneyAt(row, "portalTax");
+    const QString pd = s(row, "portalDate");
+    const qint64 pday = day(pd);
     std::sort(reads.begin(), reads.end());
     for (size_t k : reads) {
       const BookFacts& f = books[k];
@@ -1877,7 +1955,10 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     }
     // Whether the bill is information, and its key, are read only when some voucher could be its evidence.
     if (near.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
-    const QString number = s(row, "portalInvoiceNo");
+    // The bill's side of the identity and document readings, read once for all of its vouchers.
+    const QString G = s(row, "gstin").trimmed().toUpper(), panG = crPan(G);
+    const CrNameParts supplier = CrNameParts::of(s(row, "supplier"));
+    const CrDocNo number = CrDocNo::read(s(row, "portalInvoiceNo"));
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -1890,10 +1971,18 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       const Json& book = bookRows[f.j];
       const QString& bd = f.date;
       const size_t j = f.j;
-      const int doc = crDocPoints({number}, {crBookRef(book)});
-      const GstIdentityPoints id = crIdentityPoints(row, book);
+      const VoucherSide& v = voucherSide(f);
+      // As crDocPoints and crIdentityPoints read the pair, from the sides read once.
+      const auto docSim = crDocSimilarity(number, v.ref);
+      const int doc = docSim ? int(crRound(*docSim * 15)) : 0;
+      const bool gstinAgrees = !G.isEmpty() && G == v.gstin, panAgrees = !panG.isEmpty() && panG == v.pan;
+      const auto S = crNameSimilarity(supplier, v.party);
+      GstIdentityPoints id;
+      id.identity = gstinAgrees ? 15 : panAgrees ? 10 : 0;
+      id.name = int(crRound(S.value_or(0) * 5));
+      id.plausible = v.accountLedger || panAgrees || (S && *S >= 0.5);
       if (!id.plausible) continue;
-      if (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0) continue;
+      if (v.accountLedger && id.identity == 0 && doc == 0) continue;
       const int datePts = gap == 0                                                      ? 10
                           : gap <= 3                                                    ? 8
                           : (!pd.isEmpty() && !bd.isEmpty() && crSameMonth(pd, bd))     ? 6
@@ -1907,9 +1996,15 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       if (a.gap != b.gap) return a.gap < b.gap;
       return a.order < b.order;
     });
-    for (size_t k = 0; k < cands.size() && k < 2; ++k)
-      out.push_back(crCase({*cands[k].book}, QStringLiteral("Needs careful check"), QStringLiteral("Payment evidence only - not a purchase match"), {row},
-                           QStringLiteral("Keep Pending until purchase/GST voucher is found"), cands[k].score));
+    // Written from the sides as crCaseAt writes a one-bill, one-voucher case.
+    static const CrCaseKind kind(QStringLiteral("Payment evidence only - not a purchase match"),
+                                 QStringLiteral("Keep Pending until purchase/GST voucher is found"));
+    std::optional<CrCasePortalSide> bill;
+    for (size_t k = 0; k < cands.size() && k < 2; ++k) {
+      if (!bill) bill = CrCasePortalSide::of(row);
+      const CrCaseBookSide book = CrCaseBookSide::of(*cands[k].book);
+      out.push_back(crPairCase(book, "Needs careful check", kind, *bill, cands[k].score, crPairCaseId(book, kind, *bill)));
+    }
   }
   return out;
 }

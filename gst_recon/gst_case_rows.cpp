@@ -6,6 +6,7 @@
 #include "gst_recon/gst_recon_error.h"
 
 #include <QCryptographicHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -633,23 +634,53 @@ QStringList crDocSegments(const QString& raw) {
 }
 
 QString crInvoiceNumberCore(const QString& s) {
-  QStringList digits;
-  for (const QString& seg : crDocSegments(s))
-    if (!seg.isEmpty() && seg[0].isDigit() && seg[0].unicode() < 128) digits << seg;
-  if (digits.isEmpty()) return {};
-  std::vector<char> marked(size_t(digits.size()), 0);
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    const qint64 v = digits[i].toLongLong();
-    if ((digits[i].size() == 4 && v >= 1990 && v <= 2099) || (digits[i].size() == 6 && v >= 199000 && v <= 209999)) marked[size_t(i)] = 1;
+  // Every bill and reference asks for its core: the text is read in place, its ASCII digit runs (crDocSegments'
+  // digit segments, their leading zeros dropped but one; upper-casing changes no digit and makes none) kept as
+  // spans, and only the one returned is copied.
+  const char16_t* d = reinterpret_cast<const char16_t*>(s.utf16());
+  const qsizetype n = s.size();
+  struct Run {
+    qsizetype from, size;
+    bool marked;
+  };
+  QVarLengthArray<Run, 16> runs;
+  auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  for (qsizetype i = 0; i < n;) {
+    if (!isDigit(d[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < n && isDigit(d[end])) ++end;
+    qsizetype from = i;
+    while (from < end - 1 && d[from] == u'0') ++from;
+    runs.append({from, end - from, false});
+    i = end;
   }
-  for (qsizetype i = 0; i + 1 < digits.size(); ++i) {
-    if (digits[i].size() != 2 || digits[i + 1].size() != 2) continue;
-    const int a = digits[i].toInt(), b = digits[i + 1].toInt();
-    if (a >= 20 && a <= 99 && b == (a + 1) % 100) marked[size_t(i)] = marked[size_t(i + 1)] = 1;
+  if (runs.isEmpty()) return {};
+  auto valueOf = [&](const Run& r) {
+    qint64 v = 0;
+    for (qsizetype k = r.from; k < r.from + r.size; ++k) v = v * 10 + (d[k] - u'0');
+    return v;
+  };
+  for (Run& r : runs) {
+    // A year (four digits) or a year and month (six); longer runs are never either.
+    if (r.size != 4 && r.size != 6) continue;
+    const qint64 v = valueOf(r);
+    if ((r.size == 4 && v >= 1990 && v <= 2099) || (r.size == 6 && v >= 199000 && v <= 209999)) r.marked = true;
   }
-  for (qsizetype i = digits.size() - 1; i >= 0; --i)
-    if (!marked[size_t(i)]) return digits[i];
-  return digits.last();
+  for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
+    if (runs[i].size != 2 || runs[i + 1].size != 2) continue;
+    const qint64 a = valueOf(runs[i]), b = valueOf(runs[i + 1]);
+    if (a >= 20 && a <= 99 && b == (a + 1) % 100) runs[i].marked = runs[i + 1].marked = true;
+  }
+  const Run* pick = &runs.back();
+  for (qsizetype i = runs.size() - 1; i >= 0; --i)
+    if (!runs[i].marked) {
+      pick = &runs[i];
+      break;
+    }
+  return QString(reinterpret_cast<const QChar*>(d + pick->from), pick->size);
 }
 
 std::optional<double> crDocSimilarity(const QString& a, const QString& b) {

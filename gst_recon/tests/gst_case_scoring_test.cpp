@@ -278,6 +278,45 @@ TEST(GstCaseScoring, NameIdentityAndDocumentPoints) {
   EXPECT_EQ(crEditDistance("ABCD", "ABXD"), 1);
 }
 
+// An invoice number's core read in place against its plain reading through the segments: random numbers of
+// digit runs with leading zeros, years, year-and-month runs and financial-year pairs, separators and letters.
+TEST(GstCaseScoring, InvoiceNumberCoreAgreesWithItsPlainReading) {
+  auto plain = [](const QString& s) -> QString {
+    QStringList digits;
+    for (const QString& seg : crDocSegments(s))
+      if (!seg.isEmpty() && seg[0].isDigit() && seg[0].unicode() < 128) digits << seg;
+    if (digits.isEmpty()) return {};
+    std::vector<char> marked(size_t(digits.size()), 0);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+      const qint64 v = digits[i].toLongLong();
+      if ((digits[i].size() == 4 && v >= 1990 && v <= 2099) || (digits[i].size() == 6 && v >= 199000 && v <= 209999)) marked[size_t(i)] = 1;
+    }
+    for (qsizetype i = 0; i + 1 < digits.size(); ++i) {
+      if (digits[i].size() != 2 || digits[i + 1].size() != 2) continue;
+      const int a = digits[i].toInt(), b = digits[i + 1].toInt();
+      if (a >= 20 && a <= 99 && b == (a + 1) % 100) marked[size_t(i)] = marked[size_t(i + 1)] = 1;
+    }
+    for (qsizetype i = digits.size() - 1; i >= 0; --i)
+      if (!marked[size_t(i)]) return digits[i];
+    return digits.last();
+  };
+  std::mt19937 rng(20250103);
+  const std::vector<QString> parts{"INV", "gst", "/", "-", " ", "0", "00", "7", "0012", "2024", "1989", "2100", "202404", "199912", "210001",
+                                   "24", "25", "99", "00", "19", "20", "21", "123456789012345678901", "A1", "\u00e9", "\u0131", "\u00df", "\uff11"};
+  int withCore = 0;
+  for (int i = 0; i < 5000; ++i) {
+    QString s;
+    for (int k = int(rng() % 7); k >= 0; --k) s += parts[rng() % parts.size()];
+    const QString want = plain(s);
+    EXPECT_EQ(crInvoiceNumberCore(s), want) << s.toStdString();
+    withCore += !want.isEmpty();
+  }
+  EXPECT_GT(withCore, 2500);
+  EXPECT_EQ(crInvoiceNumberCore("INV/24-25/00"), "0");
+  EXPECT_EQ(crInvoiceNumberCore("2024/25"), "25");
+  EXPECT_EQ(crInvoiceNumberCore("24-25"), "25");
+}
+
 // The name similarity read from each name's parts, as the single-voucher search reads it once per name, against
 // the plain reading of both texts with their token sets intersected and united.
 TEST(GstCaseScoring, NameSimilarityFromPartsAsFromTheTexts) {

@@ -1494,6 +1494,43 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesOfEveryCharacter) {
   EXPECT_EQ(pairs, 6 * 3 * 2);
 }
 
+// A voucher of the bill's PAN carried by a reference alone (two characters swapped, or one visual character off)
+// on either side of the bill, up to a month away: raised exactly when the pair evidence passes it.
+TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesBeforeAndAfterTheBill) {
+  int passed = 0, before = 0;
+  for (const char* billDay : {"2024-06-01", "2024-06-16", "2024-06-30"})
+    for (const int gap : {-32, -31, -30, -25, -16, -15, -8, -4, -3, 0, 3, 4, 8, 15, 16, 25, 30, 31, 32})
+      for (const bool swapped : {true, false}) {
+        const QDate on = QDate::fromString(QString::fromLatin1(billDay), Qt::ISODate);
+        QString ref = QStringLiteral("ACME-4471");
+        if (swapped)
+          std::swap(ref[ref.size() - 1], ref[ref.size() - 2]);
+        else
+          ref[5] = u'A';  // 4 read as A
+        const Json bill = portalRow(QStringLiteral("ACME-4471"), on.toString(Qt::ISODate), 11800, 1800);
+        Json v = Json::object();
+        v["voucherType"] = "Purchase";
+        v["voucherNumber"] = "P1";
+        v["bookDate"] = json::fromQString(on.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
+        v["booksValue"] = 30000;  // neither the total nor the GST carries the pair
+        v["booksGst"] = 900;
+        v["gstin"] = json::fromQString(G);
+        v["supplier"] = "Acme Traders";
+        v["booksInvoiceNo"] = json::fromQString(ref);
+        const auto ev = crPairEvidence(bill, v);
+        const auto found = gstSingleVoucherCases({bill}, {v});
+        ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << billDay << " " << gap << " " << ref.toStdString();
+        if (ev) {
+          ++passed;
+          before += gap < -15;
+          EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << billDay << " " << gap;
+        }
+      }
+  // Some pass a fortnight or more before the bill, in its month.
+  EXPECT_GT(before, 0);
+  EXPECT_GT(passed, before);
+}
+
 TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAlone) {
   // Two crowded suppliers' bills spread through the year, vouchers in no order of day: most add up two or three
   // bills of one supplier near them (some a little off), some are undated, some carry no GST, some fall short of
@@ -1883,6 +1920,31 @@ TEST(GstCaseFamilies, ManyBillsTripleWhoseSecondIsTooSmallForTheSmallestFirst) {
   const auto cases = gstManyPortalsOneBookCases(bills, {b});
   ASSERT_EQ(cases.size(), 1u);
   EXPECT_EQ(s(cases[0], "portalInvoiceNo"), "E-100 + E-150 + E-200");
+}
+
+// Vouchers are found from a pair's sums through bits of the amounts near them, up to 10^12; a voucher past that
+// still takes a pair whose GST falls just short of it, and an ordinary pair beside it is found as before.
+TEST(GstCaseFamilies, ManyBillsReachVouchersOfAmountsPastTheirBits) {
+  const std::vector<Json> bills{portalRow("L-1", "2024-06-10", 4.5e11, 5e11 - 0.15), portalRow("L-2", "2024-06-12", 4.5e11, 5e11 - 0.15),
+                                portalRow("S-1", "2024-06-10", 5900, 900), portalRow("S-2", "2024-06-12", 11800, 1800)};
+  auto voucher = [](const char* vno, double value, double gst) {
+    Json b = Json::object();
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = vno;
+    b["bookDate"] = "20240611";
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = "Acme Traders";
+    b["gstin"] = json::fromQString(G);
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  const std::vector<Json> vouchers{voucher("VL", 9e11, 1e12 + 0.2), voucher("VS", 17700, 2700)};
+  const auto got = gstManyPortalsOneBookCases(bills, vouchers), want = plainManyBills(bills, vouchers);
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_EQ(s(want[0], "portalInvoiceNo"), "L-1 + L-2");
+  EXPECT_EQ(s(want[1], "portalInvoiceNo"), "S-1 + S-2");
+  EXPECT_EQ(got, want);
 }
 
 namespace {
