@@ -1975,12 +1975,8 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
       // As crDocPoints and crIdentityPoints read the pair, from the sides read once.
       const auto docSim = crDocSimilarity(number, v.ref);
       const int doc = docSim ? int(crRound(*docSim * 15)) : 0;
-      const bool gstinAgrees = !G.isEmpty() && G == v.gstin, panAgrees = !panG.isEmpty() && panG == v.pan;
-      const auto S = crNameSimilarity(supplier, v.party);
-      GstIdentityPoints id;
-      id.identity = gstinAgrees ? 15 : panAgrees ? 10 : 0;
-      id.name = int(crRound(S.value_or(0) * 5));
-      id.plausible = v.accountLedger || panAgrees || (S && *S >= 0.5);
+      const GstIdentityPoints id =
+          crIdentityPointsOf(G, panG, v.gstin, v.pan, crNameSimilarity(supplier, v.party), v.accountLedger);
       if (!id.plausible) continue;
       if (v.accountLedger && id.identity == 0 && doc == 0) continue;
       const int datePts = gap == 0                                                      ? 10

@@ -560,17 +560,22 @@ std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNa
   return r >= 0.85 ? 0.55 : 0.0;
 }
 
-GstIdentityPoints crIdentityPoints(const Json& portalRow, const Json& bookRow) {
-  const QString G = s(portalRow, "gstin").trimmed().toUpper(), H = crBookGstin(bookRow);
-  const bool gstinAgrees = !G.isEmpty() && G == H;
-  const bool panAgrees = !crPan(G).isEmpty() && crPan(G) == crPan(H);
-  const QString party = crBookParty(bookRow);
-  const auto S = crNameSimilarity(s(portalRow, "supplier"), party);
+GstIdentityPoints crIdentityPointsOf(const QString& billGstin, const QString& billPan, const QString& voucherGstin,
+                                     const QString& voucherPan, std::optional<double> nameSimilarity, bool accountLedger) {
+  const bool gstinAgrees = !billGstin.isEmpty() && billGstin == voucherGstin;
+  const bool panAgrees = !billPan.isEmpty() && billPan == voucherPan;
   GstIdentityPoints out;
   out.identity = gstinAgrees ? 15 : panAgrees ? 10 : 0;
-  out.name = int(crRound(S.value_or(0) * 5));
-  out.plausible = gstIsAccountLedger(party) || panAgrees || (S && *S >= 0.5);
+  out.name = int(crRound(nameSimilarity.value_or(0) * 5));
+  out.plausible = accountLedger || panAgrees || (nameSimilarity && *nameSimilarity >= 0.5);
   return out;
+}
+
+GstIdentityPoints crIdentityPoints(const Json& portalRow, const Json& bookRow) {
+  const QString G = s(portalRow, "gstin").trimmed().toUpper(), H = crBookGstin(bookRow);
+  const QString party = crBookParty(bookRow);
+  return crIdentityPointsOf(G, crPan(G), H, crPan(H), crNameSimilarity(s(portalRow, "supplier"), party),
+                            gstIsAccountLedger(party));
 }
 
 bool crIsVisualPair(QChar x, QChar y) {

@@ -98,6 +98,10 @@ struct GstIdentityPoints {
   int name = 0;
 };
 GstIdentityPoints crIdentityPoints(const Json& portalRow, const Json& bookRow);
+// The same from each side's readings: the bill's GSTIN trimmed and upper-cased and its PAN, the voucher's GSTIN
+// and PAN, their names' similarity and whether the voucher's party is an account ledger.
+GstIdentityPoints crIdentityPointsOf(const QString& billGstin, const QString& billPan, const QString& voucherGstin,
+                                     const QString& voucherPan, std::optional<double> nameSimilarity, bool accountLedger);
 std::optional<double> crDocSimilarity(const QString& a, const QString& b);
 // A document number read once (normalised form and invoice-number core) for comparing against many others.
 struct CrDocNo {
