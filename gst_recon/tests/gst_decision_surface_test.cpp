@@ -1456,6 +1456,22 @@ TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   EXPECT_LT(passed, pairs - pairs / 10);
 }
 
+namespace {
+// A purchase of the bill's GSTIN whose total and GST carry nothing of the bill: only its reference can pair it.
+Json referenceOnlyVoucher(const QDate& day, const QString& ref) {
+  Json v = Json::object();
+  v["voucherType"] = "Purchase";
+  v["voucherNumber"] = "P1";
+  v["bookDate"] = json::fromQString(day.toString(QStringLiteral("yyyyMMdd")));
+  v["booksValue"] = 30000;
+  v["booksGst"] = 900;
+  v["gstin"] = json::fromQString(G);
+  v["supplier"] = "Acme Traders";
+  v["booksInvoiceNo"] = json::fromQString(ref);
+  return v;
+}
+}  // namespace
+
 // A voucher of the bill's PAN more than three days off is read only when its reference's characters could
 // read 0.4 against the bill's number: numbers of each stretch of letters and digits, their last two swapped
 // (0.45) or typed apart (0.25), must be read exactly as the pair evidence reads them.
@@ -1471,15 +1487,7 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesOfEveryCharacter) {
         else
           ref[ref.size() - 1] = ref[ref.size() - 1] == u'1' ? u'7' : u'1';
         const Json bill = portalRow(QString::fromLatin1(number), billDate.toString(Qt::ISODate), 11800, 1800);
-        Json v = Json::object();
-        v["voucherType"] = "Purchase";
-        v["voucherNumber"] = "P1";
-        v["bookDate"] = json::fromQString(billDate.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
-        v["booksValue"] = 30000;  // neither the total nor the GST carries the pair
-        v["booksGst"] = 900;
-        v["gstin"] = json::fromQString(G);
-        v["supplier"] = "Acme Traders";
-        v["booksInvoiceNo"] = json::fromQString(ref);
+        const Json v = referenceOnlyVoucher(billDate.addDays(gap), ref);
         const auto ev = crPairEvidence(bill, v);
         const auto found = gstSingleVoucherCases({bill}, {v});
         ++pairs;
@@ -1508,15 +1516,7 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesBeforeAndAfterTheBi
         else
           ref[5] = u'A';  // 4 read as A
         const Json bill = portalRow(QStringLiteral("ACME-4471"), on.toString(Qt::ISODate), 11800, 1800);
-        Json v = Json::object();
-        v["voucherType"] = "Purchase";
-        v["voucherNumber"] = "P1";
-        v["bookDate"] = json::fromQString(on.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
-        v["booksValue"] = 30000;  // neither the total nor the GST carries the pair
-        v["booksGst"] = 900;
-        v["gstin"] = json::fromQString(G);
-        v["supplier"] = "Acme Traders";
-        v["booksInvoiceNo"] = json::fromQString(ref);
+        const Json v = referenceOnlyVoucher(on.addDays(gap), ref);
         const auto ev = crPairEvidence(bill, v);
         const auto found = gstSingleVoucherCases({bill}, {v});
         ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << billDay << " " << gap << " " << ref.toStdString();
