@@ -6,9 +6,11 @@
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench --target bench_voucher_view
 //   build-bench/bench_voucher_view
 // Offscreen, a frame asked for waits on the platform's 5 ms update timer (so does a real window wherever
-// the platform gives no vsync signal): a card made in under 5 ms still shows at about 5 ms here. The card
-// takes longer than that, so the timer has run out before the frame is asked for: with
-// QT_QPA_UPDATE_IDLE_TIME=0 the figures are the same (19.7-24.8 ms with the timer, 22.0-27.7 ms without).
+// the platform gives no vsync signal): a card made in under 5 ms still shows at about 5 ms here.
+// QT_QPA_UPDATE_IDLE_TIME=0 takes the timer away. On 3 Jan 2027, one core: 4 lines 6.5 ms with the timer and
+// 4.0 ms without; 100 lines 6.6 and 5.0 ms. The first frame of a bare window of 55 Text items in Inter, as many
+// as the 4-line card shows, takes 2.1-2.2 ms the same way (0.8 ms in Noto Sans). Half of that is the raster
+// engine's gamma-corrected blending of the glyphs, which Qt uses for CFF fonts such as this Inter.
 // Last run (1 Jan 2027, RelWithDebInfo, shared 13-core machine at load 20-30, main and this build in turn,
 // five runs each (three without the timer), min/median/max of each run's median of 9 opens):
 //   busiest voucher (4 lines): main 14.2/16.3/18.8 ms, now 9.7/11.5/13.3 ms (2.9 ms a line): NOT met (goal
