@@ -1107,20 +1107,7 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
   // share their text, so few texts are hashed.
   std::vector<int> gstinAt;  // by gstinKeyId: its place in `gstins`, or -1
   QHash<QString, int> dateIds;
-  // Each (buffer, size) of a date text met, with its date's number: open addressing, as most bills find theirs.
-  struct AtBuffer {
-    const QChar* data;
-    qsizetype size;
-    int date;
-  };
-  std::vector<AtBuffer> dateAtBuffer(64, {nullptr, -1, -1});
-  size_t buffersHeld = 0;
-  const auto slotOf = [&](const QChar* data, qsizetype size) {
-    const size_t mask = dateAtBuffer.size() - 1;
-    size_t at = size_t(((quint64(quintptr(data)) ^ quint64(size) << 48) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-    while (dateAtBuffer[at].size >= 0 && (dateAtBuffer[at].data != data || dateAtBuffer[at].size != size)) at = (at + 1) & mask;
-    return at;
-  };
+  GstByStorage<int> dateOfText;  // a date text's number by its storage, -1 for a blank one
   std::vector<QString> gstins, dates;
   struct Keyed {
     int gstin, date, bill;
@@ -1138,26 +1125,16 @@ std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, cons
 #endif
     const GstBillFacts& b = *rest[i];
     if (b.gstinKey.isEmpty() || b.portalDate.isEmpty()) continue;
-    const size_t slot = slotOf(b.portalDate.constData(), b.portalDate.size());
-    int date = dateAtBuffer[slot].date;
-    if (date < 0) {
-      const QString d = b.portalDate.trimmed();
-      if (d.isEmpty()) continue;
+    const int date = dateOfText.of(b.portalDate, [&](const QString& raw) {
+      const QString d = raw.trimmed();
+      if (d.isEmpty()) return -1;
       const auto it = dateIds.constFind(d);
-      date = it != dateIds.constEnd() ? *it : int(dates.size());
-      if (it == dateIds.constEnd()) {
-        dateIds.insert(d, date);
-        dates.push_back(d);
-      }
-      dateAtBuffer[slot] = {b.portalDate.constData(), b.portalDate.size(), date};
-      if (2 * ++buffersHeld > dateAtBuffer.size()) {  // kept under half full
-        std::vector<AtBuffer> held;
-        for (const AtBuffer& e : dateAtBuffer)
-          if (e.size >= 0) held.push_back(e);
-        dateAtBuffer.assign(2 * dateAtBuffer.size(), {nullptr, -1, -1});
-        for (const AtBuffer& e : held) dateAtBuffer[slotOf(e.data, e.size)] = e;
-      }
-    }
+      if (it != dateIds.constEnd()) return *it;
+      dateIds.insert(d, int(dates.size()));
+      dates.push_back(d);
+      return int(dates.size()) - 1;
+    });
+    if (date < 0) continue;
     if (size_t(b.gstinKeyId) >= gstinAt.size()) gstinAt.resize(size_t(b.gstinKeyId) + 1, -1);
     int& gstin = gstinAt[size_t(b.gstinKeyId)];
     if (gstin < 0) {

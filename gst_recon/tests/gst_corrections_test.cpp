@@ -1028,6 +1028,8 @@ TEST(GstTaxExplainers, UniqueTaxIdentityDaysAreTheirTrimmedTexts) {
   EXPECT_EQ(found(gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.no = "B", .date = "2024-06-02", .tax = 30})}).bills),
             nothing);
   EXPECT_EQ(found(gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.gstin = H, .no = "B", .tax = 30})}).bills), nothing);
+  // A date of blanks alone is no day: its bill joins none.
+  EXPECT_EQ(found(gstReadBills(std::vector<Json>{portal({.no = "A", .tax = 20}), portal({.no = "B", .date = "   ", .tax = 30})}).bills), nothing);
 
   // Over one buffer: "2024-06-01" is its first ten characters, "2024-06-01X" all of it (a date of its own).
   static const QChar text[] = {u'2', u'0', u'2', u'4', u'-', u'0', u'6', u'-', u'0', u'1', u'X'};
