@@ -1065,6 +1065,7 @@ qint64 walkBandCombos(const CrowdedBand& band, const std::vector<double>& tax, c
 // with amounts beyond 10^12 makes every answer "maybe".
 class VoucherReachBits {
  public:
+  VoucherReachBits() { cells_.build(kFilterKeys); }
   void add(double gst, double value) {
     if (std::isnan(value)) return;
     if (!(std::fabs(gst) < kTop && std::fabs(value) < kTop)) {
@@ -1074,25 +1075,21 @@ class VoucherReachBits {
     // Wider than any combination's reach of it (1.02 of GST, 2.02 of value, and a billionth of the sum).
     const double g = 1.05 + 1e-8 * std::fabs(gst), v = 2.05 + 1e-8 * std::fabs(value);
     for (auto r = qint64(std::floor(gst - g)); r <= qint64(std::floor(gst + g)); ++r)
-      for (auto c = qint64(std::floor((value - v) / 4)); c <= qint64(std::floor((value + v) / 4)); ++c) {
-        const size_t k = slot(r, c);
-        words_[k >> 6] |= 1ull << (k & 63);
-      }
+      for (auto c = qint64(std::floor((value - v) / 4)); c <= qint64(std::floor((value + v) / 4)); ++c) cells_.add(cellKey(r, c));
   }
   bool mayReach(double gst, double value) const {
     if (everything_ || !(std::fabs(gst) < kTop && std::fabs(value) < kTop)) return true;
-    const size_t k = slot(qint64(std::floor(gst)), qint64(std::floor(value / 4)));
-    return (words_[k >> 6] >> (k & 63)) & 1;
+    return cells_.mayHave(cellKey(qint64(std::floor(gst)), qint64(std::floor(value / 4))));
   }
 
  private:
   static constexpr double kTop = 1e12;
-  static constexpr int kLogBits = 22;
-  static size_t slot(qint64 rupee, qint64 cell) {
-    return size_t((std::uint64_t(rupee) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(cell) * 0xC2B2AE3D27D4EB4Full) * 0xD6E8FEB86659FD93ull >>
-                  (64 - kLogBits));
+  // Sized as for this many keys: 2^22 bits, 512 KB, which the marking's reads keep in cache.
+  static constexpr size_t kFilterKeys = size_t(1) << 18;
+  static size_t cellKey(qint64 rupee, qint64 cell) {
+    return size_t(std::uint64_t(rupee) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(cell) * 0xC2B2AE3D27D4EB4Full);
   }
-  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>(size_t(1) << (kLogBits - 6));
+  KeyFilter cells_;
   bool everything_ = false;
 };
 
