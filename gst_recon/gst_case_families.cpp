@@ -551,11 +551,12 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
   std::vector<std::pair<double, int>> byValue;  // vouchers with a GSTIN; a NaN total never agrees
   // Within 31 days a voucher of the bill's own PAN passes on its total (found by value), on a reference that
   // could read 0.7 (found by its texts), on its GST within three days, or on a reference reading 0.4 at a near
-  // date: the PAN's list, by day, carries each voucher's reference counted so it yields only the last two.
+  // date: the PAN's list, by day, carries each voucher's GST and reference counted so it yields only the last two.
   struct PanDay {
     qint64 day;
     int j;
     int docs;          // the voucher's references; its one reference counted when it has one
+    double gst;
     CrDocShape shape;
     bool operator<(const PanDay& o) const { return day != o.day ? day < o.day : j < o.j; }
   };
@@ -625,7 +626,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     }
     if (v.panId == 0) continue;
     if (size_t(v.panId) >= panDays.size()) panDays.resize(size_t(v.panId) + 1);
-    if (v.day != 0) panDays[size_t(v.panId)].push_back({v.day, j, int(v.docs.size()), v.docs.size() == 1 ? v.shapes.front() : CrDocShape{}});
+    if (v.day != 0) panDays[size_t(v.panId)].push_back({v.day, j, int(v.docs.size()), v.gst, v.docs.size() == 1 ? v.shapes.front() : CrDocShape{}});
     fileTexts(v.panId);
   }
   for (auto& days : panDays) std::sort(days.begin(), days.end());
@@ -652,18 +653,23 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     p.sum = crMoney(crMoneyAt(row, "portalTaxable") + p.gst);
     p.date = s(row, "portalDate");
     p.day = day(p.date);
-    p.month = crMonth(p.date);
-    p.monthId = monthIdOf(p.month);
     p.gstin = s(row, "gstin").trimmed().toUpper();
     p.pan = crPan(p.gstin);
     p.panId = panIdOf(p.pan);
-    p.name = s(row, "supplier");
-    p.nameId = idOf(nameIds, p.name, qint64(0));
+    // The supplier and the month are read only once a voucher is read against the bill: most bills read none.
+    p.nameId = -1;
+    auto billNameId = [&] {
+      if (p.nameId < 0) {
+        p.name = s(row, "supplier");
+        p.nameId = idOf(nameIds, p.name, qint64(0));
+      }
+      return p.nameId;
+    };
     p.docs.push_back(CrDocNo::read(s(row, "portalInvoiceNo")));
     p.number = p.docs.front().normalized;
     p.shapes.push_back(CrDocShape::of(p.number));
     auto nameOf = [&](int j) {
-      const qint64 key = (p.nameId << 32) | hot[size_t(j)].nameId;
+      const qint64 key = (billNameId() << 32) | hot[size_t(j)].nameId;
       auto it = names.constFind(key);
       if (it == names.constEnd()) {
         nameParts.resize(size_t(nameIds.size()));
@@ -767,14 +773,18 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
         const auto& days = panDays[size_t(p.panId)];
         const auto& keys = panDayKeys[size_t(p.panId)];
-        if (p.day != 0)
+        if (p.day != 0) {
+          // Within three days a GST within the 0.75 reading's band of the bill's tax passes with no reference
+          // (widened a little, the gate decides exactly); any other voucher needs a reference that could read 0.4.
+          const double base = std::fabs(p.gst) <= 1 ? 1 : std::fabs(p.gst);
+          const double w = std::max(0.005 * base, 2.0) * (1 + 1e-9) + 1e-9;
           for (auto it = days.begin() + (std::lower_bound(keys.begin(), keys.end(), p.day - 31) - keys.begin());
                it != days.end() && it->day <= p.day + 31; ++it) {
-            // Within three days every voucher is read; the shapes are compared only further off.
-            if (std::llabs(it->day - p.day) <= 3 ||
+            if ((std::llabs(it->day - p.day) <= 3 && std::fabs(it->gst - p.gst) <= w) ||
                 (it->docs == 1 ? couldBeWeakRef(p.shapes.front(), it->shape) : couldBeWeakRef(p, side[size_t(it->j)])))
               add(it->j);
           }
+        }
         addTexts(p.panId);
       }
       for (const double target : {p.sum, p.filed}) {
@@ -795,6 +805,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
             add(it->j);
       }
       addTexts(kNoGstinPan);
+    }
+    if (!reads.empty()) {
+      p.month = crMonth(p.date);
+      p.monthId = monthIdOf(p.month);
     }
     std::optional<double> total;  // read once a pair passes
     for (int j : reads) {
@@ -911,6 +925,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       if (billSide < 0) {
         QString key;
         // From the bill's side as read for the evidence: the same readings of the row.
+        billNameId();
         into.bills.push_back(CrCasePortalSide::of(p.gstin, p.name, p.docs.front().raw, p.number, p.date, p.filed, p.sum, p.gst, &key));
         billSide = int(into.bills.size()) - 1;
         portalKeys.insert(key);

@@ -1531,6 +1531,42 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanReadsReferencesBeforeAndAfterTheBi
   EXPECT_GT(passed, before);
 }
 
+// A voucher of the bill's PAN within three days is read on its GST alone only when that GST is within the 0.75
+// reading's band of the bill's tax; with no such GST it needs its total or a reference. At and just past each
+// edge, for the bill's GSTIN and another branch of its PAN, raised exactly when the pair evidence passes it.
+TEST(GstDecisionSurface, SingleVoucherOfThePanNearTheBillAtTheEdgeOfItsGst) {
+  int passed = 0, pairs = 0, onGstAlone = 0;
+  const QDate billDate(2024, 6, 10);
+  for (const char* gstin : {"27ABCDE1234F1Z5", "27ABCDE1234F2Z4"})
+    for (const int gap : {-4, -3, 0, 2, 3, 4})
+      for (const double gstDelta : {0.0, 8.99, 9.0, 9.02, -9.0, -9.02, 40.0})
+        for (const double valueDelta : {0.0, 500.0})
+          for (const char* ref : {"", "INV-0012", "INV-0021", "ZZ-77"}) {
+            const Json bill = portalRow("INV-0012", billDate.toString(Qt::ISODate), 11800, 1800);
+            Json v = Json::object();
+            v["voucherType"] = "Purchase";
+            v["voucherNumber"] = "P1";
+            v["bookDate"] = json::fromQString(billDate.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
+            v["booksValue"] = 11800 + valueDelta;
+            v["booksGst"] = 1800 + gstDelta;
+            v["gstin"] = gstin;
+            v["supplier"] = "Zenith Steel";
+            v["booksInvoiceNo"] = ref;
+            const auto ev = crPairEvidence(bill, v);
+            const auto found = gstSingleVoucherCases({bill}, {v});
+            ++pairs;
+            ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << v.dump();
+            if (ev) {
+              ++passed;
+              onGstAlone += valueDelta != 0 && QByteArray(ref) == "ZZ-77";
+              EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << v.dump();
+            }
+          }
+  // Carried by its GST alone: within three days and 9 rupees of the bill's tax, both branches.
+  EXPECT_EQ(onGstAlone, 2 * 4 * 4);
+  EXPECT_LT(passed, pairs);
+}
+
 TEST(GstCaseFamilies, TwoCrowdedSuppliersGiveEachVoucherTheCasesOfItsNearBillsAlone) {
   // Two crowded suppliers' bills spread through the year, vouchers in no order of day: most add up two or three
   // bills of one supplier near them (some a little off), some are undated, some carry no GST, some fall short of
