@@ -553,7 +553,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
   // could read 0.7 (found by its texts), on its GST within three days, or on a reference reading 0.4 at a near
   // date: the PAN's list, by day, carries each voucher's GST and reference counted so it yields only the last two.
   struct PanDay {
-    qint64 day;
+    int day;  // a day number fits: the entry is one cache line
     int j;
     int docs;          // the voucher's references; its one reference counted when it has one
     double gst;
@@ -598,6 +598,10 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     bool operator<(const DayGst& o) const { return day != o.day ? day < o.day : gst != o.gst ? gst < o.gst : j < o.j; }
   };
   std::vector<DayGst> noGstinByDay;  // and by day, each day's by GST
+  // Where each day's run starts in noGstinByDay, from the first day on (one past the last day ends the last run):
+  // a bill reads its seven days' runs without searching the whole list for each.
+  std::vector<int> noGstinDayStart;
+  qint64 noGstinFirstDay = 0;
   constexpr int kNoGstinPan = -1;                       // their texts' key in the text indices
   for (int j : eligible) {
     const PairSide& v = side[size_t(j)];
@@ -626,7 +630,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     }
     if (v.panId == 0) continue;
     if (size_t(v.panId) >= panDays.size()) panDays.resize(size_t(v.panId) + 1);
-    if (v.day != 0) panDays[size_t(v.panId)].push_back({v.day, j, int(v.docs.size()), v.gst, v.docs.size() == 1 ? v.shapes.front() : CrDocShape{}});
+    if (v.day != 0) panDays[size_t(v.panId)].push_back({int(v.day), j, int(v.docs.size()), v.gst, v.docs.size() == 1 ? v.shapes.front() : CrDocShape{}});
     fileTexts(v.panId);
   }
   for (auto& days : panDays) std::sort(days.begin(), days.end());
@@ -640,6 +644,14 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
   std::sort(byValue.begin(), byValue.end());
   std::sort(noGstinByValue.begin(), noGstinByValue.end());
   std::sort(noGstinByDay.begin(), noGstinByDay.end());
+  if (!noGstinByDay.empty()) {
+    noGstinFirstDay = noGstinByDay.front().day;
+    noGstinDayStart.resize(size_t(noGstinByDay.back().day - noGstinFirstDay) + 2);
+    for (size_t d = 0, k = 0; d < noGstinDayStart.size(); ++d) {
+      while (k < noGstinByDay.size() && noGstinByDay[k].day < noGstinFirstDay + qint64(d)) ++k;
+      noGstinDayStart[d] = int(k);
+    }
+  }
   // textStamp marks the vouchers the bill's text lookups reached: a voucher of the bill's PAN or without a
   // GSTIN that they did not reach has no reference that could read 0.7 (couldBeStrongRef is false).
   std::vector<int> stamp(bookRows.size(), -1), textStamp(bookRows.size(), -1);
@@ -799,10 +811,12 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       if (p.day != 0) {
         const double base = std::fabs(p.gst) <= 1 ? 1 : std::fabs(p.gst);
         const double w = std::max(0.005 * base, 2.0) * (1 + 1e-9) + 1e-9;
-        for (qint64 d = p.day - 3; d <= p.day + 3; ++d)
-          for (auto it = std::lower_bound(noGstinByDay.begin(), noGstinByDay.end(), DayGst{d, p.gst - w, INT_MIN});
-               it != noGstinByDay.end() && it->day == d && it->gst <= p.gst + w; ++it)
+        const qint64 runs = qint64(noGstinDayStart.size()) - 1;
+        for (qint64 d = std::max(p.day - 3, noGstinFirstDay) - noGstinFirstDay; d <= p.day + 3 - noGstinFirstDay && d < runs; ++d) {
+          const auto run = noGstinByDay.begin() + noGstinDayStart[size_t(d)], end = noGstinByDay.begin() + noGstinDayStart[size_t(d) + 1];
+          for (auto it = std::lower_bound(run, end, DayGst{noGstinFirstDay + d, p.gst - w, INT_MIN}); it != end && it->gst <= p.gst + w; ++it)
             add(it->j);
+        }
       }
       addTexts(kNoGstinPan);
     }

@@ -325,6 +325,24 @@ CrCasePortalSide CrCasePortalSide::of(const Json& p, QString* keyText) {
   return of(s(p, "gstin").trimmed().toUpper(), s(p, "supplier"), no, normalizeDocNo(no), s(p, "portalDate"), value,
             crMoney(taxable + tax), tax, keyText);
 }
+namespace {
+// Appends the text's characters when every one is printable ASCII other than a quote or a backslash (so its
+// UTF-8, its JSON reading and its quoted form are its own characters); false, leaving `out` as it may be, if not.
+bool appendPlain(std::string& out, const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u > 0x7E || u == u'"' || u == u'\\') return false;
+    out.push_back(char(u));
+  }
+  return true;
+}
+void appendFixed2(std::string& out, double amount) {
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed, 2);
+  out.append(buf, size_t(res.ptr - buf));
+}
+}  // namespace
+
 CrCasePortalSide CrCasePortalSide::of(const QString& g, const QString& supplier, const QString& no, const QString& normalizedNo,
                                       const QString& date, double value, double sum, double tax, QString* keyText) {
   CrCasePortalSide out;
@@ -336,6 +354,20 @@ CrCasePortalSide CrCasePortalSide::of(const QString& g, const QString& supplier,
   out.filed += value;
   out.compare += sum > 0 && !crClose(value, sum) ? sum : value;
   out.gst += tax;
+  // Most keys are plain ASCII: written as bytes, quoted as they stand (crFixed2's digits are plain too).
+  std::string plain;
+  plain.reserve(size_t(g.size() + normalizedNo.size() + date.size()) + 32);
+  if (appendPlain(plain, g) && (plain.push_back('|'), appendPlain(plain, normalizedNo)) && (plain.push_back('|'), appendPlain(plain, date))) {
+    plain.push_back('|');
+    appendFixed2(plain, value);
+    plain.push_back('|');
+    appendFixed2(plain, tax);
+    out.keyPy.reserve(plain.size() + 2);
+    out.keyPy.append(1, '"').append(plain).append(1, '"');
+    if (keyText) *keyText = QString::fromLatin1(plain.data(), qsizetype(plain.size()));
+    out.key = std::move(plain);
+    return out;
+  }
   const QString key = QStringList{g, normalizedNo, date, crFixed2(value), crFixed2(tax)}.join(u'|');
   out.key = json::toStd(key);
   out.keyPy = json::toStd(pyJsonString(throughJson(key)));

@@ -1425,10 +1425,10 @@ TEST(GstCaseFamilies, CrowdedSupplierVouchersAtTheEdgeOfTheirBillsDays) {
 
 TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   // A voucher without a GSTIN is found by its total, its GST within three days, or its texts: at and just past
-  // each edge the search must raise it exactly when the full pair evidence passes it.
+  // each edge, before and after the bill, the search must raise it exactly when the full pair evidence passes it.
   int passed = 0, pairs = 0;
   const QDate billDate(2024, 6, 10);
-  for (const int gap : {0, 1, 3, 4, 31, 32})
+  for (const int gap : {-32, -4, -3, -1, 0, 1, 3, 4, 31, 32})
     for (const double gstDelta : {0.0, 8.99, 9.0, 9.02, -9.02, 40.0})
       for (const double valueDelta : {0.0, 1.99, 2.0, 2.03, -2.03, 500.0})
         for (const char* party : {"Acme Traders", "HDFC Bank", "Zenith Steel"})
