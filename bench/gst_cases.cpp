@@ -164,6 +164,28 @@
 // (before 2.91 / 3.20 / 3.23x; the per-bill cut is larger at 500k): the 2.2x goal not met. Walking a PAN's
 // vouchers past 15 days only in the bill's month, and reading crIsInformation's five members in one scan of
 // the row, changed nothing measurable.
+// 3 Jan 2027, late. singleVoucherPairEvidence by part at 500k / 1M (probe): the gate read 260k / 1.04M vouchers,
+// 254k / 957k of them a PAN's vouchers within three days, taken unread, and under 700 passed. Within three days
+// such a voucher passes without its total or a reference only on a GST within the 0.75 reading's band of the bill's
+// tax, so only those are now taken there unread (the others as further off, by their references' characters; the
+// total and the texts are found by value and by the text indices): 2,174 reads at 1M, the gate 0.37 -> 0.16 s.
+// A bill's supplier (its id, a look-up in a table of every name) and month are read only once it reads a voucher,
+// which most do not: each bill's own side at 1M about 0.55 -> 0.41 s. The vouchers without a GSTIN are read by
+// day from each day's run, not by seven searches of the whole list (1M about 84 -> 56 ms); a case's bill side is
+// written as bytes when its texts are plain ASCII (1M about 118 -> 87 ms, ~60k bills); a PAN's day entry is one
+// cache line. 3 runs by turns with main's build on one busy core, min/median/max: singleVoucherPairEvidence 60k
+// 37.3 / 38.0 / 38.7 ms (main 44.1 / 44.5 / 45.2), 120k 80.6 / 80.8 / 82.0 (94.2 / 95.5 / 97.3), 250k 185 / 187
+// / 192 (218 / 229 / 234), 500k 390 / 392 / 394 (501 / 507 / 523), 1M 1.38 / 1.39 / 1.46 s (1.76 / 1.80 / 1.99);
+// per doubling 2.12 / 2.13 / 2.16, 2.29 / 2.31 / 2.34, 2.05 / 2.09 / 2.13, 3.53 / 3.53 / 3.75x (main 2.08 / 2.16 /
+// 2.18, 2.32 / 2.40 / 2.40, 2.19 / 2.24 / 2.32, 3.51 / 3.56 / 3.80x): the 2.2x goal not met past 120k->250k and
+// 500k->1M. dedupe unchanged: 1M 696 / 717 / 759 ms (main 680 / 697 / 723), 500k -> 1M 2.90 / 3.01 / 3.17x (main
+// 2.82 / 2.94 / 3.17x). Whole 1M 14.4 / 15.1 / 15.7 s (main 14.5 / 15.3 / 15.8). Left at 1M (probe, about): each
+// bill's own side 0.41 s (2.2x a doubling; a row's members read first, its number, GSTIN and PAN), the 67k cases
+// 0.34 s (their candidates' evidence 115 ms, bill sides 87, reasons 70, ids 25; 16x from 500k, as the cases
+// grow), the gate 0.16 s (names 94 ms: 14.6k names' parts and 64k pairs compared), the PAN walk 94 ms (8.2M steps,
+// 31 ms at 500k). In the dedupe, letting the bills go after the rows are made rather than before made the rows
+// slower (about 0.21 -> 0.34 s at 1M: fresh pages in place of freed chunks), and bounding the names' spelling
+// ratio by the letters they share changed nothing measurable.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
