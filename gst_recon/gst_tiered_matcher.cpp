@@ -100,6 +100,37 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   return out;
 }
 
+// A side's dated candidates with a GSTIN, GSTIN by GSTIN and each GSTIN's by (day, position): one counting
+// pass and a short sort a GSTIN. The repair tiers ask it for a GSTIN's days around one day; a table keyed by
+// GSTIN and day made for them was filled and read at random over the whole year.
+class ByGstinDay {
+ public:
+  ByGstinDay(const std::vector<Prep>& side, int gstins) : from_(size_t(gstins) + 1, 0) {
+    for (const Prep& x : side)
+      if (!x.gkEmpty && x.day) ++from_[size_t(x.gk) + 1];
+    for (size_t g = 1; g < from_.size(); ++g) from_[g] += from_[g - 1];
+    entries_.resize(size_t(from_.back()));
+    std::vector<int> fill(from_.begin(), from_.end() - 1);
+    for (int i = 0; i < int(side.size()); ++i)
+      if (const Prep& x = side[size_t(i)]; !x.gkEmpty && x.day) entries_[size_t(fill[size_t(x.gk)]++)] = {*x.day, i};
+    for (size_t g = 0; g + 1 < from_.size(); ++g)
+      if (from_[g + 1] - from_[g] > 1) std::sort(entries_.begin() + from_[g], entries_.begin() + from_[g + 1]);
+  }
+  // f (member) for the GSTIN's members from day `first` to `last`, by day and then position.
+  template <typename F>
+  void forDays(int gk, int first, int last, F&& f) const {
+    if (gk < 0 || size_t(gk) + 1 >= from_.size()) return;
+    const auto end = entries_.begin() + from_[size_t(gk) + 1];
+    for (auto it = std::lower_bound(entries_.begin() + from_[size_t(gk)], end, std::make_pair(first, INT_MIN));
+         it != end && it->first <= last; ++it)
+      f(it->second);
+  }
+
+ private:
+  std::vector<int> from_;                       // each GSTIN's first entry, then one past the last
+  std::vector<std::pair<int, int>> entries_;  // (day, position)
+};
+
 class Matcher {
  public:
   Matcher(const std::vector<GstMatchCandidate>& books, const std::vector<GstMatchCandidate>& portal)
@@ -157,6 +188,9 @@ class Matcher {
         keysOut->portalUpperGstin[p] = pp[p].gkAsWritten ? pp[p].gk : -1;
       }
       keysOut->gstinCount = t.gstins.size();
+      keysOut->portalNormDoc.resize(P.size());
+      for (size_t p = 0; p < P.size(); ++p) keysOut->portalNormDoc[p] = pp[p].normDoc;
+      keysOut->texts = std::move(t.texts);
     }
     return pairs;
   }
@@ -209,20 +243,27 @@ class Matcher {
   // Tier 1: same GSTIN and normalised number. No date or value test; the last document of a key wins and
   // several books rows may take the same document.
   void exact() {
+    // The table holds about a key a document and is read at random: sized up front, each key's slot asked for
+    // some candidates ahead.
+    constexpr int kAhead = 16;
     GstIdGroups table;
+    table.reserve(P.size());
     std::vector<int> last;
-    for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gkEmpty && px(p).normDoc >= 0) {
-        const std::uint64_t key = gstPairKey(px(p).gk, px(p).normDoc);
-        const int g = table.find(key);
-        if (g < 0) {
-          table.add(key, p);
-          last.push_back(p);
-        } else {
-          last[size_t(g)] = p;
-        }
+    auto keyed = [](const Prep& x) { return !x.gkEmpty && x.normDoc >= 0; };
+    for (int p = 0; p < int(P.size()); ++p) {
+      if (p + kAhead < int(P.size()) && keyed(px(p + kAhead))) table.prefetch(gstPairKey(px(p + kAhead).gk, px(p + kAhead).normDoc));
+      if (!keyed(px(p))) continue;
+      const std::uint64_t key = gstPairKey(px(p).gk, px(p).normDoc);
+      const int g = table.find(key);
+      if (g < 0) {
+        table.add(key, p);
+        last.push_back(p);
+      } else {
+        last[size_t(g)] = p;
       }
+    }
     for (int b = 0; b < int(B.size()); ++b) {
+      if (b + kAhead < int(B.size()) && keyed(bx(b + kAhead))) table.prefetch(gstPairKey(bx(b + kAhead).gk, bx(b + kAhead).normDoc));
       if (bx(b).gkEmpty || bx(b).normDoc < 0 || !bc(b).fuzzyOk) continue;
       const int g = table.find(gstPairKey(bx(b).gk, bx(b).normDoc));
       if (g >= 0) pair(b, MatchKind::exact, last[size_t(g)]);
@@ -265,27 +306,31 @@ class Matcher {
   // Tier 3: an exact pair that disagrees in value moves to the one other document of the supplier within
   // 7 days and a rupee of the books value.
   void rebound() {
-    GstIdGroups byDay;
-    for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gkEmpty && px(p).day) byDay.add(gstPairKey(px(p).gk, *px(p).day), p);
-    byDay.finish();
     pairCount.assign(P.size(), 0);
     for (const auto& pr : pairs) ++pairCount[size_t(pr.portalIndex)];
+    // The exact pairs that disagree in value, read in pair order: their documents lie far apart, so each is
+    // asked for some pairs ahead.
+    constexpr size_t kAhead = 16;
     const size_t snapshot = pairs.size();
-    std::vector<int> cands;
+    std::vector<size_t> apart;
     for (size_t pos = 0; pos < snapshot; ++pos) {
-      const GstMatchPair pr = pairs[pos];
+      if (pos + kAhead < snapshot) __builtin_prefetch(&P[size_t(pairs[pos + kAhead].portalIndex)].value);
+      const GstMatchPair& pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
-      if (gap(b, p) <= repairSlack(b)) continue;
-      if (!bx(b).day) continue;
+      if (gap(b, p) <= repairSlack(b) || !bx(b).day) continue;
+      apart.push_back(pos);
+    }
+    if (apart.empty()) return;
+    const ByGstinDay byDay(pp, t.gstins.size());
+    std::vector<int> cands;
+    for (const size_t pos : apart) {
+      const GstMatchPair pr = pairs[pos];
+      const int b = pr.booksIndex, p = pr.portalIndex;
       cands.clear();
-      for (int d = *bx(b).day - 7; d <= *bx(b).day + 7; ++d) {
-        Members day{};
-        if (!byDay.findMembers(gstPairKey(bx(b).gk, d), day)) continue;
-        for (int c : day)
-          if (!isPaired(c) && std::fabs(pc(c).value - bc(b).value) <= 1) cands.push_back(c);
-      }
+      byDay.forDays(bx(b).gk, *bx(b).day - 7, *bx(b).day + 7, [&](int c) {
+        if (!isPaired(c) && std::fabs(pc(c).value - bc(b).value) <= 1) cands.push_back(c);
+      });
       if (cands.size() >= 2 && bx(b).numCore >= 0) {
         int narrow = 0, one = -1;
         for (int c : cands)
@@ -304,29 +349,34 @@ class Matcher {
   // Tier 4: an exact pair that disagrees in value gives its document to the one other books row of the
   // supplier on the document's day whose value and tax agree with it.
   void reseat() {
-    // The supplier's rows of the document's day are the only ones that can take it.
-    GstIdGroups booksByDay;
-    for (int b = 0; b < int(B.size()); ++b)
-      if (!bx(b).gkEmpty && bx(b).day) booksByDay.add(gstPairKey(bx(b).gk, *bx(b).day), b);
-    booksByDay.finish();
+    // The exact pairs that disagree in value and could move, read in pair order with their documents asked
+    // for some pairs ahead; only the supplier's rows of the document's day can take one.
+    constexpr size_t kAhead = 16;
     const size_t snapshot = pairs.size();
+    std::vector<size_t> apart;
     for (size_t pos = 0; pos < snapshot; ++pos) {
-      const GstMatchPair pr = pairs[pos];
+      if (pos + kAhead < snapshot) __builtin_prefetch(&P[size_t(pairs[pos + kAhead].portalIndex)].value);
+      const GstMatchPair& pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
       if (gap(b, p) <= repairSlack(b)) continue;
       if (!(pc(p).tax > 0) || !px(p).day || bx(b).gkEmpty) continue;
+      apart.push_back(pos);
+    }
+    if (apart.empty()) return;
+    const ByGstinDay booksByDay(bp, t.gstins.size());
+    for (const size_t pos : apart) {
+      const GstMatchPair pr = pairs[pos];
+      const int b = pr.booksIndex, p = pr.portalIndex;
       int found = -1, count = 0;
-      Members sameDay{};
-      if (!booksByDay.findMembers(gstPairKey(bx(b).gk, *px(p).day), sameDay)) continue;
-      for (int r : sameDay) {
-        if (bPaired(r)) continue;
-        if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) continue;
-        if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.01 * pc(p).tax)) continue;
-        if (bx(r).day != px(p).day) continue;
+      booksByDay.forDays(bx(b).gk, *px(p).day, *px(p).day, [&](int r) {
+        if (bPaired(r)) return;
+        if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) return;
+        if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.01 * pc(p).tax)) return;
+        if (bx(r).day != px(p).day) return;
         found = r;
         ++count;
-      }
+      });
       if (count != 1) continue;
       pairPos[size_t(b)] = -1;
       pairs[pos] = {found, MatchKind::exact, p};
