@@ -168,7 +168,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   std::vector<GstNoGstinBooksRow> noGstinRows;
   noGstinRows.reserve(noGstin.size());
   for (const auto& r : noGstin) noGstinRows.push_back({ymdOf.of(r.date), r.partyLedgerName, r.reference, r.value});
-  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portal, &keys)) {
+  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portal, keys)) {
     result.noGstinPairs.emplace_back(pr.booksIndex, pr.portalIndex);
     result.pairedPortal.insert(pr.portalIndex);
   }

@@ -15,7 +15,7 @@ namespace gst_recon {
 std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
                                                   const std::vector<GstNoGstinBooksRow>& books,
                                                   const std::vector<GstMatchCandidate>& portal,
-                                                  const GstMatchKeys* keys) {
+                                                  const GstMatchKeys& keys) {
   std::vector<char> takenDoc(portal.size(), 0), takenRow(books.size(), 0);
   for (int p : pairedPortal)
     if (p >= 0 && size_t(p) < portal.size()) takenDoc[size_t(p)] = 1;
@@ -34,30 +34,19 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
   // Only numbers some row holds are looked up, and those are distinctive already. The documents of each row
   // group's number, by position.
   std::vector<std::vector<int>> docsOf(bg.keys.size());
-  if (keys && keys->portalNormDoc.size() == portal.size()) {
-    // Numbers are equal exactly when their numbers among the matcher's texts are: a row's number no document
-    // holds has none there.
-    GstIdGroups groupOf;
-    std::vector<int> groups;
-    for (size_t g = 0; g < bg.keys.size(); ++g)
-      if (const int id = keys->texts.find(bg.keys[g]); id >= 0) {
-        groupOf.add(std::uint32_t(id), int(g));
-        groups.push_back(int(g));
-      }
-    for (int p = 0; p < int(portal.size()) && !groups.empty(); ++p) {
-      const int id = keys->portalNormDoc[size_t(p)];
-      if (id < 0 || takenDoc[size_t(p)]) continue;
-      if (const int k = groupOf.find(std::uint32_t(id)); k >= 0) docsOf[size_t(groups[size_t(k)])].push_back(p);
+  // Numbers are equal exactly when their numbers among the matcher's texts are: a row's number no document
+  // holds has none there.
+  GstIdGroups groupOf;
+  std::vector<int> groups;
+  for (size_t g = 0; g < bg.keys.size(); ++g)
+    if (const int id = keys.texts.find(bg.keys[g]); id >= 0) {
+      groupOf.add(std::uint32_t(id), int(g));
+      groups.push_back(int(g));
     }
-  } else {
-    QString key;
-    for (int p = 0; p < int(portal.size()) && !bg.keys.empty(); ++p) {
-      if (size_t(p) + kGstTextsAhead < portal.size()) gstPrefetchText(portal[size_t(p) + kGstTextsAhead].docNo);
-      if (takenDoc[size_t(p)]) continue;
-      gstDocKeyParts(portal[size_t(p)].docNo, key);
-      if (key.isEmpty()) continue;
-      if (const auto it = bg.index.constFind(key); it != bg.index.constEnd()) docsOf[size_t(*it)].push_back(p);
-    }
+  for (int p = 0; p < int(portal.size()) && !groups.empty(); ++p) {
+    const int id = keys.portalNormDoc[size_t(p)];
+    if (id < 0 || takenDoc[size_t(p)]) continue;
+    if (const int k = groupOf.find(std::uint32_t(id)); k >= 0) docsOf[size_t(groups[size_t(k)])].push_back(p);
   }
   for (size_t g = 0; g < bg.keys.size(); ++g) {
     if (bg.members[g].size() != 1) continue;

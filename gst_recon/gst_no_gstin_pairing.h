@@ -23,11 +23,11 @@ struct GstNoGstinPair {
   int portalIndex = 0;
 };
 
-// With `keys` (the matcher's, over the same portal candidates) the documents' numbers are read from its
-// numbers, not normalised again.
+// `keys` are the matcher's over the same portal candidates: the documents' numbers are read from them, not
+// normalised again.
 std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
                                                   const std::vector<GstNoGstinBooksRow>& books,
                                                   const std::vector<GstMatchCandidate>& portal,
-                                                  const GstMatchKeys* keys = nullptr);
+                                                  const GstMatchKeys& keys);
 
 }  // namespace gst_recon
