@@ -110,4 +110,12 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
   return out;
 }
 
+std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
+                                                  const std::vector<GstNoGstinBooksRow>& books,
+                                                  const std::vector<GstMatchCandidate>& portal) {
+  GstMatchKeys keys;
+  pairBooksWithPortal({}, portal, nullptr, &keys);
+  return pairNoGstinWithPortal(pairedPortal, books, portal, keys);
+}
+
 }  // namespace gst_recon

@@ -29,5 +29,9 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
                                                   const std::vector<GstNoGstinBooksRow>& books,
                                                   const std::vector<GstMatchCandidate>& portal,
                                                   const GstMatchKeys& keys);
+// The same, keying the portal's candidates first as the matcher does.
+std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
+                                                  const std::vector<GstNoGstinBooksRow>& books,
+                                                  const std::vector<GstMatchCandidate>& portal);
 
 }  // namespace gst_recon

@@ -243,6 +243,10 @@ TEST(GstNoGstinPairing, BillNumberThenValueOnTheDay) {
   // Two free documents of the day within tolerance: no pair.
   EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 1000}},
                                     {c(G, "1", day(0), 1000), c(G, "2", day(0), 1001)}).empty());
+  // A day's documents are read by value: one exactly ₹2 away (the most tolerance allows) still counts, one
+  // just beyond does not.
+  EXPECT_EQ(pairNoGstinWithPortal({}, {{day(0), "", "", 250}}, {c(G, "1", day(0), 252), c(G, "2", day(0), 247.9)}).size(), 1u);
+  EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 250}}, {c(G, "1", day(0), 252), c(G, "2", day(0), 248)}).empty());
 }
 
 TEST(GstKeyGroups, AnswersKeptByStorageAreReadOncePerSharedText) {
