@@ -608,30 +608,39 @@ class Matcher {
   // Tier 12: the same one- or two-digit bill number of one supplier, when no paired row of either side
   // carries it, with value and tax within tolerance.
   void shortNumber() {
-    GstIdGroups taken, bg, pg;
-    for (int b = 0; b < int(B.size()); ++b) {
-      if (bx(b).gkEmpty) continue;
-      if (bPaired(b)) {
-        if (bx(b).plain >= 0) taken.add(gstPairKey(bx(b).gk, bx(b).plain), b);
-      } else if (bc(b).fuzzyOk && bx(b).shortC >= 0) {
-        bg.add(gstPairKey(bx(b).gk, bx(b).shortC), b);
-      }
-    }
-    for (int p = 0; p < int(P.size()); ++p) {
-      if (px(p).gkEmpty) continue;
-      if (isPaired(p)) {
-        if (px(p).plain >= 0) taken.add(gstPairKey(px(p).gk, px(p).plain), p);
-      } else if (px(p).shortC >= 0) {
-        pg.add(gstPairKey(px(p).gk, px(p).shortC), p);
-      }
-    }
+    GstIdGroups bg, pg;
+    for (int b = 0; b < int(B.size()); ++b)
+      if (!bx(b).gkEmpty && !bPaired(b) && bc(b).fuzzyOk && bx(b).shortC >= 0) bg.add(gstPairKey(bx(b).gk, bx(b).shortC), b);
+    for (int p = 0; p < int(P.size()); ++p)
+      if (!px(p).gkEmpty && !isPaired(p) && px(p).shortC >= 0) pg.add(gstPairKey(px(p).gk, px(p).shortC), p);
     bg.finish();
     pg.finish();
     const auto& keys = bg.keys;
+    // The keys one row and one document could pair under, and whether a paired row of either side carries
+    // the number: the paired rows are read against those few keys, not kept in a table of their own that
+    // would hold most of the year.
+    GstIdGroups wanted;
+    std::vector<char> taken;
+    for (size_t g = 0; g < keys.size(); ++g) {
+      Members docs{};
+      if (bg.members(g).size() == 1 && pg.findMembers(keys[g], docs) && docs.size() == 1) {
+        wanted.add(keys[g], int(g));
+        taken.push_back(0);
+      }
+    }
+    if (taken.empty()) return;
+    auto mark = [&](const Prep& x) {
+      if (x.gkEmpty || x.plain < 0) return;
+      if (const int w = wanted.find(gstPairKey(x.gk, x.plain)); w >= 0) taken[size_t(w)] = 1;
+    };
+    for (int b = 0; b < int(B.size()); ++b)
+      if (bPaired(b)) mark(bx(b));
+    for (int p = 0; p < int(P.size()); ++p)
+      if (isPaired(p)) mark(px(p));
     for (size_t g = 0; g < keys.size(); ++g) {
       Members docs{};
       if (!pg.findMembers(keys[g], docs) || docs.size() != 1 || bg.members(g).size() != 1) continue;
-      if (taken.find(keys[g]) >= 0) continue;
+      if (taken[size_t(wanted.find(keys[g]))]) continue;
       const int b = bg.members(g)[0], p = docs[0];
       if (bPaired(b) || isPaired(p)) continue;
       const double maxTax = std::max(bc(b).tax, pc(p).tax);
