@@ -105,14 +105,16 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
 // GSTIN and day made for them was filled and read at random over the whole year.
 class ByGstinDay {
  public:
-  ByGstinDay(const std::vector<Prep>& side, int gstins) : from_(size_t(gstins) + 1, 0) {
+  // Only the GSTINs `asked` marks (by number) are kept: the others are never asked for.
+  ByGstinDay(const std::vector<Prep>& side, const std::vector<char>& asked) : from_(asked.size() + 1, 0) {
+    auto kept = [&](const Prep& x) { return !x.gkEmpty && x.day && size_t(x.gk) < asked.size() && asked[size_t(x.gk)]; };
     for (const Prep& x : side)
-      if (!x.gkEmpty && x.day) ++from_[size_t(x.gk) + 1];
+      if (kept(x)) ++from_[size_t(x.gk) + 1];
     for (size_t g = 1; g < from_.size(); ++g) from_[g] += from_[g - 1];
     entries_.resize(size_t(from_.back()));
     std::vector<int> fill(from_.begin(), from_.end() - 1);
     for (int i = 0; i < int(side.size()); ++i)
-      if (const Prep& x = side[size_t(i)]; !x.gkEmpty && x.day) entries_[size_t(fill[size_t(x.gk)]++)] = {*x.day, i};
+      if (const Prep& x = side[size_t(i)]; kept(x)) entries_[size_t(fill[size_t(x.gk)]++)] = {*x.day, i};
     for (size_t g = 0; g + 1 < from_.size(); ++g)
       if (from_[g + 1] - from_[g] > 1) std::sort(entries_.begin() + from_[g], entries_.begin() + from_[g + 1]);
   }
@@ -322,7 +324,9 @@ class Matcher {
       apart.push_back(pos);
     }
     if (apart.empty()) return;
-    const ByGstinDay byDay(pp, t.gstins.size());
+    std::vector<char> asked(size_t(t.gstins.size()), 0);
+    for (const size_t pos : apart) asked[size_t(bx(pairs[pos].booksIndex).gk)] = 1;
+    const ByGstinDay byDay(pp, asked);
     std::vector<int> cands;
     for (const size_t pos : apart) {
       const GstMatchPair pr = pairs[pos];
@@ -364,7 +368,9 @@ class Matcher {
       apart.push_back(pos);
     }
     if (apart.empty()) return;
-    const ByGstinDay booksByDay(bp, t.gstins.size());
+    std::vector<char> asked(size_t(t.gstins.size()), 0);
+    for (const size_t pos : apart) asked[size_t(bx(pairs[pos].booksIndex).gk)] = 1;
+    const ByGstinDay booksByDay(bp, asked);
     for (const size_t pos : apart) {
       const GstMatchPair pr = pairs[pos];
       const int b = pr.booksIndex, p = pr.portalIndex;
