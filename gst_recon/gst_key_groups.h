@@ -123,20 +123,6 @@ class GstIdGroups {
     added_ = {};
   }
   Members members(size_t g) const { return {members_.data() + offsets_[g], members_.data() + offsets_[g + 1]}; }
-  // Slots for `count` keys up front, so a table filled with a known number of keys is never laid out again.
-  void reserve(size_t count) {
-    size_t size = 64;
-    while (size < (count + 1) * 2) size *= 2;
-    if (size > slotKey_.size()) rehash(size);
-  }
-  // Asks for a key's first slot ahead of adding or finding it; changes nothing. On a large year the table lies
-  // far beyond the cache and its keys come in no order of their slots.
-  void prefetch(std::uint64_t key) const {
-    if (slotKey_.empty()) return;
-    const size_t at = spread(key) & (slotKey_.size() - 1);
-    __builtin_prefetch(&slotKey_[at]);
-    __builtin_prefetch(&slotGroup_[at]);
-  }
   // The group of a key, or -1.
   int find(std::uint64_t key) const {
     if (slotKey_.empty()) return -1;
@@ -171,8 +157,8 @@ class GstIdGroups {
     slotKey_[at] = key;
     return {at, true};
   }
-  void grow() { rehash(std::max<size_t>(64, slotKey_.size() * 2)); }
-  void rehash(size_t size) {
+  void grow() {
+    const size_t size = std::max<size_t>(64, slotKey_.size() * 2);
     slotKey_.assign(size, 0);
     slotGroup_.assign(size, -1);
     for (size_t g = 0; g < keys.size(); ++g) {

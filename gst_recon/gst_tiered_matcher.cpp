@@ -245,27 +245,20 @@ class Matcher {
   // Tier 1: same GSTIN and normalised number. No date or value test; the last document of a key wins and
   // several books rows may take the same document.
   void exact() {
-    // The table holds about a key a document and is read at random: sized up front, each key's slot asked for
-    // some candidates ahead.
-    constexpr int kAhead = 16;
     GstIdGroups table;
-    table.reserve(P.size());
     std::vector<int> last;
-    auto keyed = [](const Prep& x) { return !x.gkEmpty && x.normDoc >= 0; };
-    for (int p = 0; p < int(P.size()); ++p) {
-      if (p + kAhead < int(P.size()) && keyed(px(p + kAhead))) table.prefetch(gstPairKey(px(p + kAhead).gk, px(p + kAhead).normDoc));
-      if (!keyed(px(p))) continue;
-      const std::uint64_t key = gstPairKey(px(p).gk, px(p).normDoc);
-      const int g = table.find(key);
-      if (g < 0) {
-        table.add(key, p);
-        last.push_back(p);
-      } else {
-        last[size_t(g)] = p;
+    for (int p = 0; p < int(P.size()); ++p)
+      if (!px(p).gkEmpty && px(p).normDoc >= 0) {
+        const std::uint64_t key = gstPairKey(px(p).gk, px(p).normDoc);
+        const int g = table.find(key);
+        if (g < 0) {
+          table.add(key, p);
+          last.push_back(p);
+        } else {
+          last[size_t(g)] = p;
+        }
       }
-    }
     for (int b = 0; b < int(B.size()); ++b) {
-      if (b + kAhead < int(B.size()) && keyed(bx(b + kAhead))) table.prefetch(gstPairKey(bx(b + kAhead).gk, bx(b + kAhead).normDoc));
       if (bx(b).gkEmpty || bx(b).normDoc < 0 || !bc(b).fuzzyOk) continue;
       const int g = table.find(gstPairKey(bx(b).gk, bx(b).normDoc));
       if (g >= 0) pair(b, MatchKind::exact, last[size_t(g)]);
