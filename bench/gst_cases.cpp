@@ -180,7 +180,7 @@
 // 250k 230 / 240 / 249 (241 / 244 / 273), 500k 545 / 546 / 630 (596 / 598 / 601), 1M 1.21 / 1.24 / 1.29 s (1.34 /
 // 1.39 / 1.42). Medians per doubling 60k->120k / ->250k / ->500k / ->1M (main's): join 2.18 / 2.28 / 2.20 / 2.18x
 // (2.14 / 2.20 / 2.28 / 2.30), sides 2.21 / 2.38 / 2.28 / 2.27x (2.20 / 2.34 / 2.45 / 2.33), whole 2.27 / 2.38 /
-// 2.19 / 2.45x (2.26 / 2.27 / 2.30 / 2.54): the 2.2x goal met by the join from 250k on, not by the sides. Whole 1M
+// 2.19 / 2.45x (2.26 / 2.27 / 2.30 / 2.54): the 2.2x goal met by the join but from 120k to 250k, not by the sides. Whole 1M
 // 14.14 / 14.15 / 14.31 s (main 14.86 / 15.00 / 15.13). Sizing the exact tier's table up front and asking for its
 // slots ahead, asking for the raw numbers' slots ahead in the keys (566 against 558 ms at 1M), and huge pages
 // for the join's rows (madvise: rows 1.41 -> 1.50 s) saved nothing.
