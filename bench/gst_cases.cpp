@@ -186,6 +186,26 @@
 // 31 ms at 500k). In the dedupe, letting the bills go after the rows are made rather than before made the rows
 // slower (about 0.21 -> 0.34 s at 1M: fresh pages in place of freed chunks), and bounding the names' spelling
 // ratio by the letters they share changed nothing measurable.
+// Join and sides, 3 Jan 2027, later still (one shared core, main's build by turns, 3 runs each, min/median/max). The
+// join's repair tiers (rebound, reseat) filled a table keyed by GSTIN and day over the whole year and asked it up
+// to fifteen times a disagreeing pair: now the disagreeing pairs are listed first and only their GSTINs' documents
+// laid out, GSTIN by GSTIN and each by day, in one counting pass. The no-GSTIN pairing normalised every free
+// document's number again and hashed it as text: it now reads the matcher's numbers (a row's number the matcher
+// never met is held by no document), and a day's documents are read by value, not every one against every row.
+// The short-number tier tabled the keys of every paired row of both sides (most of the year) to ask a few: the
+// paired rows are now read against the few candidate keys. The books side asks for a bill's date and number a
+// few rows ahead and keeps a bit a key beside the asked keys, so most bills are answered without the table; the
+// paired days sort as two ordered words. At 1M (medians): noGstin 380 -> 173 ms, rebound 174 -> 137, reseat 44 ->
+// 28, shortNumber 93 -> 8.5; exact, keys and rows unchanged. Join 60k 133 / 137 / 139 ms (main 146 / 148 / 154),
+// 120k 292 / 299 / 303 (313 / 316 / 325), 250k 659 / 682 / 692 (690 / 696 / 739), 500k 1.45 / 1.50 / 1.52 s (1.57 /
+// 1.59 / 1.62), 1M 3.24 / 3.27 / 3.35 (3.50 / 3.65 / 4.00); sides 60k 45.1 / 45.5 / 46.6 ms (46.4 / 47.3 / 48.2),
+// 250k 230 / 240 / 249 (241 / 244 / 273), 500k 545 / 546 / 630 (596 / 598 / 601), 1M 1.21 / 1.24 / 1.29 s (1.34 /
+// 1.39 / 1.42). Medians per doubling 60k->120k / ->250k / ->500k / ->1M (main's): join 2.18 / 2.28 / 2.20 / 2.18x
+// (2.14 / 2.20 / 2.28 / 2.30), sides 2.21 / 2.38 / 2.28 / 2.27x (2.20 / 2.34 / 2.45 / 2.33), whole 2.27 / 2.38 /
+// 2.19 / 2.45x (2.26 / 2.27 / 2.30 / 2.54): the 2.2x goal met by the join but from 120k to 250k, not by the sides. Whole 1M
+// 14.14 / 14.15 / 14.31 s (main 14.86 / 15.00 / 15.13). Sizing the exact tier's table up front and asking for its
+// slots ahead, asking for the raw numbers' slots ahead in the keys (566 against 558 ms at 1M), and huge pages
+// for the join's rows (madvise: rows 1.41 -> 1.50 s) saved nothing.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -51,15 +51,35 @@ size_t hashOf(const BillKey& k) {
 
 // Bill keys in one open-addressed table: a node per key, as a standard set keeps them, put every lookup of a
 // large year one miss further away.
+// With keys expected, a bit a key's hash names is kept beside it (eight bits a key, a few hundred kilobytes at
+// most), so most keys not held are answered without reading the table, far beyond the cache on a large year.
 class BillKeySet {
  public:
-  explicit BillKeySet(size_t expected = 0) { rehash(std::max<size_t>(64, expected * 2)); }
+  explicit BillKeySet(size_t expected = 0) {
+    rehash(std::max<size_t>(64, expected * 2));
+    if (expected > 0) {
+      size_t bits = 64;
+      while (bits < expected * 8) bits *= 2;
+      filter_.assign(bits / 64, 0);
+    }
+  }
   void insert(const BillKey& k) {
     if ((count_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+    if (!filter_.empty()) {
+      const size_t bit = filterBit(k);
+      filter_[bit / 64] |= std::uint64_t(1) << (bit % 64);
+    }
     Slot& s = slots_[probe(k)];
     if (!s.used) s = {k, true}, ++count_;
   }
-  bool contains(const BillKey& k) const { return count_ != 0 && slots_[probe(k)].used; }
+  bool contains(const BillKey& k) const {
+    if (count_ == 0) return false;
+    if (!filter_.empty()) {
+      const size_t bit = filterBit(k);
+      if (!(filter_[bit / 64] >> (bit % 64) & 1)) return false;
+    }
+    return slots_[probe(k)].used;
+  }
   bool empty() const { return count_ == 0; }
 
  private:
@@ -82,7 +102,10 @@ class BillKeySet {
     for (const Slot& s : old)
       if (s.used) slots_[probe(s.key)] = s;
   }
+  // The table's place reads the hash's low bits; the filter reads its high ones.
+  size_t filterBit(const BillKey& k) const { return size_t(std::uint64_t(hashOf(k)) >> 32) & (filter_.size() * 64 - 1); }
   std::vector<Slot> slots_;
+  std::vector<std::uint64_t> filter_;
   size_t count_ = 0;
 };
 
@@ -171,6 +194,11 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       }
     }
   for (size_t i = 0; i < rows.size(); ++i) {
+    // A bill's date and number lie apart from its row: asked for a few rows ahead.
+    if (i + kGstTextsAhead < rows.size() && primary[i + kGstTextsAhead]) {
+      gstPrefetchTextCopy(rows[i + kGstTextsAhead].date);
+      gstPrefetchText(docs[i + kGstTextsAhead].docNo);
+    }
     const auto& row = rows[i];
     if (!primary[i]) continue;
     const QString& gstin = gstins[i];

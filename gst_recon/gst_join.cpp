@@ -10,7 +10,6 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 #include <chrono>
 #include <cmath>
 
@@ -78,14 +77,17 @@ void fillVoucher(GstBvpRow::Init& in, const GstBookRow& v) {
 }
 
 // A paired document's supplier GSTIN in upper case, its value to the rupee and its day: where a second
-// filing of a paired bill shows.
+// filing of a paired bill shows. Kept as two unsigned words ordered as (GSTIN, rupees, day) are, so the
+// year's list sorts and is searched by plain comparisons.
 struct PairedDay {
-  int gstin;
-  qint64 whole;
-  int day;
-  bool operator<(const PairedDay& o) const {
-    return std::tie(gstin, whole, day) < std::tie(o.gstin, o.whole, o.day);
-  }
+  std::uint64_t high = 0, low = 0;
+  PairedDay(int gstin, qint64 whole, int day)
+      : high(std::uint64_t(std::uint32_t(gstin) ^ 0x80000000u) << 32 | (std::uint64_t(whole) ^ (std::uint64_t(1) << 63)) >> 32),
+        low((std::uint64_t(whole) ^ (std::uint64_t(1) << 63)) << 32 | (std::uint32_t(day) ^ 0x80000000u)) {}
+  // The same GSTIN and rupees as o.
+  bool sameBill(const PairedDay& o) const { return high == o.high && low >> 32 == o.low >> 32; }
+  int day() const { return int(std::uint32_t(low) ^ 0x80000000u); }
+  bool operator<(const PairedDay& o) const { return high != o.high ? high < o.high : low < o.low; }
 };
 
 // Numbers for GSTINs in upper case (as written, not trimmed). Most are the matcher's numbers for the trimmed
@@ -168,12 +170,14 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   std::vector<GstNoGstinBooksRow> noGstinRows;
   noGstinRows.reserve(noGstin.size());
   for (const auto& r : noGstin) noGstinRows.push_back({ymdOf.of(r.date), r.partyLedgerName, r.reference, r.value});
-  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portal)) {
+  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portal, keys)) {
     result.noGstinPairs.emplace_back(pr.booksIndex, pr.portalIndex);
     result.pairedPortal.insert(pr.portalIndex);
   }
 
   noGstinRows = {};
+  keys.texts = {};
+  keys.portalNormDoc = {};
 
   lap("noGstin");
   // An entry is a duplicate when another entry has the same GSTIN and number: runs of equal keys, by key.
@@ -262,7 +266,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   for (size_t p = 0; p < portal.size(); ++p) {
     const GstMatchCandidate& c = portal[p];
     if (!matcherPaired[p] || c.date.isEmpty()) continue;
-    pairedDays.push_back({upper.of(p), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
+    pairedDays.emplace_back(upper.of(p), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0));
   }
   std::sort(pairedDays.begin(), pairedDays.end());
   std::vector<char> paired(portalDocs.size(), 0);
@@ -288,7 +292,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     if (const auto day = gstDayNumber(ymd); day && value > 10) {
       const PairedDay from{upper.of(size_t(p)), gstCheckedWhole(value, value), *day - 7};
       const auto it = std::lower_bound(pairedDays.begin(), pairedDays.end(), from);
-      in.dupFiling = it != pairedDays.end() && it->gstin == from.gstin && it->whole == from.whole && it->day <= *day + 7;
+      in.dupFiling = it != pairedDays.end() && it->sameBill(from) && it->day() <= *day + 7;
     }
     // Positions rise, so each goes in at the end.
     result.missingByPortal.insert(result.missingByPortal.cend(), p, int(result.rows.size()));

@@ -23,6 +23,13 @@ struct GstNoGstinPair {
   int portalIndex = 0;
 };
 
+// `keys` are the matcher's over the same portal candidates: the documents' numbers are read from them, not
+// normalised again.
+std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
+                                                  const std::vector<GstNoGstinBooksRow>& books,
+                                                  const std::vector<GstMatchCandidate>& portal,
+                                                  const GstMatchKeys& keys);
+// The same, keying the portal's candidates first as the matcher does.
 std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
                                                   const std::vector<GstNoGstinBooksRow>& books,
                                                   const std::vector<GstMatchCandidate>& portal);

@@ -100,6 +100,39 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables
   return out;
 }
 
+// A side's dated candidates with a GSTIN, GSTIN by GSTIN and each GSTIN's by (day, position): one counting
+// pass and a short sort a GSTIN. The repair tiers ask it for a GSTIN's days around one day; a table keyed by
+// GSTIN and day made for them was filled and read at random over the whole year.
+class ByGstinDay {
+ public:
+  // Only the GSTINs `asked` marks (by number) are kept: the others are never asked for.
+  ByGstinDay(const std::vector<Prep>& side, const std::vector<char>& asked) : from_(asked.size() + 1, 0) {
+    auto kept = [&](const Prep& x) { return !x.gkEmpty && x.day && size_t(x.gk) < asked.size() && asked[size_t(x.gk)]; };
+    for (const Prep& x : side)
+      if (kept(x)) ++from_[size_t(x.gk) + 1];
+    for (size_t g = 1; g < from_.size(); ++g) from_[g] += from_[g - 1];
+    entries_.resize(size_t(from_.back()));
+    std::vector<int> fill(from_.begin(), from_.end() - 1);
+    for (int i = 0; i < int(side.size()); ++i)
+      if (const Prep& x = side[size_t(i)]; kept(x)) entries_[size_t(fill[size_t(x.gk)]++)] = {*x.day, i};
+    for (size_t g = 0; g + 1 < from_.size(); ++g)
+      if (from_[g + 1] - from_[g] > 1) std::sort(entries_.begin() + from_[g], entries_.begin() + from_[g + 1]);
+  }
+  // f (member) for the GSTIN's members from day `first` to `last`, by day and then position.
+  template <typename F>
+  void forDays(int gk, int first, int last, F&& f) const {
+    if (gk < 0 || size_t(gk) + 1 >= from_.size()) return;
+    const auto end = entries_.begin() + from_[size_t(gk) + 1];
+    for (auto it = std::lower_bound(entries_.begin() + from_[size_t(gk)], end, std::make_pair(first, INT_MIN));
+         it != end && it->first <= last; ++it)
+      f(it->second);
+  }
+
+ private:
+  std::vector<int> from_;                       // each GSTIN's first entry, then one past the last
+  std::vector<std::pair<int, int>> entries_;  // (day, position)
+};
+
 class Matcher {
  public:
   Matcher(const std::vector<GstMatchCandidate>& books, const std::vector<GstMatchCandidate>& portal)
@@ -157,6 +190,9 @@ class Matcher {
         keysOut->portalUpperGstin[p] = pp[p].gkAsWritten ? pp[p].gk : -1;
       }
       keysOut->gstinCount = t.gstins.size();
+      keysOut->portalNormDoc.resize(P.size());
+      for (size_t p = 0; p < P.size(); ++p) keysOut->portalNormDoc[p] = pp[p].normDoc;
+      keysOut->texts = std::move(t.texts);
     }
     return pairs;
   }
@@ -265,27 +301,33 @@ class Matcher {
   // Tier 3: an exact pair that disagrees in value moves to the one other document of the supplier within
   // 7 days and a rupee of the books value.
   void rebound() {
-    GstIdGroups byDay;
-    for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gkEmpty && px(p).day) byDay.add(gstPairKey(px(p).gk, *px(p).day), p);
-    byDay.finish();
     pairCount.assign(P.size(), 0);
     for (const auto& pr : pairs) ++pairCount[size_t(pr.portalIndex)];
+    // The exact pairs that disagree in value, read in pair order: their documents lie far apart, so each is
+    // asked for some pairs ahead.
+    constexpr size_t kAhead = 16;
     const size_t snapshot = pairs.size();
-    std::vector<int> cands;
+    std::vector<size_t> apart;
     for (size_t pos = 0; pos < snapshot; ++pos) {
-      const GstMatchPair pr = pairs[pos];
+      if (pos + kAhead < snapshot) __builtin_prefetch(&P[size_t(pairs[pos + kAhead].portalIndex)].value);
+      const GstMatchPair& pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
-      if (gap(b, p) <= repairSlack(b)) continue;
-      if (!bx(b).day) continue;
+      if (gap(b, p) <= repairSlack(b) || !bx(b).day) continue;
+      apart.push_back(pos);
+    }
+    if (apart.empty()) return;
+    std::vector<char> asked(size_t(t.gstins.size()), 0);
+    for (const size_t pos : apart) asked[size_t(bx(pairs[pos].booksIndex).gk)] = 1;
+    const ByGstinDay byDay(pp, asked);
+    std::vector<int> cands;
+    for (const size_t pos : apart) {
+      const GstMatchPair pr = pairs[pos];
+      const int b = pr.booksIndex, p = pr.portalIndex;
       cands.clear();
-      for (int d = *bx(b).day - 7; d <= *bx(b).day + 7; ++d) {
-        Members day{};
-        if (!byDay.findMembers(gstPairKey(bx(b).gk, d), day)) continue;
-        for (int c : day)
-          if (!isPaired(c) && std::fabs(pc(c).value - bc(b).value) <= 1) cands.push_back(c);
-      }
+      byDay.forDays(bx(b).gk, *bx(b).day - 7, *bx(b).day + 7, [&](int c) {
+        if (!isPaired(c) && std::fabs(pc(c).value - bc(b).value) <= 1) cands.push_back(c);
+      });
       if (cands.size() >= 2 && bx(b).numCore >= 0) {
         int narrow = 0, one = -1;
         for (int c : cands)
@@ -304,29 +346,36 @@ class Matcher {
   // Tier 4: an exact pair that disagrees in value gives its document to the one other books row of the
   // supplier on the document's day whose value and tax agree with it.
   void reseat() {
-    // The supplier's rows of the document's day are the only ones that can take it.
-    GstIdGroups booksByDay;
-    for (int b = 0; b < int(B.size()); ++b)
-      if (!bx(b).gkEmpty && bx(b).day) booksByDay.add(gstPairKey(bx(b).gk, *bx(b).day), b);
-    booksByDay.finish();
+    // The exact pairs that disagree in value and could move, read in pair order with their documents asked
+    // for some pairs ahead; only the supplier's rows of the document's day can take one.
+    constexpr size_t kAhead = 16;
     const size_t snapshot = pairs.size();
+    std::vector<size_t> apart;
     for (size_t pos = 0; pos < snapshot; ++pos) {
-      const GstMatchPair pr = pairs[pos];
+      if (pos + kAhead < snapshot) __builtin_prefetch(&P[size_t(pairs[pos + kAhead].portalIndex)].value);
+      const GstMatchPair& pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
       if (gap(b, p) <= repairSlack(b)) continue;
       if (!(pc(p).tax > 0) || !px(p).day || bx(b).gkEmpty) continue;
+      apart.push_back(pos);
+    }
+    if (apart.empty()) return;
+    std::vector<char> asked(size_t(t.gstins.size()), 0);
+    for (const size_t pos : apart) asked[size_t(bx(pairs[pos].booksIndex).gk)] = 1;
+    const ByGstinDay booksByDay(bp, asked);
+    for (const size_t pos : apart) {
+      const GstMatchPair pr = pairs[pos];
+      const int b = pr.booksIndex, p = pr.portalIndex;
       int found = -1, count = 0;
-      Members sameDay{};
-      if (!booksByDay.findMembers(gstPairKey(bx(b).gk, *px(p).day), sameDay)) continue;
-      for (int r : sameDay) {
-        if (bPaired(r)) continue;
-        if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) continue;
-        if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.01 * pc(p).tax)) continue;
-        if (bx(r).day != px(p).day) continue;
+      booksByDay.forDays(bx(b).gk, *px(p).day, *px(p).day, [&](int r) {
+        if (bPaired(r)) return;
+        if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) return;
+        if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.01 * pc(p).tax)) return;
+        if (bx(r).day != px(p).day) return;
         found = r;
         ++count;
-      }
+      });
       if (count != 1) continue;
       pairPos[size_t(b)] = -1;
       pairs[pos] = {found, MatchKind::exact, p};
@@ -558,30 +607,39 @@ class Matcher {
   // Tier 12: the same one- or two-digit bill number of one supplier, when no paired row of either side
   // carries it, with value and tax within tolerance.
   void shortNumber() {
-    GstIdGroups taken, bg, pg;
-    for (int b = 0; b < int(B.size()); ++b) {
-      if (bx(b).gkEmpty) continue;
-      if (bPaired(b)) {
-        if (bx(b).plain >= 0) taken.add(gstPairKey(bx(b).gk, bx(b).plain), b);
-      } else if (bc(b).fuzzyOk && bx(b).shortC >= 0) {
-        bg.add(gstPairKey(bx(b).gk, bx(b).shortC), b);
-      }
-    }
-    for (int p = 0; p < int(P.size()); ++p) {
-      if (px(p).gkEmpty) continue;
-      if (isPaired(p)) {
-        if (px(p).plain >= 0) taken.add(gstPairKey(px(p).gk, px(p).plain), p);
-      } else if (px(p).shortC >= 0) {
-        pg.add(gstPairKey(px(p).gk, px(p).shortC), p);
-      }
-    }
+    GstIdGroups bg, pg;
+    for (int b = 0; b < int(B.size()); ++b)
+      if (!bx(b).gkEmpty && !bPaired(b) && bc(b).fuzzyOk && bx(b).shortC >= 0) bg.add(gstPairKey(bx(b).gk, bx(b).shortC), b);
+    for (int p = 0; p < int(P.size()); ++p)
+      if (!px(p).gkEmpty && !isPaired(p) && px(p).shortC >= 0) pg.add(gstPairKey(px(p).gk, px(p).shortC), p);
     bg.finish();
     pg.finish();
     const auto& keys = bg.keys;
+    // The keys one row and one document could pair under, and whether a paired row of either side carries
+    // the number: the paired rows are read against those few keys, not kept in a table of their own that
+    // would hold most of the year.
+    GstIdGroups wanted;
+    std::vector<char> taken;
+    for (size_t g = 0; g < keys.size(); ++g) {
+      Members docs{};
+      if (bg.members(g).size() == 1 && pg.findMembers(keys[g], docs) && docs.size() == 1) {
+        wanted.add(keys[g], int(g));
+        taken.push_back(0);
+      }
+    }
+    if (taken.empty()) return;
+    auto mark = [&](const Prep& x) {
+      if (x.gkEmpty || x.plain < 0) return;
+      if (const int w = wanted.find(gstPairKey(x.gk, x.plain)); w >= 0) taken[size_t(w)] = 1;
+    };
+    for (int b = 0; b < int(B.size()); ++b)
+      if (bPaired(b)) mark(bx(b));
+    for (int p = 0; p < int(P.size()); ++p)
+      if (isPaired(p)) mark(px(p));
     for (size_t g = 0; g < keys.size(); ++g) {
       Members docs{};
       if (!pg.findMembers(keys[g], docs) || docs.size() != 1 || bg.members(g).size() != 1) continue;
-      if (taken.find(keys[g]) >= 0) continue;
+      if (taken[size_t(wanted.find(keys[g]))]) continue;
       const int b = bg.members(g)[0], p = docs[0];
       if (bPaired(b) || isPaired(p)) continue;
       const double maxTax = std::max(bc(b).tax, pc(p).tax);

@@ -3,6 +3,7 @@
 // short bill number of one supplier. Most tiers pair only when the choice is unique both ways, leaving
 // anything ambiguous for a later tier or for a person.
 #include "gst_recon/gst_bucket.h"
+#include "gst_recon/gst_key_groups.h"
 
 #include <QString>
 #include <cstdint>
@@ -40,6 +41,10 @@ struct GstMatchKeys {
   std::vector<int> portalUpperGstin;
   std::vector<std::uint64_t> booksDocKey;    // equal exactly when normalizeDocKey(gstin, docNo) texts are equal
   int gstinCount = 0;
+  // Each portal candidate's normalised number as its number among `texts` (-1 when empty), so a later pass
+  // asks for a number without reading the candidate's text again.
+  std::vector<int> portalNormDoc;
+  GstTextIds texts;
 };
 
 std::vector<GstMatchPair> pairBooksWithPortal(const std::vector<GstMatchCandidate>& books,

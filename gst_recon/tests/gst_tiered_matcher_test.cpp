@@ -74,6 +74,13 @@ TEST(GstTieredMatcher, ReboundMovesAnExactPairThatDisagreesInValue) {
   EXPECT_EQ(run({c(G, "INV-9001", day(0), 300)},
                 {c(G, "INV9001", day(0), 900), c(G, "X-9001", day(3), 300.5), c(G, "Y-4444", day(2), 300)}),
             (Pairs{{0, MatchKind::rebound, 1}}));
+  // The other document is looked for a week either side, under the bill's own GSTIN only.
+  const std::vector<GstMatchCandidate> bill = {c(G, "INV-9", day(7), 300)};
+  const Pairs moved{{0, MatchKind::rebound, 1}}, stayed{{0, MatchKind::exact, 0}};
+  for (const auto& [other, want] : std::vector<std::pair<GstMatchCandidate, Pairs>>{
+           {c(G, "X-77", day(0), 300.5), moved}, {c(G, "X-77", day(14), 300.5), moved}, {c(G, "X-77", day(15), 300.5), stayed},
+           {c(G2, "X-77", day(7), 300.5), stayed}})
+    EXPECT_EQ(run(bill, {c(G, "INV9", day(7), 900), other}), want) << other.date.toStdString();
   // The old document keeps its other exact pair, so it stays claimed.
   const auto kept = pairBooksWithPortal({c(G, "INV-9", day(0), 300), c(G, "INV9", day(0), 900)},
                                         {c(G, "INV9", day(0), 900), c(G, "X-77", day(3), 300.5)});
@@ -243,6 +250,10 @@ TEST(GstNoGstinPairing, BillNumberThenValueOnTheDay) {
   // Two free documents of the day within tolerance: no pair.
   EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 1000}},
                                     {c(G, "1", day(0), 1000), c(G, "2", day(0), 1001)}).empty());
+  // A day's documents are read by value: one exactly ₹2 away (the most tolerance allows) still counts, one
+  // just beyond does not.
+  EXPECT_EQ(pairNoGstinWithPortal({}, {{day(0), "", "", 250}}, {c(G, "1", day(0), 252), c(G, "2", day(0), 247.9)}).size(), 1u);
+  EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 250}}, {c(G, "1", day(0), 252), c(G, "2", day(0), 248)}).empty());
 }
 
 TEST(GstKeyGroups, AnswersKeptByStorageAreReadOncePerSharedText) {
