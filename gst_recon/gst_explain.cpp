@@ -261,7 +261,7 @@ class Explainer {
         foundLists_[prefix + u'#'].members.push_back(b);
         continue;
       }
-      for (const QString& word : gstNameWords(v.supplier)) foundLists_[prefix + word].members.push_back(b);
+      for (const QString& word : gstNameWordList(v.supplier)) foundLists_[prefix + word].members.push_back(b);
     }
   }
 
@@ -278,7 +278,7 @@ class Explainer {
       bool any = false;
       for (qint64 w = *from; w <= *to && !any; ++w) any = foundBuckets_.contains(w);
       if (!any) continue;
-      const QSet<QString> words = gstNameWords(doc.supplier);
+      const QStringList words = gstNameWordList(doc.supplier);
       int best = -1;
       // The first voucher in input order over every list the bill can reach.
       auto scan = [&](const QString& key) {
