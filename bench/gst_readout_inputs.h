@@ -81,6 +81,7 @@ inline std::vector<GstStmtBook> stmtBooks(const std::vector<GstBookRow>& books) 
 // The year's documents of one kind: invoices (blank type too) or the others.
 inline std::vector<GstStmtDoc> stmtDocs(const std::vector<GstDocPtr>& docs, bool invoices) {
   std::vector<GstStmtDoc> out;
+  if (invoices) out.reserve(docs.size());  // a register is mostly invoices
   for (size_t i = 0; i < docs.size(); ++i) {
     // A large year's numbers lie far apart and each copy writes its count: asked for a few documents ahead
     // (the invoices' pass only; the others' copies are few).

@@ -186,18 +186,27 @@ class Explainer {
       std::vector<int> days;
       FreeSlots free;
     };
-    QHash<QString, Key> keys;
-    auto keyOf = [](const QString& gstin, double value) -> std::optional<QString> {
+    // Keyed by the GSTIN's number among the vouchers' and the whole rupees: two numbers, where a key of
+    // text cost two texts per voucher and bill and a table read through them.
+    using SameKey = std::pair<int, qint64>;
+    QHash<SameKey, Key> keys;
+    QHash<QString, int> gstinIds;
+    auto keyOf = [&](const QString& gstin, double value, bool add) -> std::optional<SameKey> {
       const QString g = gstinKey(gstin);
       const auto whole = wholeRupees(value);
       if (g.isEmpty() || !whole) return std::nullopt;
-      return g + u'|' + QString::number(*whole);
+      auto id = gstinIds.constFind(g);
+      if (id == gstinIds.constEnd()) {
+        if (!add) return std::nullopt;  // no voucher holds this GSTIN
+        id = gstinIds.insert(g, int(gstinIds.size()));
+      }
+      return SameKey(*id, *whole);
     };
     for (size_t b = 0; b < books_.size(); ++b) {
       const GstBvpRow& r = book(int(b));
       // A voucher without a readable date is within no window, so it can never be taken.
       if (!r.gstClaimed || !booksDate_[b].day) continue;
-      if (const auto k = keyOf(r.gstin, r.booksValue)) keys[*k].members.push_back(int(b));
+      if (const auto k = keyOf(r.gstin, r.booksValue, true)) keys[*k].members.push_back(int(b));
     }
     for (auto& k : keys) {
       std::stable_sort(k.members.begin(), k.members.end(), [&](int x, int y) {
@@ -216,7 +225,7 @@ class Explainer {
       GstBvpRow& doc = portal(int(p));
       const auto& day = portalDate_[p].day;
       if (!day) continue;
-      const auto k = keyOf(doc.gstin, doc.portalValue);
+      const auto k = keyOf(doc.gstin, doc.portalValue, false);
       if (!k) continue;
       const auto it = keys.find(*k);
       if (it == keys.end()) continue;
@@ -243,7 +252,7 @@ class Explainer {
       const auto& day = booksDate_[b].day;
       if (!day) continue;
       byGstin_.add(gstinKey(book(int(b)).gstin), *day, int(b));
-      const QString party = book(int(b)).supplier.trimmed().toUpper();
+      const QString& party = nameFacts(book(int(b)).supplier).party;
       if (!party.isEmpty()) byParty_.add(party, *day, int(b));
     }
     byGstin_.finish();
@@ -255,13 +264,17 @@ class Explainer {
       const GstBvpRow& v = book(b);
       const auto whole = wholePart(v.booksValue);
       if (!(v.booksGst >= 0) || !booksDate_[size_t(b)].day || !whole) continue;
-      const QString prefix = QString::number(*whole) + u'|';
       foundBuckets_.insert(*whole);
-      if (gstIsAccountLedger(v.supplier)) {
-        foundLists_[prefix + u'#'].members.push_back(b);
+      const NameFacts& name = nameFacts(v.supplier);
+      if (name.account) {
+        foundLists_[FoundKey(*whole, kAccountWord)].members.push_back(b);
         continue;
       }
-      for (const QString& word : gstNameWordList(v.supplier)) foundLists_[prefix + word].members.push_back(b);
+      for (const QString& word : name.words) {
+        auto id = wordIds_.constFind(word);
+        if (id == wordIds_.constEnd()) id = wordIds_.insert(word, int(wordIds_.size()));
+        foundLists_[FoundKey(*whole, *id)].members.push_back(b);
+      }
     }
   }
 
@@ -278,10 +291,13 @@ class Explainer {
       bool any = false;
       for (qint64 w = *from; w <= *to && !any; ++w) any = foundBuckets_.contains(w);
       if (!any) continue;
-      const QStringList words = gstNameWordList(doc.supplier);
+      // Only the words some voucher's name holds can lead to a list.
+      std::vector<int> words;
+      for (const QString& word : nameFacts(doc.supplier).words)
+        if (const auto id = wordIds_.constFind(word); id != wordIds_.constEnd()) words.push_back(*id);
       int best = -1;
       // The first voucher in input order over every list the bill can reach.
-      auto scan = [&](const QString& key) {
+      auto scan = [&](const FoundKey& key) {
         const auto it = foundLists_.find(key);
         if (it == foundLists_.end()) return;
         FoundList& list = *it;
@@ -299,9 +315,8 @@ class Explainer {
         }
       };
       for (qint64 w = *from; w <= *to; ++w) {
-        const QString prefix = QString::number(w) + u'|';
-        scan(prefix + u'#');
-        for (const QString& word : words) scan(prefix + word);
+        scan(FoundKey(w, kAccountWord));
+        for (int word : words) scan(FoundKey(w, word));
       }
       if (best < 0) continue;
       use(best);
@@ -380,7 +395,7 @@ class Explainer {
       const double t = tol(doc.portalTaxable);
       values_->forEachFree(doc.portalTaxable - t, doc.portalTaxable + t, [&](int b) {
         const GstBvpRow& v = book(b);
-        const QString party = v.supplier.trimmed().toUpper();
+        const QString& party = nameFacts(v.supplier).party;
         if (!party.isEmpty() && withinDays(booksDate_[size_t(b)].day, day, kSplitDays) &&
             withinTolerance(v.booksValue, doc.portalTaxable) && !parties.contains(party))
           parties.push_back(party);
@@ -462,7 +477,27 @@ class Explainer {
     std::vector<int> members;  // input order
     size_t cursor = 0;         // members before it are all used
   };
-  QHash<QString, FoundList> foundLists_;
+  // Step 2's lists by whole rupee and name word, the word by its number among the vouchers' name words (a
+  // bank or cash ledger under its own): keys of two numbers, where keys of text made a text per voucher and
+  // word and another per look-up.
+  // What the steps read of a name, read once for each name however many rows carry it; the answer holds
+  // until the next name is read.
+  struct NameFacts {
+    bool account = false;
+    QStringList words;
+    QString party;  // trimmed and upper-cased, as steps 4 and 5 group vouchers
+  };
+  const NameFacts& nameFacts(const QString& name) {
+    auto it = names_.constFind(name);
+    if (it == names_.constEnd())
+      it = names_.insert(name, NameFacts{gstIsAccountLedger(name), gstNameWordList(name), name.trimmed().toUpper()});
+    return *it;
+  }
+  QHash<QString, NameFacts> names_;
+  using FoundKey = std::pair<qint64, int>;
+  static constexpr int kAccountWord = -1;
+  QHash<QString, int> wordIds_;
+  QHash<FoundKey, FoundList> foundLists_;
   QSet<qint64> foundBuckets_;
   DayGroups byGstin_, byParty_;
   std::optional<BooksByValue> values_;

@@ -98,6 +98,12 @@ TEST(GstExplainedRows, SameBillWithinFortyFiveDaysOfABooksDateWrittenWithDashes)
     EXPECT_EQ(rows[0].sameBillUnpaired, marked) << days;
     EXPECT_EQ(rows[1].sameBillUnpaired, marked) << days;
   }
+  // The GSTIN is compared trimmed and upper-cased; another GSTIN of the same value is no pair.
+  for (const auto& [gstin, marked] : std::vector<std::pair<QString, bool>>{{" 27abcde1234f1z5 ", true}, {H, false}}) {
+    std::vector<GstBvpRow> rows{voucher({}), document({.gstin = gstin})};
+    markExplainedRows(rows);
+    EXPECT_EQ(rows[1].sameBillUnpaired, marked) << qPrintable(gstin);
+  }
   // A voucher that states a tax of 0 never forms such a pair; nor does one of another whole rupee.
   std::vector<GstBvpRow> rows{document({}), voucher({.gst = 0}), voucher({.value = 11800.5})};
   markExplainedRows(rows);
