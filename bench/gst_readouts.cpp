@@ -43,17 +43,19 @@
 // much (4.64 / 4.95 / 5.33x against 4.67 / 4.83 / 4.95x): unchanged, the 4.5x goal not met; peak memory 3.36x.
 // 3 Jan 2027, later: the join's explanations (not in bench_gst_cases) made a table of their own for every name
 // read (its first block of entries, over 1 KB, has the allocator sweep its freed small blocks: 1,836 sweeps
-// in the whole 15k run, 895 after) and keyed their lists and same-bill groups by texts made per voucher and per look-up;
-// now a name's words are a short list, each name is read once, and the keys are two numbers (the GSTIN's or
-// the word's number among the vouchers', and the whole rupees). Explanations 6.2 -> 4.1 ms at 15k, 30 -> 20 at
-// 60k (3 paired runs). The amendments' pass asks for each pair's document ahead (0.71 -> 0.57, 3.7 -> 3.0 ms),
-// and the inputs reserve the invoices and ask for the rows' own texts ahead (docs 1.4 -> 1.1, 12 -> 7-9 ms).
-// 7 rounds by turns with main's build on one shared core (min / median / max): 15k 199 / 212 / 220 ms (main
-// 206 / 212 / 234), 60k 943 / 1,024 / 1,076 (main 997 / 1,055 / 1,070); per round ours over main's 0.93 / 0.94 /
-// 1.07 at 15k, 0.92 / 0.98 / 1.03 at 60k (the pipeline 0.89 / 0.92 / 1.10 and 0.90 / 0.96 / 1.04). Large over small 4.53 / 4.80 /
-// 5.17x (main 4.55 / 4.72 / 5.05x): both years gain, the small one more; the 4.5x goal not met. Tried, no
-// gain: finding shared hashes in the data-quality findings by sorting rather than by a table (findings 68 ms at
-// 60k either way), reserving the findings' inputs (they gained 6 ms at 60k, the maps after them lost as much).
+// in the whole 15k run, 895 after), read each row's date and name afresh and keyed their lists and same-bill
+// groups by texts made per voucher and per look-up. Now a name's words are a short list, each name and date
+// is read once, the keys are two numbers (the GSTIN's or the word's number among the vouchers', and the
+// whole rupees), and the same-bill groups lie side by side in one sorted list. Explanations 6.2 -> 3.5 ms at
+// 15k, 30 -> 17 at 60k (3 paired runs each step). The amendments' pass asks for each pair's document ahead
+// (0.71 -> 0.57, 3.7 -> 3.0 ms), and the inputs reserve the invoices and ask for the rows' own texts ahead
+// (docs 1.4 -> 1.1, 12 -> 7-9 ms). 6 rounds by turns with main's build on one shared core (min / median /
+// max): 15k 202 / 207 / 208 ms (main 199 / 209 / 214), 60k 927 / 946 / 1,011 (main 908 / 967 / 984); per
+// round ours over main's 0.95 / 0.99 / 1.04 at 15k and 0.96 / 0.98 / 1.05 at 60k, the pipeline 0.92 / 0.98 /
+// 1.04 and 0.92 / 0.96 / 1.07. Large over small 4.47 / 4.60 / 4.87x (main 4.55 / 4.61 / 4.72x): unchanged
+// within the noise, the 4.5x goal not met. Tried, no gain: finding the shared hashes of the data-quality
+// findings by sorting rather than by a table (findings 68 ms at 60k either way); reserving the findings'
+// inputs (they gained 6 ms at 60k, the maps built after them lost as much).
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -149,8 +149,17 @@ class Explainer {
       if (rows[i].bucket() == GstBucket::missingInBooks) portal_.push_back(int(i));
       if (rows[i].bucket() == GstBucket::missingInPortal) books_.push_back(int(i));
     }
-    for (int p : portal_) portalDate_.push_back(dated(rows[size_t(p)].date));
-    for (int b : books_) booksDate_.push_back(dated(rows[size_t(b)].date));
+    // A year has a few hundred dates, each on many rows: each is read once.
+    QHash<QString, Dated> dates;
+    auto datedOnce = [&](const QString& date) {
+      auto it = dates.constFind(date);
+      if (it == dates.constEnd()) it = dates.insert(date, dated(date));
+      return *it;
+    };
+    portalDate_.reserve(portal_.size());
+    booksDate_.reserve(books_.size());
+    for (int p : portal_) portalDate_.push_back(datedOnce(rows[size_t(p)].date));
+    for (int b : books_) booksDate_.push_back(datedOnce(rows[size_t(b)].date));
     sameBill_.assign(books_.size(), 0);
     used_.assign(books_.size(), 0);
   }
@@ -181,15 +190,9 @@ class Explainer {
 
   // Step 1: a portal document and a voucher of the same GSTIN and whole-rupee value within 45 days.
   void sameBillLeftUnpaired() {
-    struct Key {
-      std::vector<int> members;  // sorted by date, invoice number, voucher number
-      std::vector<int> days;
-      FreeSlots free;
-    };
     // Keyed by the GSTIN's number among the vouchers' and the whole rupees: two numbers, where a key of
     // text cost two texts per voucher and bill and a table read through them.
     using SameKey = std::pair<int, qint64>;
-    QHash<SameKey, Key> keys;
     QHash<QString, int> gstinIds;
     auto keyOf = [&](const QString& gstin, double value, bool add) -> std::optional<SameKey> {
       const QString g = gstinKey(gstin);
@@ -202,39 +205,52 @@ class Explainer {
       }
       return SameKey(*id, *whole);
     };
+    // Every key's vouchers side by side in one list, a key's run sorted by date, invoice number, voucher
+    // number (ties in voucher order), with one set of free slots over the whole list: most keys hold one
+    // voucher, and lists of their own cost three blocks each.
+    std::vector<std::pair<SameKey, int>> keyed;
     for (size_t b = 0; b < books_.size(); ++b) {
       const GstBvpRow& r = book(int(b));
       // A voucher without a readable date is within no window, so it can never be taken.
       if (!r.gstClaimed || !booksDate_[b].day) continue;
-      if (const auto k = keyOf(r.gstin, r.booksValue, true)) keys[*k].members.push_back(int(b));
+      if (const auto k = keyOf(r.gstin, r.booksValue, true)) keyed.emplace_back(*k, int(b));
     }
-    for (auto& k : keys) {
-      std::stable_sort(k.members.begin(), k.members.end(), [&](int x, int y) {
-        const GstBvpRow& a = book(x);
+    std::sort(keyed.begin(), keyed.end());
+    const size_t n = keyed.size();
+    std::vector<int> members(n), days(n);
+    QHash<SameKey, std::pair<int, int>> runs;  // each key's run in members
+    runs.reserve(qsizetype(n));
+    for (size_t a = 0, e = 0; a < n; a = e) {
+      for (e = a; e < n && keyed[e].first == keyed[a].first; ++e) members[e] = keyed[e].second;
+      std::stable_sort(members.begin() + std::ptrdiff_t(a), members.begin() + std::ptrdiff_t(e), [&](int x, int y) {
+        const GstBvpRow& v = book(x);
         const GstBvpRow& c = book(y);
-        const QString& ax = booksDate_[size_t(x)].ymd;
+        const QString& vx = booksDate_[size_t(x)].ymd;
         const QString& cy = booksDate_[size_t(y)].ymd;
-        if (ax != cy) return ax < cy;
-        if (a.invoiceNo != c.invoiceNo) return a.invoiceNo < c.invoiceNo;
-        return a.voucherNumber < c.voucherNumber;
+        if (vx != cy) return vx < cy;
+        if (v.invoiceNo != c.invoiceNo) return v.invoiceNo < c.invoiceNo;
+        return v.voucherNumber < c.voucherNumber;
       });
-      for (int m : k.members) k.days.push_back(*booksDate_[size_t(m)].day);
-      k.free = FreeSlots(k.members.size());
+      for (size_t m = a; m < e; ++m) days[m] = *booksDate_[size_t(members[m])].day;
+      runs.insert(keyed[a].first, {int(a), int(e)});
     }
+    FreeSlots free(n);
     for (size_t p = 0; p < portal_.size(); ++p) {
       GstBvpRow& doc = portal(int(p));
       const auto& day = portalDate_[p].day;
       if (!day) continue;
       const auto k = keyOf(doc.gstin, doc.portalValue, false);
       if (!k) continue;
-      const auto it = keys.find(*k);
-      if (it == keys.end()) continue;
-      // Sorted by date first, so the window is one run and its first free member is the one to take.
-      const auto lo = std::lower_bound(it->days.begin(), it->days.end(), *day - kSameBillDays);
-      const int s = it->free.firstFreeFrom(int(lo - it->days.begin()));
-      if (s >= int(it->days.size()) || it->days[size_t(s)] > *day + kSameBillDays) continue;
-      it->free.take(s);
-      const int b = it->members[size_t(s)];
+      const auto it = runs.constFind(*k);
+      if (it == runs.constEnd()) continue;
+      const auto [from, to] = *it;
+      // Sorted by date first, so the window is one run and its first free member is the one to take; the
+      // first free slot past the key's run is none of its.
+      const auto lo = std::lower_bound(days.begin() + from, days.begin() + to, *day - kSameBillDays);
+      const int s = free.firstFreeFrom(int(lo - days.begin()));
+      if (s >= to || days[size_t(s)] > *day + kSameBillDays) continue;
+      free.take(s);
+      const int b = members[size_t(s)];
       sameBill_[size_t(b)] = 1;
       doc.setSameBillUnpaired(true);
       book(b).setSameBillUnpaired(true);

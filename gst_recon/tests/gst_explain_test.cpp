@@ -127,6 +127,13 @@ TEST(GstExplainedRows, SameBillFirstDocumentTakesTheEarliestVoucher) {
   EXPECT_TRUE(rows[3].sameBillUnpaired && rows[4].sameBillUnpaired);
   EXPECT_FALSE(rows[2].sameBillUnpaired);
 
+  // A second document of the value finds its voucher taken; the voucher of the next whole rupee is not its.
+  std::vector<GstBvpRow> next{document({}), document({}), voucher({}), voucher({.value = 11801, .number = "2"})};
+  markExplainedRows(next);
+  EXPECT_TRUE(next[0].sameBillUnpaired && next[2].sameBillUnpaired);
+  EXPECT_FALSE(next[1].sameBillUnpaired);
+  EXPECT_FALSE(next[3].sameBillUnpaired);
+
   // Two documents and one voucher: the first document in input order takes it.
   std::vector<GstBvpRow> one{document({.date = "20240601"}), document({.date = "20240507"}), voucher({})};
   markExplainedRows(one);
