@@ -164,6 +164,11 @@
 // (before 2.91 / 3.20 / 3.23x; the per-bill cut is larger at 500k): the 2.2x goal not met. Walking a PAN's
 // vouchers past 15 days only in the bill's month, and reading crIsInformation's five members in one scan of
 // the row, changed nothing measurable.
+// 3 Jan 2027, later (one shared core, 3 runs by turns): the same-day groups, read by taxInTheBooks and
+// oneVoucherManyBills, were keyed by a text made for every bill (GSTIN and date) in a table of the year's
+// bills; now by the GSTIN's number and the date text's number among the bills' (a few hundred dates).
+// taxInTheBooks 4.6 -> 2.7 ms at 15k, 23.1 -> 13.8 at 60k; oneVoucherManyBills 2.5 -> 1.5, 12.1 -> 7.6. The
+// amendments' pass asks for each pair's document a few pairs ahead: 0.71 -> 0.57 ms, 3.7 -> 3.0.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
