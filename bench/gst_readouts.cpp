@@ -55,7 +55,9 @@
 // 0.97 / 1.01 at 15k and 0.94 / 0.95 / 0.97 at 60k, the pipeline 0.94 / 0.95 / 1.00 and 0.90 / 0.93 / 0.95.
 // Large over small 4.41 / 4.55 / 4.74x (main 4.57 / 4.66 / 4.79x), the pipeline 4.47 / 4.67 / 4.94x (main
 // 4.66 / 4.87 / 4.93x): the 4.5x goal met in the least round only. The untouched read-outs moved 1-3% the
-// other way (identity 37.1 -> 39.1 ms at 60k, findings 68.7 -> 70.2), the heap laid out differently. Tried,
+// other way (identity 37.1 -> 39.1 ms at 60k, findings 68.7 -> 70.2), the heap laid out differently. 8 more
+// rounds, the machine quieter: 15k 198 / 204 / 206 (main 203 / 205 / 210), 60k 897 / 928 / 957 (main 931 /
+// 947 / 963), large over small 4.34 / 4.56 / 4.67x (main 4.53 / 4.61 / 4.66x). Tried,
 // no gain: finding the shared hashes of the data-quality findings by sorting rather than by a table (findings
 // 68 ms at 60k either way); reserving the findings' inputs (they gained 6 ms at 60k, the maps built after
 // them lost as much).
