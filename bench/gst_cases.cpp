@@ -168,7 +168,9 @@
 // oneVoucherManyBills, were keyed by a text made for every bill (GSTIN and date) in a table of the year's
 // bills; now by the GSTIN's number and the date text's number among the bills' (a few hundred dates).
 // taxInTheBooks 4.6 -> 2.7 ms at 15k, 23.1 -> 13.8 at 60k; oneVoucherManyBills 2.5 -> 1.5, 12.1 -> 7.6. The
-// amendments' pass asks for each pair's document a few pairs ahead: 0.71 -> 0.57 ms, 3.7 -> 3.0.
+// amendments' pass asks for each pair's document a few pairs ahead: 0.71 -> 0.57 ms, 3.7 -> 3.0. Tried, no
+// gain: asking for wrongAmount's voucher maps ahead (10.8 -> 11.9-16.7 ms at 60k), and for the claimed
+// vouchers' numbers ahead in the preparation (unchanged).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
