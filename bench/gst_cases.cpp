@@ -206,6 +206,13 @@
 // 14.14 / 14.15 / 14.31 s (main 14.86 / 15.00 / 15.13). Sizing the exact tier's table up front and asking for its
 // slots ahead, asking for the raw numbers' slots ahead in the keys (566 against 558 ms at 1M), and huge pages
 // for the join's rows (madvise: rows 1.41 -> 1.50 s) saved nothing.
+// 3 Jan 2027, later (one shared core, 3 runs by turns): the same-day groups, read by taxInTheBooks and
+// oneVoucherManyBills, were keyed by a text made for every bill (GSTIN and date) in a table of the year's
+// bills; now by the GSTIN's number and the date text's number among the bills' (a few hundred dates).
+// taxInTheBooks 4.6 -> 2.7 ms at 15k, 23.1 -> 13.8 at 60k; oneVoucherManyBills 2.5 -> 1.5, 12.1 -> 7.6. The
+// amendments' pass asks for each pair's document a few pairs ahead: 0.71 -> 0.57 ms, 3.7 -> 3.0. Tried, no
+// gain: asking for wrongAmount's voucher maps ahead (10.8 -> 11.9-16.7 ms at 60k), and for the claimed
+// vouchers' numbers ahead in the preparation (unchanged).
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -81,7 +81,12 @@ inline std::vector<GstStmtBook> stmtBooks(const std::vector<GstBookRow>& books) 
 // The year's documents of one kind: invoices (blank type too) or the others.
 inline std::vector<GstStmtDoc> stmtDocs(const std::vector<GstDocPtr>& docs, bool invoices) {
   std::vector<GstStmtDoc> out;
-  for (const auto& d : docs) {
+  if (invoices) out.reserve(docs.size());  // a register is mostly invoices
+  for (size_t i = 0; i < docs.size(); ++i) {
+    // A large year's numbers lie far apart and each copy writes its count: asked for a few documents ahead
+    // (the invoices' pass only; the others' copies are few).
+    if (invoices && i + gst_recon::kGstTextsAhead < docs.size()) docs[i + gst_recon::kGstTextsAhead]->prefetchTexts();
+    const auto& d = docs[i];
     const QString type = d->docType();
     const bool invoice = type.isEmpty() || type == QLatin1String("INV");
     if (invoice != invoices) continue;
@@ -96,9 +101,17 @@ inline std::vector<GstStmtDoc> stmtDocs(const std::vector<GstDocPtr>& docs, bool
 inline std::vector<GstStmtRow> stmtRows(const std::vector<GstBvpRow>& rows) {
   std::vector<GstStmtRow> out;
   out.reserve(rows.size());
-  for (const auto& r : rows)
+  for (size_t i = 0; i < rows.size(); ++i) {
+    // The texts a row holds alone (its numbers, its GUID) lie far apart: their counts are asked for ahead.
+    if (i + gst_recon::kGstTextsAhead < rows.size()) {
+      const GstBvpRow& next = rows[i + gst_recon::kGstTextsAhead];
+      gst_recon::gstPrefetchTextCopy(next.portalInvoiceNo);
+      gst_recon::gstPrefetchTextCopy(next.voucherGuid);
+    }
+    const GstBvpRow& r = rows[i];
     out.push_back({r.bucket(), r.gstin, r.portalInvoiceNo, r.voucherGuid, r.negligible, r.prevYear, r.gstClaimed,
                    r.taxNotClaimed, gstCreditBarred(r.itcAvailable)});
+  }
   return out;
 }
 
@@ -146,26 +159,43 @@ inline QMap<QString, GstUncomparedCount> uncomparedByDocType(const std::vector<G
 // The vouchers of matched and missing-in-portal rows, as the findings on the books read them.
 inline std::vector<GstPartyRow> partyRows(const std::vector<GstBvpRow>& rows) {
   std::vector<GstPartyRow> out;
-  for (const auto& r : rows)
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + gst_recon::kGstTextsAhead < rows.size()) {
+      const GstBvpRow& next = rows[i + gst_recon::kGstTextsAhead];
+      gst_recon::gstPrefetchTextCopy(next.invoiceNo);
+      gst_recon::gstPrefetchTextCopy(next.voucherNumber);
+    }
+    const GstBvpRow& r = rows[i];
     if (r.bucket() == GstBucket::matched || r.bucket() == GstBucket::missingInPortal)
       out.push_back({r.gstin, r.supplier, r.invoiceNo, r.voucherType, r.voucherNumber, r.date, r.booksValue,
                      r.bucket() == GstBucket::missingInPortal});
+  }
   return out;
 }
 
 inline std::vector<GstPairedNumbers> pairedNumbers(const std::vector<GstBvpRow>& rows) {
   std::vector<GstPairedNumbers> out;
-  for (const auto& r : rows)
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + gst_recon::kGstTextsAhead < rows.size()) {
+      const GstBvpRow& next = rows[i + gst_recon::kGstTextsAhead];
+      if (next.bucket() == GstBucket::matched)
+        for (const QString* t : {&next.invoiceNo, &next.portalInvoiceNo, &next.voucherNumber})
+          gst_recon::gstPrefetchTextCopy(*t);
+    }
+    const GstBvpRow& r = rows[i];
     if (r.bucket() == GstBucket::matched)
       out.push_back({r.supplier, r.invoiceNo, r.portalInvoiceNo, r.portalTax, gstTierLabel(r), r.gstin, r.portalDate,
                      r.voucherNumber, gstIsoDate(r.date), r.booksGst});
+  }
   return out;
 }
 
 // Every invoice of the register (blank type too).
 inline std::vector<GstPortalDoc> portalInvoices(const std::vector<GstDocPtr>& register_) {
   std::vector<GstPortalDoc> out;
-  for (const auto& d : register_) {
+  for (size_t i = 0; i < register_.size(); ++i) {
+    if (i + gst_recon::kGstTextsAhead < register_.size()) register_[i + gst_recon::kGstTextsAhead]->prefetchTexts();
+    const auto& d = register_[i];
     const QString type = d->docType();
     if (type.isEmpty() || type == QLatin1String("INV")) out.push_back(GstPortalDoc::from(*d));
   }

@@ -41,6 +41,26 @@
 // 103, within the noise). 6 paired rounds on one shared core: large over small 4.87 / 4.99 / 5.35x (main 4.79 /
 // 4.88 / 5.34x), the pipeline 4.97 / 5.10 / 5.49x (main 4.89 / 4.94 / 5.70x), the untouched read-outs moving as
 // much (4.64 / 4.95 / 5.33x against 4.67 / 4.83 / 4.95x): unchanged, the 4.5x goal not met; peak memory 3.36x.
+// 3 Jan 2027, later: the join's explanations (not in bench_gst_cases) made a table of their own for every name
+// read (its first block of entries, over 1 KB, has the allocator sweep its freed small blocks: 1,836 sweeps
+// in the whole 15k run, 895 after), read each row's date and name afresh and keyed their lists and same-bill
+// groups by texts made per voucher and per look-up. Now a name's words are a short list, each name and date
+// is read once, the keys are two numbers (the GSTIN's or the word's number among the vouchers', and the
+// whole rupees), and the same-bill groups lie side by side in one sorted list: explanations 6.2 -> 3.5 ms at
+// 15k, 30 -> 17 at 60k (3 paired runs each step). The same-day groups of the corrections are keyed by the
+// GSTIN's and the date's numbers (see bench_gst_cases), the amendments' pass asks for each pair's document
+// ahead, and the inputs reserve the invoices and ask for the rows' own texts ahead (docs 1.4 -> 1.1, 12 -> 8.6
+// ms). 6 rounds by turns with main's build on one shared core (min / median / max): 15k 201 / 207 / 210 ms
+// (main 208 / 211 / 216), 60k 903 / 943 / 969 (main 962 / 990 / 1,007); per round ours over main's 0.96 /
+// 0.97 / 1.01 at 15k and 0.94 / 0.95 / 0.97 at 60k, the pipeline 0.94 / 0.95 / 1.00 and 0.90 / 0.93 / 0.95.
+// Large over small 4.41 / 4.55 / 4.74x (main 4.57 / 4.66 / 4.79x), the pipeline 4.47 / 4.67 / 4.94x (main
+// 4.66 / 4.87 / 4.93x): the 4.5x goal met in the least round only. The untouched read-outs moved 1-3% the
+// other way (identity 37.1 -> 39.1 ms at 60k, findings 68.7 -> 70.2), the heap laid out differently. 8 more
+// rounds, the machine quieter: 15k 198 / 204 / 206 (main 203 / 205 / 210), 60k 897 / 928 / 957 (main 931 /
+// 947 / 963), large over small 4.34 / 4.56 / 4.67x (main 4.53 / 4.61 / 4.66x). Tried,
+// no gain: finding the shared hashes of the data-quality findings by sorting rather than by a table (findings
+// 68 ms at 60k either way); reserving the findings' inputs (they gained 6 ms at 60k, the maps built after
+// them lost as much).
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -480,7 +480,11 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   {
     std::vector<Json> pairMaps;
     pairMaps.reserve(pairs.size());
-    for (const GstMatchPair& pr : pairs) {
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      // The pairs are in the matcher's order, far from the documents' on a large year: each pair's
+      // document is asked for a few pairs ahead.
+      if (k + kGstTextsAhead < pairs.size()) docs[size_t(pairs[k + kGstTextsAhead].portalIndex)]->prefetch();
+      const GstMatchPair& pr = pairs[k];
       const GstDoc& D = *docs[size_t(pr.portalIndex)];
       // Only an amendment can supersede a bill; any other pair is read for that flag alone, which a null
       // (no members, nothing allocated) answers as an empty object would.

@@ -894,9 +894,27 @@ std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const
 
 std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows) { return gstSameDayGroupsOver(gstReadBills(rows).bills); }
 
+namespace {
+// A bill's GSTIN and date as one number, the GSTIN's number and the date text's among the bills': equal for
+// bills whose GSTIN keys and dates are equal texts, and only for those (one table's bills). A year has a few
+// hundred dates, where a key of text was made for every bill.
+class SameDayKeys {
+ public:
+  qint64 of(const GstBillFacts& bill, const QString& date) {
+    auto it = dates_.constFind(date);
+    if (it == dates_.constEnd()) it = dates_.insert(date, int(dates_.size()));
+    return qint64(quint64(quint32(bill.gstinKeyId)) << 32 | quint32(*it));
+  }
+
+ private:
+  QHash<QString, int> dates_;
+};
+}  // namespace
+
 std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) {
   std::vector<GstSameDayGroup> groups;
-  QHash<QString, size_t> at;
+  SameDayKeys sameDay;
+  QHash<qint64, size_t> at;
   for (size_t i = 0; i < rows.size(); ++i) {
     // The bills lie far apart on a large year: each is asked for some bills ahead, its texts a few.
     if (i + 2 * kGstTextsAhead < rows.size())
@@ -909,7 +927,7 @@ std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) {
     const QString& g = rows[i]->gstinKey;
     const QString d = rows[i]->portalDate.trimmed();
     if (g.isEmpty() || d.isEmpty() || rows[i]->portalInvoiceNo.trimmed().isEmpty()) continue;
-    const QString key = joinKey(g, d);
+    const qint64 key = sameDay.of(*rows[i], d);
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
       at.insert(key, groups.size());
@@ -1008,17 +1026,18 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
   GstTaken taken = claimed;
   std::vector<std::vector<int>> groups;
   for (const auto& g : gstSameDayGroupsOver(rest)) groups.push_back(g.rows);
-  QHash<QString, int> keyCount;
-  std::vector<QString> keys(rest.size());
+  SameDayKeys sameDay;
+  QHash<qint64, int> keyCount;
+  std::vector<qint64> keys(rest.size(), -1);  // none: -1
   for (size_t i = 0; i < rest.size(); ++i) {
     const QString& g = rest[i]->gstinKey;
     const QString d = rest[i]->portalDate.trimmed();
     if (g.isEmpty() || d.isEmpty() || rest[i]->portalInvoiceNo.trimmed().isEmpty()) continue;
-    keys[i] = joinKey(g, d);
+    keys[i] = sameDay.of(*rest[i], d);
     ++keyCount[keys[i]];
   }
   for (int i : gstBiggestFirst(rest))
-    if (!keys[size_t(i)].isEmpty() && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
+    if (keys[size_t(i)] >= 0 && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
 
   // The dated vouchers that hold GST alone (value and GST a paisa apart, a party named) by day, so a group reads
   // only those of its week either side; and the other dated vouchers with GST by their GST, so a group of

@@ -149,8 +149,17 @@ class Explainer {
       if (rows[i].bucket() == GstBucket::missingInBooks) portal_.push_back(int(i));
       if (rows[i].bucket() == GstBucket::missingInPortal) books_.push_back(int(i));
     }
-    for (int p : portal_) portalDate_.push_back(dated(rows[size_t(p)].date));
-    for (int b : books_) booksDate_.push_back(dated(rows[size_t(b)].date));
+    // A year has a few hundred dates, each on many rows: each is read once.
+    QHash<QString, Dated> dates;
+    auto datedOnce = [&](const QString& date) {
+      auto it = dates.constFind(date);
+      if (it == dates.constEnd()) it = dates.insert(date, dated(date));
+      return *it;
+    };
+    portalDate_.reserve(portal_.size());
+    booksDate_.reserve(books_.size());
+    for (int p : portal_) portalDate_.push_back(datedOnce(rows[size_t(p)].date));
+    for (int b : books_) booksDate_.push_back(datedOnce(rows[size_t(b)].date));
     sameBill_.assign(books_.size(), 0);
     used_.assign(books_.size(), 0);
   }
@@ -181,51 +190,67 @@ class Explainer {
 
   // Step 1: a portal document and a voucher of the same GSTIN and whole-rupee value within 45 days.
   void sameBillLeftUnpaired() {
-    struct Key {
-      std::vector<int> members;  // sorted by date, invoice number, voucher number
-      std::vector<int> days;
-      FreeSlots free;
-    };
-    QHash<QString, Key> keys;
-    auto keyOf = [](const QString& gstin, double value) -> std::optional<QString> {
+    // Keyed by the GSTIN's number among the vouchers' and the whole rupees: two numbers, where a key of
+    // text cost two texts per voucher and bill and a table read through them.
+    using SameKey = std::pair<int, qint64>;
+    QHash<QString, int> gstinIds;
+    auto keyOf = [&](const QString& gstin, double value, bool add) -> std::optional<SameKey> {
       const QString g = gstinKey(gstin);
       const auto whole = wholeRupees(value);
       if (g.isEmpty() || !whole) return std::nullopt;
-      return g + u'|' + QString::number(*whole);
+      auto id = gstinIds.constFind(g);
+      if (id == gstinIds.constEnd()) {
+        if (!add) return std::nullopt;  // no voucher holds this GSTIN
+        id = gstinIds.insert(g, int(gstinIds.size()));
+      }
+      return SameKey(*id, *whole);
     };
+    // Every key's vouchers side by side in one list, a key's run sorted by date, invoice number, voucher
+    // number (ties in voucher order), with one set of free slots over the whole list: most keys hold one
+    // voucher, and lists of their own cost three blocks each.
+    std::vector<std::pair<SameKey, int>> keyed;
     for (size_t b = 0; b < books_.size(); ++b) {
       const GstBvpRow& r = book(int(b));
       // A voucher without a readable date is within no window, so it can never be taken.
       if (!r.gstClaimed || !booksDate_[b].day) continue;
-      if (const auto k = keyOf(r.gstin, r.booksValue)) keys[*k].members.push_back(int(b));
+      if (const auto k = keyOf(r.gstin, r.booksValue, true)) keyed.emplace_back(*k, int(b));
     }
-    for (auto& k : keys) {
-      std::stable_sort(k.members.begin(), k.members.end(), [&](int x, int y) {
-        const GstBvpRow& a = book(x);
+    std::sort(keyed.begin(), keyed.end());
+    const size_t n = keyed.size();
+    std::vector<int> members(n), days(n);
+    QHash<SameKey, std::pair<int, int>> runs;  // each key's run in members
+    runs.reserve(qsizetype(n));
+    for (size_t a = 0, e = 0; a < n; a = e) {
+      for (e = a; e < n && keyed[e].first == keyed[a].first; ++e) members[e] = keyed[e].second;
+      std::stable_sort(members.begin() + std::ptrdiff_t(a), members.begin() + std::ptrdiff_t(e), [&](int x, int y) {
+        const GstBvpRow& v = book(x);
         const GstBvpRow& c = book(y);
-        const QString& ax = booksDate_[size_t(x)].ymd;
+        const QString& vx = booksDate_[size_t(x)].ymd;
         const QString& cy = booksDate_[size_t(y)].ymd;
-        if (ax != cy) return ax < cy;
-        if (a.invoiceNo != c.invoiceNo) return a.invoiceNo < c.invoiceNo;
-        return a.voucherNumber < c.voucherNumber;
+        if (vx != cy) return vx < cy;
+        if (v.invoiceNo != c.invoiceNo) return v.invoiceNo < c.invoiceNo;
+        return v.voucherNumber < c.voucherNumber;
       });
-      for (int m : k.members) k.days.push_back(*booksDate_[size_t(m)].day);
-      k.free = FreeSlots(k.members.size());
+      for (size_t m = a; m < e; ++m) days[m] = *booksDate_[size_t(members[m])].day;
+      runs.insert(keyed[a].first, {int(a), int(e)});
     }
+    FreeSlots free(n);
     for (size_t p = 0; p < portal_.size(); ++p) {
       GstBvpRow& doc = portal(int(p));
       const auto& day = portalDate_[p].day;
       if (!day) continue;
-      const auto k = keyOf(doc.gstin, doc.portalValue);
+      const auto k = keyOf(doc.gstin, doc.portalValue, false);
       if (!k) continue;
-      const auto it = keys.find(*k);
-      if (it == keys.end()) continue;
-      // Sorted by date first, so the window is one run and its first free member is the one to take.
-      const auto lo = std::lower_bound(it->days.begin(), it->days.end(), *day - kSameBillDays);
-      const int s = it->free.firstFreeFrom(int(lo - it->days.begin()));
-      if (s >= int(it->days.size()) || it->days[size_t(s)] > *day + kSameBillDays) continue;
-      it->free.take(s);
-      const int b = it->members[size_t(s)];
+      const auto it = runs.constFind(*k);
+      if (it == runs.constEnd()) continue;
+      const auto [from, to] = *it;
+      // Sorted by date first, so the window is one run and its first free member is the one to take; the
+      // first free slot past the key's run is none of its.
+      const auto lo = std::lower_bound(days.begin() + from, days.begin() + to, *day - kSameBillDays);
+      const int s = free.firstFreeFrom(int(lo - days.begin()));
+      if (s >= to || days[size_t(s)] > *day + kSameBillDays) continue;
+      free.take(s);
+      const int b = members[size_t(s)];
       sameBill_[size_t(b)] = 1;
       doc.setSameBillUnpaired(true);
       book(b).setSameBillUnpaired(true);
@@ -243,7 +268,7 @@ class Explainer {
       const auto& day = booksDate_[b].day;
       if (!day) continue;
       byGstin_.add(gstinKey(book(int(b)).gstin), *day, int(b));
-      const QString party = book(int(b)).supplier.trimmed().toUpper();
+      const QString& party = nameFacts(book(int(b)).supplier).party;
       if (!party.isEmpty()) byParty_.add(party, *day, int(b));
     }
     byGstin_.finish();
@@ -255,13 +280,17 @@ class Explainer {
       const GstBvpRow& v = book(b);
       const auto whole = wholePart(v.booksValue);
       if (!(v.booksGst >= 0) || !booksDate_[size_t(b)].day || !whole) continue;
-      const QString prefix = QString::number(*whole) + u'|';
       foundBuckets_.insert(*whole);
-      if (gstIsAccountLedger(v.supplier)) {
-        foundLists_[prefix + u'#'].members.push_back(b);
+      const NameFacts& name = nameFacts(v.supplier);
+      if (name.account) {
+        foundLists_[FoundKey(*whole, kAccountWord)].members.push_back(b);
         continue;
       }
-      for (const QString& word : gstNameWords(v.supplier)) foundLists_[prefix + word].members.push_back(b);
+      for (const QString& word : name.words) {
+        auto id = wordIds_.constFind(word);
+        if (id == wordIds_.constEnd()) id = wordIds_.insert(word, int(wordIds_.size()));
+        foundLists_[FoundKey(*whole, *id)].members.push_back(b);
+      }
     }
   }
 
@@ -278,10 +307,13 @@ class Explainer {
       bool any = false;
       for (qint64 w = *from; w <= *to && !any; ++w) any = foundBuckets_.contains(w);
       if (!any) continue;
-      const QSet<QString> words = gstNameWords(doc.supplier);
+      // Only the words some voucher's name holds can lead to a list.
+      std::vector<int> words;
+      for (const QString& word : nameFacts(doc.supplier).words)
+        if (const auto id = wordIds_.constFind(word); id != wordIds_.constEnd()) words.push_back(*id);
       int best = -1;
       // The first voucher in input order over every list the bill can reach.
-      auto scan = [&](const QString& key) {
+      auto scan = [&](const FoundKey& key) {
         const auto it = foundLists_.find(key);
         if (it == foundLists_.end()) return;
         FoundList& list = *it;
@@ -299,9 +331,8 @@ class Explainer {
         }
       };
       for (qint64 w = *from; w <= *to; ++w) {
-        const QString prefix = QString::number(w) + u'|';
-        scan(prefix + u'#');
-        for (const QString& word : words) scan(prefix + word);
+        scan(FoundKey(w, kAccountWord));
+        for (int word : words) scan(FoundKey(w, word));
       }
       if (best < 0) continue;
       use(best);
@@ -380,7 +411,7 @@ class Explainer {
       const double t = tol(doc.portalTaxable);
       values_->forEachFree(doc.portalTaxable - t, doc.portalTaxable + t, [&](int b) {
         const GstBvpRow& v = book(b);
-        const QString party = v.supplier.trimmed().toUpper();
+        const QString& party = nameFacts(v.supplier).party;
         if (!party.isEmpty() && withinDays(booksDate_[size_t(b)].day, day, kSplitDays) &&
             withinTolerance(v.booksValue, doc.portalTaxable) && !parties.contains(party))
           parties.push_back(party);
@@ -462,7 +493,27 @@ class Explainer {
     std::vector<int> members;  // input order
     size_t cursor = 0;         // members before it are all used
   };
-  QHash<QString, FoundList> foundLists_;
+  // Step 2's lists by whole rupee and name word, the word by its number among the vouchers' name words (a
+  // bank or cash ledger under its own): keys of two numbers, where keys of text made a text per voucher and
+  // word and another per look-up.
+  // What the steps read of a name, read once for each name however many rows carry it; the answer holds
+  // until the next name is read.
+  struct NameFacts {
+    bool account = false;
+    QStringList words;
+    QString party;  // trimmed and upper-cased, as steps 4 and 5 group vouchers
+  };
+  const NameFacts& nameFacts(const QString& name) {
+    auto it = names_.constFind(name);
+    if (it == names_.constEnd())
+      it = names_.insert(name, NameFacts{gstIsAccountLedger(name), gstNameWordList(name), name.trimmed().toUpper()});
+    return *it;
+  }
+  QHash<QString, NameFacts> names_;
+  using FoundKey = std::pair<qint64, int>;
+  static constexpr int kAccountWord = -1;
+  QHash<QString, int> wordIds_;
+  QHash<FoundKey, FoundList> foundLists_;
   QSet<qint64> foundBuckets_;
   DayGroups byGstin_, byParty_;
   std::optional<BooksByValue> values_;

@@ -366,11 +366,16 @@ QString gstStripTallyCounter(const QString& reference) {
   return t.trimmed();
 }
 
-QSet<QString> gstNameWords(const QString& name) {
-  QSet<QString> out;
+QStringList gstNameWordList(const QString& name) {
+  QStringList out;
   for (const QString& w : upperWords(name.toUpper()))
-    if (w.size() >= 4 && !stopWords().contains(w)) out.insert(w);
+    if (w.size() >= 4 && !stopWords().contains(w) && !out.contains(w)) out.push_back(w);
   return out;
+}
+
+QSet<QString> gstNameWords(const QString& name) {
+  const QStringList words = gstNameWordList(name);
+  return QSet<QString>(words.begin(), words.end());
 }
 
 bool gstIsAccountLedger(const QString& ledgerName) {
@@ -394,7 +399,11 @@ bool gstNamesAgree(const QString& portalName, const QString& booksName) {
   if (gstIsAccountLedger(booksName)) return true;
   const QString pk = gstAlphanumericKey(portalName);
   if (!pk.isEmpty() && pk == gstAlphanumericKey(booksName)) return true;
-  return gstNameWords(portalName).intersects(gstNameWords(booksName));
+  const QStringList portalWords = gstNameWordList(portalName);
+  if (portalWords.isEmpty()) return false;
+  for (const QString& w : gstNameWordList(booksName))
+    if (portalWords.contains(w)) return true;
+  return false;
 }
 
 QString panOf(const QString& gstin) {

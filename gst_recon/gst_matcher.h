@@ -5,6 +5,7 @@
 // character.
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace gst_recon {
@@ -18,6 +19,9 @@ QString normalizeDocNo(const QString& docNo);
 QString normalizeDocKey(const QString& gstin, const QString& docNo);
 QString gstStripTallyCounter(const QString& reference);
 QSet<QString> gstNameWords(const QString& name);
+// The same words once each, in the order the name holds them: a name has a few, and a set of its own
+// costs a table allocation large enough to make the allocator sweep its freed small blocks on a large year.
+QStringList gstNameWordList(const QString& name);
 // Not symmetric: only the books name is tested for being a bank or cash ledger.
 bool gstNamesAgree(const QString& portalName, const QString& booksName);
 bool gstIsAccountLedger(const QString& ledgerName);

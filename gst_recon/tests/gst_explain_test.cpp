@@ -98,6 +98,12 @@ TEST(GstExplainedRows, SameBillWithinFortyFiveDaysOfABooksDateWrittenWithDashes)
     EXPECT_EQ(rows[0].sameBillUnpaired, marked) << days;
     EXPECT_EQ(rows[1].sameBillUnpaired, marked) << days;
   }
+  // The GSTIN is compared trimmed and upper-cased; another GSTIN of the same value is no pair.
+  for (const auto& [gstin, marked] : std::vector<std::pair<QString, bool>>{{" 27abcde1234f1z5 ", true}, {H, false}}) {
+    std::vector<GstBvpRow> rows{voucher({}), document({.gstin = gstin})};
+    markExplainedRows(rows);
+    EXPECT_EQ(rows[1].sameBillUnpaired, marked) << qPrintable(gstin);
+  }
   // A voucher that states a tax of 0 never forms such a pair; nor does one of another whole rupee.
   std::vector<GstBvpRow> rows{document({}), voucher({.gst = 0}), voucher({.value = 11800.5})};
   markExplainedRows(rows);
@@ -120,6 +126,13 @@ TEST(GstExplainedRows, SameBillFirstDocumentTakesTheEarliestVoucher) {
   markExplainedRows(rows);
   EXPECT_TRUE(rows[3].sameBillUnpaired && rows[4].sameBillUnpaired);
   EXPECT_FALSE(rows[2].sameBillUnpaired);
+
+  // A second document of the value finds its voucher taken; the voucher of the next whole rupee is not its.
+  std::vector<GstBvpRow> next{document({}), document({}), voucher({}), voucher({.value = 11801, .number = "2"})};
+  markExplainedRows(next);
+  EXPECT_TRUE(next[0].sameBillUnpaired && next[2].sameBillUnpaired);
+  EXPECT_FALSE(next[1].sameBillUnpaired);
+  EXPECT_FALSE(next[3].sameBillUnpaired);
 
   // Two documents and one voucher: the first document in input order takes it.
   std::vector<GstBvpRow> one{document({.date = "20240601"}), document({.date = "20240507"}), voucher({})};

@@ -87,6 +87,8 @@ TEST(GstMatcherPrimitives, StripTallyCounter) {
 TEST(GstMatcherPrimitives, NamesAndAccountLedgers) {
   EXPECT_EQ(gstNameWords("M/S Blue River Traders"), (QSet<QString>{"BLUE", "RIVER"}));
   EXPECT_TRUE(gstNameWords("ABC Pvt Ltd").isEmpty());
+  // The list holds each word once, in the order the name first holds it.
+  EXPECT_EQ(gstNameWordList("river Blue RIVER Traders Blue-Mart Co"), (QStringList{"RIVER", "BLUE", "MART"}));
 
   const std::vector<std::pair<QString, bool>> ledgers = {
       {"Kestrel Bank", true},          {"Cash in hand", true},           {"Petty Cash", true},
@@ -107,7 +109,9 @@ TEST(GstMatcherPrimitives, NamesAndAccountLedgers) {
                                                      {"", "Acme Supplies", false},
                                                      {"A.B.C. Co", "abc co", true},
                                                      {"Acme Supplies", "Kestrel Bank", true},
-                                                     {"Kestrel Bank", "Acme Supplies", false}})
+                                                     {"Kestrel Bank", "Acme Supplies", false},
+                                                     {"Kestrel Acme Hardware", "Hardware Mart", true},
+                                                     {"Acme Hardware", "Blue River Mart", false}})
     EXPECT_EQ(gstNamesAgree(c.portal, c.books), c.want) << c.portal << " / " << c.books;
 }
 
