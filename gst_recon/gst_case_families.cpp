@@ -989,6 +989,55 @@ class GstLeastTree {
 }  // namespace
 
 namespace {
+// Sets the bits from `from` to the run's width on in 4,096 bits folded into 64 words, the run (its low bits
+// `run`, at most 64 wide) as one or two masks: setting them one at a time chained each on the last's store.
+inline void setRun(std::array<std::uint64_t, 64>& words, std::uint64_t from, std::uint64_t run) {
+  const unsigned at = unsigned(from & 63);
+  words[(from >> 6) & 63] |= run << at;
+  words[((from >> 6) + 1) & 63] |= at ? run >> (64 - at) : 0;
+}
+// max(value, 0) with a value that is not a number read as 0, without a branch.
+inline double atLeastZero(double value) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(value), _mm_setzero_pd()));
+#else
+  return value > 0 ? value : 0.0;
+#endif
+}
+
+// (tax, place) pairs, the places 0, 1, ... in order, put in order as std::sort would (the places make every pair
+// distinct): a reading's few bills each counted against all the others without a branch, where a comparison
+// sort's branches go either way. Taxes that are not finite numbers, or more bills, go to std::sort.
+inline void sortFewByTax(std::vector<std::pair<double, int>>& byTax) {
+  constexpr size_t kMost = 36;
+  const size_t n = byTax.size();
+  bool finite = n <= kMost;
+  for (size_t i = 0; i < n && finite; ++i) finite = std::isfinite(byTax[i].first);
+#if defined(__SSE2__)
+  if (finite) {
+    alignas(16) std::array<double, kMost + 2> tv;
+    for (size_t i = 0; i < n; ++i) tv[i] = byTax[i].first;
+    tv[n] = tv[n + 1] = std::numeric_limits<double>::infinity();  // below no tax
+    std::array<size_t, kMost> rank;
+    for (size_t i = 0; i < n; ++i) {
+      // Before it, the pairs of a tax no larger; after it, those of a smaller one.
+      const __m128d ti = _mm_set1_pd(tv[i]);
+      __m128i counted = _mm_setzero_si128();
+      size_t j = 0, r = 0;
+      for (; j + 2 <= i; j += 2) counted = _mm_sub_epi64(counted, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(tv.data() + j), ti)));
+      if (j < i) r += tv[j++] <= tv[i];
+      if (j & 1) r += tv[j++] < tv[i];
+      for (; j < n; j += 2) counted = _mm_sub_epi64(counted, _mm_castpd_si128(_mm_cmplt_pd(_mm_load_pd(tv.data() + j), ti)));
+      r += size_t(_mm_cvtsi128_si64(counted) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counted, counted)));
+      rank[i] = r;
+    }
+    for (size_t i = 0; i < n; ++i) byTax[rank[i]] = {tv[i], int(i)};
+    return;
+  }
+#endif
+  std::sort(byTax.begin(), byTax.end());
+}
+
 // The whole rupees a few amounts fall in, each widened by two rupees either side and folded into 4,096 bits:
 // whether an amount lies within `reach` (under two rupees) of a value is answered "surely not" or "maybe" with
 // one bit, and "maybe" is left to the exact search. Amounts from 0 to 10^15 only.
@@ -998,7 +1047,7 @@ class RupeeBits {
   void clear() { words_.fill(0); }
   void add(double amount) {
     const auto r = std::uint64_t(amount) + 4096;  // from two rupees below, without wrapping under 0
-    for (std::uint64_t k = r - 2; k <= r + 2; ++k) words_[(k >> 6) & 63] |= 1ull << (k & 63);
+    setRun(words_, r - 2, 0x1F);
   }
   bool mayBeNear(double value) const {
     if (!(value > -kReach)) return false;
@@ -1008,12 +1057,35 @@ class RupeeBits {
   }
   // mayBeNear as 0 or 1, without a branch, for values under kTop.
   size_t nearBit(double value) const {
-    const bool inReach = value > -kReach;
-    const auto k = std::uint64_t(std::int64_t(inReach && value > 0 ? value : 0.0));
-    return size_t((words_[(k >> 6) & 63] >> (k & 63)) & 1) & size_t(inReach);
+    const size_t inReach = value > -kReach;
+    const auto k = std::uint64_t(std::int64_t(atLeastZero(value)));
+    return size_t((words_[(k >> 6) & 63] >> (k & 63)) & 1) & inReach;
   }
 
  private:
+  std::array<std::uint64_t, 64> words_{};
+};
+
+// The whole rupees of a few amounts between -10^12 and 10^12, each widened by three rupees either side and
+// folded into 4,096 bits: whether some amount lies within three rupees of a value is answered "surely not" or
+// "maybe" with one bit and no branch; a value outside that range always answers "maybe".
+class SumBits {
+ public:
+  static constexpr double kTop = 1e12;
+  void clear() { words_.fill(0); }
+  void add(double amount) { setRun(words_, std::uint64_t(wholeBelow(amount) - 3), 0x7F); }
+  size_t nearBit(double value) const {
+    const size_t inRange = size_t(value > -kTop) & size_t(value < kTop);
+    const auto k = std::uint64_t(wholeBelow(inRange ? value : 0.0));
+    return size_t((words_[k >> 6 & 63] >> (k & 63)) & 1) | (inRange ^ 1);
+  }
+
+ private:
+  // floor, for amounts within the range, without a call.
+  static std::int64_t wholeBelow(double v) {
+    const auto r = std::int64_t(v);
+    return r - std::int64_t(double(r) > v);
+  }
   std::array<std::uint64_t, 64> words_{};
 };
 
@@ -1519,6 +1591,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     std::vector<signed char> monthRead;
     std::vector<std::pair<double, int>> byTax;
     RupeeBits taxRupees;  // the fitting bills' taxes
+    SumBits totRupees;    // and their totals
+    std::array<double, 36> byTaxTot;  // the total of each bill of byTax, beside it
     for (size_t bi : books) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
@@ -1652,7 +1726,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // room and its last one completes the GST), and the cases are put back in that search's order.
       byTax.clear();
       for (int x = 0; x < nf; ++x) byTax.emplace_back(tax[fitting[size_t(x)].i], x);
-      std::sort(byTax.begin(), byTax.end());
+      sortFewByTax(byTax);
       const double taxSlack = crGstTol(bg) + 0.01, reach = taxSlack + 0.01;
       auto within = [&](size_t from, double need) {
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
@@ -1671,10 +1745,23 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         for (const auto& [t, x] : byTax) taxRupees.add(t);
       }
       auto mayFind = [&](double need) { return !rupeesRead || taxRupees.mayBeNear(need); };
+      // A combination passes only with its total within two rupees and a paisa of the voucher's value, so a
+      // remainder of value no fitting bill's total is within three rupees of finds nothing either (the sums'
+      // rounding is far inside the rupee to spare). Only for amounts the bits hold.
+      bool totsRead = bv > -SumBits::kTop && bv < SumBits::kTop;
+      for (int x = 0; x < nf; ++x) {
+        const double v = byTaxTot[size_t(x)] = tot[fitting[size_t(byTax[size_t(x)].second)].i];
+        totsRead = totsRead && v > -SumBits::kTop && v < SumBits::kTop;
+      }
+      if (totsRead) {
+        totRupees.clear();
+        for (int x = 0; x < nf; ++x) totRupees.add(byTaxTot[size_t(x)]);
+      }
+      auto mayTotal = [&](double need) { return !totsRead || totRupees.nearBit(need); };
       for (size_t x = 0; x < size_t(nf) && pairsReach; ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
-        if (!mayFind(bg - tx)) continue;
+        if (!mayFind(bg - tx) || !mayTotal(bv - byTaxTot[x])) continue;
         for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
           consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
       }
@@ -1709,8 +1796,10 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
           for (size_t y = ys; y < ye; ++y) seconds[nSeconds++] = std::uint8_t(y);
         }
         size_t third = size_t(nf);
+        const double valueLeft = bv - byTaxTot[x];
         for (size_t s2 = 0; s2 < nSeconds; ++s2) {
           const size_t y = seconds[s2];
+          if (!mayTotal(valueLeft - byTaxTot[y])) continue;
           const double ty = byTax[y].first;
           const double need = bg - tx - ty;
           if (third == size_t(nf))
