@@ -996,6 +996,11 @@ inline void setRun(std::array<std::uint64_t, 64>& words, std::uint64_t from, std
   words[(from >> 6) & 63] |= run << at;
   words[((from >> 6) + 1) & 63] |= at ? run >> (64 - at) : 0;
 }
+// floor, for amounts under 2^53 either way, without a call.
+inline std::int64_t wholeBelow(double v) {
+  const auto r = std::int64_t(v);
+  return r - std::int64_t(double(r) > v);
+}
 // max(value, 0) with a value that is not a number read as 0, without a branch.
 inline double atLeastZero(double value) {
 #if defined(__SSE2__)
@@ -1081,11 +1086,6 @@ class SumBits {
   }
 
  private:
-  // floor, for amounts within the range, without a call.
-  static std::int64_t wholeBelow(double v) {
-    const auto r = std::int64_t(v);
-    return r - std::int64_t(double(r) > v);
-  }
   std::array<std::uint64_t, 64> words_{};
 };
 
@@ -1159,7 +1159,7 @@ class VoucherReachBits {
   }
   bool mayReach(double gst, double value) const {
     if (everything_ || !(std::fabs(gst) < kTop && std::fabs(value) < kTop)) return true;
-    return cells_.mayHave(cellKey(qint64(std::floor(gst)), qint64(std::floor(value / 4))));
+    return cells_.mayHave(cellKey(wholeBelow(gst), wholeBelow(value / 4)));
   }
 
  private:
