@@ -164,6 +164,28 @@
 // (before 2.91 / 3.20 / 3.23x; the per-bill cut is larger at 500k): the 2.2x goal not met. Walking a PAN's
 // vouchers past 15 days only in the bill's month, and reading crIsInformation's five members in one scan of
 // the row, changed nothing measurable.
+// 3 Jan 2027, last. manyPortalsOneBook by part at 250k / 500k / 1M (probe, one busy core): grouping the bills 52 /
+// 110 / 256 ms, the vouchers' facts 9 / 18 / 46, each group's reads 10 / 22 / 53, choosing the bands 11 / 25 / 66,
+// the bands' marking 17 / 52 / 158, and 2.4k / 17k / 89k readings 15 / 83 / 388 (at 1M a reading 0.9 us to take
+// its nearest bills, 0.6 to sort them by tax, 0.45 for its bits and pairs, 1.4 for its triples: 227 (first,
+// second) places a reading, 4% of them met by some bill's tax rupees). The grouping looked up ten members of a
+// row one walk of its 29 each, then hashed the GSTIN's upper-cased copy as text: it now finds them in one pass
+// over the members, trims and upper-cases an ASCII GSTIN in place and numbers it in an open table, and puts the
+// groups' rows side by side in one list (1M 256 -> 151 ms). A reading orders its bills by counting each against
+// the others two at a time (no branch; a comparison sort's went either way: 140 -> 86 M cycles at 1M), sets its
+// rupee bits as masks (each bit was a store chained on the last), and asks bits of its bills' totals before a
+// pair's partner or a triple's third is searched (triples searched 862k -> 100k); a combination's cell is found
+// by a floor in place of two calls (marking about 154 -> 142 ms). 4 runs by turns with main's build on one core,
+// min / median / max: 60k 16.8 / 18.3 / 18.4 ms (main 21.9 / 22.3 / 23.6), 120k 41.2 / 41.3 / 41.7 (47.3 / 50.1 /
+// 51.7), 250k 104 / 105 / 105 (121 / 126 / 128), 500k 267 / 269 / 271 (322 / 328 / 334), 1M 802 / 830 / 842
+// (982 / 999 / 1,039); per doubling 60k->120k 2.24 / 2.26 / 2.46, ->250k 2.51 / 2.53 / 2.56, ->500k 2.54 / 2.57 /
+// 2.59, ->1M 2.99 / 3.09 / 3.11x (main 2.11 / 2.22 / 2.30, 2.48 / 2.51 / 2.57, 2.59 / 2.60 / 2.69, 3.01 / 3.06 /
+// 3.12x): about a fifth off at every size, the 2.2x goal not met. What grows is still the crowding: readings above
+// the bands (17k -> 89k from 500k) and the bands' walk (4.3M -> 13.4M steps). Whole run unchanged within the
+// machine's noise (1M 14.4 / 14.8 / 15.6 s, main 14.8 / 15.1 / 16.0; stages before this one moved as much). Bits
+// of the totals tested in the seconds' own loop (its cost rose more than the searches fell), a GST bit without a
+// branch (no change) and a reading counted as 128 or 320 steps of the walk rather than 192 (1M 1.06 / 1.04 s
+// against 1.01, the marking or the readings growing more than the other fell) did not help.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
