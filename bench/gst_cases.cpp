@@ -175,15 +175,17 @@
 // the others two at a time (no branch; a comparison sort's went either way: 140 -> 86 M cycles at 1M), sets its
 // rupee bits as masks (each bit was a store chained on the last), and asks bits of its bills' totals before a
 // pair's partner or a triple's third is searched (triples searched 862k -> 100k); a combination's cell is found
-// by a floor in place of two calls (marking about 154 -> 142 ms). 4 runs by turns with main's build on one core,
-// min / median / max: 60k 16.8 / 18.3 / 18.4 ms (main 21.9 / 22.3 / 23.6), 120k 41.2 / 41.3 / 41.7 (47.3 / 50.1 /
-// 51.7), 250k 104 / 105 / 105 (121 / 126 / 128), 500k 267 / 269 / 271 (322 / 328 / 334), 1M 802 / 830 / 842
-// (982 / 999 / 1,039); per doubling 60k->120k 2.24 / 2.26 / 2.46, ->250k 2.51 / 2.53 / 2.56, ->500k 2.54 / 2.57 /
-// 2.59, ->1M 2.99 / 3.09 / 3.11x (main 2.11 / 2.22 / 2.30, 2.48 / 2.51 / 2.57, 2.59 / 2.60 / 2.69, 3.01 / 3.06 /
-// 3.12x): about a fifth off at every size, the 2.2x goal not met. What grows is still the crowding: readings above
-// the bands (17k -> 89k from 500k) and the bands' walk (4.3M -> 13.4M steps). Whole run unchanged within the
-// machine's noise (1M 14.4 / 14.8 / 15.6 s, main 14.8 / 15.1 / 16.0; stages before this one moved as much). Bits
-// of the totals tested in the seconds' own loop (its cost rose more than the searches fell), a GST bit without a
+// by a floor in place of two calls (marking about 154 -> 142 ms). A voucher's eight-digit date is written with
+// its dashes in one text (its parts made a text each, and each join a copy: the vouchers' facts 50 -> 40 ms at 1M). 4 runs by
+// turns with main's build on one core, min / median / max: 60k 16.3 / 18.0 / 18.3 ms (main 21.5 / 22.7 / 23.9),
+// 120k 37.7 / 40.5 / 41.9 (48.6 / 49.8 / 53.8), 250k 101 / 104 / 106 (124 / 126 / 128), 500k 270 / 273 / 276
+// (330 / 336 / 343), 1M 807 / 833 / 869 (983 / 1,012 / 1,015); per doubling 60k->120k 2.19 / 2.29 / 2.33,
+// ->250k 2.53 / 2.57 / 2.67, ->500k 2.60 / 2.62 / 2.68, ->1M 3.00 / 3.03 / 3.20x (main 2.12 / 2.21 / 2.35, 2.39 /
+// 2.52 / 2.57, 2.66 / 2.67 / 2.69, 2.94 / 2.97 / 3.07x): a sixth to a fifth off at every size, the 2.2x goal not
+// met. What grows is still the crowding: readings above the bands (17k -> 89k from 500k) and the bands' walk
+// (4.3M -> 13.4M steps). Whole run the same within the machine's noise (1M 15.1 / 15.3 / 15.6 s, main 14.9 /
+// 15.8 / 16.4; 250k 2.62 / 2.78 / 2.85, main 2.67 / 2.78 / 2.97).
+// Bits of the totals tested in the seconds' own loop (its cost rose more than the searches fell), a GST bit without a
 // branch (no change) and a reading counted as 128 or 320 steps of the walk rather than 192 (1M 1.06 / 1.04 s
 // against 1.01, the marking or the readings growing more than the other fell) did not help.
 #include "gst_bench_year.h"
