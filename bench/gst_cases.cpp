@@ -213,6 +213,30 @@
 // amendments' pass asks for each pair's document a few pairs ahead: 0.71 -> 0.57 ms, 3.7 -> 3.0. Tried, no
 // gain: asking for wrongAmount's voucher maps ahead (10.8 -> 11.9-16.7 ms at 60k), and for the claimed
 // vouchers' numbers ahead in the preparation (unchanged).
+// 3 Jan 2027, last. manyPortalsOneBook by part at 250k / 500k / 1M (probe, one busy core): grouping the bills 52 /
+// 110 / 256 ms, the vouchers' facts 9 / 18 / 46, each group's reads 10 / 22 / 53, choosing the bands 11 / 25 / 66,
+// the bands' marking 17 / 52 / 158, and 2.4k / 17k / 89k readings 15 / 83 / 388 (at 1M a reading 0.9 us to take
+// its nearest bills, 0.6 to sort them by tax, 0.45 for its bits and pairs, 1.4 for its triples: 227 (first,
+// second) places a reading, 4% of them met by some bill's tax rupees). The grouping looked up ten members of a
+// row one walk of its 29 each, then hashed the GSTIN's upper-cased copy as text: it now finds them in one pass
+// over the members, trims and upper-cases an ASCII GSTIN in place and numbers it in an open table, and puts the
+// groups' rows side by side in one list (1M 256 -> 151 ms). A reading orders its bills by counting each against
+// the others two at a time (no branch; a comparison sort's went either way: 140 -> 86 M cycles at 1M), sets its
+// rupee bits as masks (each bit was a store chained on the last), and asks bits of its bills' totals before a
+// pair's partner or a triple's third is searched (triples searched 862k -> 100k); a combination's cell is found
+// by a floor in place of two calls (marking about 154 -> 142 ms). A voucher's eight-digit date is written with
+// its dashes in one text (its parts made a text each, and each join a copy: the vouchers' facts 50 -> 40 ms at 1M). 4 runs by
+// turns with main's build on one core, min / median / max: 60k 16.3 / 18.0 / 18.3 ms (main 21.5 / 22.7 / 23.9),
+// 120k 37.7 / 40.5 / 41.9 (48.6 / 49.8 / 53.8), 250k 101 / 104 / 106 (124 / 126 / 128), 500k 270 / 273 / 276
+// (330 / 336 / 343), 1M 807 / 833 / 869 (983 / 1,012 / 1,015); per doubling 60k->120k 2.19 / 2.29 / 2.33,
+// ->250k 2.53 / 2.57 / 2.67, ->500k 2.60 / 2.62 / 2.68, ->1M 3.00 / 3.03 / 3.20x (main 2.12 / 2.21 / 2.35, 2.39 /
+// 2.52 / 2.57, 2.66 / 2.67 / 2.69, 2.94 / 2.97 / 3.07x): a sixth to a fifth off at every size, the 2.2x goal not
+// met. What grows is still the crowding: readings above the bands (17k -> 89k from 500k) and the bands' walk
+// (4.3M -> 13.4M steps). Whole run the same within the machine's noise (1M 15.1 / 15.3 / 15.6 s, main 14.9 /
+// 15.8 / 16.4; 250k 2.62 / 2.78 / 2.85, main 2.67 / 2.78 / 2.97).
+// Bits of the totals tested in the seconds' own loop (its cost rose more than the searches fell), a GST bit without a
+// branch (no change) and a reading counted as 128 or 320 steps of the walk rather than 192 (1M 1.06 / 1.04 s
+// against 1.01, the marking or the readings growing more than the other fell) did not help.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -19,7 +19,9 @@
 #endif
 #include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 
@@ -1016,6 +1018,60 @@ class GstLeastTree {
 }  // namespace
 
 namespace {
+// Sets the bits from `from` to the run's width on in 4,096 bits folded into 64 words, the run (its low bits
+// `run`, at most 64 wide) as one or two masks: setting them one at a time chained each on the last's store.
+inline void setRun(std::array<std::uint64_t, 64>& words, std::uint64_t from, std::uint64_t run) {
+  const unsigned at = unsigned(from & 63);
+  words[(from >> 6) & 63] |= run << at;
+  words[((from >> 6) + 1) & 63] |= at ? run >> (64 - at) : 0;
+}
+// floor, for amounts under 2^53 either way, without a call.
+inline std::int64_t wholeBelow(double v) {
+  const auto r = std::int64_t(v);
+  return r - std::int64_t(double(r) > v);
+}
+// max(value, 0) with a value that is not a number read as 0, without a branch.
+inline double atLeastZero(double value) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(value), _mm_setzero_pd()));
+#else
+  return value > 0 ? value : 0.0;
+#endif
+}
+
+// (tax, place) pairs, the places 0, 1, ... in order, put in order as std::sort would (the places make every pair
+// distinct): a reading's few bills each counted against all the others without a branch, where a comparison
+// sort's branches go either way. Taxes that are not finite numbers, or more bills, go to std::sort.
+inline void sortFewByTax(std::vector<std::pair<double, int>>& byTax) {
+  constexpr size_t kMost = 36;
+  const size_t n = byTax.size();
+  bool finite = n <= kMost;
+  for (size_t i = 0; i < n && finite; ++i) finite = std::isfinite(byTax[i].first);
+#if defined(__SSE2__)
+  if (finite) {
+    alignas(16) std::array<double, kMost + 2> tv;
+    for (size_t i = 0; i < n; ++i) tv[i] = byTax[i].first;
+    tv[n] = tv[n + 1] = std::numeric_limits<double>::infinity();  // below no tax
+    std::array<size_t, kMost> rank;
+    for (size_t i = 0; i < n; ++i) {
+      // Before it, the pairs of a tax no larger; after it, those of a smaller one.
+      const __m128d ti = _mm_set1_pd(tv[i]);
+      __m128i counted = _mm_setzero_si128();
+      size_t j = 0, r = 0;
+      for (; j + 2 <= i; j += 2) counted = _mm_sub_epi64(counted, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(tv.data() + j), ti)));
+      if (j < i) r += tv[j++] <= tv[i];
+      if (j & 1) r += tv[j++] < tv[i];
+      for (; j < n; j += 2) counted = _mm_sub_epi64(counted, _mm_castpd_si128(_mm_cmplt_pd(_mm_load_pd(tv.data() + j), ti)));
+      r += size_t(_mm_cvtsi128_si64(counted) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counted, counted)));
+      rank[i] = r;
+    }
+    for (size_t i = 0; i < n; ++i) byTax[rank[i]] = {tv[i], int(i)};
+    return;
+  }
+#endif
+  std::sort(byTax.begin(), byTax.end());
+}
+
 // The whole rupees a few amounts fall in, each widened by two rupees either side and folded into 4,096 bits:
 // whether an amount lies within `reach` (under two rupees) of a value is answered "surely not" or "maybe" with
 // one bit, and "maybe" is left to the exact search. Amounts from 0 to 10^15 only.
@@ -1025,13 +1081,37 @@ class RupeeBits {
   void clear() { words_.fill(0); }
   void add(double amount) {
     const auto r = std::uint64_t(amount) + 4096;  // from two rupees below, without wrapping under 0
-    for (std::uint64_t k = r - 2; k <= r + 2; ++k) words_[(k >> 6) & 63] |= 1ull << (k & 63);
+    setRun(words_, r - 2, 0x1F);
   }
   bool mayBeNear(double value) const {
     if (!(value > -kReach)) return false;
     const std::uint64_t k = std::uint64_t(std::max(value, 0.0));
     // A value under 0 can only be near an amount under two rupees, whose widening reaches rupee 0.
     return (words_[(k >> 6) & 63] >> (k & 63)) & 1;
+  }
+  // mayBeNear as 0 or 1, without a branch, for values under kTop.
+  size_t nearBit(double value) const {
+    const size_t inReach = value > -kReach;
+    const auto k = std::uint64_t(std::int64_t(atLeastZero(value)));
+    return size_t((words_[(k >> 6) & 63] >> (k & 63)) & 1) & inReach;
+  }
+
+ private:
+  std::array<std::uint64_t, 64> words_{};
+};
+
+// The whole rupees of a few amounts between -10^12 and 10^12, each widened by three rupees either side and
+// folded into 4,096 bits: whether some amount lies within three rupees of a value is answered "surely not" or
+// "maybe" with one bit and no branch; a value outside that range always answers "maybe".
+class SumBits {
+ public:
+  static constexpr double kTop = 1e12;
+  void clear() { words_.fill(0); }
+  void add(double amount) { setRun(words_, std::uint64_t(wholeBelow(amount) - 3), 0x7F); }
+  size_t nearBit(double value) const {
+    const size_t inRange = size_t(value > -kTop) & size_t(value < kTop);
+    const auto k = std::uint64_t(wholeBelow(inRange ? value : 0.0));
+    return size_t((words_[k >> 6 & 63] >> (k & 63)) & 1) | (inRange ^ 1);
   }
 
  private:
@@ -1108,7 +1188,7 @@ class VoucherReachBits {
   }
   bool mayReach(double gst, double value) const {
     if (everything_ || !(std::fabs(gst) < kTop && std::fabs(value) < kTop)) return true;
-    return cells_.mayHave(cellKey(qint64(std::floor(gst)), qint64(std::floor(value / 4))));
+    return cells_.mayHave(cellKey(wholeBelow(gst), wholeBelow(value / 4)));
   }
 
  private:
@@ -1172,9 +1252,139 @@ inline CrowdedPlan planCrowdedReading(const VouchersByValue& vouchers, size_t re
   return plan;
 }
 
+// The members the grouping reads of a bill, each the first of its key as a lookup finds it, found in one pass:
+// a lookup per member walked the whole row for each it does not hold, and the rows are read from memory.
+struct GroupingMembers {
+  const Json *amendedFrom = nullptr, *negligible = nullptr, *prevYearFiledLate = nullptr, *reverseCharge = nullptr,
+             *dupFiling = nullptr, *portalTax = nullptr, *gstin = nullptr, *portalValue = nullptr, *portalTaxable = nullptr,
+             *portalDate = nullptr;
+  explicit GroupingMembers(const Json::object_t& members) {
+    for (const auto& [key, value] : members) {
+      const Json** slot = nullptr;
+      switch (key.size()) {
+        case 5:
+          if (key == "gstin") slot = &gstin;
+          break;
+        case 9:
+          if (key == "portalTax") slot = &portalTax;
+          else if (key == "dupFiling") slot = &dupFiling;
+          break;
+        case 10:
+          if (key == "portalDate") slot = &portalDate;
+          else if (key == "negligible") slot = &negligible;
+          break;
+        case 11:
+          if (key == "portalValue") slot = &portalValue;
+          else if (key == "amendedFrom") slot = &amendedFrom;
+          break;
+        case 13:
+          if (key == "portalTaxable") slot = &portalTaxable;
+          else if (key == "reverseCharge") slot = &reverseCharge;
+          break;
+        case 17:
+          if (key == "prevYearFiledLate") slot = &prevYearFiledLate;
+          break;
+        default:
+          break;
+      }
+      if (slot && !*slot) *slot = &value;
+    }
+  }
+  static double money(const Json* v) { return v ? crMoney(*v) : 0.0; }  // as crMoneyAt
+  static bool isTrue(const Json* v) {
+    const bool* b = v ? v->get_ptr<const bool*>() : nullptr;
+    return b && *b;
+  }
+  // As crIsInformation.
+  bool information() const {
+    if (money(amendedFrom) != 0 || isTrue(negligible) || isTrue(prevYearFiledLate) || isTrue(reverseCharge)) return true;
+    return dupFiling && !dupFiling->is_null() && !(dupFiling->is_string() && dupFiling->get_ref<const std::string&>().empty());
+  }
+  // As crEffectivePortalTotal.
+  double effectiveTotal() const {
+    const double V = money(portalValue);
+    const double T = crMoney(money(portalTaxable) + money(portalTax));
+    return T > 0 && !crClose(V, T) ? T : V;
+  }
+  // A member's text when it is a non-empty ASCII string (which s() reads byte for byte), else null.
+  static const std::string* ascii(const Json* v) {
+    const auto* str = v ? v->get_ptr<const std::string*>() : nullptr;
+    if (!str || str->empty()) return nullptr;
+    for (const char c : *str)
+      if (static_cast<unsigned char>(c) >= 0x80) return nullptr;
+    return str;
+  }
+  // s(row, "gstin").trimmed().toUpper() in UTF-8; an ASCII text trimmed and upper-cased in place.
+  std::string gstinKey(const Json& row) const {
+    const std::string* text = ascii(gstin);
+    if (!text) return s(row, "gstin").trimmed().toUpper().toStdString();
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // QChar::isSpace below 0x80
+    size_t from = 0, to = text->size();
+    while (from < to && space((*text)[from])) ++from;
+    while (to > from && space((*text)[to - 1])) --to;
+    std::string key(text->data() + from, to - from);
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
+  }
+  // day(s(row, "portalDate")); the usual eight digits, with or without dashes, read in place.
+  qint64 portalDay(const Json& row) const {
+    const std::string* text = ascii(portalDate);
+    if (!text) return day(s(row, "portalDate"));
+    int digits[8];
+    int count = 0;
+    for (const char c : *text) {
+      if (c == '-') continue;
+      if (count == 8 || c < '0' || c > '9') return day(s(row, "portalDate"));
+      digits[count++] = c - '0';
+    }
+    if (count != 8) return 0;
+    const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], m = digits[4] * 10 + digits[5],
+              d = digits[6] * 10 + digits[7];
+    if (!gstIsRealDate(y, m, d)) return 0;
+    return gstDaysFromCivil(y, m, d);
+  }
+};
+
+// Numbers texts in order of first appearance: an open table of numbers beside the texts themselves, so a
+// look-up compares a stored hash and, on a match, one text, with no node or allocation a text already seen.
+class FirstSeenIds {
+ public:
+  size_t idOf(std::string&& text) {
+    if (2 * (texts_.size() + 1) > slots_.size()) grow();
+    const size_t h = std::hash<std::string_view>()(text);
+    for (size_t k = h & (slots_.size() - 1);; k = (k + 1) & (slots_.size() - 1)) {
+      const std::uint32_t id = slots_[k];
+      if (id == 0) {
+        slots_[k] = std::uint32_t(texts_.size() + 1);
+        hashes_.push_back(h);
+        texts_.push_back(std::move(text));
+        return texts_.size() - 1;
+      }
+      if (hashes_[id - 1] == h && texts_[id - 1] == text) return id - 1;
+    }
+  }
+
+ private:
+  void grow() {
+    std::vector<std::uint32_t> table(std::max<size_t>(64, 2 * slots_.size()), 0);
+    for (size_t id = 0; id < texts_.size(); ++id) {
+      size_t k = hashes_[id] & (table.size() - 1);
+      while (table[k] != 0) k = (k + 1) & (table.size() - 1);
+      table[k] = std::uint32_t(id + 1);
+    }
+    slots_.swap(table);
+  }
+  std::vector<std::uint32_t> slots_;  // a text's number + 1; 0 for an empty slot
+  std::vector<size_t> hashes_;
+  std::vector<std::string> texts_;
+};
+
 std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
-  std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
-  QHash<QString, size_t> at;
+  FirstSeenIds at;  // the groups by GSTIN as trimmed and upper-cased, in UTF-8
+  constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> groupOf(portalRows.size(), kNoGroup);
+  std::vector<size_t> groupSize;
   // What a group reads of each of its bills, read here in the rows' order: the groups read their bills in
   // another, and each read of a row is a walk over its members.
   struct BillReads {
@@ -1183,19 +1393,32 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
   };
   std::vector<BillReads> billReads(portalRows.size());
   for (const Json& r : portalRows) {
-    if (crIsInformation(r)) continue;
-    const double tax = crMoneyAt(r, "portalTax");
+    const auto* members = r.get_ptr<const Json::object_t*>();
+    if (!members) continue;  // no member reads: no tax above 0
+    const GroupingMembers m(*members);
+    if (m.information()) continue;
+    const double tax = GroupingMembers::money(m.portalTax);
     if (tax <= 0) continue;
-    const QString g = s(r, "gstin").trimmed().toUpper();
-    if (g.isEmpty()) continue;
-    billReads[size_t(&r - portalRows.data())] = {tax, crEffectivePortalTotal(r), day(s(r, "portalDate"))};
-    auto it = at.constFind(g);
-    if (it == at.constEnd()) {
-      at.insert(g, groups.size());
-      groups.push_back({&r});
-    } else {
-      groups[*it].push_back(&r);
+    std::string g = m.gstinKey(r);
+    if (g.empty()) continue;
+    const size_t row = size_t(&r - portalRows.data());
+    billReads[row] = {tax, m.effectiveTotal(), m.portalDay(r)};
+    const size_t id = at.idOf(std::move(g));
+    if (id == groupSize.size()) groupSize.push_back(0);
+    ++groupSize[id];
+    groupOf[row] = std::uint32_t(id);
+  }
+  // Each group's rows in the rows' order, side by side in one list.
+  std::vector<const Json*> grouped(std::accumulate(groupSize.begin(), groupSize.end(), size_t(0)));
+  std::vector<std::span<const Json* const>> groups;  // the rows themselves, never copies
+  {
+    std::vector<size_t> next(groupSize.size());
+    for (size_t id = 0, from = 0; id < groupSize.size(); from += groupSize[id++]) {
+      next[id] = from;
+      groups.emplace_back(grouped.data() + from, groupSize[id]);
     }
+    for (size_t row = 0; row < portalRows.size(); ++row)
+      if (groupOf[row] != kNoGroup) grouped[next[groupOf[row]]++] = &portalRows[row];
   }
   std::vector<Json> out;
   struct BookFacts {
@@ -1397,6 +1620,8 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
     std::vector<signed char> monthRead;
     std::vector<std::pair<double, int>> byTax;
     RupeeBits taxRupees;  // the fitting bills' taxes
+    SumBits totRupees;    // and their totals
+    std::array<double, 36> byTaxTot;  // the total of each bill of byTax, beside it
     for (size_t bi : books) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
@@ -1530,7 +1755,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       // room and its last one completes the GST), and the cases are put back in that search's order.
       byTax.clear();
       for (int x = 0; x < nf; ++x) byTax.emplace_back(tax[fitting[size_t(x)].i], x);
-      std::sort(byTax.begin(), byTax.end());
+      sortFewByTax(byTax);
       const double taxSlack = crGstTol(bg) + 0.01, reach = taxSlack + 0.01;
       auto within = [&](size_t from, double need) {
         return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
@@ -1540,6 +1765,7 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
       const double shortBy = bg - reach - 1e-9 * (1 + std::fabs(bg));
       const double top2 = byTax[size_t(nf) - 1].first + byTax[size_t(nf) - 2].first;
       const bool pairsReach = !(top2 < shortBy), triplesReach = nf >= 3 && !(top2 + byTax[size_t(nf) - 3].first < shortBy);
+      std::array<std::uint8_t, 36> seconds;  // a triple's second bills still to search, by place in byTax
       if (!pairsReach && !triplesReach) continue;
       // Most pairs leave a remainder no fitting bill's tax is near: their rupees answer that before a search.
       const bool rupeesRead = reach < RupeeBits::kReach && bg < RupeeBits::kTop && byTax.front().first >= 0 && byTax.back().first < RupeeBits::kTop;
@@ -1548,10 +1774,23 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
         for (const auto& [t, x] : byTax) taxRupees.add(t);
       }
       auto mayFind = [&](double need) { return !rupeesRead || taxRupees.mayBeNear(need); };
+      // A combination passes only with its total within two rupees and a paisa of the voucher's value, so a
+      // remainder of value no fitting bill's total is within three rupees of finds nothing either (the sums'
+      // rounding is far inside the rupee to spare). Only for amounts the bits hold.
+      bool totsRead = bv > -SumBits::kTop && bv < SumBits::kTop;
+      for (int x = 0; x < nf; ++x) {
+        const double v = byTaxTot[size_t(x)] = tot[fitting[size_t(byTax[size_t(x)].second)].i];
+        totsRead = totsRead && v > -SumBits::kTop && v < SumBits::kTop;
+      }
+      if (totsRead) {
+        totRupees.clear();
+        for (int x = 0; x < nf; ++x) totRupees.add(byTaxTot[size_t(x)]);
+      }
+      auto mayTotal = [&](double need) { return !totsRead || totRupees.nearBit(need); };
       for (size_t x = 0; x < size_t(nf) && pairsReach; ++x) {
         const double tx = byTax[x].first;
         if (2 * tx > bg + reach) break;
-        if (!mayFind(bg - tx)) continue;
+        if (!mayFind(bg - tx) || !mayTotal(bv - byTaxTot[x])) continue;
         for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
           consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
       }
@@ -1570,15 +1809,28 @@ std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, c
           small = size_t(std::partition_point(byTax.begin(), byTax.end(), tooSmall) - byTax.begin());
         else
           while (small > 0 && !tooSmall(byTax[small - 1])) --small;
-        size_t y = std::max(small, x + 1);
+        // The seconds that leave room for a third, then those whose remainder some bill's rupees may meet (few
+        // are), listed without a branch a second. The third's first place depends only on `need`, which falls as
+        // the second grows, so the seconds passed over leave the walk below as one walk over all would be.
+        const size_t ys = std::max(small, x + 1);
+        size_t ye = ys;
+        while (ye < size_t(nf) && !(tx + 2 * byTax[ye].first > bg + reach)) ++ye;
+        size_t nSeconds = 0;
+        if (rupeesRead) {
+          for (size_t y = ys; y < ye; ++y) {
+            seconds[nSeconds] = std::uint8_t(y);
+            nSeconds += taxRupees.nearBit(bg - tx - byTax[y].first);
+          }
+        } else {
+          for (size_t y = ys; y < ye; ++y) seconds[nSeconds++] = std::uint8_t(y);
+        }
         size_t third = size_t(nf);
-        for (; y < size_t(nf); ++y) {
+        const double valueLeft = bv - byTaxTot[x];
+        for (size_t s2 = 0; s2 < nSeconds; ++s2) {
+          const size_t y = seconds[s2];
+          if (!mayTotal(valueLeft - byTaxTot[y])) continue;
           const double ty = byTax[y].first;
-          if (tx + 2 * ty > bg + reach) break;
           const double need = bg - tx - ty;
-          // The third's first place depends only on `need`, which falls as the second grows, so a second
-          // passed over here leaves the walk below as it would be.
-          if (!mayFind(need)) continue;
           if (third == size_t(nf))
             third = size_t(within(y + 1, need) - byTax.begin());
           else

@@ -529,7 +529,19 @@ Json crPairCase(const CrCaseBookSide& book, std::string confidence, const CrCase
   return c;
 }
 
-QString refIso(const QString& s) { return s.size() == 8 ? s.left(4) + u'-' + s.mid(4, 2) + u'-' + s.right(2) : s; }
+// Written in one text: its four parts joined made a text each, and a copy at each join.
+QString refIso(const QString& s) {
+  if (s.size() != 8) return s;
+  QString out(10, Qt::Uninitialized);
+  QChar* o = out.data();
+  const QChar* in = s.constData();
+  std::copy(in, in + 4, o);
+  o[4] = u'-';
+  std::copy(in + 4, in + 6, o + 5);
+  o[7] = u'-';
+  std::copy(in + 6, in + 8, o + 8);
+  return out;
+}
 QString crMonth(const QString& s) {
   const QString t = refIso(s);
   return t.size() < 8 ? t : t.left(7);

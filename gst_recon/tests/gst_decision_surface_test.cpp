@@ -1983,6 +1983,55 @@ TEST(GstCaseFamilies, ManyBillsReachVouchersOfAmountsPastTheirBits) {
   EXPECT_EQ(got, want);
 }
 
+// A supplier's bills are grouped by GSTIN as read trimmed and upper-cased, and read only when not information
+// rows, their dates in either form: each spelling as the plain reading takes it (found, or not, alike), and
+// bills of equal tax tried in each pair they make.
+TEST(GstCaseFamilies, ManyBillsGroupedAsTheirGstinsDatesAndMarksRead) {
+  auto voucher = [](double value, double gst) {
+    Json b = Json::object();
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = "V1";
+    b["bookDate"] = "20240611";
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = "Acme Traders";
+    b["gstin"] = json::fromQString(G);
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  auto bill = [](const char* no, const QString& gstin, const char* date) { return portalRow(no, date, 5900, 900, gstin); };
+  auto with = [](Json row, const char* key, Json value) {
+    row[key] = std::move(value);
+    return row;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Json> bills;
+    size_t cases;
+  };
+  const std::vector<Case> table{
+      {"lower-case and padded GSTINs", {bill("A-1", "27abcde1234f1z5", "2024-06-10"), bill("A-2", " 27ABCDE1234F1Z5\t", "2024-06-12")}, 1},
+      {"a non-breaking space around one", {bill("B-1", QStringLiteral("\u00a0") + G, "2024-06-10"), bill("B-2", G, "2024-06-12")}, 1},
+      {"another GSTIN", {bill("C-1", H, "2024-06-10"), bill("C-2", G, "2024-06-12")}, 0},
+      {"dates with and without dashes", {bill("D-1", G, "20240610"), bill("D-2", G, "2024-06-12")}, 1},
+      {"a date of slashes", {bill("E-1", G, "2024/06/10"), bill("E-2", G, "2024-06-12")}, 0},
+      {"an empty second filing", {with(bill("F-1", G, "2024-06-10"), "dupFiling", ""), bill("F-2", G, "2024-06-12")}, 1},
+      {"a second filing", {with(bill("G-1", G, "2024-06-10"), "dupFiling", "X"), bill("G-2", G, "2024-06-12")}, 0},
+      {"reverse charge as text", {with(bill("H-1", G, "2024-06-10"), "reverseCharge", "true"), bill("H-2", G, "2024-06-12")}, 1},
+      {"reverse charge", {with(bill("I-1", G, "2024-06-10"), "reverseCharge", true), bill("I-2", G, "2024-06-12")}, 0},
+      {"an amended bill", {with(bill("J-1", G, "2024-06-10"), "amendedFrom", 5900.0), bill("J-2", G, "2024-06-12")}, 0},
+      {"four of one tax",
+       {bill("K-1", G, "2024-06-10"), bill("K-2", G, "2024-06-12"), bill("K-3", G, "2024-06-09"), bill("K-4", G, "2024-06-11")},
+       3},
+  };
+  for (const Case& c : table) {
+    const std::vector<Json> vouchers{voucher(11800, 1800)};
+    const auto got = gstManyPortalsOneBookCases(c.bills, vouchers), want = plainManyBills(c.bills, vouchers);
+    EXPECT_EQ(want.size(), c.cases) << c.what;
+    EXPECT_EQ(got, want) << c.what;
+  }
+}
+
 namespace {
 // Payment evidence read plainly: every bill against every voucher, each pair's points read from the rows.
 std::vector<Json> plainPaymentEvidence(const std::vector<Json>& bills, const QSet<QString>& singleKeys, const std::vector<Json>& vouchers) {
