@@ -98,6 +98,22 @@
 // bill's bits in three), were no faster to 250k and their bits grew to 23 / 46 MB at 500k / 1M, the list
 // 2-3x slower there; listing windows of up to 60 or 70 free vouchers rather than 80 sent the work to opened windows
 // (557 at 250k, 108 ms), and 100 or 130 saved nothing.
+// splitPayments, 3 Jan 2027, later (one shared core, main's build by turns, 3 runs each, min/median/max). By part at
+// 250k / 500k / 1M (probe): the walk of the triples 26 / 75 / 241 ms (2.6M / 5.4M / 10.8M walked, 122k / 441k /
+// 1.47M kept), putting the kept ones in place 5 / 13 / 100, the bills' reads of them 9 / 26 / 74, opened windows'
+// cells 3 / 22 / 68 (68 / 364 / 903 windows) and their searches 1 / 10 / 45. The kept ones are now held in chunks
+// of a fixed size (a vector of 70 MB at 1M, moved and faulted in twice as it grew), their cell in the entry's own
+// padding (40 bytes, not 48) and put in place from the last back without a second array of starts. 60k 4.4 / 4.5 /
+// 4.5 ms (main 4.5 / 4.5 / 4.5), 120k 14.2 / 14.2 / 14.9 (14.3 / 14.7 / 16.8), 250k 52.5 / 53.8 / 55.1 (57.0 /
+// 57.8 / 59.8), 500k 175 / 176 / 182 (186 / 189 / 189), 1M 539 / 553 / 574 (614 / 626 / 634); per doubling 3.2 /
+// 3.2 / 3.3, 3.7 / 3.7 / 3.8, 3.3 / 3.3 / 3.4, 3.1 / 3.2 / 3.2x (main 3.2 / 3.3 / 3.7, 3.4 / 4.0 / 4.1, 3.2 / 3.3 /
+// 3.3, 3.2 / 3.4 / 3.4x): the 2.2x goal not met. Whole 1M 14.8 / 14.8 / 15.9 s (main 15.2 / 15.3 / 16.1). What
+// grows is the kept ones (3.3x a doubling, the triples 2x): nearly all lie in a cell some bill of their 64 days
+// reads. The filter's GST in bands of a rupee kept 1.41M of 1.47M at 1M; value and GST in bands of a rupee kept
+// 976k but its bits grew fourfold (1M 921 ms against 683); a bit a block for each value band ahead of the filter
+// passed over few (walk 250 -> 322 ms); bits of two blocks' bills a block, read once a triple, kept 25% more and
+// walked no faster (706 ms against 683); the months' bits beside each bucket's start in place of their own table
+// changed nothing.
 // paymentEvidence (in the case families): its reads by value are linear (92 ms for 359k bills at 1M), but the
 // vouchers it scores, 908 / 3,473 / 11,780 at 250k / 500k / 1M (bills x payment vouchers of the same total within
 // 120 days, 3.4-3.8x a doubling), cost about 15 us each (identity and document points, the case), 179 ms at 1M.

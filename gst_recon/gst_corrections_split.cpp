@@ -108,17 +108,19 @@ class SplitCombos {
     // The kept ones by the bands of their sums in index order, each with the days whose window holds it; a sum
     // that is not a number is never near a bill. The sums and bands are taken as a combination is met, while
     // its party's amounts are at hand.
-    struct Raw {
-      Listed listed;
-      quint32 cell;  // the low bits of its cell's hash
-    };
-    std::vector<Raw> raw;
+    // Held in chunks of a fixed size: a million or more on a large year, not moved as they grow.
+    static constexpr size_t kChunk = size_t(1) << 15;
+    std::vector<std::vector<Listed>> raw;
+    size_t kept = 0;
     const auto keep = [&](const std::array<int, 3>& e, double v, double g, qint64 lo, qint64 hi) {
       if (!std::isfinite(v) || !std::isfinite(g)) return;
-      if (std::fabs(v) < kBandable && std::fabs(g) < kBandable)
-        raw.push_back({{e, v, g, qint32(lo), qint32(hi)}, quint32(cellHash(band(v), band(g)))});
-      else
-        odd_.push_back({e, v, g, qint32(lo), qint32(hi)});
+      if (std::fabs(v) < kBandable && std::fabs(g) < kBandable) {
+        if (raw.empty() || raw.back().size() == kChunk) raw.emplace_back().reserve(kChunk);
+        raw.back().push_back({e, quint32(cellHash(band(v), band(g))), v, g, qint32(lo), qint32(hi)});
+        ++kept;
+      } else {
+        odd_.push_back({e, 0, v, g, qint32(lo), qint32(hi)});
+      }
     };
     // Each party's free vouchers' amounts side by side, and whether they are small enough that sums in any
     // order lie within kSlack of each other.
@@ -192,34 +194,39 @@ class SplitCombos {
     wanted_ = {};
     regions_ = {};
     size_t buckets = 16;
-    while (buckets < raw.size()) buckets *= 2;
+    while (buckets < kept) buckets *= 2;
     mask_ = buckets - 1;
+    // Counted into place from the last one back, so each bucket keeps the order met and its start is where its
+    // count ends.
     start_.assign(buckets + 1, 0);
-    for (const Raw& r : raw) ++start_[(r.cell & mask_) + 1];
-    for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
-    entries_.resize(raw.size());
-    std::vector<quint32> next(start_.begin(), start_.end() - 1);
-    for (const Raw& r : raw) entries_[next[r.cell & mask_]++] = r.listed;
+    for (const auto& chunk : raw)
+      for (const Listed& r : chunk) ++start_[r.cell & mask_];
+    for (size_t b = 1; b <= buckets; ++b) start_[b] += start_[b - 1];
+    entries_.resize(kept);
+    for (size_t c = raw.size(); c-- > 0;)
+      for (size_t k = raw[c].size(); k-- > 0;) entries_[--start_[raw[c][k].cell & mask_]] = raw[c][k];
     // A bit for each cell and month (32 days) holding a listed one a bill of that month may read, about
     // sixteen bits a combination: most of a bill's cells hold none in its month (those in a bucket lie all over
     // the year), and this is read in place of the buckets, far larger and read at random. Without days near 0
     // the days are not read, so neither is this.
     int log2 = 9;
-    while ((size_t(1) << log2) < 16 * raw.size()) ++log2;
+    while ((size_t(1) << log2) < 16 * kept) ++log2;
     heldShift_ = 64 - log2;
     held_.assign((size_t(1) << log2) / 64, 0);
     if (ranged_)
-      for (const Raw& r : raw)
-        for (qint64 m = month(r.listed.lo); m <= month(r.listed.hi); ++m) {
-          const size_t bit = heldBit(r.cell, m);
-          held_[bit / 64] |= quint64(1) << (bit % 64);
-        }
+      for (const auto& chunk : raw)
+        for (const Listed& r : chunk)
+          for (qint64 m = month(r.lo); m <= month(r.hi); ++m) {
+            const size_t bit = heldBit(r.cell, m);
+            held_[bit / 64] |= quint64(1) << (bit % 64);
+          }
   }
 
   // A combination (the third member -1 for a pair), its sums in index order from zero as a search sums a try,
   // and the days whose window holds it (when every listed voucher's day is within kDays of 0).
   struct Listed {
     std::array<int, 3> members;
+    quint32 cell;  // the low bits of its cell's hash, while it is put in place
     double value, gst;
     qint32 lo, hi;
   };
