@@ -258,4 +258,28 @@ class GstByStorage {
   int shift_;
 };
 
+// A day's group read by value: its members whose value is a finite number, in order of value (then member).
+template <class Range, class ValueOf>
+void gstSortedByValue(const Range& members, ValueOf&& valueOf, std::vector<std::pair<double, int>>& out) {
+  out.clear();
+  for (int i : members)
+    if (const double v = valueOf(i); std::isfinite(v)) out.emplace_back(v, i);
+  std::sort(out.begin(), out.end());
+}
+
+// The one member of a list sorted by value within `reach` rupees of `around` (a little more, so rounding
+// passes none over; `ok` decides exactly) that `ok` takes: -1 for none or several.
+template <class Ok>
+int gstOnlyNear(const std::vector<std::pair<double, int>>& byValue, double around, double reach, Ok&& ok) {
+  const double within = reach + 1e-6 * (1 + std::fabs(around));
+  int found = -1, count = 0;
+  for (auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(around - within, INT_MIN));
+       it != byValue.end() && it->first <= around + within; ++it)
+    if (ok(it->second) && ++count == 1)
+      found = it->second;
+    else if (count > 1)
+      return -1;
+  return count == 1 ? found : -1;
+}
+
 }  // namespace gst_recon

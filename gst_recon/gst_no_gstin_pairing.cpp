@@ -74,33 +74,15 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
     if (!takenDoc[size_t(p)] && !portal[size_t(p)].date.isEmpty() && vb.find(portal[size_t(p)].date))
       vp.add(portal[size_t(p)].date, p);
   std::vector<std::pair<double, int>> docsByValue, rowsByValue;
-  auto byValue = [](const std::vector<int>& m, auto&& valueOf, std::vector<std::pair<double, int>>& out) {
-    out.clear();
-    for (int i : m)
-      if (const double v = valueOf(i); std::isfinite(v)) out.emplace_back(v, i);
-    std::sort(out.begin(), out.end());
-  };
-  // The members within two rupees of `around` that `ok` takes: one (found) or none or several (-1).
-  auto onlyNear = [](const std::vector<std::pair<double, int>>& list, double around, auto&& ok) {
-    const double reach = 2 + 1e-6 * (1 + std::fabs(around));
-    int found = -1, count = 0;
-    for (auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(around - reach, INT_MIN));
-         it != list.end() && it->first <= around + reach; ++it)
-      if (ok(it->second) && ++count == 1)
-        found = it->second;
-      else if (count > 1)
-        return -1;
-    return count == 1 ? found : -1;
-  };
   for (size_t g = 0; g < vb.keys.size(); ++g) {
     const auto* docs = vp.find(vb.keys[g]);
     if (!docs) continue;
-    byValue(*docs, [&](int d) { return portal[size_t(d)].value; }, docsByValue);
-    byValue(vb.members[g], [&](int r) { return books[size_t(r)].value; }, rowsByValue);
+    gstSortedByValue(*docs, [&](int d) { return portal[size_t(d)].value; }, docsByValue);
+    gstSortedByValue(vb.members[g], [&](int r) { return books[size_t(r)].value; }, rowsByValue);
     for (int b : vb.members[g]) {
       if (takenRow[size_t(b)] || !std::isfinite(books[size_t(b)].value)) continue;
-      const int p = onlyNear(docsByValue, books[size_t(b)].value, [&](int d) { return !takenDoc[size_t(d)] && within(b, d); });
-      if (p < 0 || onlyNear(rowsByValue, portal[size_t(p)].value, [&](int r) { return within(r, p); }) != b) continue;
+      const int p = gstOnlyNear(docsByValue, books[size_t(b)].value, 2, [&](int d) { return !takenDoc[size_t(d)] && within(b, d); });
+      if (p < 0 || gstOnlyNear(rowsByValue, portal[size_t(p)].value, 2, [&](int r) { return within(r, p); }) != b) continue;
       if (!gstNamesAgree(portal[size_t(p)].name, books[size_t(b)].name)) continue;
       out.push_back({b, NoGstinKind::byValueDate, p});
       takenDoc[size_t(p)] = 1;

@@ -571,34 +571,16 @@ class Matcher {
     // within a rupee (a little more; `eligible` decides exactly) are counted. A value that is not finite is
     // within a rupee of nothing.
     std::vector<std::pair<double, int>> docsByValue, rowsByValue;
-    auto byValue = [](const Members& m, const std::vector<GstMatchCandidate>& side, std::vector<std::pair<double, int>>& out) {
-      out.clear();
-      for (int i : m)
-        if (std::isfinite(side[size_t(i)].value)) out.emplace_back(side[size_t(i)].value, i);
-      std::sort(out.begin(), out.end());
-    };
-    // The one member within a rupee of `around` that `ok` takes, -1 for none or several.
-    auto onlyNear = [](const std::vector<std::pair<double, int>>& list, double around, auto&& ok) {
-      const double reach = 1 + 1e-6 * (1 + std::fabs(around));
-      int found = -1, count = 0;
-      for (auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(around - reach, INT_MIN));
-           it != list.end() && it->first <= around + reach; ++it)
-        if (ok(it->second) && ++count == 1)
-          found = it->second;
-        else if (count > 1)
-          return -1;
-      return count == 1 ? found : -1;
-    };
     for (size_t g = 0; g < keys.size(); ++g) {
       Members docs{};
       if (!pg.findMembers(keys[g], docs)) continue;
       const Members rows = bg.members(g);
-      byValue(docs, P, docsByValue);
-      byValue(rows, B, rowsByValue);
+      gstSortedByValue(docs, [&](int d) { return P[size_t(d)].value; }, docsByValue);
+      gstSortedByValue(rows, [&](int r) { return B[size_t(r)].value; }, rowsByValue);
       for (int b : rows) {
         if (bPaired(b) || !std::isfinite(bc(b).value)) continue;
-        const int p = onlyNear(docsByValue, bc(b).value, [&](int d) { return eligible(b, d); });
-        if (p < 0 || onlyNear(rowsByValue, pc(p).value, [&](int r) { return eligible(r, p); }) != b) continue;
+        const int p = gstOnlyNear(docsByValue, bc(b).value, 1, [&](int d) { return eligible(b, d); });
+        if (p < 0 || gstOnlyNear(rowsByValue, pc(p).value, 1, [&](int r) { return eligible(r, p); }) != b) continue;
         if (gstNamesAgree(pc(p).name, bc(b).name)) pair(b, MatchKind::wrongGstinByValueDate, p);
       }
     }

@@ -1423,6 +1423,22 @@ TEST(GstCaseFamilies, CrowdedSupplierVouchersAtTheEdgeOfTheirBillsDays) {
   EXPECT_GE(dropped, 10);  // some vouchers a day past an end find no other combination
 }
 
+namespace {
+// A purchase voucher of the given day, amounts and texts, as the single-voucher search reads one.
+Json purchaseVoucher(const QDate& day, double value, double gst, const char* gstin, const char* supplier, const char* ref) {
+  Json v = Json::object();
+  v["voucherType"] = "Purchase";
+  v["voucherNumber"] = "P1";
+  v["bookDate"] = json::fromQString(day.toString(QStringLiteral("yyyyMMdd")));
+  v["booksValue"] = value;
+  v["booksGst"] = gst;
+  v["gstin"] = gstin;
+  v["supplier"] = supplier;
+  v["booksInvoiceNo"] = ref;
+  return v;
+}
+}  // namespace
+
 TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   // A voucher without a GSTIN is found by its total, its GST within three days, or its texts: at and just past
   // each edge, before and after the bill, the search must raise it exactly when the full pair evidence passes it.
@@ -1434,15 +1450,7 @@ TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
         for (const char* party : {"Acme Traders", "HDFC Bank", "Zenith Steel"})
           for (const char* ref : {"", "INV-0012", "ACME-INV-0012-77", "0012"}) {
             const Json bill = portalRow("INV-0012", billDate.toString(Qt::ISODate), 11800, 1800);
-            Json v = Json::object();
-            v["voucherType"] = "Purchase";
-            v["voucherNumber"] = "P1";
-            v["bookDate"] = json::fromQString(billDate.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
-            v["booksValue"] = 11800 + valueDelta;
-            v["booksGst"] = 1800 + gstDelta;
-            v["gstin"] = "";
-            v["supplier"] = party;
-            v["booksInvoiceNo"] = ref;
+            const Json v = purchaseVoucher(billDate.addDays(gap), 11800 + valueDelta, 1800 + gstDelta, "", party, ref);
             const auto ev = crPairEvidence(bill, v);
             const auto found = gstSingleVoucherCases({bill}, {v});
             ++pairs;
@@ -1459,16 +1467,7 @@ TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
 namespace {
 // A purchase of the bill's GSTIN whose total and GST carry nothing of the bill: only its reference can pair it.
 Json referenceOnlyVoucher(const QDate& day, const QString& ref) {
-  Json v = Json::object();
-  v["voucherType"] = "Purchase";
-  v["voucherNumber"] = "P1";
-  v["bookDate"] = json::fromQString(day.toString(QStringLiteral("yyyyMMdd")));
-  v["booksValue"] = 30000;
-  v["booksGst"] = 900;
-  v["gstin"] = json::fromQString(G);
-  v["supplier"] = "Acme Traders";
-  v["booksInvoiceNo"] = json::fromQString(ref);
-  return v;
+  return purchaseVoucher(day, 30000, 900, G.toUtf8().constData(), "Acme Traders", ref.toUtf8().constData());
 }
 }  // namespace
 
@@ -1543,15 +1542,7 @@ TEST(GstDecisionSurface, SingleVoucherOfThePanNearTheBillAtTheEdgeOfItsGst) {
         for (const double valueDelta : {0.0, 500.0})
           for (const char* ref : {"", "INV-0012", "INV-0021", "ZZ-77"}) {
             const Json bill = portalRow("INV-0012", billDate.toString(Qt::ISODate), 11800, 1800);
-            Json v = Json::object();
-            v["voucherType"] = "Purchase";
-            v["voucherNumber"] = "P1";
-            v["bookDate"] = json::fromQString(billDate.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
-            v["booksValue"] = 11800 + valueDelta;
-            v["booksGst"] = 1800 + gstDelta;
-            v["gstin"] = gstin;
-            v["supplier"] = "Zenith Steel";
-            v["booksInvoiceNo"] = ref;
+            const Json v = purchaseVoucher(billDate.addDays(gap), 11800 + valueDelta, 1800 + gstDelta, gstin, "Zenith Steel", ref);
             const auto ev = crPairEvidence(bill, v);
             const auto found = gstSingleVoucherCases({bill}, {v});
             ++pairs;
