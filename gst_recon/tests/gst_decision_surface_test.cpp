@@ -1979,16 +1979,7 @@ TEST(GstCaseFamilies, ManyBillsReachVouchersOfAmountsPastTheirBits) {
 // bills of equal tax tried in each pair they make.
 TEST(GstCaseFamilies, ManyBillsGroupedAsTheirGstinsDatesAndMarksRead) {
   auto voucher = [](double value, double gst) {
-    Json b = Json::object();
-    b["voucherType"] = "Purchase";
-    b["voucherNumber"] = "V1";
-    b["bookDate"] = "20240611";
-    b["booksValue"] = value;
-    b["booksGst"] = gst;
-    b["supplier"] = "Acme Traders";
-    b["gstin"] = json::fromQString(G);
-    b["booksInvoiceNo"] = "";
-    return b;
+    return purchaseVoucher(QDate(2024, 6, 11), value, gst, G.toUtf8().constData(), "Acme Traders", "");
   };
   auto bill = [](const char* no, const QString& gstin, const char* date) { return portalRow(no, date, 5900, 900, gstin); };
   auto with = [](Json row, const char* key, Json value) {
