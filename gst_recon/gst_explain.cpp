@@ -493,9 +493,6 @@ class Explainer {
     std::vector<int> members;  // input order
     size_t cursor = 0;         // members before it are all used
   };
-  // Step 2's lists by whole rupee and name word, the word by its number among the vouchers' name words (a
-  // bank or cash ledger under its own): keys of two numbers, where keys of text made a text per voucher and
-  // word and another per look-up.
   // What the steps read of a name, read once for each name however many rows carry it; the answer holds
   // until the next name is read.
   struct NameFacts {
@@ -510,6 +507,9 @@ class Explainer {
     return *it;
   }
   QHash<QString, NameFacts> names_;
+  // Step 2's lists by whole rupee and name word, the word by its number among the vouchers' name words (a
+  // bank or cash ledger under its own): keys of two numbers, where keys of text made a text per voucher and
+  // word and another per look-up.
   using FoundKey = std::pair<qint64, int>;
   static constexpr int kAccountWord = -1;
   QHash<QString, int> wordIds_;
