@@ -114,6 +114,14 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   QSet<QString> dates;
   GstGstinKeyIds gstinKeyIds;
   for (size_t p = 0; p < portalDocPos.size(); ++p) {
+    if (p + 4 * kGstTextsAhead < portalDocPos.size()) docs[size_t(portalDocPos[p + 4 * kGstTextsAhead])]->prefetch();
+    if (p + 2 * kGstTextsAhead < portalDocPos.size()) docs[size_t(portalDocPos[p + 2 * kGstTextsAhead])]->prefetchTexts();
+    if (p + kGstTextsAhead < portalDocPos.size()) {
+      // Their characters are read whole, and may run into the next line.
+      const GstDoc& next = *docs[size_t(portalDocPos[p + kGstTextsAhead])];
+      for (const QString* t : {next.keptDocNo(), next.keptSupplierGstin()})
+        if (t && !t->isEmpty()) __builtin_prefetch(t->constData() + t->size() - 1);
+    }
     const GstDoc& d = *docs[size_t(portalDocPos[p])];
     GstBillFacts& f = portalFacts[p];
     // The facts are dropped before the documents are.

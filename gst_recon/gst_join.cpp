@@ -88,6 +88,44 @@ struct PairedDay {
   bool sameBill(const PairedDay& o) const { return high == o.high && low >> 32 == o.low >> 32; }
   int day() const { return int(std::uint32_t(low) ^ 0x80000000u); }
   bool operator<(const PairedDay& o) const { return high != o.high ? high < o.high : low < o.low; }
+  std::uint64_t billHash() const { return (high * 0x9E3779B97F4A7C15ull) ^ ((low >> 32) * 0xC2B2AE3D27D4EB4Full); }
+};
+
+// The sorted paired days, each bill's run found by one look-up in an open table: a search of the whole
+// sorted list read a dozen places of a list that outgrows the cache on a large year.
+class PairedDays {
+ public:
+  explicit PairedDays(std::vector<PairedDay> days) : days_(std::move(days)) {
+    std::sort(days_.begin(), days_.end());
+    size_t runs = 0;
+    for (size_t i = 0; i < days_.size(); ++i) runs += i == 0 || !days_[i].sameBill(days_[i - 1]);
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * runs) ++bits;
+    shift_ = 64 - bits;
+    slots_.assign(size_t(1) << bits, 0);
+    for (size_t i = 0; i < days_.size(); ++i) {
+      if (i > 0 && days_[i].sameBill(days_[i - 1])) continue;
+      size_t at = size_t(days_[i].billHash() >> shift_);
+      while (slots_[at]) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = std::uint32_t(i + 1);
+    }
+  }
+  // Whether a paired document of from's GSTIN and rupees lies on from's day or up to `after` days later.
+  bool any(const PairedDay& from, int after) const {
+    for (size_t at = size_t(from.billHash() >> shift_);; at = (at + 1) & (slots_.size() - 1)) {
+      const std::uint32_t slot = slots_[at];
+      if (!slot) return false;
+      if (!days_[slot - 1].sameBill(from)) continue;
+      for (size_t i = slot - 1; i < days_.size() && days_[i].sameBill(from); ++i)
+        if (!(days_[i] < from)) return days_[i].day() <= from.day() + after;
+      return false;
+    }
+  }
+
+ private:
+  std::vector<PairedDay> days_;
+  std::vector<std::uint32_t> slots_;
+  int shift_ = 60;
 };
 
 // Numbers for GSTINs in upper case (as written, not trimmed). Most are the matcher's numbers for the trimmed
@@ -268,7 +306,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     if (!matcherPaired[p] || c.date.isEmpty()) continue;
     pairedDays.emplace_back(upper.of(p), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0));
   }
-  std::sort(pairedDays.begin(), pairedDays.end());
+  const PairedDays pairedDaysOf(std::move(pairedDays));
   std::vector<char> paired(portalDocs.size(), 0);
   for (int p : result.pairedPortal)
     if (p >= 0 && size_t(p) < paired.size()) paired[size_t(p)] = 1;
@@ -290,9 +328,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.negligible = value <= 10;
     in.prevYear = !ymd.isEmpty() && ymd < fyStart;
     if (const auto day = gstDayNumber(ymd); day && value > 10) {
-      const PairedDay from{upper.of(size_t(p)), gstCheckedWhole(value, value), *day - 7};
-      const auto it = std::lower_bound(pairedDays.begin(), pairedDays.end(), from);
-      in.dupFiling = it != pairedDays.end() && it->sameBill(from) && it->day() <= *day + 7;
+      in.dupFiling = pairedDaysOf.any({upper.of(size_t(p)), gstCheckedWhole(value, value), *day - 7}, 14);
     }
     // Positions rise, so each goes in at the end.
     result.missingByPortal.insert(result.missingByPortal.cend(), p, int(result.rows.size()));

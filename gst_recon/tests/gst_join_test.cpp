@@ -247,6 +247,29 @@ TEST(GstJoin, SecondFilingsCompareGstinsUpperCasedAsWritten) {
   }
 }
 
+TEST(GstJoin, SecondFilingsReadEveryPairedDayOfTheBill) {
+  // Two paired documents of one GSTIN and value, 1 and 20 June: an unclaimed one of the same rupees is a second
+  // filing within a week of either, not between them; another GSTIN or rupee of the same day is not.
+  const auto r = runAll({book({.gstin = G, .reference = "A-1", .value = 5000, .gst = 900, .date = "2024-06-01"}),
+                         book({.gstin = G, .reference = "A-2", .value = 5000, .gst = 900, .date = "2024-06-20"})},
+                        {filed({.gstin = G, .number = "A-1", .date = "2024-06-01", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "A-2", .date = "2024-06-20", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "U-1", .date = "2024-06-10", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "U-2", .date = "2024-06-27", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "U-3", .date = "2024-05-25", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "U-4", .date = "2024-05-24", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "U-5", .date = "2024-06-28", .value = 5000, .tax = 900}),
+                         filed({.gstin = H, .number = "U-6", .date = "2024-06-20", .value = 5000, .tax = 900}),
+                         filed({.gstin = G, .number = "U-7", .date = "2024-06-20", .value = 5002, .tax = 900})});
+  for (const auto& [number, twin] : std::vector<std::pair<QString, bool>>{
+           {"U-1", false}, {"U-2", true}, {"U-3", true}, {"U-4", false}, {"U-5", false}, {"U-6", false}, {"U-7", false}}) {
+    const auto* row = rowOf(r, number);
+    ASSERT_NE(row, nullptr) << number.toStdString();
+    EXPECT_EQ(row->bucket(), GstBucket::missingInBooks) << number.toStdString();
+    EXPECT_EQ(row->dupFiling, twin) << number.toStdString();
+  }
+}
+
 TEST(GstJoin, MixedYearInvariantsAndConsistencyCheck) {
   std::vector<GstBookRow> universe = {
       book({.gstin = G, .reference = "INV-1", .value = 1180, .gst = 180, .date = "2024-04-02"}),
