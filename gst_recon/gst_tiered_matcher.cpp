@@ -245,23 +245,45 @@ class Matcher {
   // Tier 1: same GSTIN and normalised number. No date or value test; the last document of a key wins and
   // several books rows may take the same document.
   void exact() {
-    GstIdGroups table;
-    std::vector<int> last;
-    for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gkEmpty && px(p).normDoc >= 0) {
-        const std::uint64_t key = gstPairKey(px(p).gk, px(p).normDoc);
-        const int g = table.find(key);
-        if (g < 0) {
-          table.add(key, p);
-          last.push_back(p);
-        } else {
-          last[size_t(g)] = p;
+    // One open table of the documents' keys, each slot its key and last document side by side, sized for
+    // every document at once; each slot is asked for some candidates ahead. A large year's table outgrows
+    // the cache, and a group table read a key and its group from two places for every candidate.
+    struct Slot {
+      std::uint64_t key = 0;
+      int last = -1;  // -1: empty
+    };
+    size_t size = 16;
+    while (size < 2 * P.size()) size <<= 1;
+    std::vector<Slot> table(size);
+    const size_t mask = size - 1;
+    auto keyed = [](const Prep& x) { return !x.gkEmpty && x.normDoc >= 0; };
+    auto home = [&](const Prep& x) {
+      std::uint64_t k = gstPairKey(x.gk, x.normDoc);
+      k ^= k >> 33;
+      k *= 0xff51afd7ed558ccdULL;
+      k ^= k >> 33;
+      return size_t(k) & mask;
+    };
+    constexpr size_t kAhead = 16;
+    for (size_t p = 0; p < P.size(); ++p) {
+      if (p + kAhead < P.size() && keyed(pp[p + kAhead])) __builtin_prefetch(&table[home(pp[p + kAhead])], 1);
+      const Prep& x = pp[p];
+      if (!keyed(x)) continue;
+      const std::uint64_t key = gstPairKey(x.gk, x.normDoc);
+      size_t at = home(x);
+      while (table[at].last >= 0 && table[at].key != key) at = (at + 1) & mask;
+      table[at] = {key, int(p)};
+    }
+    for (size_t b = 0; b < B.size(); ++b) {
+      if (b + kAhead < B.size() && keyed(bp[b + kAhead])) __builtin_prefetch(&table[home(bp[b + kAhead])]);
+      const Prep& x = bp[b];
+      if (!keyed(x) || !B[b].fuzzyOk) continue;
+      const std::uint64_t key = gstPairKey(x.gk, x.normDoc);
+      for (size_t at = home(x); table[at].last >= 0; at = (at + 1) & mask)
+        if (table[at].key == key) {
+          pair(int(b), MatchKind::exact, table[at].last);
+          break;
         }
-      }
-    for (int b = 0; b < int(B.size()); ++b) {
-      if (bx(b).gkEmpty || bx(b).normDoc < 0 || !bc(b).fuzzyOk) continue;
-      const int g = table.find(gstPairKey(bx(b).gk, bx(b).normDoc));
-      if (g >= 0) pair(b, MatchKind::exact, last[size_t(g)]);
     }
   }
 
