@@ -253,6 +253,13 @@
 // Bits of the totals tested in the seconds' own loop (its cost rose more than the searches fell), a GST bit without a
 // branch (no change) and a reading counted as 128 or 320 steps of the walk rather than 192 (1M 1.06 / 1.04 s
 // against 1.01, the marking or the readings growing more than the other fell) did not help.
+// 3 Jan 2027, the join's rows and exact tier, the corrections' preparation (see bench_gst_readouts). 4 runs by
+// turns with main's build on one core, min / median / max, 15k then 60k: join rows 12.0 / 12.7 / 13.4 and 58.1 /
+// 59.1 / 62.8 ms (main 13.0 / 14.3 / 14.8, 62.5 / 62.7 / 63.0), exact 0.27 / 0.28 / 0.29 and 2.52 / 2.65 / 2.70
+// (0.88 / 0.91 / 0.93, 5.01 / 5.24 / 5.40), preparation 5.28 / 5.38 / 5.46 and 24.1 / 24.8 / 25.3 (5.55 / 6.04 /
+// 6.72, 27.8 / 27.9 / 28.0), the whole join 27.4 / 28.6 / 29.4 and 129 / 132 / 136 (29.0 / 30.9 / 31.6, 136 / 136
+// / 137). Left in the rows at 60k (probe): the keyed entries 29 ms (4.7x the 15k), most of it each entry's paired
+// document and its number, read in the books' order, far from the documents' own.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -61,6 +61,21 @@
 // no gain: finding the shared hashes of the data-quality findings by sorting rather than by a table (findings
 // 68 ms at 60k either way); reserving the findings' inputs (they gained 6 ms at 60k, the maps built after
 // them lost as much).
+// 3 Jan 2027, the join's rows and exact tier, the corrections' preparation. A second filing was looked for by a
+// search of the year's sorted paired days (640 KB at 60k, past the core's cache: 14 times the 15k search's time in
+// the profile); now each bill's run of days is found by one look-up in an open table (the unclaimed rows about
+// 25 -> 21 ms at 60k, 5.1 -> 4.6 at 15k). The open bills' facts ask for their documents and numbers a few bills
+// ahead (17.6 -> 16.5 ms at 60k, 15k unchanged). The exact tier and the entries sharing a key read one open table
+// of 16-byte slots sized at once, in place of a group table's two arrays and a sort: exact 0.91 -> 0.28 ms at 15k,
+// 5.2 -> 2.6 at 60k; shared keys 0.53 -> 0.07, 2.4 -> 0.4. 12 rounds by turns with main's build on one core (min /
+// median / max): 15k 188 / 193 / 197 ms (main 193 / 196 / 208), 60k 855 / 872 / 913 (main 870 / 884 / 997);
+// large over small 4.42 / 4.53 / 4.76x (main 4.42 / 4.52 / 4.80x): both years about 2% faster, the ratio
+// unchanged (the exact tier and the keys gain as much at 15k, where their tables fit the cache), the 4.5x goal
+// met in about half the rounds either way. Tried, no gain: walking missingByPortal as eight stretches side by
+// side (its nodes lie far apart, taken from the allocator's freed small blocks: the walk 9x the 15k one's time;
+// 2.9 -> 2.0 ms at 60k, the small year alike), building the map's nodes after the rows (as scattered), asking
+// for each new row's lines ahead, for the books rows' dates and ledger names ahead, for the paired documents
+// further ahead, one pass over the rows for the claimed and unclaimed lists, and the claimed rows' texts ahead.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
