@@ -75,7 +75,8 @@
 // side (its nodes lie far apart, taken from the allocator's freed small blocks: the walk 9x the 15k one's time;
 // 2.9 -> 2.0 ms at 60k, the small year alike), building the map's nodes after the rows (as scattered), asking
 // for each new row's lines ahead, for the books rows' dates and ledger names ahead, for the paired documents
-// further ahead, one pass over the rows for the claimed and unclaimed lists, and the claimed rows' texts ahead.
+// further ahead, for the second-filing table's slots and runs ahead, one pass over the rows for the claimed and
+// unclaimed lists, and the claimed rows' texts ahead.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
