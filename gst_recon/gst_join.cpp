@@ -116,9 +116,15 @@ class PairedDays {
       const std::uint32_t slot = slots_[at];
       if (!slot) return false;
       if (!days_[slot - 1].sameBill(from)) continue;
-      for (size_t i = slot - 1; i < days_.size() && days_[i].sameBill(from); ++i)
-        if (!(days_[i] < from)) return days_[i].day() <= from.day() + after;
-      return false;
+      // Galloping from the run's start: a bill filed thousands of times is not walked day by day.
+      size_t lo = slot - 1;
+      if (!(days_[lo] < from)) return days_[lo].day() <= from.day() + after;
+      size_t hi = lo + 1;
+      for (size_t step = 1; hi < days_.size() && days_[hi] < from; step *= 2) lo = hi, hi = lo + step;
+      hi = std::min(hi, days_.size());
+      const auto it = std::lower_bound(days_.begin() + std::ptrdiff_t(lo + 1), days_.begin() + std::ptrdiff_t(hi), from);
+      if (it == days_.end()) return false;
+      return it->sameBill(from) && it->day() <= from.day() + after;
     }
   }
 

@@ -270,6 +270,40 @@ TEST(GstJoin, SecondFilingsReadEveryPairedDayOfTheBill) {
   }
 }
 
+TEST(GstJoin, SecondFilingsOfABillFiledManyTimesAgreeWithEveryPairedDay) {
+  // One GSTIN and value filed on many days, some paired and some not: each unclaimed one is a second filing
+  // exactly when some paired day lies within a week of it, however long the bill's run of paired days.
+  std::mt19937 rng(161);
+  for (int round = 0; round < 4; ++round) {
+    const int pairedCount = std::vector<int>{3, 40, 130, 300}[size_t(round)];
+    const QDate start(2024, 4, 1);
+    std::vector<GstBookRow> rows;
+    std::vector<GstDocPtr> year;
+    std::vector<int> pairedDays;
+    for (int k = 0; k < pairedCount; ++k) {
+      const int day = std::uniform_int_distribution<int>(0, 364)(rng);
+      const QString date = start.addDays(day).toString(Qt::ISODate), number = QStringLiteral("P-%1").arg(k);
+      rows.push_back(book({.gstin = G, .reference = number, .value = 5000, .gst = 900, .date = date}));
+      year.push_back(filed({.gstin = G, .number = number, .date = date, .value = 5000, .tax = 900}));
+      pairedDays.push_back(day);
+    }
+    std::vector<std::pair<QString, bool>> expected;
+    for (int k = 0; k < 60; ++k) {
+      const int day = std::uniform_int_distribution<int>(0, 364)(rng);
+      const QString number = QStringLiteral("U-%1").arg(k);
+      year.push_back(filed({.gstin = G, .number = number, .date = start.addDays(day).toString(Qt::ISODate), .value = 5000, .tax = 900}));
+      const bool twin = std::any_of(pairedDays.begin(), pairedDays.end(), [&](int d) { return std::abs(d - day) <= 7; });
+      expected.emplace_back(number, twin);
+    }
+    const auto r = runAll(rows, year);
+    for (const auto& [number, twin] : expected) {
+      const auto* row = rowOf(r, number);
+      ASSERT_NE(row, nullptr) << number.toStdString();
+      EXPECT_EQ(row->dupFiling, twin) << number.toStdString() << " with " << pairedCount << " paired";
+    }
+  }
+}
+
 TEST(GstJoin, MixedYearInvariantsAndConsistencyCheck) {
   std::vector<GstBookRow> universe = {
       book({.gstin = G, .reference = "INV-1", .value = 1180, .gst = 180, .date = "2024-04-02"}),
