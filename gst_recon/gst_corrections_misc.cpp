@@ -3,6 +3,7 @@
 #include "gst_recon/gst_corrections.h"
 
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
@@ -283,7 +284,12 @@ std::vector<int> gstCreditClaimedNoGstinOver(const GstTaken& claimed, const std:
   QSet<quint64> signatures;
   for (const auto& [j, number] : asking) signatures.insert(*zeroFreeSignature(number));  // reduced: ASCII
   QSet<QString> numbers;
-  for (const GstBillFacts* r : rest) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    // Every bill's number is read, and they lie far apart on a large year: each bill is asked for some
+    // bills ahead, its number a few.
+    if (i + 2 * kGstTextsAhead < rest.size()) __builtin_prefetch(&rest[i + 2 * kGstTextsAhead]->portalInvoiceNo);
+    if (i + kGstTextsAhead < rest.size()) gstPrefetchText(rest[i + kGstTextsAhead]->portalInvoiceNo);
+    const GstBillFacts* r = rest[i];
     const auto signature = zeroFreeSignature(r->portalInvoiceNo);
     if (!signature || signatures.contains(*signature)) numbers.insert(normalizeDocNo(r->portalInvoiceNo));
   }
