@@ -332,9 +332,12 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   }
   watch.lap("splitPayments");
 
-  // Stage 10: one voucher for many bills.
+  // Stage 10: one voucher for many bills. Its same-day groups, less those it explains, are stage 11's.
+  GstSameDayBills sameDay;
   {
-    const auto r = gstOneVoucherManyBillsOver(pool.claimedMask(), cands, billsAt(open));
+    const GstBills bills = billsAt(open);
+    sameDay = gstSameDayBillsOver(bills);
+    const auto r = gstOneVoucherManyBillsOver(pool.claimedMask(), cands, bills, sameDay);
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       for (int p : f.portalIndices)
@@ -342,13 +345,16 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
                        QStringLiteral(" of this supplier's bills of that day: ") + cite(f.bookIndex) + QStringLiteral("."),
                 {f.bookIndex});
     }
+    const size_t before = open.size();
     narrow(r.rest);
+    sameDay = gstSameDayBillsLeft(sameDay, before, r.rest, billsAt(open));
   }
   watch.lap("oneVoucherManyBills");
 
   // Stage 11: tax in the books.
   {
-    const auto r = gstTaxIsInTheBooksOver(pool.claimedMask(), cands, billsAt(open));
+    const auto r = gstTaxIsInTheBooksOver(pool.claimedMask(), cands, billsAt(open), sameDay);
+    sameDay = {};
     for (const auto& f : r.found) {
       pool.claim(f.bookIndices);
       for (int p : f.portalIndices)

@@ -986,13 +986,50 @@ std::vector<GstSameDayGroup> sameDayGroups(const GstBills& rows, std::vector<int
 
 std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) { return sameDayGroups(rows, nullptr); }
 
+GstSameDayBills gstSameDayBillsOver(const GstBills& rows) {
+  GstSameDayBills out;
+  out.groups = sameDayGroups(rows, &out.singles);
+  return out;
+}
+
+GstSameDayBills gstSameDayBillsLeft(const GstSameDayBills& from, size_t fromSize, const std::vector<int>& kept, const GstBills& keptBills) {
+  std::vector<int> at(fromSize, -1);  // each bill's position among the kept; -1 when left out
+  for (size_t k = 0; k < kept.size(); ++k) at[size_t(kept[k])] = int(k);
+  // A group keeps its place in the order only when no bill of its GSTIN and date went with the others: so
+  // every bill left out must belong to a group left out whole.
+  GstSameDayBills out;
+  out.groups.reserve(from.groups.size());
+  size_t wholeOut = 0;
+  for (const GstSameDayGroup& g : from.groups) {
+    size_t leftOut = 0;
+    for (int i : g.rows) leftOut += at[size_t(i)] < 0;
+    if (leftOut == g.rows.size()) {
+      wholeOut += leftOut;
+      continue;
+    }
+    if (leftOut != 0) return gstSameDayBillsOver(keptBills);
+    GstSameDayGroup& m = out.groups.emplace_back(GstSameDayGroup{g.date, g.gstin, {}});
+    m.rows.reserve(g.rows.size());
+    for (int i : g.rows) m.rows.push_back(at[size_t(i)]);
+  }
+  if (wholeOut != fromSize - kept.size()) return gstSameDayBillsOver(keptBills);
+  out.singles.reserve(from.singles.size());
+  for (int i : from.singles) out.singles.push_back(at[size_t(i)]);
+  return out;
+}
+
 GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   return gstOneVoucherManyBillsOver(claimed, candidates, gstReadBills(rest).bills);
 }
 
 GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  return gstOneVoucherManyBillsOver(claimed, candidates, rest, gstSameDayBillsOver(rest));
+}
+
+GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                              const GstSameDayBills& sameDay) {
   GstTaken taken = claimed;
-  const auto groups = gstSameDayGroupsOver(rest);
+  const std::vector<GstSameDayGroup>& groups = sameDay.groups;
   std::vector<std::vector<int>> cands(groups.size());
   std::vector<int> count(candidates.size(), 0);
   // The dated vouchers by value, so a group reads only those near its total (a NaN value is never near).
@@ -1056,10 +1093,16 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
 }
 
 GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  return gstTaxIsInTheBooksOver(claimed, candidates, rest, gstSameDayBillsOver(rest));
+}
+
+GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                           const GstSameDayBills& sameDay) {
   GstTaken taken = claimed;
   std::vector<std::vector<int>> groups;
-  std::vector<int> singles;  // the bills alone on their GSTIN and date, in position order
-  for (auto& g : sameDayGroups(rest, &singles)) groups.push_back(std::move(g.rows));
+  groups.reserve(sameDay.groups.size() + sameDay.singles.size());
+  for (const GstSameDayGroup& g : sameDay.groups) groups.push_back(g.rows);
+  const std::vector<int>& singles = sameDay.singles;  // the bills alone on their GSTIN and date, in position order
   // Then each of those alone, largest first and equal values in position order, as gstBiggestFirst lists them;
   // a NaN value has no place of its own in that order, so with one the whole list is read.
   const bool plainValues = std::none_of(singles.begin(), singles.end(), [&](int i) { return std::isnan(rest[size_t(i)]->portalValue); });

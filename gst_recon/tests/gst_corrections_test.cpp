@@ -427,6 +427,48 @@ TEST(GstSplitExplainers, SplitVouchersPaymentsAndOneVoucherManyBills) {
   EXPECT_EQ(groups[0].gstin, G);  // equal totals: by GSTIN
 }
 
+TEST(GstSplitExplainers, SameDayBillsLeftAgreeWithGroupingTheKeptBillsAgain) {
+  // Bills of two GSTINs on three dates (groups of one to five, some with no number), with whole groups of two
+  // or three left out, or any bills: the groups and lone bills carried over must be those the kept bills give.
+  std::mt19937 rng(515);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<QString> gstins{G, H};
+  const std::vector<QString> dates{"2024-06-01", "2024-06-02", " 2024-06-03"};
+  int carried = 0, reread = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(14); i < count; ++i)
+      rows.push_back(portal({.gstin = gstins[size_t(pick(2))], .no = pick(9) == 0 ? QString() : QString::number(i), .date = dates[size_t(pick(3))],
+                             .value = double(1000 * (1 + pick(4)))}));
+    const GstBillTable all = gstReadBills(rows);
+    const GstSameDayBills from = gstSameDayBillsOver(all.bills);
+    std::vector<char> out(rows.size(), 0);
+    if (round % 2 == 0) {
+      for (const GstSameDayGroup& g : from.groups)
+        if (pick(2) == 0)
+          for (int i : g.rows) out[size_t(i)] = 1;
+    } else {
+      for (char& o : out) o = pick(4) == 0;
+    }
+    std::vector<int> kept;
+    GstBills keptBills;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!out[i]) kept.push_back(int(i)), keptBills.push_back(all.bills[i]);
+    const GstSameDayBills left = gstSameDayBillsLeft(from, rows.size(), kept, keptBills);
+    const GstSameDayBills want = gstSameDayBillsOver(keptBills);
+    ASSERT_EQ(left.groups.size(), want.groups.size()) << round;
+    for (size_t g = 0; g < want.groups.size(); ++g) {
+      EXPECT_EQ(left.groups[g].rows, want.groups[g].rows) << round;
+      EXPECT_EQ(left.groups[g].gstin, want.groups[g].gstin) << round;
+      EXPECT_EQ(left.groups[g].date, want.groups[g].date) << round;
+    }
+    EXPECT_EQ(left.singles, want.singles) << round;
+    (round % 2 == 0 ? carried : reread) += int(kept.size() < rows.size());
+  }
+  EXPECT_GT(carried, 50);
+  EXPECT_GT(reread, 50);
+}
+
 TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
   // Random parties of 2 to 14 vouchers around one bill, some pieces of it and some not, and now and then a
   // crowded party of 120 over 200 days: a payment split is taken only when exactly one pair or triple of one
