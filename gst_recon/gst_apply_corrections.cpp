@@ -253,9 +253,10 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     open = std::move(kept);
   };
 
-  // Stage 5: found in books.
+  // Stage 5: found in books. The vouchers its rest fit are read again by stage 6.
+  std::vector<std::vector<int>> restFits;
   {
-    const auto r = gstFoundInBooksOver(pool.claimedMask(), cands, billsAt(open));
+    auto r = gstFoundInBooksOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       foundIt(f.portalIndex, QStringLiteral("Recorded after all — ") + cite(f.bookIndex) +
@@ -263,12 +264,14 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
               {f.bookIndex});
     }
     narrow(r.rest);
+    restFits = std::move(r.restFits);
   }
   watch.lap("foundInBooks");
 
   // Stage 6: repeated bill.
   {
-    const auto r = gstRepeatedBillOver(pool.claimedMask(), cands, billsAt(open));
+    const auto r = gstRepeatedBillOver(pool.claimedMask(), cands, billsAt(open), restFits);
+    restFits = {};
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       foundIt(f.portalIndex,

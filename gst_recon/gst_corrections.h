@@ -56,11 +56,18 @@ struct GstPoolPair {
 struct GstPoolPairs {
   std::vector<GstPoolPair> found;
   std::vector<int> rest;
+  // Found in books only: the vouchers each bill of `rest` fits (value, GST, 45 days, supplier), ascending,
+  // among those free when it began; empty for a bill without GST, which it does not read.
+  std::vector<std::vector<int>> restFits;
 };
 GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+// Over found in books' rest, `fits` its restFits, and `claimed` holding every voucher taken when found in books
+// began: a bill's fits are those less the vouchers taken since, not sought again.
+GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                 const std::vector<std::vector<int>>& fits);
 
 struct GstRcmExplained {
   std::vector<int> bookIndices;

@@ -312,6 +312,48 @@ TEST(GstPoolExplainers, RepeatedBillsTakeTheNearestVoucher) {
   EXPECT_TRUE(outside.found.empty());
 }
 
+TEST(GstPoolExplainers, RepeatedBillsReadFoundInBooksFitsAsTheirOwn) {
+  // Bills of two GSTINs repeating two amounts (some without GST or a date), vouchers of those amounts over
+  // forty days, some taken before: repeated bill over found in books' rest, with the fits found in books read,
+  // (less those taken since) must find what seeking every bill's fits again finds.
+  std::mt19937 rng(3131);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<double> values{11800, 5900, 2360};
+  int repeated = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<BookSpec> vouchers;
+    for (int j = 0, count = pick(7); j < count; ++j) {
+      const double v = values[size_t(pick(2))];
+      vouchers.push_back({.date = iso(pick(40)), .value = v, .gst = v * 18 / 118, .vno = QString::number(j)});
+    }
+    const auto pool = poolOf(vouchers);
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(6); i < count; ++i) {
+      const double v = values[size_t(pick(2))];
+      rows.push_back(portal({.gstin = pick(5) == 0 ? H : G, .no = QString::number(i), .date = pick(10) == 0 ? QString() : iso(pick(40)),
+                             .value = v, .tax = pick(8) == 0 ? 0 : v * 18 / 118}));
+    }
+    const GstBillTable bills = gstReadBills(rows);
+    GstTaken claimed = none(pool);
+    for (char& c : claimed) c = pick(8) == 0;
+    auto found = gstFoundInBooksOver(claimed, pool.views(), bills.bills);
+    for (const auto& f : found.found) claimed[size_t(f.bookIndex)] = 1;
+    for (char& c : claimed) c = c || pick(8) == 0;  // and others taken since
+    GstBills rest;
+    for (int p : found.rest) rest.push_back(bills.bills[size_t(p)]);
+    const auto want = gstRepeatedBillOver(claimed, pool.views(), rest);
+    const auto got = gstRepeatedBillOver(claimed, pool.views(), rest, found.restFits);
+    ASSERT_EQ(got.found.size(), want.found.size()) << round;
+    for (size_t k = 0; k < want.found.size(); ++k) {
+      EXPECT_EQ(got.found[k].bookIndex, want.found[k].bookIndex) << round;
+      EXPECT_EQ(got.found[k].portalIndex, want.found[k].portalIndex) << round;
+    }
+    EXPECT_EQ(got.rest, want.rest) << round;
+    repeated += int(!want.found.empty());
+  }
+  EXPECT_GT(repeated, 10);
+}
+
 TEST(GstPoolExplainers, ReverseChargeExactAmbiguousMonthSumAndNearMiss) {
   const Json rc{{"reverseCharge", true}};
   auto doc = [&](double taxable, const QString& gstin = G) { return portal({.gstin = gstin, .value = taxable, .tax = 0, .taxable = taxable, .extra = rc}); };
