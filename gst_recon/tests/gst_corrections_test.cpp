@@ -312,6 +312,23 @@ TEST(GstPoolExplainers, RepeatedBillsTakeTheNearestVoucher) {
   EXPECT_TRUE(outside.found.empty());
 }
 
+TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
+  // Values of a few amounts (ties, zero of both signs), now and then a NaN: largest first, equal values in
+  // position order, as a stable sort of the positions gives.
+  std::mt19937 rng(99);
+  const std::vector<double> values{100, 2.5, 0.0, -0.0, 100, -3, std::nan("")};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<GstBillFacts> facts(size_t(rng() % 12));
+    for (GstBillFacts& f : facts) f.portalValue = values[rng() % (round % 4 == 0 ? 7 : 6)];
+    GstBills bills;
+    for (const GstBillFacts& f : facts) bills.push_back(&f);
+    std::vector<int> want(facts.size());
+    std::iota(want.begin(), want.end(), 0);
+    std::stable_sort(want.begin(), want.end(), [&](int a, int b) { return facts[size_t(a)].portalValue > facts[size_t(b)].portalValue; });
+    EXPECT_EQ(gstBiggestFirst(bills), want) << round;
+  }
+}
+
 TEST(GstPoolExplainers, RepeatedBillsReadFoundInBooksFitsAsTheirOwn) {
   // Bills of two GSTINs repeating two amounts (some without GST or a date), vouchers of those amounts over
   // forty days, some taken before: repeated bill over found in books' rest, with the fits found in books read,
