@@ -93,6 +93,10 @@ class DayNumbers {
     if (!key.empty()) keys_.emplace_back(key, row);
   }
   void finish() { std::sort(keys_.begin(), keys_.end()); }
+  template <class Fn>
+  void forEach(Fn&& fn) const {
+    for (const auto& [key, row] : keys_) fn(std::string_view(key), row);
+  }
   // Every row whose number the document test can pair with `key`, once each (in no particular order).
   template <class Fn>
   void forEachPartner(std::string_view key, Fn&& fn) const {
@@ -151,6 +155,8 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
     booksByDate[size_t(id)].add(bookNo[j], int(j));
   }
   for (size_t q = 0; q < portal.size(); ++q) {
+    // The bills lie far apart on a large year: each bill's number is asked for a few bills ahead.
+    if (q + kGstTextsAhead < portal.size()) gstPrefetchText(portal[q + kGstTextsAhead]->portalInvoiceNo);
     const GstBillFacts& P = *portal[q];
     portalGstin[q] = &P.gstinUpper;
     portalNo[q] = numberKey(P.portalInvoiceNo);
@@ -162,11 +168,16 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
   for (size_t q = 0; q < portal.size(); ++q)
     if (portalDate[q] >= 0) portalByDate[size_t(portalDate[q])].add(portalNo[q], int(q));
   for (DayNumbers& d : booksByDate) d.finish();
+  // Which bills some voucher of their date could pair with at all, read date by date (each date's numbers
+  // side by side): the sweeps, which go largest first across the year, pass over the others unread.
+  std::vector<char> anyPartner(portal.size(), 0);
+  for (size_t d = 0; d < portalByDate.size(); ++d)
+    portalByDate[d].forEach([&](std::string_view key, int q) { booksByDate[d].forEachPartner(key, [&](int) { anyPartner[size_t(q)] = 1; }); });
   // A bill's own date is sorted only when some voucher of it is first looked back from.
   std::vector<char> portalSorted(portalByDate.size(), 0);
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
-      if (pairedP[size_t(pi)]) continue;
+      if (pairedP[size_t(pi)] || !anyPartner[size_t(pi)]) continue;
       const QString& gstin = *portalGstin[size_t(pi)];
       const int date = portalDate[size_t(pi)];
       if (date < 0 || (matchGstin && gstin.isEmpty())) continue;
