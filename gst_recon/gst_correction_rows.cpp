@@ -171,9 +171,8 @@ GstBillTable gstReadBills(const std::vector<Json>& rows) { return readBills(rows
 GstBillTable gstReadBills(const std::vector<const Json*>& rows) { return readBills(rows); }
 
 std::vector<int> gstBiggestFirst(const GstBills& bills) {
-  // Each value beside its position, so the sort compares them without reaching into each bill; equal values
-  // by position is the stable order, with no merging. A NaN compares with nothing, so with one the
-  // positions are merged as a stable sort merges them.
+  // Each value beside its position, so the sort reads them without reaching into each bill. A NaN compares
+  // with nothing, so with one the positions are merged as a stable sort merges them.
   std::vector<std::pair<double, int>> byValue(bills.size());
   bool plain = true;
   for (size_t i = 0; i < bills.size(); ++i) {
@@ -182,7 +181,7 @@ std::vector<int> gstBiggestFirst(const GstBills& bills) {
   }
   std::vector<int> order(bills.size());
   if (plain) {
-    std::sort(byValue.begin(), byValue.end(), [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    gstSortByValue(byValue, true);
     for (size_t i = 0; i < byValue.size(); ++i) order[i] = byValue[i].second;
     return order;
   }

@@ -36,7 +36,7 @@ struct ValueIndex {
       else
         byValue.emplace_back(cands[c].booksValue, int(c));
     }
-    std::sort(byValue.begin(), byValue.end());
+    gstSortByValue(byValue, false);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <random>
@@ -310,6 +311,31 @@ TEST(GstPoolExplainers, RepeatedBillsTakeTheNearestVoucher) {
   const auto outside = gstRepeatedBill(none(pool), pool.views(),
                                        {portal({.no = "A"}), portal({.no = "B", .date = "2024-06-18"}), portal({.gstin = H, .no = "Z"})});
   EXPECT_TRUE(outside.found.empty());
+}
+
+TEST(GstPoolExplainers, SortByValueIsTheSortOfThePairs) {
+  // Lists short and long of a few values (ties, zero of both signs, negatives, infinities, fractions of a
+  // paisa), over positions ascending with gaps: ascending as std::sort orders the pairs, largest first as a
+  // stable sort of the positions by value.
+  std::mt19937 rng(2027);
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> values{100, 2.5, 0.0, -0.0, 100.004, -3, -2.5, inf, -inf, 1e9, 1e-9, 7};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<double, int>> items;
+    for (int i = 0, n = int(rng() % (round % 2 ? 300 : 70)), at = 0; i < n; ++i) {
+      at += 1 + int(rng() % 3);
+      items.emplace_back(values[rng() % (round % 3 ? values.size() : 3)], at);
+    }
+    auto ascending = items, largest = items;
+    gstSortByValue(ascending, false);
+    gstSortByValue(largest, true);
+    auto want = items;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(ascending, want) << round;
+    want = items;
+    std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    EXPECT_EQ(largest, want) << round;
+  }
 }
 
 TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
