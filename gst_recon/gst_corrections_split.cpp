@@ -1036,7 +1036,7 @@ GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std
   std::vector<std::pair<double, int>> dated;
   for (size_t c = 0; c < candidates.size(); ++c)
     if (!candidates[c].bookDate.isEmpty() && !std::isnan(candidates[c].booksValue)) dated.emplace_back(candidates[c].booksValue, int(c));
-  std::sort(dated.begin(), dated.end());
+  gstSortByValue(dated, false);
   std::vector<int> window;
   for (size_t g = 0; g < groups.size(); ++g) {
     double V = 0, T = 0;
@@ -1110,7 +1110,7 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
     std::vector<std::pair<double, int>> byValue;
     byValue.reserve(singles.size());
     for (int i : singles) byValue.emplace_back(rest[size_t(i)]->portalValue, i);
-    std::sort(byValue.begin(), byValue.end(), [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    gstSortByValue(byValue, true);
     for (const auto& [value, i] : byValue) groups.push_back({i});
   } else {
     std::vector<char> single(rest.size(), 0);
@@ -1134,7 +1134,7 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
     }
   }
   std::sort(taxOnlyDated.begin(), taxOnlyDated.end());
-  std::sort(largerByGst.begin(), largerByGst.end());
+  gstSortByValue(largerByGst, false);  // a NaN GST is not above zero
   GstTaxInBooksResult out;
   std::vector<char> explained(rest.size(), 0);
   std::vector<int> cands;
