@@ -14,6 +14,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 namespace gst_corrections_test {
@@ -83,6 +84,18 @@ GstCandidatePool poolOf(const std::vector<BookSpec>& specs) {
   return GstCandidatePool::build({}, rows, {});
 }
 GstTaken none(const GstCandidatePool& p) { return GstTaken(p.candidates().size(), 0); }
+
+TEST(GstSameBillExplainers, SameBillFindsItsOwnNumberAmongManyOfTheAmount) {
+  // One supplier's vouchers of one amount, few or many numbers (a key's numbers are listed, then tabled past
+  // eight): a bill takes the voucher carrying its number wherever it stands, else the first free one.
+  for (const auto& [vouchers, number, want] : std::vector<std::tuple<int, int, int>>{{5, 4, 3}, {5, 0, 0}, {12, 10, 9}, {12, 12, 11}, {12, 13, 0}, {9, 9, 8}}) {
+    std::vector<Json> bk;
+    for (int j = 1; j <= vouchers; ++j) bk.push_back(books({.no = "N" + QString::number(j), .vno = QString::number(j)}));
+    const auto r = gstSameBill({portal({.no = "n" + QString::number(number)})}, bk);
+    ASSERT_EQ(r.pairs.size(), 1u) << vouchers << " " << number;
+    EXPECT_EQ(r.pairs[0].booksIndex, want) << vouchers << " " << number;
+  }
+}
 
 TEST(GstSameBillExplainers, SameBillWindowOwnNumberAndHalfEvenKey) {
   // 45 days pass, 46 fail; an empty books date passes at any distance.
