@@ -27,10 +27,13 @@ void gstSortByValue(std::vector<std::pair<double, int>>& items, bool largestFirs
   // either sign alike): a stable sort, so equal values keep their ascending positions, where a comparison
   // sort read each pair many times over. A byte every value shares is passed over.
   const size_t n = items.size();
+  const auto before = [&](const std::pair<double, int>& a, const std::pair<double, int>& b) {
+    return largestFirst ? a.first > b.first || (a.first == b.first && a.second < b.second) : a < b;
+  };
+  // A list already in order (the bills an earlier pass left, largest first) is left as it is.
+  if (std::is_sorted(items.begin(), items.end(), before)) return;
   if (n < 64) {
-    std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
-      return largestFirst ? a.first > b.first || (a.first == b.first && a.second < b.second) : a < b;
-    });
+    std::sort(items.begin(), items.end(), before);
     return;
   }
   std::vector<std::pair<quint64, int>> keys(n), spare(n);
