@@ -489,18 +489,20 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   {
     std::vector<Json> pairMaps;
     pairMaps.reserve(pairs.size());
+    // Only an amendment can supersede a bill. The pairs are in the matcher's order, far from the documents'
+    // on a large year, so the amendments are marked in the documents' own order first, and no other pair's
+    // document is reached.
+    std::vector<char> amendment(docs.size());
+    for (size_t d = 0; d < docs.size(); ++d) amendment[d] = docs[d]->isAmendment();
     for (size_t k = 0; k < pairs.size(); ++k) {
-      // The pairs are in the matcher's order, far from the documents' on a large year: each pair's
-      // document is asked for a few pairs ahead.
-      if (k + kGstTextsAhead < pairs.size()) docs[size_t(pairs[k + kGstTextsAhead].portalIndex)]->prefetch();
       const GstMatchPair& pr = pairs[k];
-      const GstDoc& D = *docs[size_t(pr.portalIndex)];
-      // Only an amendment can supersede a bill; any other pair is read for that flag alone, which a null
-      // (no members, nothing allocated) answers as an empty object would.
-      if (!D.isAmendment()) {
+      // Any other pair is read for that flag alone, which a null (no members, nothing allocated) answers as
+      // an empty object would.
+      if (!amendment[size_t(pr.portalIndex)]) {
         pairMaps.emplace_back();
         continue;
       }
+      const GstDoc& D = *docs[size_t(pr.portalIndex)];
       const GstBookRow& V = withSupplierGstin[size_t(pr.booksIndex)].v;
       Json m = gstObject(14);
       gstAppend(m, "gstin", json::fromQString(D.supplierGstin()));
