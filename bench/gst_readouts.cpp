@@ -70,8 +70,10 @@
 // 440.6 (99.9 / 101.0 / 105.3, 457.7 / 458.7 / 475.7); large over small 4.32 / 4.47 / 4.50x (start 4.26 / 4.47 /
 // 4.59x), the pipeline 4.38 / 4.54 / 4.58x (4.36 / 4.56 / 4.73x). Both years gain about alike (ours over the
 // start's per round 0.93 / 0.98 / 0.99 at 15k, 0.95 / 0.97 / 0.99 at 60k): the small year's bills do not fit one
-// core's cache either, so most of what was cut at 60k was cut at 15k in step, and the ratio moved within the
-// machine's noise (earlier builds of the branch, 14 rounds: 4.44-4.57x against the start's 4.36-4.77x).
+// core's cache either, so most of what was cut at 60k was cut at 15k in step, and the ratio moved little. 4 more
+// rounds: 4.39 / 4.44 / 4.54x (start 4.55 / 4.67 / 4.68x); all 10, 4.32 / 4.45 / 4.54x (start 4.26 / 4.54 /
+// 4.68x), the 4.5x goal met in 9 of 10 rounds (start 4 of 10). Earlier builds of the branch, 14 rounds: 4.44-4.57x
+// against the start's 4.36-4.77x.
 
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
