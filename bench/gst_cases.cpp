@@ -260,6 +260,42 @@
 // 6.72, 27.8 / 27.9 / 28.0), the whole join 27.4 / 28.6 / 29.4 and 129 / 132 / 136 (29.0 / 30.9 / 31.6, 136 / 136
 // / 137). Left in the rows at 60k (probe): the keyed entries 29 ms (4.7x the 15k), most of it each entry's paired
 // document and its number, read in the books' order, far from the documents' own.
+// 3 Jan 2027, the corrections' explainers after the preparation, and three surface stages (one shared core, the
+// branch's start by turns, 3 runs each, min/median/max). Under callgrind with a 4 MB last-level cache their misses
+// grew 11x from 15k to 60k (tax in the books 480x, same-day groups 25x, wrong amounts 21x), and perf put the time
+// in passes that read every open bill's facts or text out of order. Wrong amounts searched each date's numbers as
+// texts, a probe reaching a text of its own (compareStrings 78x in time): the numbers are now bytes inside the
+// date's list, a number's prefixes are searched from the last one found and stop once no number begins with one,
+// and the bills no voucher of their date could pair with are found date by date, so the sweeps (largest first,
+// across the year) pass over them. The same-day groups read each bill once and make only the groups of two or
+// three; tax in the books took its lone bills from a second pass over every bill (each number trimmed, nothing
+// asked ahead) and now from the grouping, and one voucher for many bills' groups, less those it explains, are
+// its own (one grouping for both stages). Repeated bills sought every bill's fits again, its value index sorted
+// again: they now read found in books' fits less the vouchers taken since, and make only the groups of two or
+// three. Same bill kept a table per (GSTIN, value) key for its numbers (a table's first block is over a
+// kilobyte): a short list now, tabled past eight. Bills largest first and the pool's value index are sorted by
+// radix beside their positions, a list already in order left as it is (the stable sort of positions read each
+// value many times). Amendments read every pair's document in the matcher's order for its flag: the amended
+// documents are now marked in the documents' own order first. Credit without a GSTIN asks for each bill's number
+// ahead; cross-supplier, GST-only postings and payment evidence ask for their rows ahead. ms at 15k / 60k
+// (start's): amendments, a later run, 0.37 / 0.37 / 0.42, 1.76 / 1.83 / 1.92 (0.37 / 0.38 / 0.38, 2.53 / 2.65 /
+// 2.70); wrongAmount 1.35 / 1.35 / 1.36, 6.05 /
+// 6.13 / 6.16 (2.08 / 2.09 / 2.13, 10.99 / 11.21 / 11.27); taxInTheBooks 0.45 / 0.45 / 0.46, 1.91 / 1.91 / 1.92
+// (2.68 / 2.71 / 2.96, 12.81 / 13.17 / 14.12); oneVoucherManyBills 1.11 / 1.13 / 1.14, 5.27 / 5.33 / 5.37 (1.38 /
+// 1.41 / 1.43, 7.28 / 7.31 / 8.01); repeatedBill 0.73 / 0.75 / 0.78, 3.40 / 3.63 / 3.79 (1.22 / 1.24 / 1.25, 6.39 /
+// 6.47 / 6.68); sameBill 0.93 / 0.93 / 0.97, 4.30 / 4.31 / 4.35 (1.14 / 1.14 / 1.15, 5.69 / 5.81 / 5.83);
+// foundInBooks 0.54 / 0.55 / 0.57, 2.92 / 3.21 / 3.43 (0.80 / 0.81 / 0.82, 4.27 / 4.32 / 4.50); impossibleValue
+// 0.28 / 0.29 / 0.30, 1.54 / 1.64 / 1.67 (0.55 / 0.56 / 0.56, 3.00 / 3.00 / 3.01); creditNoGstin 0.03, 1.00 / 1.01
+// / 1.02 (0.03, 2.04 / 2.12 / 2.20); crossSupplier 0.59 / 0.59 / 0.60, 2.45 / 2.47 / 2.48 (0.59 / 0.61 / 0.61, 4.45
+// / 4.48 / 4.71); gstOnlyPostings 0.93 / 0.94 / 0.94, 3.26 / 3.27 / 3.41 (0.88 / 0.91 / 0.95, 4.36 / 4.51 / 4.92);
+// paymentEvidence 1.17 / 1.20 / 1.22, 5.46 / 5.49 / 5.51 (1.11 / 1.12 / 1.12, 6.28 / 6.34 / 7.21). The explainers
+// together 14.4 / 14.5 / 14.7 and 65.6 / 66.4 / 66.9 ms (18.8 / 18.9 / 19.3, 91.8 / 93.4 / 93.8), 4.58x from 15k
+// (start 4.94x), before the amendments' change; with the three surface stages 17.2 / 17.2 / 17.5 and 76.8 / 77.6
+// / 78.2 (21.4 / 21.6 / 22.0, 107.1 / 109.2 / 110.0), 4.51x (5.06x). Left growing past 4.5x: splitPayments (0.79
+// -> 4.70), found in books' and the impossible values' reads of the pool (5.7-5.8x, though a third off at both
+// sizes) and creditNoGstin (1 ms at 60k, every open bill's number read for a few vouchers). Asking for the payment
+// evidence's rows ahead costs it 0.05-0.1 ms at 15k.
+
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -77,6 +77,20 @@
 // for each new row's lines ahead, for the books rows' dates and ledger names ahead, for the paired documents
 // further ahead, for the second-filing table's slots and runs ahead, one pass over the rows for the claimed and
 // unclaimed lists, and the claimed rows' texts ahead.
+// 3 Jan 2027, the corrections' explainers (see bench_gst_cases): passes over every open bill that read its facts or
+// texts out of order, or read them twice (the same-day groups, tax in the books' lone bills, repeated bills' fits,
+// wrong amounts' searches, the amendments' documents), now read once or in order; three surface stages ask for
+// their rows ahead. Explainers and those stages at 60k 109 -> 78 ms, at 15k 21.6 -> 17.2. 6 rounds by turns with
+// the branch's start on one shared core (min / median / max): 15k 183.4 / 187.0 / 190.1 ms (start 189.5 / 190.7 /
+// 198.0), 60k 811.8 / 826.7 / 841.8 (843.6 / 853.2 / 880.0), the pipeline 93.4 / 96.6 / 98.3 and 422.4 / 433.6 /
+// 440.6 (99.9 / 101.0 / 105.3, 457.7 / 458.7 / 475.7); large over small 4.32 / 4.47 / 4.50x (start 4.26 / 4.47 /
+// 4.59x), the pipeline 4.38 / 4.54 / 4.58x (4.36 / 4.56 / 4.73x). Both years gain about alike (ours over the
+// start's per round 0.93 / 0.98 / 0.99 at 15k, 0.95 / 0.97 / 0.99 at 60k): the small year's bills do not fit one
+// core's cache either, so most of what was cut at 60k was cut at 15k in step, and the ratio moved little. 4 more
+// rounds: 4.39 / 4.44 / 4.54x (start 4.55 / 4.67 / 4.68x); all 10, 4.32 / 4.45 / 4.54x (start 4.26 / 4.54 /
+// 4.68x), the 4.5x goal met in 9 of 10 rounds (start 4 of 10). Earlier builds of the branch, 14 rounds: 4.44-4.57x
+// against the start's 4.36-4.77x.
+
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -261,9 +261,10 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     open = std::move(kept);
   };
 
-  // Stage 5: found in books.
+  // Stage 5: found in books. The vouchers its rest fit are read again by stage 6.
+  std::vector<std::vector<int>> restFits;
   {
-    const auto r = gstFoundInBooksOver(pool.claimedMask(), cands, billsAt(open));
+    auto r = gstFoundInBooksOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       foundIt(f.portalIndex, QStringLiteral("Recorded after all — ") + cite(f.bookIndex) +
@@ -271,12 +272,14 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
               {f.bookIndex});
     }
     narrow(r.rest);
+    restFits = std::move(r.restFits);
   }
   watch.lap("foundInBooks");
 
   // Stage 6: repeated bill.
   {
-    const auto r = gstRepeatedBillOver(pool.claimedMask(), cands, billsAt(open));
+    const auto r = gstRepeatedBillOver(pool.claimedMask(), cands, billsAt(open), restFits);
+    restFits = {};
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       foundIt(f.portalIndex,
@@ -340,9 +343,12 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   }
   watch.lap("splitPayments");
 
-  // Stage 10: one voucher for many bills.
+  // Stage 10: one voucher for many bills. Its same-day groups, less those it explains, are stage 11's.
+  GstSameDayBills sameDay;
   {
-    const auto r = gstOneVoucherManyBillsOver(pool.claimedMask(), cands, billsAt(open));
+    const GstBills bills = billsAt(open);
+    sameDay = gstSameDayBillsOver(bills);
+    const auto r = gstOneVoucherManyBillsOver(pool.claimedMask(), cands, bills, sameDay);
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       for (int p : f.portalIndices)
@@ -350,13 +356,16 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
                        QStringLiteral(" of this supplier's bills of that day: ") + cite(f.bookIndex) + QStringLiteral("."),
                 {f.bookIndex});
     }
+    const size_t before = open.size();
     narrow(r.rest);
+    sameDay = gstSameDayBillsLeft(sameDay, before, r.rest, billsAt(open));
   }
   watch.lap("oneVoucherManyBills");
 
   // Stage 11: tax in the books.
   {
-    const auto r = gstTaxIsInTheBooksOver(pool.claimedMask(), cands, billsAt(open));
+    const auto r = gstTaxIsInTheBooksOver(pool.claimedMask(), cands, billsAt(open), sameDay);
+    sameDay = {};
     for (const auto& f : r.found) {
       pool.claim(f.bookIndices);
       for (int p : f.portalIndices)
@@ -488,18 +497,20 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   {
     std::vector<Json> pairMaps;
     pairMaps.reserve(pairs.size());
+    // Only an amendment can supersede a bill. The pairs are in the matcher's order, far from the documents'
+    // on a large year, so the amendments are marked in the documents' own order first, and no other pair's
+    // document is reached.
+    std::vector<char> amendment(docs.size());
+    for (size_t d = 0; d < docs.size(); ++d) amendment[d] = docs[d]->isAmendment();
     for (size_t k = 0; k < pairs.size(); ++k) {
-      // The pairs are in the matcher's order, far from the documents' on a large year: each pair's
-      // document is asked for a few pairs ahead.
-      if (k + kGstTextsAhead < pairs.size()) docs[size_t(pairs[k + kGstTextsAhead].portalIndex)]->prefetch();
       const GstMatchPair& pr = pairs[k];
-      const GstDoc& D = *docs[size_t(pr.portalIndex)];
-      // Only an amendment can supersede a bill; any other pair is read for that flag alone, which a null
-      // (no members, nothing allocated) answers as an empty object would.
-      if (!D.isAmendment()) {
+      // Any other pair is read for that flag alone, which a null (no members, nothing allocated) answers as
+      // an empty object would.
+      if (!amendment[size_t(pr.portalIndex)]) {
         pairMaps.emplace_back();
         continue;
       }
+      const GstDoc& D = *docs[size_t(pr.portalIndex)];
       const GstBookRow& V = withSupplierGstin[size_t(pr.booksIndex)].v;
       Json m = gstObject(14);
       gstAppend(m, "gstin", json::fromQString(D.supplierGstin()));

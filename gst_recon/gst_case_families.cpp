@@ -1892,11 +1892,21 @@ std::vector<Json> crossRows(const std::vector<const CrossRow*>& from, const std:
 }  // namespace
 
 namespace {
+// Asks for the rows ahead of position `i` of a loop over them, as gstPrefetchObjectsAhead does for a list: a
+// large year's rows lie far apart.
+void prefetchRowsAhead(const GstRowView& rows, size_t i) {
+  constexpr size_t kListAhead = 16, kMembersAhead = 8;
+  if (i + kListAhead < rows.size()) gstPrefetchObject(rows[i + kListAhead], false);
+  if (i + kMembersAhead < rows.size()) gstPrefetchObject(rows[i + kMembersAhead], true);
+}
+
 std::vector<Json> crossSupplierCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   // Vouchers first: a day's bills are read only where it has from one to 18 vouchers.
   std::deque<CrossRow> rows;  // stable addresses
   QHash<QString, std::vector<const CrossRow*>> vouchers;
-  for (const Json& b : bookRows) {
+  for (size_t j = 0; j < bookRows.size(); ++j) {
+    prefetchRowsAhead(bookRows, j);
+    const Json& b = bookRows[j];
     const QString type = crBookType(b).trimmed().toLower();
     const double gst = crBookGst(b);
     if (gst > 0 && !crBookDate(b).isEmpty() && isOneOf(type, {"journal", "payment", "contra"}) && gstIsAccountLedger(crBookParty(b)))
@@ -1905,7 +1915,9 @@ std::vector<Json> crossSupplierCases(const std::vector<Json>& portalRows, const 
   // The bills themselves, never copies: a day with more than 12 bills is passed over, however many it has.
   std::vector<QString> dateOrder;
   QHash<QString, std::vector<const CrossRow*>> byDate;
-  for (const Json& r : portalRows) {
+  for (size_t i = 0; i < portalRows.size(); ++i) {
+    gstPrefetchObjectsAhead(portalRows, i);
+    const Json& r = portalRows[i];
     const QString date = s(r, "portalDate");
     if (date.isEmpty()) continue;
     const auto v = vouchers.constFind(date);
@@ -1994,7 +2006,9 @@ std::vector<Json> gstOnlyPostingCases(const std::vector<Json>& portalRows, const
   // other dates are passed over before anything else of theirs is read.
   std::deque<PostingRow> books, bills;  // stable addresses
   QHash<QString, std::vector<PostingRow*>> bookDays, bookMonths;
-  for (const Json& b : bookRows) {
+  for (size_t j = 0; j < bookRows.size(); ++j) {
+    prefetchRowsAhead(bookRows, j);
+    const Json& b = bookRows[j];
     const QString type = crBookType(b).trimmed().toLower(), date = crBookDate(b);
     const double gst = crBookGst(b);
     if (!(gst > 0) || date.isEmpty() || !isOneOf(type, {"journal", "payment", "contra"})) continue;
@@ -2021,7 +2035,9 @@ std::vector<Json> gstOnlyPostingCases(const std::vector<Json>& portalRows, const
   };
   std::vector<QString> dayKeys, monthKeys;
   QHash<QString, std::vector<PostingRow*>> dayGroups, monthGroups;
-  for (const Json& r : portalRows) {
+  for (size_t i = 0; i < portalRows.size(); ++i) {
+    gstPrefetchObjectsAhead(portalRows, i);
+    const Json& r = portalRows[i];
     const QString date = s(r, "portalDate");
     auto reads = dateReads.constFind(date);
     if (reads == dateReads.constEnd()) {
@@ -2169,11 +2185,13 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     qint64 day;
   };
   std::vector<BookFacts> books;  // only payment, journal and contra vouchers can be payment evidence
-  for (size_t j = 0; j < bookRows.size(); ++j)
+  for (size_t j = 0; j < bookRows.size(); ++j) {
+    prefetchRowsAhead(bookRows, j);
     if (isOneOf(crBookType(bookRows[j]).toLower(), {"payment", "journal", "contra"})) {
       const QString d = crBookDate(bookRows[j]);
       books.push_back({j, crBookGst(bookRows[j]), crBookValue(bookRows[j]), d, day(d)});
     }
+  }
   std::vector<Json> out;
   // Vouchers by value, so a bill reads only those near its total (a NaN value passes the closeness test, so
   // those are always read).
@@ -2204,7 +2222,9 @@ std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, cons
     }
     return *v;
   };
-  for (const Json& row : portalRows) {
+  for (size_t i = 0; i < portalRows.size(); ++i) {
+    gstPrefetchObjectsAhead(portalRows, i);
+    const Json& row = portalRows[i];
     const double total = crEffectivePortalTotal(row);
     near.clear();
     reads = unordered;

@@ -1,5 +1,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 
+#include <cstring>
+
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_portal_doc.h"
 #include "gst_recon/gst_recon_error.h"
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -18,6 +21,41 @@
 #endif
 
 namespace gst_recon {
+
+void gstSortByValue(std::vector<std::pair<double, int>>& items, bool largestFirst) {
+  // Radix sort, least significant byte first, of each value's bits made to order as the values do (zero of
+  // either sign alike): a stable sort, so equal values keep their ascending positions, where a comparison
+  // sort read each pair many times over. A byte every value shares is passed over.
+  const size_t n = items.size();
+  const auto before = [&](const std::pair<double, int>& a, const std::pair<double, int>& b) {
+    return largestFirst ? a.first > b.first || (a.first == b.first && a.second < b.second) : a < b;
+  };
+  // A list already in order (the bills an earlier pass left, largest first) is left as it is.
+  if (std::is_sorted(items.begin(), items.end(), before)) return;
+  if (n < 64) {
+    std::sort(items.begin(), items.end(), before);
+    return;
+  }
+  std::vector<std::pair<quint64, int>> keys(n), spare(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double v = items[i].first == 0 ? 0.0 : items[i].first;
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+    keys[i] = {largestFirst ? ~bits : bits, int(i)};
+  }
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t count[257] = {};
+    for (const auto& k : keys) ++count[((k.first >> shift) & 0xff) + 1];
+    if (count[((keys[0].first >> shift) & 0xff) + 1] == n) continue;
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const auto& k : keys) spare[count[(k.first >> shift) & 0xff]++] = k;
+    keys.swap(spare);
+  }
+  std::vector<std::pair<double, int>> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = items[size_t(keys[i].second)];
+  items.swap(sorted);
+}
 
 double tol(double x) {
   const double t = std::fabs(x) * 0.01;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gst_recon {
@@ -14,6 +15,10 @@ class GstDoc;
 
 // One per cent of |x|, at least 0.05 and at most 2 rupees. Callers compare inclusively.
 double tol(double x);
+// Sorts (value, position) pairs listed in ascending position by value, ascending or (with `largestFirst`)
+// descending, equal values in position order: what std::sort of the pairs gives, or a stable sort of the
+// positions by value, largest first. No value may be NaN.
+void gstSortByValue(std::vector<std::pair<double, int>>& items, bool largestFirst);
 // Whole paise of x * 100 (the product in double), halves away from zero.
 qint64 paise(double x);
 // Whole paise with halves to even, as the server's engine rounds; 0 for a non-finite amount.

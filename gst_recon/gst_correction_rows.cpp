@@ -7,6 +7,7 @@
 #include "gst_recon/gst_portal_doc.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gst_recon {
 
@@ -170,11 +171,22 @@ GstBillTable gstReadBills(const std::vector<Json>& rows) { return readBills(rows
 GstBillTable gstReadBills(const std::vector<const Json*>& rows) { return readBills(rows); }
 
 std::vector<int> gstBiggestFirst(const GstBills& bills) {
-  // The values side by side, so the sort compares them without reaching into each bill.
+  // Each value beside its position, so the sort reads them without reaching into each bill. A NaN compares
+  // with nothing, so with one the positions are merged as a stable sort merges them.
+  std::vector<std::pair<double, int>> byValue(bills.size());
+  bool plain = true;
+  for (size_t i = 0; i < bills.size(); ++i) {
+    byValue[i] = {bills[i]->portalValue, int(i)};
+    plain = plain && !std::isnan(byValue[i].first);
+  }
   std::vector<int> order(bills.size());
-  std::vector<double> values(bills.size());
-  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i), values[i] = bills[i]->portalValue;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[size_t(a)] > values[size_t(b)]; });
+  if (plain) {
+    gstSortByValue(byValue, true);
+    for (size_t i = 0; i < byValue.size(); ++i) order[i] = byValue[i].second;
+    return order;
+  }
+  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return byValue[size_t(a)].first > byValue[size_t(b)].first; });
   return order;
 }
 

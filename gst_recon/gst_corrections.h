@@ -56,11 +56,18 @@ struct GstPoolPair {
 struct GstPoolPairs {
   std::vector<GstPoolPair> found;
   std::vector<int> rest;
+  // Found in books only: the vouchers each bill of `rest` fits (value, GST, 45 days, supplier), ascending,
+  // among those free when it began; empty for a bill without GST, which it does not read.
+  std::vector<std::vector<int>> restFits;
 };
 GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+// Over found in books' rest, `fits` its restFits, and `claimed` holding every voucher taken when found in books
+// began: a bill's fits are those less the vouchers taken since, not sought again.
+GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                 const std::vector<std::vector<int>>& fits);
 
 struct GstRcmExplained {
   std::vector<int> bookIndices;
@@ -111,6 +118,19 @@ GstSplitVouchersResult gstSplitVouchersOver(const GstTaken& claimed, const std::
 std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows);
+// The same-day groups (gstSameDayGroupsOver's) and the bills alone on their GSTIN and date, in position order:
+// what one voucher for many bills and tax in the books both read, so the bills are grouped once for both.
+struct GstSameDayBills {
+  std::vector<GstSameDayGroup> groups;
+  std::vector<int> singles;
+};
+GstSameDayBills gstSameDayBillsOver(const GstBills& rows);
+// `from` (read from `fromSize` bills) over the bills at `kept`, ascending positions of those, which are
+// `keptBills`: as gstSameDayBillsOver(keptBills) gives. When the bills left out are whole groups of `from`,
+// its other groups are only renumbered; otherwise the kept bills are read again.
+GstSameDayBills gstSameDayBillsLeft(const GstSameDayBills& from, size_t fromSize, const std::vector<int>& kept, const GstBills& keptBills);
+GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                              const GstSameDayBills& sameDay);
 
 enum class GstTaxInBooksShape { pureTaxPostings, insideLargerPayment };
 QString gstTaxInBooksShapeText(GstTaxInBooksShape shape);
@@ -126,6 +146,9 @@ struct GstTaxInBooksResult {
 GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+// `sameDay` is gstSameDayBillsOver(rest).
+GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                           const GstSameDayBills& sameDay);
 std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 // Every choice of k positions of n, in lexicographic order (iterative: no recursion over input size).
 std::vector<std::vector<int>> gstCombinations(int n, int k);

@@ -3,6 +3,7 @@
 #include "gst_recon/gst_corrections.h"
 
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
@@ -13,15 +14,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace gst_recon {
 
 namespace {
-bool allDigits(const QString& t) {
-  if (t.isEmpty()) return false;
-  return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
-}
 QString textOf(const Json& v) {
   if (v.is_null()) return {};
   if (v.is_string()) return json::toQString(v.get<std::string>());
@@ -48,34 +47,80 @@ std::optional<GstWrongAmountReason> gstSameDocument(const QString& booksNo, cons
 }
 
 namespace {
-// One date's numbers (reduced to letters and digits) in text order, each with its row, so a number finds the
-// rows sameDocumentKeys can pair it with (the same number, a prefix of it, or one it is a prefix of, from eight
-// characters) without reading the day's other rows.
+// A document number reduced as docDigitsAndLetters reduces it, as bytes: what it keeps is ASCII letters and
+// digits, so the bytes order as its code units do, and a short number is held inside its text (no block of
+// its own to reach when numbers are compared).
+std::string numberKey(const QString& text) {
+  char buffer[64];
+  const qsizetype n = text.size();
+  const QChar* in = text.constData();
+  qsizetype k = 0;
+  bool plain = n <= qsizetype(sizeof buffer);
+  for (qsizetype i = 0; plain && i < n; ++i) {
+    char16_t c = in[i].unicode();
+    if (c >= 0x80) plain = false;
+    if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) buffer[k++] = char(c);
+  }
+  if (plain) return std::string(buffer, size_t(k));
+  const QString key = docDigitsAndLetters(text);
+  std::string out(size_t(key.size()), '\0');
+  for (qsizetype i = 0; i < key.size(); ++i) out[size_t(i)] = char(key[i].unicode());
+  return out;
+}
+
+bool allDigits(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// sameDocumentKeys over numberKey's bytes.
+std::optional<GstWrongAmountReason> sameDocumentKeys(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return std::nullopt;
+  if (a == b) return GstWrongAmountReason::sameDocumentNumber;
+  const std::string_view shorter = a.size() <= b.size() ? a : b;
+  const std::string_view longer = a.size() <= b.size() ? b : a;
+  if (shorter.size() >= 8 && longer.substr(0, shorter.size()) == shorter) return GstWrongAmountReason::truncatedReference;
+  return std::nullopt;
+}
+
+// One date's numbers (numberKey's bytes) in byte order, each with its row, so a number finds the rows
+// sameDocumentKeys can pair it with (the same number, a prefix of it, or one it is a prefix of, from eight
+// characters) without reading the day's other rows. The numbers sit in the list itself: a search reads no
+// text elsewhere.
 class DayNumbers {
  public:
-  void add(const QString& key, int row) {
-    if (!key.isEmpty()) keys_.emplace_back(key, row);
+  void add(const std::string& key, int row) {
+    if (!key.empty()) keys_.emplace_back(key, row);
   }
   void finish() { std::sort(keys_.begin(), keys_.end()); }
+  template <class Fn>
+  void forEach(Fn&& fn) const {
+    for (const auto& [key, row] : keys_) fn(std::string_view(key), row);
+  }
   // Every row whose number the document test can pair with `key`, once each (in no particular order).
   template <class Fn>
-  void forEachPartner(const QString& key, Fn&& fn) const {
-    if (key.isEmpty()) return;
-    auto byKey = [](const std::pair<QString, int>& e, QStringView k) { return QStringView(e.first) < k; };
+  void forEachPartner(std::string_view key, Fn&& fn) const {
+    if (key.empty()) return;
+    auto byKey = [](const std::pair<std::string, int>& e, std::string_view k) { return std::string_view(e.first) < k; };
+    auto startsWith = [](std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; };
     // Numbers that are `key` itself or begin with it (the latter only from eight characters).
-    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), QStringView(key), byKey);
-         it != keys_.end() && it->first.startsWith(key) && (key.size() >= 8 || it->first.size() == key.size()); ++it)
+    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), key, byKey);
+         it != keys_.end() && startsWith(it->first, key) && (key.size() >= 8 || it->first.size() == key.size()); ++it)
       fn(it->second);
-    // Numbers of eight characters or more that `key` begins with.
-    for (qsizetype length = 8; length < key.size(); ++length) {
-      const QStringView prefix = QStringView(key).left(length);
-      for (auto it = std::lower_bound(keys_.begin(), keys_.end(), prefix, byKey); it != keys_.end() && QStringView(it->first) == prefix; ++it)
-        fn(it->second);
+    // Numbers of eight characters or more that `key` begins with. Each longer prefix sorts after the last,
+    // and once no number begins with a prefix none begins with a longer one.
+    auto from = keys_.begin();
+    for (size_t length = 8; length < key.size(); ++length) {
+      const std::string_view prefix = key.substr(0, length);
+      auto it = std::lower_bound(from, keys_.end(), prefix, byKey);
+      for (; it != keys_.end() && std::string_view(it->first) == prefix; ++it) fn(it->second);
+      if (it == keys_.end() || !startsWith(it->first, prefix)) break;
+      from = it;
     }
   }
 
  private:
-  std::vector<std::pair<QString, int>> keys_;
+  std::vector<std::pair<std::string, int>> keys_;
 };
 }  // namespace
 
@@ -90,7 +135,8 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
   const std::vector<int> order = gstBiggestFirst(portal);
   // What both sweeps compare, read once per row.
   // The numbers are kept reduced to their letters and digits, the form the document test compares.
-  std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalNo(portal.size());
+  std::vector<QString> bookGstin(books.size());
+  std::vector<std::string> bookNo(books.size()), portalNo(portal.size());
   std::vector<const QString*> portalGstin(portal.size());
   // Dates compare as text: each distinct text is numbered once, and each side keeps its rows' numbers by date.
   QHash<QString, int> dateIds;
@@ -103,15 +149,17 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
   std::vector<DayNumbers> booksByDate, portalByDate;
   for (size_t j = 0; j < books.size(); ++j) {
     const Json& b = voucherRowAt(books, j);
-    bookGstin[j] = s(b, "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(b, "booksInvoiceNo"));
+    bookGstin[j] = s(b, "gstin").toUpper(), bookNo[j] = numberKey(s(b, "booksInvoiceNo"));
     const int id = dateId(s(b, "bookDate"));
     if (size_t(id) >= booksByDate.size()) booksByDate.resize(size_t(id) + 1);
     booksByDate[size_t(id)].add(bookNo[j], int(j));
   }
   for (size_t q = 0; q < portal.size(); ++q) {
+    // The bills lie far apart on a large year: each bill's number is asked for a few bills ahead.
+    if (q + kGstTextsAhead < portal.size()) gstPrefetchText(portal[q + kGstTextsAhead]->portalInvoiceNo);
     const GstBillFacts& P = *portal[q];
     portalGstin[q] = &P.gstinUpper;
-    portalNo[q] = docDigitsAndLetters(P.portalInvoiceNo);
+    portalNo[q] = numberKey(P.portalInvoiceNo);
     // An empty date pairs nothing, so it needs no number.
     portalDate[q] = P.portalDate.isEmpty() ? -1 : dateId(P.portalDate);
   }
@@ -120,11 +168,16 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
   for (size_t q = 0; q < portal.size(); ++q)
     if (portalDate[q] >= 0) portalByDate[size_t(portalDate[q])].add(portalNo[q], int(q));
   for (DayNumbers& d : booksByDate) d.finish();
+  // Which bills some voucher of their date could pair with at all, read date by date (each date's numbers
+  // side by side): the sweeps, which go largest first across the year, pass over the others unread.
+  std::vector<char> anyPartner(portal.size(), 0);
+  for (size_t d = 0; d < portalByDate.size(); ++d)
+    portalByDate[d].forEach([&](std::string_view key, int q) { booksByDate[d].forEachPartner(key, [&](int) { anyPartner[size_t(q)] = 1; }); });
   // A bill's own date is sorted only when some voucher of it is first looked back from.
   std::vector<char> portalSorted(portalByDate.size(), 0);
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
-      if (pairedP[size_t(pi)]) continue;
+      if (pairedP[size_t(pi)] || !anyPartner[size_t(pi)]) continue;
       const QString& gstin = *portalGstin[size_t(pi)];
       const int date = portalDate[size_t(pi)];
       if (date < 0 || (matchGstin && gstin.isEmpty())) continue;
@@ -137,7 +190,7 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
         auto reason = sameDocumentKeys(bookNo[j], portalNo[size_t(pi)]);
         if (!reason) return;
         if (!matchGstin) {
-          const QString& digits = bookNo[j];
+          const std::string& digits = bookNo[j];
           if (*reason != GstWrongAmountReason::sameDocumentNumber || digits.size() < 8 || allDigits(digits)) return;
           reason = GstWrongAmountReason::staleGstin;
         }
@@ -242,7 +295,12 @@ std::vector<int> gstCreditClaimedNoGstinOver(const GstTaken& claimed, const std:
   QSet<quint64> signatures;
   for (const auto& [j, number] : asking) signatures.insert(*zeroFreeSignature(number));  // reduced: ASCII
   QSet<QString> numbers;
-  for (const GstBillFacts* r : rest) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    // Every bill's number is read, and they lie far apart on a large year: each bill is asked for some
+    // bills ahead, its number a few.
+    if (i + 2 * kGstTextsAhead < rest.size()) __builtin_prefetch(&rest[i + 2 * kGstTextsAhead]->portalInvoiceNo);
+    if (i + kGstTextsAhead < rest.size()) gstPrefetchText(rest[i + kGstTextsAhead]->portalInvoiceNo);
+    const GstBillFacts* r = rest[i];
     const auto signature = zeroFreeSignature(r->portalInvoiceNo);
     if (!signature || signatures.contains(*signature)) numbers.insert(normalizeDocNo(r->portalInvoiceNo));
   }

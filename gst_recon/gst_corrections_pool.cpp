@@ -36,7 +36,7 @@ struct ValueIndex {
       else
         byValue.emplace_back(cands[c].booksValue, int(c));
     }
-    std::sort(byValue.begin(), byValue.end());
+    gstSortByValue(byValue, false);
   }
 };
 
@@ -99,6 +99,8 @@ GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstC
       out.rest.push_back(p);
     }
   }
+  out.restFits.reserve(out.rest.size());
+  for (int p : out.rest) out.restFits.push_back(std::move(cands[size_t(p)]));
   return out;
 }
 
@@ -106,10 +108,12 @@ GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandi
   return gstRepeatedBillOver(claimed, candidates, gstReadBills(rest).bills);
 }
 
-GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+namespace {
+// `fitsOf(p)` is the vouchers bill p fits among the free ones, ascending.
+template <class FitsOf>
+GstPoolPairs repeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest, FitsOf&& fitsOf) {
   GstTaken taken = claimed;
   std::vector<std::vector<int>> cands(rest.size());
-  const ValueIndex index(candidates);
   // How many bills name each voucher among their candidates.
   std::vector<int> holders(candidates.size(), 0);
   struct Group {
@@ -117,12 +121,15 @@ GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstC
     const QString* g = nullptr;
     std::vector<int> members;
   };
-  std::vector<Group> groups;
-  QHash<BillGroupKey, size_t> at;
+  // Each bill's group numbered as met; only groups of two or three are read, so only those are made (most
+  // bills are alone in theirs), in the order they were met.
+  std::vector<int> groupOf(rest.size(), -1), sizes;
+  std::vector<qint64> values;  // each group's value in paise
+  QHash<BillGroupKey, int> at;
   for (size_t p = 0; p < rest.size(); ++p) {
     const GstBillFacts& r = *rest[p];
     // Computed before anything is handed out, so `taken` is still the claimed set here.
-    if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitting(taken, candidates, index, r);
+    if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitsOf(p);
     for (int c : cands[p]) ++holders[size_t(c)];
     const double T = r.portalTax;
     if (r.gstinKey.isEmpty() || !(T > 0)) continue;
@@ -130,11 +137,23 @@ GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstC
     const BillGroupKey key{r.gstinKeyId, v, t};
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
-      at.insert(key, groups.size());
-      groups.push_back({v, &r.gstinKey, {int(p)}});
-    } else {
-      groups[*it].members.push_back(int(p));
+      it = at.insert(key, int(sizes.size()));
+      sizes.push_back(0);
+      values.push_back(v);
     }
+    groupOf[p] = *it;
+    ++sizes[size_t(*it)];
+  }
+  std::vector<Group> groups;
+  std::vector<int> slot(sizes.size(), -1);
+  for (size_t p = 0; p < rest.size(); ++p) {
+    const int id = groupOf[p];
+    if (id < 0 || sizes[size_t(id)] < 2 || sizes[size_t(id)] > 3) continue;
+    if (slot[size_t(id)] < 0) {
+      slot[size_t(id)] = int(groups.size());
+      groups.push_back({values[size_t(id)], &rest[p]->gstinKey, {}});
+    }
+    groups[size_t(slot[size_t(id)])].members.push_back(int(p));
   }
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     if (a.v != b.v) return a.v > b.v;
@@ -171,6 +190,23 @@ GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstC
   for (size_t p = 0; p < rest.size(); ++p)
     if (!explained[p]) out.rest.push_back(int(p));
   return out;
+}
+}  // namespace
+
+GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  const ValueIndex index(candidates);
+  return repeatedBill(claimed, candidates, rest, [&](size_t p) { return fitting(claimed, candidates, index, *rest[p]); });
+}
+
+GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                 const std::vector<std::vector<int>>& fits) {
+  // A bill read here has GST, so found in books read it too; the vouchers taken since are left out.
+  return repeatedBill(claimed, candidates, rest, [&](size_t p) {
+    std::vector<int> out;
+    for (int c : fits[p])
+      if (!claimed[size_t(c)]) out.push_back(c);
+    return out;
+  });
 }
 
 bool gstOneEditApart(const QString& a0, const QString& b0) {

@@ -26,6 +26,32 @@ std::vector<int> unused(const std::vector<char>& used) {
     if (!used[i]) out.push_back(int(i));
   return out;
 }
+// A key's numbers, each with its index in order of first meeting. Most keys hold a voucher or two, so the
+// numbers are a short list, read through, and tabled only once there are more than eight (a table's first
+// block is over a kilobyte, for every key).
+class KeyNumbers {
+ public:
+  int find(const QString& number) const {
+    if (!table_.isEmpty()) return table_.value(number, -1);
+    for (size_t i = 0; i < list_.size(); ++i)
+      if (list_[i] == number) return int(i);
+    return -1;
+  }
+  // The index of a number not already held.
+  int insert(const QString& number) {
+    const int id = int(list_.size());
+    list_.push_back(number);
+    if (!table_.isEmpty())
+      table_.insert(number, id);
+    else if (list_.size() > 8)
+      for (size_t i = 0; i < list_.size(); ++i) table_.insert(list_[i], int(i));
+    return id;
+  }
+
+ private:
+  std::vector<QString> list_;
+  QHash<QString, int> table_;
+};
 }  // namespace
 
 GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) { return gstSameBillOver(gstReadBills(portal).bills, books); }
@@ -36,7 +62,7 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
   // number) find both without reading the vouchers a crowded supplier's earlier bills took.
   struct Key {
     GstDayWindowIndex all;
-    QHash<QString, int> numbers;  // the voucher's number (counter stripped, upper case) -> its index below
+    KeyNumbers numbers;  // the voucher's number (counter stripped, upper case) -> its index below
     std::vector<GstDayWindowIndex> byNumber;
   };
   std::vector<Key> keys;
@@ -64,15 +90,15 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     const QString bd = s(books[j], "bookDate");
     if (!bd.isEmpty()) bookDay[j] = day(bd);
     const QString number = gstStripTallyCounter(s(books[j], "booksInvoiceNo")).toUpper();
-    auto num = key.numbers.constFind(number);
-    if (num == key.numbers.constEnd()) {
-      num = key.numbers.insert(number, int(key.byNumber.size()));
+    int num = key.numbers.find(number);
+    if (num < 0) {
+      num = key.numbers.insert(number);
       key.byNumber.emplace_back();
     }
     Place& p = place[j];
     p.key = *at;
     p.member = int(members[size_t(*at)].size());
-    p.number = *num;
+    p.number = num;
     members[size_t(*at)].push_back(int(j));
     key.all.add(bookDay[j]);
   }
@@ -113,10 +139,10 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     int member = GstDayWindowIndex::none;
     if (k != keyAt.constEnd()) {
       Key& key = keys[size_t(*k)];
-      const auto num = key.numbers.constFind(p.portalInvoiceNo.toUpper());
-      if (num != key.numbers.constEnd()) {
-        const int m = key.byNumber[size_t(*num)].firstFree(at, 45);
-        if (m != GstDayWindowIndex::none) member = numberMembers[size_t(*k)][size_t(*num)][size_t(m)];
+      const int num = key.numbers.find(p.portalInvoiceNo.toUpper());
+      if (num >= 0) {
+        const int m = key.byNumber[size_t(num)].firstFree(at, 45);
+        if (m != GstDayWindowIndex::none) member = numberMembers[size_t(*k)][size_t(num)][size_t(m)];
       }
       if (member == GstDayWindowIndex::none) member = key.all.firstFree(at, 45);
     }

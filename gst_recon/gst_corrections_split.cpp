@@ -918,10 +918,13 @@ class SameDayKeys {
 };
 }  // namespace
 
-std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) {
-  std::vector<GstSameDayGroup> groups;
+namespace {
+// The same-day groups of two or three bills, in gstSameDayGroupsOver's order; with `singles`, also the bills
+// alone on their GSTIN and date, in position order. Each bill is read once, and only the groups kept are made.
+std::vector<GstSameDayGroup> sameDayGroups(const GstBills& rows, std::vector<int>* singles) {
   SameDayKeys sameDay;
-  QHash<qint64, size_t> at;
+  QHash<qint64, int> at;
+  std::vector<int> groupOf(rows.size(), -1), sizes;
   for (size_t i = 0; i < rows.size(); ++i) {
     // The bills lie far apart on a large year: each is asked for some bills ahead, its texts a few.
     if (i + 2 * kGstTextsAhead < rows.size())
@@ -937,26 +940,81 @@ std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) {
     const qint64 key = sameDay.of(*rows[i], d);
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
-      at.insert(key, groups.size());
-      groups.push_back({d, g, {int(i)}});
-    } else {
-      groups[*it].rows.push_back(int(i));
+      it = at.insert(key, int(sizes.size()));
+      sizes.push_back(0);
     }
+    groupOf[i] = *it;
+    ++sizes[size_t(*it)];
+  }
+  // In order of each group's first bill, as the groups were met.
+  std::vector<GstSameDayGroup> groups;
+  std::vector<int> slot(sizes.size(), -1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int id = groupOf[i];
+    if (id < 0) continue;
+    const int size = sizes[size_t(id)];
+    if (size == 1) {
+      if (singles) singles->push_back(int(i));
+      continue;
+    }
+    if (size > 3) continue;
+    if (slot[size_t(id)] < 0) {
+      slot[size_t(id)] = int(groups.size());
+      groups.push_back({rows[i]->portalDate.trimmed(), rows[i]->gstinKey, {}});
+      groups.back().rows.reserve(size_t(size));
+    }
+    groups[size_t(slot[size_t(id)])].rows.push_back(int(i));
   }
   std::vector<std::pair<double, GstSameDayGroup>> kept;
-  for (auto& g : groups)
-    if (g.rows.size() == 2 || g.rows.size() == 3) {
-      double total = 0;
-      for (int i : g.rows) total += rows[size_t(i)]->portalValue;
-      kept.emplace_back(total, std::move(g));
-    }
+  kept.reserve(groups.size());
+  for (auto& g : groups) {
+    double total = 0;
+    for (int i : g.rows) total += rows[size_t(i)]->portalValue;
+    kept.emplace_back(total, std::move(g));
+  }
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first > b.first;
     if (a.second.gstin != b.second.gstin) return a.second.gstin < b.second.gstin;
     return a.second.date < b.second.date;
   });
   std::vector<GstSameDayGroup> out;
+  out.reserve(kept.size());
   for (auto& k : kept) out.push_back(std::move(k.second));
+  return out;
+}
+}  // namespace
+
+std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) { return sameDayGroups(rows, nullptr); }
+
+GstSameDayBills gstSameDayBillsOver(const GstBills& rows) {
+  GstSameDayBills out;
+  out.groups = sameDayGroups(rows, &out.singles);
+  return out;
+}
+
+GstSameDayBills gstSameDayBillsLeft(const GstSameDayBills& from, size_t fromSize, const std::vector<int>& kept, const GstBills& keptBills) {
+  std::vector<int> at(fromSize, -1);  // each bill's position among the kept; -1 when left out
+  for (size_t k = 0; k < kept.size(); ++k) at[size_t(kept[k])] = int(k);
+  // A group keeps its place in the order only when no bill of its GSTIN and date went with the others: so
+  // every bill left out must belong to a group left out whole.
+  GstSameDayBills out;
+  out.groups.reserve(from.groups.size());
+  size_t wholeOut = 0;
+  for (const GstSameDayGroup& g : from.groups) {
+    size_t leftOut = 0;
+    for (int i : g.rows) leftOut += at[size_t(i)] < 0;
+    if (leftOut == g.rows.size()) {
+      wholeOut += leftOut;
+      continue;
+    }
+    if (leftOut != 0) return gstSameDayBillsOver(keptBills);
+    GstSameDayGroup& m = out.groups.emplace_back(GstSameDayGroup{g.date, g.gstin, {}});
+    m.rows.reserve(g.rows.size());
+    for (int i : g.rows) m.rows.push_back(at[size_t(i)]);
+  }
+  if (wholeOut != fromSize - kept.size()) return gstSameDayBillsOver(keptBills);
+  out.singles.reserve(from.singles.size());
+  for (int i : from.singles) out.singles.push_back(at[size_t(i)]);
   return out;
 }
 
@@ -965,15 +1023,20 @@ GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::ve
 }
 
 GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  return gstOneVoucherManyBillsOver(claimed, candidates, rest, gstSameDayBillsOver(rest));
+}
+
+GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                              const GstSameDayBills& sameDay) {
   GstTaken taken = claimed;
-  const auto groups = gstSameDayGroupsOver(rest);
+  const std::vector<GstSameDayGroup>& groups = sameDay.groups;
   std::vector<std::vector<int>> cands(groups.size());
   std::vector<int> count(candidates.size(), 0);
   // The dated vouchers by value, so a group reads only those near its total (a NaN value is never near).
   std::vector<std::pair<double, int>> dated;
   for (size_t c = 0; c < candidates.size(); ++c)
     if (!candidates[c].bookDate.isEmpty() && !std::isnan(candidates[c].booksValue)) dated.emplace_back(candidates[c].booksValue, int(c));
-  std::sort(dated.begin(), dated.end());
+  gstSortByValue(dated, false);
   std::vector<int> window;
   for (size_t g = 0; g < groups.size(); ++g) {
     double V = 0, T = 0;
@@ -1030,21 +1093,31 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
 }
 
 GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  return gstTaxIsInTheBooksOver(claimed, candidates, rest, gstSameDayBillsOver(rest));
+}
+
+GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest,
+                                           const GstSameDayBills& sameDay) {
   GstTaken taken = claimed;
   std::vector<std::vector<int>> groups;
-  for (const auto& g : gstSameDayGroupsOver(rest)) groups.push_back(g.rows);
-  SameDayKeys sameDay;
-  QHash<qint64, int> keyCount;
-  std::vector<qint64> keys(rest.size(), -1);  // none: -1
-  for (size_t i = 0; i < rest.size(); ++i) {
-    const QString& g = rest[i]->gstinKey;
-    const QString d = rest[i]->portalDate.trimmed();
-    if (g.isEmpty() || d.isEmpty() || rest[i]->portalInvoiceNo.trimmed().isEmpty()) continue;
-    keys[i] = sameDay.of(*rest[i], d);
-    ++keyCount[keys[i]];
+  groups.reserve(sameDay.groups.size() + sameDay.singles.size());
+  for (const GstSameDayGroup& g : sameDay.groups) groups.push_back(g.rows);
+  const std::vector<int>& singles = sameDay.singles;  // the bills alone on their GSTIN and date, in position order
+  // Then each of those alone, largest first and equal values in position order, as gstBiggestFirst lists them;
+  // a NaN value has no place of its own in that order, so with one the whole list is read.
+  const bool plainValues = std::none_of(singles.begin(), singles.end(), [&](int i) { return std::isnan(rest[size_t(i)]->portalValue); });
+  if (plainValues) {
+    std::vector<std::pair<double, int>> byValue;
+    byValue.reserve(singles.size());
+    for (int i : singles) byValue.emplace_back(rest[size_t(i)]->portalValue, i);
+    gstSortByValue(byValue, true);
+    for (const auto& [value, i] : byValue) groups.push_back({i});
+  } else {
+    std::vector<char> single(rest.size(), 0);
+    for (int i : singles) single[size_t(i)] = 1;
+    for (int i : gstBiggestFirst(rest))
+      if (single[size_t(i)]) groups.push_back({i});
   }
-  for (int i : gstBiggestFirst(rest))
-    if (keys[size_t(i)] >= 0 && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
 
   // The dated vouchers that hold GST alone (value and GST a paisa apart, a party named) by day, so a group reads
   // only those of its week either side; and the other dated vouchers with GST by their GST, so a group of
@@ -1061,7 +1134,7 @@ GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::v
     }
   }
   std::sort(taxOnlyDated.begin(), taxOnlyDated.end());
-  std::sort(largerByGst.begin(), largerByGst.end());
+  gstSortByValue(largerByGst, false);  // a NaN GST is not above zero
   GstTaxInBooksResult out;
   std::vector<char> explained(rest.size(), 0);
   std::vector<int> cands;

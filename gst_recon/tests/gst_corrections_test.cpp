@@ -10,9 +10,11 @@
 #include <QHash>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 namespace gst_corrections_test {
@@ -82,6 +84,18 @@ GstCandidatePool poolOf(const std::vector<BookSpec>& specs) {
   return GstCandidatePool::build({}, rows, {});
 }
 GstTaken none(const GstCandidatePool& p) { return GstTaken(p.candidates().size(), 0); }
+
+TEST(GstSameBillExplainers, SameBillFindsItsOwnNumberAmongManyOfTheAmount) {
+  // One supplier's vouchers of one amount, few or many numbers (a key's numbers are listed, then tabled past
+  // eight): a bill takes the voucher carrying its number wherever it stands, else the first free one.
+  for (const auto& [vouchers, number, want] : std::vector<std::tuple<int, int, int>>{{5, 4, 3}, {5, 0, 0}, {12, 10, 9}, {12, 12, 11}, {12, 13, 0}, {9, 9, 8}}) {
+    std::vector<Json> bk;
+    for (int j = 1; j <= vouchers; ++j) bk.push_back(books({.no = "N" + QString::number(j), .vno = QString::number(j)}));
+    const auto r = gstSameBill({portal({.no = "n" + QString::number(number)})}, bk);
+    ASSERT_EQ(r.pairs.size(), 1u) << vouchers << " " << number;
+    EXPECT_EQ(r.pairs[0].booksIndex, want) << vouchers << " " << number;
+  }
+}
 
 TEST(GstSameBillExplainers, SameBillWindowOwnNumberAndHalfEvenKey) {
   // 45 days pass, 46 fail; an empty books date passes at any distance.
@@ -312,6 +326,90 @@ TEST(GstPoolExplainers, RepeatedBillsTakeTheNearestVoucher) {
   EXPECT_TRUE(outside.found.empty());
 }
 
+TEST(GstPoolExplainers, SortByValueIsTheSortOfThePairs) {
+  // Lists short and long of a few values (ties, zero of both signs, negatives, infinities, fractions of a
+  // paisa), over positions ascending with gaps: ascending as std::sort orders the pairs, largest first as a
+  // stable sort of the positions by value.
+  std::mt19937 rng(2027);
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> values{100, 2.5, 0.0, -0.0, 100.004, -3, -2.5, inf, -inf, 1e9, 1e-9, 7};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<double, int>> items;
+    for (int i = 0, n = int(rng() % (round % 2 ? 300 : 70)), at = 0; i < n; ++i) {
+      at += 1 + int(rng() % 3);
+      items.emplace_back(values[rng() % (round % 3 ? values.size() : 3)], at);
+    }
+    auto ascending = items, largest = items;
+    gstSortByValue(ascending, false);
+    gstSortByValue(largest, true);
+    auto want = items;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(ascending, want) << round;
+    want = items;
+    std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    EXPECT_EQ(largest, want) << round;
+  }
+}
+
+TEST(GstPoolExplainers, BiggestFirstIsTheStableOrderOfTheValues) {
+  // Values of a few amounts (ties, zero of both signs), now and then a NaN: largest first, equal values in
+  // position order, as a stable sort of the positions gives.
+  std::mt19937 rng(99);
+  const std::vector<double> values{100, 2.5, 0.0, -0.0, 100, -3, std::nan("")};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<GstBillFacts> facts(size_t(rng() % 12));
+    for (GstBillFacts& f : facts) f.portalValue = values[rng() % (round % 4 == 0 ? 7 : 6)];
+    GstBills bills;
+    for (const GstBillFacts& f : facts) bills.push_back(&f);
+    std::vector<int> want(facts.size());
+    std::iota(want.begin(), want.end(), 0);
+    std::stable_sort(want.begin(), want.end(), [&](int a, int b) { return facts[size_t(a)].portalValue > facts[size_t(b)].portalValue; });
+    EXPECT_EQ(gstBiggestFirst(bills), want) << round;
+  }
+}
+
+TEST(GstPoolExplainers, RepeatedBillsReadFoundInBooksFitsAsTheirOwn) {
+  // Bills of two GSTINs repeating two amounts (some without GST or a date), vouchers of those amounts over
+  // forty days, some taken before: repeated bill over found in books' rest, with the fits found in books read,
+  // (less those taken since) must find what seeking every bill's fits again finds.
+  std::mt19937 rng(3131);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<double> values{11800, 5900, 2360};
+  int repeated = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<BookSpec> vouchers;
+    for (int j = 0, count = pick(7); j < count; ++j) {
+      const double v = values[size_t(pick(2))];
+      vouchers.push_back({.date = iso(pick(40)), .value = v, .gst = v * 18 / 118, .vno = QString::number(j)});
+    }
+    const auto pool = poolOf(vouchers);
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(6); i < count; ++i) {
+      const double v = values[size_t(pick(2))];
+      rows.push_back(portal({.gstin = pick(5) == 0 ? H : G, .no = QString::number(i), .date = pick(10) == 0 ? QString() : iso(pick(40)),
+                             .value = v, .tax = pick(8) == 0 ? 0 : v * 18 / 118}));
+    }
+    const GstBillTable bills = gstReadBills(rows);
+    GstTaken claimed = none(pool);
+    for (char& c : claimed) c = pick(8) == 0;
+    auto found = gstFoundInBooksOver(claimed, pool.views(), bills.bills);
+    for (const auto& f : found.found) claimed[size_t(f.bookIndex)] = 1;
+    for (char& c : claimed) c = c || pick(8) == 0;  // and others taken since
+    GstBills rest;
+    for (int p : found.rest) rest.push_back(bills.bills[size_t(p)]);
+    const auto want = gstRepeatedBillOver(claimed, pool.views(), rest);
+    const auto got = gstRepeatedBillOver(claimed, pool.views(), rest, found.restFits);
+    ASSERT_EQ(got.found.size(), want.found.size()) << round;
+    for (size_t k = 0; k < want.found.size(); ++k) {
+      EXPECT_EQ(got.found[k].bookIndex, want.found[k].bookIndex) << round;
+      EXPECT_EQ(got.found[k].portalIndex, want.found[k].portalIndex) << round;
+    }
+    EXPECT_EQ(got.rest, want.rest) << round;
+    repeated += int(!want.found.empty());
+  }
+  EXPECT_GT(repeated, 10);
+}
+
 TEST(GstPoolExplainers, ReverseChargeExactAmbiguousMonthSumAndNearMiss) {
   const Json rc{{"reverseCharge", true}};
   auto doc = [&](double taxable, const QString& gstin = G) { return portal({.gstin = gstin, .value = taxable, .tax = 0, .taxable = taxable, .extra = rc}); };
@@ -425,6 +523,48 @@ TEST(GstSplitExplainers, SplitVouchersPaymentsAndOneVoucherManyBills) {
   const auto groups = gstSameDayGroups({portal({.gstin = H, .no = "1"}), portal({.gstin = H, .no = "2"}), portal({.no = "3"}), portal({.no = "4"})});
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].gstin, G);  // equal totals: by GSTIN
+}
+
+TEST(GstSplitExplainers, SameDayBillsLeftAgreeWithGroupingTheKeptBillsAgain) {
+  // Bills of two GSTINs on three dates (groups of one to five, some with no number), with whole groups of two
+  // or three left out, or any bills: the groups and lone bills carried over must be those the kept bills give.
+  std::mt19937 rng(515);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<QString> gstins{G, H};
+  const std::vector<QString> dates{"2024-06-01", "2024-06-02", " 2024-06-03"};
+  int carried = 0, reread = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Json> rows;
+    for (int i = 0, count = 1 + pick(14); i < count; ++i)
+      rows.push_back(portal({.gstin = gstins[size_t(pick(2))], .no = pick(9) == 0 ? QString() : QString::number(i), .date = dates[size_t(pick(3))],
+                             .value = double(1000 * (1 + pick(4)))}));
+    const GstBillTable all = gstReadBills(rows);
+    const GstSameDayBills from = gstSameDayBillsOver(all.bills);
+    std::vector<char> out(rows.size(), 0);
+    if (round % 2 == 0) {
+      for (const GstSameDayGroup& g : from.groups)
+        if (pick(2) == 0)
+          for (int i : g.rows) out[size_t(i)] = 1;
+    } else {
+      for (char& o : out) o = pick(4) == 0;
+    }
+    std::vector<int> kept;
+    GstBills keptBills;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!out[i]) kept.push_back(int(i)), keptBills.push_back(all.bills[i]);
+    const GstSameDayBills left = gstSameDayBillsLeft(from, rows.size(), kept, keptBills);
+    const GstSameDayBills want = gstSameDayBillsOver(keptBills);
+    ASSERT_EQ(left.groups.size(), want.groups.size()) << round;
+    for (size_t g = 0; g < want.groups.size(); ++g) {
+      EXPECT_EQ(left.groups[g].rows, want.groups[g].rows) << round;
+      EXPECT_EQ(left.groups[g].gstin, want.groups[g].gstin) << round;
+      EXPECT_EQ(left.groups[g].date, want.groups[g].date) << round;
+    }
+    EXPECT_EQ(left.singles, want.singles) << round;
+    (round % 2 == 0 ? carried : reread) += int(kept.size() < rows.size());
+  }
+  EXPECT_GT(carried, 50);
+  EXPECT_GT(reread, 50);
 }
 
 TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
