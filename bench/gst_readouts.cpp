@@ -91,6 +91,19 @@
 // 4.68x), the 4.5x goal met in 9 of 10 rounds (start 4 of 10). Earlier builds of the branch, 14 rounds: 4.44-4.57x
 // against the start's 4.36-4.77x.
 
+// 3 Jan 2027, the read-outs' own side (the findings and their inputs, the statement, the sorted lists, the
+// export), timed by part at 15k -> 60k (medians of 3, one core): the register's invoice records 1.2 -> 8.8-10.3
+// ms (7-8x; grown as they went, the 10 MB list of the large year moved through memory, 1.0 -> 4.5 reserved), the
+// vouchers' records 1.0-1.2 -> 6.0-7.8, the pairs' 2.2 -> 10.1-11.0; the export 3.9 -> 20.3 ms to build (5.3x),
+// 2.8 -> 14.3 of it with empty rows (the rows read in list order, 29 MB at 60k, and 26 MB of rows written), and
+// 0.6 -> 4.2 to drop its result (7x); the findings 4.4-4.6x, the statement 4.5-5.0x, the sorted lists 4.6-4.9x.
+// What grows past 4x is what no longer fits the cache at 60k: each pass over the join's rows, 3 ms at 60k
+// against 0.5 at 15k. Tried, no gain on the whole (18 rounds by turns): reserving the register's invoice
+// records in the review and here, inputs_findings 37.8 -> 31.1 ms at 60k (5.52 -> 4.61x) but inputs_maps 122.9
+// -> 126.3 and the rest alike, large over small 4.26 / 4.51 / 4.68x -> 4.36 / 4.52 / 4.88x; reserving the
+// vouchers' and pairs' records too, inputs_maps 133 ms; two bits a slot of the hashes (seen, seen again) in
+// place of the findings' tables of counts, findings 66.2 -> 67.0 ms at 60k, 15.1 -> 14.8 at 15k; the export's
+// rows fetched 6 or 32 rows ahead, not 16: 26.2 / 22.6 ms against 22.7.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
