@@ -228,31 +228,17 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   // open table, sized at once and its slots asked for ahead (a sort of the year's keys read them a dozen times).
   std::vector<char> sharedKey(withSupplierGstin.size(), 0);
   {
-    struct Slot {
-      std::uint64_t key = 0;
-      int first = -1;  // -1: empty
-    };
     const std::vector<std::uint64_t>& docKey = keys.booksDocKey;
-    size_t size = 16;
-    while (size < 2 * docKey.size()) size <<= 1;
-    std::vector<Slot> table(size);
-    const size_t mask = size - 1;
-    auto home = [&](std::uint64_t k) {
-      k ^= k >> 33;
-      k *= 0xff51afd7ed558ccdULL;
-      k ^= k >> 33;
-      return size_t(k) & mask;
-    };
+    GstKeySlots firstOf(docKey.size());
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < docKey.size(); ++i) {
-      if (i + kAhead < docKey.size()) __builtin_prefetch(&table[home(docKey[i + kAhead])], 1);
-      size_t at = home(docKey[i]);
-      while (table[at].first >= 0 && table[at].key != docKey[i]) at = (at + 1) & mask;
-      if (table[at].first < 0) {
-        table[at] = {docKey[i], int(i)};
+      if (i + kAhead < docKey.size()) firstOf.prefetch(docKey[i + kAhead]);
+      GstKeySlots::Slot& s = firstOf.slot(docKey[i]);
+      if (s.value < 0) {
+        s = {docKey[i], int(i)};
       } else {
         sharedKey[i] = 1;
-        sharedKey[size_t(table[at].first)] = 1;
+        sharedKey[size_t(s.value)] = 1;
       }
     }
   }

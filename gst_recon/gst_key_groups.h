@@ -91,6 +91,43 @@ class GstTextIds {
 // part never holds a '|', so equal pairs are exactly equal joined texts.
 inline std::uint64_t gstPairKey(int first, int second) { return std::uint64_t(std::uint32_t(first)) << 32 | std::uint32_t(second); }
 
+// One number per key (its first or last member, as the caller keeps it) in an open table sized once for
+// `count` keys, each slot its key and number side by side: a probe reads one place, and callers ask for a
+// key's slot some keys ahead, on a large year whose table outgrows the cache.
+class GstKeySlots {
+ public:
+  struct Slot {
+    std::uint64_t key = 0;
+    int value = -1;  // -1: empty
+  };
+  explicit GstKeySlots(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) size <<= 1;
+    slots_.resize(size);
+  }
+  // The key's slot, or the empty one where it goes.
+  Slot& slot(std::uint64_t key) {
+    size_t at = home(key);
+    while (slots_[at].value >= 0 && slots_[at].key != key) at = (at + 1) & (slots_.size() - 1);
+    return slots_[at];
+  }
+  const Slot* find(std::uint64_t key) const {
+    for (size_t at = home(key); slots_[at].value >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].key == key) return &slots_[at];
+    return nullptr;
+  }
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[home(key)], 1); }
+
+ private:
+  size_t home(std::uint64_t k) const {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return size_t(k) & (slots_.size() - 1);
+  }
+  std::vector<Slot> slots_;
+};
+
 // Members gathered under number keys: groups in the order their keys first appeared, members in the order
 // added, as GstKeyGroups keeps them for text keys.
 class GstIdGroups {

@@ -248,42 +248,21 @@ class Matcher {
     // One open table of the documents' keys, each slot its key and last document side by side, sized for
     // every document at once; each slot is asked for some candidates ahead. A large year's table outgrows
     // the cache, and a group table read a key and its group from two places for every candidate.
-    struct Slot {
-      std::uint64_t key = 0;
-      int last = -1;  // -1: empty
-    };
-    size_t size = 16;
-    while (size < 2 * P.size()) size <<= 1;
-    std::vector<Slot> table(size);
-    const size_t mask = size - 1;
+    GstKeySlots lastOf(P.size());
     auto keyed = [](const Prep& x) { return !x.gkEmpty && x.normDoc >= 0; };
-    auto home = [&](const Prep& x) {
-      std::uint64_t k = gstPairKey(x.gk, x.normDoc);
-      k ^= k >> 33;
-      k *= 0xff51afd7ed558ccdULL;
-      k ^= k >> 33;
-      return size_t(k) & mask;
-    };
+    auto keyOf = [](const Prep& x) { return gstPairKey(x.gk, x.normDoc); };
     constexpr size_t kAhead = 16;
     for (size_t p = 0; p < P.size(); ++p) {
-      if (p + kAhead < P.size() && keyed(pp[p + kAhead])) __builtin_prefetch(&table[home(pp[p + kAhead])], 1);
+      if (p + kAhead < P.size() && keyed(pp[p + kAhead])) lastOf.prefetch(keyOf(pp[p + kAhead]));
       const Prep& x = pp[p];
       if (!keyed(x)) continue;
-      const std::uint64_t key = gstPairKey(x.gk, x.normDoc);
-      size_t at = home(x);
-      while (table[at].last >= 0 && table[at].key != key) at = (at + 1) & mask;
-      table[at] = {key, int(p)};
+      lastOf.slot(keyOf(x)) = {keyOf(x), int(p)};
     }
     for (size_t b = 0; b < B.size(); ++b) {
-      if (b + kAhead < B.size() && keyed(bp[b + kAhead])) __builtin_prefetch(&table[home(bp[b + kAhead])]);
+      if (b + kAhead < B.size() && keyed(bp[b + kAhead])) lastOf.prefetch(keyOf(bp[b + kAhead]));
       const Prep& x = bp[b];
       if (!keyed(x) || !B[b].fuzzyOk) continue;
-      const std::uint64_t key = gstPairKey(x.gk, x.normDoc);
-      for (size_t at = home(x); table[at].last >= 0; at = (at + 1) & mask)
-        if (table[at].key == key) {
-          pair(int(b), MatchKind::exact, table[at].last);
-          break;
-        }
+      if (const GstKeySlots::Slot* s = lastOf.find(keyOf(x))) pair(int(b), MatchKind::exact, s->value);
     }
   }
 
