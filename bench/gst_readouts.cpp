@@ -104,6 +104,10 @@
 // vouchers' and pairs' records too, inputs_maps 133 ms; two bits a slot of the hashes (seen, seen again) in
 // place of the findings' tables of counts, findings 66.2 -> 67.0 ms at 60k, 15.1 -> 14.8 at 15k; the export's
 // rows fetched 6 or 32 rows ahead, not 16: 26.2 / 22.6 ms against 22.7.
+// 3 Jan 2027, all three together (the join's rows and exact tier, the preparation, the explainers), against
+// the day's start by turns, 40 rounds on up to three shared cores, min / median / max: large over small 4.21 /
+// 4.44 / 4.57x (start 4.42 / 4.55 / 4.73x), at most 4.5x in 30 of 40 rounds (start 12); 60k 817 / 846 / 898 ms
+// (853 / 890 / 959), 15k 182 / 189 / 203 (188 / 195 / 213); the pipeline 4.18 / 4.52 / 4.68x (4.48 / 4.65 / 4.89x).
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
