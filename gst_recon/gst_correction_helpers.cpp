@@ -1,7 +1,5 @@
 #include "gst_recon/gst_correction_helpers.h"
 
-#include <cstring>
-
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_portal_doc.h"
 #include "gst_recon/gst_recon_error.h"
