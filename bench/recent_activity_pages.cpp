@@ -5,7 +5,7 @@
 //
 //   bench_recent_activity_pages   prints the first and 100th page's times and the goal
 //
-// Goal: checking and appending the 100th page takes at most twice the first.
+// Goal: checking and appending the 100th page takes at most 1.2 times the first.
 #include "kits/home/home_recent_activity_api.h"
 #include "final/home/home_recent_activity_state.h"
 #include "services/api/ingest_api.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   std::printf("\nrecent activity: %d vouchers loaded over %zu pages of 30 (%.1f s of paging with the stand-in)\n",
               state.count(), pageMicros.size(), double(wall.elapsed()) / 1000.0);
   std::printf("  check and append: first page %.1f us; page %zu %.1f us; ratio %.2f\n", first, last + 1, later, later / first);
-  std::printf("  goal page 100 at most twice the first: %s%s\n", later <= 2 * first ? "met" : "NOT met",
+  std::printf("  goal page 100 at most 1.2x the first: %s%s\n", later <= 1.2 * first ? "met" : "NOT met",
               pageMicros.size() >= 100 ? "" : " (fewer than 100 pages: the last page stands in)");
   return 0;
 }

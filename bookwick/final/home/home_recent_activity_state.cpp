@@ -372,20 +372,31 @@ QString HomeRecentActivityState::statusText() const {
   return QStringLiteral("Recent activity is unavailable.");
 }
 
+HomeActivityShownRow HomeRecentActivityState::shownRow(qsizetype i) const {
+  const HomeActivityRow& r = rows_[i];
+  QStringList labels;
+  for (const QString& c : r.categories) labels << home_activity::categoryLabel(c);
+  return {r.voucherGuid, r.kind, r.partyName.isEmpty() ? r.label : r.partyName,
+          r.voucherNumber.isEmpty() ? r.label : r.label + QStringLiteral(" · ") + r.voucherNumber, dateText(r.date),
+          optionalText(r.amount),
+          r.amount ? QbMoney::exactText(*r.amount) : r.amountReason.value_or(QStringLiteral("Amount unavailable")),
+          optionalText(r.amountLabel), optionalText(r.dateWarning),
+          r.categories.size() > 1 ? labels.join(QStringLiteral(" · ")) : QString(), startsDate(int(i))};
+}
+
 void HomeRecentActivityState::syncRows() {
+  // A further page only adds rows: a held row never changes, as its date mark looks only at the row before it.
+  const auto held = qsizetype(shown_->rows().size());
+  if (held > 0 && held <= rows_.size() && shown_->rows().back().voucherGuid == rows_[held - 1].voucherGuid) {
+    std::vector<HomeActivityShownRow> more;
+    more.reserve(size_t(rows_.size() - held));
+    for (qsizetype i = held; i < rows_.size(); ++i) more.push_back(shownRow(i));
+    shown_->appendRows(std::move(more));
+    return;
+  }
   std::vector<HomeActivityShownRow> out;
   out.reserve(size_t(rows_.size()));
-  for (qsizetype i = 0; i < rows_.size(); ++i) {
-    const HomeActivityRow& r = rows_[i];
-    QStringList labels;
-    for (const QString& c : r.categories) labels << home_activity::categoryLabel(c);
-    out.push_back({r.voucherGuid, r.kind, r.partyName.isEmpty() ? r.label : r.partyName,
-                   r.voucherNumber.isEmpty() ? r.label : r.label + QStringLiteral(" · ") + r.voucherNumber, dateText(r.date),
-                   optionalText(r.amount),
-                   r.amount ? QbMoney::exactText(*r.amount) : r.amountReason.value_or(QStringLiteral("Amount unavailable")),
-                   optionalText(r.amountLabel), optionalText(r.dateWarning),
-                   r.categories.size() > 1 ? labels.join(QStringLiteral(" · ")) : QString(), startsDate(int(i))});
-  }
+  for (qsizetype i = 0; i < rows_.size(); ++i) out.push_back(shownRow(i));
   shown_->setRows(std::move(out));
 }
 

@@ -197,6 +197,7 @@ class HomeRecentActivityState : public QObject {
   void showSnack(const QString& text);
   bool coveredByAnotherPage() const;
   void syncRows();
+  HomeActivityShownRow shownRow(qsizetype i) const;
 
   HomeActivityScope scope_;
   bool listMode_ = false;

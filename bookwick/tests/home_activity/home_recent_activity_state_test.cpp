@@ -360,4 +360,35 @@ TEST_F(ActivityState, RowsForTheViewAndTheListPageSize) {
   EXPECT_TRUE(rows[2].startsDate);
 }
 
+// Later pages are appended to the rows shown, so each must come out as a full rebuild would: the date mark of
+// a page's first row looks at the last row of the page before, and a new first page replaces them all.
+TEST_F(ActivityState, FurtherPagesShowTheSameRowsAsOneLongPage) {
+  auto dated = [](int first, int n, bool more, qint64 next, const QStringList& dates) {
+    HomeActivityPage p = pageOf(first, n, more, next);
+    for (int i = 0; i < n; ++i) p.rows[i].date = dates[i];
+    return p;
+  };
+  state.setListMode(true);
+  startWith(dated(1, 3, true, 3, {u"20250510"_s, u"20250510"_s, u"20250509"_s}));
+  replies.push_back(dated(4, 3, true, 6, {u"20250509"_s, u"20250508"_s, u"20250508"_s}));
+  state.loadMore();
+  settle();
+  replies.push_back(dated(7, 2, false, 0, {u"20250507"_s, u"20250507"_s}));
+  state.loadMore();
+  settle();
+  const auto& rows = state.shownRows();
+  ASSERT_EQ(rows.size(), 8u);
+  const std::vector<bool> marks{true, false, true, false, true, false, true, false};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].voucherGuid, u"v%1"_s.arg(i + 1)) << i;
+    EXPECT_EQ(rows[i].startsDate, marks[i]) << "row " << i << " across a page edge";
+  }
+  replies.push_back(pageOf(20, 2, false));
+  state.select(u"sales"_s);
+  settle();
+  ASSERT_EQ(state.shownRows().size(), 2u);
+  EXPECT_EQ(state.shownRows()[0].voucherGuid, u"v20"_s);
+  EXPECT_TRUE(state.shownRows()[0].startsDate);
+}
+
 }  // namespace home_recent_activity_state_test
