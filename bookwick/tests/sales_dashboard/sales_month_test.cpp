@@ -102,6 +102,37 @@ TEST(SalesMonthSheetCases, ReadsTheMonthAlonePagesAndDropsLateReplies) {
   EXPECT_FALSE(sheet.isOpen());
 }
 
+// A customer line opens the snapshot of its ledger, which the reply gives apart from the line's key.
+TEST(SalesMonthSheetCases, ACustomerLineOpensItsLedgerNotItsKey) {
+  Json line = row("customer", "rank-7", 40);
+  line["label"] = "Mehta & Sons";
+  line["ledger_guid"] = "5f0c1d2e-0000-4000-8000-00000000abcd";
+  auto sections = std::make_shared<Json>(Json::array({section("customer", Json::array({line}), 1, false)}));
+  const CallRoutePtr route = makeCallRoute([sections](QString, Json) -> QCoro::Task<Json> {
+    Json summary{{"net_sales", 100}, {"gross_sales", 100}, {"returns", 0}, {"gst", 0}, {"other_invoice_adjustments", 0},
+                 {"invoice_value", 100}, {"bills", 1}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
+                 {"chart", Json::array()}};
+    co_return Json{{"page_id", "sales.dashboard"},
+                   {"selection", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20250430"}}},
+                   {"summary", summary},
+                   {"contribution", {{"query", ""}, {"sales_without_items_amount", 0}, {"residual_amount", 0}, {"tabs", Json::array()}}},
+                   {"month_focus", {{"sections", *sections}}}};
+  });
+  SalesMonthFocusState sheet;
+  std::vector<QVariantMap> props;
+  SalesServices services;
+  services.open = [&](const QString&, const QVariantMap& p) { props.push_back(p); };
+  sheet.setServices(services);
+  sheet.openMonth(Json{{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20250430"}}, QStringLiteral("Apr 2025"),
+                  QStringLiteral("Acme"), route);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.hasSummary() && !sheet.reading(); }, 3000));
+  ASSERT_TRUE(sheet.rowList().at(0).customerLink);
+  sheet.openCustomer(0);
+  ASSERT_EQ(props.size(), 1u);
+  EXPECT_EQ(props[0].value("ledgerGuid").toString(), QStringLiteral("5f0c1d2e-0000-4000-8000-00000000abcd"));
+  EXPECT_EQ(props[0].value("customerName").toString(), QStringLiteral("Mehta & Sons"));
+}
+
 }  // namespace sales_month_test
 
 namespace sales_drill_test {

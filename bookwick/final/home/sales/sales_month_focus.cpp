@@ -87,7 +87,8 @@ std::vector<SalesMonthRow> lines(const Json& reply, const QString& selected, int
         row.zero = b.zero, row.from = b.from, row.width = b.width, row.negative = *share < 0;
       }
       row.canOpen = monthFocusFlag(r, "can_open");
-      row.customerLink = !loading && row.kind == u"customer" && !monthFocusText(r, "ledger_guid").isEmpty();
+      row.ledgerGuid = monthFocusText(r, "ledger_guid");
+      row.customerLink = !loading && row.kind == u"customer" && !row.ledgerGuid.isEmpty();
       row.section = index;
       row.row = n++;
       out.push_back(std::move(row));
@@ -256,9 +257,8 @@ void SalesMonthFocusState::openCustomer(int index) {
   if (!reply_ || loading_ || failed_ || !current_ || index < 0 || index >= int(l.size()) || !l[size_t(index)].customerLink ||
       !services_.open)
     return;
-  const QString prefix = QStringLiteral("sales-month-row-customer-");
   services_.openCustomer(companyName_, l[size_t(index)].label, monthFocusText(selection_, "companyGuid"),
-                         l[size_t(index)].key.mid(prefix.size()), monthFocusText(selection_, "fromDate"), monthFocusText(selection_, "toDate"));
+                         l[size_t(index)].ledgerGuid, monthFocusText(selection_, "fromDate"), monthFocusText(selection_, "toDate"));
 }
 
 QString SalesMonthFocusState::periodText() const { return OnbFmt::window(monthFocusText(selection_, "fromDate"), monthFocusText(selection_, "toDate")); }

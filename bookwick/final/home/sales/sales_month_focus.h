@@ -13,6 +13,7 @@ struct SalesShareBar {
 
 struct SalesMonthRow {
   QString key, kind, label, amount, exact, share;
+  QString ledgerGuid;  // a customer line's ledger: what its snapshot opens, as the line's key may be another id
   bool hasShare = false, negative = false, canOpen = false, customerLink = false;
   double zero = 0, from = 0, width = 0;
   int section = 0, row = 0;
