@@ -1,5 +1,7 @@
 #include "services/tally_setup/tally_step_monitor.h"
 
+#include "platform/power_shell.h"
+
 #include <exception>
 
 #include "core/async.h"
@@ -70,7 +72,9 @@ QCoro::Task<TallySetupStatus> TallyStepMonitor::liveStatus(std::shared_ptr<Tally
   co_await std::move(e);
   if (failure) std::rethrow_exception(failure);
   TallySetupStatus s;
-  s.tallyRunning = running;
+  // Where this system cannot list Tally's process (PowerShell is Windows only), Tally answering is the only sign
+  // it runs: the card must not say it is closed while it answers.
+  s.tallyRunning = running || (probed.tallyReachable && !PowerShell::isAvailable());
   s.portOpen = portOpen;
   s.checkedPort = TallyInteractionBot::tallyPortAddress().port;
   s.tallyAnswering = probed.tallyReachable;

@@ -4,6 +4,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "platform/host_folders.h"
+#include "services/tally_setup/tally_connection_diagnosis.h"
 #include "services/tally_setup/tally_step_monitor.h"
 #include "tally_setup_support.h"
 
@@ -187,6 +188,39 @@ TEST_F(StepMonitor, AFailingProbeWaitsForItsSiblingsAndPublishesNothing) {
   EXPECT_GE(calls, 2);
   EXPECT_TRUE(published[0].portOpen);
   monitor.dispose();
+}
+
+// Off Windows the process list cannot be read: a Tally that answers counts as running there, so the card and its
+// diagnosis tell one story. Where the list can be read, an unseen process still means Tally is not running.
+TEST_F(StepMonitor, TallyAnsweringCountsAsRunningWhereItsProcessCannotBeSeen) {
+  struct Case {
+    bool powerShell, processSeen;
+    TallyProbeFailure probe;
+    bool running;
+  };
+  const Case cases[] = {{false, false, TallyProbeFailure::none, true},
+                        {false, false, TallyProbeFailure::unreachable, false},
+                        {false, false, TallyProbeFailure::notTally, false},
+                        {true, false, TallyProbeFailure::none, false},
+                        {true, true, TallyProbeFailure::unreachable, true}};
+  port.open = true;
+  companies = {{"Alpha Traders", "g-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.powerShell << c.processSeen << int(c.probe));
+    runner.available = c.powerShell;
+    windows.tallyRunning = c.processSeen;
+    probeFailure = c.probe;
+    published.clear();
+    TallyStepMonitor monitor(options());
+    follow(monitor);
+    monitor.start();
+    ASSERT_TRUE(waitUntil([&] { return !published.isEmpty(); }, 2000));
+    monitor.stop();
+    EXPECT_EQ(published[0].tallyRunning, c.running);
+    if (c.running && c.probe == TallyProbeFailure::none) {
+      EXPECT_NE(diagnoseTallyConnection(published[0], false).blocker, TallyBlocker::tallyNotRunning);
+    }
+  }
 }
 
 }  // namespace step_monitor_test
