@@ -31,7 +31,7 @@ QList<QSslCertificate> readRoots(const QByteArray& pem) {
 }
 
 // Never destroyed: at exit OpenSSL may already be torn down, and a worker still reading roots would be
-// joined on its locks. The worker is waited for when the application quits instead.
+// joined on its locks. The worker is waited for before the program ends instead (finishReading()).
 Trust& trust() {
   static Trust* t = new Trust;
   return *t;
@@ -105,6 +105,8 @@ void TlsTrust::startReading() {
   std::lock_guard lock(trust().mutex);
   startReadingLocked(trust());
 }
+
+void TlsTrust::finishReading() { waitForRoots(); }
 
 bool TlsTrust::installed() {
   std::lock_guard lock(trust().mutex);

@@ -22,6 +22,9 @@ class TlsTrust {
   // Begins decoding the installed roots on a worker; does nothing before install() or when begun already.
   // Start-up calls it once the first frame is up, so the decoding does not take the CPU from that frame.
   static void startReading();
+  // Waits for the worker begun by startReading(), if any. The program calls it before it ends (OpenSSL and
+  // the TLS back end are torn down after main returns); a quitting event loop calls it on its own.
+  static void finishReading();
 
   // The security context HTTP clients use: the installed one, or the system default before install.
   // The first call after install() waits for the roots if they are still being read, and begins reading
