@@ -12,6 +12,9 @@ class TlsTrust {
  public:
   TlsTrust() = delete;
   static inline const QString kAsset = QStringLiteral(":/assets/certs/aws_roots.pem");
+  // A PEM file of more roots, read with the shipped ones (a private cloud's own authority, a test's):
+  // only its CA certificates are taken, and like every root they add trust, never switch checks off.
+  static inline const char* const kExtraRootsVariable = "VELMORA_EXTRA_CA_FILE";
 
   // Never fails; a second call does nothing.
   static QCoro::Task<void> install();
