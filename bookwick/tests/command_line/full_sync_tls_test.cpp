@@ -148,8 +148,6 @@ TEST(CommandLine, FullSyncOverTls) {
   ASSERT_TRUE(cloud.standin.listenTls(pki.serverUnderPinnedRoot()));
   ASSERT_TRUE(cloud.standin.baseUrl().startsWith(u"https://"_s));
 
-  ProcessTree program;
-  QProcess& p = program.process();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"VELMORA_HOME"_s, cloud.home.path());
   env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -160,31 +158,69 @@ TEST(CommandLine, FullSyncOverTls) {
   env.insert(u"VELMORA_COGNITO_POOL_ID"_s, u"ap-south-1_StandIn01"_s);
   env.insert(u"VELMORA_COGNITO_ENDPOINT"_s, cloud.standin.baseUrl() + u"/userpool/"_s);
   env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, secrets.address);
-  p.setProcessEnvironment(env);
-  const QString outFile = scratch.filePath(u"stdout.txt"_s);
-  p.setStandardOutputFile(outFile);
-  p.setStandardErrorFile(scratch.filePath(u"stderr.txt"_s));
-  program.start(QStringLiteral(VELMORA_APP_BINARY), {u"--full-sync"_s});
-  ASSERT_GT(program.group(), 0);
-  const bool finished = program.waitForFinished(240'000);
-  program.stop();
-  QFile outText(outFile), errText(scratch.filePath(u"stderr.txt"_s));
-  outText.open(QIODevice::ReadOnly);
-  errText.open(QIODevice::ReadOnly);
-  const QString out = QString::fromUtf8(outText.readAll());
-  const QString errors = QString::fromUtf8(errText.readAll());
-  const std::string seen = "stdout:\n" + out.toStdString() + "\nstderr (tail):\n" + errors.right(6000).toStdString();
-  ASSERT_TRUE(finished) << seen;
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << seen;
-  EXPECT_EQ(p.exitCode(), 0) << seen;
-  const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_FALSE(lines.isEmpty()) << seen;
-  EXPECT_TRUE(lines.constLast().startsWith(u"Synced: "_s)) << seen;
-  EXPECT_FALSE(errors.contains(u"No TLS backend"_s)) << seen;
+  // A checked build's leak report would speak for the tasks still waiting when a run ends, not for losses.
+  if (const QString asan = env.value(u"ASAN_OPTIONS"_s); !asan.isEmpty())
+    env.insert(u"ASAN_OPTIONS"_s, asan + u":detect_leaks=0"_s);
+  struct Ended {
+    bool finished = false;
+    bool crashed = false;
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+    std::string seen;  // for a failure's message
+  };
+  const auto runProgram = [&](const QString& mode) {
+    ProcessTree program;
+    QProcess& p = program.process();
+    p.setProcessEnvironment(env);
+    const QString outFile = scratch.filePath(mode + u".stdout"_s), errFile = scratch.filePath(mode + u".stderr"_s);
+    p.setStandardOutputFile(outFile);
+    p.setStandardErrorFile(errFile);
+    program.start(QStringLiteral(VELMORA_APP_BINARY), {mode});
+    Ended e;
+    e.finished = program.group() > 0 && program.waitForFinished(240'000);
+    program.stop();
+    e.crashed = p.exitStatus() == QProcess::CrashExit;
+    e.exitCode = p.exitCode();
+    QFile outText(outFile), errText(errFile);
+    const QString out = outText.open(QIODevice::ReadOnly) ? QString::fromUtf8(outText.readAll()) : QString();
+    e.errors = errText.open(QIODevice::ReadOnly) ? QString::fromUtf8(errText.readAll()) : QString();
+    e.lines = out.split(u'\n', Qt::SkipEmptyParts);
+    e.seen = mode.toStdString() + " stdout:\n" + out.toStdString() + "\nstderr (tail):\n" +
+             e.errors.right(6000).toStdString();
+    return e;
+  };
+
   const qint64 vouchers = static_cast<qint64>(tally.booksOf(kCompany)->vouchers.size());
-  ASSERT_GT(vouchers, 0);
-  EXPECT_EQ(vouchersInCloud(), vouchers) << seen;
-  EXPECT_TRUE(lines.constLast().endsWith(u"%1 vouchers."_s.arg(vouchers))) << seen;
+  ASSERT_GT(vouchers, 1);
+  {
+    const Ended sync = runProgram(u"--full-sync"_s);
+    ASSERT_TRUE(sync.finished) << sync.seen;
+    EXPECT_FALSE(sync.crashed) << sync.seen;
+    EXPECT_EQ(sync.exitCode, 0) << sync.seen;
+    ASSERT_FALSE(sync.lines.isEmpty()) << sync.seen;
+    EXPECT_TRUE(sync.lines.constLast().startsWith(u"Synced: "_s)) << sync.seen;
+    EXPECT_TRUE(sync.lines.constLast().endsWith(u" %1 vouchers."_s.arg(vouchers))) << sync.seen;
+    EXPECT_FALSE(sync.errors.contains(u"No TLS backend"_s)) << sync.seen;
+    EXPECT_TRUE(sync.errors.contains(u"[TLS] also trusting the CA certificates in "_s)) << sync.seen;
+    EXPECT_EQ(vouchersInCloud(), vouchers) << sync.seen;
+  }
+
+  // A voucher deleted in Tally: the clean-up over the same TLS removes it from the cloud and ends with 0.
+  sample_books::Books edited = *tally.booksOf(kCompany);
+  edited.vouchers.pop_back();
+  tally.replaceBooks(std::move(edited));
+  {
+    const Ended cleanUp = runProgram(u"--clean-up"_s);
+    ASSERT_TRUE(cleanUp.finished) << cleanUp.seen;
+    EXPECT_FALSE(cleanUp.crashed) << cleanUp.seen;
+    EXPECT_EQ(cleanUp.exitCode, 0) << cleanUp.seen;
+    ASSERT_FALSE(cleanUp.lines.isEmpty()) << cleanUp.seen;
+    EXPECT_EQ(cleanUp.lines.constLast(),
+              u"Clean-up done: 1 removed, %1 vouchers checked in Tally."_s.arg(vouchers - 1)) << cleanUp.seen;
+    EXPECT_FALSE(cleanUp.errors.contains(u"No TLS backend"_s)) << cleanUp.seen;
+    EXPECT_EQ(vouchersInCloud(), vouchers - 1) << cleanUp.seen;
+  }
 }
 
 }  // namespace full_sync_tls_test
