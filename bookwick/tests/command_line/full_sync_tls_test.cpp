@@ -12,7 +12,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
-#include "tests/route_runner/test_pki.h"
+#include "tests/support/test_pki.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_support.h"
 #include "tests/support/workspace_cloud.h"

@@ -1,7 +1,7 @@
 #include "core/log.h"
 #include "services/app/firebase_bootstrap.h"
 #include "services/api/tls_trust.h"
-#include "tests/route_runner/test_pki.h"
+#include "tests/support/test_pki.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
