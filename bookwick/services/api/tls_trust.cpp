@@ -21,7 +21,7 @@ struct Trust {
   bool installed = false;
   QByteArray pem;  // the shipped bundle, read by install()
   QByteArray extraPem;  // the roots named by kExtraRootsVariable, read by install()
-  // The system's roots followed by the shipped ones, decoded on a worker.
+  // The system's roots followed by the shipped ones and the extra ones, decoded on a worker.
   std::shared_future<QList<QSslCertificate>> roots;
   std::optional<QSslConfiguration> context;
 };

@@ -2,11 +2,12 @@
 // A program a test starts, with everything it starts in turn: it runs in a process group of its own, and
 // stop() (or the end of the object) ends that whole group, so a wrapper killed on a time-out (xvfb-run, a
 // shell) leaves no child of it running after the test.
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -30,14 +31,12 @@ class ProcessTree {
   // Waits for the program's end while this thread's events go on (a stand-in served in this process keeps
   // answering); false when it still runs after `ms`.
   bool waitForFinished(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (process_.state() != QProcess::NotRunning) {
-      if (t.elapsed() > ms) return false;
-      process_.waitForFinished(20);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    if (process_.state() == QProcess::NotRunning) return true;
+    QEventLoop loop;
+    QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return process_.state() == QProcess::NotRunning;
   }
   // Ends the program and all it started: SIGTERM to the group, then SIGKILL to what is left.
   void stop() {
