@@ -221,6 +221,18 @@ TEST(CommandLine, FullSyncOverTls) {
     EXPECT_FALSE(cleanUp.errors.contains(u"No TLS backend"_s)) << cleanUp.seen;
     EXPECT_EQ(vouchersInCloud(), vouchers - 1) << cleanUp.seen;
   }
+
+  // With the company closed in Tally the sync is refused before it writes anything: a code, a sentence.
+  ASSERT_TRUE(tally.closeCompany(kCompany));
+  {
+    const Ended refused = runProgram(u"--full-sync"_s);
+    ASSERT_TRUE(refused.finished) << refused.seen;
+    EXPECT_FALSE(refused.crashed) << refused.seen;
+    EXPECT_EQ(refused.exitCode, 1) << refused.seen;
+    ASSERT_FALSE(refused.lines.isEmpty()) << refused.seen;
+    EXPECT_TRUE(refused.lines.constLast().startsWith(u"Sync failed: "_s)) << refused.seen;
+    EXPECT_EQ(vouchersInCloud(), vouchers - 1) << refused.seen;
+  }
 }
 
 }  // namespace full_sync_tls_test
