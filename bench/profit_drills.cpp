@@ -15,6 +15,7 @@
 //   bench_profit_drills   (VELMORA_BENCH_RUNS: runs, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/question_bank/profit/profit_ledger_parties_screen.h"
 #include "final/question_bank/profit/profit_question_screen.h"
@@ -108,9 +109,9 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+// Every figure, with the application up; a failure on the way (a reply from the stand-in timed out on a
+// loaded machine, say) is thrown to main.
+int measureDrills() {
   const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
   QElapsedTimer total;
@@ -287,4 +288,17 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", allMet ? "all goals met" : "some goals NOT met");
   return 0;
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  try {
+    return measureDrills();
+  } catch (const std::exception& e) {
+    std::printf("bench_profit_drills stopped before its last figure, so the figures after the last line above are "
+                "missing: %s\n", qPrintable(errorText(e)));
+    std::fflush(stdout);
+    return 1;
+  }
 }

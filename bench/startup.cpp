@@ -51,6 +51,8 @@
 // difference by turns): the font list read on the main thread once the types are in instead of on a worker,
 // the UI font's engine made there too (under 0.5 ms), the keyring's and the session bus's workers started
 // once the types are in, the session bus asked before the context.
+#include "tests/support/process_tree.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -101,13 +103,15 @@ struct Run {
 
 // Starts `program` on the display and waits for its first-frame line; nullopt when none came.
 std::optional<Run> timeOne(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
-  QProcess p;
+  // The program and whatever it starts end with the run, on a time-out too.
+  testing_support::ProcessTree tree;
+  QProcess& p = tree.process();
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::SeparateChannels);
   QElapsedTimer t;
   t.start();
-  p.start(program, arguments);
-  if (!p.waitForStarted(10'000)) return std::nullopt;
+  tree.start(program, arguments);
+  if (tree.group() <= 0) return std::nullopt;
   QByteArray out;
   std::optional<Run> run;
   while (!run && t.elapsed() < 60'000) {
@@ -122,10 +126,8 @@ std::optional<Run> timeOne(const QString& program, const QStringList& arguments,
     const qsizetype after = line.lastIndexOf(" after ");
     run = Run{seen, after < 0 ? 0 : line.mid(after + 7).split(' ').value(0).toDouble()};
   }
-  if (!p.waitForFinished(30'000)) {
-    p.kill();
-    p.waitForFinished(5'000);
-  }
+  if (p.state() != QProcess::NotRunning) p.waitForFinished(30'000);
+  tree.stop();
   if (!run) std::fprintf(stderr, "%s printed no first frame:\n%s%s\n", qPrintable(program), out.constData(),
                          p.readAllStandardError().constData());
   return run;

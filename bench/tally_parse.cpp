@@ -254,7 +254,10 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -536,7 +539,7 @@ long statusKb(const char* field) {
 
 QByteArray readFileBytes(const char* path);
 QList<Voucher> programPath(QByteArray bytes);
-void runChild(const char* self, std::initializer_list<const char*> args);
+bool runChild(const char* self, std::initializer_list<const char*> args);
 
 // The C library's heap in use, in kB (-1 where it cannot be told).
 long heapKb() {
@@ -601,7 +604,8 @@ int oneBatch(const char* path, const char* warmUp) {
 }
 
 // An ordinary batch (150 vouchers) read in a fresh process, and read after a small batch of other vouchers.
-void measureOneBatch(const char* self) {
+// False when either could not be measured.
+bool measureOneBatch(const char* self) {
   const std::string stem = "/tmp/velmora_tally_batch_" + std::to_string(::getpid());
   const std::string path = stem + ".xml", warm = stem + ".warm.xml";
   {
@@ -609,10 +613,11 @@ void measureOneBatch(const char* self) {
     std::ofstream(path, std::ios::binary) << tally_render::voucherBatch(books, 50000, 50150);
     std::ofstream(warm, std::ios::binary) << tally_render::voucherBatch(books, 0, 10);
   }
-  runChild(self, {"--one-batch", path.c_str()});
-  runChild(self, {"--one-batch", path.c_str(), warm.c_str()});
+  const bool first = runChild(self, {"--one-batch", path.c_str()});
+  const bool after = runChild(self, {"--one-batch", path.c_str(), warm.c_str()});
   std::remove(path.c_str());
   std::remove(warm.c_str());
+  return first && after;
 }
 
 // ---- one core ------------------------------------------------------------------------------------
@@ -961,7 +966,14 @@ int httpChild(const char* port, const char* guidFile) {
   const long before = statusKb("VmRSS:");
   resetPeak();
   const auto t0 = Clock::now();
-  const QList<Voucher> vouchers = waitForTask(httpPath(service, company, from, to, guids));
+  QList<Voucher> vouchers;
+  try {
+    vouchers = waitForTask(httpPath(service, company, from, to, guids));
+  } catch (const std::exception& e) {
+    std::printf("over HTTP: the %.1f MB reply could not be fetched and read, so this case did not run: %s\n",
+                replyBytes / 1e6, qPrintable(errorText(e)));
+    return 1;
+  }
   const double ms = msSince(t0);
   const long peak = statusKb("VmHWM:");
   rusage usage{};
@@ -976,7 +988,9 @@ int httpChild(const char* port, const char* guidFile) {
   return 0;
 }
 
-void runChild(const char* self, std::initializer_list<const char*> args) {
+// Runs one leg in a fresh process; false, said on the output, when it did not end with 0 (its case did
+// not run, or ran only in part).
+bool runChild(const char* self, std::initializer_list<const char*> args) {
   std::fflush(stdout);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -987,7 +1001,34 @@ void runChild(const char* self, std::initializer_list<const char*> args) {
     std::_Exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+    std::printf("could not run the leg %s in a process of its own\n", *args.begin());
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  std::string leg;
+  for (const char* a : args) leg += std::string(leg.empty() ? "" : " ") + a;
+  if (WIFSIGNALED(status))
+    std::printf("the leg %s was ended by signal %d: its figures above are missing or partial\n", leg.c_str(),
+                WTERMSIG(status));
+  else
+    std::printf("the leg %s ended with code %d: its figures above are missing or partial\n", leg.c_str(),
+                WEXITSTATUS(status));
+  std::fflush(stdout);
+  return false;
+}
+
+// Whether something accepts connections on the loopback port.
+bool loopbackPortOpen(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool open = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return open;
 }
 
 int bigReply(const char* self) {
@@ -1003,8 +1044,8 @@ int bigReply(const char* self) {
       << reply.size() << '\n';
     for (std::size_t i = 0; i < n; ++i) g << books.vouchers[i].guid << '\n';
   }
-  runChild(self, {"--big-child", "raw", replyPath.c_str()});
-  runChild(self, {"--big-child", "path", replyPath.c_str()});
+  bool ran = runChild(self, {"--big-child", "raw", replyPath.c_str()});
+  ran = runChild(self, {"--big-child", "path", replyPath.c_str()}) && ran;
   std::remove(replyPath.c_str());
 
   // The stand-in serves the large books from its own process, so its memory is not the program's.
@@ -1020,13 +1061,31 @@ int bigReply(const char* self) {
     ::execl(standinExe.c_str(), standinExe.c_str(), "--size", "large", "--port", port.c_str(), static_cast<char*>(nullptr));
     std::_Exit(127);
   }
-  ::sleep(20);  // the stand-in generates the large books before it listens
-  runChild(self, {"--http-child", port.c_str(), guidPath.c_str()});
-  ::kill(server, SIGTERM);
+  // The stand-in generates the large books before it listens.
+  bool listening = false;
   int status = 0;
-  ::waitpid(server, &status, 0);
+  bool serverEnded = false;
+  for (int waited = 0; waited < 1200 && !listening; ++waited) {
+    if (server < 0 || ::waitpid(server, &status, WNOHANG) == server) {
+      serverEnded = true;
+      break;
+    }
+    listening = loopbackPortOpen(std::stoi(port));
+    if (!listening) ::usleep(100'000);
+  }
+  if (listening) {
+    ran = runChild(self, {"--http-child", port.c_str(), guidPath.c_str()}) && ran;
+  } else {
+    std::printf("over HTTP: the Tally stand-in (%s) %s, so this case did not run\n", standinExe.c_str(),
+                serverEnded ? "ended before it listened" : "did not listen within 2 minutes");
+    ran = false;
+  }
+  if (server > 0 && !serverEnded) {
+    ::kill(server, SIGTERM);
+    ::waitpid(server, &status, 0);
+  }
   std::remove(guidPath.c_str());
-  return 0;
+  return ran ? 0 : 1;
 }
 
 }  // namespace
@@ -1051,7 +1110,8 @@ int main(int argc, char** argv) {
               corpus().batches.size(), double(corpus().voucherBytes) / 1e6);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_ONE_CORE")) runChild("/proc/self/exe", {"--one-core"});
-  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_PEAK")) measureOneBatch("/proc/self/exe");
-  return 0;
+  bool ran = true;
+  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_ONE_CORE")) ran = runChild("/proc/self/exe", {"--one-core"});
+  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_PEAK")) ran = measureOneBatch("/proc/self/exe") && ran;
+  return ran ? 0 : 1;
 }

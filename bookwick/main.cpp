@@ -110,15 +110,16 @@ int main(int argc, char** argv) {
   MessageHelper::instance().holdUntilReleased(std::chrono::seconds(2));
   const QString firstScreen = waitForTask(AppStartup::run(args, steps));
   SecureStore::instance().dropPrefetched();
-  if (args.contains(QStringLiteral("--full-sync")) || args.contains(QStringLiteral("--clean-up")))
-    TlsTrust::startReading();
   // --full-sync [--resume]: one full sync of the selected company, then the program ends.
-  if (args.contains(QStringLiteral("--full-sync")))
-    return waitForTask(runFullSyncCommand(args.contains(QStringLiteral("--resume"))));
+  if (args.contains(QStringLiteral("--full-sync"))) {
+    TlsTrust::startReading();
+    return AppStartup::runCommand(runFullSyncCommand(args.contains(QStringLiteral("--resume"))));
+  }
   // --clean-up [--confirm-removal CODE]: removes what Tally no longer holds, then the program ends.
   if (args.contains(QStringLiteral("--clean-up"))) {
+    TlsTrust::startReading();
     const qsizetype at = args.indexOf(QStringLiteral("--confirm-removal"));
-    return waitForTask(runCleanupCommand(at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString()));
+    return AppStartup::runCommand(runCleanupCommand(at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString()));
   }
 
   if (measure) {

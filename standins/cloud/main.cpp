@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <optional>
 #include "core/clock.h"
 #include "standins/gst_engine/gst_portal_books.h"
@@ -101,6 +104,29 @@ std::unique_ptr<IngestDatabase> openIngest(const QString& conninfo, const QStrin
   }
   db->store = std::make_unique<cloud_standin::IngestStore>(conn);
   return db;
+}
+
+// The certificate and key to serve TLS with, or nullopt (said on stderr) when either cannot be read.
+std::optional<QSslConfiguration> servingTls(const QString& certFile, const QString& keyFile) {
+  QFile cert(certFile), key(keyFile);
+  if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cloud stand-in: cannot read %s or %s\n", qPrintable(certFile), qPrintable(keyFile));
+    return std::nullopt;
+  }
+  const QList<QSslCertificate> chain = QSslCertificate::fromData(cert.readAll(), QSsl::Pem);
+  const QByteArray keyPem = key.readAll();
+  QSslKey privateKey(keyPem, QSsl::Rsa, QSsl::Pem);
+  if (privateKey.isNull()) privateKey = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+  if (chain.isEmpty() || privateKey.isNull()) {
+    std::fprintf(stderr, "cloud stand-in: %s holds no PEM certificate or %s no RSA or EC key\n", qPrintable(certFile),
+                 qPrintable(keyFile));
+    return std::nullopt;
+  }
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificateChain(chain);
+  tls.setPrivateKey(privateKey);
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+  return tls;
 }
 
 }  // namespace
@@ -190,7 +216,24 @@ int main(int argc, char** argv) {
                                     QStringLiteral("books"), QStringLiteral("1:small:today"));
   parser.addOption(smsCodeOption);
   parser.addOption(gstBooksOption);
+  QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
+                                   QStringLiteral("Serve over TLS (https) with this PEM certificate (with --tls-key)."),
+                                   QStringLiteral("file"));
+  QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+                                  QStringLiteral("The PEM private key (RSA or EC, unencrypted) of --tls-cert."),
+                                  QStringLiteral("file"));
+  parser.addOption(tlsCertOption);
+  parser.addOption(tlsKeyOption);
   parser.process(app);
+  std::optional<QSslConfiguration> tls;
+  if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
+    std::fprintf(stderr, "cloud stand-in: --tls-cert and --tls-key go together\n");
+    return 2;
+  }
+  if (parser.isSet(tlsCertOption)) {
+    tls = servingTls(parser.value(tlsCertOption), parser.value(tlsKeyOption));
+    if (!tls) return 2;
+  }
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
   standin.setHoldStreams(parser.isSet(holdOption));
@@ -317,7 +360,8 @@ int main(int argc, char** argv) {
   for (const std::string& f : cloud_standin::routeFileNames())
     if (ingest->store || !cloud_standin::readsBooks(f)) files.push_back(f);
   cloud_standin::wireRoutes(standin, routes, files);
-  if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
+  const quint16 port = quint16(parser.value(portOption).toUInt());
+  if (tls ? !standin.listenTls(*tls, port) : !standin.listen(port)) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;
   }

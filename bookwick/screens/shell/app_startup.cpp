@@ -42,6 +42,7 @@
 #include "utils/secure_storage.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -222,6 +223,20 @@ int AppStartup::runUntilQuit(QCoreApplication& app) {
   quitEventLoopOnTerminationSignals();
   const int exitCode = app.exec();
   waitForTask(beforeExit());
+  return exitCode;
+}
+
+int AppStartup::runCommand(QCoro::Task<int> command) {
+  int exitCode = 1;
+  try {
+    exitCode = waitForTask(std::move(command));
+  } catch (...) {
+    std::printf("Failed: %s\n", qPrintable(describe(std::current_exception())));
+  }
+  std::fflush(stdout);
+  TlsTrust::finishReading();
+  waitForTask(beforeExit());
+  std::fflush(stdout);
   return exitCode;
 }
 

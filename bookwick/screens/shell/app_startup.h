@@ -65,6 +65,10 @@ class AppStartup {
   // The program's event loop until it quits, by its own quit or by SIGTERM or SIGINT, then beforeExit();
   // gives the loop's exit code.
   static int runUntilQuit(QCoreApplication& app);
+  // A command-line run (--full-sync, --clean-up) to its end: its exit code (1 should it fail in a way it
+  // did not turn into a code), its output flushed, then what the event loop's end would wait for (the
+  // TLS roots' worker, beforeExit()), since these runs never enter that loop.
+  static int runCommand(QCoro::Task<int> command);
 
  private:
   static inline bool started_ = false;

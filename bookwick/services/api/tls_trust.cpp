@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
+#include <QSslCertificateExtension>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 
@@ -18,20 +20,28 @@ struct Trust {
   std::mutex mutex;
   bool installed = false;
   QByteArray pem;  // the shipped bundle, read by install()
-  // The system's roots followed by the shipped ones, decoded on a worker.
+  QByteArray extraPem;  // the roots named by kExtraRootsVariable, read by install()
+  // The system's roots followed by the shipped ones and the extra ones, decoded on a worker.
   std::shared_future<QList<QSslCertificate>> roots;
   std::optional<QSslConfiguration> context;
 };
 
 // Decoding the shipped bundle loads the TLS back end and OpenSSL, so that too stays off the main thread.
-QList<QSslCertificate> readRoots(const QByteArray& pem) {
+QList<QSslCertificate> readRoots(const QByteArray& pem, const QByteArray& extraPem) {
   QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
   roots.append(QSslCertificate::fromData(pem, QSsl::Pem));
+  for (const QSslCertificate& c : QSslCertificate::fromData(extraPem, QSsl::Pem)) {
+    const QList<QSslCertificateExtension> extensions = c.extensions();
+    const bool authority = std::any_of(extensions.begin(), extensions.end(), [](const QSslCertificateExtension& e) {
+      return e.name() == QLatin1String("basicConstraints") && e.value().toMap().value(QStringLiteral("ca")).toBool();
+    });
+    if (authority) roots.append(c);
+  }
   return roots;
 }
 
 // Never destroyed: at exit OpenSSL may already be torn down, and a worker still reading roots would be
-// joined on its locks. The worker is waited for when the application quits instead.
+// joined on its locks. The worker is waited for before the program ends instead (finishReading()).
 Trust& trust() {
   static Trust* t = new Trust;
   return *t;
@@ -40,7 +50,7 @@ Trust& trust() {
 // With the mutex held.
 void startReadingLocked(Trust& t) {
   if (!t.installed || t.roots.valid()) return;
-  t.roots = std::async(std::launch::async, [pem = t.pem] { return readRoots(pem); }).share();
+  t.roots = std::async(std::launch::async, [pem = t.pem, extra = t.extraPem] { return readRoots(pem, extra); }).share();
 }
 
 void waitForRoots() {
@@ -84,10 +94,22 @@ QCoro::Task<void> TlsTrust::installFrom(QString assetPath) {
     if (!file.open(QIODevice::ReadOnly))
       throw FormatError(QStringLiteral("cannot open ") + assetPath + QStringLiteral(": ") + file.errorString());
     const QByteArray pem = file.readAll();
+    QByteArray extraPem;
+    const QString extraPath = qEnvironmentVariable(kExtraRootsVariable);
+    if (!extraPath.isEmpty()) {
+      QFile extra(extraPath);
+      if (extra.open(QIODevice::ReadOnly)) {
+        extraPem = extra.readAll();
+        vlog::print(QStringLiteral("[TLS] also trusting the CA certificates in ") + extraPath);
+      } else {
+        vlog::print(QStringLiteral("[TLS] could not read ") + extraPath + QStringLiteral(": ") + extra.errorString());
+      }
+    }
     {
       std::lock_guard lock(t.mutex);
       t.context.reset();
       t.pem = pem;
+      t.extraPem = extraPem;
       t.installed = true;
     }
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -106,6 +128,8 @@ void TlsTrust::startReading() {
   startReadingLocked(trust());
 }
 
+void TlsTrust::finishReading() { waitForRoots(); }
+
 bool TlsTrust::installed() {
   std::lock_guard lock(trust().mutex);
   return trust().installed;
@@ -119,6 +143,7 @@ void TlsTrust::resetForTest() {
     pending = std::move(t.roots);
     t.installed = false;
     t.pem.clear();
+    t.extraPem.clear();
     t.context.reset();
   }
   if (pending.valid()) pending.wait();

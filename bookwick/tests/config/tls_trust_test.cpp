@@ -1,6 +1,7 @@
 #include "core/log.h"
 #include "services/app/firebase_bootstrap.h"
 #include "services/api/tls_trust.h"
+#include "tests/support/test_pki.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
@@ -77,6 +78,51 @@ TEST(TlsTrust, MissingAssetKeepsSystemRootsAndSaysWhy) {
   EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("[TLS] could not install bundled roots: ")));
   auto client = TlsTrust::createHttpClient();
   EXPECT_NE(client, nullptr);
+}
+
+// The extra roots' file may hold more than authorities (a server's own certificate beside its CA): only the
+// CA certificates become roots, and a file that cannot be read leaves the rest of the trust as it was.
+TEST(TlsTrust, ExtraRootsFileAddsOnlyItsAuthorities) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TestPki pki(dir.filePath(QStringLiteral("pki")));
+  ASSERT_TRUE(pki.ok());
+  const auto certificateIn = [](const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QSslCertificate(f.readAll(), QSsl::Pem);
+  };
+  const QSslCertificate authority = certificateIn(pki.pinnedRootPem());
+  const QSslCertificate server = certificateIn(dir.filePath(QStringLiteral("pki/server_a.pem")));
+  const QString bundle = dir.filePath(QStringLiteral("extra.pem"));
+  {
+    QFile out(bundle);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(server.toPem() + authority.toPem());
+  }
+  struct Case {
+    QString file;
+    bool trustsAuthority;
+    QString logged;
+  };
+  const QString missing = dir.filePath(QStringLiteral("none.pem"));
+  for (const Case& c : {Case{bundle, true, QStringLiteral("[TLS] also trusting the CA certificates in ") + bundle},
+                        Case{missing, false, QStringLiteral("[TLS] could not read ") + missing}}) {
+    SCOPED_TRACE(c.file.toStdString());
+    TlsTrust::resetForTest();
+    qputenv(TlsTrust::kExtraRootsVariable, c.file.toLocal8Bit());
+    vlog::Capture log;
+    run(TlsTrust::install());
+    qunsetenv(TlsTrust::kExtraRootsVariable);
+    ASSERT_TRUE(TlsTrust::installed());
+    EXPECT_EQ(log.lines().filter(c.logged).size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    const QList<QSslCertificate> trusted = TlsTrust::configuration().caCertificates();
+    EXPECT_EQ(trusted.contains(authority), c.trustsAuthority);
+    EXPECT_FALSE(trusted.contains(server));
+    EXPECT_EQ(TlsTrust::configuration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    for (const QSslCertificate& system : QSslConfiguration::systemCaCertificates()) ASSERT_TRUE(trusted.contains(system));
+  }
+  TlsTrust::resetForTest();
 }
 
 TEST(FirebaseBootstrap, StaysOff) {

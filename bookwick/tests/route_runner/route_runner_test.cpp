@@ -15,7 +15,7 @@
 #include "services/server_sql/routes/pinned_api.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/local_route_routes.h"
-#include "tests/route_runner/test_pki.h"
+#include "tests/support/test_pki.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

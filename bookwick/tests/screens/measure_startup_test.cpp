@@ -1,4 +1,6 @@
 // The program itself with --measure-startup: one line, then it ends, on each kind of display at hand.
+#include "tests/support/process_tree.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,7 +17,9 @@ struct Outcome {
 
 Outcome measure(const QString& program, const QStringList& arguments, const QString& platform) {
   QTemporaryDir home;
-  QProcess p;
+  // Under xvfb-run the program is a grandchild: a time-out ends the whole tree, Xvfb with it.
+  testing_support::ProcessTree tree;
+  QProcess& p = tree.process();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("VELMORA_HOME"), home.path());
   // In a checked build: the program quits on its first frame by design, while its start-up tasks (the
@@ -29,13 +33,10 @@ Outcome measure(const QString& program, const QStringList& arguments, const QStr
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
   }
   p.setProcessEnvironment(env);
-  p.start(program, arguments);
+  tree.start(program, arguments);
   Outcome out;
-  out.finished = p.waitForStarted(10'000) && p.waitForFinished(60'000);
-  if (!out.finished) {
-    p.kill();
-    p.waitForFinished(5'000);
-  }
+  out.finished = tree.group() > 0 && (p.state() == QProcess::NotRunning || p.waitForFinished(60'000));
+  tree.stop();
   out.exitCode = p.exitCode();
   out.output = QString::fromLocal8Bit(p.readAllStandardOutput()) + QString::fromLocal8Bit(p.readAllStandardError());
   for (const QString& line : out.output.split(QLatin1Char('\n')))

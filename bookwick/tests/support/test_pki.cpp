@@ -1,4 +1,4 @@
-#include "tests/route_runner/test_pki.h"
+#include "tests/support/test_pki.h"
 
 #include <QDir>
 #include <QFile>

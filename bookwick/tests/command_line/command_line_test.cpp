@@ -1,0 +1,111 @@
+// --full-sync and --clean-up run by the built program: each run ends with one of its codes and its last
+// sentence reaches standard output even when that is a file.
+#include "tests/support/process_tree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace command_line_test {
+
+using testing_support::ProcessTree;
+
+struct Ended {
+  bool finished = false;
+  bool crashed = false;
+  int exitCode = -1;
+  QStringList lines;  // standard output, from its file
+  QString errors;
+};
+
+// One run of the program with `arguments` in `home`, its standard output sent to a file.
+Ended runProgram(const QString& home, const QStringList& arguments) {
+  ProcessTree tree;
+  QProcess& p = tree.process();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELMORA_HOME"), home);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.remove(QStringLiteral("VELMORA_VERBOSE"));
+  // A checked build's leak report would speak for the tasks still waiting when a run ends, not for losses.
+  if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty())
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":detect_leaks=0"));
+  p.setProcessEnvironment(env);
+  const QString outFile = home + QStringLiteral("/stdout.txt");
+  QFile::remove(outFile);
+  p.setStandardOutputFile(outFile);
+  tree.start(QStringLiteral(VELMORA_APP_BINARY), arguments);
+  Ended e;
+  e.finished = tree.group() > 0 && tree.waitForFinished(120'000);
+  tree.stop();
+  e.crashed = p.exitStatus() == QProcess::CrashExit;
+  e.exitCode = p.exitCode();
+  e.errors = QString::fromLocal8Bit(p.readAllStandardError());
+  QFile out(outFile);
+  if (out.open(QIODevice::ReadOnly))
+    e.lines = QString::fromUtf8(out.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return e;
+}
+
+// With an empty home neither run has a workspace: each ends failed, with the sentence that says so as
+// its last line, every time (the crash at exit came in some runs only).
+TEST(CommandLine, CommandLineRunsEndWithTheirCode) {
+  struct Case {
+    QStringList arguments;
+    int code;
+    QString lastLine;
+  };
+  const QList<Case> cases = {
+      {{QStringLiteral("--full-sync")}, 1, QStringLiteral("Sync failed: Choose a workspace first, then try again.")},
+      {{QStringLiteral("--full-sync"), QStringLiteral("--resume")}, 1,
+       QStringLiteral("Sync failed: Choose a workspace first, then try again.")},
+      {{QStringLiteral("--clean-up")}, 1, QStringLiteral("Clean-up failed: Choose a workspace first, then try again.")},
+      {{QStringLiteral("--clean-up"), QStringLiteral("--confirm-removal"), QStringLiteral("0000")}, 1,
+       QStringLiteral("Clean-up failed: Choose a workspace first, then try again.")},
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (const Case& c : cases) {
+      QTemporaryDir home;
+      const Ended e = runProgram(home.path(), c.arguments);
+      const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString() + " (round " +
+                               std::to_string(round) + "):\n" + e.errors.toStdString();
+      ASSERT_TRUE(e.finished) << what;
+      EXPECT_FALSE(e.crashed) << what;
+      EXPECT_EQ(e.exitCode, c.code) << what;
+      ASSERT_FALSE(e.lines.isEmpty()) << what;
+      EXPECT_EQ(e.lines.constLast(), c.lastLine) << what;
+      EXPECT_FALSE(e.errors.contains(QStringLiteral("No TLS backend"))) << what;
+    }
+  }
+}
+
+bool processGone(qint64 pid) {
+  for (int i = 0; i < 200; ++i) {
+    // A zombie still answers kill(0): read its state as well.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 || !stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray s = stat.readAll();
+    const qsizetype close = s.lastIndexOf(')');
+    if (close > 0 && s.mid(close + 2, 1) == "Z") return true;
+    QThread::msleep(10);
+  }
+  return false;
+}
+
+// A wrapper stopped on a time-out takes what it started with it, as xvfb-run's Xvfb and program must go.
+TEST(ProcessTree, StopEndsWhatItsProgramStarted) {
+  ProcessTree tree;
+  tree.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $!; wait")});
+  ASSERT_GT(tree.group(), 0);
+  ASSERT_TRUE(tree.process().waitForReadyRead(10'000));
+  const qint64 child = tree.process().readLine().trimmed().toLongLong();
+  ASSERT_GT(child, 0);
+  EXPECT_FALSE(tree.waitForFinished(200));
+  tree.stop();
+  EXPECT_TRUE(processGone(child)) << "the wrapper's child " << child << " still runs";
+}
+
+}  // namespace command_line_test
