@@ -15,8 +15,7 @@ class TallyVoucherWriterService {
  public:
   explicit TallyVoucherWriterService(TallyWriterOptions options = {});
 
-  // Fail (before anything is sent) with the batch check's FormatError, or with a FormatError for a reply
-  // that its declared charset cannot decode.
+  // Fail (before anything is sent) with the batch check's FormatError.
   QCoro::Task<TallyWriteResult> postSalesVoucher(SalesVoucherPayload voucher);
   QCoro::Task<TallyWriteResult> postVoucher(VoucherPayload voucher);
 
