@@ -32,6 +32,8 @@ class TallyVoucherWriterService {
   static QString lastResponsePath();
 
   const QString& endpoint() const { return post_.endpoint(); }
+  // How it reaches Tally: a check before a write goes the same way to the same Tally.
+  const std::shared_ptr<TallyTransport>& transport() const { return post_.transport(); }
 
  private:
   struct Key {

@@ -26,6 +26,7 @@ class TallyWriterPost {
  public:
   explicit TallyWriterPost(TallyWriterOptions options);
   const QString& endpoint() const { return endpoint_; }
+  const std::shared_ptr<TallyTransport>& transport() const { return transport_; }
   // Throws what the transport throws (TransportError, TimeoutError, TallyReplyTooLargeError, ...).
   QCoro::Task<TallyHttpReply> post(QString request) const;
 
