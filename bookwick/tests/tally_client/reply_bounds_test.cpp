@@ -331,14 +331,14 @@ TEST(TallyRepliesAreBounded, AReplyBelowTheFloorIsGivenUpWithinItsWindow) {
   FakeClock clock;  // the retries' pauses pass at once
   ScopedClock scopedClock(clock);
   TallyReplyBounds bounds = testBounds(60s);
-  bounds.floor = TallyTrickleFloor{1024, 250ms};
+  bounds.floor = TallyTrickleFloor{256, 250ms};
   const struct {
     const char* what;
     std::chrono::milliseconds tick;
     bool givenUp;
   } rows[] = {
-      {"10 bytes every 20 ms: about 125 bytes a window", 20ms, true},
-      {"10 bytes every 1 ms: about 2,500 bytes a window", 1ms, false},
+      {"10 bytes every 20 ms: at most 130 bytes a window", 20ms, true},
+      {"10 bytes every 1 ms: about 2,500 bytes a window, ten times the floor", 1ms, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -354,7 +354,7 @@ TEST(TallyRepliesAreBounded, AReplyBelowTheFloorIsGivenUpWithinItsWindow) {
       waited.start();
       const QString failure = failureOf(call, service);
       if (row.givenUp) {
-        EXPECT_TRUE(failure.contains(QLatin1String(" came in at under 1 KB in 250 ms, so it was given up.")))
+        EXPECT_TRUE(failure.contains(QLatin1String(" came in at under 256 bytes in 250 ms, so it was given up.")))
             << failure.toStdString();
         // Three tries of a batch, each ended within two windows of its first byte.
         EXPECT_LT(waited.elapsed(), 3000);
