@@ -144,6 +144,10 @@ QCoro::Task<std::unique_ptr<ChildProcess>> QProcessChildStarter::start(ChildProc
     p.kill();
     throw ProcessError(ProcessError::Kind::FailedToStart, reason);
   }
+  if (!request.standardInput.isEmpty()) {
+    p.write(request.standardInput);
+    p.closeWriteChannel();
+  }
   co_return child;
 }
 

@@ -22,6 +22,10 @@ struct ChildProcessRequest {
   QString workingDirectory;
   // Added to the inherited environment.
   QMap<QString, QString> environment;
+  // When not empty: written to the child's standard input, which is then closed. What only the child may
+  // know goes this way: its environment can be read by other programs of the user and is inherited by
+  // every program it starts.
+  QByteArray standardInput;
 };
 
 // Cuts a byte stream into lines (LF or CRLF) and decodes each as UTF-8, so a character split across two

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -98,10 +99,25 @@ bool GstEngineStandin::secretMatches(const RecordedRequest& request) const {
   return diff == 0;
 }
 
+void GstEngineStandin::handshake(const RecordedRequest& request, const std::shared_ptr<Responder>& responder) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{32,128}\\z"));
+  const QByteArray challenge = request.header(kChallengeHeader);
+  if (config_.secret.isEmpty()) return responder->replyJson(401, engineError(QStringLiteral("Unauthorized")));
+  if (!hex.match(QString::fromLatin1(challenge)).hasMatch())
+    return responder->replyJson(400, engineError(QStringLiteral("The challenge must be 32 to 128 hex digits.")));
+  const QByteArray proof = QMessageAuthenticationCode::hash(challenge, config_.secret, QCryptographicHash::Sha256).toHex();
+  responder->replyJson(200, Json{{"ok", true}, {"proof", proof.toStdString()}});
+}
+
 void GstEngineStandin::dispatch(RecordedRequest& request, std::shared_ptr<Responder> responder) {
   requests_.append(request);
   Q_EMIT requestRecorded();
+  if (request.method == "GET" && request.route() == "/handshake") return handshake(request, responder);
   if (!secretMatches(request)) {
+    log(QStringLiteral("[refused %1 %2: %3]")
+            .arg(QString::fromUtf8(request.method), QString::fromUtf8(request.route()),
+                 request.hasHeader(kSecretHeader) ? QStringLiteral("not this engine's secret")
+                                                  : QStringLiteral("no secret")));
     responder->replyJson(401, engineError(QStringLiteral("Unauthorized")));
     return;
   }

@@ -36,9 +36,15 @@ bool makePrivateFolder(const QString& folder);
 // Makes the file's folder as above and opens the file for writing with those rights.
 bool openPrivate(QSaveFile& file);
 
-// The header that carries the per-launch secret, and the variable its starter puts it in.
+// The header that carries the per-launch secret. Its starter gives the secret as the first line of its
+// standard input, with kSecretOnStdinVariable set to "1"; by hand, it may be given in kSecretVariable.
 inline constexpr char kSecretHeader[] = "X-Velmora-Engine-Secret";
 inline constexpr char kSecretVariable[] = "VELMORA_GST_ENGINE_SECRET";
+inline constexpr char kSecretOnStdinVariable[] = "VELMORA_GST_ENGINE_SECRET_ON_STDIN";
+// GET /handshake with a challenge (hex, 32 to 128 digits) in this header, and no secret, is answered
+// {"ok":true,"proof":<hex HMAC-SHA256 of the challenge keyed by the secret>}: how the engine shows it
+// holds the secret without sending it.
+inline constexpr char kChallengeHeader[] = "X-Velmora-Engine-Challenge";
 
 struct Config {
   QString host = QStringLiteral("127.0.0.1");
@@ -163,6 +169,7 @@ class GstEngineStandin : public QObject {
   void dispatch(RecordedRequest& request, std::shared_ptr<Responder> responder);
   void route(const RecordedRequest& request, const std::shared_ptr<Responder>& responder);
   bool secretMatches(const RecordedRequest& request) const;
+  void handshake(const RecordedRequest& request, const std::shared_ptr<Responder>& responder);
   // Every reply of a route goes out here (a NoOk fault takes its "ok" away).
   void send(const std::shared_ptr<Responder>& out, int status, Json body);
   void log(const QString& line);

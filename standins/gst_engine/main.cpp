@@ -7,7 +7,13 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const auto config = gst_engine_standin::Config::fromEnvironment(QProcessEnvironment::systemEnvironment());
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  auto config = gst_engine_standin::Config::fromEnvironment(env);
+  // Its starter hands the secret over on standard input, where no other program can read it.
+  if (env.value(QLatin1String(gst_engine_standin::kSecretOnStdinVariable)) == QLatin1String("1")) {
+    char line[1024] = {};
+    config.secret = std::fgets(line, sizeof line, stdin) ? QByteArray(line).trimmed() : QByteArray();
+  }
   gst_engine_standin::GstEngineStandin standin(config);
   standin.setLogSink([](const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());

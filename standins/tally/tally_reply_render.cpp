@@ -111,7 +111,21 @@ class Xml {
   bool typed_;
 };
 
-std::string attr(const std::string& name, const std::string& value) { return name + "=\"" + esc(value) + "\""; }
+// In an attribute a tab or line break is written as a reference: a reader turns the plain character into a space.
+std::string attr(const std::string& name, const std::string& value) {
+  std::string out = name + "=\"";
+  for (const char c : esc(value)) {
+    if (c == '\t')
+      out += "&#9;";
+    else if (c == '\n')
+      out += "&#10;";
+    else if (c == '\r')
+      out += "&#13;";
+    else
+      out += c;
+  }
+  return out + "\"";
+}
 
 // Tally writes a blank choice as "&#4; Primary", "&#4; Not Applicable" and the like.
 std::string blankMarked(const std::string& value, const char* blankWord) {

@@ -122,20 +122,34 @@ WizardCard {
         objectName: "pendingFailure"
         visible: model.failureText.length > 0
         width: parent.width
-        height: failText.implicitHeight + 14
+        height: failColumn.implicitHeight + 14
         radius: 8
         color: AppColors.dangerBg
         border.width: 1
         border.color: AppColors.dangerFg
-        VText {
-            id: failText
+        Column {
+            id: failColumn
             x: 10
             width: parent.width - 20
             anchors.verticalCenter: parent.verticalCenter
-            text: model.failureText
-            wrapMode: Text.Wrap
-            font.pixelSize: 12.5 * card.textScale
-            color: AppColors.dangerFg
+            spacing: 4
+            VText {
+                id: failText
+                width: parent.width
+                text: model.failureText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12.5 * card.textScale
+                color: AppColors.dangerFg
+            }
+            VText {
+                objectName: "pendingFailureDetail"
+                visible: text.length > 0
+                width: parent.width
+                text: model.failureDetail
+                wrapMode: Text.Wrap
+                font.pixelSize: 12 * card.textScale
+                color: AppColors.dangerFg
+            }
         }
     }
     VText {

@@ -54,6 +54,7 @@ MobilePendingVouchersScreenState::MobilePendingVouchersScreenState(QObject* pare
                                                      {"countsText", &PendingVoucherCard::countsText},
                                                      {"tallyIdText", &PendingVoucherCard::tallyIdText},
                                                      {"failureText", &PendingVoucherCard::failureText},
+                                                     {"failureDetail", &PendingVoucherCard::failureDetail},
                                                      {"heldText", &PendingVoucherCard::heldText},
                                                      {"unreadableText", &PendingVoucherCard::unreadableText},
                                                      {"canCancel", &PendingVoucherCard::canCancel}},
@@ -208,8 +209,10 @@ PendingVoucherCard MobilePendingVouchersScreenState::cardFor(const PendingVouche
   } else if (s == QLatin1String("failed")) {
     c.tone = int(Tone::Red);
     c.icon = QStringLiteral("error");
-    if (row.errorMessage && !row.errorMessage->isEmpty())
+    if (row.errorMessage && !row.errorMessage->isEmpty()) {
       c.failureText = voucher_queue::queuedVoucherFailureText(*row.errorMessage);
+      c.failureDetail = voucher_queue::queuedVoucherTallyLine(*row.errorMessage);
+    }
   } else if (s == QLatin1String("cancelled")) {
     c.tone = int(Tone::Grey);
     c.icon = QStringLiteral("block");

@@ -43,6 +43,8 @@ struct PendingVoucherCard {
   QString countsText;
   QString tallyIdText;
   QString failureText;
+  // Tally's own line under that sentence.
+  QString failureDetail;
   QString heldText;
   QString unreadableText;
   bool canCancel = false;

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -24,6 +25,10 @@
 using namespace std::chrono_literals;
 
 namespace gst_engine {
+
+QByteArray gstEngineProof(const QByteArray& secret, const QByteArray& challenge) {
+  return QMessageAuthenticationCode::hash(challenge, secret, QCryptographicHash::Sha256).toHex();
+}
 
 namespace launcher_detail {
 // Writes the secret, or removes it when there is none.
@@ -211,25 +216,12 @@ QString GstEngineLauncher::runtimeMissingMessage(const QStringList& missing, boo
              "browser on its own.");
 }
 
-bool GstEngineLauncher::isOurEngine(const QString& executablePath, const QString& commandLine,
-                                    const QString& engineDir) {
+// The executable the system started (not what the process says of itself), against our folder's node.exe.
+bool GstEngineLauncher::isOurEngine(const QString& executablePath, const QString& engineDir) {
   QString folder = cleanForMatch(engineDir.trimmed());
   while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   if (folder.isEmpty()) return false;
-  const QString node = folder + QStringLiteral("/node.exe");
-  if (cleanForMatch(executablePath.trimmed()) == node) return true;
-  // Started as `<folder>/node.exe server.js`, quoted or not. On Linux the engine is a script that becomes
-  // the engine's program and keeps the name it was started under.
-  const QString command = cleanForMatch(commandLine.trimmed());
-  QString rest;
-  if (command.startsWith(QLatin1Char('"') + node + QLatin1Char('"')))
-    rest = command.mid(node.size() + 2);
-  else if (command.startsWith(node + QLatin1Char(' ')))
-    rest = command.mid(node.size());
-  else
-    return false;
-  rest = rest.trimmed();
-  return rest == QLatin1String("server.js") || rest.startsWith(QLatin1String("server.js "));
+  return cleanForMatch(executablePath.trimmed()) == folder + QStringLiteral("/node.exe");
 }
 
 QString GstEngineLauncher::portTakenMessage(quint16 port, const QString& label, qint64 pid) {
@@ -278,6 +270,45 @@ QCoro::Task<bool> GstEngineLauncher::isHealthy(std::chrono::milliseconds timeout
   const PortCheck check = co_await checkPort();
   if (check.holder != Holder::Ours) co_return false;
   co_return co_await answersHealth(timeout);
+}
+
+// A challenge of 32 random bytes, never used twice: an answer seen once is no use to anyone later.
+QCoro::Task<bool> GstEngineLauncher::provesSecret() {
+  if (secret_.isEmpty()) co_return false;
+  const QByteArray secret = secret_;
+  quint32 words[8];
+  QRandomGenerator::system()->fillRange(words);
+  const QByteArray challenge = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+  HttpRequest request;
+  QUrl url = baseUrl();
+  url.setPath(QStringLiteral("/handshake"));
+  request.url = url;
+  request.headers = {{QByteArray(kGstEngineChallengeHeader), challenge}};
+  request.timeout = 5s;
+  try {
+    auto get = withTimeout(options_.httpGet(std::move(request)), 5s, QStringLiteral("The GST engine did not answer."));
+    const HttpReply reply = co_await std::move(get);
+    if (reply.status != 200) co_return false;
+    const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
+    const auto proof = body.is_object() ? body.find("proof") : body.end();
+    if (proof == body.end() || !proof->is_string()) co_return false;
+    const QByteArray given = QByteArray::fromStdString(proof->get<std::string>());
+    const QByteArray expected = gstEngineProof(secret, challenge);
+    // Compared in full whatever the first difference.
+    unsigned char diff = given.size() == expected.size() ? 0 : 1;
+    for (qsizetype i = 0; i < expected.size(); ++i) diff |= uchar(expected[i]) ^ uchar(i < given.size() ? given[i] : 0);
+    co_return diff == 0;
+  } catch (...) {
+    co_return false;
+  }
+}
+
+QCoro::Task<bool> GstEngineLauncher::isOurs(qint64 pid, const EngineProcessInfo& info) {
+  if (pid <= 0) co_return false;
+  if ((process_ && process_->processId() == pid) || (adoptedPid_ != 0 && adoptedPid_ == pid)) co_return true;
+  if (isOurEngine(info.executablePath, engineDir_)) co_return true;
+  auto proving = provesSecret();
+  co_return co_await std::move(proving);
 }
 
 // The health request with our secret: only ever sent to a holder shown to be ours.
@@ -343,8 +374,13 @@ QCoro::Task<GstEngineLauncher::PortCheck> GstEngineLauncher::checkPort() {
     check.holder = Holder::Unknown;
     co_return check;
   }
-  check.holder =
-      isOurEngine(check.info.executablePath, check.info.commandLine, engineDir_) ? Holder::Ours : Holder::Foreign;
+  auto judging = isOurs(*pid, check.info);
+  const bool ours = co_await std::move(judging);
+  if (!self) {
+    check.holder = Holder::Unknown;
+    co_return check;
+  }
+  check.holder = ours ? Holder::Ours : Holder::Foreign;
   co_return check;
 }
 
@@ -447,7 +483,8 @@ QCoro::Task<void> GstEngineLauncher::start() {
       record(QStringLiteral("[adopted the engine already listening on port %1]").arg(options_.port));
       co_return;
     }
-    // An engine of ours whose secret is lost: it is stopped so ours can have the port.
+    // An engine of ours (by its executable or its proof) that does not answer health with our secret: it
+    // is stopped so ours can have the port.
     ChildProcessStarter::instance().killProcess(holder.pid);
     co_await waitUntilPortFree();
     record(QStringLiteral("[stopped an older GST engine (PID %1) that was holding port %2]")
@@ -484,9 +521,10 @@ QCoro::Task<void> GstEngineLauncher::start() {
   else if (browser)
     env.insert(QStringLiteral("PUPPETEER_EXECUTABLE_PATH"), *browser);
 
-  // A secret for this engine alone; kept in the secure store while it lives.
+  // A secret for this engine alone, on its standard input; kept in the secure store while it lives.
   secret_ = newSecret();
-  env.insert(QString::fromLatin1(kGstEngineSecretVariable), QString::fromLatin1(secret_));
+  env.insert(QString::fromLatin1(kGstEngineSecretOnStdinVariable), QStringLiteral("1"));
+  request.standardInput = secret_ + '\n';
   try {
     const launcher_detail::SecretStoreJob write{options_.secretKey, QString::fromLatin1(secret_)};
     auto job = storeQueue_->run(write);
@@ -581,8 +619,12 @@ QCoro::Task<void> GstEngineLauncher::stop() {
         if (const std::optional<EngineLocation> location = findEngineDir()) engineDir_ = location->folder;
       if (const std::optional<qint64> pid = co_await listenerPid()) {
         const EngineProcessInfo info = co_await processInfo(*pid);
-        if (self && isOurEngine(info.executablePath, info.commandLine, engineDir_))
-          ended = ChildProcessStarter::instance().killProcess(*pid);
+        bool ours = false;
+        if (self) {
+          auto judging = isOurs(*pid, info);
+          ours = co_await std::move(judging);
+        }
+        if (self && ours) ended = ChildProcessStarter::instance().killProcess(*pid);
       }
     }
   } catch (...) {

@@ -3,13 +3,14 @@
 // `gst_engine` folder beside the app), and deletes its state folder at sign-out. Every engine request
 // waits for ensureRunning first.
 //
-// Each engine this launcher starts gets a secret of its own in VELMORA_GST_ENGINE_SECRET; the engine
-// refuses a request without it. The secret, health request included, goes only to the process holding the
-// port when that process is shown to be ours: the one this launcher started, or the engine from our own
-// folder (by its executable, or the command it was started with). A program that holds the port is never
-// adopted, whatever it answers: the start refuses and names the port. The secret stays in the secure store
-// while that engine lives, so the next run of the app can adopt it; a kept secret whose engine cannot be
-// shown to be ours is forgotten unsent.
+// Each engine this launcher starts gets a secret of its own on its standard input; the engine refuses a
+// request without it. The secret, health request included, goes only to the process holding the port when
+// that process is shown to be ours: the one this launcher started (by its id), one whose executable is our
+// folder's node.exe, or one that answers the challenge with the kept secret (the engine of an earlier run,
+// whatever its executable). A command line is never evidence: whoever starts a process chooses it. A
+// program that holds the port is never adopted nor killed, whatever it answers: the start refuses and
+// names the port. The secret stays in the secure store while that engine lives, so the next run of the app
+// can adopt it; a kept secret whose engine cannot be shown to be ours is forgotten unsent.
 #include "platform/port_owner.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_errors.h"
@@ -90,9 +91,8 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
   // This PC's Chrome or Edge, from %ProgramFiles% and %ProgramFiles(x86)%.
   static std::optional<QString> findSystemBrowser();
   static bool hasBundledChrome(const QString& engineDir);
-  // Whether a process is the engine of the folder: its executable is the folder's node.exe, or its command
-  // starts that node.exe with server.js. Never without a folder.
-  static bool isOurEngine(const QString& executablePath, const QString& commandLine, const QString& engineDir);
+  // Whether a process's executable is the folder's node.exe. Never without a folder.
+  static bool isOurEngine(const QString& executablePath, const QString& engineDir);
   // The start's refusal while another program holds the port; `label` and `pid` when known.
   static QString portTakenMessage(quint16 port, const QString& label = {}, qint64 pid = 0);
   // Deletes a state folder; the paths it could not delete (each tried twice, 2 s apart).
@@ -133,6 +133,10 @@ class GstEngineLauncher : public QObject, public GstEngineGate {
   QCoro::Task<EngineProcessInfo> processInfo(qint64 pid);
   QCoro::Task<PortCheck> checkPort();
   QCoro::Task<bool> answersHealth(std::chrono::milliseconds timeout);
+  // Whether the port's holder answers a fresh challenge with the secret's proof (the secret never sent).
+  QCoro::Task<bool> provesSecret();
+  // Whether the process is ours to adopt or stop: held or adopted by its id, our node.exe, or proved.
+  QCoro::Task<bool> isOurs(qint64 pid, const EngineProcessInfo& info);
   [[noreturn]] void refusePort(const PortCheck& check) const;
   QCoro::Task<void> waitUntilPortFree();
   void record(const QString& line);

@@ -159,6 +159,17 @@ TallyReplyTooLargeError::TallyReplyTooLargeError(const QString& label, qint64 li
                       .arg(label, sizeText(limit))),
       limit_(limit) {}
 
+TallyTrickleError::TallyTrickleError(TallyTrickleFloor floor)
+    : TallyStalledError(QStringLiteral("Tally's reply came in at under %1 in %2, so it was given up.")
+                            .arg(sizeText(floor.bytes), durationText(floor.window))),
+      floor_(floor) {}
+
+TallyTrickleError::TallyTrickleError(const QString& label, TallyTrickleFloor floor)
+    : TallyStalledError(QStringLiteral("Tally's reply to %1 came in at under %2 in %3, so it was given up. Tally "
+                                       "may be busy with another task; try again.")
+                            .arg(label, sizeText(floor.bytes), durationText(floor.window))),
+      floor_(floor) {}
+
 TallyTimeLimitError::TallyTimeLimitError(std::chrono::milliseconds limit)
     : TimeoutError(
           QStringLiteral("Tally did not finish its reply within %1, so it was given up.").arg(durationText(limit))),
@@ -197,7 +208,7 @@ qint64 TallyReplyBounds::maxReplyBytes(TallyRequestKind kind) const {
 // Named, not anonymous: a coroutine frame holds it.
 namespace tally_transport {
 
-enum class Ended { No, Stalled, TimedOut, TooLarge };
+enum class Ended { No, Stalled, TimedOut, TooLarge, Trickling };
 
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
 constexpr qint64 kMostReserved = qint64(1) << 30;
@@ -227,6 +238,10 @@ class Exchange {
       QObject::connect(&deadline_, &QTimer::timeout, reply_.get(), [this] { end(Ended::TimedOut); });
       deadline_.start();
     }
+    if (limits_.floor) {
+      floor_.setInterval(limits_.floor->window);
+      QObject::connect(&floor_, &QTimer::timeout, reply_.get(), [this] { checkFloor(); });
+    }
     QObject::connect(reply_.get(), &QNetworkReply::readyRead, &stall_, [this] { take(); });
     QObject::connect(reply_.get(), &QNetworkReply::metaDataChanged, &stall_, [this] { stillLive(); });
     QObject::connect(reply_.get(), &QNetworkReply::downloadProgress, &stall_, [this] { stillLive(); });
@@ -243,6 +258,7 @@ class Exchange {
   void stopTimers() {
     stall_.stop();
     deadline_.stop();
+    floor_.stop();
   }
   // The whole body, or nullopt when it passed the size limit.
   qint64 received() {
@@ -258,7 +274,20 @@ class Exchange {
  private:
   bool tooLarge() const { return limits_.maxReplyBytes && received_.size() > *limits_.maxReplyBytes; }
   void stillLive() {
-    if (ended_ == Ended::No) stall_.start();
+    if (ended_ != Ended::No) return;
+    stall_.start();
+    // The windows start with Tally's first byte: before it, Tally is working out the reply, which the
+    // stall limit bounds.
+    if (limits_.floor && !floor_.isActive()) {
+      windowStart_ = received_.size();
+      floor_.start();
+    }
+  }
+  void checkFloor() {
+    take();
+    if (ended_ != Ended::No) return;
+    if (received_.size() - windowStart_ < limits_.floor->bytes) return end(Ended::Trickling);
+    windowStart_ = received_.size();
   }
   void take() {
     if (ended_ != Ended::No) return;
@@ -297,6 +326,8 @@ class Exchange {
   QByteArray received_;
   QTimer stall_;
   QTimer deadline_;
+  QTimer floor_;
+  qint64 windowStart_ = 0;
 };
 
 }  // namespace tally_transport
@@ -335,6 +366,8 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
       throw TallyTimeLimitError(*limits.total);
     case Ended::TooLarge:
       throw TallyReplyTooLargeError(*limits.maxReplyBytes);
+    case Ended::Trickling:
+      throw TallyTrickleError(*limits.floor);
     case Ended::No:
       break;
   }
@@ -491,36 +524,46 @@ QCoro::Task<QString> TallyService::getTallyData(QString request) {
   co_return co_await fetch(std::move(request), TallyRequestKind::Any, false);
 }
 
-QCoro::Task<QString> TallyService::fetch(QString request, TallyRequestKind kind, bool checkExport) {
+QCoro::Task<QString> TallyService::fetch(QString request, TallyRequestKind kind, bool checkExport,
+                                         std::optional<std::chrono::milliseconds> left) {
   const QString label = requestLabel(request);
   QString text;
-  co_await exchange(std::move(request), kind, [&](QByteArray bytes) {
-    const QByteArray utf8 = TallyReply::utf8(std::move(bytes));
-    if (checkExport) checkDecodedReply(utf8, label);
-    text = QString::fromUtf8(utf8);
-  });
+  co_await exchange(
+      std::move(request), kind,
+      [&](QByteArray bytes) {
+        const QByteArray utf8 = TallyReply::utf8(std::move(bytes));
+        if (checkExport) checkDecodedReply(utf8, label);
+        text = QString::fromUtf8(utf8);
+      },
+      left);
   co_return text;
 }
 
 template <class Result>
 QCoro::Task<Result> TallyService::readReply(QString request, TallyRequestKind kind,
-                                            std::function<Result(QByteArray, const QString&)> read) {
+                                            std::function<Result(QByteArray, const QString&)> read,
+                                            std::optional<std::chrono::milliseconds> left) {
   const QString label = requestLabel(request);
   Result result;
-  co_await exchange(std::move(request), kind, [&](QByteArray bytes) {
-    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-    result = read(std::move(bytes), label);
-  });
+  co_await exchange(
+      std::move(request), kind,
+      [&](QByteArray bytes) {
+        const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+        result = read(std::move(bytes), label);
+      },
+      left);
   co_return result;
 }
 
-QCoro::Task<TallyReply> TallyService::fetchReply(QString request, TallyRequestKind kind) {
-  return readReply<TallyReply>(std::move(request), kind, [](QByteArray bytes, const QString& label) {
-    return TallyReply::read(std::move(bytes), label);
-  });
+QCoro::Task<TallyReply> TallyService::fetchReply(QString request, TallyRequestKind kind,
+                                                 std::optional<std::chrono::milliseconds> left) {
+  return readReply<TallyReply>(
+      std::move(request), kind,
+      [](QByteArray bytes, const QString& label) { return TallyReply::read(std::move(bytes), label); }, left);
 }
 
-QCoro::Task<void> TallyService::exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take) {
+QCoro::Task<void> TallyService::exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take,
+                                         std::optional<std::chrono::milliseconds> left) {
   const QString urlText = AppConfig::tallyUrl();
   const QString mode = AppConfig::extractionMode();
   const QString label = requestLabel(request);
@@ -545,15 +588,20 @@ QCoro::Task<void> TallyService::exchange(QString request, TallyRequestKind kind,
     QByteArray body = request.toUtf8();
     if (!capture) request = QString();  // only a capture names its file from it: not held while Tally answers
     TallyHttpReply reply;
-    const TallyPostLimits limits{stallLimit_, bounds_.total, bounds_.maxReplyBytes(kind)};
+    const TallyPostLimits limits{stallLimit_, std::min(left.value_or(bounds_.total), bounds_.total),
+                                 bounds_.maxReplyBytes(kind), bounds_.floor};
     try {
       reply = co_await transport_->post(url, std::move(body), limits);
+    } catch (const TallyTrickleError&) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  trickling  %2ms").arg(label, elapsedMs(sw)));
+      throw TallyTrickleError(label, bounds_.floor);
     } catch (const TallyStalledError&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
       throw;
     } catch (const TimeoutError&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  past the time limit  %2ms").arg(label, elapsedMs(sw)));
-      throw TallyTimeLimitError(label, *limits.total);
+      // The call's limit, of which this try had what was left.
+      throw TallyTimeLimitError(label, bounds_.total);
     } catch (const TallyReplyTooLargeError&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  reply past %2b  %3ms")
                       .arg(label)
@@ -726,16 +774,23 @@ QCoro::Task<qint64> TallyService::getVoucherCount(QString company, QString fromD
 namespace {
 
 // A voucher batch is asked for up to three times, 3 s and then 5 s apart: Tally drops a large export now and
-// then. `attempt` makes one try.
+// then. The time limit is the whole call's: each try has what is left of it (`attempt(left)` makes one),
+// and none starts once the pause before it would reach the limit.
 template <class T, class Attempt>
-QCoro::Task<T> batchWithRetries(Attempt attempt) {
+QCoro::Task<T> batchWithRetries(std::chrono::milliseconds limit, Attempt attempt) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const auto deadline = Clock::instance().monotonic() + limit;
   for (int tries = 1;; ++tries) {
+    const milliseconds pause(std::chrono::seconds(2 * tries + 1));
     try {
-      co_return co_await attempt();
+      const auto left = duration_cast<milliseconds>(deadline - Clock::instance().monotonic());
+      auto once = attempt(std::max(left, milliseconds(1)));
+      co_return co_await std::move(once);
     } catch (const std::exception&) {
-      if (tries >= 3) throw;
+      if (tries >= 3 || Clock::instance().monotonic() + pause >= deadline) throw;
     }
-    co_await Clock::instance().sleep(std::chrono::seconds(2 * tries + 1));
+    co_await Clock::instance().sleep(pause);
   }
 }
 
@@ -744,31 +799,37 @@ QCoro::Task<T> batchWithRetries(Attempt attempt) {
 QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fromDate, QString toDate,
                                                      QStringList guids) {
   const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
-  co_return co_await batchWithRetries<QString>(
-      [&]() { return fetchExport(request, TallyRequestKind::VoucherBatch); });
+  co_return co_await batchWithRetries<QString>(bounds_.total, [&](std::chrono::milliseconds left) {
+    return fetchExport(request, TallyRequestKind::VoucherBatch, left);
+  });
 }
 
 QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QString fromDate, QString toDate,
                                                              QStringList guids) {
-  co_return co_await batchWithRetries<TallyReply>([&]() {
+  co_return co_await batchWithRetries<TallyReply>(bounds_.total, [&](std::chrono::milliseconds left) {
     // Built for each attempt rather than held: a batch's request is megabytes of text, and the reply
     // it asks for is read while this waits.
-    return fetchReply(TallyRequestText::voucherBatch(company, fromDate, toDate, guids), TallyRequestKind::VoucherBatch);
+    return fetchReply(TallyRequestText::voucherBatch(company, fromDate, toDate, guids), TallyRequestKind::VoucherBatch,
+                      left);
   });
 }
 
 QCoro::Task<QList<Voucher>> TallyService::fetchVoucherBatchVouchers(QString company, QString fromDate,
                                                                     QString toDate, QStringList guids) {
-  co_return co_await batchWithRetries<QList<Voucher>>([&]() -> QCoro::Task<QList<Voucher>> {
-    QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
-    const QString label = requestLabel(request);
-    QList<Voucher> vouchers;
-    co_await exchange(std::move(request), TallyRequestKind::VoucherBatch, [&](QByteArray bytes) {
-      const stage_clock::Scope timed(stage_clock::TallyReplyReading);
-      vouchers = TallyXmlParser::readVouchers(std::move(bytes), label);
-    });
-    co_return vouchers;
-  });
+  co_return co_await batchWithRetries<QList<Voucher>>(
+      bounds_.total, [&](std::chrono::milliseconds left) -> QCoro::Task<QList<Voucher>> {
+        QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+        const QString label = requestLabel(request);
+        QList<Voucher> vouchers;
+        co_await exchange(
+            std::move(request), TallyRequestKind::VoucherBatch,
+            [&](QByteArray bytes) {
+              const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+              vouchers = TallyXmlParser::readVouchers(std::move(bytes), label);
+            },
+            left);
+        co_return vouchers;
+      });
 }
 
 QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QString fromDate, QString toDate,

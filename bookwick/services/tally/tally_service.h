@@ -43,6 +43,23 @@ class TallyStalledError : public TimeoutError {
   using TimeoutError::TimeoutError;
 };
 
+// Tally kept sending, but less than the floor in a whole window, over and over: a reply that would take
+// hours is given up within minutes instead.
+struct TallyTrickleFloor {
+  qint64 bytes = 1024;
+  std::chrono::milliseconds window{std::chrono::minutes(1)};
+};
+class TallyTrickleError : public TallyStalledError {
+ public:
+  explicit TallyTrickleError(TallyTrickleFloor floor);
+  // The same, naming the request.
+  TallyTrickleError(const QString& label, TallyTrickleFloor floor);
+  TallyTrickleFloor floor() const noexcept { return floor_; }
+
+ private:
+  TallyTrickleFloor floor_;
+};
+
 // A request by GUID named texts that are not of the GUID shape. Nothing of it was sent: leaving them out
 // would read as records that are not in the books, so the caller must learn of them.
 class MalformedGuidsError : public RefusalError {
@@ -96,6 +113,8 @@ struct TallyPostLimits {
   std::chrono::milliseconds stall;  // the longest wait for the next byte
   std::optional<std::chrono::milliseconds> total;  // the whole exchange, however steadily bytes arrive
   std::optional<qint64> maxReplyBytes;  // the largest body taken
+  // Once bytes come, each whole window must bring at least the floor's bytes.
+  std::optional<TallyTrickleFloor> floor = std::nullopt;
 };
 
 // How one request reaches Tally. Failures: TransportError (socket level: refused, reset, host not found;
@@ -142,7 +161,9 @@ struct TallyReplyBounds {
   qint64 month = 256 * kMiB;         // the largest month's stock summary: 1.7 MB, 150 times over
   qint64 report = 64 * kMiB;         // 2.4 KB
   qint64 any = 512 * kMiB;
+  // The whole call, its retries and their pauses included.
   std::chrono::milliseconds total{std::chrono::minutes(30)};
+  TallyTrickleFloor floor{};
 
   qint64 maxReplyBytes(TallyRequestKind kind) const;
 };
@@ -284,21 +305,28 @@ class TallyService {
   static void checkExportReply(const QByteArray& bytes, const QString& label);
 
  private:
-  QCoro::Task<QString> fetch(QString request, TallyRequestKind kind, bool checkExport);
+  // `left`, in each of these: what is left of the call's time limit when a retry makes the call (none: the
+  // whole limit).
+  QCoro::Task<QString> fetch(QString request, TallyRequestKind kind, bool checkExport,
+                             std::optional<std::chrono::milliseconds> left = std::nullopt);
   // The checked reply, parsed once.
-  QCoro::Task<TallyReply> fetchReply(QString request, TallyRequestKind kind);
+  QCoro::Task<TallyReply> fetchReply(QString request, TallyRequestKind kind,
+                                     std::optional<std::chrono::milliseconds> left = std::nullopt);
   // One request's reply bytes, from the capture or from Tally within the bounds of its kind, handed to
   // `take` (which may throw to refuse them); a capture run keeps only bytes that `take` accepted.
-  QCoro::Task<void> exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take);
+  QCoro::Task<void> exchange(QString request, TallyRequestKind kind, std::function<void(QByteArray)> take,
+                             std::optional<std::chrono::milliseconds> left = std::nullopt);
   // The request's reply bytes read by `read` (given them and the request's label) as they arrive, timed as
   // reply reading.
   template <class Result>
   QCoro::Task<Result> readReply(QString request, TallyRequestKind kind,
-                                std::function<Result(QByteArray, const QString&)> read);
+                                std::function<Result(QByteArray, const QString&)> read,
+                                std::optional<std::chrono::milliseconds> left = std::nullopt);
   QCoro::Task<void> inBatches(QStringList guids, Progress onProgress,
                               std::function<QCoro::Task<void>(QStringList)> fetchOne);
-  QCoro::Task<QString> fetchExport(QString request, TallyRequestKind kind) {
-    return fetch(std::move(request), kind, true);
+  QCoro::Task<QString> fetchExport(QString request, TallyRequestKind kind,
+                                   std::optional<std::chrono::milliseconds> left = std::nullopt) {
+    return fetch(std::move(request), kind, true, left);
   }
   // nullopt: the month could not be read (already written to the diagnostics).
   QCoro::Task<std::optional<QList<LedgerClosingData>>> fetchSingleLedgerMonth(QString company, MonthEntry month);

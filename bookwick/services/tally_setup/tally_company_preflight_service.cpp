@@ -144,3 +144,32 @@ QCoro::Task<PreflightResult> TallyCompanyPreflightService::check(QList<TargetCom
   result.tallyReachable = true;
   co_return result;
 }
+
+WriteTargetCheck TallyCompanyPreflightService::judgeWriteTarget(const TallyProbeReading& reading,
+                                                                const TargetCompany& target) {
+  if (reading.failure != TallyProbeFailure::none)
+    return {WriteTargetCheck::Verdict::unknown,
+            QStringLiteral("Tally could not be asked which company it has open, so nothing was written.")};
+  const QString name = normalize(target.name);
+  const QString guid = normalize(target.guid);
+  bool found = false;
+  for (const TallyLoadedCompany& c : reading.companies) {
+    if (normalize(c.name) != name) continue;
+    found = true;
+    // Two open companies of one name, or one whose GUID Tally did not give, cannot be told apart.
+    if (guid.isEmpty() || normalize(c.guid) != guid)
+      return {WriteTargetCheck::Verdict::other,
+              QStringLiteral("The company open in Tally as \"%1\" is another company than this voucher's (its GUID "
+                             "differs), so nothing was written into it.")
+                  .arg(target.name.trimmed())};
+  }
+  if (!found)
+    return {WriteTargetCheck::Verdict::other,
+            QStringLiteral("The company \"%1\" is not open in Tally, so nothing was written.").arg(target.name.trimmed())};
+  return {WriteTargetCheck::Verdict::same, {}};
+}
+
+QCoro::Task<WriteTargetCheck> TallyCompanyPreflightService::checkWriteTarget(TargetCompany target) {
+  const TallyProbeReading reading = co_await fetchLoadedCompanies();
+  co_return judgeWriteTarget(reading, target);
+}

@@ -38,6 +38,14 @@ struct PreflightResult {
   bool allLoaded() const { return tallyReachable && missing.isEmpty(); }
 };
 
+// Whether the company Tally writes into under a name is the one meant (by its GUID).
+struct WriteTargetCheck {
+  enum class Verdict { same, other, unknown };
+  Verdict verdict = Verdict::unknown;
+  // Why not, as the queue row keeps it; empty when the same.
+  QString reason;
+};
+
 // What one probe reply gave: the companies, or why it could not be read.
 struct TallyProbeReading {
   TallyProbeFailure failure = TallyProbeFailure::none;
@@ -64,6 +72,13 @@ class TallyCompanyPreflightService {
 
   // Virtual so that callers' tests can stand in a Tally that fails in ways a real one cannot.
   virtual QCoro::Task<PreflightResult> check(QList<TargetCompany> targets);
+
+  // Tally writes into the open company that bears the name a request gives: before a write, the company
+  // Tally holds under the target's name must be the target, by its GUID. `other` when no company of that
+  // name is open, when one of another GUID (or none) bears it; `unknown` when Tally could not be asked.
+  QCoro::Task<WriteTargetCheck> checkWriteTarget(TargetCompany target);
+  // The same judged on a probe's reading.
+  static WriteTargetCheck judgeWriteTarget(const TallyProbeReading& reading, const TargetCompany& target);
 
   // The probe's request body.
   static QString requestText();

@@ -31,6 +31,15 @@ void optionalText(XmlElement& e, const QString& tag, const std::optional<QString
 
 const QString kNameRefused = QStringLiteral("Tally cannot take this name.");
 
+// The name as Tally keeps it: the NAME element (in its NAME.LIST or directly below), whose text keeps every
+// character; the NAME attribute only when there is none, as XML turns a tab or line break in it to a space.
+QString storedName(const pugi::xml_node& master) {
+  pugi::xml_node element = master.child("NAME.LIST").child("NAME");
+  if (!element) element = master.child("NAME");
+  if (element) return xml_read::innerText(element);
+  return QString::fromUtf8(master.attribute("NAME").value());
+}
+
 }  // namespace
 
 QString masterOutcomeText(MasterOutcome outcome) {
@@ -85,8 +94,7 @@ std::optional<QString> TallyMasterWriterService::parseFound(const QString& reply
   const QByteArray tag = tagOf(master).toLatin1();
   const QString wanted = master.name.trimmed();
   for (pugi::xml_node n = xml_read::firstElement(doc, tag.constData()); n;) {
-    const pugi::xml_attribute attr = n.attribute("NAME");
-    const QString name = (attr ? QString::fromUtf8(attr.value()) : xml_read::innerText(n.child("NAME"))).trimmed();
+    const QString name = storedName(n).trimmed();
     const QString guid = xml_read::innerText(n.child("GUID")).trimmed();
     if (!guid.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) return guid;
     // The next element of that name in document order, past this one's own subtree.

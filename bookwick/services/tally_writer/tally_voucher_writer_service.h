@@ -15,8 +15,7 @@ class TallyVoucherWriterService {
  public:
   explicit TallyVoucherWriterService(TallyWriterOptions options = {});
 
-  // Fail (before anything is sent) with the batch check's FormatError, or with a FormatError for a reply
-  // that its declared charset cannot decode.
+  // Fail (before anything is sent) with the batch check's FormatError.
   QCoro::Task<TallyWriteResult> postSalesVoucher(SalesVoucherPayload voucher);
   QCoro::Task<TallyWriteResult> postVoucher(VoucherPayload voucher);
 
@@ -33,6 +32,8 @@ class TallyVoucherWriterService {
   static QString lastResponsePath();
 
   const QString& endpoint() const { return post_.endpoint(); }
+  // How it reaches Tally: a check before a write goes the same way to the same Tally.
+  const std::shared_ptr<TallyTransport>& transport() const { return post_.transport(); }
 
  private:
   struct Key {

@@ -1,10 +1,8 @@
 #include "services/tally_writer/tally_writer_post.h"
 
-#include "core/errors.h"
 #include "services/tally/tally_service.h"
 #include "utils/app_config.h"
 
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace tally_writer {
@@ -15,25 +13,7 @@ TallyWriterPost::TallyWriterPost(TallyWriterOptions options)
       maxReplyBytes_(options.maxReplyBytes),
       transport_(options.transport ? std::move(options.transport) : std::make_shared<NetworkTallyTransport>()) {}
 
-QString TallyWriterPost::decode(const TallyHttpReply& reply) {
-  const QByteArray& body = reply.body;
-  const QByteArray& contentType = reply.contentType;
-  QByteArray charset;
-  for (const QByteArray& part : contentType.split(';')) {
-    const QByteArray p = part.trimmed();
-    if (p.toLower().startsWith("charset=")) charset = p.mid(8).trimmed();
-  }
-  if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2) charset = charset.mid(1, charset.size() - 2);
-  if (charset.isEmpty()) return QString::fromLatin1(body);
-  QStringDecoder decoder(charset.constData());
-  if (!decoder.isValid())
-    throw FormatError(QStringLiteral("Tally's reply names a character set that cannot be read: %1")
-                          .arg(QString::fromLatin1(charset.left(40))));
-  QString text = decoder.decode(body);
-  if (decoder.hasError())
-    throw FormatError(QStringLiteral("Tally's reply is not valid %1 text.").arg(QString::fromLatin1(charset.left(40))));
-  return text;
-}
+QString TallyWriterPost::decode(const TallyHttpReply& reply) { return TallyService::decodeTally(reply.body); }
 
 QCoro::Task<TallyHttpReply> TallyWriterPost::post(QString request) const {
   QUrl url(endpoint_);

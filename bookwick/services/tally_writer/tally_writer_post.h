@@ -1,6 +1,6 @@
 #pragma once
 // How both Tally writers reach Tally: one POST to the configured address through the connector's
-// transport, bounded by the writer's time-out, and the reply decoded by the charset it declares.
+// transport, bounded by the writer's time-out, and the reply decoded as every reply of Tally is.
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -26,11 +26,12 @@ class TallyWriterPost {
  public:
   explicit TallyWriterPost(TallyWriterOptions options);
   const QString& endpoint() const { return endpoint_; }
+  const std::shared_ptr<TallyTransport>& transport() const { return transport_; }
   // Throws what the transport throws (TransportError, TimeoutError, TallyReplyTooLargeError, ...).
   QCoro::Task<TallyHttpReply> post(QString request) const;
 
-  // The body by the charset its content type names (ISO-8859-1 when none); FormatError for a body that
-  // charset cannot decode.
+  // The body decoded as every reader of Tally decodes it (TallyService::decodeTally), so a writer reads
+  // the names and reasons of a reply as the readers do, UTF-16 with its byte-order mark included.
   static QString decode(const TallyHttpReply& reply);
 
  private:

@@ -6,7 +6,7 @@
 
 namespace tally_writer::xml_read {
 
-// A reply already decoded by its transport charset, parsed as the UTF-8 it is re-encoded to: a declaration
+// A reply already decoded (TallyWriterPost::decode), parsed as the UTF-8 it is re-encoded to: a declaration
 // naming ISO-8859-1 would otherwise make the reader decode it a second time (an accented letter read as two).
 pugi::xml_parse_result load(pugi::xml_document& doc, const QString& text);
 

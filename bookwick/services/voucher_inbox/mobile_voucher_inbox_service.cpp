@@ -116,11 +116,14 @@ MobileVoucherInboxService::MobileVoucherInboxService(Deps deps) : deps_(std::mov
   if (!deps_.thisPcId) deps_.thisPcId = [] { return CloudVoucherQueueService::thisPcId(); };
   if (!deps_.voucherWriter) deps_.voucherWriter = std::make_shared<TallyVoucherWriterService>();
   if (!deps_.masterWriter) deps_.masterWriter = std::make_shared<TallyMasterWriterService>();
+  if (!deps_.tallyCompanies)
+    deps_.tallyCompanies = std::make_shared<TallyCompanyPreflightService>(
+        deps_.voucherWriter->endpoint(), TallyCompanyPreflightService::kDefaultTimeout, deps_.voucherWriter->transport());
   newMasters_ = std::make_unique<NewMastersStep>(*deps_.masterWriter, LocalNewMasterStateStore(store()));
 }
 
 MobileVoucherInboxService::MobileVoucherInboxService(MastersFetch fetchMasters)
-    : MobileVoucherInboxService(Deps{nullptr, nullptr, nullptr, nullptr, std::move(fetchMasters), {}}) {}
+    : MobileVoucherInboxService(Deps{nullptr, nullptr, nullptr, nullptr, nullptr, std::move(fetchMasters), {}}) {}
 
 MobileVoucherInboxService::~MobileVoucherInboxService() = default;
 MobileVoucherInboxService::MobileVoucherInboxService(MobileVoucherInboxService&&) noexcept = default;
@@ -310,6 +313,16 @@ QCoro::Task<WriteResult> MobileVoucherInboxService::writeRow(LocalInboxVoucher r
     co_await markBothFailed(row.remoteId, row.companyGuid, sentence, taken);
     co_return WriteResult::failedOne();
   }
+  auto asked = checkTallyCompany(row, resolved.voucher->companyName);
+  const WriteTargetCheck target = co_await std::move(asked);
+  if (target.verdict == WriteTargetCheck::Verdict::unknown) {
+    if (taken) co_await release(row);
+    co_return WriteResult::deferred();
+  }
+  if (target.verdict == WriteTargetCheck::Verdict::other) {
+    co_await markBothFailed(row.remoteId, row.companyGuid, target.reason, taken);
+    co_return WriteResult::failedOne();
+  }
   for (const QString& line : debugDumpBeforePost(row, *resolved.voucher)) vlog::print(line);
 
   TallyWriteResult verdict;
@@ -363,7 +376,31 @@ QCoro::Task<NewMastersOutcome> MobileVoucherInboxService::makeNewMasters(const L
     out.refusal = QStringLiteral("Company not found on the server. Run a sync.");
     co_return out;
   }
+  auto asked = checkTallyCompany(row, name);
+  const WriteTargetCheck target = co_await std::move(asked);
+  if (target.verdict != WriteTargetCheck::Verdict::same) {
+    NewMastersOutcome out;
+    (target.verdict == WriteTargetCheck::Verdict::unknown ? out.stopReason : out.refusal) = target.reason;
+    co_return out;
+  }
   co_return co_await newMasters_->run(name, row.payload.newMasters, row.remoteId);
+}
+
+// Tally writes into whichever open company bears the name: a same-named company of another GUID is not
+// this voucher's, nor is a name the cloud was told by a member since.
+QCoro::Task<WriteTargetCheck> MobileVoucherInboxService::checkTallyCompany(const LocalInboxVoucher& row,
+                                                                         const QString& companyName) {
+  WriteTargetCheck check;
+  try {
+    auto asked = deps_.tallyCompanies->checkWriteTarget(TargetCompany{row.companyGuid, companyName});
+    check = co_await std::move(asked);
+  } catch (const std::exception& e) {
+    check.verdict = WriteTargetCheck::Verdict::unknown;
+    check.reason = errorText(e);
+  }
+  if (check.verdict != WriteTargetCheck::Verdict::same)
+    vlog::print(QStringLiteral("[inbox] %1 not written: %2").arg(row.remoteId, check.reason));
+  co_return check;
 }
 
 QCoro::Task<NewMastersOutcome> MobileVoucherInboxService::createMastersNow(QString remoteId) {

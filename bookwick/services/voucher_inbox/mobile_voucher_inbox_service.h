@@ -95,6 +95,9 @@ class MobileVoucherInboxService {
     LocalVoucherInboxService* store = nullptr;
     std::shared_ptr<tally_writer::TallyVoucherWriterService> voucherWriter;  // the configured Tally address
     std::shared_ptr<tally_writer::TallyMasterWriterService> masterWriter;
+    // Asks Tally which company it holds under a name before anything is written; default: the voucher
+    // writer's Tally, by the writer's transport.
+    std::shared_ptr<TallyCompanyPreflightService> tallyCompanies;
     MastersFetch fetchMasters;  // the cloud's getVoucherMasters
     PcIdFetch thisPcId;         // CloudVoucherQueueService::thisPcId
   };
@@ -139,6 +142,7 @@ class MobileVoucherInboxService {
   QCoro::Task<void> markBothFailed(QString remoteId, QString companyGuid, QString message, bool tellCloud);
   QCoro::Task<void> tellCloudWhatThisPcWrote(QString companyGuid);
   QCoro::Task<NewMastersOutcome> makeNewMasters(const LocalInboxVoucher& row);
+  QCoro::Task<WriteTargetCheck> checkTallyCompany(const LocalInboxVoucher& row, const QString& companyName);
 
   voucher_queue::CloudVoucherQueueService& queue() const;
   LocalVoucherInboxService& store() const;

@@ -17,4 +17,12 @@ QString queuedVoucherFailureText(const QString& error) {
   return QStringLiteral("Tally didn\u2019t accept this voucher. Check its details and try again.");
 }
 
+QString queuedVoucherTallyLine(const QString& error) {
+  QString line = error.trimmed();
+  if (line.size() <= kTallyLineLimit) return line;
+  qsizetype cut = kTallyLineLimit - 1;
+  if (line.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
+  return line.left(cut).trimmed() + QChar(u'\u2026');
+}
+
 }  // namespace voucher_queue

@@ -6,5 +6,9 @@
 namespace voucher_queue {
 
 QString queuedVoucherFailureText(const QString& error);
+// Tally's own words, shown under that sentence as they were recorded: empty when blank; one longer than
+// kTallyLineLimit characters is cut there with an ellipsis.
+inline constexpr qsizetype kTallyLineLimit = 300;
+QString queuedVoucherTallyLine(const QString& error);
 
 }  // namespace voucher_queue

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -70,8 +71,9 @@ class Squatter {
   QByteArray received;
 
  private:
-  QTcpServer server_;
+  // Before the server: a socket still open when the server goes reports its end here as it goes.
   QHash<QTcpSocket*, QByteArray> heads_;
+  QTcpServer server_;
 };
 
 // The port's owner as the system tells it for another user's program: not at all.
@@ -89,19 +91,18 @@ class GstEngineLauncherReal : public ::testing::Test {
     write(engine + "/server.js", "// the engine's script\n");
     write(engine + "/node_modules/puppeteer/package.json", "{}\n");
     write(engine + "/chrome/chrome/win64-1/chrome-win64/chrome.exe", "");
-    writeNode(true);
+    writeNode();
     port = freePort();
     launcher = std::make_unique<GstEngineLauncher>(options());
   }
 
   // Started as `node.exe server.js`: says where and how it was started, then becomes the stand-in, under
-  // the name it was started as (as `make run` does) or under the stand-in's own.
-  void writeNode(bool keepsItsName) {
+  // the name it was started as (as `make run` does).
+  void writeNode() {
     const QString node = tmp.filePath("app/gst_engine/node.exe");
     write(node, QByteArray("#!/usr/bin/env bash\n"
-                           "echo \"started in $(pwd) with $* headful=$GST_HEADFUL on $HOST:$PORT\"\n") +
-                    (keepsItsName ? "exec -a \"$0\" '" VELMORA_GST_ENGINE_STANDIN "' \"$@\"\n"
-                                  : "exec '" VELMORA_GST_ENGINE_STANDIN "'\n"));
+                           "echo \"started in $(pwd) with $* headful=$GST_HEADFUL on $HOST:$PORT\"\n"
+                           "exec -a \"$0\" '" VELMORA_GST_ENGINE_STANDIN "' \"$@\"\n"));
     QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
@@ -235,12 +236,70 @@ TEST_F(GstEngineLauncherReal, AnEngineOfOursFromAnEarlierRunIsAdoptedWithItsKept
   EXPECT_EQ(next.log(), QStringList{});
 }
 
+// A program on the port started with our engine's very command line (its image is another program): a
+// command line is whoever started it's choice. It is asked only the challenge, which it cannot answer
+// without the secret; it gets neither the kept secret nor anything else, and it is left running.
+TEST_F(GstEngineLauncherReal, EngineProvesItselfByTheSecret) {
+  const QString node = tmp.filePath("app/gst_engine/node.exe");
+  for (const bool keptSecret : {true, false}) {
+    SCOPED_TRACE(keptSecret ? "a secret kept from an earlier run" : "no secret kept");
+    QProcess squatter;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PORT"), QString::number(port));
+    env.insert(QStringLiteral("VELMORA_GST_ENGINE_SECRET"), QStringLiteral("the-squatters-own"));
+    squatter.setProcessEnvironment(env);
+    squatter.setWorkingDirectory(tmp.filePath("app/gst_engine"));
+    squatter.setProcessChannelMode(QProcess::MergedChannels);
+    squatter.start(QStringLiteral("/bin/bash"),
+                   {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\" server.js"), node,
+                    QStringLiteral(VELMORA_GST_ENGINE_STANDIN)});
+    ASSERT_TRUE(squatter.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return portOpen(); }));
+    const ProcessDetails seen = run(PortOwners::instance().details(squatter.processId()));
+    ASSERT_TRUE(seen.commandLine.startsWith(node + " server.js")) << seen.commandLine.toStdString();
+
+    if (keptSecret) run(store.write(QStringLiteral("gst_engine_secret"), QStringLiteral("left-by-a-crash")));
+    GstEngineLauncher l(options());
+    gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), l);
+    gst_engine::GstSaveCompany company;
+    company.companyId = QStringLiteral("Sharma Traders");
+    company.username = QStringLiteral("sharma_gst");
+    company.password = QStringLiteral("portal-pass-771");
+    company.authMode = QStringLiteral("portal");
+    EXPECT_FALSE(run(client.startEngine()));
+    EXPECT_EQ(client.engineError(), GstEngineLauncher::portTakenMessage(port, QStringLiteral("velmora_gst_engine_standin"),
+                                                                        squatter.processId()));
+    EXPECT_THROW(run(client.saveCompany(company)), gst_engine::GstEngineStartException);
+    EXPECT_THROW(run(client.saveApiKey(QStringLiteral("provider-key-4417"), QStringLiteral("provider-secret-99"))),
+                 gst_engine::GstEngineStartException);
+    EXPECT_FALSE(l.holdsProcess());
+    EXPECT_TRUE(l.secret().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return store.values().isEmpty(); })) << "the kept secret is forgotten unsent";
+    run(l.stop());
+
+    // Still running, and it was sent nothing it refused: no secret, no company, no key.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(squatter.state(), QProcess::Running);
+    EXPECT_EQ(::kill(static_cast<pid_t>(squatter.processId()), 0), 0);
+    squatter.kill();
+    squatter.waitForFinished(5000);
+    const QString said = QString::fromUtf8(squatter.readAll());
+    EXPECT_FALSE(said.contains(QLatin1String("[refused"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("left-by-a-crash")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("support/gst/companies.json")));
+    ASSERT_TRUE(waitUntil([&] { return !portOpen(); }));
+  }
+}
+
+// An engine of ours from an earlier run whose secret was lost: nothing shows it is ours, so it is neither
+// adopted nor stopped.
 TEST_F(GstEngineLauncherReal, AnEngineThatCannotBeShownOursIsNotAdopted) {
-  // Its process shows neither our folder's node.exe nor the command we start it with.
-  writeNode(false);
   run(launcher->ensureRunning());
   ASSERT_TRUE(launcher->holdsProcess()) << "the engine we started is ours by its id";
   const qint64 pid = launcher->enginePid();
+  run(store.remove(QStringLiteral("gst_engine_secret")));
   GstEngineLauncher next(options());
   try {
     run(next.ensureRunning());
@@ -252,8 +311,9 @@ TEST_F(GstEngineLauncherReal, AnEngineThatCannotBeShownOursIsNotAdopted) {
                                    .arg(pid));
   }
   EXPECT_TRUE(next.secret().isEmpty());
-  EXPECT_TRUE(waitUntil([&] { return store.values().isEmpty(); })) << "the kept secret is forgotten";
+  run(next.stop());
   EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0) << "and the engine left alone";
+  EXPECT_TRUE(launcher->holdsProcess());
 }
 
 TEST_F(GstEngineLauncherReal, EngineLauncherRefusesAPortItDidNotStart) {
@@ -307,11 +367,16 @@ TEST_F(GstEngineLauncherReal, EngineLauncherRefusesAPortItDidNotStart) {
     EXPECT_FALSE(l.holdsProcess());
     EXPECT_TRUE(l.secret().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return store.values().isEmpty(); }));
-    // Let anything still on its way arrive: the holder got nothing, neither a request nor a secret.
+    // Let anything still on its way arrive: the holder got no secret and no request but, with a secret
+    // kept, the challenge that carries none.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(squatter.received.toStdString(), std::string());
+    const int requests = int(squatter.received.count("HTTP/1.1\r\n"));
+    EXPECT_EQ(requests, c.keptSecret && c.ownerKnown ? 1 : 0) << squatter.received.toStdString();
+    if (requests) EXPECT_TRUE(squatter.received.startsWith("GET /handshake ")) << squatter.received.toStdString();
+    EXPECT_FALSE(squatter.received.contains("X-Velmora-Engine-Secret"));
+    EXPECT_FALSE(squatter.received.contains("left-by-a-crash"));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("support/gst/companies.json")));
   }
 

@@ -32,7 +32,8 @@ using testing_support::run;
 
 namespace gst_engine_launcher_test {
 
-const QString kSecretVar = QStringLiteral("VELMORA_GST_ENGINE_SECRET");
+// The secret an engine was started with: the first line of its standard input.
+QByteArray secretOf(const ChildProcessRequest& r) { return r.standardInput.trimmed(); }
 
 void touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -157,7 +158,7 @@ class GstEngineLauncherTest : public ::testing::Test {
     starter.onStart = [this](FakeChildProcess& child) {
       if (!enginesAnswer) return;
       port.held = true;
-      port.healthSecret = starter.requests.last().environment.value(kSecretVar).toUtf8();
+      port.healthSecret = secretOf(starter.requests.last());
       port.pid = child.processId();
       QObject::connect(&child, &ChildProcess::exited, [this, pid = child.processId()] {
         if (port.pid == pid) port = {};
@@ -188,9 +189,19 @@ class GstEngineLauncherTest : public ::testing::Test {
       ++healthWaiting;
       co_await waitFor(held);
     }
-    QByteArray secret;
-    for (const HttpHeader& h : request.headers)
+    QByteArray secret, challenge;
+    for (const HttpHeader& h : request.headers) {
       if (h.name.compare("X-Velmora-Engine-Secret", Qt::CaseInsensitive) == 0) secret = h.value;
+      if (h.name.compare("X-Velmora-Engine-Challenge", Qt::CaseInsensitive) == 0) challenge = h.value;
+    }
+    // The challenge carries no secret; an engine answers it with its secret's proof.
+    if (request.url.path() == QLatin1String("/handshake")) {
+      challenges << challenge;
+      EXPECT_TRUE(secret.isEmpty());
+      if (!port.held) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));
+      const QByteArray proof = port.healthSecret ? gst_engine::gstEngineProof(*port.healthSecret, challenge) : "";
+      co_return HttpReply{200, "application/json", "{\"ok\":true,\"proof\":\"" + proof + "\"}"};
+    }
     healthSecrets << secret;
     EXPECT_EQ(request.url.toString(), QStringLiteral("http://127.0.0.1:3000/health"));
     if (failHealthCalls > 0) {
@@ -250,6 +261,7 @@ class GstEngineLauncherTest : public ::testing::Test {
   std::shared_ptr<Latch> healthHeld;
   int healthWaiting = 0;
   QList<QByteArray> healthSecrets;
+  QList<QByteArray> challenges;
   std::unique_ptr<GstEngineLauncher> launcher_;
 };
 
@@ -288,31 +300,26 @@ TEST(GstEngineLauncherPaths, JoinAsWindowsText) {
 
 TEST(GstEngineLauncherPaths, WhichProcessIsOurs) {
   struct Case {
-    QString exe, cmd, folder;
+    QString exe, folder;
     bool ours;
   } cases[] = {
       // The image is our folder's node.exe.
-      {"C:\\Apps\\Velmora\\gst_engine\\node.exe", "node.exe server.js", "C:\\Apps\\Velmora\\gst_engine\\", true},
-      {"C:\\APPS\\VELMORA\\GST_ENGINE\\NODE.EXE", "node SERVER.JS", "c:\\apps\\velmora\\gst_engine", true},
-      // Started as our folder's node.exe with server.js (a script that became the engine keeps that name).
-      {"/opt/build/velmora_gst_engine_standin", "/opt/My Apps/gst_engine/node.exe server.js", "/opt/My Apps/gst_engine",
-       true},
-      {"", "\"C:\\Program Files\\Velmora\\gst_engine\\node.exe\" server.js", "C:\\Program Files\\Velmora\\gst_engine",
-       true},
+      {"C:\\Apps\\Velmora\\gst_engine\\node.exe", "C:\\Apps\\Velmora\\gst_engine\\", true},
+      {"C:\\APPS\\VELMORA\\GST_ENGINE\\NODE.EXE", "c:\\apps\\velmora\\gst_engine", true},
+      {"/opt/My Apps/gst_engine/node.exe", "/opt/My Apps/gst_engine", true},
       // Without our folder nothing is ours, not even an engine from another gst_engine folder.
-      {"C:\\Old\\gst_engine\\node.exe", "\"C:\\Old\\gst_engine\\node.exe\" server.js", "", false},
-      {"C:\\Other\\gst_engine\\node.exe", "node.exe server.js", "C:\\Apps\\Velmora\\gst_engine", false},
-      // A folder whose name begins like ours, a file beside node.exe, another script, or the names in the
-      // wrong places.
-      {"/app/gst_engine_old/node.exe", "/app/gst_engine_old/node.exe server.js", "/app/gst_engine", false},
-      {"/app/gst_engine/node.exe.evil", "/app/gst_engine/node.exe.evil server.js", "/app/gst_engine", false},
-      {"/usr/bin/python3", "/app/gst_engine/node.exe tool.js server.js", "/app/gst_engine", false},
-      {"/usr/bin/python3", "python3 /app/gst_engine/node.exe server.js", "/app/gst_engine", false},
-      {"C:\\Program Files\\nodejs\\node.exe", "node server.js", "C:\\Apps\\Velmora\\gst_engine", false},
-      {"", "", "C:\\Apps\\Velmora\\gst_engine", false},
+      {"C:\\Old\\gst_engine\\node.exe", "", false},
+      {"C:\\Other\\gst_engine\\node.exe", "C:\\Apps\\Velmora\\gst_engine", false},
+      // A folder whose name begins like ours, a file beside node.exe, another interpreter or program.
+      {"/app/gst_engine_old/node.exe", "/app/gst_engine", false},
+      {"/app/gst_engine/node.exe.evil", "/app/gst_engine", false},
+      {"/usr/bin/python3", "/app/gst_engine", false},
+      {"/opt/build/velmora_gst_engine_standin", "/opt/My Apps/gst_engine", false},
+      {"C:\\Program Files\\nodejs\\node.exe", "C:\\Apps\\Velmora\\gst_engine", false},
+      {"", "C:\\Apps\\Velmora\\gst_engine", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(GstEngineLauncher::isOurEngine(c.exe, c.cmd, c.folder), c.ours) << c.exe.toStdString();
+    EXPECT_EQ(GstEngineLauncher::isOurEngine(c.exe, c.folder), c.ours) << c.exe.toStdString();
 
   EXPECT_EQ((gst_engine::EngineProcessInfo{"java.exe", "C:\\x\\javaw.exe", ""}.label()), QStringLiteral("java.exe"));
   EXPECT_EQ((gst_engine::EngineProcessInfo{"", "C:\\Program Files/Java\\bin/javaw.exe", ""}.label()),
@@ -471,11 +478,16 @@ TEST_F(GstEngineLauncherTest, TheEngineGetsItsEnvironmentAndASecretOfItsOwn) {
   EXPECT_FALSE(e.contains("PUPPETEER_EXECUTABLE_PATH"));
   EXPECT_TRUE(QFileInfo(state).isDir());
 
-  const QString secret = e.value(kSecretVar);
+  // The secret goes on its standard input, one line, never in its environment (which its own children
+  // inherit and other programs may read).
+  const QByteArray secret = secretOf(starter.requests.first());
   EXPECT_GE(secret.size(), 40);
-  EXPECT_EQ(launcher().secret(), secret.toUtf8());
-  EXPECT_EQ(store.values().value("gst_engine_secret"), secret);
-  EXPECT_EQ(healthSecrets.last(), secret.toUtf8());
+  EXPECT_EQ(starter.requests.first().standardInput, secret + '\n');
+  EXPECT_EQ(e.value("VELMORA_GST_ENGINE_SECRET_ON_STDIN"), "1");
+  for (const QString& value : e) EXPECT_FALSE(value.contains(QString::fromLatin1(secret)));
+  EXPECT_EQ(launcher().secret(), secret);
+  EXPECT_EQ(store.values().value("gst_engine_secret"), QString::fromLatin1(secret));
+  EXPECT_EQ(healthSecrets.last(), secret);
   EXPECT_EQ(launcher().baseUrl().toString(), QStringLiteral("http://127.0.0.1:3000"));
 
   // Stopped, its secret goes; the next engine has another.
@@ -484,7 +496,7 @@ TEST_F(GstEngineLauncherTest, TheEngineGetsItsEnvironmentAndASecretOfItsOwn) {
   EXPECT_TRUE(launcher().secret().isEmpty());
   run(launcher().ensureRunning());
   ASSERT_EQ(starter.requests.size(), 2);
-  EXPECT_NE(starter.requests.last().environment.value(kSecretVar), secret);
+  EXPECT_NE(secretOf(starter.requests.last()), secret);
 }
 
 TEST_F(GstEngineLauncherTest, NoAppSupportFolderFailsTheStartInsteadOfWritingBesideTheEngine) {

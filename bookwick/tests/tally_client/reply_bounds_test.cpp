@@ -280,3 +280,89 @@ TEST(TallyRepliesAreBounded, AReplyThatKeepsComingIsGivenUpAtTheTimeLimit) {
 }
 
 }  // namespace reply_bounds_test
+
+namespace reply_bounds_test {
+
+// A Tally that trickles: each post takes its whole time limit on the test's clock and ends there, save the
+// first, whose connection drops after ten minutes of it.
+class TricklingTransport final : public TallyTransport {
+ public:
+  explicit TricklingTransport(FakeClock& clock) : clock_(clock) {}
+  QCoro::Task<TallyHttpReply> post(QUrl, QByteArray, TallyPostLimits limits) override {
+    totals.push_back(limits.total.value_or(std::chrono::milliseconds::zero()));
+    if (totals.size() == 1) {
+      clock_.advance(std::chrono::minutes(10));
+      throw TransportError(TransportError::Kind::ConnectionReset, QStringLiteral("Connection reset by peer"));
+    }
+    clock_.advance(*limits.total);
+    throw TallyTimeLimitError(*limits.total);
+    co_return TallyHttpReply{};
+  }
+  std::vector<std::chrono::milliseconds> totals;
+
+ private:
+  FakeClock& clock_;
+};
+
+TEST(TallyRepliesAreBounded, ABatchsTimeLimitCoversItsRetries) {
+  for (const Call& call : everyRequest()) {
+    if (call.kind != TallyRequestKind::VoucherBatch) continue;
+    SCOPED_TRACE(call.name);
+    FakeClock clock;
+    ScopedClock scopedClock(clock);
+    TallySettings settings(QStringLiteral("http://127.0.0.1:9"));
+    auto transport = std::make_shared<TricklingTransport>(clock);
+    TallyService service(TallyServiceOptions{transport, 180s, TallyReplyBounds{}});
+    const auto start = clock.monotonic();
+    const QString failure = failureOf(call, service);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("too slow: Tally's reply to "))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QLatin1String(" did not finish within 30 minute(s), so it was given up.")))
+        << failure.toStdString();
+    // The second try has what the first and its pause left; no third starts once the limit is spent.
+    const std::vector<std::chrono::milliseconds> totals{30min, 30min - 10min - 3s};
+    EXPECT_EQ(transport->totals, totals);
+    EXPECT_LE(clock.monotonic() - start, 30min);
+  }
+}
+
+// Tally sends, but less than the floor in each window: given up within a window or two with the sentence,
+// long before the time limit; a reply that keeps above the floor is not.
+TEST(TallyRepliesAreBounded, AReplyBelowTheFloorIsGivenUpWithinItsWindow) {
+  FakeClock clock;  // the retries' pauses pass at once
+  ScopedClock scopedClock(clock);
+  TallyReplyBounds bounds = testBounds(60s);
+  bounds.floor = TallyTrickleFloor{256, 250ms};
+  const struct {
+    const char* what;
+    std::chrono::milliseconds tick;
+    bool givenUp;
+  } rows[] = {
+      {"10 bytes every 20 ms: at most 130 bytes a window", 20ms, true},
+      {"10 bytes every 1 ms: about 2,500 bytes a window, ten times the floor", 1ms, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EndlessServer server(EndlessServer::Pace::Trickle, 16 * 1024 * 1024, 5s, row.tick);
+    TallySettings settings(server.url());
+    TallyReplyBounds b = bounds;
+    if (!row.givenUp) b.total = 800ms;  // then only the time limit ends it
+    TallyService service(TallyServiceOptions{nullptr, 60s, b});
+    for (const Call& call : everyRequest()) {
+      if (call.name != std::string("company list") && call.name != std::string("voucher batch")) continue;
+      SCOPED_TRACE(call.name);
+      QElapsedTimer waited;
+      waited.start();
+      const QString failure = failureOf(call, service);
+      if (row.givenUp) {
+        EXPECT_TRUE(failure.contains(QLatin1String(" came in at under 256 bytes in 250 ms, so it was given up.")))
+            << failure.toStdString();
+        // Three tries of a batch, each ended within two windows of its first byte.
+        EXPECT_LT(waited.elapsed(), 3000);
+      } else {
+        EXPECT_TRUE(failure.contains(QLatin1String(" did not finish within 800 ms"))) << failure.toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace reply_bounds_test

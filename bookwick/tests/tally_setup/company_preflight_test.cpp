@@ -306,3 +306,36 @@ TEST(CompanyPreflight, TargetsMatchByGuidOrNameIgnoringCaseAndOuterSpaces) {
 }
 
 }  // namespace company_preflight_test
+
+namespace company_preflight_test {
+
+// Tally writes into the open company bearing the name: only when every open company of that name is the
+// target by its GUID may a write go on.
+TEST(CompanyPreflight, AWriteTargetIsTheCompanyOfItsGuid) {
+  using V = WriteTargetCheck::Verdict;
+  const TargetCompany target{QStringLiteral("5e1f2a9c-7b3d-4c8e-9a61-2f4b8d0c3e75"), QStringLiteral("Konkan Mills")};
+  const TallyLoadedCompany ours{QStringLiteral(" konkan mills "), QStringLiteral("5E1F2A9C-7B3D-4C8E-9A61-2F4B8D0C3E75")};
+  const TallyLoadedCompany namesake{QStringLiteral("Konkan Mills"), QStringLiteral("0b7e3d1a-2c4f-4a6b-8d9e-1f2a3b4c5d6e")};
+  const TallyLoadedCompany nameless{QStringLiteral("Konkan Mills"), QString()};
+  const TallyLoadedCompany other{QStringLiteral("Sharma Traders"), target.guid};
+  const struct {
+    const char* what;
+    TallyProbeReading reading;
+    V verdict;
+  } rows[] = {
+      {"ours, its name and GUID spelt otherwise", {TallyProbeFailure::none, {other, ours}}, V::same},
+      {"a namesake of another GUID", {TallyProbeFailure::none, {namesake}}, V::other},
+      {"ours and a namesake both open", {TallyProbeFailure::none, {ours, namesake}}, V::other},
+      {"a namesake without a GUID", {TallyProbeFailure::none, {nameless}}, V::other},
+      {"our GUID under another name only", {TallyProbeFailure::none, {other}}, V::other},
+      {"Tally could not be asked", {TallyProbeFailure::timedOut, {}}, V::unknown},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const WriteTargetCheck check = TallyCompanyPreflightService::judgeWriteTarget(row.reading, target);
+    EXPECT_EQ(check.verdict, row.verdict);
+    EXPECT_EQ(check.reason.isEmpty(), row.verdict == V::same);
+  }
+}
+
+}  // namespace company_preflight_test

@@ -83,6 +83,22 @@ TEST_F(MasterWriterCases, NewLedgerAndItemAreCreatedAndFoundAgain) {
   EXPECT_EQ(books().stockItems.back().gstHistory[0].rates.size(), 3u);
 }
 
+// A reader turns a tab or line break in an attribute into a space: the name Tally stores is its element.
+TEST_F(MasterWriterCases, ANameWithATabOrLineBreakIsFoundAsTallyStoresIt) {
+  for (const QString& name : {QStringLiteral("Ravi\tStores"), QStringLiteral("Ravi\nStores")}) {
+    SCOPED_TRACE(name.toStdString());
+    const MasterResult r = run(writer().ensure(company(), ledger(name, QStringLiteral("Sundry Debtors"))));
+    ASSERT_EQ(r.outcome, MasterOutcome::created) << r.message.value_or(QString()).toStdString();
+    EXPECT_EQ(books().ledgers.back().name, name.toStdString());
+    EXPECT_EQ(r.tallyGuid, QString::fromStdString(books().ledgers.back().guid));
+    const MasterResult again = run(writer().ensure(company(), ledger(name, QStringLiteral("Sundry Debtors"))));
+    EXPECT_EQ(again.outcome, MasterOutcome::alreadyInTally);
+    EXPECT_EQ(again.tallyGuid, r.tallyGuid);
+  }
+  // Another ledger whose name has a space there is not the one with the tab.
+  EXPECT_EQ(run(writer().find(company(), ledger(QStringLiteral("Ravi Stores"), {}))), std::nullopt);
+}
+
 TEST_F(MasterWriterCases, RefusalsAndUnreachable) {
   const MasterResult noGroup = run(writer().ensure(company(), ledger(QStringLiteral("New Party"), QStringLiteral("Debtors X"))));
   EXPECT_EQ(noGroup.outcome, MasterOutcome::refused);
@@ -125,6 +141,10 @@ TEST(MasterWriterCasesReplies, LookupReplies) {
       {"<ENVELOPE><STOCKITEM NAME=\"Ravi Stores\"><GUID>g-4</GUID></STOCKITEM></ENVELOPE>", std::nullopt},
       {"<ENVELOPE><LEDGER NAME=\"Ravi &#4; Stores\"><GUID>g-5</GUID></LEDGER>", std::nullopt},  // not XML
       {"<ENVELOPE><X><LEDGER NAME=\"&#4;Ravi Stores\"><GUID>g-6</GUID></LEDGER></X></ENVELOPE>", QStringLiteral("g-6")},
+      // The element is the name; the attribute only stands in when there is none.
+      {"<ENVELOPE><LEDGER NAME=\"Ravi Stores\"><NAME.LIST><NAME>Ravi Traders</NAME></NAME.LIST><GUID>g-7</GUID>"
+       "</LEDGER></ENVELOPE>",
+       std::nullopt},
   };
   for (const Row& row : rows) EXPECT_EQ(TallyMasterWriterService::parseFound(QString::fromUtf8(row.reply), m), row.guid) << row.reply;
 }

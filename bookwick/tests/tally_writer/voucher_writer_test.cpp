@@ -259,17 +259,44 @@ TEST(VerdictCases, StatusEmptyBodyAndCharsetRows) {
     EXPECT_TRUE(QFile::exists(TallyVoucherWriterService::lastResponsePath()));
   }
   {
-    // No charset: ISO-8859-1, so the byte E9 is an e with an acute accent.
-    auto t = std::make_shared<OneReply>(
-        TallyHttpReply{200, "<RESPONSE><CREATED>0</CREATED><LINEERROR>Caf\xE9</LINEERROR></RESPONSE>", "text/xml"});
-    TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
-    EXPECT_EQ(run(w.postVoucher(receipt(books, id))).technicalDetail, QStringLiteral("Caf\u00e9"));
-  }
-  {
-    // Declared UTF-8 that is not: the post fails rather than reading it wrongly.
-    auto t = std::make_shared<OneReply>(TallyHttpReply{200, "<RESPONSE>\xC3\x28</RESPONSE>", "text/xml; charset=UTF-8"});
-    TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
-    EXPECT_THROW(run(w.postVoucher(receipt(books, id))), FormatError);
+    // One decoding for every reply of Tally, the readers' own: UTF-16 by its byte-order mark whatever the
+    // charset says, or by its first "<"; a byte that is not UTF-8 reads as U+FFFD, as the readers read it.
+    const QString reason = QStringLiteral("Caf\u00e9 \u20b9 \u0915\u094D\u0937 refused");
+    const QString xml = QStringLiteral("<RESPONSE><CREATED>0</CREATED><LINEERROR>%1</LINEERROR></RESPONSE>").arg(reason);
+    auto utf16 = [&xml](bool bom, QSysInfo::Endian order) {
+      QByteArray out = bom ? (order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) : QByteArray();
+      for (const QChar c : xml) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        out.append(order == QSysInfo::LittleEndian ? lo : hi).append(order == QSysInfo::LittleEndian ? hi : lo);
+      }
+      return out;
+    };
+    const struct {
+      const char* what;
+      QByteArray body, contentType;
+      QString detail;
+    } rows[] = {
+        {"UTF-16LE with its mark, no charset", utf16(true, QSysInfo::LittleEndian), "text/xml", reason},
+        {"UTF-16BE with its mark, no charset", utf16(true, QSysInfo::BigEndian), "text/xml", reason},
+        {"UTF-16LE with its mark, a charset that says otherwise", utf16(true, QSysInfo::LittleEndian),
+         "text/xml; charset=ISO-8859-1", reason},
+        {"UTF-16LE without a mark", utf16(false, QSysInfo::LittleEndian), "text/xml", reason},
+        {"UTF-8, no charset", xml.toUtf8(), "text/xml", reason},
+        {"a byte that is not UTF-8", "<RESPONSE><CREATED>0</CREATED><LINEERROR>Caf\xE9</LINEERROR></RESPONSE>", "text/xml",
+         QStringLiteral("Caf\uFFFD")},
+        {"declared UTF-8 that is not", "<RESPONSE><CREATED>0</CREATED><LINEERROR>\xC3\x28</LINEERROR></RESPONSE>",
+         "text/xml; charset=UTF-8", QStringLiteral("\uFFFD(")},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.what);
+      auto t = std::make_shared<OneReply>(TallyHttpReply{200, row.body, row.contentType});
+      TallyVoucherWriterService w({QStringLiteral("http://127.0.0.1:1"), std::chrono::seconds(5), t});
+      const TallyWriteResult r = run(w.postVoucher(receipt(books, id)));
+      EXPECT_FALSE(r.success);
+      EXPECT_EQ(r.technicalDetail, row.detail);
+      // The readers read the same reply to the same text.
+      EXPECT_TRUE(TallyService::decodeTally(row.body).contains(row.detail));
+    }
   }
 }
 

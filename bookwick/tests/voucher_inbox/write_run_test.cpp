@@ -396,6 +396,50 @@ TEST_F(WriteRunCases, NewMastersMadeBeforeTheVoucher) {
   EXPECT_TRUE(listed[0].state && listed[0].state->ready());
 }
 
+// Tally writes into whichever open company bears the name: one of the same name and another GUID gets
+// neither the voucher nor its new masters, and the row keeps why.
+TEST_F(WriteRunCases, WriteBackChecksTheCompanyGuid) {
+  const QString ours = company();
+  const QString plain = queue(receipt(100));
+  const QString withMasters = queue(withNewMasters(books()));
+  const sb::Books original = books();
+  sb::Books namesake = original;
+  namesake.company.guid = "5e1f2a9c-7b3d-4c8e-9a61-2f4b8d0c3e75";
+  tally.replaceBooks(namesake);
+  const int importsBefore = importsSent();
+
+  EXPECT_EQ(run(service->writePending(std::nullopt, ours)), (WriteResult{0, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(importsSent(), importsBefore) << "nothing was written into the other company";
+  const QString reason = QStringLiteral(
+      "The company open in Tally as \"%1\" is another company than this voucher's (its GUID differs), so nothing was "
+      "written into it.")
+                             .arg(qs(kCompanyName));
+  for (const QString& id : {plain, withMasters}) {
+    SCOPED_TRACE(id.toStdString());
+    EXPECT_EQ(keptInTally(id), 0);
+    EXPECT_EQ(cloudStatus(id), "failed");
+    std::optional<LocalInboxVoucher> row;
+    for (auto& r : run(store.listAll(ours)))
+      if (r.remoteId == id) row = r;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->localStatus, "failed");
+    EXPECT_EQ(row->errorMessage, reason);
+  }
+
+  // The voucher's own company open again: the plain voucher goes in.
+  tally.replaceBooks(original);
+  EXPECT_EQ(run(service->writePending(std::nullopt, ours)).posted, 1);
+  EXPECT_EQ(keptInTally(plain), 1);
+  EXPECT_EQ(cloudStatus(plain), "posted");
+
+  // No company of that name open at all.
+  const QString closed = queue(receipt(300));
+  ASSERT_TRUE(tally.closeCompany(qs(kCompanyName)));
+  EXPECT_EQ(run(service->writePending(std::nullopt, ours)).failed, 2);
+  EXPECT_EQ(keptInTally(closed), 0);
+  EXPECT_NE(cloudStatus(closed), "posted");
+}
+
 TEST_F(WriteRunCases, CreateNowAndTheListLeaveOthersAlone) {
   const int before = tally.requestCount();
   EXPECT_TRUE(run(service->createMastersNow(QStringLiteral("no-such-id"))).nothingToMake());

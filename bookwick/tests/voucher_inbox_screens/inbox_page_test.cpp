@@ -6,6 +6,7 @@
 #include "core/value_notifier.h"
 #include "kits/preflight_door/preflight_sheet_door.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
+#include "services/voucher_queue/queued_voucher_failure.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -290,6 +291,35 @@ TEST_F(InboxPageCases, CalloutsByState) {
   const Callout posted = calloutFor(InboxVoucherView::of(bare, {}, kMe));
   EXPECT_EQ(posted.title, QStringLiteral("Written into Tally"));
   EXPECT_EQ(posted.text, QString());
+}
+
+// Under the sentence, the detail shows what Tally said, as plain text; a long line is cut with a mark.
+TEST_F(InboxPageCases, AFailedVoucherShowsTallysOwnLineUnderTheSentence) {
+  LocalInboxVoucher refused = row("f", "failed", "queued");
+  refused.errorMessage = QStringLiteral("  Voucher date 01-Apr-2031 is <b>outside</b> the books' period  ");
+  LocalInboxVoucher rambling = row("r", "failed", "queued");
+  rambling.errorMessage = QString(400, QLatin1Char('x'));
+  script.rows = {refused, rambling, row("q", "pending", "queued")};
+  ASSERT_TRUE(load());
+  state->select(QStringLiteral("f"));
+  harness.settleLayout();
+  EXPECT_TRUE(text(QStringLiteral("inboxCalloutText"))
+                  .contains(QStringLiteral("Tally didn’t accept this voucher. Check its details and try again.")));
+  EXPECT_EQ(text(QStringLiteral("inboxCalloutTallyLine")),
+            QStringLiteral("Voucher date 01-Apr-2031 is <b>outside</b> the books' period"));
+  EXPECT_TRUE(shown(QStringLiteral("inboxCalloutTallyLine")));
+  EXPECT_EQ(item(QStringLiteral("inboxCalloutTallyLine"))->property("textFormat").toInt(), int(Qt::PlainText));
+
+  state->select(QStringLiteral("r"));
+  harness.settleLayout();
+  const QString cut = text(QStringLiteral("inboxCalloutTallyLine"));
+  EXPECT_EQ(cut.size(), voucher_queue::kTallyLineLimit);
+  EXPECT_TRUE(cut.endsWith(QChar(u'\u2026')));
+
+  state->select(QStringLiteral("q"));
+  harness.settleLayout();
+  EXPECT_FALSE(shown(QStringLiteral("inboxCalloutTallyLine")));
+  EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
 }
 
 TEST_F(InboxPageCases, FiguresDatesAndMasterTexts) {

@@ -89,6 +89,7 @@ TEST(PendingListCases, CardOfEachStatus) {
        [](Card& c) {
          c.tone = int(Tone::Red); c.icon = "error"; c.badge = "FAILED"; c.canCancel = false;
          c.failureText = voucher_queue::queuedVoucherFailureText("Ledger 'Cash' does not exist");
+         c.failureDetail = "Ledger 'Cash' does not exist";
        }},
       {"cancelled", pending("j", "cancelled"),
        [](Card& c) { c.tone = int(Tone::Grey); c.icon = "block"; c.badge = "CANCELLED"; c.canCancel = false; }},

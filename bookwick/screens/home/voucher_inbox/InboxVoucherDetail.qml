@@ -54,6 +54,7 @@ Column {
             spacing: 6
             VText { objectName: "inboxCalloutTitle"; width: parent.width; wrapMode: Text.Wrap; text: detailView.detail.calloutTitle || ""; font.pixelSize: 13.5 * detailView.s; font.weight: Font.Bold; color: detailView.detail.calloutInk || AppColors.textPrimary }
             VText { objectName: "inboxCalloutText"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: detailView.detail.calloutText || ""; font.pixelSize: 12.5 * detailView.s; color: AppColors.textPrimary }
+            VText { objectName: "inboxCalloutTallyLine"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: detailView.detail.calloutTallyLine || ""; font.pixelSize: 12 * detailView.s; color: AppColors.textSecondary }
             DGhostButton {
                 objectName: "inbox-take-over"
                 visible: detailView.detail.takeOver === true

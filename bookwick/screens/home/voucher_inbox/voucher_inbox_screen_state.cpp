@@ -833,6 +833,7 @@ QVariantMap MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, b
   d["calloutIcon"] = c.icon;
   d["calloutTitle"] = c.title;
   d["calloutText"] = c.text;
+  d["calloutTallyLine"] = c.tallyLine;
   d["calloutBg"] = t.soft;
   d["calloutInk"] = t.ink;
   d["takeOver"] = c.offersTakeOver;

@@ -223,6 +223,7 @@ Callout calloutFor(const InboxVoucherView& v) {
       parts << voucher_queue::queuedVoucherFailureText(st.error.value_or(QString()));
       parts << QStringLiteral("Write to Tally tries it again, from this PC or any other.");
       c.text = parts.join(QLatin1Char(' '));
+      c.tallyLine = voucher_queue::queuedVoucherTallyLine(st.error.value_or(QString()));
       break;
     }
     case InboxStatus::posted: {

@@ -57,6 +57,8 @@ struct Callout {
   QString icon;
   QString title;
   QString text;
+  // A failed voucher's recorded error (Tally's own line), shown under the text; empty otherwise.
+  QString tallyLine;
   bool offersTakeOver = false;
 };
 Callout calloutFor(const InboxVoucherView& v);
