@@ -6,8 +6,10 @@ CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own 
 .cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain. Start-up
 (bookwick/main.cpp) names no screen area: areas register through the generated list. No QML outside the house
 tooltip (bookwick/kits/base/VToolTip.qml) uses the style's ToolTip, attached or as an element: its text guesses
-rich text, so outside text would be rendered as markup and its images fetched. Every QML module declares the
-QML modules it links among its DEPENDENCIES.
+rich text, so outside text would be rendered as markup and its images fetched. For the same reason every Text
+and Label whose text is not a literal says textFormat: Text.PlainText (or is the house text, VText), unless it
+shows markup made in C++ (a value named ...Markup or ...Html, as rich or styled text on purpose). Every QML
+module declares the QML modules it links among its DEPENDENCIES.
 
 It also counts what the tree should hold none of and fails when a count rises above its ceiling (today's count;
 the ceilings come down as the code moves): UI areas that link another UI area for a helper (outside a short
@@ -17,6 +19,7 @@ readers, typed cloud singletons reached past a state's route or services, states
 one notify signal and string-typed states and modes compared as strings in QML.
 
   check_layout.py <source dir> <build dir>
+  check_layout.py --plain-texts <source dir>   (only the Text and Label check, over <source dir>/bookwick)
   check_layout.py --self-test
 """
 import json
@@ -123,6 +126,123 @@ def check_tooltips(qml_files, read=lambda p: open(p, encoding="utf-8").read()):
         for m in STYLE_TOOLTIP.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
             problems.append(f"{rel}:{line}: {m.group(0).strip()} draws its text as rich text: use VToolTip")
+    return problems
+
+
+# A Text or Label element (qualified or not, as a child, a delegate or a property's value).
+PLAIN_TEXT_ELEMENT = re.compile(r"(?<![\w.])(?:\w+\.)?(Text|Label)\s*\{")
+QML_STRING = r"""(?:"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')"""
+TEXT_LITERAL = re.compile(rf"^(?:{QML_STRING}|qsTr\(\s*{QML_STRING}\s*\)|-?\d+(?:\.\d+)?)$")
+TEXT_BINDING = re.compile(r"^\s*(text|textFormat)\s*:\s*(.*?)\s*$", re.S)
+PLAIN_FORMAT = re.compile(r"(?:Text|Label)\.PlainText")
+# Markup made in C++, every outside text in it escaped there: one value or call named ...Markup or ...Html,
+# shown as rich or styled text on purpose.
+MARKUP_FORMAT = re.compile(r"Text\.(?:RichText|StyledText)")
+MARKUP_VALUE = re.compile(r"^[\w.]*(?:Markup|Html)(?:\((?:[^()]|\([^()]*\))*\))?(?:\s*\|\|\s*(?:\"\"|''))?$", re.S)
+
+
+def _string_end(text, i):
+    """The index just past the string (or template) that opens at i; a string ends at its line's end at most."""
+    quote, j, n = text[i], i + 1, len(text)
+    while j < n and text[j] != quote and (quote == "`" or text[j] != "\n"):
+        j += 2 if text[j] == "\\" else 1
+    return min(j + 1, n)
+
+
+def _blank_comments(text):
+    """The text with its comments made blanks (their lines kept), strings left alone."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if c in "\"'`":
+            j = _string_end(text, i)
+            out.append(text[i:j])
+            i = j
+        elif text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def _own_statements(text, brace):
+    """The statements of the object whose "{" is at `brace`, its own only (not its children's)."""
+    statements, current, depth, i, n = [], [], 0, brace + 1, len(text)
+    while i < n:
+        c = text[i]
+        if c in "\"'`":
+            j = _string_end(text, i)
+            current.append(text[i:j])
+            i = j
+            continue
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                break
+            depth -= 1
+        if depth == 0 and c in "\n;":
+            statements.append("".join(current))
+            current = []
+        else:
+            current.append(c)
+        i += 1
+    statements.append("".join(current))
+    return [s for s in statements if s.strip()]
+
+
+INLINE_COMPONENT = re.compile(r"(?<![\w.])component\s+(\w+)\s*:\s*((?:\w+\.)?\w+)\s*\{")
+
+
+def _text_bindings(text, brace):
+    bindings = {}
+    for statement in _own_statements(text, brace):
+        b = TEXT_BINDING.match(statement)
+        if b:
+            bindings[b.group(1)] = b.group(2)
+    return bindings
+
+
+def check_plain_texts(qml_files, read=lambda p: open(p, encoding="utf-8").read()):
+    """[problem]: every Text or Label whose text is not a literal and that does not say textFormat: Text.PlainText."""
+    problems = []
+    for rel in sorted(qml_files):
+        text = _blank_comments(read(rel))
+        # A file's own component named Text or Label stands for its base there: a house text is plain already,
+        # a Text or Label base is plain when the component says so.
+        # A component of the file's own made from a Text or Label that is not plain is checked as one.
+        own, guessing = {}, []
+        for c in INLINE_COMPONENT.finditer(text):
+            base = c.group(2).split(".")[-1]
+            plain = PLAIN_FORMAT.fullmatch(_text_bindings(text, c.end() - 1).get("textFormat", ""))
+            own[c.group(1)] = base not in ("Text", "Label") or bool(plain)
+            if not own[c.group(1)] and c.group(1) not in ("Text", "Label"):
+                guessing.append(c.group(1))
+        element = PLAIN_TEXT_ELEMENT
+        if guessing:
+            element = re.compile(r"(?<![\w.])(?:\w+\.)?(Text|Label|" + "|".join(guessing) + r")\s*\{")
+        for m in element.finditer(text):
+            if own.get(m.group(1)) and not m.group(0).split("{")[0].strip().count("."):
+                continue
+            bindings = _text_bindings(text, m.end() - 1)
+            shown, shape = bindings.get("text"), bindings.get("textFormat", "")
+            if shown is None or TEXT_LITERAL.match(shown) or PLAIN_FORMAT.fullmatch(shape):
+                continue
+            if MARKUP_FORMAT.fullmatch(shape) and MARKUP_VALUE.match(shown):
+                continue
+            line = text.count("\n", 0, m.start()) + 1
+            shown = " ".join(shown.split())
+            problems.append(f"{rel}:{line}: {m.group(1)} shows {shown[:60]} and guesses rich text: "
+                            f"give it textFormat: Text.PlainText or use VText")
     return problems
 
 
@@ -286,6 +406,24 @@ def self_test():
            HOUSE_TOOLTIP: "ToolTip {\n  contentItem: Text { textFormat: Text.PlainText }\n}\n"}
     found = check_tooltips(qml, qml.__getitem__)
     assert [p.split(": ")[0] for p in found] == ["bookwick/a/A.qml:2", "bookwick/a/A.qml:3", "bookwick/a/B.qml:2"], found
+    texts = {"bookwick/a/D.qml": "Item {\n  Text { text: \"Total\" }\n  Text {\n    text: row.name\n  }\n"
+                                 "  Label { text: qsTr('Hi'); textFormat: Text.RichText }\n"
+                                 "  Label { text: a + \"}\" + b; textFormat: Text.PlainText }\n"
+                                 "  VText { text: row.name }\n  T.Label {\n    text: row.\n      party\n  }\n"
+                                 "  Text { Rectangle { Text { textFormat: Text.PlainText } }\n    text: row.name\n  }\n"
+                                 "  // Text { text: row.name }\n  delegate: Text { text: modelData; elide: Text.ElideRight }\n"
+                                 "  Text { text: \"a\" + row.name; textFormat: Text.StyledText }\n"
+                                 "  Text { textFormat: Text.RichText; text: Kit.moneyMarkup(a, b(c),\n      d) }\n"
+                                 "  Text { textFormat: Text.StyledText; text: page.basisHtml || \"\" }\n"
+                                 "  Text { text: page.basisHtml }\n}\n",
+             "bookwick/a/E.qml": "Item {\n  component Label: StyledText { size: 3 }\n  Label { text: row.name }\n"
+                                 "  component Text: Text { color: \"red\" }\n  Text { text: row.name }\n"
+                                 "  component Line: Text { font.bold: true }\n  Line { text: row.name }\n"
+                                 "  component Tidy: Label { textFormat: Text.PlainText }\n  Tidy { text: row.name }\n}\n"}
+    found = check_plain_texts(texts, texts.__getitem__)
+    assert [p.split(": ")[0] for p in found] == [
+        "bookwick/a/D.qml:3", "bookwick/a/D.qml:9", "bookwick/a/D.qml:13", "bookwick/a/D.qml:17",
+        "bookwick/a/D.qml:18", "bookwick/a/D.qml:22", "bookwick/a/E.qml:5", "bookwick/a/E.qml:7"], found
     links = read_target_links(
         "velmora_a|bookwick/screens/a|Velmora.A|QtQuick;Velmora|velmora_ui;velmora_b;velmora_kit\n"
         "velmora_a2|bookwick/screens/a/inner|||velmora_a\n"
@@ -321,6 +459,13 @@ def self_test():
 def main(argv):
     if argv[1:] == ["--self-test"]:
         return self_test()
+    if len(argv) == 3 and argv[1] == "--plain-texts":
+        source_dir = os.path.realpath(argv[2])
+        problems = check_plain_texts(qml_files_under(source_dir, os.path.join(source_dir, "build")),
+                                     lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
+        for p in problems:
+            print(p)
+        return 1 if problems else 0
     source_dir, build_dir = (os.path.realpath(a) for a in argv[1:3])
     entries = json.load(open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8"))
     problems = check(entries, source_dir, build_dir,
@@ -330,6 +475,8 @@ def main(argv):
     problems += check_main_names_no_area(open(os.path.join(source_dir, "bookwick", "main.cpp"), encoding="utf-8").read())
     problems += check_tooltips(qml_files_under(source_dir, build_dir),
                                lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
+    problems += check_plain_texts(qml_files_under(source_dir, build_dir),
+                                  lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
     targets = read_target_links(open(os.path.join(build_dir, "target_links.txt"), encoding="utf-8").read())
     problems += check_qml_dependencies(targets)
     area_links = ui_area_links(targets)

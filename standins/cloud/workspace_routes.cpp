@@ -195,19 +195,19 @@ std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, 
   if (!body.is_object()) return std::nullopt;
   const std::string workspace = request.header("x-account-id").toStdString();
   for (const char* key : {"companyGuid", "company_guid"}) {
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null() || (it->is_string() && it->get_ref<const std::string&>().empty())) continue;
     const std::string guid = text(body, key);
-    if (guid.empty()) continue;
-    // The guid as sent and as a client would tidy it.
-    for (const std::string& g : {guid, QString::fromStdString(guid).trimmed().toStdString()}) {
-      std::string holder;
-      try {
-        holder = book.companyHolder(g);
-      } catch (const std::exception&) {
-        return AccessRefusal{500, refusal("internal", "The company could not be looked up.")};
-      }
-      if (!holder.empty() && holder != workspace)
-        return AccessRefusal{403, refusal("forbidden", "This company belongs to another workspace.")};
+    if (!isTallyCompanyGuid(guid))
+      return AccessRefusal{400, refusal("invalid_request", "This is not a company GUID as Tally writes it.")};
+    std::string holder;
+    try {
+      holder = book.companyHolder(guid);
+    } catch (const std::exception&) {
+      return AccessRefusal{500, refusal("internal", "The company could not be looked up.")};
     }
+    if (!holder.empty() && holder != workspace)
+      return AccessRefusal{403, refusal("forbidden", "This company belongs to another workspace.")};
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // workspaces fixture. The caller is the user of the bearer token; member calls act on the workspace named by
 // the "x-account-id" header, and only for someone on it with the right to.
 #include "core/json.h"
+#include "standins/cloud/company_guid.h"
 
 #include <QString>
 #include <functional>
@@ -64,8 +65,9 @@ std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const
 // the workspace when the request names one.
 std::optional<AccessRefusal> refuseUnlessSignedIn(const WorkspaceBook& book, const RecordedRequest& request);
 
-// For calls that name a company ("companyGuid" or "company_guid" in the body): refused when another workspace
-// than the selected one holds it. Nothing to refuse when no holder is known.
+// For calls that name a company ("companyGuid" or "company_guid" in the body): refused when the name is not a
+// company GUID (400) or another workspace than the selected one holds it. Nothing to refuse when no holder is
+// known.
 std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, const RecordedRequest& request);
 
 // Adds the routes; the book is shared so a test can change what the cloud holds.

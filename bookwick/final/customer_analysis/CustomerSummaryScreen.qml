@@ -263,7 +263,6 @@ Rectangle {
         Text {
             id: amountLine
             readonly property bool has: hp.side.amountText !== ""
-            readonly property var unitMatch: has ? /^(.*?)( (?:K|L|Cr))$/.exec(hp.side.amountText) : null
             readonly property var heroStyle: OnbPalette.reportHero(OnbPalette.context, screen.width >= 360 ? 34 : 27)
             readonly property var strongStyle: OnbPalette.labelStrong(OnbPalette.context)
             width: hp.width
@@ -272,10 +271,8 @@ Rectangle {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
             elide: Text.ElideNone
-            textFormat: unitMatch ? Text.RichText : Text.PlainText
-            text: !has ? "Not available"
-                       : unitMatch ? unitMatch[1] + "<span style=\"font-size:" + Math.round(font.pixelSize * 0.6) + "px; font-weight:600\">" + unitMatch[2] + "</span>"
-                                   : hp.side.amountText
+            textFormat: Text.RichText
+            text: CustomerKit.unitMarkup(hp.side.amountText, font.pixelSize)
         }
         CustomerLedgerMoney {
             visible: hp.side.exact !== undefined && hp.side.exact !== null

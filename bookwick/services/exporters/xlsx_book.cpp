@@ -67,9 +67,40 @@ int Book::addStyle(const CellStyle& style) {
   return int(d->styles.size()) - 1;
 }
 
+QString cellText(const QString& value) {
+  // Cut first, so a pair is never split: the substitutions below keep every unit's place.
+  qsizetype keep = value.size();
+  const bool cut = keep > kCellTextMax;
+  if (cut) {
+    keep = kCellTextMax - 1;
+    if (value.at(keep - 1).isHighSurrogate() && value.at(keep).isLowSurrogate()) --keep;
+  }
+  QString out;
+  out.reserve(keep + 1);
+  for (qsizetype i = 0; i < keep; ++i) {
+    const QChar c = value.at(i);
+    if (c.isHighSurrogate() && i + 1 < keep && value.at(i + 1).isLowSurrogate()) {
+      out += c;
+      out += value.at(++i);
+      continue;
+    }
+    // A lone half of a pair, U+FFFE and U+FFFF are no characters, and a NUL would end the text: each is shown
+    // as the replacement character. The other control characters the writer escapes as the format allows.
+    const char16_t u = c.unicode();
+    out += c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || u == 0 ? QChar(QChar::ReplacementCharacter) : c;
+  }
+  if (cut) out += QChar(0x2026);
+  return out;
+}
+
 void Book::text(int sheet, int row, int column, const QString& value, int style) {
-  // worksheet_write_string never makes a formula of "=..." text.
-  worksheet_write_string(d->sheet(sheet), lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), d->style(style));
+  // worksheet_write_string never makes a formula of "=..." text; a text it cannot hold would leave the cell
+  // empty, or make a file no spreadsheet program opens.
+  const QByteArray utf8 = cellText(value).toUtf8();
+  const lxw_error written =
+      worksheet_write_string(d->sheet(sheet), lxw_row_t(row), lxw_col_t(column), utf8.constData(), d->style(style));
+  if (written != LXW_NO_ERROR)
+    throw ExportStateError(QStringLiteral("The workbook refused a cell's text: ") + QString::fromUtf8(lxw_strerror(written)));
 }
 
 void Book::number(int sheet, int row, int column, double value, int style) {

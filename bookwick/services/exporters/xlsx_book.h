@@ -18,6 +18,13 @@ struct CellStyle {
   std::optional<QColor> fontColor = std::nullopt;
 };
 
+// The most a cell holds, in UTF-16 units as spreadsheet programs count them.
+inline constexpr qsizetype kCellTextMax = 32767;
+
+// A text as a cell can hold it: a lone surrogate, U+FFFE, U+FFFF and NUL become U+FFFD, and a text longer
+// than a cell holds is cut, never inside a pair, with "…" as its last character.
+QString cellText(const QString& value);
+
 class Book {
  public:
   Book();
@@ -31,7 +38,7 @@ class Book {
   void setActiveSheet(int sheet);
   // A style to pass to cells; -1 is no style.
   int addStyle(const CellStyle& style);
-  // Always a text cell, never read as a formula.
+  // Always a text cell, never read as a formula; the text as cellText gives it.
   void text(int sheet, int row, int column, const QString& value, int style = -1);
   void number(int sheet, int row, int column, double value, int style = -1);
   void columnWidth(int sheet, int column, double width);

@@ -290,6 +290,7 @@ class TextNode final : public Node {
   }
   void paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const override {
     if (text_.isEmpty()) return;
+    if (elided(p, rect, ctx)) return;
     if (const OneLineFont* f = oneLine(rect.width(), ctx)) {
       if (ctx.glyphs) {
         if (settable_ && ctx.glyphs->add(*f, runs_.first().style.color, text_, align_, rect)) return;
@@ -318,7 +319,75 @@ class TextNode final : public Node {
   }
   void collectText(QStringList& out) const override { out << text_; }
 
+  NodePtr cutTo(qreal width, qreal height, const LayoutContext& ctx) const override {
+    if (text_.isEmpty() || heightFor(width, ctx) <= height + 0.01) return nullptr;
+    // The lines that fit, then as much of them as leaves room for the mark.
+    QTextLayout layout;
+    setUp(layout, ctx, wrap_);
+    layout.beginLayout();
+    qreal y = 0;
+    qsizetype end = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max<qreal>(width, 1));
+      y += line.height() * lineHeight_;
+      if (y > height + 0.01 && end > 0) break;
+      end = line.textStart() + line.textLength();
+      if (y > height + 0.01) break;
+    }
+    layout.endLayout();
+    qsizetype lo = 0, hi = std::min(end, text_.size());
+    std::shared_ptr<const TextNode> best = cutAt(0);
+    while (lo <= hi) {
+      const qsizetype mid = (lo + hi) / 2;
+      std::shared_ptr<const TextNode> n = cutAt(mid);
+      if (n->heightFor(width, ctx) <= height + 0.01 || mid == 0) {
+        best = std::move(n);
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    return best;
+  }
+
  private:
+  // The text's first `count` units (never half a pair, trailing blanks dropped) and the mark, in its runs' styles.
+  std::shared_ptr<const TextNode> cutAt(qsizetype count) const {
+    if (count > 0 && count < text_.size() && text_.at(count - 1).isHighSurrogate()) --count;
+    QList<Run> kept;
+    qsizetype at = 0;
+    for (const Run& r : runs_) {
+      if (at >= count) break;
+      Run part = r;
+      part.text = r.text.left(count - at);
+      at += r.text.size();
+      kept << part;
+    }
+    while (!kept.isEmpty()) {
+      QString& t = kept.last().text;
+      while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+      if (!t.isEmpty()) break;
+      kept.removeLast();
+    }
+    if (kept.isEmpty()) kept << Run{QString(), runs_.isEmpty() ? TextStyle{} : runs_.first().style};
+    kept.last().text += QChar(0x2026);
+    return std::make_shared<TextNode>(kept, align_);
+  }
+  // A line that does not wrap and is wider than its place ends in "…" where it meets the edge.
+  bool elided(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const {
+    if (wrap_ || naturalWidth(ctx) <= rect.width() + 0.5) return false;
+    if (ctx.glyphs) ctx.glyphs->flush();
+    const QFont font = fontFor(runs_.first().style, fallback_, ctx.device);
+    const QFontMetricsF metrics(font, ctx.device ? const_cast<QPaintDevice*>(ctx.device) : nullptr);
+    QString shown = text_;
+    shown.replace(QChar::LineSeparator, QLatin1Char(' '));
+    shown = metrics.elidedText(shown, Qt::ElideRight, std::max<qreal>(rect.width(), 1));
+    p.setFont(font);
+    p.setPen(runs_.first().style.color);
+    p.drawText(QRectF(rect.left(), rect.top(), std::max<qreal>(rect.width(), 1), std::max<qreal>(rect.height(), metrics.height())),
+               int(align_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, shown);
+    return true;
+  }
   void setUp(QTextLayout& layout, const LayoutContext& ctx, bool wrap) const {
     if (runs_.isEmpty()) return;
     layout.setText(text_);
@@ -446,6 +515,12 @@ class BoxNode final : public Node {
   void collectText(QStringList& out) const override {
     if (child_) child_->collectText(out);
   }
+  NodePtr cutTo(qreal width, qreal height, const LayoutContext& ctx) const override {
+    if (!child_ || heightFor(width, ctx) <= height + 0.01) return nullptr;
+    const qreal around = s_.margin.top + s_.margin.bottom + s_.padding.top + s_.padding.bottom + 2 * s_.borderWidth;
+    NodePtr cut = child_->cutTo(std::max<qreal>(inner(width), 1), std::max<qreal>(height - around, 0), ctx);
+    return cut ? std::make_shared<BoxNode>(std::move(cut), s_) : nullptr;
+  }
 
  private:
   NodePtr child_;
@@ -465,15 +540,23 @@ QList<qreal> resolveWidths(const QList<Width>& widths, const QList<qreal>& natur
   const qreal free = std::max<qreal>(0, width - used);
   for (qsizetype i = 0; i < widths.size(); ++i)
     if (widths[i].kind == Width::Kind::flex && shares > 0) out[i] = free * widths[i].value / shares;
-  // Content columns give way when they alone overflow.
+  // Content columns give way when they alone overflow, leaving the flexible ones half the width between them
+  // (a one-line text that no longer fits then ends in "…").
   if (used > width) {
-    qreal over = used - width;
+    qreal over = used - width + (shares > 0 ? width / 2 : 0);
     for (qsizetype i = widths.size() - 1; i >= 0 && over > 0; --i)
       if (widths[i].kind == Width::Kind::content) {
         const qreal cut = std::min(over, out[i] * 0.9);
         out[i] -= cut;
         over -= cut;
       }
+    if (shares > 0) {
+      qreal left = width - spacing * std::max<qsizetype>(0, widths.size() - 1);
+      for (qsizetype i = 0; i < widths.size(); ++i)
+        if (widths[i].kind != Width::Kind::flex) left -= out[i];
+      for (qsizetype i = 0; i < widths.size(); ++i)
+        if (widths[i].kind == Width::Kind::flex) out[i] = std::max<qreal>(0, left) * widths[i].value / shares;
+    }
   }
   return out;
 }
@@ -518,6 +601,21 @@ class RowNode final : public Node {
   void collectText(QStringList& out) const override {
     for (const RowItem& i : items_) i.node->collectText(out);
   }
+  NodePtr cutTo(qreal width, qreal height, const LayoutContext& ctx) const override {
+    const QList<qreal> w = widths(width, ctx);
+    QList<RowItem> items = items_;
+    bool changed = false;
+    for (qsizetype i = 0; i < items.size(); ++i)
+      if (NodePtr cut = items[i].node->cutTo(w[i], height, ctx)) {
+        items[i].node = std::move(cut);
+        changed = true;
+      }
+    // Each item keeps its width: a content item is measured by what it would have been.
+    if (!changed) return nullptr;
+    for (qsizetype i = 0; i < items.size(); ++i)
+      if (items[i].width.kind == Width::Kind::content) items[i].width = Width::fixed(w[i]);
+    return std::make_shared<RowNode>(std::move(items), spacing_, align_);
+  }
 
  private:
   QList<RowItem> items_;
@@ -557,6 +655,25 @@ class ColumnNode final : public Node {
   }
   void collectText(QStringList& out) const override {
     for (const NodePtr& n : items_) n->collectText(out);
+  }
+  NodePtr cutTo(qreal width, qreal height, const LayoutContext& ctx) const override {
+    if (heightFor(width, ctx) <= height + 0.01) return nullptr;
+    // The parts that fit whole, then the first that does not, cut to what is left; the rest give way to it.
+    QList<NodePtr> kept;
+    qreal y = 0;
+    for (const NodePtr& n : items_) {
+      const qreal w = childWidth(n, width, ctx);
+      const qreal h = n->heightFor(w, ctx);
+      const qreal gap = kept.isEmpty() ? 0 : spacing_;
+      if (y + gap + h <= height + 0.01) {
+        kept << n;
+        y += gap + h;
+        continue;
+      }
+      if (NodePtr cut = n->cutTo(w, std::max<qreal>(height - y - gap, 0), ctx)) kept << cut;
+      break;
+    }
+    return std::make_shared<ColumnNode>(std::move(kept), spacing_, align_);
   }
 
  private:
@@ -792,6 +909,34 @@ std::shared_ptr<const Table> Table::slice(int from, int to) const {
   return std::make_shared<Table>(columns_, rows, style_);
 }
 
+std::shared_ptr<const Table> Table::rowsCutTo(qreal width, qreal height, const LayoutContext& ctx) const {
+  const QList<qreal> w = columnWidths(width, ctx);
+  QList<TableRow> rows = rows_;
+  bool changed = false;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rowHeight(i, width, ctx) <= height + 0.01) continue;
+    int col = 0;
+    for (TableCell& cell : rows[i].cells) {
+      qreal cw = 0;
+      for (int k = 0; k < cell.span && col + k < w.size(); ++k) cw += w[col + k];
+      col += cell.span;
+      if (!cell.node) continue;
+      const Insets& m = cell.margin;
+      if (NodePtr cut = cell.node->cutTo(std::max<qreal>(cw - m.left - m.right, 1),
+                                         std::max<qreal>(height - m.top - m.bottom, 0), ctx)) {
+        cell.node = std::move(cut);
+        changed = true;
+      }
+    }
+  }
+  if (!changed) return nullptr;
+  // The columns stay as they were measured: a cut cell must not narrow its column.
+  QList<Width> columns = columns_;
+  for (qsizetype i = 0; i < columns.size() && i < w.size(); ++i)
+    if (columns[i].kind == Width::Kind::content) columns[i] = Width::fixed(w[i]);
+  return std::make_shared<Table>(columns, rows, style_);
+}
+
 void Table::paint(QPainter& p, const QRectF& rect, const LayoutContext& ctx) const {
   const QList<qreal> w = columnWidths(rect.width(), ctx);
   const qreal total = std::accumulate(w.begin(), w.end(), qreal(0));
@@ -853,10 +998,36 @@ void Table::collectText(QStringList& out) const {
 
 namespace {
 
-qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, const LayoutContext& ctx,
+NodePtr repeatedPart(const std::function<NodePtr(int, int)>& make, int page, int pages, qreal width, qreal cap,
+                     const LayoutContext& ctx);
+
+// The most the header and the footer may take: the footer a sixth of the page inside its margins, the header
+// what leaves the body a third of it. Past that their texts are cut.
+struct RepeatedCaps {
+  qreal header = 0;
+  qreal footer = 0;
+};
+RepeatedCaps repeatedCaps(const PageTheme& theme, qreal width, const LayoutContext& ctx) {
+  const qreal inner = theme.size.height() - theme.margins.top() - theme.margins.bottom();
+  RepeatedCaps caps;
+  caps.footer = inner / 6;
+  const NodePtr foot = repeatedPart(theme.footer, 1, 2, width, caps.footer, ctx);
+  caps.header = inner * 2 / 3 - (foot ? foot->heightFor(width, ctx) : 0);
+  return caps;
+}
+
+NodePtr repeatedPart(const std::function<NodePtr(int, int)>& make, int page, int pages, qreal width, qreal cap,
+                     const LayoutContext& ctx) {
+  if (!make) return nullptr;
+  NodePtr n = make(page, pages);
+  if (n && n->heightFor(width, ctx) > cap + 0.01)
+    if (NodePtr cut = n->cutTo(width, cap, ctx)) n = std::move(cut);
+  return n;
+}
+
+qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, qreal cap, const LayoutContext& ctx,
                      int page = 1) {
-  if (!make) return 0;
-  const NodePtr n = make(page, std::max(page, 2));
+  const NodePtr n = repeatedPart(make, page, std::max(page, 2), width, cap, ctx);
   return n ? n->heightFor(width, ctx) : 0;
 }
 
@@ -865,9 +1036,12 @@ qreal repeatedHeight(const std::function<NodePtr(int, int)>& make, qreal width, 
 QList<LaidOutPage> layOut(const PageTheme& theme, const QList<NodePtr>& blocks, const LayoutContext& ctx) {
   const qreal left = theme.margins.left();
   const qreal width = theme.size.width() - theme.margins.left() - theme.margins.right();
-  const qreal firstTop = theme.margins.top() + repeatedHeight(theme.header, width, ctx, 1);
-  const qreal laterTop = theme.margins.top() + repeatedHeight(theme.header, width, ctx, 2);
-  const qreal bottom = theme.size.height() - theme.margins.bottom() - repeatedHeight(theme.footer, width, ctx);
+  const RepeatedCaps caps = repeatedCaps(theme, width, ctx);
+  const qreal firstTop = theme.margins.top() + repeatedHeight(theme.header, width, caps.header, ctx, 1);
+  const qreal laterTop = theme.margins.top() + repeatedHeight(theme.header, width, caps.header, ctx, 2);
+  const qreal bottom = theme.size.height() - theme.margins.bottom() - repeatedHeight(theme.footer, width, caps.footer, ctx);
+  // The most a part may take: what a page leaves it under the header, whichever page it lands on.
+  const qreal body = bottom - std::max(firstTop, laterTop);
   QList<LaidOutPage> pages(1);
   qreal top = firstTop;
   qreal y = top;
@@ -903,6 +1077,8 @@ QList<LaidOutPage> layOut(const PageTheme& theme, const QList<NodePtr>& blocks, 
       const QList<int> heads = t->headerRows();
       qreal headH = 0;
       for (int hr : heads) headH += t->rowHeight(hr, width, ctx);
+      // A row no page can hold is cut to one, with its figures.
+      if (auto cut = t->rowsCutTo(width, std::max<qreal>(body - headH, 0), ctx)) t = std::move(cut);
       const int count = int(t->rows().size());
       int from = int(heads.size());
       if (from >= count) {
@@ -928,9 +1104,12 @@ QList<LaidOutPage> layOut(const PageTheme& theme, const QList<NodePtr>& blocks, 
       }
       continue;
     }
-    const qreal h = block->heightFor(width, ctx);
+    NodePtr part = block;
+    if (part->heightFor(width, ctx) > body + 0.01)
+      if (NodePtr cut = part->cutTo(width, std::max<qreal>(body, 0), ctx)) part = std::move(cut);
+    const qreal h = part->heightFor(width, ctx);
     if (y + h > bottom + slack && y > top) newPage();
-    place(block, h);
+    place(part, h);
   }
   return pages;
 }
@@ -985,6 +1164,7 @@ QByteArray render(const PageTheme& theme, const QList<NodePtr>& blocks, const Do
   const int count = int(pages.size());
   const QRectF page(QPointF(0, 0), theme.size);
   const qreal width = theme.size.width() - theme.margins.left() - theme.margins.right();
+  const RepeatedCaps caps = repeatedCaps(theme, width, ctx);
   for (int i = 0; i < count; ++i) {
     if (i > 0) w.pdf->newPage();
     if (theme.background) {
@@ -992,13 +1172,11 @@ QByteArray render(const PageTheme& theme, const QList<NodePtr>& blocks, const Do
       theme.background(p, page);
       p.restore();
     }
-    if (theme.header) {
-      if (NodePtr h = theme.header(i + 1, count))
-        h->paint(p, QRectF(theme.margins.left(), theme.margins.top(), width, h->heightFor(width, ctx)), ctx);
-    }
+    if (NodePtr h = repeatedPart(theme.header, i + 1, count, width, caps.header, ctx))
+      h->paint(p, QRectF(theme.margins.left(), theme.margins.top(), width, h->heightFor(width, ctx)), ctx);
     for (const Placed& part : pages[i].parts) part.node->paint(p, part.rect, ctx);
-    if (theme.footer) {
-      if (NodePtr f = theme.footer(i + 1, count)) {
+    {
+      if (NodePtr f = repeatedPart(theme.footer, i + 1, count, width, caps.footer, ctx)) {
         const qreal h = f->heightFor(width, ctx);
         f->paint(p, QRectF(theme.margins.left(), theme.size.height() - theme.margins.bottom() - h, width, h), ctx);
       }

@@ -1,7 +1,10 @@
 #pragma once
 // A small layout kit over QPdfWriter + QPainter. A document is a column of page parts laid out once into
 // pages and then painted, so a part that prints "Page x of y" knows y. Units are points (72 an inch).
-// Table rows never split across pages; a table's header rows repeat at the top of each page it reaches.
+// Table rows never split across pages; a table's header rows repeat at the top of each page it reaches. A row
+// (or any part) taller than a page has its texts cut to fit one, marked "…", so no row loses its figures; a
+// header that would leave the body less than a third of the page (or a footer over a sixth) is cut, and a
+// one-line text wider than its place ends in "…".
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -63,6 +66,9 @@ struct LayoutContext {
   GlyphBatch* glyphs = nullptr;
 };
 
+class Node;
+using NodePtr = std::shared_ptr<const Node>;
+
 class Node {
  public:
   virtual ~Node() = default;
@@ -75,8 +81,15 @@ class Node {
   virtual bool isFlexibleSpace() const { return false; }
   // The texts it prints, in reading order (tests and file titles read them).
   virtual void collectText(QStringList& out) const { Q_UNUSED(out); }
+  // The part cut to at most this height at this width: its text cut where it must be, with "…" where it was
+  // cut. None when it fits already or has nothing to cut.
+  virtual NodePtr cutTo(qreal width, qreal height, const LayoutContext& ctx) const {
+    Q_UNUSED(width);
+    Q_UNUSED(height);
+    Q_UNUSED(ctx);
+    return nullptr;
+  }
 };
-using NodePtr = std::shared_ptr<const Node>;
 
 // A width in a row or table: fixed points, a share of what is left, or the part's own width.
 struct Width {
@@ -216,6 +229,8 @@ class Table : public Node {
 
   // The part of the table made of the rows [from, to) under its header rows: how pages cut it.
   std::shared_ptr<const Table> slice(int from, int to) const;
+  // The table with each row taller than `height` cut to it (see Node::cutTo); none when no row is.
+  std::shared_ptr<const Table> rowsCutTo(qreal width, qreal height, const LayoutContext& ctx) const;
   qreal rowHeight(int index, qreal width, const LayoutContext& ctx) const;
   const QList<TableRow>& rows() const { return rows_; }
   QList<int> headerRows() const;

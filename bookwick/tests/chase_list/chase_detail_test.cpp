@@ -175,7 +175,7 @@ TEST(ChaseDetailCases, CountingSheetSources) {
   Json invalid{{"band", "unassessed"}, {"due_basis", "invalidTerms"}};
   const QVariantMap sheet = countingSheet(Json{{"supporting_bills", Json::array({invalid})}}, true);
   EXPECT_EQ(sheet.value(u"source"_qs).toString(), u"Source: Tally"_qs);
-  EXPECT_EQ(sheet.value(u"basis"_qs).toString(), QString());
+  EXPECT_EQ(sheet.value(u"basisHtml"_qs).toString(), QString());
   ASSERT_EQ(sheet.value(u"buckets"_qs).toList().size(), 1);
   EXPECT_EQ(sheet.value(u"buckets"_qs).toList()[0].toMap().value(u"caption"_qs).toString(), u"Credit terms in Tally could not be read as a date."_qs);
   EXPECT_EQ(sheet.value(u"hint"_qs).toString(), u"Tap the customer to see the bills and amounts."_qs);

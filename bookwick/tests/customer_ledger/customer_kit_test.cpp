@@ -99,6 +99,22 @@ struct OpeningCase {
   enum Outcome { Refused, Bill, Drill } outcome;
 };
 
+TEST(CustomerMoneyCases, AShortAmountsUnitIsSetSmallerAndEveryTextEscaped) {
+  const struct {
+    QString text;
+    QString markup;
+  } cases[] = {
+      {{}, u"Not available"_qs},
+      {u"₹12.5 L"_qs, u"₹12.5<span style=\"font-size:12px; font-weight:600\"> L</span>"_qs},
+      {u"₹3 Cr"_qs, u"₹3<span style=\"font-size:12px; font-weight:600\"> Cr</span>"_qs},
+      {u"₹950"_qs, u"₹950"_qs},
+      {u"<img src=\"http://127.0.0.1:1/x.png\"> L"_qs,
+       u"&lt;img src=&quot;http://127.0.0.1:1/x.png&quot;&gt;<span style=\"font-size:12px; font-weight:600\"> L</span>"_qs},
+      {u"<b>5</b>"_qs, u"&lt;b&gt;5&lt;/b&gt;"_qs},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CustomerLedgerMoney::unitMarkup(c.text, 20), c.markup) << c.text.toStdString();
+}
+
 TEST(CustomerVoucherOpeningCases, TheServerConfirmsTheVoucherBeforeAnyPage) {
   const auto with = [](std::function<void(Json&)> edit) {
     return [edit] {

@@ -8,6 +8,7 @@ Rectangle {
     property QtObject screenState: QtObject { property string deck }
     color: "#eef2f7"
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: parent.screenState.deck
     }

@@ -167,4 +167,65 @@ TEST(PdfKitCases, TableTextsLandWhereTheTextEngineSetsThem) {
   }
 }
 
+// A party name of 10,000 characters in each row: no page holds such a row, so its name is cut to one page,
+// marked, and every row's date and amount still come out, once, inside the page.
+TEST(PdfKitCases, ARowTallerThanAPageKeepsItsFiguresAndMarksTheCut) {
+  const int count = 30;
+  QList<TableRow> rows{textRow({QStringLiteral("DATE"), QStringLiteral("PARTY"), QStringLiteral("AMOUNT")}, true)};
+  for (int i = 1; i <= count; ++i) {
+    const QString party = QStringLiteral("Party%1 ").arg(i) + QStringLiteral("Sharma Traders ").repeated(700).left(10000);
+    TableRow r = textRow({QStringLiteral("%1-04-2024").arg(i, 2, 10, QLatin1Char('0')), party,
+                          QStringLiteral("%1,180.50").arg(i)});
+    r.cells[2].align = VAlign::bottom;  // a figure set at the foot of its row, as totals are
+    rows << r;
+  }
+  const auto t = table({Width::fixed(60), Width::flex(), Width::content()}, rows);
+  PageTheme theme;
+  theme.footer = [](int page, int pages) {
+    return text(QStringLiteral("Page %1 of %2").arg(page).arg(pages), TextStyle::of(7));
+  };
+  const pdf_probe::Probe probe(render(theme, {t}));
+  const QString flat = probe.flat();
+  for (int i = 1; i <= count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(flat.count(QStringLiteral("%1-04-2024").arg(i, 2, 10, QLatin1Char('0'))), 1);
+    EXPECT_EQ(flat.count(QStringLiteral(" %1,180.50").arg(i)), 1);
+    EXPECT_EQ(flat.count(QStringLiteral("Party%1 ").arg(i)), 1);
+  }
+  EXPECT_EQ(flat.count(QStringLiteral("...")), count) << "each cut name is marked (the reader gives the mark as three dots)";
+  EXPECT_EQ(probe.pages(), count);
+  const MeasureScope scope;
+  for (const LaidOutPage& page : layOut(theme, {t}, scope.context()))
+    for (const Placed& part : page.parts) EXPECT_LE(part.rect.bottom(), theme.size.height() - theme.margins.bottom() + 0.02);
+}
+
+// A long company name in a repeated header: a one-line one ends in the mark beside the ledger's name, and a
+// wrapping one is cut to leave the body a third of the page, so the body still has its rows.
+TEST(PdfKitCases, ALongNameInTheHeaderIsCutWithAMark) {
+  const QString company = QStringLiteral("Konkan Coastal Polymers and Allied Chemical Industries Private Limited ").repeated(4);
+  PageTheme oneLine = smallPage();
+  oneLine.size = QSizeF(420, 300);
+  oneLine.header = [company](int, int) {
+    return row({RowItem{text(QStringLiteral("Cash ledger · April 2024"), TextStyle::of(7).oneLine()), Width::flex()},
+                RowItem{text(company, TextStyle::of(7).aligned(Qt::AlignRight).oneLine()), Width::content()}},
+               12);
+  };
+  const pdf_probe::Probe lined(render(oneLine, {text(QStringLiteral("Body line"))}));
+  const QString head = lined.flat();
+  EXPECT_TRUE(head.contains(QStringLiteral("Cash ledger · April 2024"))) << head.toStdString();
+  EXPECT_TRUE(head.contains(QStringLiteral("Konkan Coastal"))) << head.toStdString();
+  EXPECT_TRUE(head.contains(QStringLiteral("..."))) << head.toStdString();
+  EXPECT_FALSE(head.contains(QStringLiteral("Limited Konkan Coastal Polymers and Allied Chemical Industries Private Limited")))
+      << "the name is cut, not run off the page";
+
+  PageTheme wrapped = smallPage();
+  wrapped.header = [company](int, int) { return text(company.repeated(40), TextStyle::of(9)); };
+  QList<TableRow> rows;
+  for (int i = 1; i <= 12; ++i) rows << textRow({QStringLiteral("Row%1").arg(i), QStringLiteral("Amount%1.00").arg(i * 100)});
+  const pdf_probe::Probe cut(render(wrapped, {table({Width::fixed(60), Width::flex()}, rows)}));
+  const QString all = cut.flat();
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(all.count(QStringLiteral("Amount%1.00").arg(i * 100)), 1) << i;
+  EXPECT_GE(all.count(QStringLiteral("...")), 1);
+}
+
 }  // namespace pdf_kit_test

@@ -55,7 +55,7 @@ class RemoteReadCloud : public api_test::ApiFixture {
     for (const std::string& batch : tally_render::voucherBatches(books, 200))
       run(service->syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), company));
     // A company another workspace holds.
-    pg.exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('other-co', 'ws-2', '{}')"_s);
+    pg.exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('7e000000-0000-4000-8000-00000000000b', 'ws-2', '{}')"_s);
   }
   ~RemoteReadCloud() override { ApiClient::setInstance(nullptr); }
 
@@ -125,9 +125,9 @@ TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefu
       {"the stored rows themselves", company, u"SELECT count(*) FROM public.ingest_rows"_s, u"This read reaches outside the company's books."_s},
       {"taking another role", company, u"SELECT set_config('role', 'postgres', false)"_s,
        u"This read reaches outside the company's books."_s},
-      {"another workspace's company", u"other-co"_s, u"SELECT count(*) FROM vouchers"_s,
+      {"another workspace's company", u"7e000000-0000-4000-8000-00000000000b"_s, u"SELECT count(*) FROM vouchers"_s,
        u"This company is not in the selected workspace."_s},
-      {"a company nobody holds", u"nobody"_s, u"SELECT 1"_s, u"This company is not in the selected workspace."_s},
+      {"a company nobody holds", u"7e000000-0000-4000-8000-00000000000d"_s, u"SELECT 1"_s, u"This company is not in the selected workspace."_s},
       {"more than 50,000 rows", company, u"SELECT generate_series(1, 60000) AS n"_s,
        u"This read returns more than 50,000 rows. Nothing is shown rather than a part."_s},
   };
@@ -151,14 +151,49 @@ TEST_F(RemoteReadCloud, WritesOtherStatementsOtherCompaniesAndTooManyRowsAreRefu
   EXPECT_EQ(run(db(company)->rawQuery(u"SELECT generate_series(1, 50000) AS n"_s)).size(), 50000u);
 }
 
+// The largest memory this process has held, in kB.
+long peakKb() {
+  QFile status(u"/proc/self/status"_s);
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// A read is bounded in size as in rows, given up as it passes the bound rather than once it was all held,
+// and a read that only waits never runs: the stand-in serves one call at a time.
+TEST_F(RemoteReadCloud, DeckReadsAreBoundedInSizeAndNeverWait) {
+  const QString tooLarge = u"This read returns more than 32 MB. Nothing is shown rather than a part."_s;
+  const long before = peakKb();
+  EXPECT_EQ(refusal(db(company), u"SELECT repeat('x', 4000) AS x FROM generate_series(1, 50000)"_s).toStdString(),
+            tooLarge.toStdString());
+  // 200 MB of values were asked for; what was held on the way stays near the bound.
+  EXPECT_LT(peakKb() - before, 256 * 1024) << "peak grew from " << before << " kB";
+  // Wide rows under the bound still read whole.
+  EXPECT_EQ(run(db(company)->rawQuery(u"SELECT repeat('x', 4000) AS x FROM generate_series(1, 5000)"_s)).size(), 5000u);
+
+  const QString waits = u"This read waits on purpose (pg_sleep), which is not allowed here."_s;
+  for (const QString& sql : {u"SELECT pg_sleep(9.5)"_s, u"select PG_CATALOG.Pg_Sleep_For('9 seconds')"_s,
+                             u"SELECT \"pg_sleep_until\"(now() + interval '9 seconds')"_s,
+                             u"SELECT U&\"pg\\005fsleep\"(9.5)"_s}) {
+    SCOPED_TRACE(sql.toStdString());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(refusal(db(company), sql).toStdString(), waits.toStdString());
+    EXPECT_LT(timer.elapsed(), 3000);
+  }
+  // The reader stays usable after each refusal.
+  EXPECT_EQ(run(db(company)->rawQuery(u"SELECT 1 AS n"_s)).size(), 1u);
+}
+
 TEST_F(RemoteReadCloud, AnotherCompanyOfTheSameWorkspaceIsNeverShown) {
   // The twin's rows even name this company in their own fields: only whose rows they are counts.
   PgCluster& pg = PgCluster::shared();
-  pg.exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('twin-co', 'ws-1', '{}')"_s);
+  pg.exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('7e000000-0000-4000-8000-00000000000c', 'ws-1', '{}')"_s);
   const QString claimed = QString::fromUtf8(Json{{"company_guid", company.toStdString()}, {"voucher_guid", "twin-secret"},
                                                  {"date", "20250101"}, {"ledger_name", "Twin Sales"}, {"amount", 5}}.dump());
   for (const char* table : {"vouchers", "voucher_ledger_entries"})
-    pg.exec(u"INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) VALUES ('twin-co', '%1', 'twin-secret', %2, '%3')"_s
+    pg.exec(u"INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) VALUES ('7e000000-0000-4000-8000-00000000000c', '%1', 'twin-secret', %2, '%3')"_s
                 .arg(QLatin1StringView(table), QLatin1StringView(std::string_view(table) == "vouchers" ? "'twin-secret'" : "NULL"),
                      claimed));
   const auto count = [&](const QString& guid, const QString& sql) {
@@ -181,11 +216,11 @@ TEST_F(RemoteReadCloud, AnotherCompanyOfTheSameWorkspaceIsNeverShown) {
                            " l.voucher_guid WHERE l.company_guid = ? AND v.voucher_guid <> 'twin-secret'"_s),
             lines);
   // The twin reads its own.
-  EXPECT_EQ(count(u"twin-co"_s, vouchers), Json(1));
+  EXPECT_EQ(count(u"7e000000-0000-4000-8000-00000000000c"_s, vouchers), Json(1));
   // The planner's statistics of the stored rows name the twin, but not to a read.
   pg.exec(u"ANALYZE ingest_rows"_s);
-  const QString named = u"SELECT (SELECT count(*) FROM pg_stats WHERE CAST(most_common_vals AS text) LIKE '%twin-co%')"
-                        " + (SELECT count(*) FROM pg_stats_ext_exprs WHERE CAST(most_common_vals AS text) LIKE '%twin-co%') AS n"_s;
+  const QString named = u"SELECT (SELECT count(*) FROM pg_stats WHERE CAST(most_common_vals AS text) LIKE '%7e000000-0000-4000-8000-00000000000c%')"
+                        " + (SELECT count(*) FROM pg_stats_ext_exprs WHERE CAST(most_common_vals AS text) LIKE '%7e000000-0000-4000-8000-00000000000c%') AS n"_s;
   const PgCluster::Result seen = pg.query(named);
   ASSERT_FALSE(seen.failed) << seen.error.toStdString();
   EXPECT_NE(seen.rows.at(0).at(0), std::optional<QString>(u"0"_s));

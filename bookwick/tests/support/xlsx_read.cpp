@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cmath>
 #include <pugixml.hpp>
@@ -30,7 +31,29 @@ struct Zip {
   }
 };
 
-bool parse(pugi::xml_document& doc, const std::optional<QByteArray>& bytes) {
+// Whether a part is UTF-8 holding only characters XML allows: a spreadsheet program opens no file with a
+// part that is not.
+bool xmlText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  if (utf8.hasError()) return false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char32_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+// Set when a part read is not XML text; the first such part is named.
+thread_local QString badPart;
+
+bool parse(pugi::xml_document& doc, const std::optional<QByteArray>& bytes, const QString& name = QString()) {
+  if (bytes && !xmlText(*bytes) && badPart.isEmpty()) badPart = name.isEmpty() ? QStringLiteral("a part") : name;
   return bytes && doc.load_buffer(bytes->constData(), size_t(bytes->size()));
 }
 
@@ -86,7 +109,8 @@ Book read(const QByteArray& bytes) {
     targets.insert(str(r.attribute("Id").value()), str(r.attribute("Target").value()));
 
   QStringList strings;
-  if (parse(shared, zip.entry(QStringLiteral("xl/sharedStrings.xml"))))
+  badPart.clear();
+  if (parse(shared, zip.entry(QStringLiteral("xl/sharedStrings.xml")), QStringLiteral("xl/sharedStrings.xml")))
     for (auto si : shared.child("sst").children("si")) {
       QString s;
       if (auto t = si.child("t")) s = str(t.text().get());
@@ -130,7 +154,7 @@ Book read(const QByteArray& bytes) {
     if (target.startsWith(u'/')) target = target.mid(1);
     else target = QStringLiteral("xl/") + target;
     pugi::xml_document ws;
-    if (!parse(ws, zip.entry(target))) {
+    if (!parse(ws, zip.entry(target), target)) {
       book.error = QStringLiteral("no part for sheet ") + sheet.name;
       return book;
     }
@@ -172,6 +196,7 @@ Book read(const QByteArray& bytes) {
       }
     book.sheets << sheet;
   }
+  if (!badPart.isEmpty()) book.error = badPart + QStringLiteral(" holds text that is not XML");
   return book;
 }
 

@@ -19,6 +19,7 @@
 namespace cloud_standin_access_test {
 
 constexpr char kCompany[] = "c0ffee00-0000-4000-8000-0000000000aa";
+constexpr char kElsewhere[] = "c0ffee00-0000-4000-8000-0000000000bb";  // held by no workspace
 constexpr char kOwner[] = "tok-owner";        // owner@example.com: owner of ws-1, viewer of ws-2
 constexpr char kIntruder[] = "tok-intruder";  // intruder@example.com: on no workspace of the owner's
 
@@ -177,7 +178,7 @@ Json bodyFor(const std::string& what) {
   return body;
 }
 
-bool refused(int status) { return status == 401 || status == 403 || status == 404 || status == 409; }
+bool refused(int status) { return status == 400 || status == 401 || status == 403 || status == 404 || status == 409; }
 
 // A workspace's company count is what it holds, as the program's profile counts the synced companies: none
 // before a sync, one after the first company's books came in, whatever the seeded listing said.
@@ -190,7 +191,7 @@ TEST_F(CloudAccessTest, BusinessQuestionsBelongToTheirOwnStandIn) {
   otherRoutes.ingest->store = store.get();
   otherRoutes.cashBank->brokenEcho = true;
   cloud_standin::wireRoutes(other, otherRoutes, {"cash_bank"});
-  const Json ask{{"company_guid", "co-free"}, {"report_id", "cash.balances.v1"}, {"as_on", "20240531"}};
+  const Json ask{{"company_guid", kElsewhere}, {"report_id", "cash.balances.v1"}, {"as_on", "20240531"}};
   const Reply mine = call("/v1/rpc/getFinalBusinessQuestion", ask, kOwner, "ws-1");
   ASSERT_EQ(mine.status, 200) << mine.raw.toStdString();
   EXPECT_EQ(mine.body["data"]["selections"]["as_on"], "20240531");
@@ -313,13 +314,13 @@ TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
   const std::string before = snapshot();
   // In ws-2 the owner of ws-1 is only a viewer: reading is allowed, writing and managing are not.
   EXPECT_EQ(call("/v1/rpc/listAccountMembers", Json::object(), kOwner, "ws-2").status, 200);
-  EXPECT_EQ(call("/v1/rpc/getSalesDashboard", {{"companyGuid", "elsewhere"}}, kOwner, "ws-2").status, 200);
-  EXPECT_EQ(call("/v1/ingest/ops/maxAlterId", {{"companyGuid", "elsewhere"}, {"table", "vouchers"}}, kOwner, "ws-2").status,
+  EXPECT_EQ(call("/v1/rpc/getSalesDashboard", {{"companyGuid", kElsewhere}}, kOwner, "ws-2").status, 200);
+  EXPECT_EQ(call("/v1/ingest/ops/maxAlterId", {{"companyGuid", kElsewhere}, {"table", "vouchers"}}, kOwner, "ws-2").status,
             200);
   EXPECT_EQ(call("/v1/rpc/updateAccount", {{"accountId", "ws-2"}, {"accountName", "Mine now"}}, kOwner, "ws-2").status, 403);
   EXPECT_EQ(call("/v1/rpc/inviteAccountMember", {{"email", "x@example.com"}, {"role", "viewer"}}, kOwner, "ws-2").status,
             403);
-  EXPECT_EQ(ingestAs(kOwner, "ws-2", "vouchers", {{"companyGuid", "elsewhere"}, {"rows", Json::array()}}).status, 403);
+  EXPECT_EQ(ingestAs(kOwner, "ws-2", "vouchers", {{"companyGuid", kElsewhere}, {"rows", Json::array()}}).status, 403);
   // The company is ws-1's: the same owner acting through ws-2 neither reads nor writes it.
   EXPECT_EQ(ingestAs(kOwner, "ws-2", "ops/allVoucherGuids", {{"companyGuid", kCompany}}).status, 409);
   EXPECT_EQ(call("/v1/rpc/getSalesDashboard", {{"companyGuid", kCompany}}, kOwner, "ws-2").status, 403);
@@ -355,11 +356,11 @@ TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
         .status;
   };
   ASSERT_EQ(customClerk("sync_data"), 200);
-  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/resetCompanyData", {{"companyGuid", "not-held"}}).status, 200);
+  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/resetCompanyData", {{"companyGuid", kElsewhere}}).status, 200);
   EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/deleteCompanyData", {{"companyGuid", kCompany}}).status, 403);
   ASSERT_EQ(customClerk("manage_company_data"), 200);
   EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/resetCompanyData", {{"companyGuid", kCompany}}).status, 403);
-  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/deleteCompanyData", {{"companyGuid", "not-held"}}).status, 200);
+  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/deleteCompanyData", {{"companyGuid", kElsewhere}}).status, 200);
   ASSERT_EQ(call("/v1/rpc/removeAccountMember", {{"email", "Clerk2@Example.com"}}, kOwner, "ws-1").status, 200);
   EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/allVoucherGuids", {{"companyGuid", kCompany}}).status, 403);
   EXPECT_EQ(call("/v1/rpc/listMyAccounts", Json::object(), "tok-clerk", "").body["data"]["accounts"], Json::array());
@@ -374,6 +375,42 @@ TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
   const std::string id = made.body["data"]["account"]["account_id"].get<std::string>();
   EXPECT_EQ(ingestAs("tok-new", id.c_str(), "ensureSchema", {{"companyGuid", kCompany}}).status, 200);
   EXPECT_EQ(ingestAs(kOwner, "ws-1", "ops/allVoucherGuids", {{"companyGuid", kCompany}}).status, 409);
+}
+
+// A company is named by its GUID as Tally writes it and no other way: another spelling neither makes a second
+// company nor reaches the first through any call that names a company.
+TEST_F(CloudAccessTest, ACompanyGuidIsTakenOnlyAsTallyWritesIt) {
+  ownerSyncsACompany();
+  const std::string before = snapshot();
+  const std::string co = kCompany;
+  const std::vector<std::string> spellings = {
+      "C0FFEE00-0000-4000-8000-0000000000AA", " " + co, co + " ", "{" + co + "}", co + "\n",
+      co + "\xE2\x80\x8B", "\xE2\x80\x8B" + co, co + "-00000011", "c0ffee0000004000800000000000000aa",
+      "c0ffee00_0000_4000_8000_0000000000aa", "g0ffee00-0000-4000-8000-0000000000aa", "co-1"};
+  for (const std::string& g : spellings) {
+    SCOPED_TRACE(g);
+    const Json company{{"company", {{"company_guid", g}, {"company_name", "Sharma Traders"}}}};
+    const std::vector<std::pair<QByteArray, Json>> calls = {
+        {"/v1/ingest/company", company},
+        {"/v1/ingest/ensureSchema", {{"companyGuid", g}}},
+        {"/v1/ingest/vouchers", {{"companyGuid", g}, {"rows", {{{"voucher_guid", "v9"}, {"alter_id", 9}}}}}},
+        {"/v1/ingest/ops/allVoucherGuids", {{"companyGuid", g}}},
+        {"/v1/rpc/setCompanySyncProcess", {{"companyGuid", g}, {"state", "in_progress"}}},
+        {"/v1/rpc/getFinalStockItemPresence", {{"companyGuid", g}}},
+        {"/v1/rpc/getCompanyType", {{"companyGuid", g}}},
+        {"/v1/rpc/setCompanyType", {{"companyGuid", g}, {"companyType", "type_1"}}},
+        {"/v1/rpc/getSalesDashboard", {{"company_guid", g}}},
+    };
+    for (const auto& [path, body] : calls) {
+      const Reply r = call(path, body, kOwner, "ws-1");
+      EXPECT_EQ(r.status, 400) << path.toStdString() << " " << r.raw.toStdString();
+    }
+  }
+  EXPECT_EQ(snapshot(), before);
+  // The GUID as Tally writes it still reaches the company.
+  EXPECT_EQ(call("/v1/ingest/ops/allVoucherGuids", {{"companyGuid", kCompany}}, kOwner, "ws-1").status, 200);
+  EXPECT_EQ(call("/v1/rpc/getCompanyType", {{"companyGuid", kCompany}}, kOwner, "ws-1").body["data"]["companyType"],
+            "type_2");
 }
 
 TEST_F(CloudAccessTest, HostileValuesAreStoredIntactOrRefused) {

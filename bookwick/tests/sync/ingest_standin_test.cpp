@@ -315,7 +315,7 @@ TEST_F(IngestStandinTest, WhileASyncWritesItsIdentitiesAreAnalysedAndOnceItCompl
 // turned over with its rows.
 TEST_F(IngestStandinTest, IdentitiesKeepTheServersOrderAndAnOlderTableIsTurnedOver) {
   cloud_standin::IngestStore& s = *store;
-  const std::string co = "co-order";
+  const std::string co = "c0000000-0000-4000-8000-000000000001";
   const auto handle = [&](const std::string& what, Json body) {
     body["companyGuid"] = co;
     return s.handle(what, body, "ws-1");
@@ -373,7 +373,7 @@ TEST_F(IngestStandinTest, IdentitiesKeepTheServersOrderAndAnOlderTableIsTurnedOv
 // and gains those columns, filled from its rows, so that it stands as a new one.
 TEST_F(IngestStandinTest, AnOlderTableGainsTheKeptColumnsItLacks) {
   store->handle("vouchers",
-                Json{{"companyGuid", "co-older"},
+                Json{{"companyGuid", "c0000000-0000-4000-8000-000000000002"},
                      {"rows", Json::array({Json{{"voucher_guid", "V1"}, {"date", "20240401"}, {"voucher_number", "S/17"},
                                                 {"voucher_type", "Sales"}, {"party_ledger_name", "Ravi"},
                                                 {"party_ledger_guid", "L9"}, {"is_deleted", 0}}})}},
@@ -385,7 +385,7 @@ TEST_F(IngestStandinTest, AnOlderTableGainsTheKeptColumnsItLacks) {
                                          " WHERE tablename = 'ingest_rows'");
   const QString kept = QStringLiteral(
       "SELECT voucher_day || ' ' || voucher_tail || ' ' || read_deleted || ' ' || array_to_string(voucher_sale_texts, '/')"
-      " FROM ingest_rows WHERE company_guid = 'co-older'");
+      " FROM ingest_rows WHERE company_guid = 'c0000000-0000-4000-8000-000000000002'");
   const QString fresh = value(columns), freshIndexes = value(indexes);
   EXPECT_EQ(value(kept), QStringLiteral("20240401 17 0 V1/S/17/Ravi/L9"));
   EXPECT_EQ(value(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = 'ingest_rows'::regclass")),
@@ -659,18 +659,18 @@ TEST_F(IngestStandinTest, AViewerIsRefusedByTheServerWhateverTheClientChecked) {
 // with nothing of the upload left behind and the hold untouched.
 TEST_F(IngestStandinTest, AnUploadIsRefusedInTheStepsOrderAndLeavesNothingBehind) {
   using cloud_standin::IngestRefusalError;
-  const Json company{{"company_guid", "co-1"}, {"company_name", "One Ltd"}};
+  const Json company{{"company_guid", "c0000000-0000-4000-8000-000000000011"}, {"company_name", "One Ltd"}};
   store->handle("company", Json{{"company", company}}, "ws-1");
-  store->handle("ops/syncLease", Json{{"companyGuid", "co-1"}, {"leaseId", "L1"}, {"action", "acquire"}}, "ws-1", "d1");
+  store->handle("ops/syncLease", Json{{"companyGuid", "c0000000-0000-4000-8000-000000000011"}, {"leaseId", "L1"}, {"action", "acquire"}}, "ws-1", "d1");
   const auto upload = [](const char* voucher, Json lease, Json alterId = 1) {
-    Json body{{"companyGuid", "co-1"},
+    Json body{{"companyGuid", "c0000000-0000-4000-8000-000000000011"},
               {"rows", Json::array({Json{{"voucher_guid", voucher}, {"ledger_name", "Cash"}, {"amount", 10.5},
                                          {"alter_id", alterId}},
                                     Json{{"voucher_guid", voucher}, {"ledger_name", "Sales"}, {"amount", -10.5}}})}};
     if (!lease.is_null()) body["syncLease"] = lease;
     return body;
   };
-  const QString expiry = QStringLiteral("SELECT expires_at::text FROM ingest_leases WHERE company_guid = 'co-1'");
+  const QString expiry = QStringLiteral("SELECT expires_at::text FROM ingest_leases WHERE company_guid = 'c0000000-0000-4000-8000-000000000011'");
   const QString before = value(expiry);
   store->handle("voucher_ledger_entries", upload("v1", "L1"), "ws-1");
   EXPECT_EQ(count("voucher_ledger_entries"), 2);
@@ -689,7 +689,7 @@ TEST_F(IngestStandinTest, AnUploadIsRefusedInTheStepsOrderAndLeavesNothingBehind
       {"a hold that is not its own", "ws-1", upload("v2", "L2"), 409, "sync_lease_lost"},
       {"no hold while another is live", "ws-1", upload("v2", nullptr), 409, "sync_running"},
       {"a bad row under the live hold", "ws-1", upload("v2", "L1", "x"), 400, "invalid_request"},
-      {"no rows", "ws-1", Json{{"companyGuid", "co-1"}, {"syncLease", "L1"}}, 400, "invalid_request"},
+      {"no rows", "ws-1", Json{{"companyGuid", "c0000000-0000-4000-8000-000000000011"}, {"syncLease", "L1"}}, 400, "invalid_request"},
   };
   for (const Case& c : cases) {
     const QString held = value(expiry);
@@ -718,9 +718,9 @@ TEST_F(IngestStandinTest, AnUploadIsRefusedInTheStepsOrderAndLeavesNothingBehind
   // Without a live hold an upload needs none, and a company nobody holds becomes the writer's.
   store->handle("voucher_ledger_entries", upload("v2", nullptr), "ws-1");
   Json fresh = upload("w1", nullptr);
-  fresh["companyGuid"] = "co-2";
+  fresh["companyGuid"] = "c0000000-0000-4000-8000-000000000012";
   store->handle("voucher_ledger_entries", fresh, "ws-3");
-  EXPECT_EQ(store->holderOf("co-2"), "ws-3");
+  EXPECT_EQ(store->holderOf("c0000000-0000-4000-8000-000000000012"), "ws-3");
   EXPECT_EQ(count("voucher_ledger_entries"), 6);
   EXPECT_EQ(value(QStringLiteral("SELECT string_agg(row->>'amount', ',' ORDER BY id) FROM ingest_rows WHERE scope = 'v1'")),
             QStringLiteral("10.5,-10.5"));

@@ -164,6 +164,28 @@ TEST_F(QueueRulesAgainstPg, RightsAndWorkspaces) {
   EXPECT_EQ(statusOfFailure(api.listCompany(company())), 403);
 }
 
+TEST_F(QueueRulesAgainstPg, AnotherWorkspacesVoucherIdIsRefusedByBothEnqueueCalls) {
+  // ws-2's voucher, already posted; ws-1's member knows its id.
+  enqueue(QStringLiteral("rid-mine"));
+  PgCluster::shared().exec(QStringLiteral(
+      "UPDATE voucher_queue SET remote_id = 'rid-theirs', company_guid = '%1', account_id = 'ws-2', status = 'posted'"
+      " WHERE remote_id = 'rid-mine'").arg(QString::fromStdString(kViewerCompany)));
+  EXPECT_EQ(statusOfFailure(api.enqueue(QStringLiteral("rid-theirs"), {}, company(), payloadText())), 409);
+  const Json payload = Json::parse(payloadText().toStdString());
+  std::vector<QueueApi::PromptDraft> drafts{{QStringLiteral("rid-new"), payload}, {QStringLiteral("rid-theirs"), payload}};
+  EXPECT_EQ(statusOfFailure(api.enqueuePromptBatch(company(), drafts)), 409);
+  // Nothing of the batch went in, and ws-2's row is as it was.
+  EXPECT_EQ(statusOf(QStringLiteral("rid-new")), "");
+  const auto theirs = PgCluster::shared().query(
+      QStringLiteral("SELECT company_guid || ' ' || status FROM voucher_queue WHERE remote_id = 'rid-theirs'"));
+  ASSERT_EQ(theirs.rows.size(), 1u);
+  EXPECT_EQ(theirs.rows[0][0]->toStdString(), kViewerCompany + " posted");
+  // The same batch without the taken id goes in.
+  drafts.pop_back();
+  EXPECT_EQ(run(api.enqueuePromptBatch(company(), drafts)).size(), 1u);
+  EXPECT_EQ(statusOf(QStringLiteral("rid-new")), "queued");
+}
+
 TEST_F(QueueRulesAgainstPg, PhoneListAndDiscardAreTheCallersOwn) {
   EXPECT_TRUE(run(api.list(QStringLiteral("owner@example.com"), 100, std::nullopt)).empty());
   // The caller's rows in two workspaces' companies, a minute apart; another user's row beside them.

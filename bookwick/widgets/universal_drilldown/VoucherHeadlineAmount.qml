@@ -15,6 +15,7 @@ Item {
 
     Text {
         id: measure
+        textFormat: Text.PlainText
         visible: false
         text: box.m.headlineValue || ""
         font: amount.font

@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/company_guid.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/ingest/item_stock_routes.h"
@@ -105,6 +106,10 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
                      }
                      const std::string company = json::string(request.json(), "companyGuid").value_or(QString()).toStdString();
                      const std::string account = request.header("x-account-id").toStdString();
+                     if (!company.empty() && !isTallyCompanyGuid(company)) {
+                       r->replyJson(400, refusal("invalid_request", "This is not a company GUID as Tally writes it."));
+                       return;
+                     }
                      const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
                      if (!holder.empty() && holder != account) {
                        r->replyJson(403, refusal("company_not_in_workspace", "This company is not in the selected workspace."));

@@ -2,6 +2,7 @@
 
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/connection_data.h"
+#include "standins/cloud/company_guid.h"
 
 #include <libpq-fe.h>
 
@@ -698,7 +699,7 @@ bool IngestStore::writes(const std::string& what) {
 }
 
 std::string IngestStore::holderOf(const std::string& company) {
-  if (company.empty() || company.size() > kMaxCompanyBytes) return {};
+  if (!isTallyCompanyGuid(company)) return {};
   const auto held = run(conn_, "SELECT account_id FROM ingest_companies WHERE company_guid = $1", {company});
   return held->rows() > 0 && !held->isNull(0, 0) ? held->text(0, 0) : std::string();
 }
@@ -763,6 +764,8 @@ void IngestStore::deleteCompaniesOf(const std::string& accountId) {
 void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
   if (accountId.empty()) throw IngestRefusalError(400, "no_workspace_selected", "Choose a workspace first.");
   if (company.size() > kMaxCompanyBytes) throw IngestRefusalError(400, "invalid_request", "company_guid is too long.");
+  if (!isTallyCompanyGuid(company))
+    throw IngestRefusalError(400, "invalid_request", "This is not a company GUID as Tally writes it.");
   const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
                                "WHERE company_guid = $1 FOR UPDATE", {company});
   if (held->rows() > 0 && !held->isNull(0, 0)) {
@@ -1004,8 +1007,7 @@ std::vector<IngestStore::Statement> IngestStore::replacing(const std::string& ta
 std::optional<Json> IngestStore::uploadAtOnce(const std::string& table, const Json& body, const std::string& accountId) {
   const std::string company = textOf(body, "companyGuid"), lease = textOf(body, "syncLease");
   const bool leased = !outsideTheBooks(table);
-  if (accountId.empty() || company.empty() || company.size() > kMaxCompanyBytes || (leased && lease.empty()))
-    return std::nullopt;
+  if (accountId.empty() || !isTallyCompanyGuid(company) || (leased && lease.empty())) return std::nullopt;
   std::vector<Statement> writes;
   size_t count = 0;
   try {

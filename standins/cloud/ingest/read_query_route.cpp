@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +22,11 @@ namespace {
 constexpr const char* kReader = "velmora_books_reader";
 constexpr std::size_t kMaxSqlBytes = 64 * 1024;
 constexpr std::size_t kMaxArgs = 1000;
+constexpr int kReadSlice = 1000;  // rows fetched at a time
+// Functions whose work is to wait. The reader may not call them (revoked below); a read naming one is
+// refused before it runs.
+constexpr const char* kWaitingFunctions[] = {"pg_sleep(double precision)", "pg_sleep_for(interval)",
+                                             "pg_sleep_until(timestamp with time zone)"};
 
 struct ReadRefusal {
   int status;
@@ -124,22 +130,35 @@ class ReadQueryRunner {
     PgResult declared(PQexecParams(reader_, ("DECLARE velmora_read NO SCROLL CURSOR FOR " + sql.sql).c_str(),
                                    int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     if (!declared.ok()) throw refusalOf(declared);
-    PgResult fetched(PQexec(reader_, ("FETCH " + std::to_string(kReadQueryRowCap + 1) + " FROM velmora_read").c_str()));
-    if (!fetched.ok()) throw refusalOf(fetched);
-    const int n = PQntuples(fetched.r);
-    if (n > kReadQueryRowCap)
-      throw ReadRefusal{400, "read_too_large",
-                        "This read returns more than 50,000 rows. Nothing is shown rather than a part."};
-    const int columns = PQnfields(fetched.r);
-    Json out = Json::object();
+    // Read in slices, so a read past either bound is given up at the slice that passes it, not after every
+    // row was held.
     Json names = Json::array();
-    for (int c = 0; c < columns; ++c) names.push_back(PQfname(fetched.r, c));
     Json rows = Json::array();
-    for (int i = 0; i < n; ++i) {
-      Json row = Json::object();
-      for (int c = 0; c < columns; ++c) row[PQfname(fetched.r, c)] = value(fetched.r, i, c);
-      rows.push_back(std::move(row));
+    std::int64_t bytes = 0;
+    for (;;) {
+      PgResult fetched(PQexec(reader_, ("FETCH " + std::to_string(kReadSlice) + " FROM velmora_read").c_str()));
+      if (!fetched.ok()) throw refusalOf(fetched);
+      const int n = PQntuples(fetched.r);
+      const int columns = PQnfields(fetched.r);
+      if (names.empty())
+        for (int c = 0; c < columns; ++c) names.push_back(PQfname(fetched.r, c));
+      if (std::int64_t(rows.size()) + n > kReadQueryRowCap)
+        throw ReadRefusal{400, "read_too_large",
+                          "This read returns more than 50,000 rows. Nothing is shown rather than a part."};
+      for (int i = 0; i < n; ++i) {
+        Json row = Json::object();
+        for (int c = 0; c < columns; ++c) {
+          bytes += PQgetlength(fetched.r, i, c) + std::int64_t(std::strlen(PQfname(fetched.r, c))) + 6;
+          if (bytes > kReadQueryByteCap)
+            throw ReadRefusal{400, "read_too_large",
+                              "This read returns more than 32 MB. Nothing is shown rather than a part."};
+          row[PQfname(fetched.r, c)] = value(fetched.r, i, c);
+        }
+        rows.push_back(std::move(row));
+      }
+      if (n < kReadSlice) break;
     }
+    Json out = Json::object();
     out["columns"] = std::move(names);
     out["rows"] = std::move(rows);
     return out;
@@ -150,11 +169,31 @@ class ReadQueryRunner {
     const std::string state = r.state();
     if (state == "57014") return {400, "read_timed_out", "This read took longer than 10 seconds and was stopped."};
     if (state == "25006") return {400, "read_only", "Only reads of the company's books can run here; nothing was changed."};
-    if (state == "42501") return {403, "read_refused", "This read reaches outside the company's books."};
+    if (state == "42501") {
+      const char* m = PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY);
+      if (m && std::strstr(m, "pg_sleep")) return waitRefusal();
+      return {403, "read_refused", "This read reaches outside the company's books."};
+    }
     const char* m = PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY);
     return {400, "read_failed", std::string("The read could not run: ") + (m ? m : "unknown error")};
   }
 
+  static ReadRefusal waitRefusal() {
+    return {400, "read_refused", "This read waits on purpose (pg_sleep), which is not allowed here."};
+  }
+
+ public:
+  // Whether a read names a waiting function anywhere, in any case and however quoted.
+  static bool namesAWait(const std::string& sql) {
+    std::string lower(sql.size(), ' ');
+    for (std::size_t i = 0; i < sql.size(); ++i) lower[i] = char(std::tolower(static_cast<unsigned char>(sql[i])));
+    return lower.find("pg_sleep") != std::string::npos;
+  }
+  static void refuseAWait(const std::string& sql) {
+    if (namesAWait(sql)) throw waitRefusal();
+  }
+
+ private:
   static Json value(PGresult* r, int i, int c) {
     if (PQgetisnull(r, i, c)) return nullptr;
     const std::string text = PQgetvalue(r, i, c);
@@ -195,6 +234,8 @@ class ReadQueryRunner {
       must(owner, "REVOKE ALL ON ingest_rows FROM PUBLIC");
       must(owner, "REVOKE CREATE ON SCHEMA public FROM PUBLIC");
       must(owner, "GRANT USAGE ON SCHEMA app_books TO velmora_books_reader");
+      for (const char* f : kWaitingFunctions)
+        must(owner, std::string("REVOKE EXECUTE ON FUNCTION pg_catalog.") + f + " FROM PUBLIC");
       // A row's field read by name can neither fail nor tell anything but its value, so a read's own tests
       // of fields may be used in the rows' indexes beneath the company policy (a join of lines to their
       // vouchers then looks each voucher's lines up, not every line). Left as it is where the owner may
@@ -408,6 +449,7 @@ void registerReadQueryRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     if (numbered.count != int(args.size()))
       return refuse(400, "invalid_request", "The read's values do not match its ? marks.");
     try {
+      ReadQueryRunner::refuseAWait(*sql);
       Json envelope{{"ok", true}};
       envelope["data"] = runner->run(*company, numbered, args);
       r->replyJson(200, envelope);

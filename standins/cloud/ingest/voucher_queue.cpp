@@ -116,6 +116,27 @@ Json enqueueOne(Call& c, VoucherQueueCloud& q, const std::string& remoteId, cons
   return found.empty() ? Json() : found.front();
 }
 
+// One transaction over the statements of a call; rolled back unless committed.
+class QueueBatch {
+ public:
+  explicit QueueBatch(pg_conn* conn) : conn_(conn) { PQclear(PQexec(conn_, "BEGIN")); }
+  QueueBatch(const QueueBatch&) = delete;
+  QueueBatch& operator=(const QueueBatch&) = delete;
+  ~QueueBatch() {
+    if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+  void commit() {
+    PGresult* r = PQexec(conn_, "COMMIT");
+    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    conn_ = nullptr;
+    if (!done) throw IngestRefusalError(500, "database_error", "The vouchers could not be queued.");
+  }
+
+ private:
+  pg_conn* conn_;
+};
+
 }  // namespace
 
 void registerVoucherQueueRoutes(CloudStandin& standin, std::shared_ptr<VoucherQueueCloud> queue) {
@@ -134,17 +155,25 @@ void registerVoucherQueueRoutes(CloudStandin& standin, std::shared_ptr<VoucherQu
     const auto drafts = c.body.find("drafts");
     if (drafts == c.body.end() || !drafts->is_array() || drafts->empty() || drafts->size() > 2)
       return {400, refusal("invalid_request", "One or two drafts are required.")};
+    for (const Json& d : *drafts) {
+      const auto payload = d.is_object() ? d.find("payloadJson") : d.end();
+      if ((d.is_object() ? bodyText(d, "remoteId") : std::string()).empty() || payload == d.end() || !payload->is_object())
+        return {400, refusal("invalid_request", "Every draft needs a remoteId and a payloadJson object.")};
+    }
+    // The batch goes in whole or not at all: an id another company holds refuses it, as `enqueue` does,
+    // and answers nothing of that voucher.
+    QueueBatch batch(c.conn);
     Json ids = Json::array();
     Json statuses = Json::array();
     for (const Json& d : *drafts) {
-      const std::string remoteId = d.is_object() ? bodyText(d, "remoteId") : std::string();
-      const auto payload = d.is_object() ? d.find("payloadJson") : d.end();
-      if (remoteId.empty() || payload == d.end() || !payload->is_object())
-        return {400, refusal("invalid_request", "Every draft needs a remoteId and a payloadJson object.")};
-      const Json row = enqueueOne(c, q, remoteId, payload->dump());
+      const std::string remoteId = bodyText(d, "remoteId");
+      const Json row = enqueueOne(c, q, remoteId, d.at("payloadJson").dump());
+      if (row.is_null() || row.value("company_guid", std::string()) != c.company)
+        return {409, refusal("conflict", "This voucher id is taken.")};
       ids.push_back(remoteId);
       statuses.push_back(Json{{"remoteId", remoteId}, {"status", row.value("status", std::string("queued"))}});
     }
+    batch.commit();
     return {200, Json{{"count", ids.size()}, {"remoteIds", ids}, {"statuses", statuses}}};
   });
 

@@ -2,6 +2,7 @@
 
 #include "kits/qb/qb_widgets.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 CustomerMoneyParts CustomerLedgerMoney::parts(std::optional<double> amount, const QString& prefix,
@@ -34,6 +35,16 @@ QString CustomerLedgerMoney::markup(const CustomerMoneyParts& p, double amountPx
                .arg(QString::number(qRound(captionPx)), captionInk.name(QColor::HexArgb)) +
            p.suffix.toHtmlEscaped() + QStringLiteral("</span>");
   return out;
+}
+
+QString CustomerLedgerMoney::unitMarkup(const QString& amountText, double amountPx) {
+  if (amountText.isEmpty()) return QStringLiteral("Not available");
+  static const QRegularExpression unit(QStringLiteral("^(.*?)( (?:K|L|Cr))$"), QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = unit.match(amountText);
+  if (!m.hasMatch()) return amountText.toHtmlEscaped();
+  return m.captured(1).toHtmlEscaped() +
+         QStringLiteral("<span style=\"font-size:%1px; font-weight:600\">").arg(qRound(amountPx * 0.6)) +
+         m.captured(2).toHtmlEscaped() + QStringLiteral("</span>");
 }
 
 namespace {

@@ -26,6 +26,9 @@ class CustomerLedgerMoney {
                                   bool large, bool signedAmount);
   // The one rich text of up to three runs; every text in it is escaped.
   static QString markup(const CustomerMoneyParts& parts, double amountPx, double captionPx, const QColor& captionInk);
+  // A short amount as rich text ("12.5 L"): its unit (K, L or Cr after a blank) set at 0.6 of the amount's
+  // size; "Not available" for none. Every text in it is escaped.
+  static QString unitMarkup(const QString& amountText, double amountPx);
 };
 
 // What the money view asks of C++.
@@ -40,4 +43,7 @@ class CustomerKit : public QObject {
                                 bool signedAmount) const;
   Q_INVOKABLE QString moneyMarkup(const QVariant& amount, const QString& prefix, const QString& suffix, bool large,
                                   bool signedAmount, double amountPx, double captionPx, const QColor& captionInk) const;
+  Q_INVOKABLE QString unitMarkup(const QString& amountText, double amountPx) const {
+    return CustomerLedgerMoney::unitMarkup(amountText, amountPx);
+  }
 };

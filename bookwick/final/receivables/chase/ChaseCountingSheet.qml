@@ -39,7 +39,7 @@ BottomSheet {
                 textFormat: Text.RichText
                 font: OnbPalette.reportBody(OnbPalette.context).font
                 color: OnbPalette.ink
-                text: sheet.sheet.basis || ""
+                text: sheet.sheet.basisHtml || ""
             }
             Repeater {
                 model: sheet.sheet.buckets || []

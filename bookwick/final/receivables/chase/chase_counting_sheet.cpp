@@ -24,7 +24,7 @@ QVariantMap countingSheet(const Json& row, bool tapHint) {
   const QString source = countingSource(row);
   return {{QStringLiteral("name"), text(at(row, "customer"))},
           {QStringLiteral("source"), source.isEmpty() ? QString() : QStringLiteral("Source: ") + source},
-          {QStringLiteral("basis"), basis ? basis->html : QString()},
+          {QStringLiteral("basisHtml"), basis ? basis->html : QString()},
           {QStringLiteral("buckets"), buckets},
           {QStringLiteral("hint"), tapHint ? QStringLiteral("Tap the customer to see the bills and amounts.") : QString()}};
 }

@@ -36,6 +36,7 @@ Flickable {
         bottomPadding: 6
         Text {
             id: caption
+            textFormat: Text.PlainText
             x: 10
             y: 5
             width: f.width - 20
@@ -68,6 +69,7 @@ Flickable {
             indeterminate: true
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "batch.error"
             visible: view.bp.error !== ""
             width: parent.width
@@ -118,6 +120,7 @@ Flickable {
 
                 // The line's head.
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isPlan
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -127,6 +130,7 @@ Flickable {
                     color: view.ink
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isPlan
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -136,6 +140,7 @@ Flickable {
                     color: view.ink
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isPlan
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -152,6 +157,7 @@ Flickable {
                     height: visible ? Math.max(rowTitle.implicitHeight, removeButton.height) : 0
                     Text {
                         id: rowTitle
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.title
                         font.pixelSize: 15 * view.s
@@ -214,6 +220,7 @@ Flickable {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isRow && item.amountMoney !== ""
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
@@ -246,6 +253,7 @@ Flickable {
                     flat: true
                     enabled: !view.bp.locked
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: "⌂  " + item.godown
                         elide: Text.ElideRight
                         font.pixelSize: 14 * view.s
@@ -266,6 +274,7 @@ Flickable {
                     onClicked: view.bp.addRow(item.planId)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isFoot && item.note.length > 0
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -274,6 +283,7 @@ Flickable {
                     color: view.body
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isFoot && item.remainingLine !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -282,6 +292,7 @@ Flickable {
                     color: view.ink
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: item.isFoot && item.leftLine !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -293,6 +304,7 @@ Flickable {
                     model: item.isFoot ? item.issues : []
                     delegate: Text {
                         required property string modelData
+                        textFormat: Text.PlainText
                         width: item.width
                         wrapMode: Text.Wrap
                         text: modelData
@@ -340,6 +352,7 @@ Flickable {
         contentItem: Column {
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 text: choices.history ? "Used before" : "Choose godown"
                 font.pixelSize: 17 * view.s
                 font.weight: Font.Bold
@@ -370,8 +383,8 @@ Flickable {
                     width: ListView.view.width
                     enabled: modelData.value !== ""
                     contentItem: Column {
-                        Text { text: modelData.title; font.pixelSize: 15 * view.s; color: view.ink; width: parent.width; elide: Text.ElideRight }
-                        Text { visible: text !== ""; text: modelData.subtitle; font.pixelSize: 12.5 * view.s; color: view.body; width: parent.width; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; text: modelData.title; font.pixelSize: 15 * view.s; color: view.ink; width: parent.width; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; visible: text !== ""; text: modelData.subtitle; font.pixelSize: 12.5 * view.s; color: view.body; width: parent.width; elide: Text.ElideRight }
                     }
                     onClicked: {
                         view.bp.choose(choices.planId, choices.rowKey, choices.history, modelData.value)
