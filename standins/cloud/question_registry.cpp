@@ -109,7 +109,7 @@ Json sampleQuestionRegistry() {
                                 "The latest sales voucher of the chosen customer.",
                                 {{"simple_answer", "true"},
                                  {"subject",
-                                  {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "guid"},
+                                  {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "ledger_guid"},
                                    {"label_field", "name"}, {"selection_required", true}}}});
   const Json customerItems = listing("sales.customer.items", "What did this customer buy?", "Customers",
                                      "Taxable value of the customer's item lines, net of credit notes.",

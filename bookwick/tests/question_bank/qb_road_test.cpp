@@ -2,6 +2,10 @@
 // the navigator's stack in a window, the medium books synced into the cloud stand-in, and each question found
 // on the stand-in's own shelves by a search and opened by a tap, to the screen that answers it.
 #include "app_state/app_state.h"
+#include "final/customer_questions/latest_ledger_day_screen.h"
+#include "final/question_bank/final_question_answer_screen.h"
+#include "final/receivables/chase/chase_list_screen.h"
+#include "final/receivables/screens/ageing_screen.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_areas.h"
@@ -27,7 +31,8 @@ class QbRoad : public CustomerBooksCloud {
  public:
   QbRoad()
       : CustomerBooksCloud({"final_masters", "ledger_questions", "receivables_questions", "customer_questions",
-                            "analysis_reports", "customer_analysis", "customer_bills", "customer_position"}) {
+                            "analysis_reports", "customer_analysis", "customer_bills", "customer_position", "home_money",
+                            "bill_journey"}) {
     static const bool registered = [] {
       registerScreenAreas();
       ScreenRegistry::registerPlaceholder(u"qbRoadBase"_s, u"Home"_s);
@@ -103,6 +108,32 @@ class QbRoad : public CustomerBooksCloud {
     h.settle(80);
     return true;
   }
+  // The first visible item on the page on top whose name starts so and that holds `property`.
+  QQuickItem* shownWithPrefix(const QString& prefix, const char* property) const {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i->isVisible()) continue;
+      if (i->objectName().startsWith(prefix) && i->property(property).isValid()) return i;
+      todo += i->childItems();
+    }
+    return nullptr;
+  }
+  void tapItem(QQuickItem* item) {
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, std::min(item->height() / 2, 20.0)));
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    h.settle(80);
+  }
+  // The bank searched for a question's own wording, and its row tapped.
+  void ask(const char* listing, const char* words) {
+    openBank();
+    search(QString::fromUtf8(words));
+    ASSERT_TRUE(tap(u"qb-question-"_s + QLatin1String(listing))) << listing;
+  }
+  template <typename State>
+  bool settled(State* s, int ms = 15000) {
+    return s && h.settleUntil([&] { return s->status() != ScreenState::Status::Idle && s->status() != ScreenState::Status::Loading; }, ms);
+  }
   bool onTop(const QString& id, int ms = 15000) {
     return h.settleUntil([&] { return Navigator::instance().currentId() == id; }, ms);
   }
@@ -157,6 +188,87 @@ TEST_F(QbRoad, DoorQuestionsOpenTheirScreens) {
     Navigator::instance().back();
     EXPECT_TRUE(onTop(ScreenIds::appScreenDoor));
   }
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// "How old are my receivables?" opens the ageing on its bands, with nothing over them.
+TEST_F(QbRoad, TheAgeingOpensOnItsBands) {
+  ask("R2", "How old are my receivables");
+  ASSERT_TRUE(onTop(ScreenIds::receivablesAgeing)) << Navigator::instance().currentId().toStdString();
+  auto* ageing = stateOnTop<AgeingState>();
+  ASSERT_TRUE(settled(ageing));
+  EXPECT_EQ(ageing->status(), ScreenState::Status::Loaded);
+  EXPECT_FALSE(ageing->selectedBand()) << ageing->selectedBand().value_or(QString()).toStdString();
+  h.settle(200);
+  EXPECT_FALSE(shownItem(u"ageing-band-debtors-heading"_s)) << "no band page over the answer";
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// The supplier's last payment and the customer's last receipt: the party picked, the answer opens for him.
+TEST_F(QbRoad, ThePartyQuestionsAnswerForThePartyPicked) {
+  struct Party {
+    const char* listing;
+    const char* words;
+    QString picker;
+    const char* rowPrefix;
+    const char* rowProperty;
+  };
+  const Party parties[] = {
+      {"supplier.last_payment", "last pay this supplier", ScreenIds::supplierPicker, "supplier-", "key"},
+      {"customer.last_receipt", "customer last pay us", ScreenIds::customerPicker, "customer-", "ledgerGuid"},
+  };
+  for (const Party& p : parties) {
+    SCOPED_TRACE(p.listing);
+    ask(p.listing, p.words);
+    ASSERT_TRUE(onTop(p.picker)) << Navigator::instance().currentId().toStdString();
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(h.settleUntil([&] { return (first = shownWithPrefix(QString::fromLatin1(p.rowPrefix), p.rowProperty)) != nullptr; }));
+    const QString name = textWithin(first);
+    ASSERT_FALSE(name.isEmpty());
+    tapItem(first);
+    ASSERT_TRUE(onTop(ScreenIds::latestLedgerDay)) << Navigator::instance().currentId().toStdString();
+    auto* answer = stateOnTop<LatestLedgerDayScreenState>();
+    ASSERT_TRUE(settled(answer));
+    EXPECT_EQ(answer->partyName(), name);
+    EXPECT_EQ(answer->status(), ScreenState::Status::Loaded);
+  }
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// "What was the customer's last bill?" asks for the customer first: every name can be chosen, and a tap on
+// one answers for him.
+TEST_F(QbRoad, TheLastBillsPickerChoosesACustomer) {
+  ask("customer.latest_bill", "customer's last bill");
+  ASSERT_TRUE(onTop(ScreenIds::finalQuestionAnswer)) << Navigator::instance().currentId().toStdString();
+  auto* answer = stateOnTop<FinalQuestionAnswerScreenState>();
+  ASSERT_TRUE(answer);
+  QQuickItem* choice = nullptr;
+  ASSERT_TRUE(h.settleUntil([&] { return (choice = shownWithPrefix(u"qbSubjectChoice"_s, "choosable")) != nullptr; }));
+  EXPECT_TRUE(choice->property("choosable").toBool()) << "a customer with a ledger can be chosen";
+  EXPECT_EQ(choice->opacity(), 1.0);
+  tapItem(choice);
+  ASSERT_TRUE(h.settleUntil([&] { return answer->body() == FinalQuestionAnswerScreenState::Body::Answer; }))
+      << int(answer->body());
+  EXPECT_TRUE(answer->subjectLabel().has_value());
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// The two questions a proprietor asks most answer from the books: the overdue bills in the generic answer,
+// the chase list on its own screen.
+TEST_F(QbRoad, OverdueBillsAndTheChaseListAnswer) {
+  ask("receivables.overdue", "Which bills are overdue");
+  ASSERT_TRUE(onTop(ScreenIds::finalQuestionAnswer)) << Navigator::instance().currentId().toStdString();
+  auto* overdue = stateOnTop<FinalQuestionAnswerScreenState>();
+  ASSERT_TRUE(overdue);
+  ASSERT_TRUE(h.settleUntil([&] { return !overdue->loading(); }));
+  EXPECT_EQ(overdue->body(), FinalQuestionAnswerScreenState::Body::Answer);
+  EXPECT_GT(overdue->filteredCount(), 0);
+
+  ask("receivables.collection_priority", "chase first");
+  ASSERT_TRUE(onTop(u"chaseList"_s)) << Navigator::instance().currentId().toStdString();
+  auto* chase = stateOnTop<ChaseListState>();
+  ASSERT_TRUE(settled(chase));
+  EXPECT_EQ(chase->status(), ScreenState::Status::Loaded);
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
