@@ -2,7 +2,11 @@
 #include "standins/cloud/payment_question_listings.h"
 #include "standins/cloud/stock_question_listings.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace cloud_standin {
 
@@ -18,6 +22,56 @@ Json shelf(const char* title, Json questions, Json sections = Json::array()) {
   return {{"title", title}, {"sections", std::move(sections)}, {"questions", std::move(questions)}};
 }
 
+// The other places of the app that offer a question, beside the assistant (which offers every question of
+// its ask menu); a question not named here is offered only in the Question Bank.
+const std::map<std::string, std::vector<const char*>>& alsoOfferedAt() {
+  static const std::map<std::string, std::vector<const char*>> places = {
+      {"sales.customers.top", {"Sales dashboard", "Customer snapshot"}},
+      {"R2", {"Receivables"}},
+      {"receivables.overdue", {"Customer snapshot"}},
+      {"receivables.collection_priority", {"Receivables", "Customer snapshot"}},
+      {"sales.items.top_by_value", {"Sales"}},
+      {"sales.items.returns", {"Sales"}},
+      {"cash_bank.period_summary.v1", {"Cash & bank"}},
+      {"cash_bank.received.all.v1", {"Cash & bank"}},
+      {"cash_bank.cash_spent.v1", {"Cash & bank"}},
+      {"expenses.heads.top", {"Home"}},
+      {"expenses.money_went", {"Expenses"}},
+      {"purchase.overview", {"Purchases"}},
+      {"purchase.comparison", {"Purchases"}},
+      {"app.add_voucher", {"Home"}},
+      {"app.gst_books_vs_portal", {"GST Returns"}},
+  };
+  return places;
+}
+
+// Every listing of the directory gets its "wired_at": the places above, then "Assistant" for the asked ones.
+// The shelves are walked with a list of their own, not by recursion.
+void addWiredAt(Json& reply) {
+  std::set<std::string> asked;
+  if (const auto a = reply.find("ai_askable"); a != reply.end() && a->is_array())
+    for (const Json& id : *a)
+      if (id.is_string()) asked.insert(id.get<std::string>());
+  std::vector<Json*> shelves{&reply["directory"]};
+  while (!shelves.empty()) {
+    Json* shelf = shelves.back();
+    shelves.pop_back();
+    if (!shelf->is_object()) continue;
+    if (auto q = shelf->find("questions"); q != shelf->end() && q->is_array())
+      for (Json& listing : *q) {
+        if (!listing.is_object() || !listing.contains("id") || !listing["id"].is_string()) continue;
+        const std::string id = listing["id"].get<std::string>();
+        Json places = Json::array();
+        if (const auto it = alsoOfferedAt().find(id); it != alsoOfferedAt().end())
+          for (const char* place : it->second) places.push_back(place);
+        if (asked.count(id)) places.push_back("Assistant");
+        listing["wired_at"] = std::move(places);
+      }
+    if (auto sub = shelf->find("sections"); sub != shelf->end() && sub->is_array())
+      for (Json& s : *sub) shelves.push_back(&s);
+  }
+}
+
 }  // namespace question_registry_detail
 
 using namespace question_registry_detail;
@@ -31,22 +85,31 @@ Json expenseSettlementTags() { return Json{{"settlement", "booked_vs_paid"}, {"g
 Json sampleQuestionRegistry() {
   const Json topCustomers = listing("sales.customers.top", "Who are my top customers?", "Sales by customer",
                                     "Net sales of each customer in the period, from sales vouchers.",
-                                    {{"state", "live"}, {"wired_at", {"Sales dashboard", "Customer snapshot"}},
-                                     {"aliases", {"best customers", "biggest buyers"}}});
+                                    {{"state", "live"}, {"aliases", {"best customers", "biggest buyers"}}});
+  // The ageing opens on its bands, aged by the bill date: no band is named, so none opens over them.
   const Json ageing = listing("R2", "How old are my receivables?", "Receivables ageing",
                               "Open bills of each customer by days past the bill date.",
-                              {{"state", "live"}, {"destination", "generic"}, {"wired_at", Json::array()},
-                               {"defaults", {{"method", "bill_date"}, {"band", "30_60_90"}}}});
+                              {{"state", "live"}, {"destination", "generic"}, {"defaults", {{"clock", "bill_date"}}}});
   const Json overdue = listing("receivables.overdue", "Which bills are overdue?", "Overdue bills",
                                "Open bills past their due date, from bill-wise details.",
-                               {{"state", "built_not_verified"}, {"destination", "generic"}});
-  const Json chase = listing("receivables.chase_rule", "Whom should I chase first?", "Chase order",
-                             "Needs an owner's rule on which customers to chase.", {{"state", "pending_owner_rule"}});
+                               {{"state", "live"}, {"destination", "generic"}});
+  const Json chase = listing("receivables.collection_priority", "Whom should I chase first?", "Chase list",
+                             "Customers who owe, most money first: whom to call today and why.", {{"state", "live"}});
+  // The two doors to the desktop's own screens.
+  const Json addVoucher = listing("app.add_voucher", "How do I add a voucher to Tally?", "Add voucher",
+                                  "Opens Add Voucher, which writes a Payment, Receipt, Journal, Contra, Sales or Purchase "
+                                  "voucher into Tally.",
+                                  {{"state", "live"}, {"destination", "app_add_voucher"}});
+  const Json booksVsPortal = listing("app.gst_books_vs_portal", "Do my purchase bills match GSTR-2A and 2B?",
+                                     "Books vs Portal",
+                                     "Opens GST Returns, which matches the purchase bills in Tally with what suppliers "
+                                     "reported on the portal.",
+                                     {{"state", "live"}, {"destination", "app_gst_books_vs_portal"}});
   const Json lastBill = listing("customer.latest_bill", "What was the customer's last bill?", "Latest sales bill",
                                 "The latest sales voucher of the chosen customer.",
                                 {{"simple_answer", "true"},
                                  {"subject",
-                                  {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "guid"},
+                                  {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "ledger_guid"},
                                    {"label_field", "name"}, {"selection_required", true}}}});
   const Json customerItems = listing("sales.customer.items", "What did this customer buy?", "Customers",
                                      "Taxable value of the customer's item lines, net of credit notes.",
@@ -245,7 +308,8 @@ Json sampleQuestionRegistry() {
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersWithPayments,
                    expensesShelf, profitShelf, incomeShelf, ledgersShelf, purchasesShelf,
-                   shelf("Stock and items", stockQuestionListings())}));
+                   shelf("Stock and items", stockQuestionListings()),
+                   shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",
@@ -275,6 +339,7 @@ Json sampleQuestionRegistry() {
                                               {"basis_line", itemsBasis},
                                               {"parent", "sales.customers.top"},
                                               {"identity_field", "ledger_guid"}}});
+  addWiredAt(reply);
   return reply;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The cloud's question registry ("getFinalQuestions"): the Question Bank's shelves and the assistant's ask
 // menu, held in the stand-in's state so a test can replace it. The sample has shelves three deep, a question
-// on two shelves, every state of a question, "R2", every form of "wired_at", a "simple_answer" sent as text
-// and an ask menu with drill doors: shelves the assistant's scopes claim, item questions the composed
-// answers cover, catalogue-only questions and the needs and descriptions of the asked ones; last, the cash and bank
-// answers that open screens of their own.
+// on two shelves, "R2", a "simple_answer" sent as text and an ask menu with drill doors: shelves the
+// assistant's scopes claim, item questions the composed answers cover, catalogue-only questions and the needs
+// and descriptions of the asked ones; the cash and bank answers that open screens of their own; last, the two
+// doors to the app's own screens. Every listing says where else the app offers it ("wired_at"), empty when
+// only the Question Bank does.
 #include "core/json.h"
 
 #include <QString>

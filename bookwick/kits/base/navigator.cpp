@@ -11,6 +11,7 @@
 #include "screen_state.h"
 #include "modal_await.h"
 
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -325,7 +326,9 @@ void Navigator::pop(const QVariant& result) {
   if (pages_.size() < 2 || !host_) return;
   const Page top = pages_.back();
   pages_.pop_back();
-  if (awaited_.contains(top.item.data())) results_.insert(top.item.data(), result);
+  // A page's view closes with what QML holds (a picked row is a script object): its awaiter gets plain data.
+  const QVariant plain = result.metaType() == QMetaType::fromType<QJSValue>() ? result.value<QJSValue>().toVariant() : result;
+  if (awaited_.contains(top.item.data())) results_.insert(top.item.data(), plain);
   leave(top.item);
   if (top.fadeOutMs >= 0)
     QMetaObject::invokeMethod(host_, "closeTopFaded", Q_ARG(QVariant, top.fadeOutMs));

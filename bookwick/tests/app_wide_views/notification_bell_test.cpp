@@ -368,6 +368,47 @@ TEST_F(BellTest, ARowWithACompanyClosesTheSheetThenHandsItOver) {
   EXPECT_TRUE(waitFor([&] { return allRead("owner@example.com"); }));
 }
 
+// The stand-in's own first-sync notice says the company's reports are ready to open: tapped, it opens the
+// company and then that company's Question Bank. A notice of another kind naming the company opens only the
+// company.
+TEST_F(BellTest, TheFirstSyncNoticeOpensTheCompanysQuestionBank) {
+  ASSERT_EQ(setSyncState("complete"), 200);
+  ASSERT_EQ(inbox("owner@example.com").size(), 1u);
+  EXPECT_NE(inbox("owner@example.com")[0]["body"].get<std::string>().find("reports are ready to open"), std::string::npos);
+  inbox("owner@example.com").push_back({{"id", 910}, {"kind", "note"}, {"company_guid", kCompany}, {"title", "Plan note"},
+                                        {"body", "Body"}, {"read", false}, {"created_at", "2026-04-14T06:00:00Z"}});
+  ASSERT_NE(loadBell(), nullptr);
+  state->setCanOpenCompany(true);
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  QStringList handed;
+  state->setOpenScreen([&](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); });
+  QObject::connect(state, &NotificationBellState::companyChosen, [&](const QString& guid) {
+    handed << guid;
+    EXPECT_TRUE(opened.empty()) << "the company opens first";
+  });
+  ASSERT_TRUE(waitFor([&] { return state->unread() == 2; }));
+  const auto tapRowTitled = [&](const QString& text) {
+    tapItem(item("notificationBellTap"));
+    ASSERT_TRUE(waitFor([&] { return sheetShown(); }));
+    harness.settle(300);
+    QQuickItem* row = nullptr;
+    for (QQuickItem* r : rowsShown())
+      if (r->findChild<QQuickItem*>(QStringLiteral("notificationRowTitle"))->property("text").toString().contains(text)) row = r;
+    ASSERT_NE(row, nullptr) << text.toStdString();
+    tapItem(row);
+    ASSERT_TRUE(waitFor([&] { return !state->sheetOpen(); }));
+  };
+  tapRowTitled(QStringLiteral("Plan note"));
+  EXPECT_EQ(handed, QStringList{QString::fromLatin1(kCompany)});
+  EXPECT_TRUE(opened.empty()) << "a plain notice opens only its company";
+  tapRowTitled(QStringLiteral("Sahyadri Traders is ready"));
+  EXPECT_EQ(handed.size(), 2);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, QStringLiteral("finalQuestionBank"));
+  EXPECT_EQ(opened[0].second.value(QStringLiteral("companyGuid")).toString(), QString::fromLatin1(kCompany));
+  EXPECT_EQ(opened[0].second.value(QStringLiteral("companyName")).toString(), QStringLiteral("Sahyadri Traders"));
+}
+
 // A row with nothing to open (no company, or a company this device does not list) is never a dead tap: it
 // opens its detail in place, reads as read, and says why nothing opens; a second tap folds it again.
 TEST_F(BellTest, ARowWithNothingToOpenShowsItsDetail) {

@@ -1,8 +1,8 @@
 // End to end over the medium sample books synced into the cloud stand-in, on the books' last day: the
 // collection priority answer passes the program's checks; each customer's amount is his ledger closing;
-// Late, Stuck and Small leftovers hold exactly the customers with a sales bill open past its Tally due date
-// as this test works it out from the books; the sentence names the three with most late money; the first
-// one's detail opens a voucher of the books; his English reminder lists his late bills oldest first with
+// Late, Stuck and Small leftovers hold exactly the customers with a sales bill (an opening bill counting as
+// one) open past its Tally due date as this test works it out from the books; the sentence names the three
+// with most late money; the first one's detail opens a voucher of the books; his English reminder lists his late bills oldest first with
 // the books' open amounts; and a company of another workspace is refused.
 #include "final/receivables/chase/chase_answer.h"
 #include "final/receivables/chase/chase_answer_card.h"
@@ -83,9 +83,18 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
     }
   EXPECT_GT(rows, 3u);
 
-  // The books' own sales bills open on the day, past their Tally due date.
+  // The books' own sales bills open on the day, past their Tally due date: the debtors' opening bills (sales
+  // made before the books begin) and the New Refs of the sales vouchers.
   std::map<std::pair<std::string, std::string>, SaleBill> bills;
   std::vector<std::pair<std::string, std::string>> order;
+  for (const auto& [name, l] : byName)
+    for (const sb::OpeningBill& b : l->openingBills)
+      if (b.openingBalance < 0) {
+        const auto key = std::make_pair(name, b.name);
+        bills[key] = {name, b.name, b.billDate, b.billDate, "", b.name,
+                      b.creditPeriod.empty() ? l->billCreditPeriod : b.creditPeriod, -b.openingBalance};
+        order.push_back(key);
+      }
   for (const sb::Voucher& v : books.vouchers)
     for (const sb::LedgerLine& line : v.ledgerLines) {
       if (v.isCancelled || v.isOptional || v.isDeleted || v.date > last) continue;
@@ -138,8 +147,15 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
   for (int i = 0; i < 3; ++i) three << chase::niceName(Json(ranked[size_t(i)].second));
   EXPECT_TRUE(sentence.startsWith(u"Call "_qs + three[0] + u", "_qs + three[1] + u" and "_qs + three[2] + u" today."_qs))
       << sentence.toStdString();
-  EXPECT_EQ(paise(reply["chase_summary"]["late_sales_total"]),
-            [&] { std::int64_t s = 0; for (const auto& r : ranked) s += r.first; return s; }());
+  // The late total counts stuck customers too: they owe it, only today's calls leave them out.
+  std::set<std::string> smallOnly;
+  for (const Json& row : reply["small_leftovers"]["export_rows"]) smallOnly.insert(row["customer"].get<std::string>());
+  EXPECT_EQ(paise(reply["chase_summary"]["late_sales_total"]), [&] {
+    std::int64_t s = 0;
+    for (const auto& [name, p] : lateOf)
+      if (!smallOnly.count(name)) s += p;
+    return s;
+  }());
 
   // The first one's detail opens one of his late bills' vouchers, a sales voucher of the books.
   ASSERT_FALSE(call.shown.empty());
@@ -162,10 +178,12 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
   detail.setServices(s);
   ASSERT_EQ(detail.bucket(), chase::Bucket::overdue);
   const std::vector<Json> shownBills = detail.bucketBills();
-  ASSERT_FALSE(shownBills.empty());
-  run(detail.openVoucher(shownBills.front()));
+  const auto withVoucher =
+      std::find_if(shownBills.begin(), shownBills.end(), [](const Json& b) { return b.contains("voucher_guid"); });
+  ASSERT_NE(withVoucher, shownBills.end());
+  run(detail.openVoucher(*withVoucher));
   ASSERT_EQ(opened.size(), 1u);
-  const QString openedGuid = shownBills.front()["voucher_guid"].get<std::string>().c_str();
+  const QString openedGuid = (*withVoucher)["voucher_guid"].get<std::string>().c_str();
   bool isBooks = false;
   for (const sb::Voucher& v : books.vouchers)
     if (qs(v.guid) == openedGuid) isBooks = v.kind == sb::VoucherKind::Sales && v.partyLedgerName == firstName;
@@ -298,6 +316,98 @@ TEST_F(ChaseBooks, TheReplyIsTheTextTheJsonLibraryWrites) {
     const std::string page = cloud_standin::collectionPriorityText(store->connection(), ask, s);
     EXPECT_EQ(Json::parse(page).dump(), page);
   }
+}
+
+}  // namespace chase_list_books_test
+
+namespace chase_list_books_test {
+
+// The small books as `make run` serves them on 3 January 2027: some debtors bought nothing this year and owe
+// only bills of earlier years (opening bills and last year's sales), all long overdue, and paid nothing for
+// months. Every debtor who owes is followed up: each with money past its due date stands under Late with
+// exactly the books' overdue money, opening bills counted as the sales they were; a stuck one keeps his own
+// list and stays off today's calls.
+TEST_F(ChaseBooks, ChaseListHoldsEveryDebtor) {
+  const std::string asOn = "20270103";
+  const sb::Books books = sb::generateUpTo(1, sb::Size::Small, asOn);
+  upload(books);
+  const std::string yearStart = "20260401";
+  const std::vector<sb::Paise> closings = sb::ledgerClosings(books, asOn);
+
+  // Each debtor's open bills from the books: his opening bills and the New Refs of his sales, less every
+  // Agst Ref made on them up to the day.
+  struct OpenBill {
+    std::string date, period;
+    std::int64_t original = 0, open = 0;
+  };
+  std::map<std::string, std::map<std::string, OpenBill>> billsOf;  // ledger name, bill name
+  std::map<std::string, const sb::Ledger*> debtor;
+  std::map<std::string, std::int64_t> closingOf;
+  for (size_t i = 0; i < books.ledgers.size(); ++i) {
+    const sb::Ledger& l = books.ledgers[i];
+    if (!underDebtors(books, l.parent)) continue;
+    debtor[l.name] = &l;
+    closingOf[l.name] = -closings[i];
+    for (const sb::OpeningBill& b : l.openingBills)
+      if (b.openingBalance < 0) billsOf[l.name][b.name] = {b.billDate, b.creditPeriod, -b.openingBalance, -b.openingBalance};
+  }
+  std::set<std::string> boughtThisYear;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (v.isCancelled || v.isOptional || v.isDeleted || v.date > asOn) continue;
+    for (const sb::LedgerLine& line : v.ledgerLines) {
+      if (!debtor.count(line.ledgerName)) continue;
+      if (v.kind == sb::VoucherKind::Sales && v.date >= yearStart) boughtThisYear.insert(line.ledgerName);
+      for (const sb::BillRef& ref : line.bills) {
+        auto& his = billsOf[line.ledgerName];
+        if (ref.billType == "New Ref" && v.kind == sb::VoucherKind::Sales && ref.amount < 0)
+          his[ref.name] = {ref.billDate.empty() ? v.date : ref.billDate, ref.creditPeriod, -ref.amount, -ref.amount};
+        else if (ref.billType == "Agst Ref" && his.count(ref.name))
+          his[ref.name].open += -ref.amount;
+      }
+    }
+  }
+  // Money past its due date on the day, small leftovers apart.
+  std::map<std::string, std::int64_t> overdueOf;
+  for (const auto& [name, bills] : billsOf)
+    for (const auto& [ref, b] : bills) {
+      const bool leftover = b.open <= 100 || (b.open <= 500 && b.open * 20 < b.original);
+      const std::string period = b.period.empty() ? debtor.at(name)->billCreditPeriod : b.period;
+      const int days = cloud_standin::creditDays(period);
+      if (b.open <= 0 || leftover || period.empty() || days < 0) continue;
+      if (cloud_standin::daysBetween(cloud_standin::addDays(b.date, days), asOn) > 0) overdueOf[name] += b.open;
+    }
+  std::vector<std::string> quietDebtors;  // owing overdue money without a sale this year
+  for (const auto& [name, late] : overdueOf)
+    if (late > 0 && closingOf.at(name) > 0 && !boughtThisYear.count(name)) quietDebtors.push_back(name);
+  ASSERT_GE(quietDebtors.size(), 2u) << "the books have debtors who bought nothing this year";
+
+  const Json reply = run(cloudRoute()->call(QString::fromLatin1(chase::kCallName), chase::request(company, qs(asOn))));
+  ASSERT_NO_THROW(chase::validate(reply, company, qs(asOn), false));
+  std::map<std::string, const Json*> followed;  // by customer name
+  for (const Json& row : reply["export_rows"]) followed[row["customer"].get<std::string>()] = &row;
+  std::map<std::string, std::string> nameOfGuid;
+  for (const auto& [name, row] : followed) nameOfGuid[(*row)["ledger_guid"].get<std::string>()] = name;
+  const auto namesIn = [&](const Json& guids) {
+    std::set<std::string> out;
+    for (const Json& g : guids) out.insert(nameOfGuid.count(g.get<std::string>()) ? nameOfGuid.at(g.get<std::string>()) : g.get<std::string>());
+    return out;
+  };
+  const std::set<std::string> late = namesIn(reply["chase_summary"]["late"]);
+  const std::set<std::string> callToday = namesIn(reply["chase_summary"]["call_today"]);
+  std::set<std::string> stuck;
+  for (const Json& row : reply["stuck"]["export_rows"]) stuck.insert(row["customer"].get<std::string>());
+
+  for (const auto& [name, overdue] : overdueOf) {
+    if (overdue <= 0 || closingOf.at(name) <= 0) continue;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(followed.count(name)) << "a debtor who owes overdue money is followed up";
+    EXPECT_EQ(paise((*followed.at(name))["amount"]), closingOf.at(name));
+    EXPECT_TRUE(late.count(name)) << "his overdue money is late money";
+    EXPECT_EQ(paise((*followed.at(name))["late_sales_amount"]), overdue);
+    EXPECT_EQ(callToday.count(name), stuck.count(name) ? 0u : 1u) << "stuck money stays off today's calls";
+  }
+  for (const std::string& name : quietDebtors) EXPECT_TRUE(late.count(name)) << name;
+  EXPECT_EQ(reply["excluded"]["stuck_customers"], 0) << "no stuck customer is left out of the follow-up";
 }
 
 }  // namespace chase_list_books_test

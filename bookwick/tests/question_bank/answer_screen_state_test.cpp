@@ -64,7 +64,12 @@ TEST_F(AnswerScreenState, RowChoicesGrowToAllAndASearchKeepsAll) {
   s->setSearch("   ");
   EXPECT_EQ(s->query(), "");
   EXPECT_EQ(s->rows()->count(), 30);
-  EXPECT_EQ(s->hero().value("lines").toStringList().size(), 2);
+  ASSERT_EQ(s->hero().value("lines").toStringList().size(), 2);
+  // The share line names the largest customer, not a place in the list.
+  const QString top = qs((*s->answer()->rows().front())["name"].get<std::string>());
+  const QString share = s->hero().value("lines").toStringList().at(1);
+  EXPECT_TRUE(share.startsWith(top + ", the largest customer, holds ")) << share.toStdString();
+  EXPECT_TRUE(share.endsWith("% of net sales")) << share.toStdString();
   // A search that finds nothing words the customers list.
   s->setSearch("zzqqxx");
   EXPECT_EQ(s->rows()->count(), 0);

@@ -317,8 +317,7 @@ TEST_F(QbStandinBooks, AShareHasOneBaseFromTheAnswerToABillsItemLines) {
 }
 
 // Every question "getFinalQuestions" lists, and every drill door it offers, gets an answer from the synced
-// books in a reply the client's own checks pass; none is "not found". A question that waits for an owner's
-// rule says so.
+// books in a reply the client's own checks pass; none is "not found" and none waits for an owner's rule.
 TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   const FinalAskMenu menu = run(api.askMenu());
   std::vector<FinalQuestionListing> listed;
@@ -330,10 +329,14 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
   // The answers with screens of their own (cash and bank, expenses booked against paid, profit, income, the ledger
-  // and party answers) are the router's, not the generic answer's.
+  // and party answers, the doors to the app's screens, and the chase list, which the router opens by its id) are
+  // the router's, not the generic answer's.
   std::set<std::string> ids, built;
   for (const FinalQuestionListing& l : listed)
-    (l.storedDestination() && *l.storedDestination() != u"generic" ? built : ids).insert(json::toStd(l.id()));
+    ((l.storedDestination() && *l.storedDestination() != u"generic") || l.id() == u"receivables.collection_priority"
+         ? built
+         : ids)
+        .insert(json::toStd(l.id()));
   for (const FinalRowDrillDoor& door : menu.drillDoors) ids.insert(json::toStd(door.listing().id()));
   EXPECT_EQ(built, (std::set<std::string>{"cash_bank.balances.v1", "bank.balance_position.v1", "bank.monthly_movement.v1",
                                           "cash.monthly_movement.v1", "cash_bank.received.all.v1", "cash_bank.paid.all.v1",
@@ -355,10 +358,10 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "purchase.overview", "purchase.ledgers", "purchase.trend", "purchase.items.value",
                                           "purchase.comparison", "purchase.supplier_trend", "purchase.items.suppliers",
                                           "purchase.suppliers", "purchase.top_suppliers", "purchase.tds_threshold",
-                                          "purchase.recent_bills", "purchase.returns"}));
+                                          "purchase.recent_bills", "purchase.returns", "receivables.collection_priority",
+                                          "app.add_voucher", "app.gst_books_vs_portal"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
-                                        "R2", "receivables.overdue", "receivables.chase_rule",
-                                        "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
+                                        "R2", "receivables.overdue", "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
                                         "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
@@ -385,13 +388,13 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
       continue;
     }
     const FinalQuestionAnswer& a = *got;
-    if (id == "receivables.chase_rule") {
-      EXPECT_EQ(a.unavailableReason().value_or(QString()), QStringLiteral("Needs an owner's rule on which customers to chase."));
-      continue;
-    }
     ASSERT_TRUE(a.answer()) << a.unavailableReason().value_or(QString()).toStdString();
     EXPECT_EQ(a.selections()["from_date"], json::toStd(from));
   }
+
+  // A question of the catalogue that waits for an owner's rule says so.
+  EXPECT_EQ(answer("receivables.chase_rule").unavailableReason().value_or(QString()),
+            QStringLiteral("Needs an owner's rule on which customers to chase."));
 
   // The figures are the books': the top customer's sales, that customer's last bill, and bills still open.
   const FinalQuestionAnswer one = answer("customer.top_customer_sales");

@@ -252,8 +252,8 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
 
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
   // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
-  // ledger and party answers, the purchase answers, the stock answers.
-  ASSERT_EQ(root.sections().size(), 11);
+  // ledger and party answers, the purchase answers, the stock answers, and the doors to the app's screens.
+  ASSERT_EQ(root.sections().size(), 12);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -268,6 +268,7 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[9].questions().size(), 12);
   EXPECT_EQ(root.sections()[10].title(), u"Stock and items");
   EXPECT_EQ(root.sections()[10].questions().size(), 12);
+  EXPECT_EQ(root.sections()[11].title(), u"In the app");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());
@@ -279,14 +280,16 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
     const char16_t* location;
     bool simple;
   } cases[] = {
-      {"R2", true, QStringLiteral("built_receivables_ageing"), u"Only in Question Bank", false},
-      {"sales.customers.top", true, std::nullopt, u"Also in: Sales dashboard · Customer snapshot", false},
-      {"receivables.overdue", false, QStringLiteral("generic"), u"Other locations not supplied", false},
-      {"receivables.chase_rule", false, std::nullopt, u"Other locations not supplied", false},
-      {"customer.latest_bill", true, std::nullopt, u"Other locations not supplied", false},  // "true" as text
-      {"stock.closing", true, std::nullopt, u"Other locations not supplied", true},
-      {"sales.items.top", true, std::nullopt, u"Other locations not supplied", false},
-      {"sales.customer.items", true, std::nullopt, u"Other locations not supplied", false},
+      {"R2", true, QStringLiteral("built_receivables_ageing"), u"Also in: Receivables · Assistant", false},
+      {"sales.customers.top", true, std::nullopt, u"Also in: Sales dashboard · Customer snapshot · Assistant", false},
+      {"receivables.overdue", true, QStringLiteral("generic"), u"Also in: Customer snapshot", false},
+      {"receivables.collection_priority", true, std::nullopt, u"Also in: Receivables · Customer snapshot", false},
+      {"customer.latest_bill", true, std::nullopt, u"Only in Question Bank", false},  // "true" as text
+      {"stock.closing", true, std::nullopt, u"Also in: Assistant", true},
+      {"sales.items.top", true, std::nullopt, u"Only in Question Bank", false},
+      {"sales.customer.items", true, std::nullopt, u"Also in: Assistant", false},
+      {"app.add_voucher", true, QStringLiteral("app_add_voucher"), u"Also in: Home", false},
+      {"app.gst_books_vs_portal", true, QStringLiteral("app_gst_books_vs_portal"), u"Also in: GST Returns", false},
   };
   for (const Case& c : cases) {
     const auto* q = findListing(root, QString::fromLatin1(c.id));
@@ -301,15 +304,17 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   ASSERT_NE(subject, nullptr);
   EXPECT_EQ((*subject)["selection_required"], true);
   EXPECT_EQ((*subject)["identity_bind"], "counterparty_key");
-  EXPECT_EQ(findListing(root, QStringLiteral("receivables.overdue"))->unavailableReason(),
-            u"This answer is being checked against the books.");
-  EXPECT_EQ(findListing(root, QStringLiteral("receivables.chase_rule"))->unavailableReason(),
-            u"Not connected: awaiting an owner rule.");
-
-  // A registry whose R2 waits for checking keeps its stored destination.
-  standin.questions().registry()["directory"]["sections"][0]["sections"][0]["questions"][0]["state"] = "built_not_verified";
+  // A registry whose R2 waits for checking keeps its stored destination; paused listings say why.
+  Json& receivables = standin.questions().registry()["directory"]["sections"][0]["sections"][0];
+  receivables["questions"][0]["state"] = "built_not_verified";
+  receivables["sections"][0]["questions"][0]["state"] = "pending_owner_rule";
   const auto waiting = run(FinalQuestionApi::shared()->directory());
   EXPECT_EQ(findListing(waiting, QStringLiteral("R2"))->destination(), u"generic");
+  EXPECT_FALSE(findListing(waiting, QStringLiteral("R2"))->callable());
+  EXPECT_EQ(findListing(waiting, QStringLiteral("R2"))->unavailableReason(), u"This answer is being checked against the books.");
+  EXPECT_FALSE(findListing(waiting, QStringLiteral("receivables.collection_priority"))->callable());
+  EXPECT_EQ(findListing(waiting, QStringLiteral("receivables.collection_priority"))->unavailableReason(),
+            u"Not connected: awaiting an owner rule.");
 
   const auto menu = run(FinalQuestionApi::shared()->askMenu());
   ASSERT_TRUE(menu.askable);

@@ -166,14 +166,17 @@ class QuestionBankPage : public AnswerScreenCloud {
 };
 
 TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
+  // The sample with its overdue bills paused, as a registry still checking an answer sends it.
+  standin.questions().registry()["directory"]["sections"][0]["sections"][0]["questions"][1]["state"] = "built_not_verified";
   // Tall enough that every row of the sample is made and can be tapped.
-  auto* s = load(QSize(430, 6400));
+  auto* s = load(QSize(430, 6600));
   ASSERT_TRUE(s);
   ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
-  // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused;
+  // The sample: the top customers on the root and on "Follow-up"; the overdue bills paused; the chase list;
   // the assistant's seven on "Sales" and "Cash & bank"; the thirteen cash and bank answers; four on "Expenses";
-  // eleven on "Profit"; four on "Income"; eight on "Ledgers and parties"; twelve on "Stock and items".
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"79 questions · repeated shelf entries counted once"_s);
+  // eleven on "Profit"; four on "Income"; eight on "Ledgers and parties"; twelve on "Stock and items"; the two
+  // doors to the app's screens.
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"82 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
   EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));
@@ -207,7 +210,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   ASSERT_TRUE(r2);
   EXPECT_FALSE(childNamed(r2, u"qb-question-reason"_s)->isVisible());
   EXPECT_TRUE(childNamed(r2, u"qb-question-chevron"_s)->isVisible());
-  EXPECT_EQ(childNamed(r2, u"qb-question-location"_s)->property("text").toString(), u"Only in Question Bank"_s);
+  EXPECT_EQ(childNamed(r2, u"qb-question-location"_s)->property("text").toString(), u"Also in: Receivables · Assistant"_s);
   click(r2);
   pumpUntil([&] { return !opened.empty(); });
   ASSERT_EQ(opened.size(), 1u);
@@ -252,13 +255,17 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
     EXPECT_EQ(opened.back().properties.value(u"toYmd"_s).toString(), to);
   }
 
-  // Searching for "only in question bank": every listing with an empty wired_at, and only those.
+  // Searching for "only in question bank": every listing with an empty wired_at, and only those; no listing
+  // of the sample goes without its places.
   type(u" Only in Question Bank"_s);
-  EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 1);
+  EXPECT_EQ(shownCount(h, u"qb-question-customer.latest_bill"_s), 1);
+  EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 0);
   EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
   EXPECT_EQ(shownCount(h, u"qb-question-receivables.overdue"_s), 0);
+  type(u"other locations not supplied"_s);
+  EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   // The count is the whole registry's, whatever the query.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"79 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"82 questions · repeated shelf entries counted once"_s);
   type(u"nothing asks this"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);
@@ -447,7 +454,7 @@ TEST_F(QuestionBankPage, TheSearchKeepsTheKeyboardWhileTheShelvesChange) {
     }
     EXPECT_GE(changes, 1) << "the shelves never changed while typing";
     EXPECT_EQ(field->property("text").toString(), typed);
-    EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 1);
+    EXPECT_EQ(shownCount(h, u"qb-question-customer.latest_bill"_s), 1);
     EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
     // Clearing the search brings every shelf back and the field still holds the keyboard.
     QTest::keySequence(h.window(), QKeySequence::SelectAll);

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "core/clock.h"
 #include "kits/base/dialog_host.h"
+#include "kits/base/navigator.h"
 #include "services/notifications/notifications_service.h"
 
 #include <QGuiApplication>
@@ -47,7 +48,8 @@ NotificationBellState::NotificationBellState(QObject* parent)
         for (const AppCompany& c : AppState::companies())
           if (c.companyGuid == guid) return true;
         return false;
-      }) {}
+      }),
+      openScreen_([](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); }) {}
 
 NotificationBellState::~NotificationBellState() = default;
 
@@ -113,6 +115,7 @@ void NotificationBellState::rebuild() {
     r.companyGuid = n.companyGuid;
     const bool known = !n.companyGuid.isEmpty() && companyKnown_ && companyKnown_(n.companyGuid);
     r.opensCompany = canOpenCompany_ && known;
+    r.opensQuestionBank = r.opensCompany && n.kind == QStringLiteral("first_sync");
     r.tappable = true;
     r.expanded = expanded_.contains(r.key);
     // Opened here, it is read; the sheet's closing marks it read at the cloud with the rest.
@@ -130,7 +133,10 @@ void NotificationBellState::rebuild() {
 QString NotificationBellState::tapRow(const QString& key) {
   for (const NotificationRow& r : rows_->rows())
     if (r.key == key) {
-      if (r.opensCompany) return r.companyGuid;
+      if (r.opensCompany) {
+        chosenKey_ = key;
+        return r.companyGuid;
+      }
       if (expanded_.contains(key)) expanded_.remove(key);
       else expanded_.insert(key);
       rebuild();
@@ -153,6 +159,7 @@ QCoro::Task<void> NotificationBellState::openFlow() {
   DialogHost* host = me->dialogs();
   if (!host || me->sheetOpen_) co_return;
   me->expanded_.clear();
+  me->chosenKey_.clear();
   me->rebuild();  // the ages as of now
   me->sheetOpen_ = true;
   Q_EMIT me->changed();
@@ -166,7 +173,19 @@ QCoro::Task<void> NotificationBellState::openFlow() {
     Q_EMIT me->changed();
     // A tapped row: the sheet is closed; the company opens, then everything is marked read as for any close.
     const QString guid = answer ? answer->toString() : QString();
-    if (!guid.isEmpty() && me->canOpenCompany_ && ScreenState::stillShown(self)) Q_EMIT me->companyChosen(guid);
+    if (!guid.isEmpty() && me->canOpenCompany_ && ScreenState::stillShown(self)) {
+      bool questionBank = false;
+      for (const NotificationRow& r : me->rows_->rows())
+        if (r.key == me->chosenKey_ && r.companyGuid == guid) questionBank = r.opensQuestionBank;
+      Q_EMIT me->companyChosen(guid);
+      // "Its reports are ready to open": the company's Question Bank, over whatever the company opened.
+      if (questionBank && self && me->openScreen_) {
+        QString name;
+        for (const AppCompany& c : AppState::companies())
+          if (c.companyGuid == guid) name = c.companyName;
+        me->openScreen_(QStringLiteral("finalQuestionBank"), {{QStringLiteral("companyGuid"), guid}, {QStringLiteral("companyName"), name}});
+      }
+    }
   }
   if (!service) co_return;
   auto marking = service->markAllRead();

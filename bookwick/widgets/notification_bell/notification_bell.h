@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -34,6 +35,7 @@ struct NotificationRow {
   bool expanded = false;  // its detail shown in the sheet: the whole title and body, and `note`
   QString note;           // what the row is when it has nothing to open
   QString companyGuid;
+  bool opensQuestionBank = false;  // a company's first sync: its reports are ready, so its Question Bank opens
   bool operator==(const NotificationRow&) const = default;
 };
 
@@ -89,6 +91,8 @@ class NotificationBellState : public ScreenState {
   Q_INVOKABLE QString tapRow(const QString& key);
   // Whether a company of this GUID can be opened here (the companies this device lists by default).
   void setCompanyKnown(std::function<bool(const QString&)> known) { companyKnown_ = std::move(known); }
+  // How a screen is opened over the current page (the navigator's by default).
+  void setOpenScreen(std::function<void(const QString&, const QVariantMap&)> open) { openScreen_ = std::move(open); }
 
  Q_SIGNALS:
   void changed();
@@ -105,5 +109,7 @@ class NotificationBellState : public ScreenState {
   bool sheetOpen_ = false;
   bool started_ = false;
   std::function<bool(const QString&)> companyKnown_;
+  std::function<void(const QString&, const QVariantMap&)> openScreen_;
   QSet<QString> expanded_;
+  QString chosenKey_;  // the row whose company the sheet's closing hands on
 };

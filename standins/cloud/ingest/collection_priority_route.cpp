@@ -307,7 +307,8 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       p.voucher = v != vouchers.end() ? &v->second : nullptr;
       p.root = b->opening ? std::string() : v != vouchers.end() ? v->second.base : std::string();
       p.payment = p.root == "Payment";
-      p.sale = p.root == "Sales";
+      // An opening bill of a debtor is a sale made before these books begin: its money is sales money too.
+      p.sale = p.root == "Sales" || b->opening;
       p.source = b->opening ? "opening" : p.payment ? "Payment" : p.root;
       p.ageDays = b->date.empty() ? 0 : daysBetween(b->date, asOn);
       const bool small = rem <= 100 || (rem <= 500 && rem * 20 < b->paise);
@@ -622,10 +623,13 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       paidOutList.push_back(&cu);
       paidOutTotal += cu.paidOut;
     }
+    // Stuck money has its own list and stays off today's calls, but the customer still owes: he stays a
+    // candidate of the follow-up list like every other debtor, whatever his sales.
     if (cu.stuck) {
       stuck.push_back(&cu);
       stuckTotal += cu.stuckAmount;
-    } else if (cu.smallOnly) {
+    }
+    if (cu.smallOnly) {
       small.push_back(&cu);
       smallTotal += cu.smallAmount;
     } else if (cu.live) {
@@ -652,21 +656,24 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
     }
   }
   std::stable_sort(late.begin(), late.end(), [](const Customer* a, const Customer* b) { return a->lateSales > b->lateSales; });
+  std::vector<const Customer*> callToday;
+  for (const Customer* cu : late)
+    if (!cu->stuck) callToday.push_back(cu);
   const auto guids = [](const std::vector<const Customer*>& of) {
     Json out = Json::array();
     for (const Customer* cu : of) out.push_back(cu->ledger->guid);
     return out;
   };
   std::string sameDay;
-  bool shared = !late.empty();
+  bool shared = !callToday.empty();
   Paise billedSince = 0;
-  for (const Customer* cu : late) {
+  for (const Customer* cu : callToday) {
     if (cu->lastPayment.empty() || (!sameDay.empty() && cu->lastPayment != sameDay)) shared = false;
     sameDay = cu->lastPayment;
     billedSince += cu->billedSince;
   }
   Json summary{{"late", guids(late)}, {"due_now", guids(dueNowList)}, {"not_due", guids(notDueList)},
-               {"call_today", guids(late)}, {"paid_out_customers", guids(paidOutList)}};
+               {"call_today", guids(callToday)}, {"paid_out_customers", guids(paidOutList)}};
   if (!faults.previewWithoutTotals) {
     summary.update(Json{{"late_sales_total", rupees(lateTotal)}, {"due_now_sales_total", rupees(dueNowSales)},
                         {"not_due_sales_total", rupees(notDueSales)}, {"paid_out_total", rupees(paidOutTotal)},
@@ -747,8 +754,7 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   integer(out, notYetDueCustomers);
   out += ",\"dust_only_customers\":";
   integer(out, std::int64_t(small.size()));
-  out += ",\"stuck_customers\":";
-  integer(out, std::int64_t(stuck.size()));
+  out += ",\"stuck_customers\":0";  // listed under Stuck and still followed up: none is left out
   out += "},\"field_info\":{}}";
   return out;
 }

@@ -338,7 +338,7 @@ Json customersQuestion(const std::string& id) {
       {"hero",
        {{"value_field", "net_sales"},
         {"metadata_templates", {"{customer_count} customers bought in this period",
-                                "Customer {initial_rows} holds {initial_rows_contribution_pct} of net sales"}},
+                                "{top_customer.name}, the largest customer, holds {top_customer.contribution_pct} of net sales"}},
         {"exact_value_metadata", true}}},
       {"search", {{"returned_rows_search", true}, {"all_master_items_search", false}}},
       {"drill", voucherDrill("ledger_guid")},
@@ -506,6 +506,8 @@ Json customersAnswer(Books& books, const Ask& ask) {
     if (rows.size() > limit->get<size_t>()) rows.erase(rows.begin() + limit->get<std::ptrdiff_t>(), rows.end());
   Json answer{{"state", rows.empty() ? "zero" : "ready"}, {"net_sales", rupees(total)},
               {"customer_count", std::int64_t(rows.size())}, {"hero", {{"measure", "value"}}}};
+  // The hero's line names the largest customer and his share.
+  if (!rows.empty()) answer["top_customer"] = {{"name", rows[0]["name"]}, {"contribution_pct", rows[0]["contribution_pct"]}};
   if (flagged(*ask.entry, "own_branch") && !rows.empty()) {
     rows[0]["is_own_branch"] = true;
     rows[0]["drill_available"] = false;
