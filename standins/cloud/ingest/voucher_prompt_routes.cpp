@@ -1,5 +1,6 @@
 // The voucher prompt's calls, by read-only SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/voucher_prompt_routes.h"
+#include "standins/cloud/ingest/voucher_sentence_reading.h"
 #include "standins/cloud/ingest/voucher_masters_rows.h"
 
 #include "core/reply_check.h"
@@ -842,7 +843,10 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   const VoucherPromptMastersMemo::Held held = mastersOf(conn, company, state.mastersMemo.get());
   const VoucherMasters& masters = *held.masters;
   const VoucherPromptParser& parser = *held.parser;
-  const VoucherPromptDraft d = parser.parse(text, today);
+  VoucherPromptDraft d = parser.parse(text, today);
+  // What the offline parser misses (a bare figure, a party named without its bracketed part, the bank
+  // named) the cloud reads from the same words.
+  mendVoucherDraft(d, readVoucherSentence(text, parser.ledgers(), today), parser.ledgers());
 
   Json out = Json::object();
   out["companyGuid"] = state.replyCompany.empty() ? company : state.replyCompany;
