@@ -378,4 +378,53 @@ TEST_F(VoucherPromptBooks, TheSentenceSaysPartyAmountBankAndDay) {
   }
 }
 
+// What the reading cannot take is asked again with its reason: an amount of 0 or words for an amount, a day
+// before the books begin (said or answered); an answered day in the books is the voucher's day.
+TEST_F(VoucherPromptBooks, TheReadingTellsWhatItCannotTake) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  const QDate begins = QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd"));
+  ASSERT_TRUE(begins.isValid());
+  const QString early = begins.addYears(-3).toString(Qt::ISODate);
+  const QString beforeBooks = begins.addYears(-3).toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" is before the books begin on ") +
+                              begins.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(". Pick a day from then on.");
+  const QString words = QStringLiteral("received from Sharma & Sons in cash");
+  const struct Case {
+    QString words;
+    Json answers;
+    const char* asked;   // the question asked, "" when the reading is ready
+    QString detail;      // its reason
+    const char* dateIso; // the ready reading's day
+  } cases[] = {
+      {words, {{"amount", "0"}}, "amount", QStringLiteral("An amount of 0 cannot be posted. Type an amount above 0."), ""},
+      {words, {{"amount", "-50"}}, "amount", QStringLiteral("The amount cannot be below 0. Type an amount above 0."), ""},
+      {words, {{"amount", "five hundred"}}, "amount",
+       QStringLiteral("\u201Cfive hundred\u201D is not an amount. Type the amount in figures, such as 12000."), ""},
+      {words + QStringLiteral(" on ") + begins.addYears(-3).toString(QStringLiteral("d/M/yyyy")), {{"amount", "500"}}, "date", beforeBooks, ""},
+      {words, {{"amount", "500"}, {"date", early.toStdString()}}, "date", beforeBooks, ""},
+      {words, {{"amount", "500"}, {"date", "2025-01-10"}}, "", QString(), "2025-01-10"},
+  };
+  const VoucherUnderstandClient client;
+  for (const Case& c : cases) {
+    Json answers = c.answers;
+    answers["bill"] = "On Account";
+    const VoucherUnderstanding u = run(client.understand(company, c.words, answers));
+    const std::string tag = c.words.toStdString() + " " + c.answers.dump();
+    if (*c.asked) {
+      EXPECT_EQ(u.status(), QStringLiteral("ask")) << tag;
+      EXPECT_FALSE(u.postable()) << tag;
+      std::optional<Json> asked;
+      for (const Json& q : u.data().value("questions", Json::array()))
+        if (q.value("id", std::string()) == c.asked) asked = q;
+      ASSERT_TRUE(asked) << tag << " " << u.data().dump();
+      EXPECT_EQ(json::textOf(*asked, "detail"), c.detail) << tag;
+    } else {
+      ASSERT_EQ(u.status(), QStringLiteral("ready")) << tag << " " << u.data().dump();
+      EXPECT_EQ(u.dateIso(), QString::fromLatin1(c.dateIso)) << tag;
+      EXPECT_EQ((*u.payload())["date"], QString::fromLatin1(c.dateIso).remove(QLatin1Char('-')).toStdString()) << tag;
+    }
+  }
+}
+
 }  // namespace voucher_prompt_books_test

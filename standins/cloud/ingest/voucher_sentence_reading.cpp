@@ -207,4 +207,19 @@ void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& r
   if (!draft.date) draft.date = reading.date;
 }
 
+QString voucherAmountRefusal(const QString& answered) {
+  bool ok = false;
+  const double v = QString(answered).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+  if (!ok) return QStringLiteral("\u201C%1\u201D is not an amount. Type the amount in figures, such as 12000.").arg(answered.trimmed());
+  if (v == 0) return QStringLiteral("An amount of 0 cannot be posted. Type an amount above 0.");
+  return QStringLiteral("The amount cannot be below 0. Type an amount above 0.");
+}
+
+QString voucherDateRefusal(const QDate& day, const std::optional<QDate>& booksBegin) {
+  if (!booksBegin || day >= *booksBegin) return {};
+  const QString pattern = QStringLiteral("dd-MM-yyyy");
+  return day.toString(pattern) + QStringLiteral(" is before the books begin on ") + booksBegin->toString(pattern) +
+         QStringLiteral(". Pick a day from then on.");
+}
+
 }  // namespace cloud_standin

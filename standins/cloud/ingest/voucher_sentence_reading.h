@@ -30,4 +30,10 @@ VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::v
 void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& reading,
                       const std::vector<VoucherPromptLedger>& ledgers);
 
+// Why an answered amount cannot be taken ("0", "-5", "abc"), in a sentence.
+QString voucherAmountRefusal(const QString& answered);
+// Why a voucher day cannot be taken, in a sentence; empty when it can. Only a day before the books begin is
+// refused: Tally takes a day after the last year the books hold into a new year.
+QString voucherDateRefusal(const QDate& day, const std::optional<QDate>& booksBegin);
+
 }  // namespace cloud_standin
