@@ -12,6 +12,7 @@
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
+#include "services/voucher_draft/voucher_draft.h"
 #include "services/voucher_prompt_parser/voucher_prompt_parser.h"
 #include "services/voucher_understanding/voucher_understand_client.h"
 #include "standins/cloud/cloud_standin.h"
@@ -386,6 +387,9 @@ TEST_F(VoucherPromptBooks, TheReadingTellsWhatItCannotTake) {
   const QString company = qs(books.company.guid);
   const QDate begins = QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd"));
   ASSERT_TRUE(begins.isValid());
+  // The masters name the books' first day, so the wizards can tell a day before it.
+  const VoucherMasters masters = run(VoucherMastersApi(cloudRoute()).fetch(company));
+  EXPECT_EQ(voucher_draft::booksBeginOf(masters.company), begins);
   const QString early = begins.addYears(-3).toString(Qt::ISODate);
   const QString beforeBooks = begins.addYears(-3).toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" is before the books begin on ") +
                               begins.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(". Pick a day from then on.");
