@@ -1,6 +1,7 @@
 #include "standins/cloud/app_services_routes.h"
 
 #include "core/clock.h"
+#include "standins/cloud/ask_model_rules.h"
 
 namespace cloud_standin {
 
@@ -69,8 +70,10 @@ void AppServicesCloud::answerAskModel(const Json& body, const std::shared_ptr<Re
                                         {"error", json::toStd(f.error)}}));
     return;
   }
-  const QString decision = askScript_.value(askScriptKey(*prompt, askMessages.last().question()),
-                                            QStringLiteral(R"({"intent":"out_of_scope"})"));
+  const QString key = askScriptKey(*prompt, askMessages.last().question());
+  const QString decision = askScript_.contains(key) ? askScript_.value(key)
+                           : askRules              ? QString::fromUtf8(json::dump(ruleAskDecision(*message)))
+                                                   : QStringLiteral(R"({"intent":"out_of_scope"})");
   QString text = decision;
   if (askReplyWrap == AskReplyWrap::CodeFence)
     text = QStringLiteral("```json\n") + decision + QStringLiteral("\n```");

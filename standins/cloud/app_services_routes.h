@@ -1,7 +1,8 @@
 #pragma once
 // The cloud's notification and assistant calls: each user's notification list in each workspace, filled
 // when a company of the workspace first finishes a sync and really changed by "markNotificationsRead", telemetry calls that are recorded, and the assistant's language
-// model ("aiAskModel") played from a script the test sets. Registered on a
+// model ("aiAskModel") played from a script the test sets, or, for a question not scripted, by the stand-in's
+// own rules when they are on. Registered on a
 // CloudStandin with registerAppServiceRoutes. The caller is the bearer token's user: the notification calls
 // act on their own list in the selected workspace ("x-account-id") and need membership there; telemetry
 // and the model need a signed-in user, and a member of the workspace when one is named.
@@ -48,10 +49,12 @@ class AppServicesCloud : public QObject {
   // The assistant's model. A message is answered with the reply scripted for its prompt name and its
   // QUESTION line; an unscripted question gets {"intent":"out_of_scope"}. Usage counts come from the
   // lengths: a token for every four characters begun, half the prompt's (rounded down) from the cache.
+  // With `askRules` on, an unscripted question is answered by the stand-in's own rules (ask_model_rules.h).
   void scriptAskReply(const QString& prompt, const QString& question, const QString& replyText);
   void scriptAskReply(const QString& prompt, const QString& question, const Json& decision);
   QList<AskModelMessage> askMessages;  // every message "aiAskModel" was sent, in order
   bool askModelKey = true;             // false: the server holds no model key ("configured" false)
+  bool askRules = false;               // the program's stand-in turns this on; a test's scripts stand alone
   // The next call's provider fails with this status and error kind (429 "rate_limited", 401 "tls_failed").
   void failAskModelNext(int status, const QString& errorKind, const QString& error = {});
   enum class AskUsageForm { Split, PromptTokensOnly, CountsAsText };

@@ -313,9 +313,14 @@ Json sampleQuestionRegistry() {
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
                          "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",
-                         "bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.period_summary.v1"};
+                         "bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.period_summary.v1",
+                         // The assistant's everyday questions: one party's balance, who owes most, profit,
+                         // purchases and suppliers, cash and bank together.
+                         "ledger.closing_as_on", "party.biggest_balance", "profit.statement", "purchase.overview",
+                         "purchase.top_suppliers", "cash_bank.balances.v1"};
   reply["ai_ask_needs"] = {{"customer.latest_bill", "customer"}, {"stock.closing", "item"},
-                           {"sales.customer.items", "customer"}, {"sales.items.top_for_customer", "customer"}};
+                           {"sales.customer.items", "customer"}, {"sales.items.top_for_customer", "customer"},
+                           {"ledger.closing_as_on", "ledger"}};
   reply["ai_ask_descriptions"] = {
       {"sales.customers.top", {{"meaning", "customers ranked by net sales"}, {"examples", {"top customers", "best buyers"}}}},
       {"R2", {{"meaning", "receivables by age of bill"}, {"examples", {"how old are my dues"}}}},
@@ -326,7 +331,15 @@ Json sampleQuestionRegistry() {
       {"sales.items.over_time", {{"meaning", "item sales month by month"}, {"examples", {"item sales trend"}}}},
       {"bank.accounts_od_balances.v1", {{"meaning", "closing bank balances"}, {"examples", {"bank balance"}}}},
       {"cash.balances.v1", {{"meaning", "closing cash in hand"}, {"examples", {"cash in hand"}}}},
-      {"cash_bank.period_summary.v1", {{"meaning", "money in and out by month"}, {"examples", {"cash flow"}}}}};
+      {"cash_bank.period_summary.v1", {{"meaning", "money in and out by month"}, {"examples", {"cash flow"}}}},
+      {"ledger.closing_as_on",
+       {{"meaning", "one ledger's or party's balance on a day"}, {"examples", {"how much do I owe Ravi", "balance of Ravi"}}}},
+      {"party.biggest_balance",
+       {{"meaning", "the party with the biggest receivable or payable"}, {"examples", {"who owes me the most"}}}},
+      {"profit.statement", {{"meaning", "net profit for the period"}, {"examples", {"profit this year"}}}},
+      {"purchase.overview", {{"meaning", "total purchases for the period"}, {"examples", {"purchases last month"}}}},
+      {"purchase.top_suppliers", {{"meaning", "suppliers ranked by purchases"}, {"examples", {"top suppliers"}}}},
+      {"cash_bank.balances.v1", {{"meaning", "cash and bank balances together"}, {"examples", {"cash and bank"}}}}};
   reply["ai_ask_drill_doors"] = Json::array({{{"id", "customer.top_customer_sales"},
                                               {"wording", "How much did my top customer buy?"},
                                               {"family", "Sales by customer"},

@@ -1153,6 +1153,8 @@ QCoro::Task<void> AiAskScreenState::launch(TurnPtr turn, AiAskTrace* trace) {
     if (id == QLatin1String("expenses.movement") && decision.rows) o.expenseTopN = int(*decision.rows);
     o.moneyScope = aiAskMoneyScope(turn->wording);
     o.pre = turn->preselect;
+    // The biggest-balance page shows the side the question asked for, not its default.
+    if (decision.side) o.pre.partySide = decision.side;
   } else {
     if (trace && !turn->preselect.itemGuid)
       trace->add(QStringLiteral("open"), QStringLiteral("no item chosen — opening ") + door->parent() + QStringLiteral(" instead"));

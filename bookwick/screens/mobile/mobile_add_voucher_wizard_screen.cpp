@@ -288,8 +288,16 @@ bool MobileAddVoucherWizardScreenState::isFlagged(const QString& key) const {
   return !key.isEmpty() && draft_.flaggedFields.contains(key);
 }
 
+std::optional<vd::StepIssue> MobileAddVoucherWizardScreenState::issueAt(int step) const {
+  std::optional<vd::StepIssue> issue = vd::issueFor(draft_, step);
+  // The basics also hold the day: one before the books begin is told, never sent on to be refused.
+  if (!issue && step == 0)
+    if (const auto day = vd::voucherDayProblem(draft_, voucherDate_.date())) issue = vd::StepIssue{*day, {}};
+  return issue;
+}
+
 bool MobileAddVoucherWizardScreenState::blockedBy(int step) {
-  const std::optional<vd::StepIssue> issue = vd::issueFor(draft_, step);
+  const std::optional<vd::StepIssue> issue = issueAt(step);
   if (!issue) return false;
   draft_.step = step;
   draft_.flaggedFields = issue->fieldKeys;
@@ -324,7 +332,7 @@ void MobileAddVoucherWizardScreenState::jumpTo(int target) {
   if (!ready() || target == draft_.step || target < 0 || target >= stepCount()) return;
   if (target > draft_.step) {
     for (int s = draft_.step; s < target; ++s) {
-      if (const auto issue = vd::issueFor(draft_, s)) {
+      if (const auto issue = issueAt(s)) {
         draft_.step = s;
         draft_.flaggedFields = issue->fieldKeys;
         MessageHelper::showError(this, issue->message);
@@ -341,7 +349,7 @@ void MobileAddVoucherWizardScreenState::jumpTo(int target) {
 // A mark goes once its field is put right: only the keys the current step's issue still names stay.
 void MobileAddVoucherWizardScreenState::trimFlags() {
   if (draft_.flaggedFields.isEmpty() || loading() || !errorText().isEmpty()) return;
-  const std::optional<vd::StepIssue> issue = vd::issueFor(draft_, draft_.step);
+  const std::optional<vd::StepIssue> issue = issueAt(draft_.step);
   QStringList kept;
   if (issue)
     for (const QString& key : draft_.flaggedFields)

@@ -253,6 +253,9 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
 
   // What a test and the frame read.
   const voucher_draft::VoucherDraft& draft() const { return draft_; }
+  // The step's problem as Continue, a jump and the submit find it: the draft's own, and on the basics a
+  // day before the books begin.
+  std::optional<voucher_draft::StepIssue> issueAt(int step) const;
   const voucher_draft::DraftFigures& figures() const { return figures_; }
   voucher_draft::VoucherDraft& editDraft() { return draft_; }
   // After a change of the record made from outside (a test's, a hand-off): figures, marks and views follow.

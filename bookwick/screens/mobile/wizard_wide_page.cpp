@@ -133,7 +133,7 @@ QCoro::Task<void> WizardWidePageState::queueFlow() {
   self->queueing_ = false;
   if (!ScreenState::stillShown(QPointer<ScreenState>(self->wizard()))) co_return;
   const vd::VoucherDraft& d = self->wizard()->draft();
-  if (!vd::issueFor(d, d.step)) co_return;
+  if (!self->wizard()->issueAt(d.step)) co_return;
   const auto& sections = self->sections_->rows();
   if (std::none_of(sections.begin(), sections.end(), [&](const WizardWideSection& s) { return s.step == d.step; })) co_return;
   self->scrollTarget_ = d.step;

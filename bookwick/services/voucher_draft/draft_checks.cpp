@@ -1,6 +1,9 @@
 #include "services/voucher_draft/voucher_draft.h"
 #include "services/voucher_queue/voucher_numbering.h"
 
+#include <QLocale>
+#include <nlohmann/json.hpp>
+
 namespace voucher_draft {
 
 bool inGroups(const LedgerRow& ledger, const QStringList& groups) {
@@ -229,3 +232,25 @@ bool hasEwayInput(const VoucherDraft& d) {
 }
 
 }  // namespace voucher_draft
+
+std::optional<QDate> voucher_draft::booksBeginOf(const Json& company) {
+  if (!company.is_object()) return std::nullopt;
+  for (const char* key : {"starting_from", "books_from"}) {
+    const auto it = company.find(key);
+    if (it == company.end() || !it->is_string()) continue;
+    QString digits;
+    for (const QChar c : QString::fromStdString(it->get<std::string>()))
+      if (c.isDigit()) digits += c;
+    const QDate day = QDate::fromString(digits.left(8), QStringLiteral("yyyyMMdd"));
+    if (digits.size() >= 8 && day.isValid()) return day;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> voucher_draft::voucherDayProblem(const VoucherDraft& d, const QDate& day) {
+  if (!d.booksBegin || !day.isValid() || day >= *d.booksBegin) return std::nullopt;
+  const QLocale english(QLocale::English);
+  const QString pattern = QStringLiteral("dd-MMM-yyyy");
+  return QStringLiteral("The voucher date %1 is before the books begin on %2. Pick a date from then on.")
+      .arg(english.toString(day, pattern), english.toString(*d.booksBegin, pattern));
+}

@@ -155,6 +155,7 @@ MappedMasters mapMasters(const VoucherMasters& masters) {
 
   m.companyName = textOf(masters.company, "company_name");
   if (auto s = textOf(masters.company, "state")) m.companyState = s->trimmed();
+  m.booksBegin = booksBeginOf(masters.company);
   for (const char* key : {"gsttin", "gstin", "company_gstin"}) {
     if (auto v = textOf(masters.company, key); v && !v->isEmpty()) {
       m.companyGstin = cleanString(v);
@@ -237,6 +238,7 @@ MappedMasters mapMasters(const VoucherMasters& masters) {
 
 void applyMasters(VoucherDraft& d, const MappedMasters& m) {
   d.companyState = m.companyState;
+  d.booksBegin = m.booksBegin;
   d.voucherTypes = m.voucherTypes;
   d.ledgers = m.ledgers;
   d.stockItems = m.stockItems;

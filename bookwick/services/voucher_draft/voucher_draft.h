@@ -1,6 +1,7 @@
 #pragma once
 // The voucher a wizard is making, as one plain record, with the masters' rows it is made from. The figures
 // and the step checks are functions over this record, so the phone and desktop wizards agree on them.
+#include "core/json.h"
 #include "services/voucher_draft/draft_text.h"
 
 #include <QList>
@@ -105,6 +106,7 @@ struct VoucherDraft {
   QList<StockRow> stockItems;
   QList<GodownRow> godowns;
   std::optional<QString> companyState;
+  std::optional<QDate> booksBegin;  // the first day of the company's books, when the masters say it
 
   int step = 0;
   QStringList flaggedFields;
@@ -166,6 +168,7 @@ struct MappedMasters {
   std::optional<QString> companyName;
   std::optional<QString> companyState;
   std::optional<QString> companyGstin;
+  std::optional<QDate> booksBegin;
   QList<VoucherTypeRow> voucherTypes;
   QList<LedgerRow> ledgers;
   QList<StockRow> stockItems;
@@ -231,6 +234,11 @@ struct StepIssue {
   QStringList fieldKeys;
 };
 std::optional<StepIssue> issueFor(const VoucherDraft& d, int step);
+// The sentence for a voucher day before the company's books begin; none for a day in the books, or when the
+// books' first day is not known. Tally refuses such a voucher, so the wizard says why before it is sent.
+std::optional<QString> voucherDayProblem(const VoucherDraft& d, const QDate& day);
+// The first day of the books from a company map ("starting_from" or "books_from", yyyyMMdd or ISO).
+std::optional<QDate> booksBeginOf(const Json& company);
 bool hasEwayInput(const VoucherDraft& d);
 
 }  // namespace voucher_draft

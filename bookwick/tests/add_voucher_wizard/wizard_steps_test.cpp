@@ -315,4 +315,36 @@ TEST(StepIssueCases, PreChecks) {
   Clock::setInstance(nullptr);
 }
 
+// A day before the books begin is told on the basics and kept as picked; the books' first day comes from the
+// cloud's company, else from the PC's own company row.
+TEST(StepIssueCases, ADayBeforeTheBooksIsToldNotReplaced) {
+  const Json types = Json::parse(R"([{"voucher_type_guid": "vp", "name": "Payment", "reserved_name": "Payment"}])");
+  const QString told = QStringLiteral("The voucher date 01-Jun-2020 is before the books begin on 01-Apr-2023. Pick a date from then on.");
+  const struct Case {
+    const char* name;
+    Json company;
+    std::optional<Json> localRow;
+  } cases[] = {
+      {"cloud", {{"company_name", "Velmora Traders"}, {"starting_from", "20230401"}}, std::nullopt},
+      {"local row", {{"company_name", "Velmora Traders"}}, Json{{"starting_from", "2023-04-01"}}},
+  };
+  for (const Case& c : cases) {
+    auto script = std::make_shared<wizard_test::Script>();
+    script->masters = {{"company", c.company}, {"voucher_types", types}};
+    script->localRow = c.localRow;
+    auto s = wizard_test::loaded(script);
+    ASSERT_TRUE(s->ready()) << c.name;
+    MessageHelper::instance().clear();
+    s->setDate(QDateTime(QDate(2020, 6, 1), QTime(10, 0)));
+    s->goNext();
+    EXPECT_EQ(s->step(), 0) << c.name;
+    EXPECT_EQ(MessageHelper::instance().message(), told) << c.name;
+    EXPECT_EQ(s->dateText(), QStringLiteral("01-Jun-2020")) << c.name << ": the day is kept, not replaced";
+    s->setDate(QDateTime(QDate(2023, 4, 1), QTime(10, 0)));
+    s->goNext();
+    EXPECT_EQ(s->step(), 1) << c.name << ": the books' first day is in the books";
+  }
+  MessageHelper::instance().clear();
+}
+
 }  // namespace wizard_steps_test

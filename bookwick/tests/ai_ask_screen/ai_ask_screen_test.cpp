@@ -490,6 +490,20 @@ TEST(PlansAndNames, NamesOfOtherKindsBecomeNotes) {
   }
 }
 
+TEST(PlansAndNames, TheBalanceSideAskedReachesThePage) {
+  for (const char* side : {"receivable", "payable"}) {
+    Chat chat;
+    AiAskTurn t = openOutcome(QStringLiteral("party.biggest_balance"), QStringLiteral("Who holds our biggest balance?"));
+    t.open->side = QString::fromLatin1(side);
+    chat.outcomes.push_back(t);
+    chat.start();
+    ASSERT_TRUE(chat.ready());
+    chat.askAndSettle(QStringLiteral("who owes me the most"));
+    ASSERT_TRUE(chat.lastOpen) << side;
+    EXPECT_EQ(chat.lastOpen->pre.partySide.value_or(QString()), QString::fromLatin1(side));
+  }
+}
+
 TEST(PlansAndNames, ANameIsChosenFromTheSheetOrThePicker) {
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/voucher_prompt_master_resolver/voucher_prompt_master_resolver.h"
+#include "services/voucher_draft/voucher_draft.h"
 #include "services/voucher_prompt_parser/voucher_prompt_parser.h"
 #include "services/voucher_understanding/voucher_understand_client.h"
 #include "standins/cloud/cloud_standin.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace voucher_prompt_books_test {
 
@@ -304,6 +306,129 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   const VoucherUnderstanding answered =
       run(understandClient.understand(company, QStringLiteral("received rs 500 in cash"), Json{{"party", who.guid}, {"bill", "Settle"}}));
   EXPECT_TRUE(answered.postable()) << answered.data().dump();
+}
+
+// What a typed sentence says is taken: the party named without its bracketed part, a bare figure, the bank
+// named or only the banks offered when none is, the day said with a month; nothing said is asked again.
+TEST_F(VoucherPromptBooks, TheSentenceSaysPartyAmountBankAndDay) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  const auto guidOf = [&](const std::string& name) {
+    for (const sb::Ledger& l : books.ledgers)
+      if (l.name == name) return l.guid;
+    return std::string();
+  };
+  // A supplier in plain letters whose name no other ledger's holds.
+  std::string supplier;
+  for (const sb::Ledger& l : books.ledgers) {
+    const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 0 && c < 127 && c != ','; });
+    const bool alone = std::none_of(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& o) {
+      return o.name != l.name && o.name.find(l.name) != std::string::npos;
+    });
+    if (supplier.empty() && plain && alone && under(books, l.parent, "Sundry Creditors")) supplier = l.name;
+  }
+  ASSERT_FALSE(supplier.empty());
+  const std::string sharma = "Sharma & Sons <Retail>", hdfc = "HDFC Bank A/c 50100012345", kotak = "Kotak Bank A/c 8812004567";
+  ASSERT_FALSE(guidOf(sharma).empty());
+  ASSERT_FALSE(guidOf(hdfc).empty());
+  ASSERT_FALSE(guidOf(kotak).empty());
+  const struct Case {
+    QString words;
+    const char* kind;
+    std::string party, cashBank;  // cashBank empty: asked, with the banks alone offered
+    const char* amount;
+    const char* date;
+  } cases[] = {
+      {QStringLiteral("received 12000 from Sharma & Sons into HDFC bank"), "Receipt", sharma, hdfc, "12000.00", "2025-03-15"},
+      {QStringLiteral("paid 5000 to %1 by bank").arg(qs(supplier)), "Payment", supplier, "", "5000.00", "2025-03-15"},
+      {QStringLiteral("paid 7,250.50 to %1 through kotak bank on 5 Jan").arg(qs(supplier).toLower()), "Payment", supplier,
+       kotak, "7250.50", "2025-01-05"},
+      {QStringLiteral("received 2.5 lakh from sharma & sons in cash on March 2"), "Receipt", sharma, "Cash", "250000.00",
+       "2025-03-02"},
+      {QStringLiteral("received rs 800 from Sharma & Sons in cash yesterday"), "Receipt", sharma, "Cash", "800.00", "2025-03-14"},
+  };
+  const VoucherUnderstandClient client;
+  for (const Case& c : cases) {
+    const std::string tag = c.words.toStdString();
+    // A bill-wise party's receipt asks for its bills first: kept on account, the reading is ready.
+    Json answers{{"bill", "On Account"}};
+    VoucherUnderstanding u = run(client.understand(company, c.words, answers));
+    EXPECT_EQ(u.kind(), QString::fromLatin1(c.kind)) << tag;
+    QStringList asked;
+    for (const Json& q : u.data().value("questions", Json::array())) asked << json::textOf(q, "id");
+    if (c.cashBank.empty()) {
+      ASSERT_EQ(asked, QStringList{QStringLiteral("cashBank")}) << tag << " " << u.data().dump();
+      std::set<std::string> offered;
+      for (const Json& o : u.data()["questions"][0]["options"]) offered.insert(o.value("value", std::string()));
+      std::set<std::string> banks;
+      for (const sb::Ledger& l : books.ledgers)
+        if (under(books, l.parent, "Bank Accounts") || under(books, l.parent, "Bank OD A/c")) banks.insert(l.guid);
+      EXPECT_EQ(banks.size(), 3u);
+      EXPECT_EQ(offered, banks) << tag;
+      answers["cashBank"] = guidOf(hdfc);
+      u = run(client.understand(company, c.words, answers));
+    }
+    ASSERT_EQ(u.status(), QStringLiteral("ready")) << tag << " " << u.data().dump();
+    ASSERT_TRUE(u.party()) << tag;
+    EXPECT_EQ((*u.party())["guid"], guidOf(c.party)) << tag;
+    ASSERT_TRUE(u.entity("cashBank")) << tag;
+    EXPECT_EQ((*u.entity("cashBank"))["guid"], guidOf(c.cashBank.empty() ? hdfc : c.cashBank)) << tag;
+    EXPECT_EQ(u.debitTotal(), QString::fromLatin1(c.amount)) << tag;
+    EXPECT_EQ(u.dateIso(), QString::fromLatin1(c.date)) << tag;
+  }
+}
+
+// What the reading cannot take is asked again with its reason: an amount of 0 or words for an amount, a day
+// before the books begin (said or answered); an answered day in the books is the voucher's day.
+TEST_F(VoucherPromptBooks, TheReadingTellsWhatItCannotTake) {
+  const auto failure = fullSync();
+  ASSERT_FALSE(failure) << failure->toStdString();
+  const QString company = qs(books.company.guid);
+  const QDate begins = QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd"));
+  ASSERT_TRUE(begins.isValid());
+  // The masters name the books' first day, so the wizards can tell a day before it.
+  const VoucherMasters masters = run(VoucherMastersApi(cloudRoute()).fetch(company));
+  EXPECT_EQ(voucher_draft::booksBeginOf(masters.company), begins);
+  const QString early = begins.addYears(-3).toString(Qt::ISODate);
+  const QString beforeBooks = begins.addYears(-3).toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" is before the books begin on ") +
+                              begins.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(". Pick a day from then on.");
+  const QString words = QStringLiteral("received from Sharma & Sons in cash");
+  const struct Case {
+    QString words;
+    Json answers;
+    const char* asked;   // the question asked, "" when the reading is ready
+    QString detail;      // its reason
+    const char* dateIso; // the ready reading's day
+  } cases[] = {
+      {words, {{"amount", "0"}}, "amount", QStringLiteral("An amount of 0 cannot be posted. Type an amount above 0."), ""},
+      {words, {{"amount", "-50"}}, "amount", QStringLiteral("The amount cannot be below 0. Type an amount above 0."), ""},
+      {words, {{"amount", "five hundred"}}, "amount",
+       QStringLiteral("\u201Cfive hundred\u201D is not an amount. Type the amount in figures, such as 12000."), ""},
+      {words + QStringLiteral(" on ") + begins.addYears(-3).toString(QStringLiteral("d/M/yyyy")), {{"amount", "500"}}, "date", beforeBooks, ""},
+      {words, {{"amount", "500"}, {"date", early.toStdString()}}, "date", beforeBooks, ""},
+      {words, {{"amount", "500"}, {"date", "2025-01-10"}}, "", QString(), "2025-01-10"},
+  };
+  const VoucherUnderstandClient client;
+  for (const Case& c : cases) {
+    Json answers = c.answers;
+    answers["bill"] = "On Account";
+    const VoucherUnderstanding u = run(client.understand(company, c.words, answers));
+    const std::string tag = c.words.toStdString() + " " + c.answers.dump();
+    if (*c.asked) {
+      EXPECT_EQ(u.status(), QStringLiteral("ask")) << tag;
+      EXPECT_FALSE(u.postable()) << tag;
+      std::optional<Json> asked;
+      for (const Json& q : u.data().value("questions", Json::array()))
+        if (q.value("id", std::string()) == c.asked) asked = q;
+      ASSERT_TRUE(asked) << tag << " " << u.data().dump();
+      EXPECT_EQ(json::textOf(*asked, "detail"), c.detail) << tag;
+    } else {
+      ASSERT_EQ(u.status(), QStringLiteral("ready")) << tag << " " << u.data().dump();
+      EXPECT_EQ(u.dateIso(), QString::fromLatin1(c.dateIso)) << tag;
+      EXPECT_EQ((*u.payload())["date"], QString::fromLatin1(c.dateIso).remove(QLatin1Char('-')).toStdString()) << tag;
+    }
+  }
 }
 
 }  // namespace voucher_prompt_books_test

@@ -456,4 +456,24 @@ TEST_F(PhoneWizardSteps, DatePickerKeepsItsRangeAndADismissalKeepsTheDay) {
   EXPECT_EQ(s->dateText(), QLocale().toString(QDate(2024, 3, 9), QStringLiteral("dd-MMM-yyyy")));
 }
 
+// A day before the books begin is told on Continue, the step kept and the day left as picked; a day in the
+// books goes on.
+TEST_F(PhoneWizardSteps, ADayBeforeTheBooksIsToldNotReplaced) {
+  masters.company["starting_from"] = "20230401";
+  auto s = started();
+  applyType(*s, QStringLiteral("Payment"));
+  s->setVoucherDate(QDate(2020, 6, 1));
+  s->goNext();
+  EXPECT_EQ(s->step(), 0);
+  EXPECT_TRUE(messages().contains(
+      QStringLiteral("The voucher date 01-Jun-2020 is before the books begin on 01-Apr-2023. Pick a date from then on.")))
+      << messages().join(u'|').toStdString();
+  EXPECT_EQ(s->voucherDay(), QDate(2020, 6, 1)) << "the day is kept, not replaced";
+  s->jumpTo(2);
+  EXPECT_EQ(s->step(), 0) << "a jump stops at the basics too";
+  s->setVoucherDate(QDate(2023, 4, 1));
+  s->goNext();
+  EXPECT_EQ(s->step(), 1);
+}
+
 }  // namespace wizard_state_test

@@ -31,7 +31,9 @@
 
 namespace cloud_standin {
 
-CloudRoutes::CloudRoutes() = default;
+// The program's stand-in answers the assistant by its own rules; a test that scripts a question still gets
+// its script.
+CloudRoutes::CloudRoutes() { appServices.askRules = true; }
 CloudRoutes::~CloudRoutes() = default;
 
 namespace {

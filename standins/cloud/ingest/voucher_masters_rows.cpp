@@ -38,6 +38,8 @@ Json syncedVoucherMasters(pg_conn* conn, const std::string& company) {
     companyRow["company_name"] = stored_rows::text(c, "company_name");
     companyRow["state"] = stored_rows::text(c, "state");
     companyRow["gsttin"] = stored_rows::text(c, "gsttin");
+    // The wizards tell a voucher day before the books begin before it is sent.
+    if (const std::string begins = stored_rows::text(c, "starting_from"); !begins.empty()) companyRow["starting_from"] = begins;
   }
   out["company"] = companyRow;
   std::int64_t top = 0;

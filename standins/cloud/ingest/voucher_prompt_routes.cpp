@@ -1,5 +1,6 @@
 // The voucher prompt's calls, by read-only SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/voucher_prompt_routes.h"
+#include "standins/cloud/ingest/voucher_sentence_reading.h"
 #include "standins/cloud/ingest/voucher_masters_rows.h"
 
 #include "core/reply_check.h"
@@ -834,6 +835,17 @@ void addDetails(Json& out, const VoucherMasters& masters, const VoucherPromptPar
   out["details"] = {{"values", values}, {"where", where}, {"source", source}};
 }
 
+// The day the company's books begin (its "starting_from"), or none when the sync did not say.
+std::optional<QDate> booksBeginOf(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn, "SELECT row->>'starting_from' FROM ingest_companies WHERE company_guid = $1", {company});
+  if (rows.empty() || !rows[0][0]) return std::nullopt;
+  QString digits;
+  for (const QChar c : QString::fromStdString(*rows[0][0]))
+    if (c.isDigit()) digits += c;
+  const QDate day = QDate::fromString(digits.left(8), QStringLiteral("yyyyMMdd"));
+  return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
 Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudState& state) {
   const std::string company = json::toStd(json::textOf(body, "companyGuid"));
   const QString text = json::textOf(body, "text");
@@ -842,7 +854,10 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   const VoucherPromptMastersMemo::Held held = mastersOf(conn, company, state.mastersMemo.get());
   const VoucherMasters& masters = *held.masters;
   const VoucherPromptParser& parser = *held.parser;
-  const VoucherPromptDraft d = parser.parse(text, today);
+  VoucherPromptDraft d = parser.parse(text, today);
+  // What the offline parser misses (a bare figure, a party named without its bracketed part, the bank
+  // named) the cloud reads from the same words.
+  mendVoucherDraft(d, readVoucherSentence(text, parser.ledgers(), today), parser.ledgers());
 
   Json out = Json::object();
   out["companyGuid"] = state.replyCompany.empty() ? company : state.replyCompany;
@@ -898,13 +913,29 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
       r.guid = json::toQString(a);
   std::optional<std::int64_t> amount;
   if (d.amount && *d.amount > 0) amount = paiseOf(*d.amount);
+  // An answered amount that cannot be posted is asked again with the reason, never dropped without a word.
+  QString amountRefused;
   if (const Json& a = json::member(answers, "amount"); a.is_string()) {
     bool ok = false;
-    const double v = json::toQString(a).remove(QLatin1Char(',')).toDouble(&ok);
+    const double v = json::toQString(a).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
     if (ok && v > 0) amount = paiseOf(v);
+    else amountRefused = voucherAmountRefusal(json::toQString(a));
   }
+  // The day: the one answered, else the one the words say, else today. A day before the books begin is
+  // asked again with the reason; it is never replaced.
+  std::optional<QDate> saidDate = d.date;
+  bool dateAnswered = false;
+  if (const Json& a = json::member(answers, "date"); a.is_string())
+    if (const QDate day = QDate::fromString(json::toQString(a).left(10), Qt::ISODate); day.isValid()) {
+      saidDate = day;
+      dateAnswered = true;
+    }
+  const QString dateRefused = saidDate ? voucherDateRefusal(*saidDate, booksBeginOf(conn, company)) : QString();
 
   Json questions = Json::array();
+  if (!dateRefused.isEmpty())
+    questions.push_back({{"id", "date"}, {"question", "Which date?"}, {"detail", json::toStd(dateRefused)},
+                         {"mandatory", true}, {"options", Json::array()}});
   for (const Role& r : roles) {
     if (r.guid) continue;
     Json options = Json::array();
@@ -944,8 +975,11 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
       }
     if (!amount) amount = 1;  // the item line gives the amount
   }
-  if (!amount)
-    questions.push_back({{"id", "amount"}, {"question", "How much?"}, {"mandatory", true}, {"free", {{"keyboard", "number"}}}});
+  if (!amount) {
+    Json q = {{"id", "amount"}, {"question", "How much?"}, {"mandatory", true}, {"free", {{"keyboard", "number"}}}};
+    if (!amountRefused.isEmpty()) q["detail"] = json::toStd(amountRefused);
+    questions.push_back(std::move(q));
+  }
   if (!questions.empty()) {
     out["status"] = "ask";
     out["postable"] = false;
@@ -975,8 +1009,9 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
     if (!billWise.isEmpty()) out["party"]["billWise"] = billWise == QLatin1String("true") || billWise == QLatin1String("yes") || billWise == QLatin1String("1");
   }
   out[s->counter ? "cashBank" : "goodsLedger"] = ledgerObject(masters, *roles[1].guid);
-  const QDate date = d.date.value_or(today);
-  out["date"] = {{"iso", json::toStd(date.toString(Qt::ISODate))}, {"source", d.date ? "words" : "today"}};
+  const QDate date = saidDate.value_or(today);
+  out["date"] = {{"iso", json::toStd(date.toString(Qt::ISODate))},
+                 {"source", dateAnswered ? "answer" : saidDate ? "words" : "today"}};
   if (d.reference) out["reference"] = json::toStd(*d.reference);
   if (typeGuid)
     for (const Json& t : masters.voucherTypes)

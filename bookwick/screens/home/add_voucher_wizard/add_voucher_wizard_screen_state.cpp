@@ -120,6 +120,8 @@ void AddVoucherWizardScreenState::applyLoaded(const VoucherMasters& masters, con
     Q_EMIT textsChanged();
   }
   draft_.companyState = m.companyState;
+  draft_.booksBegin = m.booksBegin;
+  if (!draft_.booksBegin && localRow) draft_.booksBegin = voucher_draft::booksBeginOf(*localRow);
   draft_.voucherTypes = std::move(m.voucherTypes);
   draft_.ledgers = std::move(m.ledgers);
   draft_.stockItems = std::move(m.stockItems);

@@ -59,6 +59,7 @@ std::optional<StepIssue> AddVoucherWizardScreenState::issueFor(int index) const 
       f.missing("type", "Voucher type");
     else if (voucher_queue::voucherNumberRequired(d.voucherType->numberingMethod) && blank(d.voucherNumber))
       f.missing("vno", "Voucher no.");
+    if (const auto day = voucher_draft::voucherDayProblem(d, date_.date())) f.rule = *day;
   } else if (isInventoryMode()) {
     if (index == 1) {
       if (!d.partyLedger) {

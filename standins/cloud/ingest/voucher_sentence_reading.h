@@ -1,0 +1,39 @@
+#pragma once
+// The cloud's own reading of a typed voucher sentence, over what the device's offline parser leaves: the
+// party named in the words (a ledger's name as the books hold it, or that name without its bracketed or
+// after-comma part when only one ledger has it), the amount said as a bare figure ("received 12000 ..."),
+// the cash or bank ledger named ("into HDFC bank", "in cash") and the day ("on 5 Jan"). Pure: a function of
+// the words, the company's ledgers and the day.
+#include "services/voucher_prompt_parser/voucher_prompt_parser.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace cloud_standin {
+
+struct VoucherSentenceReading {
+  std::optional<QString> partyGuid;
+  std::optional<QString> cashBankGuid;
+  bool saysBank = false;  // the words say a bank, none of whose ledgers they name
+  bool saysCash = false;
+  std::optional<double> amount;  // rupees
+  std::optional<QDate> date;
+};
+
+VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::vector<VoucherPromptLedger>& ledgers,
+                                           const QDate& today);
+
+// The parser's draft with what it missed taken from the reading: a party, cash or bank ledger named in the
+// words take the place of the parser's guess; the amount and the day fill only what the parser left empty.
+void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& reading,
+                      const std::vector<VoucherPromptLedger>& ledgers);
+
+// Why an answered amount cannot be taken ("0", "-5", "abc"), in a sentence.
+QString voucherAmountRefusal(const QString& answered);
+// Why a voucher day cannot be taken, in a sentence; empty when it can. Only a day before the books begin is
+// refused: Tally takes a day after the last year the books hold into a new year.
+QString voucherDateRefusal(const QDate& day, const std::optional<QDate>& booksBegin);
+
+}  // namespace cloud_standin
