@@ -225,6 +225,39 @@ TEST_F(VoucherDocumentsMatchBooks, VoucherCardTiesToTheParty) {
   }
 }
 
+// A line discount is booked as an amount (these books take a twentieth off the line): the card and the invoice
+// show it as the rate it is, never the amount with a percent sign.
+TEST_F(VoucherDocumentsMatchBooks, LineDiscountShownAsItsRate) {
+  const sb::Voucher* sale = nullptr;
+  for (const sb::Voucher& v : mediumBooks().vouchers)
+    if (!sale && counts(v) && v.isInvoice && v.voucherType == "Sales" &&
+        std::any_of(v.stockLines.begin(), v.stockLines.end(), [](const sb::StockLine& l) { return l.discount > 0; }))
+      sale = &v;
+  ASSERT_TRUE(sale);
+  SCOPED_TRACE(sale->voucherNumber);
+  const Json reply = run(client->rpc(QStringLiteral("getVoucherDetail"),
+                                     Json{{"companyGuid", json::toStd(company)}, {"voucherGuid", sale->guid}}));
+  const std::optional<VoucherDetail> card =
+      VoucherDetailService::fromPayload(reply, UniversalVoucherRequest{company, QString(), qs(sale->guid)});
+  ASSERT_TRUE(card.has_value());
+  ASSERT_EQ(card->items.size(), qsizetype(sale->stockLines.size()));
+  const std::optional<VlPdfDoc> doc = invoice(*sale);
+  ASSERT_TRUE(doc.has_value());
+  const pdf_probe::Probe probe(doc->bytes);
+  for (qsizetype i = 0; i < card->items.size(); ++i) {
+    const sb::StockLine& line = sale->stockLines[size_t(i)];
+    const VoucherItem& item = card->items[i];
+    if (line.discount == 0) {
+      EXPECT_EQ(item.discount, std::nullopt) << line.itemName;
+      continue;
+    }
+    EXPECT_EQ(item.discount, QStringLiteral("5%")) << line.itemName;
+    EXPECT_TRUE(probe.hasLine({QStringLiteral("5%"), moneyOf(line.amount < 0 ? -line.amount : line.amount)}))
+        << probe.flat().toStdString();
+    EXPECT_FALSE(probe.flat().contains(moneyOf(line.discount) + QStringLiteral("%")));
+  }
+}
+
 // The bank's statement for the second year, shared by the ledger door as the program shares it: the letterhead
 // from the company row, the statement read back opens, moves and closes on the books to the paisa.
 TEST_F(VoucherDocumentsMatchBooks, TheLedgerDoorSharesTheBanksStatementAsTheBooksHoldIt) {
