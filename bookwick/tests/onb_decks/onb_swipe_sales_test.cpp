@@ -356,7 +356,7 @@ TEST_F(SalesDeck, RankedCardsRevealInStepsAndCollapse) {
   OnbSalesRankedCard* card = d->parties();
   const auto step = [&] { return std::pair{int(card->view().rows.size()), card->revealLabel()}; };
   EXPECT_EQ(step(), std::pair(5, u"Show top 10"_s));
-  EXPECT_EQ(card->note(), u"These 5 of 37 customers: combined share of sales: NA."_s);
+  EXPECT_EQ(card->note(), u"These 5 of 37 customers: combined share of sales: 99.8%."_s) << "4,990 of net sales of 5,000";
   EXPECT_TRUE(card->showingLine().isEmpty()) << "the deck form leaves the line out beside the concentration note";
   const std::vector<std::pair<int, QString>> steps = {
       {10, u"Load 10 more"_s}, {20, u"Load 10 more"_s}, {30, u"Load 7 more"_s}, {37, QString()}};
