@@ -58,6 +58,7 @@ OnbRunwayItem OnbRunwayItem::fromJson(const Json& line, QStringList* unread) {
   i.basis = printed(json::member(line, "basis"));
   i.habitDays = runwaySnapshotWhole(line, "habitDays");
   i.askOwner = json::member(line, "askOwner") == true;
+  i.overdueSince = onbYmd(json::member(line, "overdueSince"));
   return i;
 }
 

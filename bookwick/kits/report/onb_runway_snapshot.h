@@ -27,6 +27,8 @@ struct OnbRunwayItem {
   QString basis;
   std::optional<qint64> habitDays;
   bool askOwner = false;
+  // A supplier bill already past its due day: that day (the line is dated the first day it can leave).
+  std::optional<QDateTime> overdueSince;
   // Throws FormatError for a habitDays that is not a number; records in `unread` an amount or a date that
   // did not read.
   static OnbRunwayItem fromJson(const Json& line, QStringList* unread = nullptr);

@@ -94,7 +94,9 @@ OnbBurnDelta onbBurnDelta(const OnbBurnSnapshot& s) {
 
 QString onbBurnEmptyText(const OnbBurnSnapshot& s) {
   const QString head = QStringLiteral("No money left the bank between ") + OnbFmt::window(s.period.from, s.period.to) + u'.';
-  if (s.booksEndYmd.isEmpty()) return head + QStringLiteral(" Try a wider period.");
+  // The books' end explains an empty period only when the period runs past it.
+  if (s.booksEndYmd.isEmpty() || s.period.to.isEmpty() || s.period.to <= s.booksEndYmd)
+    return head + QStringLiteral(" Try a wider period.");
   return head + QStringLiteral("\n\nThese books end on ") + OnbFmt::date(s.booksEndYmd) +
          QStringLiteral(" \u2014 the last sync did not reach this period yet.");
 }

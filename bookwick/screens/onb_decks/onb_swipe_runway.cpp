@@ -66,6 +66,12 @@ QString onbRunwayOwnerFacingBasis(const QString& basis) {
 }
 
 QString onbRunwayWhyNote(const OnbRunwayItem& line) {
+  if (line.overdueSince) {
+    const QString since = OnbFmt::date(onbYmd(line.overdueSince->date()));
+    if (line.estimated && line.habitDays)
+      return QStringLiteral("past your usual ~%1 days on ").arg(*line.habitDays) + since + QStringLiteral(", so it leaves first");
+    return QStringLiteral("overdue since ") + since + QStringLiteral(", so it leaves first");
+  }
   if (line.cls == OnbRunwayClass::vendors)
     return line.habitDays ? QStringLiteral("you usually pay him in ~%1 days").arg(*line.habitDays)
                           : QStringLiteral("new party \u2014 placed on your payment pattern");

@@ -38,9 +38,13 @@ QString concentrationLine(const OnbSalesSnapshot& s, int shownParties, bool bent
   if (rows.size() == 1) return rows.front().label + QStringLiteral(" is your only customer in this period.");
   const int total = int(rows.size());
   const int n = std::clamp(shownParties, 1, total);
+  // The listed customers' sales over all net sales; NA only when an amount is no number.
+  double listed = 0;
+  for (int i = 0; i < n; ++i) listed += rows[size_t(i)].amount;
+  const double share = listed / s.netSales * 100;
   return QStringLiteral("These ") + QString::number(n) + QStringLiteral(" of ") + OnbFmt::count(double(total)) +
          QStringLiteral(" customers: combined share of ") + (bento ? QString() : QStringLiteral("your ")) +
-         QStringLiteral("sales: NA.");
+         QStringLiteral("sales: ") + (std::isfinite(share) ? OnbFmt::pct(share) : QStringLiteral("NA")) + u'.';
 }
 
 QString coverageLine(const OnbSalesSnapshot& s) {
@@ -142,7 +146,8 @@ bool onbItemsCardWorthShowing(const OnbSalesSnapshot& s) {
 
 QString onbSalesEmptyMessage(const OnbSalesSnapshot& s) {
   const QString w = OnbFmt::window(s.period.from, s.period.to);
-  if (!s.booksEndYmd.isEmpty())
+  // The books' end explains an empty period only when the period runs past it.
+  if (!s.booksEndYmd.isEmpty() && !s.period.to.isEmpty() && s.period.to > s.booksEndYmd)
     return QStringLiteral("No sales recorded between ") + w + QStringLiteral(".\n\nThese books end on ") +
            OnbFmt::date(s.booksEndYmd) + QStringLiteral(" \u2014 the last sync did not reach this period yet.");
   return QStringLiteral("No sales recorded between ") + w + QStringLiteral(". Try a wider period.");

@@ -40,7 +40,7 @@ struct VoucherBuild {
   // Ledger lines.
   double debitSum = 0;
   double creditSum = 0;
-  double voucherAmount = 0;  // the larger of the two sums
+  double voucherAmount = 0;  // the larger of the two sums, less a round-off on the party's side
   // Items.
   double taxableSum = 0;
   double cgstSum = 0;
@@ -51,6 +51,7 @@ struct VoucherBuild {
   bool taxBreakupMade = false;
   // The party.
   std::optional<double> partyAmount;
+  QString partyAmountLedger;  // the ledger whose lines make the party amount
   QString partyRegistrationType;
   QString partyState;
 

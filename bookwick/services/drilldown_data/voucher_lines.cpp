@@ -46,7 +46,25 @@ void ledgerLines(VoucherBuild& b) {
     out.balanced = gap <= 0.01;
     if (gap > 0.01) out.difference = S::inr(gap);
   }
-  if (b.voucherAmount >= 0.005) out.amountInWords = InvoiceAmountWords::sentence(b.voucherAmount);
+}
+
+bool namesRounding(const QString& ledgerName) { return ledgerName.contains(QLatin1String("round"), Qt::CaseInsensitive); }
+
+// A round-off booked on the party's side (a bill rounded down) swells that side's sum past what the party
+// owes; the voucher amount is then the other side less it, as the party line and the invoice say.
+void settleVoucherAmount(VoucherBuild& b) {
+  if (b.partyAmount && std::fabs(*b.partyAmount) >= 0.005 && balancedSums(b)) {
+    const bool partyDebited = *b.partyAmount < 0;
+    double rounding = 0;
+    for (const Json* e : b.ledgerEntries) {
+      const QString name = str(*e, "ledger_name");
+      if (name == b.partyAmountLedger || !namesRounding(name)) continue;
+      const double a = S::d(val(*e, "amount"));
+      if (std::isfinite(a) && std::fabs(a) >= 0.005 && (a < 0) == partyDebited) rounding += std::fabs(a);
+    }
+    if (rounding > 0 && rounding < b.voucherAmount) b.voucherAmount -= rounding;
+  }
+  if (b.voucherAmount >= 0.005) b.detail.amountInWords = InvoiceAmountWords::sentence(b.voucherAmount);
 }
 
 // Date texts by their raw text: a large voucher's batches repeat a handful of dates.
@@ -94,16 +112,22 @@ QString describeBatch(const Json& batch, const QString& lineQty, DateTexts& date
   return parts.join(QStringLiteral(" · "));
 }
 
-// "10%" or "12.50%": the first discount above half a paisa and below 100.
+// "10%" or "12.50%". `discount_percent` is a rate; `discount` is the amount taken off the line, so its rate
+// is worked out of the line's gross (the amount billed plus the discount).
 std::optional<QString> discountText(const Json& entry) {
-  for (const char* key : {"discount_percent", "discount"}) {
-    const double v = S::d(val(entry, key));
-    if (!std::isfinite(v) || std::fabs(v) <= 0.005) continue;
-    if (std::fabs(v) >= 100) return std::nullopt;
+  const auto shown = [](double percent) -> std::optional<QString> {
+    const double v = std::round(percent * 100.0) / 100.0;
+    if (std::fabs(v) <= 0.005 || std::fabs(v) >= 100) return std::nullopt;
     const bool whole = v == std::floor(v);
     return QString::number(v, 'f', whole ? 0 : 2) + QLatin1Char('%');
-  }
-  return std::nullopt;
+  };
+  const double percent = S::d(val(entry, "discount_percent"));
+  if (std::isfinite(percent) && std::fabs(percent) > 0.005) return shown(percent);
+  const double amount = S::d(val(entry, "discount"));
+  if (!std::isfinite(amount) || std::fabs(amount) <= 0.005) return std::nullopt;
+  const double gross = std::fabs(S::d(val(entry, "amount"))) + std::fabs(amount);
+  if (!std::isfinite(gross) || gross <= 0.005) return std::nullopt;
+  return shown(std::fabs(amount) / gross * 100.0);
 }
 
 void items(VoucherBuild& b) {
@@ -191,6 +215,7 @@ void items(VoucherBuild& b) {
 }
 
 void taxBreakupAndSummary(VoucherBuild& b) {
+  settleVoucherAmount(b);
   VoucherDetail& out = b.detail;
   const double tax = totalTax(b);
   const bool sound = b.unreadableLines == 0 && balancedSums(b);

@@ -170,7 +170,10 @@ void build(VoucherBuild& b) {
       sum += a;
       any = true;
     }
-    if (any) b.partyAmount = sum;
+    if (any) {
+      b.partyAmount = sum;
+      b.partyAmountLedger = partyName;
+    }
   }
 }
 

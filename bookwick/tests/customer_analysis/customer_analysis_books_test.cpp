@@ -5,6 +5,7 @@
 // another workspace's company is refused.
 #include "final/customer_analysis/customer_analysis_reading.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
+#include "final/customer_analysis/customer_promoted_swipes.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/stock_margin_routes.h"
@@ -124,6 +125,20 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   EXPECT_EQ(paise(s1["sides"][0]["net_sales"]), netOf(bills, customer->name, from, to));
   EXPECT_EQ(paise(s1["sides"][1]["net_sales"]), netOf(bills, customer->name, cf, ct));
   EXPECT_NE(netOf(bills, customer->name, from, to), 0) << "the year has sales to compare";
+  // The sales card names each bar by its own period and gives it that period's sales.
+  {
+    const QVariantList bars = hub_cards::salesFace(s1, 1.0).value(u"bars"_qs).toList();
+    ASSERT_EQ(bars.size(), 2);
+    const QString now = customer_analysis::text(s1["sides"][0], "label"), before = customer_analysis::text(s1["sides"][1], "label");
+    ASSERT_NE(now, before);
+    const QVariantMap earlier = bars[0].toMap(), latest = bars[1].toMap();
+    EXPECT_EQ(earlier.value(u"label"_qs).toString(), before);
+    EXPECT_EQ(latest.value(u"label"_qs).toString(), now);
+    EXPECT_EQ(latest.value(u"drill"_qs).toString(), u"side:current"_qs);
+    EXPECT_EQ(earlier.value(u"drill"_qs).toString(), u"side:comparison"_qs);
+    const std::int64_t a = netOf(bills, customer->name, from, to), b = netOf(bills, customer->name, cf, ct);
+    EXPECT_NEAR(latest.value(u"ratio"_qs).toDouble(), double(std::max<std::int64_t>(a, 0)) / double(std::max({a, b, std::int64_t(1)})), 1e-9);
+  }
 
   const Json s9 = reportIn(reply, "S9");
   ASSERT_EQ(s9["chart"]["points"].size(), 12u);

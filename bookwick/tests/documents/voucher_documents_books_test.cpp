@@ -4,6 +4,8 @@
 #include "database/database_helper.h"
 #include "services/documents/demo_export_marker.h"
 #include "services/documents/tax_invoice_pdf.h"
+#include "services/drilldown_data/voucher_masthead.h"
+#include "services/exporters/invoice_amount_words.h"
 #include "services/drilldown_data/voucher_detail_service.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -172,6 +174,87 @@ TEST_F(VoucherDocumentsMatchBooks, InvoicesAndRecordsCarryTheBooksFigures) {
         if (c.red() > 240 && c.red() - c.blue() > 12) ++amber;
       }
     EXPECT_GT(amber, 50);
+  }
+}
+
+// The voucher card's total and words and the invoice's total and words are what the party owes: a bill rounded
+// down carries its round-off on the party's side, which must not swell the card's total.
+TEST_F(VoucherDocumentsMatchBooks, VoucherCardTiesToTheParty) {
+  enum Rounding { down, up, none };
+  const auto roundingOf = [](const sb::Voucher& v) {
+    sb::Paise party = 0, round = 0;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      if (l.isPartyLedger) party = l.amount;
+      if (l.ledgerName == "Round Off") round = l.amount;
+    }
+    return round == 0 ? none : (round < 0) == (party < 0) ? down : up;
+  };
+  // The first invoice of each kind and rounding, so both signs of a round-off and none are in the table.
+  std::map<std::pair<std::string, int>, const sb::Voucher*> table;
+  for (const sb::Voucher& v : mediumBooks().vouchers)
+    if (counts(v) && v.isInvoice && !v.stockLines.empty() && (v.voucherType == "Sales" || v.voucherType == "Purchase"))
+      table.try_emplace({v.voucherType, roundingOf(v)}, &v);
+  for (const std::string kind : {"Sales", "Purchase"})
+    for (int r : {down, up, none}) ASSERT_TRUE(table.count({kind, r})) << kind << " rounding " << r;
+
+  for (const auto& [key, v] : table) {
+    SCOPED_TRACE(v->voucherType + " " + (v->voucherNumber.empty() ? v->reference : v->voucherNumber) + " rounding " +
+                 std::to_string(key.second));
+    const sb::Paise owed = partyLine(*v);
+    const QString words = InvoiceAmountWords::sentence(double(owed) / 100.0).value_or(QString());
+    ASSERT_FALSE(words.isEmpty());
+
+    const Json reply = run(client->rpc(QStringLiteral("getVoucherDetail"),
+                                       Json{{"companyGuid", json::toStd(company)}, {"voucherGuid", v->guid}}));
+    const std::optional<VoucherDetail> card =
+        VoucherDetailService::fromPayload(reply, UniversalVoucherRequest{company, QString(), qs(v->guid)});
+    ASSERT_TRUE(card.has_value());
+    const std::optional<VoucherSummaryCell> total = voucher_view::headlineCell(*card);
+    ASSERT_TRUE(total.has_value());
+    EXPECT_EQ(total->value, VoucherDetailService::inr(double(owed) / 100.0));
+    EXPECT_EQ(card->amountInWords, words);
+    if (!card->taxLines.isEmpty())  // the breakup closes on the party's figure too
+      EXPECT_EQ(card->taxLines.back().amount, VoucherDetailService::inr(double(owed) / 100.0));
+    for (const VoucherSummaryCell& c : card->summary) EXPECT_NE(c.label, QStringLiteral("Party account"));
+
+    const std::optional<VlPdfDoc> doc = invoice(*v);
+    ASSERT_TRUE(doc.has_value());
+    const pdf_probe::Probe probe(doc->bytes);
+    EXPECT_TRUE(probe.hasLine({QStringLiteral("Total"), moneyOf(owed)})) << probe.flat().toStdString();
+    EXPECT_TRUE(probe.flat().contains(words)) << probe.flat().toStdString();
+  }
+}
+
+// A line discount is booked as an amount (these books take a twentieth off the line): the card and the invoice
+// show it as the rate it is, never the amount with a percent sign.
+TEST_F(VoucherDocumentsMatchBooks, LineDiscountShownAsItsRate) {
+  const sb::Voucher* sale = nullptr;
+  for (const sb::Voucher& v : mediumBooks().vouchers)
+    if (!sale && counts(v) && v.isInvoice && v.voucherType == "Sales" &&
+        std::any_of(v.stockLines.begin(), v.stockLines.end(), [](const sb::StockLine& l) { return l.discount > 0; }))
+      sale = &v;
+  ASSERT_TRUE(sale);
+  SCOPED_TRACE(sale->voucherNumber);
+  const Json reply = run(client->rpc(QStringLiteral("getVoucherDetail"),
+                                     Json{{"companyGuid", json::toStd(company)}, {"voucherGuid", sale->guid}}));
+  const std::optional<VoucherDetail> card =
+      VoucherDetailService::fromPayload(reply, UniversalVoucherRequest{company, QString(), qs(sale->guid)});
+  ASSERT_TRUE(card.has_value());
+  ASSERT_EQ(card->items.size(), qsizetype(sale->stockLines.size()));
+  const std::optional<VlPdfDoc> doc = invoice(*sale);
+  ASSERT_TRUE(doc.has_value());
+  const pdf_probe::Probe probe(doc->bytes);
+  for (qsizetype i = 0; i < card->items.size(); ++i) {
+    const sb::StockLine& line = sale->stockLines[size_t(i)];
+    const VoucherItem& item = card->items[i];
+    if (line.discount == 0) {
+      EXPECT_EQ(item.discount, std::nullopt) << line.itemName;
+      continue;
+    }
+    EXPECT_EQ(item.discount, QStringLiteral("5%")) << line.itemName;
+    EXPECT_TRUE(probe.hasLine({QStringLiteral("5%"), moneyOf(line.amount < 0 ? -line.amount : line.amount)}))
+        << probe.flat().toStdString();
+    EXPECT_FALSE(probe.flat().contains(moneyOf(line.discount) + QStringLiteral("%")));
   }
 }
 

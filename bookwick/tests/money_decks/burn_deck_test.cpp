@@ -102,6 +102,12 @@ TEST(BurnDeckCases, SentenceTonesBarNotesAndComparison) {
   e.booksEndYmd = u"20250215"_s;
   EXPECT_EQ(onbBurnEmptyText(e), u"No money left the bank between 01-Mar-2025 to 31-Mar-2025.\n\nThese books end on "
                                  u"15-Feb-2025 \u2014 the last sync did not reach this period yet."_s);
+  // A period the books reach to its end was simply quiet: the books' end explains nothing.
+  for (const QString& end : {u"20250331"_s, u"20270103"_s}) {
+    e.booksEndYmd = end;
+    EXPECT_EQ(onbBurnEmptyText(e), u"No money left the bank between 01-Mar-2025 to 31-Mar-2025. Try a wider period."_s)
+        << end.toStdString();
+  }
   EXPECT_EQ(onbCapital(u"last year"_s), u"Last year"_s);
   EXPECT_EQ(onbCapital(QString()), QString());
 }

@@ -8,6 +8,7 @@
 #include "screens/onb_decks/onb_swipe_runway.h"
 
 #include "core/clock.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"
 #include "kits/report/onb_runway_host.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -100,8 +101,11 @@ bool underGroup(const sb::Books& b, std::string group, const std::string& wanted
 }
 
 // The supplier bills open on `asOf` (the bill's own line less every line naming it) that fall due, by their
-// credit period, in the `days` after it: ledger name, due day and what is open, in paise.
-std::multiset<std::tuple<std::string, std::string, sb::Paise>> supplierBillsDue(const sb::Books& b, const std::string& asOf, int days) {
+// credit period, in the `days` after it or are already past due (those on the first day): ledger name, day
+// and what is open, in paise; `overdue` gets the past-due ones with their due day.
+std::multiset<std::tuple<std::string, std::string, sb::Paise>> supplierBillsDue(
+    const sb::Books& b, const std::string& asOf, int days,
+    std::multiset<std::tuple<std::string, std::string, sb::Paise>>* overdue = nullptr) {
   std::set<std::string> suppliers;
   for (const sb::Ledger& l : b.ledgers)
     if (underGroup(b, l.parent, "Sundry Creditors")) suppliers.insert(l.name);
@@ -131,7 +135,10 @@ std::multiset<std::tuple<std::string, std::string, sb::Paise>> supplierBillsDue(
   for (const auto& [key, bill] : bills) {
     if (bill.date.empty() || bill.credit < 0 || bill.open <= 0) continue;
     const QDate due = QDate::fromString(qs(bill.date), u"yyyyMMdd"_s).addDays(bill.credit);
-    if (due >= first && due <= last) out.insert({key.first, due.toString(u"yyyyMMdd"_s).toStdString(), bill.open});
+    if (due > last) continue;
+    const QDate day = due < first ? first : due;
+    out.insert({key.first, day.toString(u"yyyyMMdd"_s).toStdString(), bill.open});
+    if (due < first && overdue) overdue->insert({key.first, due.toString(u"yyyyMMdd"_s).toStdString(), bill.open});
   }
   return out;
 }
@@ -213,15 +220,33 @@ TEST_F(MoneyDecksBooks, MoneyDecksMatchBooks) {
   ASSERT_EQ(deck->body(), OnbRunwaySwipeState::Body::Loaded);
   const OnbRunwaySnapshot& s = *deck->snapshot();
   EXPECT_EQ(onbYmd(s.asOf.date()), u"20250315"_s) << "today, inside the books";
-  std::multiset<std::tuple<std::string, std::string, sb::Paise>> vendors;
+  std::multiset<std::tuple<std::string, std::string, sb::Paise>> vendors, overdueLines;
   for (const OnbRunwayItem& l : s.items)
     if (l.cls == OnbRunwayClass::vendors) {
-      EXPECT_FALSE(l.estimated) << l.name.toStdString() << ": every bill of these books has its credit period";
+      if (l.estimated) {
+        // A bill without a credit period is placed by the supplier's habit; in these books only those already
+        // past it reach the four weeks, on their first day.
+        ASSERT_TRUE(l.overdueSince) << l.name.toStdString();
+        EXPECT_EQ(onbYmd(l.date.date()), u"20250316"_s);
+        EXPECT_LT(*l.overdueSince, l.date);
+        ASSERT_TRUE(l.habitDays);
+        EXPECT_EQ(onbRunwayLineBasis(l), u"Expected 16 Mar \u00b7 past your usual ~%1 days on "_s.arg(*l.habitDays) +
+                                             OnbFmt::date(onbYmd(l.overdueSince->date())) + u", so it leaves first"_s);
+        continue;
+      }
       vendors.insert({l.name.toStdString(), onbYmd(l.date.date()).toStdString(), std::llround(l.amount * 100)});
+      if (!l.overdueSince) continue;
+      overdueLines.insert({l.name.toStdString(), onbYmd(l.overdueSince->date()).toStdString(), std::llround(l.amount * 100)});
+      // The deck says why a bill leaves first.
+      EXPECT_EQ(onbRunwayLineBasis(l), u"Expected 16 Mar \u00b7 overdue since "_s + OnbFmt::date(onbYmd(l.overdueSince->date())) +
+                                           u", so it leaves first"_s);
     }
-  const auto due = supplierBillsDue(b, "20250315", OnbRunwayHost::kDays);
+  std::multiset<std::tuple<std::string, std::string, sb::Paise>> overdue;
+  const auto due = supplierBillsDue(b, "20250315", OnbRunwayHost::kDays, &overdue);
   ASSERT_FALSE(due.empty());
+  ASSERT_FALSE(overdue.empty()) << "some supplier bills of these books are past due on the day";
   EXPECT_EQ(vendors, due);
+  EXPECT_EQ(overdueLines, overdue);
   // The week columns add up to the total card, which is every line of the weeks and the untied supplier money.
   ASSERT_EQ(s.weekTotals.size(), 4u);
   double columns = 0, inWeeks = 0;

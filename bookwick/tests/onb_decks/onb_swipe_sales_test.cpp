@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace onb_swipe_sales_test {
@@ -355,7 +356,7 @@ TEST_F(SalesDeck, RankedCardsRevealInStepsAndCollapse) {
   OnbSalesRankedCard* card = d->parties();
   const auto step = [&] { return std::pair{int(card->view().rows.size()), card->revealLabel()}; };
   EXPECT_EQ(step(), std::pair(5, u"Show top 10"_s));
-  EXPECT_EQ(card->note(), u"These 5 of 37 customers: combined share of sales: NA."_s);
+  EXPECT_EQ(card->note(), u"These 5 of 37 customers: combined share of sales: 99.8%."_s) << "4,990 of net sales of 5,000";
   EXPECT_TRUE(card->showingLine().isEmpty()) << "the deck form leaves the line out beside the concentration note";
   const std::vector<std::pair<int, QString>> steps = {
       {10, u"Load 10 more"_s}, {20, u"Load 10 more"_s}, {30, u"Load 7 more"_s}, {37, QString()}};
@@ -384,13 +385,17 @@ TEST(SalesRankedCard, PlainFormLinesAndShares) {
   EXPECT_EQ(v.rows.size(), 3u);
   EXPECT_EQ(v.revealLabel, u"Show top 4"_s);
   EXPECT_EQ(v.showingLine, u"Showing 3 of 4 customers."_s);
-  EXPECT_EQ(v.note, u"These 3 of 4 customers: combined share of your sales: NA."_s);
+  EXPECT_EQ(v.note, u"These 3 of 4 customers: combined share of your sales: 90.0%."_s);
+  EXPECT_EQ(onbRankedCard(s, OnbRankKind::party, 2, true).note, u"These 2 of 4 customers: combined share of sales: 70.0%."_s)
+      << "the share follows the listed rows";
   EXPECT_DOUBLE_EQ(v.rows[0].share, 40.0 / 90.0) << "a share of the listed rows";
   v = onbRankedCard(s, OnbRankKind::party, 4, false);
   EXPECT_TRUE(v.revealLabel.isEmpty());
   EXPECT_TRUE(v.canCollapse);
   EXPECT_EQ(v.showingLine, u"Showing 4 of 4 customers."_s);
 
+  s.rankedCustomers[1].amount = std::nan("");
+  EXPECT_EQ(onbRankedCard(s, OnbRankKind::party, 3, false).note, u"These 3 of 4 customers: combined share of your sales: NA."_s);
   s.rankedCustomers = {{u"ONLY ONE"_s, 5, {}}};
   EXPECT_EQ(onbRankedCard(s, OnbRankKind::party, 5, true).note, u"ONLY ONE is your only customer in this period."_s);
   s.netSales = 0;
@@ -411,6 +416,26 @@ TEST(SalesRankedCard, PlainFormLinesAndShares) {
   s.rankedLedgers.push_back({u"Sales 2"_s, 5, {}});
   EXPECT_TRUE(onbItemsCardWorthShowing(s));
   EXPECT_EQ(onbRankedCard(s, OnbRankKind::ledger, 5, true).title, u"Where the sales came from"_s);
+}
+
+// The books' end explains an empty period only when the period runs past it.
+TEST(SalesEmptyMessage, BooksEndOnlyForAPeriodPastIt) {
+  OnbSalesSnapshot s;
+  s.period = OnbPeriod::custom(QDate(2026, 4, 1), QDate(2026, 6, 30));
+  const QString head = u"No sales recorded between "_s + OnbFmt::window(s.period.from, s.period.to) + u'.';
+  const struct {
+    QString booksEnd;
+    QString said;
+  } cases[] = {
+      {QString(), head + u" Try a wider period."_s},
+      {u"20270103"_s, head + u" Try a wider period."_s},
+      {u"20260630"_s, head + u" Try a wider period."_s},
+      {u"20260515"_s, head + u"\n\nThese books end on 15-May-2026 \u2014 the last sync did not reach this period yet."_s},
+  };
+  for (const auto& c : cases) {
+    s.booksEndYmd = c.booksEnd;
+    EXPECT_EQ(onbSalesEmptyMessage(s), c.said) << c.booksEnd.toStdString();
+  }
 }
 
 OnbSalesContributionRow crow(const char* label, double amount, double previous = 100, double change = 0,

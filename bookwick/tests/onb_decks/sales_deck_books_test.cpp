@@ -11,6 +11,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,19 @@ TEST_F(SalesDeckBooks, NetSalesBillsAndTheTopCustomerAreTheBooksOwn) {
   EXPECT_EQ(s->rankedCustomers.front().label, qs(top->name));
   EXPECT_NEAR(s->rankedCustomers.front().amount, double(top->paise) / 100.0, 0.005);
   EXPECT_EQ(deck.parties()->view().rows.front().label, OnbLedgerName::displayCase(qs(top->name)));
+
+  // The listed customers' combined share of the books' net sales.
+  std::vector<std::int64_t> bySize;
+  for (const auto& [guid, c] : expected.byGuid) bySize.push_back(c.paise);
+  std::sort(bySize.rbegin(), bySize.rend());
+  const size_t listed = deck.parties()->view().rows.size();
+  ASSERT_GE(listed, 2u);
+  ASSERT_GT(bySize.size(), listed) << "some customers are left off the card";
+  std::int64_t listedPaise = 0;
+  for (size_t i = 0; i < listed; ++i) listedPaise += bySize[i];
+  const QString share = OnbFmt::pct(double(listedPaise) / double(expected.netPaise) * 100);
+  EXPECT_TRUE(deck.parties()->view().note.endsWith(u"combined share of sales: "_s + share + u'.'))
+      << deck.parties()->view().note.toStdString() << " want " << share.toStdString();
 
   // A SQL read through the same database counts the books' vouchers.
   const std::vector<Json> counted = run(repository.db()->rawQuery(u"SELECT count(*) AS n FROM vouchers"_s));

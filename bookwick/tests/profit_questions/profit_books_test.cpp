@@ -6,7 +6,9 @@
 #include "final/question_bank/question_api/profit_comparison_api.h"
 #include "final/question_bank/question_api/profit_growth_api.h"
 #include "final/question_bank/question_api/profit_question_api.h"
+#include "final/question_bank/profit/profit_line_sheet.h"
 #include "services/api/cloud_route.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,25 @@ TEST_F(ProfitBooks, ProfitMatchesBooks) {
   EXPECT_EQ(paise(f["cost_of_sales"]), opening - e.net("Purchase Accounts") - e.net("Direct Expenses") - closing);
   ASSERT_EQ(answer["profit_levels"].size(), 6u);
   EXPECT_EQ(answer["profit_levels"][5]["amount"], f["net_profit"]);
+  // Every subtotal of the statement has its share of sales and direct income, where the statement reads it.
+  const sb::Paise trade = paise(f["sales"]) + paise(f["direct_income"]);
+  ASSERT_GT(trade, 0);
+  for (const char* key : {"gross_profit", "ebitda", "operating_profit", "profit_before_tax", "net_profit"}) {
+    SCOPED_TRACE(key);
+    const std::optional<QString> share = profit_sheet::shareOf(answer, QString::fromLatin1(key));
+    EXPECT_TRUE(share.has_value());
+    if (share) EXPECT_NEAR(share->toDouble(), double(paise(f[key])) * 100.0 / double(trade), 0.005);
+  }
+  // The stock notes write their values as money.
+  int belowZero = 0;
+  for (const Json& n : answer["note_items"]) {
+    const std::string text = n["text"];
+    if (n.value("kind", "") != "below_zero") continue;
+    ++belowZero;
+    EXPECT_EQ(text.find(n["value"].get<std::string>()), std::string::npos) << text;
+    EXPECT_NE(text.find("valued at " + cloud_standin::indianRupees(paise(n["value"])) + "."), std::string::npos) << text;
+  }
+  EXPECT_GT(belowZero, 0) << "these books sell some items below zero";
 
   // Its twelve months add up to it, each month's answer its own.
   const Json monthly = run(MonthlyProfitApi(route).load(co, from, to));
@@ -107,6 +128,7 @@ TEST_F(ProfitBooks, ProfitMatchesBooks) {
   for (size_t i : moneyLedgers()) money -= after[i] - before[i];
   EXPECT_EQ(paise(cash["reconciled_total"]), money);
   EXPECT_EQ(paise(cash["money_change"]), money);
+  EXPECT_EQ(cash["money_label"], "Change in cash and bank") << "the figure is the period's change, not the closing";
   sb::Paise bridged = 0;
   for (const Json& step : cash["bridge"]) bridged += paise(step["amount"]);
   EXPECT_EQ(bridged, money);

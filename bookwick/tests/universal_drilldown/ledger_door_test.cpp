@@ -8,6 +8,7 @@
 #include "platform/share_sheet.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "services/drilldown_data/ledger_sheet_formats.h"
 #include "widgets/universal_drilldown/ledger_desktop_view.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimeZone>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -33,24 +35,73 @@ bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
   return done();
 }
 
+// A line of a statement on 10 April 2024.
+UniversalLedgerRow line(const char* type, const char* number, const char* narration, double debit, double credit,
+                        const char* guid = "g") {
+  UniversalLedgerRow r;
+  r.voucherType = QString::fromUtf8(type);
+  r.voucherNumber = QString::fromUtf8(number);
+  r.narration = QString::fromUtf8(narration);
+  r.debit = debit;
+  r.credit = credit;
+  r.voucherGuid = QString::fromUtf8(guid);
+  r.date = u"20240410"_s;
+  return r;
+}
+
 // ---- Texts ----
 
-TEST(LedgerTexts, AmountsAndBalances) {
+// Every amount of the statement is grouped the Indian way, a four-digit one as a seven-digit one, and is the
+// text the statement's PDF prints.
+TEST(LedgerTexts, MoneyTextGroupsEveryAmount) {
   const struct {
     double x;
     const char* amount;
     const char* balance;
   } cases[] = {
       {0, "0.00", "0.00 Dr"},          {-0.0, "0.00", "0.00 Dr"},         {-250.5, "250.50", "250.50 Dr"},
-      {250.5, "250.50", "250.50 Cr"},  {1234, "1234.00", "1234.00 Cr"},   {1234.5, "1234.50", "1234.50 Cr"},
-      {12345, "12,345.00", "12,345.00 Cr"}, {1234567, "12,34,567.00", "12,34,567.00 Cr"},
+      {250.5, "250.50", "250.50 Cr"},  {999.5, "999.50", "999.50 Cr"},    {-999.5, "999.50", "999.50 Dr"},
+      {1234, "1,234.00", "1,234.00 Cr"}, {5672, "5,672.00", "5,672.00 Cr"}, {-5672, "5,672.00", "5,672.00 Dr"},
+      {9999.999, "10,000.00", "10,000.00 Cr"}, {12345, "12,345.00", "12,345.00 Cr"},
+      {1e5, "1,00,000.00", "1,00,000.00 Cr"}, {-1e5, "1,00,000.00", "1,00,000.00 Dr"},
+      {1234567, "12,34,567.00", "12,34,567.00 Cr"}, {1e7, "1,00,00,000.00", "1,00,00,000.00 Cr"},
       {0.01, "0.01", "0.01 Dr"},       {0.02, "0.02", "0.02 Cr"},         {-0.004, "0.00", "0.00 Dr"},
       {-123456789.25, "12,34,56,789.25", "12,34,56,789.25 Dr"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ledger_text::amount(c.x), QString::fromUtf8(c.amount)) << c.x;
     EXPECT_EQ(ledger_text::balance(c.x), QString::fromUtf8(c.balance)) << c.x;
+    if (std::fabs(c.x) >= 0.005) EXPECT_EQ(ledger_text::amount(c.x), ledgerSheetPaise(c.x)) << "as the PDF prints " << c.x;
   }
+  EXPECT_EQ(ledger_text::amount(std::nan("")), QString());
+
+  // The statement's rows, totals, opening and closing all take it.
+  UniversalLedgerStatement s;
+  s.period = {u"20240401"_s, u"20250331"_s};
+  s.opening = -5672;
+  UniversalLedgerRow open, close;
+  open.kind = UniversalBalanceRowKind::opening;
+  open.balance = s.opening;
+  s.rows << open << line("Sales", "INV/7/26-27", "", 16468, 0) << line("Receipt", "R-4", "", 0, 5672);
+  s.rows[1].balance = -22140;
+  s.rows[2].balance = -16468;
+  s.totalDebit = 16468;
+  s.totalCredit = 5672;
+  s.closing = -16468;
+  close.kind = UniversalBalanceRowKind::closing;
+  close.balance = s.closing;
+  s.rows << close;
+  LedgerDesktopViewState v;
+  v.setStatement(std::make_shared<const UniversalLedgerStatement>(s));
+  const auto& m = v.rowModel();
+  const QHash<int, QByteArray> roles = m.roleNames();
+  QStringList cells;
+  for (int row = 0; row < m.rowCount(); ++row)
+    for (const char* role : {"debit", "credit", "balanceAmount"}) cells << m.data(m.index(row), roles.key(role)).toString();
+  EXPECT_EQ(cells, (QStringList{u"16,468.00"_s, u"—"_s, u"22,140.00"_s, u"—"_s, u"5,672.00"_s, u"16,468.00"_s}));
+  EXPECT_EQ(v.totalCreditText(), u"5,672.00"_s);
+  EXPECT_EQ(v.openingFigure(), u"5,672.00 Dr"_s);
+  EXPECT_EQ(v.closingFigure(), u"16,468.00 Dr"_s);
   // A debit or credit cell: the dash up to 0.01.
   EXPECT_EQ(ledger_view::moneyCell(0.01), u"—"_s);
   EXPECT_EQ(ledger_view::moneyCell(-0.01), u"—"_s);
@@ -150,18 +201,6 @@ TEST(LedgerShell, PanelAndSheetSizes) {
 
 // ---- The desktop view's state ----
 
-UniversalLedgerRow line(const char* type, const char* number, const char* narration, double debit, double credit,
-                        const char* guid = "g") {
-  UniversalLedgerRow r;
-  r.voucherType = QString::fromUtf8(type);
-  r.voucherNumber = QString::fromUtf8(number);
-  r.narration = QString::fromUtf8(narration);
-  r.debit = debit;
-  r.credit = credit;
-  r.voucherGuid = QString::fromUtf8(guid);
-  r.date = u"20240410"_s;
-  return r;
-}
 
 std::shared_ptr<const UniversalLedgerStatement> sevenLines() {
   UniversalLedgerStatement s;
@@ -221,7 +260,7 @@ TEST(LedgerDesktopState, ChipsCountEveryLineAndFilterByTypeAndSearch) {
   EXPECT_TRUE(v.isFiltered());
   EXPECT_EQ(v.closingNarration(), u"Closing Balance · filtered"_s);
   // The totals and closing stay the whole statement's.
-  EXPECT_EQ(v.totalDebitText(), u"1400.01"_s);
+  EXPECT_EQ(v.totalDebitText(), u"1,400.01"_s);
   EXPECT_EQ(v.totalCreditText(), u"900.00"_s);
   EXPECT_EQ(v.closingBalance(), ledger_text::balance(sevenLines()->closing));
   EXPECT_EQ(chipTexts(v), (QStringList{u"All 7"_s, u"Receipt 3"_s, u"Sales 3"_s, u"Journal 1"_s}));
@@ -289,7 +328,7 @@ TEST(LedgerDesktopState, RowCellsAndEmptyPeriod) {
   EXPECT_EQ(cell(0, "credit"), u"—"_s);
   EXPECT_EQ(cell(5, "narration"), u"—"_s);
   EXPECT_EQ(cell(5, "debit"), u"—"_s) << "0.01 shows the dash";
-  EXPECT_EQ(cell(0, "balanceAmount"), u"1500.00"_s);
+  EXPECT_EQ(cell(0, "balanceAmount"), u"1,500.00"_s);
   EXPECT_EQ(cell(0, "balanceSide"), u"Dr"_s);
   EXPECT_EQ(v.openingDate(), u"01-Apr-24"_s);
   EXPECT_FALSE(v.emptyPeriod());

@@ -61,6 +61,18 @@ TEST(VoucherLines, TaxBreakupReconcilesItemsWithTheVoucher) {
        {"Taxable Value 10,000.00 at 18% [sub]", "CGST 900.00", "SGST 900.00", "Other ledgers & round-off 0.40",
         "TOTAL 11,800.40 [total]"},
        {"Taxable Value=10,000.00", "GST=1,800.00", "Total (₹)=11,800.40*"}},
+      {"a bill rounded down: the round-off stands beside the party and the voucher is what the party owes",
+       [](Json& r) {
+         r["ledgerEntries"][2]["amount"] = 900.20;
+         r["ledgerEntries"][3]["amount"] = 900.20;
+         r["inventoryEntries"][0]["cgst_amount"] = 900.20;
+         r["inventoryEntries"][0]["sgst_amount"] = 900.20;
+         r["ledgerEntries"].push_back(Json::parse(R"({"ledger_name": "Round Off", "amount": -0.4})"));
+       },
+       {"Dr", "Cr", "Cr", "Cr", "Dr"}, "11,800.40", "11,800.40", true, std::nullopt,
+       {"Taxable Value 10,000.00 at 18% [sub]", "CGST 900.20", "SGST 900.20", "Other ledgers & round-off (0.40)",
+        "TOTAL 11,800.00 [total]"},
+       {"Taxable Value=10,000.00", "GST=1,800.40", "Total (₹)=11,800.00*"}},
       {"TDS held back from the party",
        [](Json& r) {
          r["ledgerEntries"][0]["amount"] = -11682;
@@ -150,6 +162,13 @@ TEST(VoucherLines, LedgerLinesAndAmountInWords) {
   EXPECT_EQ(d.ledgerLines[5], (VoucherLedgerLine{QString(), q("Packing"), q("0.00"), std::nullopt}));
   EXPECT_EQ(d.amountInWords, q("Indian Rupee Eleven Thousand Eight Hundred Only"));
 
+  // A bill rounded down is worded at what the party owes, not at the sum of the side the round-off joins.
+  Json rounded = reply("sales_invoice.json");
+  rounded["ledgerEntries"][0]["amount"] = -11800;
+  rounded["ledgerEntries"][1]["amount"] = 10000.44;
+  rounded["ledgerEntries"].push_back(Json::parse(R"({"ledger_name": "Rounding Off", "amount": -0.44})"));
+  EXPECT_EQ(detailOf(rounded).amountInWords, q("Indian Rupee Eleven Thousand Eight Hundred Only"));
+
   Json zero = reply("sales_invoice.json");
   zero["ledgerEntries"] = Json::parse(R"([{"ledger_name": "Customer", "amount": -0.004}])");
   EXPECT_EQ(detailOf(zero).amountInWords, std::nullopt);
@@ -174,7 +193,7 @@ TEST(VoucherLines, ItemLinesWithBatchFacts) {
   // Same godown both ends, the primary batch, an invalid expiry and "Not Applicable" say nothing.
   EXPECT_EQ(oil.detail, q("Godown Main · ord ORD-9 · due 01-May-2025"));
   EXPECT_EQ(oil.actualQtyNote, q("of 10 Nos actual"));
-  EXPECT_EQ(oil.discount, q("5%"));
+  EXPECT_EQ(oil.discount, q("4.76%"));  // 10 taken off a gross of 210
   EXPECT_EQ(oil.amount, q("(200.00)"));
 
   // Two lines of one item share its batches: neither can claim them.
@@ -182,6 +201,33 @@ TEST(VoucherLines, ItemLinesWithBatchFacts) {
   EXPECT_EQ(d.items[2].discount, std::nullopt);  // 100% is no discount to show
   EXPECT_EQ(d.items[3].qty, q("2 Kg"));
   EXPECT_EQ(d.items[3].actualQtyNote, std::nullopt);
+}
+
+// A line's discount is shown as its rate: a rate as given, an amount as its share of the line's gross.
+TEST(VoucherLines, DiscountShownAsItsRate) {
+  const struct {
+    const char* entry;
+    std::optional<QString> shown;
+  } cases[] = {
+      {R"({"amount": 1142.38, "discount": 60.12})", q("5%")},  // 5 Ltr at 240.50 less 60.12
+      {R"({"amount": -1142.38, "discount": "60.12"})", q("5%")},
+      {R"({"amount": 900, "discount": 100})", q("10%")},
+      {R"({"amount": 875, "discount_percent": 12.5, "discount": 125})", q("12.50%")},
+      {R"({"amount": 500, "discount_percent": 0, "discount": 0})", std::nullopt},
+      {R"({"amount": 0, "discount": 250})", std::nullopt},  // all of the line taken off
+      {R"({"amount": 0, "discount": 0.004})", std::nullopt},
+      {R"({"amount": 100, "discount_percent": 100})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Json r = reply("sales_invoice.json");
+    Json entry = Json::parse(c.entry);
+    entry["stock_item_name"] = "Groundnut Oil";
+    r["inventoryEntries"] = Json::array({entry});
+    const VoucherDetail d = detailOf(r);
+    ASSERT_EQ(d.items.size(), 1);
+    EXPECT_EQ(d.items[0].discount, c.shown);
+  }
 }
 
 TEST(VoucherLines, ItemTextsAndTaxes) {

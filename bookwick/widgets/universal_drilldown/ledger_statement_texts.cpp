@@ -1,7 +1,7 @@
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 
 #include "kits/base/app_brightness.h"
-#include "utils/audit_number_formatter.h"
+#include "services/drilldown_data/ledger_sheet_formats.h"
 #include "utils/period_label.h"
 
 #include <QRegularExpression>
@@ -13,9 +13,11 @@ using namespace Qt::StringLiterals;
 namespace ledger_text {
 
 QString amount(double x) {
+  if (!std::isfinite(x)) return QString();
   const double size = std::fabs(x);
-  // Minus zero, and anything that rounds to nothing, reads 0.00.
-  return AuditNumberFormatter::indianNumber(size < 0.005 ? 0.0 : size);
+  // The statement's PDF money text, so a small amount is grouped as a large one is; minus zero, and anything
+  // that rounds to nothing, reads 0.00.
+  return ledgerSheetPaise(size < 0.005 ? 0.0 : size);
 }
 
 QString side(double x) { return x > 0.01 ? u"Cr"_s : u"Dr"_s; }

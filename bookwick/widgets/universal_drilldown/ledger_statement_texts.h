@@ -17,7 +17,7 @@
 
 namespace ledger_text {
 
-// The size of the amount, two decimals, Indian grouping from five digits; never a sign.
+// The size of the amount, two decimals, Indian grouping of every amount (5,672.00); never a sign.
 QString amount(double x);
 // The amount text and "Cr" above 0.01, else "Dr" (credit is positive).
 QString balance(double x);

@@ -351,13 +351,18 @@ Json s1(const Scope& s, const std::vector<Bill>& bills, const Json& sel) {
                                {"prior_label", before["label"]}}},
               {"sides", Json::array({side, before})},
               {"change", rupees(change)},
+              // The earlier period first, as the card's pair; each point keyed as its metric, so the card
+              // names each bar by its own period.
               {"comparison_chart", {{"kind", "paired_comparison"},
-                                    {"points", Json::array({{{"key", "current"}, {"label", side["label"]},
-                                                             {"value", rupees(now.net)}, {"unit", "INR"},
-                                                             {"ratio", double(std::max<std::int64_t>(now.net, 0)) / double(top)}},
-                                                            {{"key", "comparison"}, {"label", before["label"]},
+                                    {"min_value", 0},
+                                    {"points", Json::array({{{"key", "prior_sales"}, {"label", before["label"]},
                                                              {"value", rupees(was.net)}, {"unit", "INR"},
-                                                             {"ratio", double(std::max<std::int64_t>(was.net, 0)) / double(top)}}})}}},
+                                                             {"end_ratio", double(std::max<std::int64_t>(was.net, 0)) / double(top)},
+                                                             {"drill_key", "side:comparison"}},
+                                                            {{"key", "current_sales"}, {"label", side["label"]},
+                                                             {"value", rupees(now.net)}, {"unit", "INR"},
+                                                             {"end_ratio", double(std::max<std::int64_t>(now.net, 0)) / double(top)},
+                                                             {"drill_key", "side:current"}}})}}},
               {"chart", {{"kind", "paired_comparison"}}},
               {"period_controls", periodControls(s)}};
 }

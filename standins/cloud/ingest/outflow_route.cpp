@@ -29,7 +29,7 @@ T median(std::vector<T> v) {
 Json rupees(Paise p) { return Json(double(p) / 100.0); }
 
 struct Line {
-  std::string name, cls, date, head, basis;
+  std::string name, cls, date, head, basis, overdueSince;
   Paise paise = 0;
   bool estimated = false, askOwner = false;
   std::optional<std::int64_t> habitDays;
@@ -115,11 +115,14 @@ Json answer(pg_conn* conn, const Json& q) {
     if (const auto it = tookDays.find(bill.ledgerName); it != tookDays.end()) habit = median(it->second);
     if (credit < 0 && !habit) continue;  // no term and no habit: left to the money no bill names
     const std::string due = cloud_standin::addDays(bill.date, credit >= 0 ? credit : *habit);
-    if (due < firstYmd || due > lastYmd) continue;
+    if (due > lastYmd) continue;
+    // A bill already past its due day is what leaves next: on the horizon's first day, saying since when.
+    const bool overdue = due < firstYmd;
     Line l;
     l.name = bill.ledgerName;
     l.cls = "vendors";
-    l.date = due;
+    l.date = overdue ? firstYmd : due;
+    if (overdue) l.overdueSince = due;
     l.paise = bill.remaining();
     l.estimated = credit < 0;
     l.habitDays = habit;
@@ -188,6 +191,7 @@ Json answer(pg_conn* conn, const Json& q) {
     Json item = {{"name", l.name}, {"amount", rupees(l.paise)}, {"date", l.date}, {"cls", l.cls},
                  {"estimated", l.estimated}, {"head", l.head}, {"basis", l.basis}, {"askOwner", l.askOwner}};
     item["habitDays"] = l.habitDays ? Json(*l.habitDays) : Json(nullptr);
+    if (!l.overdueSince.empty()) item["overdueSince"] = l.overdueSince;
     items.push_back(std::move(item));
   }
   const double usual = double(bankBefore) / 6.0;

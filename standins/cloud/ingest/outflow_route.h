@@ -3,7 +3,8 @@
 // The day is the asked `today` held to the books' last voucher day. Lines:
 // - "vendors": each open supplier bill (Sundry Creditors, credit bills, money naming the bill taken off)
 //   due in the horizon: the bill's day plus its credit period, else plus the supplier's habit (the median
-//   days its settled bills took), then `estimated`; at what is still open;
+//   days its settled bills took), then `estimated`; at what is still open; a bill already past that day on
+//   the horizon's first day, with `overdueSince` its due day;
 // - "people" (ledgers under Indirect Expenses) and "locked" (under Loans (Liability) or Duties & Taxes):
 //   a ledger paid from cash or bank in each of the three months before the day's month, at the median of
 //   those months, on the median day of the month it was paid, once for each such day in the horizon;

@@ -6,6 +6,7 @@
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
+#include "standins/cloud/ingest/stock_money_answer.h"
 #include "standins/cloud/ingest/stored_rows.h"
 
 #include <libpq-fe.h>
@@ -287,13 +288,15 @@ Json answerOf(const Chart& chart, const Period& p, const Sums& sums, const Stock
   Json commonSize = Json::array();
   const std::pair<const char*, const char*> heads[] = {
       {"trade_income", "Sales and direct income"}, {"cost_of_sales", "Cost of sales"}, {"gross_profit", "Gross profit"},
-      {"running_expenses", "Running expenses"},   {"depreciation", "Depreciation"},    {"finance_cost", "Interest and bank charges"},
+      {"running_expenses", "Running expenses"},   {"ebitda", "EBITDA"},                {"depreciation", "Depreciation"},
+      {"finance_cost", "Interest and bank charges"},
       {"other_income", "Other income"},           {"income_tax", "Income tax"},        {"net_profit", "Net profit"}};
   const auto headAmount = [&f](const std::string& head) -> Paise {
     if (head == "trade_income") return f.trade();
     if (head == "cost_of_sales") return f.costOfSales();
     if (head == "gross_profit") return f.gross();
     if (head == "finance_cost") return f.finance();
+    if (head == "ebitda") return f.ebitda();
     if (head == "net_profit") return f.net();
     return f.at(head.c_str());
   };
@@ -303,6 +306,9 @@ Json answerOf(const Chart& chart, const Period& p, const Sums& sums, const Stock
                           {"percent_of_trade_income", percentOf(headAmount(head), trade)}});
     percents[head] = percentOf(headAmount(head), trade);
   }
+  // The profit levels between the heads take their shares from this map.
+  percents["operating_profit"] = percentOf(f.operating(), trade);
+  percents["profit_before_tax"] = percentOf(f.beforeTax(), trade);
   Json levels = Json::array();
   for (const auto& [head, label, amount] : std::vector<std::tuple<const char*, const char*, Paise>>{
            {"gross_profit", "Gross profit", f.gross()},
@@ -317,7 +323,7 @@ Json answerOf(const Chart& chart, const Period& p, const Sums& sums, const Stock
     if (day->belowZero > 0)
       notes.push_back({{"text", std::to_string(day->belowZero) + " item" + (day->belowZero == 1 ? " was" : "s were") +
                                     " below zero at the " + end + " of the period (more sold than bought), valued at " +
-                                    moneyText(paiseOfText(day->belowZeroValue)) + "."},
+                                    cloud_standin::indianRupees(paiseOfText(day->belowZeroValue)) + "."},
                        {"kind", "below_zero"},
                        {"items", day->belowZero},
                        {"value", day->belowZeroValue}});
@@ -1042,7 +1048,8 @@ Json profitCash(pg_conn* conn, const Json& request) {
               {"to_date", p.to},
               {"source_fingerprint", pb::fingerprintOf(conn, p.company)},
               {"profit", answer},
-              {"money_label", "Cash and bank"},
+              // The figure beside it is the period's change, not the closing: the label says so.
+              {"money_label", "Change in cash and bank"},
               {"money_change", pb::moneyText(moneyChange)},
               {"sections", std::move(sections)},
               {"bridge", std::move(bridge)},
