@@ -55,7 +55,7 @@ struct Split {
 }  // namespace
 
 Json gstSummariseRegister(const std::vector<GstDocPtr>& docs) {
-  Block total, superseded, credited;
+  Block total, superseded;
   Split byDocType, bySource;
   QSet<QString> suppliers;
   double netTaxable = 0, netTax = 0;
@@ -78,11 +78,6 @@ Json gstSummariseRegister(const std::vector<GstDocPtr>& docs) {
       total.add(a);
       type.add(a);
       source.add(a);
-      // A supplier's credit note takes back taxable value and credit: it counts against the invoices.
-      if (d.s("docType") == QLatin1String("CN"))
-        for (double& x : a) x = -x;
-      ++credited.count;
-      credited.add(a);
     }
     netTaxable += d.d("signedTaxableValue");
     netTax += d.d("signedTotalTax");
@@ -101,7 +96,6 @@ Json gstSummariseRegister(const std::vector<GstDocPtr>& docs) {
   out["byDocType"] = byDocType.toJson();
   out["bySource"] = bySource.toJson();
   out["net"] = Json{{"taxableValue", gstRound2(netTaxable)}, {"totalTax", gstRound2(netTax)}};
-  out["netTotal"] = credited.tidy();
   out["suppliers"] = qint64(suppliers.size());
   out["itcBlocked"] = itcBlocked;
   out["supplier3BNotFiled"] = notFiled;
