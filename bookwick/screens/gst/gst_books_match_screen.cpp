@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "gst_recon/gst_books_match_view.h"
+#include "gst_recon/gst_portal_side.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "services/gst/gst_bvp_logic.h"
@@ -671,12 +672,10 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
     f_.uncomparedByKind.clear();
     f_.uncomparedByDocType.clear();
     f_.portalNotes.clear();
-    for (const auto& d : year) {
-      if (isInvoice(*d)) {
-        in.yearInvoices.push_back(d);
-        continue;
-      }
-      in.yearOthers.push_back(d);
+    gst_recon::GstYearDocuments split = gst_recon::gstSplitYearDocuments(year);
+    in.yearInvoices = std::move(split.invoices);
+    in.yearOthers = std::move(split.others);
+    for (const auto& d : in.yearOthers) {
       auto& kind = f_.uncomparedByKind[d->docTypeLabel()];
       ++kind.docs;
       kind.tax += std::fabs(d->totalTax());

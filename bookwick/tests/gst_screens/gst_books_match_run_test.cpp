@@ -2,6 +2,7 @@
 // over a scripted register and scripted books.
 #include "core/log.h"
 #include "gst_recon/gst_books_match_view.h"
+#include "gst_recon/gst_portal_side.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/http_transport.h"
@@ -393,6 +394,38 @@ GstBucket bucketOf(const GstBooksMatchFields& f, const char* invoice) {
     if (r.portalInvoiceNo == s(invoice) || r.invoiceNo == s(invoice)) return r.published().value_or(r.bucket());
   ADD_FAILURE() << "no row for " << invoice;
   return GstBucket::matched;
+}
+
+// The year's other documents count once per type, supplier GSTIN, number and date: a later copy takes the
+// earlier one's place; a change in any part of the key is another document.
+TEST(GstBooksMatchRun, OtherDocumentsDedupedByKey) {
+  World w;
+  plainYear(w);
+  const char* g = "27AAAAA0000A1Z5";
+  w.register_[s("2024-25")] = {doc(g, "CN-1", "2024-05-10", 18, "CN"),  doc(g, "CN-7", "2024-05-12", 5, "CN"),
+                               doc(g, "CN-1", "2024-05-10", 20, "CN"),  doc(g, "CN-1", "2024-05-10", 7, "DN"),
+                               doc("27BBBBB0000B1Z5", "CN-1", "2024-05-10", 3, "CN"),
+                               doc(g, "CN-1", "2024-05-11", 4, "CN")};
+  GstBooksMatchScreenState state(w.services());
+  state.setShown(true);
+  run(state.boot());
+  const auto& f = state.fields();
+  EXPECT_EQ(f.uncomparedByKind.value(s("Credit note")).docs, 4);
+  EXPECT_EQ(f.uncomparedByDocType.value(s("CN")).tax, 20 + 5 + 3 + 4);
+  EXPECT_EQ(f.uncomparedByDocType.value(s("DN")).docs, 1);
+  ASSERT_EQ(f.portalNotes.size(), 5u);
+  EXPECT_EQ(json::textOf(f.portalNotes[0], "docNo"), "CN-1") << "the later copy stands in the first one's place";
+  EXPECT_EQ(f.portalNotes[0].value("totalTax", 0.0), 20);
+  EXPECT_EQ(json::textOf(f.portalNotes[1], "docNo"), "CN-7");
+
+  // Two credit notes with one key: one note, the later's tax.
+  const auto split = gst_recon::gstSplitYearDocuments(
+      {gst_recon::GstDoc::make(Json{{"docType", "CN"}, {"supplierGstin", g}, {"docNo", "9"}, {"docDate", "01-05-2024"}, {"totalTax", 18}}),
+       gst_recon::GstDoc::make(Json{{"docType", "INV"}, {"supplierGstin", g}, {"docNo", "9"}, {"docDate", "01-05-2024"}, {"totalTax", 1}}),
+       gst_recon::GstDoc::make(Json{{"docType", "CN"}, {"supplierGstin", g}, {"docNo", "9"}, {"docDate", "01-05-2024"}, {"totalTax", 20}})});
+  ASSERT_EQ(split.others.size(), 1u);
+  EXPECT_EQ(split.others[0]->totalTax(), 20);
+  EXPECT_EQ(split.invoices.size(), 1u);
 }
 
 TEST(GstBooksMatchRun, RunLandsAndRefuses) {
