@@ -692,7 +692,14 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
     if (!item.empty() && l.itemGuid != item) continue;
     const SaleVoucher& v = *byGuid.at(l.voucher);
     std::string key = l.itemGuid, name = l.item;
-    if (variant == "over_time") key = name = v.date.substr(0, 6);
+    if (variant == "over_time") {
+      // A month is named as a month ("Aug 2026"); its key stays yyyymm.
+      static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+      key = v.date.substr(0, 6);
+      const int m = key.size() == 6 ? std::atoi(key.substr(4, 2).c_str()) : 0;
+      name = m >= 1 && m <= 12 ? std::string(kMonths[m - 1]) + " " + key.substr(0, 4) : key;
+    }
     if (variant == "by_state") key = name = v.state.empty() ? std::string("Unknown") : v.state;
     const std::int64_t value = variant == "returns" ? -l.value : l.value;
     Tally& t = by[key];
@@ -710,8 +717,10 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   for (const SaleVoucher& v : vs) withoutItems += v.root == "Sales" && !withItems.count(v.guid);
   std::vector<Tally> tallies;
   for (auto& [k, t] : by) tallies.push_back(std::move(t));
-  std::sort(tallies.begin(), tallies.end(),
-            [](const Tally& a, const Tally& b) { return a.value != b.value ? a.value > b.value : a.name < b.name; });
+  // Months read in their order; the other lists rank by value.
+  if (variant != "over_time")
+    std::sort(tallies.begin(), tallies.end(),
+              [](const Tally& a, const Tally& b) { return a.value != b.value ? a.value > b.value : a.name < b.name; });
   const char* keyField = variant == "over_time" ? "period" : variant == "by_state" ? "key" : "item_key";
   Json rows = Json::array();
   for (const Tally& t : tallies) {
@@ -1494,7 +1503,9 @@ QuestionCatalogue sampleCatalogue() {
            {"sales.items.by_state", "by_state", "Where did this item sell?"},
            {"sales.items.top_for_customer", "for_customer", "What did this customer buy?"}})
   {
-    Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", {"name", "value"},
+    // The months' rows are labelled by their period, which the answer shows as a month.
+    Json rowFields = std::string(variant) == "over_time" ? Json{"period", "value"} : Json{"name", "value"};
+    Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", std::move(rowFields),
                                "total_value", "Item-line value before tax.", "No item sales in this period.");
     if (std::string(variant) == "for_customer") {
       q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},
