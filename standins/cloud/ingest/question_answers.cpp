@@ -962,7 +962,18 @@ Json stockClosingAnswer(pg_conn* conn, const Ask& ask) {
                     {"company_guid", ask.company}, {"quantity", item["quantity"]}, {"unit", item["unit"]},
                     {"value", value.is_number() ? value.get<double>() : 0.0}});
   }
-  return rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value");
+  Json answer = rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value");
+  // Shares are of the stock held, as on the Stock screen: the items above zero. An item below zero (more sold
+  // than bought) lowers the total but holds no share of it.
+  double above = 0;
+  for (const Json& r : answer["rows"])
+    if (r["value"].get<double>() > 0) above += r["value"].get<double>();
+  for (Json& r : answer["rows"]) {
+    const double v = r["value"].get<double>();
+    if (v > 0 && above > 0) r["contribution_pct"] = round2(100.0 * v / above);
+    else r.erase("contribution_pct");
+  }
+  return answer;
 }
 
 // The open customer bills on the period's last day.
