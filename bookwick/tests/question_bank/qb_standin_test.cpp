@@ -463,9 +463,25 @@ TEST_F(QbStandinBooks, TheCashAndBankShelfsQuestionsAreAnswered) {
     const FinalQuestionAnswer a = answer(id);
     ASSERT_TRUE(a.answer());
     ASSERT_FALSE(a.rows().empty());
-    double sum = 0;
-    for (const auto& row : a.rows()) sum += (*row)["value"].get<double>();
+    double sum = 0, held = 0;
+    for (const auto& row : a.rows()) {
+      sum += (*row)["value"].get<double>();
+      held += std::max(0.0, (*row)["value"].get<double>());
+    }
     balances[id] = sum;
+    if (std::string(id) == "cash_bank.period_summary.v1") continue;
+    // A balance's share is of the money held: an overdrawn account holds none.
+    int owed = 0;
+    for (const auto& row : a.rows()) {
+      const double v = (*row)["value"].get<double>();
+      if (v > 0) {
+        EXPECT_NEAR((*row)["contribution_pct"].get<double>(), 100.0 * v / held, 0.011) << (*row)["name"];
+      } else {
+        EXPECT_FALSE(row->contains("contribution_pct")) << (*row)["name"];
+        owed += v < 0;
+      }
+    }
+    if (std::string(id) == "cash_bank.all_balances.v1") EXPECT_GT(owed, 0) << "the books hold an overdrawn account";
   }
   EXPECT_NEAR(balances["cash_bank.all_balances.v1"], balances["bank.accounts_od_balances.v1"] + balances["cash.balances.v1"],
               0.05)

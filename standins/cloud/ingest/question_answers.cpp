@@ -948,6 +948,20 @@ Json latestBillAnswer(Books& books, const Ask& ask, std::string& unavailable) {
   return rankByValue(std::move(rows), std::move(answer), "bill_value");
 }
 
+// Each row's share of the rows above zero; a row at or below zero holds none. For what a company holds (stock,
+// money), where a negative row is owed or oversold rather than held.
+Json sharesOfWhatIsHeld(Json answer) {
+  double above = 0;
+  for (const Json& r : answer["rows"])
+    if (r["value"].get<double>() > 0) above += r["value"].get<double>();
+  for (Json& r : answer["rows"]) {
+    const double v = r["value"].get<double>();
+    if (v > 0 && above > 0) r["contribution_pct"] = round2(100.0 * v / above);
+    else r.erase("contribution_pct");
+  }
+  return answer;
+}
+
 // Closing quantity and value of each item on the period's last day, from the closing snapshots a sync stored.
 Json stockClosingAnswer(pg_conn* conn, const Ask& ask) {
   cloud_standin::StockShelfAsk shelfAsk;
@@ -962,18 +976,9 @@ Json stockClosingAnswer(pg_conn* conn, const Ask& ask) {
                     {"company_guid", ask.company}, {"quantity", item["quantity"]}, {"unit", item["unit"]},
                     {"value", value.is_number() ? value.get<double>() : 0.0}});
   }
-  Json answer = rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value");
-  // Shares are of the stock held, as on the Stock screen: the items above zero. An item below zero (more sold
-  // than bought) lowers the total but holds no share of it.
-  double above = 0;
-  for (const Json& r : answer["rows"])
-    if (r["value"].get<double>() > 0) above += r["value"].get<double>();
-  for (Json& r : answer["rows"]) {
-    const double v = r["value"].get<double>();
-    if (v > 0 && above > 0) r["contribution_pct"] = round2(100.0 * v / above);
-    else r.erase("contribution_pct");
-  }
-  return answer;
+  // Shares are of the stock held, as on the Stock screen: an item below zero (more sold than bought) lowers
+  // the total but holds no share of it.
+  return sharesOfWhatIsHeld(rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value"));
 }
 
 // The open customer bills on the period's last day.
@@ -1034,7 +1039,8 @@ Json cashBankBalancesAnswer(pg_conn* conn, const Ask& ask) {
       rows.push_back({{"ledger_guid", a["ledger_guid"]}, {"name", a["ledger_name"]}, {"root_group", a["root_group"]},
                       {"company_guid", ask.company}, {"value", a.value("direction", "Dr") == "Cr" ? -amount : amount}});
     }
-  return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "balance");
+  // The shares are of the money held: an overdrawn account owes rather than holds.
+  return sharesOfWhatIsHeld(rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "balance"));
 }
 
 Json cashBankFlowAnswer(pg_conn* conn, const Ask& ask) {
