@@ -678,6 +678,14 @@ TEST(GstBooksMatchRun, StartUpReadsTheRegistersDiagnostics) {
   ASSERT_EQ(f.unparsedSections.size(), 2u);  // TDS is no purchase credit; a section of no records is no gap
   EXPECT_EQ(state.portalGapNote(), s("\n6 portal records not read (b2ba, impg)\nthis folder holds more than one GSTIN"));
   EXPECT_FALSE(state.wrongCompany());  // the books GSTIN is among the recipients
+  // The file the portal sent broken is named among the run's qualifications, and the run shows the rest.
+  const QString broken = s("GSTR2A_") + engine.standin->portal().unreadablePeriod + s(".json");
+  bool named = false;
+  for (const auto& line : state.qualificationLines())
+    named |= line.text.startsWith(s("1 portal file could not be read (")) && line.text.contains(broken) &&
+             line.tone == GstBvpTone::warning;
+  EXPECT_TRUE(named) << str(state.unreadableFilesLine());
+  EXPECT_TRUE(f.error.isEmpty()) << str(f.error);
 }
 
 }  // namespace gst_books_match_run_test
