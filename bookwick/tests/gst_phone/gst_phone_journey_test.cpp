@@ -383,3 +383,51 @@ TEST_F(PhoneGstCloud, PurchaseRegisterNetsCreditNotesAgainstTheBooks) {
 }
 
 }  // namespace gst_phone_journey_test
+
+namespace gst_phone_journey_test {
+
+// The month whose GSTR-2A came down unreadable, downloaded again from the phone: the second job fetches it,
+// nothing is left to retry, and the register holds that month's documents.
+TEST_F(PhoneGstCloud, PhoneRedownloadMendsAFailedMonth) {
+  const sb::Books& books = mediumBooks();
+  uploadMasters(books);
+  const QString co = qs(books.company.guid);
+  GstPhoneService service;
+  const GstPhoneRegistration reg{portal->companyGstin, QStringLiteral("sahyadri.gst"), QStringLiteral("Head office")};
+  ASSERT_EQ(run(service.saveRegistration(co, reg)), "");
+  const QString fy = gst_engine_standin::financialYearOf(portal->unreadablePeriod);
+  const auto runJob = [&](const QStringList& months) {
+    const auto [periods, years] = gstPlanRequest(GstPlanPick{{fy, months}});
+    const auto started = run(service.start(co, reg, years, periods));
+    EXPECT_TRUE(started.ok() && started.job) << started.error.toStdString();
+    GstPhoneDownloadStatus status;
+    for (int i = 0; i < 5 && (!status.job || status.job->state() != QLatin1String("awaiting_otp")); ++i)
+      status = run(service.status(co, reg.recipientGstin));
+    EXPECT_TRUE(run(service.submitOtp(co, started.job->jobId(), kSmsCode, reg.recipientGstin)).ok());
+    for (int i = 0; i < 20 && status.job && status.job->active(); ++i) status = run(service.status(co, reg.recipientGstin));
+    return status;
+  };
+  const auto twoA = [&](const GstPhoneRegister& r) {
+    qint64 n = 0;
+    for (const auto& d : r.documents) n += d->returnPeriod() == portal->unreadablePeriod && d->source() == QLatin1String("2A");
+    return n;
+  };
+  qint64 want = 0;
+  for (const Json& d : portal->docs)
+    want += json::textOf(d, "returnPeriod") == portal->unreadablePeriod && json::textOf(d, "source") == QLatin1String("2A");
+  ASSERT_GT(want, 0) << "the portal holds GSTR-2A documents of that month";
+
+  const GstPhoneDownloadStatus first = runJob(gst_engine_standin::periodsOf(fy));
+  ASSERT_TRUE(first.job);
+  ASSERT_EQ(first.job->state(), "done");
+  EXPECT_TRUE(gstPhoneLastRunNeedsRetry(first)) << "the planted file came down unreadable";
+  EXPECT_EQ(twoA(run(gstFetchPhoneRegister(co, fy, reg.recipientGstin))), 0);
+
+  const GstPhoneDownloadStatus again = runJob({portal->unreadablePeriod});
+  ASSERT_TRUE(again.job);
+  ASSERT_EQ(again.job->state(), "done");
+  EXPECT_FALSE(gstPhoneLastRunNeedsRetry(again));
+  EXPECT_EQ(twoA(run(gstFetchPhoneRegister(co, fy, reg.recipientGstin))), want);
+}
+
+}  // namespace gst_phone_journey_test
