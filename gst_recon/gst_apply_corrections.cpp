@@ -232,6 +232,12 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     for (int i : unclaimedBooks) unclaimedDicts.push_back(gstBooksCorrectionRow(rows[size_t(i)]));
     out.pool = GstCandidatePool::build(nokeyMaps, pick(claimedDicts, openClaimed), unclaimedDicts);
   }
+  // The pool lists the spare no-GSTIN vouchers last, in `spare`'s order.
+  const size_t nokeyFrom = openClaimed.size() + unclaimedBooks.size();
+  auto spareVoucherOf = [&](int entry) -> const GstBookRow* {
+    if (entry < 0 || size_t(entry) < nokeyFrom || size_t(entry) - nokeyFrom >= spare.size()) return nullptr;
+    return &noGstin[size_t(spare[size_t(entry) - nokeyFrom])];
+  };
   GstCandidatePool& pool = out.pool;
   const std::vector<GstCandidate>& cands = pool.views();
   watch.lap("pool");
@@ -466,6 +472,9 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   // Stage 15: credit claimed without a GSTIN.
   for (int e : gstCreditClaimedNoGstinOver(pool.claimedMask(), cands, billsAt(open))) {
     const Json& M = pool.candidates()[size_t(e)];
+    // The voucher's GUID, so a review decision can be filed on the row.
+    const GstBookRow* voucher = spareVoucherOf(e);
+    if (voucher && voucher->voucherNumber != s(M, "voucherNumber")) voucher = nullptr;
     GstBvpRow created(GstBvpRow::Init{
         .bucket = GstBucket::missingInPortal,
         .supplier = s(M, "supplier"),
@@ -474,6 +483,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
         .booksValue = n(M, "booksValue"),
         .booksGst = n(M, "booksGst"),
         .noGstinInBooks = true,
+        .voucherGuid = voucher ? voucher->voucherGuid : QString(),
         .voucherNumber = s(M, "voucherNumber"),
         .voucherType = s(M, "voucherType"),
     });

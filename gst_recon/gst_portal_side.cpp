@@ -198,4 +198,31 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
   return side;
 }
 
+bool gstIsInvoiceDoc(const GstDoc& doc) {
+  const QString t = doc.docType();
+  return t.isEmpty() || t == QLatin1String("INV");
+}
+
+GstYearDocuments gstSplitYearDocuments(const std::vector<GstDocPtr>& yearDocs) {
+  GstYearDocuments out;
+  QHash<QString, size_t> placeOf;
+  for (const GstDocPtr& d : yearDocs) {
+    if (!d) continue;
+    if (gstIsInvoiceDoc(*d)) {
+      out.invoices.push_back(d);
+      continue;
+    }
+    // The same note read from both statements, or filed again, is one note.
+    const QString key = d->docType() + u'|' + d->supplierGstin() + u'|' + d->docNo() + u'|' + d->docDate();
+    const auto it = placeOf.constFind(key);
+    if (it != placeOf.constEnd()) {
+      out.others[*it] = d;
+      continue;
+    }
+    placeOf.insert(key, out.others.size());
+    out.others.push_back(d);
+  }
+  return out;
+}
+
 }  // namespace gst_recon

@@ -23,4 +23,13 @@ struct GstPortalSide {
 GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPtr>& nextYearDocs,
                             const std::vector<GstDocPtr>& yearDocs);
 
+// A year's register split for the comparison: the invoices (type empty or "INV") in order, and the other
+// documents once per type, supplier GSTIN, number and date, a later copy taking the earlier one's place.
+struct GstYearDocuments {
+  std::vector<GstDocPtr> invoices;
+  std::vector<GstDocPtr> others;
+};
+bool gstIsInvoiceDoc(const GstDoc& doc);
+GstYearDocuments gstSplitYearDocuments(const std::vector<GstDocPtr>& yearDocs);
+
 }  // namespace gst_recon

@@ -81,7 +81,7 @@ constexpr std::string_view kDiagnosticCounts[] = {"recordsWithUnknownRecipient",
 
 GstRegisterSummary::GstRegisterSummary(Json map) {
   requireObject(map, "its summary is not a record");
-  for (const auto key : {"total", "supersededTotal", "collapsedDuplicatesTotal"}) checkBlock(map, key);
+  for (const auto key : {"total", "netTotal", "supersededTotal", "collapsedDuplicatesTotal"}) checkBlock(map, key);
   for (const auto key : kSummaryCounts) checkCount(map, key);
   if (const Json* total = find(map, "total")) checkCount(*total, "count");
   map_ = std::make_shared<const Json>(std::move(map));
@@ -93,6 +93,10 @@ const Json& GstRegisterSummary::total() const {
 }
 
 double GstRegisterSummary::t(std::string_view key) const { return amountAt(total(), key); }
+double GstRegisterSummary::n(std::string_view key) const {
+  const Json* v = find(*map_, "netTotal");
+  return v && v->is_object() ? amountAt(*v, key) : t(key);
+}
 qint64 GstRegisterSummary::integer(std::string_view key) const { return countAt(*map_, key); }
 qint64 GstRegisterSummary::count() const { return countAt(total(), "count"); }
 

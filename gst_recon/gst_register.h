@@ -30,6 +30,14 @@ class GstRegisterSummary {
   double sgst() const { return t("sgst"); }
   double cess() const { return t("cess"); }
   double totalTax() const { return t("totalTax"); }
+  // The same amounts with credit notes taken off rather than added ("netTotal"); the plain totals where
+  // the summary has no such block.
+  double netTaxableValue() const { return n("taxableValue"); }
+  double netIgst() const { return n("igst"); }
+  double netCgst() const { return n("cgst"); }
+  double netSgst() const { return n("sgst"); }
+  double netCess() const { return n("cess"); }
+  double netTotalTax() const { return n("totalTax"); }
   qint64 suppliers() const { return integer("suppliers"); }
   qint64 itcBlocked() const { return integer("itcBlocked"); }
   qint64 supplier3BNotFiled() const { return integer("supplier3BNotFiled"); }
@@ -44,6 +52,7 @@ class GstRegisterSummary {
  private:
   const Json& total() const;
   double t(std::string_view key) const;
+  double n(std::string_view key) const;
   qint64 integer(std::string_view key) const;
 
   std::shared_ptr<const Json> map_;

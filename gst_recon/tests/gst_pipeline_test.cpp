@@ -70,7 +70,8 @@ Year fixture() {
                .voucherNumber = "11", .voucherType = "Purchase"});
   // Found in books: a spare voucher without a GSTIN (stage 5).
   y.portalOnly({.gstin = H, .number = "H-9", .date = "2024-07-10", .value = 5900, .tax = 900, .name = "Hill Stores"});
-  y.noGstin.push_back(book({.reference = "HS-9", .number = "NK1", .value = 5900, .gst = 900, .date = "2024-07-20", .party = "Hill Stores"}));
+  y.noGstin.push_back(book({.reference = "HS-9", .number = "NK1", .value = 5900, .gst = 900, .date = "2024-07-20", .party = "Hill Stores",
+                           .guid = "guid-nk1"}));
   // Found in books: a claimed voucher under the supplier's old GSTIN (stage 5, then stage 20 on the voucher).
   y.portalOnly({.gstin = G3, .number = "K-5", .date = "2024-09-01", .value = 2360, .tax = 360, .name = "Kay Co"});
   y.booksOnly({.gstin = G4, .supplier = "Kay Co", .invoiceNo = "K/5", .date = "2024-09-02", .booksValue = 2360, .booksGst = 360,
@@ -89,7 +90,8 @@ Year fixture() {
   y.booksOnly({.gstin = H, .supplier = "Hill Stores", .date = "2024-07-30", .booksValue = 5900, .booksGst = 0, .gstClaimed = false,
                .voucherNumber = "61", .voucherType = "Payment"});
   // Credit claimed on a supplier without a GSTIN (stage 15).
-  y.noGstin.push_back(book({.reference = "Z-1", .number = "NK2", .value = 1180, .gst = 180, .date = "2024-11-02", .party = "Zed Supplies"}));
+  y.noGstin.push_back(book({.reference = "Z-1", .number = "NK2", .value = 1180, .gst = 180, .date = "2024-11-02", .party = "Zed Supplies",
+                           .guid = "guid-nk2"}));
   // A note the supplier filed (stage 19).
   y.booksOnly({.gstin = G, .supplier = "Acme Traders", .invoiceNo = "CN/45", .date = "2024-12-01", .booksValue = 590, .booksGst = 90,
                .voucherNumber = "71", .voucherType = "Debit Note"});
@@ -169,6 +171,7 @@ TEST(GstCorrectionPipeline, YearFixtureSentencesCreatedRowsAndClaimOrder) {
   EXPECT_EQ(noGstin.date, "20241102");
   EXPECT_TRUE(noGstin.noGstinInBooks);
   EXPECT_TRUE(noGstin.gstClaimed);
+  EXPECT_EQ(noGstin.voucherGuid, "guid-nk2") << "a decision on the row is filed under its voucher";
   EXPECT_TRUE(noGstin.correctionWhy().startsWith("This voucher claims GST but its supplier ledger has NO GSTIN in Tally"));
 
   // Pool: open claimed (51, 31, 71), unclaimed (41, 61), spare no-GSTIN (NK1, NK2); claims in stage order.

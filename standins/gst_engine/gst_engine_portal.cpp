@@ -221,6 +221,18 @@ void GstEngineStandin::otpSession(const RecordedRequest& r, const std::shared_pt
 
 // ---- downloads -----------------------------------------------------------------------------------------
 
+// Whether a downloaded return reads as JSON.
+static bool gstStandinReturnReads(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  try {
+    (void)json::parse(f.readAll());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 QString GstEngineStandin::returnFile(const QString& id, const Task& t) const {
   return QDir(companyDir(id)).filePath(QStringLiteral("%1/%2_%3.json").arg(t.fy, t.form, t.period));
 }
@@ -296,7 +308,8 @@ void GstEngineStandin::startDownload(const RecordedRequest& r, const std::shared
       if (!periods.isEmpty() && !periods.contains(period)) continue;
       for (const QString& form : forms) {
         Task t{fy, period, form, QStringLiteral("pending"), {}};
-        if (QFile::exists(returnFile(id, t))) t.status = QStringLiteral("skipped");
+        // A file that does not read is no download: the month is fetched again.
+        if (QFile::exists(returnFile(id, t)) && gstStandinReturnReads(returnFile(id, t))) t.status = QStringLiteral("skipped");
         d.total += t.status == u"pending" ? 1 : 0;
         d.tasks.append(t);
       }
@@ -339,7 +352,11 @@ bool GstEngineStandin::writeReturn(const QString& id, const Task& t, QString* st
     *status = found ? QStringLiteral("done") : QStringLiteral("nothing");
   }
   bytes = QByteArray::fromStdString(content.dump());
-  if (t.form == pb.unreadableForm && t.period == pb.unreadablePeriod) bytes = bytes.left(bytes.size() / 2);
+  // The planted broken file comes down broken the first time only, so a second download mends it.
+  if (t.form == pb.unreadableForm && t.period == pb.unreadablePeriod && !brokenServed_.contains(id)) {
+    brokenServed_.insert(id);
+    bytes = bytes.left(bytes.size() / 2);
+  }
   const QString path = returnFile(id, t);
   QSaveFile f(path);
   if (!openPrivate(f) || f.write(bytes) < 0 || !f.commit()) return false;

@@ -254,6 +254,7 @@ class GstEngineStandin : public QObject {
   QHash<QString, Docs> docs_;
   QSet<QString> preloaded_;
   QSet<QString> troubled_;  // companies whose first download met its troubles
+  QSet<QString> brokenServed_;  // companies that were sent the planted unreadable file once
   qint64 otpLifetimeMs_ = 6LL * 3600 * 1000;
   QStringList extraRecipients_;
   qint64 unknownRecipientRecords_ = 0;

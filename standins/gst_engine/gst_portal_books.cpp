@@ -190,7 +190,13 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
   for (const QString& kind : kVoucherKinds)
     for (int k = 0; k < perKind && next < order.size(); ++k) planted.insert(order[next++], kind);
 
-  auto add = [&](Json d) { out.docs.push_back(std::move(d)); };
+  // Signed as the engine signs them: a credit note takes its value and tax back.
+  auto add = [&](Json d) {
+    const double sign = d.value("docType", "") == "CN" ? -1.0 : 1.0;
+    d["signedTaxableValue"] = sign * d.value("taxableValue", 0.0);
+    d["signedTotalTax"] = sign * d.value("totalTax", 0.0);
+    out.docs.push_back(std::move(d));
+  };
   auto note = [&](const QString& kind, const Json& d, const QString& voucher) {
     out.manifest.append({kind, json::textOf(d, "supplierGstin"), json::textOf(d, "docNo"), voucher,
                          json::textOf(d, "returnPeriod"), {}});

@@ -168,7 +168,7 @@ std::optional<QString> AnswerView::rowShare(const Json& row) const {
   const Json* mode = answer_.mode();
   if (!mode) {
     const QString heroField = textOr(*json::object(p.map(), "hero"), "value_field");
-    if (c) parts.append(QbMoney::share(c) + QStringLiteral(" of item sales"));
+    if (c) parts.append(QbMoney::share(c) + QStringLiteral(" of ") + shareBase(p.id()));
     if (heroField.contains(u'.')) {
       const QString label = p.rowLabelField();
       for (const QString& f : p.rowFields()) {
@@ -214,6 +214,17 @@ std::optional<QString> AnswerView::rowShare(const Json& row) const {
   }
   if (parts.isEmpty()) return std::nullopt;
   return parts.join(QStringLiteral(" · "));
+}
+
+QString AnswerView::shareBase(const QString& questionId) {
+  const auto under = [&](const char* prefix) { return questionId.startsWith(QLatin1String(prefix)); };
+  if (under("sales.") || under("customer.")) return QStringLiteral("item sales");
+  if (under("stock.")) return QStringLiteral("closing stock");
+  if (questionId == QLatin1String("cash_bank.period_summary.v1")) return QStringLiteral("the net movement");
+  if (under("cash") || under("bank")) return QStringLiteral("cash and bank");
+  if (under("receivables.") || questionId == QLatin1String("R2")) return QStringLiteral("open bills");
+  if (under("expenses.")) return QStringLiteral("expenses");
+  return QStringLiteral("the total");
 }
 
 std::optional<qint64> AnswerView::rowRank(const Json& row) const {

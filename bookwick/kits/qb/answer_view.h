@@ -30,6 +30,9 @@ class AnswerView {
   std::optional<double> rowValue(const Json& row) const;
   QString rowValueLabel(const Json& row) const;
   std::optional<QString> rowShare(const Json& row) const;
+  // What a row's share is a share of, after "of ": item sales for the sales questions, otherwise the total the
+  // question itself adds up (closing stock, cash and bank, ...).
+  static QString shareBase(const QString& questionId);
   std::optional<qint64> rowRank(const Json& row) const;
   std::optional<QString> rowNote(const Json& row) const;
   bool rowIsDrillable(const Json& row) const;

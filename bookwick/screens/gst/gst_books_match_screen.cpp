@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "gst_recon/gst_books_match_view.h"
+#include "gst_recon/gst_portal_side.h"
+#include "screens/gst/gst_hub_tiles.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_route.h"
 #include "services/gst/gst_bvp_logic.h"
@@ -315,6 +317,21 @@ QString GstBooksMatchScreenState::portalGapNote() const {
   return out;
 }
 
+QString GstBooksMatchScreenState::unreadableFilesLine() const {
+  const qint64 n = std::max<qint64>(f_.unreadableFiles, f_.unreadableFileList.size());
+  if (n <= 0) return {};
+  QString out = gst_screens::gstUnreadableFilesLabel(n) + QStringLiteral(" could not be read");
+  if (!f_.unreadableFileList.isEmpty()) {
+    out += QStringLiteral(" (") + f_.unreadableFileList.mid(0, 3).join(QStringLiteral(", "));
+    if (f_.unreadableFileList.size() > 3) out += QStringLiteral(" and ") + QString::number(f_.unreadableFileList.size() - 3) + QStringLiteral(" more");
+    out += u')';
+  }
+  return out + (n == 1 ? QStringLiteral(": every document in it is missing from the portal side, so a bill of that month "
+                                        "may show as not filed. Download that month again.")
+                        : QStringLiteral(": every document in them is missing from the portal side, so a bill of those "
+                                         "months may show as not filed. Download those months again."));
+}
+
 QString GstBooksMatchScreenState::unsyncedCaveat() const {
   qint64 missing = 0;
   for (const auto& r : f_.rows) missing += r.published() == GstBucket::missingInBooks;
@@ -593,6 +610,8 @@ QCoro::Task<void> GstBooksMatchScreenState::boot() {
     for (const auto& s : head.diagnostics.unparsedSections())
       if (s.isCreditThatBelongsHere() && s.records() > 0) f_.unparsedSections.push_back(s);
     f_.ownersUncertain = head.diagnostics.ownersUncertain();
+    f_.unreadableFiles = head.diagnostics.unreadableFiles();
+    f_.unreadableFileList = head.diagnostics.unreadableFileList();
     f_.company = co_await services_.selectedCompany();
     if (!self) co_return;
     if (f_.fy.isEmpty()) {
@@ -671,12 +690,10 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
     f_.uncomparedByKind.clear();
     f_.uncomparedByDocType.clear();
     f_.portalNotes.clear();
-    for (const auto& d : year) {
-      if (isInvoice(*d)) {
-        in.yearInvoices.push_back(d);
-        continue;
-      }
-      in.yearOthers.push_back(d);
+    gst_recon::GstYearDocuments split = gst_recon::gstSplitYearDocuments(year);
+    in.yearInvoices = std::move(split.invoices);
+    in.yearOthers = std::move(split.others);
+    for (const auto& d : in.yearOthers) {
       auto& kind = f_.uncomparedByKind[d->docTypeLabel()];
       ++kind.docs;
       kind.tax += std::fabs(d->totalTax());

@@ -125,6 +125,9 @@ struct GstBooksMatchFields {
   QString portalNoDocumentsWhy;
   std::vector<gst_recon::GstUnparsedSection> unparsedSections;
   bool ownersUncertain = false;
+  // Portal files on this computer that did not read: their documents are missing from the portal side.
+  qint64 unreadableFiles = 0;
+  QStringList unreadableFileList;
   QString booksTaxHeadsWhy;
   std::vector<gst_recon::GstBooksFinding> universeNotes;
   bool exporting = false;
@@ -188,6 +191,8 @@ class GstBooksMatchScreenState : public ScreenState {
   QString taxRuleLabel() const;
   gst_recon::GstTaxSqlPredicates taxPredicates() const;
   QString portalGapNote() const;
+  // What a run says of the portal files that could not be read, or empty.
+  QString unreadableFilesLine() const;
   QString unsyncedCaveat() const;
   GstReviewStatus rowStatus(const gst_recon::GstBvpRow& row) const;
 

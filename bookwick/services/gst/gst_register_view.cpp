@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 using gst_recon::GstDocPtr;
@@ -105,6 +106,22 @@ GstRegisterView gstRegisterView(const GstRegisterBase& registerBase, const GstRe
   for (const auto* e : kept) view.documents.push_back(e->doc);
 
   Json summary = gst_recon::gstSummariseRegister(view.documents);
+  {
+    // The amounts as the credit stands: a supplier's credit note takes back taxable value and tax, so it
+    // counts against the invoices rather than with them. Superseded documents are left out, as in the totals.
+    constexpr const char* kAmounts[] = {"taxableValue", "igst", "cgst", "sgst", "cess", "totalTax", "invoiceValue"};
+    double net[std::size(kAmounts)] = {};
+    qint64 counted = 0;
+    for (const auto& d : view.documents) {
+      if (d->isSuperseded()) continue;
+      ++counted;
+      const double sign = d->docType() == QLatin1String("CN") ? -1.0 : 1.0;
+      for (size_t k = 0; k < std::size(kAmounts); ++k) net[k] += sign * d->d(kAmounts[k]);
+    }
+    Json block{{"count", counted}};
+    for (size_t k = 0; k < std::size(kAmounts); ++k) block[kAmounts[k]] = gstRound2(net[k]);
+    summary["netTotal"] = std::move(block);
+  }
   if (both) {
     qint64 count = 0;
     double extraTax = 0, extraTaxable = 0;

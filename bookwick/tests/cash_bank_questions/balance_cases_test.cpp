@@ -51,7 +51,7 @@ Json group(const std::string& root, Json accounts, Json zero, const Json& balanc
           {"accounts", std::move(accounts)}, {"zero_accounts", std::move(zero)}};
 }
 
-// "cash_bank.balances.v1" by default: Bank Accounts and Cash-in-Hand.
+// "cash_bank.balances.v1" by default: Bank Accounts, Cash-in-Hand and Bank OD A/c.
 Json reply(const std::string& reportId = "cash_bank.balances.v1") {
   Json groups = Json::array();
   Json bank = group("Bank Accounts", Json::array({account("g-hdfc", "HDFC BANK", "Bank Accounts", "106749.75", "Dr")}),
@@ -59,10 +59,11 @@ Json reply(const std::string& reportId = "cash_bank.balances.v1") {
   Json cash = group("Cash-in-Hand", Json::array({account("g-cash", "Cash", "Cash-in-Hand", 18250.5, "Dr")}), Json::array(), 18250.5, 0);
   Json od = group("Bank OD A/c", Json::array({account("g-od", "SBI CC", "Bank OD A/c", "5000", "Cr")}), Json::array(), 0, 5000);
   std::string scope = "cash_bank";
-  if (reportId == "cash_bank.balances.v1") groups = {bank, cash};
+  if (reportId == "cash_bank.balances.v1") groups = {bank, cash, od};
   if (reportId == "cash_bank.all_balances.v1") groups = {bank, cash, od}, scope = "all";
   if (reportId == "bank.accounts_od_balances.v1") groups = {bank, od}, scope = "bank_accounts_od";
   if (reportId == "bank.od_balances.v1") groups = {od}, scope = "bank_od";
+  if (reportId == "bank.accounts_balance.v1") groups = {bank}, scope = "bank_accounts";
   Json zero = Json::array({account("g-axis", "Axis Current", "Bank Accounts", 0, nullptr)});
   return Json{{"question_id", reportId},
               {"as_on", kAsOn},
@@ -136,8 +137,14 @@ TEST(BalanceChecks, EverySentence) {
       {"a group not a map", "cash_bank.balances.v1", [](Json& r) { r["groups"][1] = "Cash"; }, "Missing balance details."},
       {"a group missing", "cash_bank.balances.v1", [](Json& r) { r["groups"].erase(1); }, "Group no longer available."},
       {"a group twice", "cash_bank.balances.v1", [](Json& r) { r["groups"][1] = r["groups"][0]; }, "Unexpected balance group."},
-      {"a foreign group", "cash_bank.balances.v1", [](Json& r) { r["groups"].push_back(reply("bank.od_balances.v1")["groups"][0]); },
+      {"a foreign group", "cash_bank.balances.v1",
+       [](Json& r) {
+         Json loans = r["groups"][2];
+         loans["root_group"] = loans["label"] = "Secured Loans";
+         r["groups"].push_back(loans);
+       },
        "Unexpected balance group."},
+      {"the overdraft group missing", "cash_bank.balances.v1", [](Json& r) { r["groups"].erase(2); }, "Group no longer available."},
       {"accounts not a list", "cash_bank.balances.v1", [](Json& r) { r["groups"][0]["accounts"] = nullptr; }, "Missing balance rows."},
       {"no drill request", "cash_bank.balances.v1", [&](Json& r) { bankAccount(r).erase("drill_request"); }, "Missing balance details."},
       {"an account of another group", "cash_bank.balances.v1", [&](Json& r) { bankAccount(r)["root_group"] = "Cash-in-Hand"; },
@@ -154,7 +161,7 @@ TEST(BalanceChecks, EverySentence) {
        "Select a customer and a valid period."},
       {"a Dr nil row at the top", "cash_bank.balances.v1", [](Json& r) { r["zero_accounts"][0]["direction"] = "Dr"; }, "Nil account scope changed."},
       {"a Dr nil row in a group", "cash_bank.balances.v1", [](Json& r) { r["groups"][0]["zero_accounts"][0]["direction"] = "Dr"; }, "passes"},
-      {"a nil row of a foreign group", "cash_bank.balances.v1", [](Json& r) { r["zero_accounts"][0]["root_group"] = "Bank OD A/c"; },
+      {"a nil row of a foreign group", "cash_bank.balances.v1", [](Json& r) { r["zero_accounts"][0]["root_group"] = "Secured Loans"; },
        "Nil account scope changed."},
       {"top zero rows missing", "cash_bank.balances.v1", [](Json& r) { r.erase("zero_accounts"); }, "Missing balance rows."},
   };
@@ -165,7 +172,9 @@ TEST(BalanceChecks, EverySentence) {
   }
   // A report outside the six, and a focused group the reply does not hold.
   EXPECT_EQ(sentenceOf(reply(), "bank.everything.v1"), "Balance scope changed.");
-  EXPECT_EQ(sentenceOf(reply(), "cash_bank.balances.v1", QStringLiteral("Bank OD A/c")), "Group no longer available.");
+  EXPECT_EQ(sentenceOf(reply("bank.accounts_balance.v1"), "bank.accounts_balance.v1", QStringLiteral("Bank OD A/c")),
+            "Group no longer available.");
+  EXPECT_EQ(sentenceOf(reply(), "cash_bank.balances.v1", QStringLiteral("Bank OD A/c")), "passes");
   EXPECT_EQ(sentenceOf(reply(), "cash_bank.balances.v1", QStringLiteral("Cash-in-Hand")), "passes");
 }
 

@@ -143,6 +143,11 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
     EXPECT_EQ(r["zero_count"], zeros) << reportId;
     EXPECT_EQ(r["account_count"], accounts) << reportId;
     EXPECT_EQ(std::int64_t(r["zero_accounts"].size()), zeros) << reportId;
+    // "How much do cash and bank hold, by group?" holds every cash, bank and overdraft account of the books.
+    if (std::string(reportId) == "cash_bank.balances.v1") {
+      EXPECT_GT(odRows, 0) << "the books hold an overdraft account";
+      EXPECT_EQ(accounts, std::int64_t(roots.size())) << reportId;
+    }
   }
 
   // The year's bank and cash months: per voucher, money into the scope's ledgers less what the other cash

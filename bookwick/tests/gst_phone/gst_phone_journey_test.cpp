@@ -2,6 +2,8 @@
 // code and then the right one, the register it builds and the cross-check over it, against the portal the
 // stand-in's documents come from.
 #include "screens/gst/phone/gst_phone_download_sheet.h"
+#include "screens/gst/phone/gst_phone_register.h"
+#include "gst_recon/gst_money.h"
 #include "screens/gst/phone/gst_phone_registration_screen.h"
 #include "screens/gst/phone/gst_phone_screens.h"
 #include "gst_recon/gst_books_match_view.h"
@@ -309,6 +311,123 @@ TEST_F(PhoneGstCloud, PhoneGstPagesJourney) {
   page.stop();
   sheet.close();
   waitUntil([] { return false; }, 1500);
+}
+
+}  // namespace gst_phone_journey_test
+
+namespace gst_phone_journey_test {
+
+// The register of a year holding a supplier's credit note, read as the phone reads it: under GSTR-2B the
+// summary nets the note off the invoices, equal to the year's documents signed by type; the note itself
+// ties to the debit note in the books.
+TEST_F(PhoneGstCloud, PurchaseRegisterNetsCreditNotesAgainstTheBooks) {
+  const sb::Books& books = mediumBooks();
+  uploadMasters(books);
+  const QString co = qs(books.company.guid);
+  const Json* note = nullptr;
+  for (const Json& d : portal->docs)
+    if (json::textOf(d, "docType") == QLatin1String("CN") && json::textOf(d, "source") == QLatin1String("2B")) {
+      note = &d;
+      break;
+    }
+  ASSERT_NE(note, nullptr) << "the portal files a credit note for a debit note in the books";
+  const sb::Voucher* debitNote = nullptr;
+  for (const auto& v : books.vouchers)
+    if (v.kind == sb::VoucherKind::DebitNote && qs(v.partyGstin) == json::textOf(*note, "supplierGstin") &&
+        qs(v.reference.empty() ? v.voucherNumber : v.reference) == json::textOf(*note, "docNo") && !v.isCancelled &&
+        !v.isOptional && !v.isDeleted) {
+      debitNote = &v;
+      break;
+    }
+  ASSERT_NE(debitNote, nullptr);
+  double partyLine = 0;
+  for (const auto& l : debitNote->ledgerLines)
+    if (l.isPartyLedger) partyLine = std::abs(double(l.amount) / 100.0);
+  EXPECT_NEAR((*note)["invoiceValue"].get<double>(), partyLine, 0.005);
+
+  GstPhoneService service;
+  const GstPhoneRegistration reg{portal->companyGstin, QStringLiteral("sahyadri.gst"), QStringLiteral("Head office")};
+  ASSERT_EQ(run(service.saveRegistration(co, reg)), "");
+  const QString fy = json::textOf(*note, "financialYear");
+  const auto [periods, years] = gstPlanRequest(GstPlanPick{{fy, gst_engine_standin::periodsOf(fy)}});
+  const auto started = run(service.start(co, reg, years, periods));
+  ASSERT_TRUE(started.ok() && started.job) << started.error.toStdString();
+  GstPhoneDownloadStatus status;
+  for (int i = 0; i < 5 && (!status.job || status.job->state() != QLatin1String("awaiting_otp")); ++i)
+    status = run(service.status(co, reg.recipientGstin));
+  ASSERT_TRUE(run(service.submitOtp(co, started.job->jobId(), kSmsCode, reg.recipientGstin)).ok());
+  for (int i = 0; i < 20 && status.job && status.job->active(); ++i) status = run(service.status(co, reg.recipientGstin));
+  ASSERT_EQ(status.job->state(), "done");
+
+  double taxable = 0, tax = 0;
+  for (const Json& d : portal->docs) {
+    if (json::textOf(d, "financialYear") != fy || json::textOf(d, "source") != QLatin1String("2B") ||
+        d.value("isSuperseded", false))
+      continue;
+    const double sign = json::textOf(d, "docType") == QLatin1String("CN") ? -1 : 1;
+    taxable += sign * d["taxableValue"].get<double>();
+    tax += sign * d["totalTax"].get<double>();
+  }
+  GstPhoneRegisterScreenState screen;
+  screen.open(co, reg.recipientGstin, fy, {}, nullptr);
+  screen.start();
+  ASSERT_TRUE(waitUntil([&] { return screen.body() == GstPhoneReportPageState::Body::Shown; }, 20000))
+      << screen.refusal().toStdString();
+  screen.setSource("2B");
+  const gst_recon::GstRegisterSummary summary(*screen.view()->summary);
+  EXPECT_NEAR(summary.netTaxableValue(), taxable, 0.005);
+  EXPECT_NEAR(summary.netTotalTax(), tax, 0.005);
+  EXPECT_LT(summary.netTotalTax(), summary.totalTax()) << "the note's tax is taken off, not added";
+  EXPECT_EQ(screen.taxableTotal(), QStringLiteral("₹ ") + gst_recon::gstCompact(taxable));
+  screen.stop();
+}
+
+}  // namespace gst_phone_journey_test
+
+namespace gst_phone_journey_test {
+
+// The month whose GSTR-2A came down unreadable, downloaded again from the phone: the second job fetches it,
+// nothing is left to retry, and the register holds that month's documents.
+TEST_F(PhoneGstCloud, PhoneRedownloadMendsAFailedMonth) {
+  const sb::Books& books = mediumBooks();
+  uploadMasters(books);
+  const QString co = qs(books.company.guid);
+  GstPhoneService service;
+  const GstPhoneRegistration reg{portal->companyGstin, QStringLiteral("sahyadri.gst"), QStringLiteral("Head office")};
+  ASSERT_EQ(run(service.saveRegistration(co, reg)), "");
+  const QString fy = gst_engine_standin::financialYearOf(portal->unreadablePeriod);
+  const auto runJob = [&](const QStringList& months) {
+    const auto [periods, years] = gstPlanRequest(GstPlanPick{{fy, months}});
+    const auto started = run(service.start(co, reg, years, periods));
+    EXPECT_TRUE(started.ok() && started.job) << started.error.toStdString();
+    GstPhoneDownloadStatus status;
+    for (int i = 0; i < 5 && (!status.job || status.job->state() != QLatin1String("awaiting_otp")); ++i)
+      status = run(service.status(co, reg.recipientGstin));
+    EXPECT_TRUE(run(service.submitOtp(co, started.job->jobId(), kSmsCode, reg.recipientGstin)).ok());
+    for (int i = 0; i < 20 && status.job && status.job->active(); ++i) status = run(service.status(co, reg.recipientGstin));
+    return status;
+  };
+  const auto twoA = [&](const GstPhoneRegister& r) {
+    qint64 n = 0;
+    for (const auto& d : r.documents) n += d->returnPeriod() == portal->unreadablePeriod && d->source() == QLatin1String("2A");
+    return n;
+  };
+  qint64 want = 0;
+  for (const Json& d : portal->docs)
+    want += json::textOf(d, "returnPeriod") == portal->unreadablePeriod && json::textOf(d, "source") == QLatin1String("2A");
+  ASSERT_GT(want, 0) << "the portal holds GSTR-2A documents of that month";
+
+  const GstPhoneDownloadStatus first = runJob(gst_engine_standin::periodsOf(fy));
+  ASSERT_TRUE(first.job);
+  ASSERT_EQ(first.job->state(), "done");
+  EXPECT_TRUE(gstPhoneLastRunNeedsRetry(first)) << "the planted file came down unreadable";
+  EXPECT_EQ(twoA(run(gstFetchPhoneRegister(co, fy, reg.recipientGstin))), 0);
+
+  const GstPhoneDownloadStatus again = runJob({portal->unreadablePeriod});
+  ASSERT_TRUE(again.job);
+  ASSERT_EQ(again.job->state(), "done");
+  EXPECT_FALSE(gstPhoneLastRunNeedsRetry(again));
+  EXPECT_EQ(twoA(run(gstFetchPhoneRegister(co, fy, reg.recipientGstin))), want);
 }
 
 }  // namespace gst_phone_journey_test

@@ -3,6 +3,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "screens/gst/phone/gst_phone_download_sheet.h"
+#include "screens/gst/phone/gst_phone_register.h"
 #include "screens/gst/phone/gst_phone_registration_screen.h"
 #include "screens/gst/phone/gst_phone_screen_ids.h"
 #include "services/api/api_client.h"
@@ -227,6 +228,35 @@ TEST_F(RegistrationScreen, RepollOnlyWhileActiveAndNotWhileTheSheetIsOpen) {
   EXPECT_EQ(pick[0].first, "2024-25");
   EXPECT_EQ(pick[0].second.size(), 10) << "April 2024 and March 2025 are held";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A year chosen on a report is the year the next report opens on, until another is chosen.
+TEST_F(RegistrationScreen, ReportsOpenOnTheYearLastChosen) {
+  cloud.replies = {Json{{"available", true}, {"heldMonths", Json::array({"042024", "032025"})}}};
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  ASSERT_TRUE(h.settleUntil([&] { return state->status().has_value(); }));
+  state->openReport("register");
+  h.settle();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back().second.value("fy").toString(), "2024-25");
+  GstPhoneRegisterScreenState page;
+  page.setRoute(makeCallRoute([](QString, Json) -> QCoro::Task<Json> {
+    co_return Json{{"loaded", false}, {"documents", Json::array()}};
+  }));
+  const QVariantMap& props = opened.back().second;
+  page.open(props.value("companyGuid").toString(), props.value("recipientGstin").toString(),
+            props.value("fy").toString(), props.value("years").toStringList(), state);
+  page.start();
+  page.chooseYear("2023-24");
+  h.settle();
+  for (const char* which : {"register", "crossCheck", "books"}) {
+    state->openReport(which);
+    h.settle();
+    EXPECT_EQ(opened.back().second.value("fy").toString(), "2023-24") << which;
+  }
+  page.stop();
 }
 
 TEST_F(RegistrationScreen, EveryDownloadRowPictured) {

@@ -1,7 +1,9 @@
 // The purchase register and the 2A-versus-2B cross-check pages over scripted registers: the bodies (loading,
 // not downloaded, refused, shown), the filters and counts, the supplier filter a document page hands back,
 // late replies of another year, and the document pages; with screenshots of each.
+#include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_doc.h"
+#include "gst_recon/gst_register.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/font_scale_notifier.h"
@@ -328,6 +330,47 @@ TEST_F(ReportPages, RegisterBodiesAndLateYears) {
   EXPECT_FALSE(visibleNamed(root, "bvp-phone-answer-ledgers"));
   h.savePng("gst_phone_register_refused_light_100");
   cloud.fail = false;
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A credit note takes back what its invoice gave: the summary's figures and head pills net it off, also
+// when it is the only document shown; an import bill of entry reads as an import at its port.
+TEST_F(ReportPages, PurchaseRegisterNetsCreditNotes) {
+  QmlHarness h;
+  h.stepAnimations();
+  GstPhoneRegisterScreenState* st = nullptr;
+  QObject* root = load(h, "GstPhoneRegisterScreen.qml", st);
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  ASSERT_TRUE(h.settleUntil([&] { return st->body() == Body::Shown; }));
+  struct Case {
+    const char* source;
+    const char* docType;
+    double taxable, tax;
+    const char* taxableText;
+    const char* taxText;
+  };
+  // 2B: INV-1 10,000 + INV-2 20,500 - CN-4 1,000; tax 1,800 + 3,690 - 180.
+  const Case cases[] = {{"2B", "ALL", 29500, 5310, "₹ 29.5 K", "₹ 5.3 K"},
+                        {"2B", "CN", -1000, -180, "₹ -1.0 K", "₹ -180"},
+                        {"2B", "INV", 30500, 5490, "₹ 30.5 K", "₹ 5.5 K"}};
+  for (const Case& c : cases) {
+    st->set(st->query().copyWith({.source = QString::fromLatin1(c.source), .docType = QString::fromLatin1(c.docType)}));
+    const gst_recon::GstRegisterSummary summary(*st->view()->summary);
+    EXPECT_DOUBLE_EQ(summary.netTaxableValue(), c.taxable) << c.docType;
+    EXPECT_DOUBLE_EQ(summary.netTotalTax(), c.tax) << c.docType;
+    EXPECT_EQ(st->taxableTotal(), QString::fromUtf8(c.taxableText)) << c.docType;
+    EXPECT_EQ(st->taxTotal(), QString::fromUtf8(c.taxText)) << c.docType;
+    EXPECT_EQ(st->summaryPills().value(0).toMap().value("label").toString(),
+              QStringLiteral("IGST ₹") + gst_recon::gstCompact(c.tax))
+        << c.docType;
+  }
+  const GstPhoneRegister reg = gstPhoneRegisterOf(registerReply(), "2024-25");
+  const GstPhoneRegisterCard boe = gstPhoneRegisterCard(*reg.documents[6], "ALL");
+  EXPECT_EQ(boe.title, "Import (BoE) · port INNSA1");
+  EXPECT_EQ(boe.line, "BOE-9 · 01-05-2024");
+  GstPhoneRegisterDocState page;
+  page.setDoc(reg.documents[6]);
+  EXPECT_EQ(page.supplierLabel(), "Import (BoE) · port INNSA1");
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

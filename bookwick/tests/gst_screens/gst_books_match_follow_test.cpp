@@ -124,19 +124,23 @@ TEST_F(BooksVsPortal, DecisionsFollowRowsAcrossRuns) {
     EXPECT_EQ(state->actionable(b), want[b]) << gstBvpBucketLabel(b).toStdString();
   }
 
-  // The never-filed bills: the whole open tab accepted in one batch. Only the planted one carries a voucher to
-  // file against (the bills of parties without a GSTIN come without one), so the rest are refused and said.
+  // The never-filed bills: the whole open tab accepted in one batch. Every row carries its voucher to file
+  // against, the bills of parties without a GSTIN too, so every one is filed.
   state->select(GstBucket::missingInPortal);
-  std::vector<QString> guids;
-  for (int i : state->visibleRows())
-    if (gstRowDecisionKey(f.rows[size_t(i)]).key) guids.push_back(f.rows[size_t(i)].voucherGuid);
-  ASSERT_EQ(guids.size(), 1u);
-  EXPECT_TRUE(neverFiled.contains(f.rows[size_t(rowOf(*state, guids[0]))].voucherNumber));
+  const std::vector<int> openRows = state->visibleRows();
+  int keyed = 0, neverFiledRow = -1;
+  for (int i : openRows) {
+    keyed += gstRowDecisionKey(f.rows[size_t(i)]).key.has_value();
+    if (neverFiled.contains(f.rows[size_t(i)].voucherNumber)) neverFiledRow = i;
+  }
+  ASSERT_GT(openRows.size(), 1u);
+  EXPECT_EQ(keyed, int(openRows.size()));
+  ASSERT_GE(neverFiledRow, 0);
+  std::vector<QString> guids{f.rows[size_t(neverFiledRow)].voucherGuid};
   state->selectAllVisible();
   run(state->bulkDecide(GstReviewStatus::accepted));
-  EXPECT_EQ(MessageHelper::instance().message(), s("1 row accepted"));
-  EXPECT_TRUE(f.rowNotice.startsWith(s("33 of 34 could not be filed — "))) << f.rowNotice.toStdString();
-  EXPECT_EQ(f.selected.size(), 33);
+  EXPECT_EQ(MessageHelper::instance().message(), QString::number(openRows.size()) + s(" rows accepted"));
+  EXPECT_TRUE(f.rowNotice.isEmpty()) << f.rowNotice.toStdString();
   // Two matched bills accepted in a batch, and the value difference asked of the supplier.
   state->select(GstBucket::matched);
   for (size_t k = 0; k < 2; ++k) {

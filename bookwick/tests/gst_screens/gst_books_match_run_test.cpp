@@ -2,6 +2,7 @@
 // over a scripted register and scripted books.
 #include "core/log.h"
 #include "gst_recon/gst_books_match_view.h"
+#include "gst_recon/gst_portal_side.h"
 #include "screens/gst/gst_books_match_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/http_transport.h"
@@ -395,6 +396,38 @@ GstBucket bucketOf(const GstBooksMatchFields& f, const char* invoice) {
   return GstBucket::matched;
 }
 
+// The year's other documents count once per type, supplier GSTIN, number and date: a later copy takes the
+// earlier one's place; a change in any part of the key is another document.
+TEST(GstBooksMatchRun, OtherDocumentsDedupedByKey) {
+  World w;
+  plainYear(w);
+  const char* g = "27AAAAA0000A1Z5";
+  w.register_[s("2024-25")] = {doc(g, "CN-1", "2024-05-10", 18, "CN"),  doc(g, "CN-7", "2024-05-12", 5, "CN"),
+                               doc(g, "CN-1", "2024-05-10", 20, "CN"),  doc(g, "CN-1", "2024-05-10", 7, "DN"),
+                               doc("27BBBBB0000B1Z5", "CN-1", "2024-05-10", 3, "CN"),
+                               doc(g, "CN-1", "2024-05-11", 4, "CN")};
+  GstBooksMatchScreenState state(w.services());
+  state.setShown(true);
+  run(state.boot());
+  const auto& f = state.fields();
+  EXPECT_EQ(f.uncomparedByKind.value(s("Credit note")).docs, 4);
+  EXPECT_EQ(f.uncomparedByDocType.value(s("CN")).tax, 20 + 5 + 3 + 4);
+  EXPECT_EQ(f.uncomparedByDocType.value(s("DN")).docs, 1);
+  ASSERT_EQ(f.portalNotes.size(), 5u);
+  EXPECT_EQ(json::textOf(f.portalNotes[0], "docNo"), "CN-1") << "the later copy stands in the first one's place";
+  EXPECT_EQ(f.portalNotes[0].value("totalTax", 0.0), 20);
+  EXPECT_EQ(json::textOf(f.portalNotes[1], "docNo"), "CN-7");
+
+  // Two credit notes with one key: one note, the later's tax.
+  const auto split = gst_recon::gstSplitYearDocuments(
+      {gst_recon::GstDoc::make(Json{{"docType", "CN"}, {"supplierGstin", g}, {"docNo", "9"}, {"docDate", "01-05-2024"}, {"totalTax", 18}}),
+       gst_recon::GstDoc::make(Json{{"docType", "INV"}, {"supplierGstin", g}, {"docNo", "9"}, {"docDate", "01-05-2024"}, {"totalTax", 1}}),
+       gst_recon::GstDoc::make(Json{{"docType", "CN"}, {"supplierGstin", g}, {"docNo", "9"}, {"docDate", "01-05-2024"}, {"totalTax", 20}})});
+  ASSERT_EQ(split.others.size(), 1u);
+  EXPECT_EQ(split.others[0]->totalTax(), 20);
+  EXPECT_EQ(split.invoices.size(), 1u);
+}
+
 TEST(GstBooksMatchRun, RunLandsAndRefuses) {
   {  // A plain year lands in one update, rows by portal tax, the self-check passed.
     World w;
@@ -645,6 +678,14 @@ TEST(GstBooksMatchRun, StartUpReadsTheRegistersDiagnostics) {
   ASSERT_EQ(f.unparsedSections.size(), 2u);  // TDS is no purchase credit; a section of no records is no gap
   EXPECT_EQ(state.portalGapNote(), s("\n6 portal records not read (b2ba, impg)\nthis folder holds more than one GSTIN"));
   EXPECT_FALSE(state.wrongCompany());  // the books GSTIN is among the recipients
+  // The file the portal sent broken is named among the run's qualifications, and the run shows the rest.
+  const QString broken = s("GSTR2A_") + engine.standin->portal().unreadablePeriod + s(".json");
+  bool named = false;
+  for (const auto& line : state.qualificationLines())
+    named |= line.text.startsWith(s("1 portal file could not be read (")) && line.text.contains(broken) &&
+             line.tone == GstBvpTone::warning;
+  EXPECT_TRUE(named) << str(state.unreadableFilesLine());
+  EXPECT_TRUE(f.error.isEmpty()) << str(f.error);
 }
 
 }  // namespace gst_books_match_run_test

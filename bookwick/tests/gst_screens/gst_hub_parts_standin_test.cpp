@@ -4,6 +4,7 @@
 #include "gst_hub_fixture.h"
 #include "gst_hub_parts.h"
 #include "screens/gst/gst_screen_ids.h"
+#include "screens/gst/widgets/gst_progress_dialog.h"
 
 namespace gst_hub_test {
 
@@ -50,6 +51,62 @@ TEST_F(PartsOnStandin, AnUnreadableFileClosesBooksVsPortalWithTheBand) {
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages[0].first, ScreenIds::gstReconciliation);
   EXPECT_EQ(pages[0].second.value(QStringLiteral("companyId")).toString(), QStringLiteral("Acme"));
+}
+
+// The month whose file came down broken, downloaded again from the hub: the engine fetches it (a good copy
+// the second time), the progress runs to a clean end with its sentence, and Books vs Portal opens.
+TEST_F(PartsOnStandin, RedownloadMendsAFailedMonth) {
+  addPortalCompany(QStringLiteral("Acme"));
+  const auto& portal = standin->portal();
+  const QString fy = gst_engine_standin::financialYearOf(portal.unreadablePeriod);
+  downloadOne(QStringLiteral("Acme"), fy, portal.unreadablePeriod, portal.unreadableForm);
+  run(hub.boot());
+  ASSERT_EQ(hub.unreadableFiles(), 1);
+  ASSERT_FALSE(parts.featureTile().value(QStringLiteral("open")).toBool());
+
+  // That month and that return picked, then Download, as the user does.
+  for (const char* form : {"GSTR1", "GSTR2B", "GSTR3B"}) hub.toggleForm(QString::fromLatin1(form));
+  hub.toggleYear(fy);
+  hub.toggleMonth(portal.unreadablePeriod);
+  ASSERT_EQ(hub.downloadRequest().forms, QStringList{portal.unreadableForm});
+  dialogs.answers[QStringLiteral("GstCaptchaDialog.qml")] = typesThePictureCode();
+  QString doneLine;
+  GstProgressDialogState::View ended = GstProgressDialogState::View::Starting;
+  dialogs.answers[QStringLiteral("GstProgressDialog.qml")] = [&](ModalRequest) -> QCoro::Task<std::optional<QVariant>> {
+    // The dialog polls on the installed clock: a real one while it is open.
+    SystemClock wall;
+    Clock::setInstance(&wall);
+    std::optional<QVariant> answer;
+    {
+      GstProgressDialogState progress;
+      progress.setCalls(services.dialogCalls);
+      progress.begin(QStringLiteral("Acme"));
+      for (int i = 0; i < 400 && !progress.canEscape(); ++i) {
+        auto pause = SystemClock().sleep(20ms);
+        co_await std::move(pause);
+      }
+      ended = progress.view();
+      doneLine = progress.doneLine();
+      progress.close();
+      answer = QVariant(false);
+    }
+    Clock::setInstance(&clock);
+    co_return answer;
+  };
+  const int startsBefore = requestsTo("/returns/start");
+  run(hub.downloadFlow());
+  EXPECT_TRUE(dialogs.opened.contains(QStringLiteral("GstProgressDialog.qml"))) << dialogs.opened.join(' ').toStdString();
+  EXPECT_GT(requestsTo("/returns/start"), startsBefore);
+  EXPECT_EQ(hub.error(), QString());
+  EXPECT_EQ(ended, GstProgressDialogState::View::DoneClean);
+  EXPECT_TRUE(doneLine.startsWith(QStringLiteral("1 files ready"))) << doneLine.toStdString();
+
+  // The file reads now: nothing is unreadable and Books vs Portal opens.
+  EXPECT_EQ(hub.unreadableFiles(), 0);
+  EXPECT_TRUE(parts.featureTile().value(QStringLiteral("open")).toBool());
+  parts.openBooksMatch();
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].first, ScreenIds::gstBooksMatch);
 }
 
 TEST_F(PartsOnStandin, ADownloadFillsThePanelsGridAndWindowAndTheirRowsOpenTheRegister) {

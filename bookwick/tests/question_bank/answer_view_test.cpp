@@ -209,6 +209,24 @@ TEST(AnswerView, RowTextsWithoutMeasures) {
   EXPECT_TRUE(view(bound).rowOpensDrill(rows[4]));
 }
 
+// A share names what it is a share of: item sales on a sales question only.
+TEST(AnswerView, ShareNamesItsBase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sales.items.top_by_value", "12.5% of item sales"},  {"customer.top_customer_sales", "12.5% of item sales"},
+      {"stock.closing", "12.5% of closing stock"},          {"cash.balances.v1", "12.5% of cash and bank"},
+      {"bank.accounts_od_balances.v1", "12.5% of cash and bank"},
+      {"cash_bank.all_balances.v1", "12.5% of cash and bank"},
+      {"cash_bank.period_summary.v1", "12.5% of the net movement"},
+      {"receivables.overdue", "12.5% of open bills"},       {"R2", "12.5% of open bills"},
+      {"expenses.heads.top", "12.5% of expenses"},          {"something.else", "12.5% of the total"}};
+  for (const auto& [id, line] : cases) {
+    Json r = money();
+    r["question"]["id"] = id;
+    const AnswerView v = view(r);
+    EXPECT_EQ(v.rowShare((*v.answer().answer())["rows"][0]), u8(line)) << id;
+  }
+}
+
 TEST(AnswerView, DottedHeadlineListsTheRowsOtherFields) {
   Json r = money();
   r["question"]["hero"]["value_field"] = "totals.net";

@@ -3,6 +3,7 @@
 // and echoed as the screens expect.
 #include "core/errors.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
 #include "final_records/final_ask_menu.h"
 #include "final_records/qb_row_choices.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
@@ -418,6 +419,32 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
   EXPECT_NEAR(banded, (*ageing.answer())["outstanding"].get<double>(), 0.05) << "every open rupee is in one band";
 }
 
+// "How did item sales move month by month?": a row per month, labelled as the month, in the months' order,
+// each the books' item-line value of that month net of credit notes.
+TEST_F(QbStandinBooks, ItemSalesMonthByMonthReadAsMonthsInOrder) {
+  std::map<std::string, std::int64_t> byMonth;
+  for (const sb::Voucher& v : mediumBooks().vouchers) {
+    if (!(v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote) || v.isCancelled || v.isDeleted ||
+        v.isOptional || v.date < json::toStd(from) || v.date > json::toStd(to))
+      continue;
+    for (const sb::StockLine& l : v.stockLines) byMonth[v.date.substr(0, 6)] += l.amount;
+  }
+  ASSERT_GE(byMonth.size(), 3u);
+  const FinalQuestionAnswer a = answer("sales.items.over_time");
+  ASSERT_TRUE(a.answer());
+  ASSERT_EQ(a.rows().size(), byMonth.size());
+  const QString labelField = a.presentation().rowLabelField();
+  auto want = byMonth.begin();
+  for (const auto& row : a.rows()) {
+    const QString month = qs(want->first);
+    const QString label = QbFields::reportValue(labelField, QbFields::read(*row, labelField));
+    EXPECT_EQ(label, QDate::fromString(month + "01", QStringLiteral("yyyyMMdd")).toString(QStringLiteral("MMM yyyy")));
+    EXPECT_EQ((*row)["period"], want->first);
+    EXPECT_NEAR((*row)["value"].get<double>(), double(want->second) / 100.0, 0.005) << want->first;
+    ++want;
+  }
+}
+
 // The cash and bank shelf's questions that open the generic answer are answered from the books too: each
 // account's balance on the period's last day, and the money in and out of each month.
 TEST_F(QbStandinBooks, TheCashAndBankShelfsQuestionsAreAnswered) {
@@ -439,9 +466,25 @@ TEST_F(QbStandinBooks, TheCashAndBankShelfsQuestionsAreAnswered) {
     const FinalQuestionAnswer a = answer(id);
     ASSERT_TRUE(a.answer());
     ASSERT_FALSE(a.rows().empty());
-    double sum = 0;
-    for (const auto& row : a.rows()) sum += (*row)["value"].get<double>();
+    double sum = 0, held = 0;
+    for (const auto& row : a.rows()) {
+      sum += (*row)["value"].get<double>();
+      held += std::max(0.0, (*row)["value"].get<double>());
+    }
     balances[id] = sum;
+    if (std::string(id) == "cash_bank.period_summary.v1") continue;
+    // A balance's share is of the money held: an overdrawn account holds none.
+    int owed = 0;
+    for (const auto& row : a.rows()) {
+      const double v = (*row)["value"].get<double>();
+      if (v > 0) {
+        EXPECT_NEAR((*row)["contribution_pct"].get<double>(), 100.0 * v / held, 0.011) << (*row)["name"];
+      } else {
+        EXPECT_FALSE(row->contains("contribution_pct")) << (*row)["name"];
+        owed += v < 0;
+      }
+    }
+    if (std::string(id) == "cash_bank.all_balances.v1") EXPECT_GT(owed, 0) << "the books hold an overdrawn account";
   }
   EXPECT_NEAR(balances["cash_bank.all_balances.v1"], balances["bank.accounts_od_balances.v1"] + balances["cash.balances.v1"],
               0.05)

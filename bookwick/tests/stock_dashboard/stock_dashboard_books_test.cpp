@@ -5,6 +5,9 @@
 // item sales less Credit Notes.
 #include "core/errors.h"
 #include "core/reply_check.h"
+#include "kits/qb/answer_view.h"
+#include "kits/qb/final_question_api.h"
+#include "kits/qb/qb_widgets.h"
 #include "kits/qb/stock_dashboard_api.h"
 #include "kits/qb/stock_usage_api.h"
 #include "kits/qb/low_stock_api.h"
@@ -181,6 +184,44 @@ TEST_F(StockDashboardBooks, StockDashboardMatchesBooks) {
 }
 
 // The stand-in's misbehaviour on demand, each refused by the read with its sentence.
+// "What is my closing stock?" and the Stock screen give each item one share: of the stock above zero, an
+// item below zero holding none; the answer's line names it a share of closing stock.
+TEST_F(StockDashboardBooks, ClosingStockSharesAgreeWithTheStockScreen) {
+  const sb::Books& b = books();
+  sync();
+  const Json screen = read(ask("high_value", true));
+  std::map<std::string, std::optional<double>> screenShare;
+  for (const Json& row : screen["stock"]["rows"]) {
+    const auto it = row.find("share_percent");
+    screenShare[row["item_guid"].get<std::string>()] =
+        it != row.end() && it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
+  }
+  const FinalQuestionAnswer a = run(FinalQuestionApi().answer({company, qs(b.company.startingFrom), QStringLiteral("stock.closing"),
+                                                              qs(b.company.endingAt), nullptr, false}));
+  ASSERT_TRUE(a.answer());
+  const AnswerView view(a, 0);
+  int negative = 0, compared = 0;
+  double sum = 0;
+  for (const auto& row : a.rows()) {
+    const std::string guid = (*row)["stock_item_guid"].get<std::string>();
+    ASSERT_TRUE(screenShare.count(guid)) << guid;
+    const auto pct = row->find("contribution_pct");
+    const std::optional<double> share =
+        pct != row->end() && pct->is_number() ? std::optional<double>(pct->get<double>()) : std::nullopt;
+    EXPECT_EQ(share.has_value(), screenShare[guid].has_value()) << (*row)["name"];
+    if (share && screenShare[guid]) {
+      EXPECT_NEAR(*share, *screenShare[guid], 0.011) << (*row)["name"];
+      EXPECT_EQ(view.rowShare(*row), QbMoney::share(*share) + QStringLiteral(" of closing stock"));
+      sum += *share;
+      ++compared;
+    }
+    negative += (*row)["value"].get<double>() < 0;
+  }
+  EXPECT_GT(negative, 0) << "the books hold items below zero";
+  EXPECT_GT(compared, 0);
+  EXPECT_NEAR(sum, 100.0, 0.5);
+}
+
 TEST_F(StockDashboardBooks, StandInFaultsRefused) {
   sync();
   const auto refusal = [&](const StockDashboardApi::Ask& a) -> QString {

@@ -113,7 +113,8 @@ Scope reportScope(const std::string& reportId) {
   if (reportId == "cash.balances.v1") return {"cash", reportId, "cash", {"Cash-in-Hand"}};
   if (reportId == "cash_bank.all_balances.v1") return {"all", reportId, "all", {"Bank Accounts", "Cash-in-Hand", "Bank OD A/c"}};
   if (reportId == "bank.accounts_balance.v1") return {"bank_accounts", reportId, "bank_accounts", {"Bank Accounts"}};
-  if (reportId == "cash_bank.balances.v1") return {"cash_bank", reportId, "cash_bank", {"Bank Accounts", "Cash-in-Hand"}};
+  if (reportId == "cash_bank.balances.v1")
+    return {"cash_bank", reportId, "cash_bank", {"Bank Accounts", "Cash-in-Hand", "Bank OD A/c"}};
   if (reportId == "bank.od_balances.v1") return {"bank_od", reportId, "bank_od", {"Bank OD A/c"}};
   if (reportId == "bank.accounts_od_balances.v1") return {"bank", reportId, "bank_accounts_od", {"Bank Accounts", "Bank OD A/c"}};
   throw IngestRefusalError(400, "invalid_request", "not a balance report");

@@ -4,6 +4,7 @@
 #include "gst_recon/gst_books_match_view.h"
 #include "gst_recon/gst_bvp_row_wire.h"
 #include "gst_recon/gst_portal_doc.h"
+#include "gst_recon/gst_portal_side.h"
 #include "services/gst/gst_books_match_stages.h"
 #include "standins/cloud/ingest/gst_books_routes.h"
 
@@ -91,14 +92,13 @@ Json gstPhoneReconciliation(pg_conn* conn, const std::string& companyGuid, const
                          count(r, "with_input_gst"), count(r, "with_gstin")});
 
   QMap<QString, gst_recon::GstUncomparedCount> byKind, byType;
-  for (const Json& d : registerReply.at("documents")) {
-    if (!d.is_object()) continue;
-    GstDocPtr doc = gst_recon::GstDoc::make(d);
+  std::vector<GstDocPtr> year;
+  for (const Json& d : registerReply.at("documents"))
+    if (d.is_object()) year.push_back(gst_recon::GstDoc::make(d));
+  gst_recon::GstYearDocuments split = gst_recon::gstSplitYearDocuments(year);
+  in.yearInvoices = std::move(split.invoices);
+  for (GstDocPtr& doc : split.others) {
     const QString type = doc->docType();
-    if (type.isEmpty() || type == QLatin1String("INV")) {
-      in.yearInvoices.push_back(std::move(doc));
-      continue;
-    }
     auto& k = byKind[doc->docTypeLabel()];
     ++k.docs;
     k.tax += std::fabs(doc->totalTax());

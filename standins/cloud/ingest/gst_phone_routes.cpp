@@ -149,10 +149,10 @@ QStringList jobPeriods(const Json& job) {
 }
 
 // The outcome of one return for one month, from the portal's files.
-Json outcomeOf(const PortalBooks* portal, const QString& period, const char* form) {
+Json outcomeOf(const PortalBooks* portal, const QString& period, const char* form, bool brokenOnce) {
   const QString fy = gst_engine_standin::financialYearOf(period);
   Json o{{"fy", fy.toStdString()}, {"month", period.left(2).toInt()}, {"form", form}};
-  if (portal && period == portal->unreadablePeriod && portal->unreadableForm == QLatin1String(form)) {
+  if (brokenOnce && portal && period == portal->unreadablePeriod && portal->unreadableForm == QLatin1String(form)) {
     o["status"] = "failed";
     o["note"] = "The downloaded file could not be read (JSON files did not parse).";
     return o;
@@ -177,7 +177,7 @@ Json outcomeOf(const PortalBooks* portal, const QString& period, const char* for
 }
 
 // One step of an active job's life. The downloading step fetches a few months and records what it held.
-void step(const Call& c, StoredJob& j, const cloud_standin::GstPhoneCloud& state) {
+void step(const Call& c, StoredJob& j, cloud_standin::GstPhoneCloud& state) {
   Json& job = j.job;
   const std::string s = job.value("state", "");
   if (s == "queued") {
@@ -197,8 +197,12 @@ void step(const Call& c, StoredJob& j, const cloud_standin::GstPhoneCloud& state
     const std::string built = nowText();
     for (int k = 0; k < state.monthsPerStep && done < periods.size(); ++k, ++done) {
       const QString& period = periods[int(done)];
+      // The planted unreadable file comes down broken once a registration; a later download of it reads.
+      const std::string registration = c.workspace + "|" + c.company + "|" + j.gstin;
       for (const char* form : {"GSTR1", "GSTR2A", "GSTR2B", "GSTR3B"}) {
-        Json o = outcomeOf(portal.get(), period, form);
+        const bool brokenOnce = !state.brokenServed.count(registration);
+        Json o = outcomeOf(portal.get(), period, form, brokenOnce);
+        if (o.value("status", "") == "failed") state.brokenServed.insert(registration);
         const std::string status = o["status"];
         if (status == "failed") ++failures;
         if (status == "downloaded" || status == "no_download_offered")

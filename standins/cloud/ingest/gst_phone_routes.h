@@ -10,6 +10,7 @@
 #include "standins/gst_engine/gst_portal_books.h"
 
 #include <functional>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ struct GstPhoneCloud {
   // Starts made and codes tried, for tests that count what reached the server.
   int jobsStarted = 0;
   int codesTried = 0;
+  // Registrations (workspace|company|GSTIN) that met the portal's planted unreadable file once; the next
+  // download of that month reads.
+  std::set<std::string> brokenServed;
 };
 
 void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,

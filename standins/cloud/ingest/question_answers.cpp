@@ -694,7 +694,14 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
     if (!item.empty() && l.itemGuid != item) continue;
     const SaleVoucher& v = *byGuid.at(l.voucher);
     std::string key = l.itemGuid, name = l.item;
-    if (variant == "over_time") key = name = v.date.substr(0, 6);
+    if (variant == "over_time") {
+      // A month is named as a month ("Aug 2026"); its key stays yyyymm.
+      static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+      key = v.date.substr(0, 6);
+      const int m = key.size() == 6 ? std::atoi(key.substr(4, 2).c_str()) : 0;
+      name = m >= 1 && m <= 12 ? std::string(kMonths[m - 1]) + " " + key.substr(0, 4) : key;
+    }
     if (variant == "by_state") key = name = v.state.empty() ? std::string("Unknown") : v.state;
     const std::int64_t value = variant == "returns" ? -l.value : l.value;
     Tally& t = by[key];
@@ -712,8 +719,10 @@ Json composeItemsAnswer(Books& books, const Ask& ask, const std::string& variant
   for (const SaleVoucher& v : vs) withoutItems += v.root == "Sales" && !withItems.count(v.guid);
   std::vector<Tally> tallies;
   for (auto& [k, t] : by) tallies.push_back(std::move(t));
-  std::sort(tallies.begin(), tallies.end(),
-            [](const Tally& a, const Tally& b) { return a.value != b.value ? a.value > b.value : a.name < b.name; });
+  // Months read in their order; the other lists rank by value.
+  if (variant != "over_time")
+    std::sort(tallies.begin(), tallies.end(),
+              [](const Tally& a, const Tally& b) { return a.value != b.value ? a.value > b.value : a.name < b.name; });
   const char* keyField = variant == "over_time" ? "period" : variant == "by_state" ? "key" : "item_key";
   Json rows = Json::array();
   for (const Tally& t : tallies) {
@@ -941,6 +950,20 @@ Json latestBillAnswer(Books& books, const Ask& ask, std::string& unavailable) {
   return rankByValue(std::move(rows), std::move(answer), "bill_value");
 }
 
+// Each row's share of the rows above zero; a row at or below zero holds none. For what a company holds (stock,
+// money), where a negative row is owed or oversold rather than held.
+Json sharesOfWhatIsHeld(Json answer) {
+  double above = 0;
+  for (const Json& r : answer["rows"])
+    if (r["value"].get<double>() > 0) above += r["value"].get<double>();
+  for (Json& r : answer["rows"]) {
+    const double v = r["value"].get<double>();
+    if (v > 0 && above > 0) r["contribution_pct"] = round2(100.0 * v / above);
+    else r.erase("contribution_pct");
+  }
+  return answer;
+}
+
 // Closing quantity and value of each item on the period's last day, from the closing snapshots a sync stored.
 Json stockClosingAnswer(pg_conn* conn, const Ask& ask) {
   cloud_standin::StockShelfAsk shelfAsk;
@@ -955,7 +978,9 @@ Json stockClosingAnswer(pg_conn* conn, const Ask& ask) {
                     {"company_guid", ask.company}, {"quantity", item["quantity"]}, {"unit", item["unit"]},
                     {"value", value.is_number() ? value.get<double>() : 0.0}});
   }
-  return rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value");
+  // Shares are of the stock held, as on the Stock screen: an item below zero (more sold than bought) lowers
+  // the total but holds no share of it.
+  return sharesOfWhatIsHeld(rankByValue(std::move(rows), Json{{"closing_date", items["closing_date"]}}, "closing_value"));
 }
 
 // The open customer bills on the period's last day.
@@ -1016,7 +1041,8 @@ Json cashBankBalancesAnswer(pg_conn* conn, const Ask& ask) {
       rows.push_back({{"ledger_guid", a["ledger_guid"]}, {"name", a["ledger_name"]}, {"root_group", a["root_group"]},
                       {"company_guid", ask.company}, {"value", a.value("direction", "Dr") == "Cr" ? -amount : amount}});
     }
-  return rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "balance");
+  // The shares are of the money held: an overdrawn account owes rather than holds.
+  return sharesOfWhatIsHeld(rankByValue(std::move(rows), Json{{"as_on_date", ask.to}}, "balance"));
 }
 
 Json cashBankFlowAnswer(pg_conn* conn, const Ask& ask) {
@@ -1496,7 +1522,9 @@ QuestionCatalogue sampleCatalogue() {
            {"sales.items.by_state", "by_state", "Where did this item sell?"},
            {"sales.items.top_for_customer", "for_customer", "What did this customer buy?"}})
   {
-    Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", {"name", "value"},
+    // The months' rows are labelled by their period, which the answer shows as a month.
+    Json rowFields = std::string(variant) == "over_time" ? Json{"period", "value"} : Json{"name", "value"};
+    Json q = plainListQuestion(id, wording, "Items", "Taxable item value, net of Credit Notes", std::move(rowFields),
                                "total_value", "Item-line value before tax.", "No item sales in this period.");
     if (std::string(variant) == "for_customer") {
       q["subject"] = {{"kind", "customer"}, {"identity_bind", "counterparty_key"}, {"identity_field", "ledger_guid"},

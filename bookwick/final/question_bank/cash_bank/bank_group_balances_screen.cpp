@@ -118,7 +118,8 @@ const Report* reportOf(const QString& reportId) {
       {QStringLiteral("cash.balances.v1"), {kCash}, QStringLiteral("cash"), false},
       {QStringLiteral("cash_bank.all_balances.v1"), {kBank, kCash, kOd}, QStringLiteral("all"), true},
       {QStringLiteral("bank.accounts_balance.v1"), {kBank}, QStringLiteral("bank_accounts"), false},
-      {QStringLiteral("cash_bank.balances.v1"), {kBank, kCash}, QStringLiteral("cash_bank"), false},
+      // "By group" names the overdraft accounts too: an overdraft is where the bank money is owed.
+      {QStringLiteral("cash_bank.balances.v1"), {kBank, kCash, kOd}, QStringLiteral("cash_bank"), false},
       {QStringLiteral("bank.od_balances.v1"), {kOd}, QStringLiteral("bank_od"), false},
       {QStringLiteral("bank.accounts_od_balances.v1"), {kBank, kOd}, QStringLiteral("bank_accounts_od"), true},
   };

@@ -78,6 +78,7 @@ std::vector<GstBvpLine> GstBooksMatchScreenState::qualificationLines() const {
     if (!finding.types.isEmpty()) tip += u'\n' + finding.types.join(bvpHeaderS(", "));
     out.push_back({qualificationText(finding), GstBvpTone::muted, tip, false});
   }
+  if (const QString unread = unreadableFilesLine(); !unread.isEmpty()) out.push_back({unread, GstBvpTone::warning, {}, false});
   const QString gap = portalGapNote().trimmed();
   if (!gap.isEmpty())
     for (const QString& line : gap.split(u'\n')) out.push_back({line, GstBvpTone::muted, {}, false});

@@ -328,6 +328,7 @@ void GstPhoneBooksMatchScreenState::chooseYear(const QString& fy) {
   if (fy == fy_) return;
   fy_ = fy;
   month_.clear();
+  if (downloadHost_) QMetaObject::invokeMethod(downloadHost_, "reportYearChosen", Q_ARG(QString, fy_));
   Q_EMIT headerChanged();
   Q_EMIT listChanged();
   launchLoad();

@@ -23,9 +23,23 @@ constexpr int kRegisterWarning = int(BvpTone::warning);
 
 QString compact(double v) { return gst_recon::gstCompact(v); }
 
+// An import bill of entry names no supplier: it reads as the import it is, at its port.
 QString supplierLabelOf(const GstDoc& d) {
   const QString name = d.supplierName().trimmed();
-  return name.isEmpty() ? d.supplierGstin() : name;
+  if (!name.isEmpty()) return name;
+  const QString gstin = d.supplierGstin().trimmed();
+  if (!gstin.isEmpty()) return gstin;
+  const QString port = d.portCode().trimmed();
+  const QString type = d.docTypeLabel().isEmpty() ? QStringLiteral("Document") : d.docTypeLabel();
+  return port.isEmpty() ? type : type + QStringLiteral(" · port ") + port;
+}
+
+// The card's second line without the gaps an absent GSTIN or date would leave.
+QString registerCardLine(const GstDoc& d) {
+  QStringList parts;
+  for (const QString& p : {d.supplierGstin().trimmed(), d.docNo(), d.docDate()})
+    if (!p.isEmpty()) parts << p;
+  return parts.join(QStringLiteral(" · "));
 }
 
 const BvpPhoneChoices& typeChoices() {
@@ -67,7 +81,7 @@ GstPhoneRegisterCard gstPhoneRegisterCard(const GstDoc& d, const QString& source
           d.source();
   c.title = supplierLabelOf(d);
   c.taxable = gstPhoneMoney(d.taxableValue());
-  c.line = d.supplierGstin() + QStringLiteral(" · ") + d.docNo() + QStringLiteral(" · ") + d.docDate();
+  c.line = registerCardLine(d);
   c.tax = QStringLiteral("tax ") + gstPhoneMoney(d.totalTax());
   c.barred = gst_recon::gstCreditBarred(d.itcAvailable());
   std::vector<GstPhonePillData> pills;
@@ -86,10 +100,10 @@ GstPhoneRegisterCard gstPhoneRegisterCard(const GstDoc& d, const QString& source
 
 std::vector<GstPhonePillData> gstPhoneRegisterSummaryPills(const gst_recon::GstRegisterSummary& s) {
   std::vector<GstPhonePillData> p;
-  p.push_back({QStringLiteral("IGST ₹") + compact(s.igst())});
-  p.push_back({QStringLiteral("CGST ₹") + compact(s.cgst())});
-  p.push_back({QStringLiteral("SGST ₹") + compact(s.sgst())});
-  if (s.cess() > 0) p.push_back({QStringLiteral("Cess ₹") + compact(s.cess())});
+  p.push_back({QStringLiteral("IGST ₹") + compact(s.netIgst())});
+  p.push_back({QStringLiteral("CGST ₹") + compact(s.netCgst())});
+  p.push_back({QStringLiteral("SGST ₹") + compact(s.netSgst())});
+  if (s.netCess() > 0) p.push_back({QStringLiteral("Cess ₹") + compact(s.netCess())});
   if (const qint64 n = s.collapsedDuplicates(); n > 0)
     p.push_back({QStringLiteral("Counted once, not twice: ") + QString::number(n) + QStringLiteral(" 2A/2B duplicate") +
                  (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" removed (₹") +
@@ -315,10 +329,10 @@ QString GstPhoneRegisterScreenState::suppliersCount() const {
   return view_ ? QString::number(gst_recon::GstRegisterSummary(*view_->summary).suppliers()) : QString();
 }
 QString GstPhoneRegisterScreenState::taxableTotal() const {
-  return view_ ? QStringLiteral("₹ ") + compact(gst_recon::GstRegisterSummary(*view_->summary).taxableValue()) : QString();
+  return view_ ? QStringLiteral("₹ ") + compact(gst_recon::GstRegisterSummary(*view_->summary).netTaxableValue()) : QString();
 }
 QString GstPhoneRegisterScreenState::taxTotal() const {
-  return view_ ? QStringLiteral("₹ ") + compact(gst_recon::GstRegisterSummary(*view_->summary).totalTax()) : QString();
+  return view_ ? QStringLiteral("₹ ") + compact(gst_recon::GstRegisterSummary(*view_->summary).netTotalTax()) : QString();
 }
 QVariantList GstPhoneRegisterScreenState::summaryPills() const {
   return view_ ? gstPhonePillList(gstPhoneRegisterSummaryPills(gst_recon::GstRegisterSummary(*view_->summary)))

@@ -222,8 +222,12 @@ void GstPhoneRegistrationScreenState::downloadYear(const QString& fy, QObject* c
   launchAndLog(openSheet({{fy, missing}}, false), kRegistrationLog);
 }
 
+void GstPhoneRegistrationScreenState::reportYearChosen(const QString& fy) {
+  if (!fy.isEmpty()) chosenYear_ = fy;
+}
+
 void GstPhoneRegistrationScreenState::openReport(const QString& which) {
-  const QString fy = gstPhoneReportYear(status_, today());
+  const QString fy = chosenYear_.isEmpty() ? gstPhoneReportYear(status_, today()) : chosenYear_;
   QVariantMap props{{QStringLiteral("companyGuid"), companyGuid_},
                     {QStringLiteral("companyName"), companyName_},
                     {QStringLiteral("recipientGstin"), registration_.recipientGstin},

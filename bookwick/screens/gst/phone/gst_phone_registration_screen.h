@@ -77,6 +77,8 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   // The reports' download-this-year action: closes the calling page and opens the download of that year's
   // missing months.
   Q_INVOKABLE void downloadYear(const QString& fy, QObject* callingPage);
+  // A year the user chose on a report: the reports open on it from then on.
+  Q_INVOKABLE void reportYearChosen(const QString& fy);
 
   QCoro::Task<void> refresh();
   QCoro::Task<void> openSheet(GstPlanPick pick, bool failures);
@@ -99,6 +101,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   std::function<QDate()> today_;
   std::optional<GstPhoneDownloadStatus> status_;
   bool failed_ = false;
+  QString chosenYear_;
   quint64 readsStarted_ = 0, readsShown_ = 0;
   QTimer repoll_;
 };

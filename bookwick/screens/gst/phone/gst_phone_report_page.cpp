@@ -110,6 +110,8 @@ void GstPhoneReportPageState::chooseYear(const QString& fy) {
   if (fy.isEmpty() || fy == fy_) return;
   fy_ = fy;
   Q_EMIT yearChanged();
+  // The registration opens its reports on the year last chosen, not back on its own each time.
+  if (downloadHost_) QMetaObject::invokeMethod(downloadHost_, "reportYearChosen", Q_ARG(QString, fy_));
   launchAndLog(load(), kReportLog);
 }
 
