@@ -84,6 +84,8 @@ class UniversalVoucherModalState : public ScreenState {
 
   void setServices(VoucherViewServices services) { services_ = std::move(services); }
   void setDetail(VoucherDetail detail, QString companyGuid, QString companyName);
+  // The page's open: its `detail` property, a VoucherDetail as a QVariant; none or the same again is left.
+  Q_INVOKABLE void openDetail(const QVariant& detail, const QString& companyGuid, const QString& companyName);
   const VoucherDetail& detail() const { return detail_; }
   bool hasDetail() const { return hasDetail_; }
 
