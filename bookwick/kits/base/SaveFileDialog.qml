@@ -97,13 +97,13 @@ Item {
                     x: 8
                     width: parent.width - 16
                     elide: Text.ElideRight
-                    text: (modelData.isFolder ? "▸ " : "") + modelData.name
-                    color: modelData.isFolder ? AppColors.text : AppColors.mutedText
+                    text: (model.isFolder ? "▸ " : "") + model.name
+                    color: model.isFolder ? AppColors.text : AppColors.mutedText
                     font.pixelSize: 14 * AppTypography.scale
                 }
                 VTapArea {
                     objectName: "saveFileEntry" + index
-                    Accessible.name: modelData.name
+                    Accessible.name: model.name
                     onTapped: picker.pick(index)
                 }
             }

@@ -26,7 +26,13 @@ std::optional<QString> nameProblem(const QString& name) {
 
 }  // namespace save_file_picker
 
-SaveFilePickerState::SaveFilePickerState(QObject* parent) : QObject(parent) { showFolder(QString()); }
+SaveFilePickerState::SaveFilePickerState(QObject* parent)
+    : QObject(parent),
+      entries_(new KeyedListModel<SaveFileEntry>({{"name", &SaveFileEntry::name}, {"isFolder", &SaveFileEntry::isFolder}},
+                                                 [](const SaveFileEntry& e) { return (e.isFolder ? u'd' : u'f') + e.name; },
+                                                 this)) {
+  showFolder(QString());
+}
 
 bool SaveFilePickerState::canGoUp() const { return !QDir(folder_).isRoot(); }
 
@@ -93,24 +99,24 @@ void SaveFilePickerState::goUp() {
 }
 
 void SaveFilePickerState::pick(int index) {
-  if (index < 0 || index >= entries_.size()) return;
-  const QVariantMap e = entries_.at(index).toMap();
-  const QString entryName = e.value(QStringLiteral("name")).toString();
-  if (e.value(QStringLiteral("isFolder")).toBool()) {
-    showFolder(QDir(folder_).filePath(entryName));
+  const std::vector<SaveFileEntry>& rows = entries_->rows();
+  if (index < 0 || size_t(index) >= rows.size()) return;
+  const SaveFileEntry e = rows[size_t(index)];
+  if (e.isFolder) {
+    showFolder(QDir(folder_).filePath(e.name));
     return;
   }
-  setName(entryName);
+  setName(e.name);
 }
 
 void SaveFilePickerState::reread() {
   const QDir d(folder_);
   folderWritable_ = QFileInfo(folder_).isWritable();
-  entries_.clear();
+  std::vector<SaveFileEntry> rows;
   for (const QString& f : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name | QDir::IgnoreCase))
-    entries_.append(QVariantMap{{QStringLiteral("name"), f}, {QStringLiteral("isFolder"), true}});
+    rows.push_back({f, true});
   const QStringList filters =
       extension_.trimmed().isEmpty() ? QStringList() : QStringList{QStringLiteral("*.") + extension_.trimmed()};
-  for (const QString& f : d.entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase))
-    entries_.append(QVariantMap{{QStringLiteral("name"), f}, {QStringLiteral("isFolder"), false}});
+  for (const QString& f : d.entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase)) rows.push_back({f, false});
+  entries_->setRows(std::move(rows));
 }

@@ -2,11 +2,13 @@
 // The program's own save dialog's state: the folder shown, its folders and the files of the offered type, the
 // name typed, and the path a save answers. A new name is taken as it is typed (the offered type's ending added
 // when it is missing); a name that is already a file there is saved over only after the dialog said so.
+#include "kits/base/keyed_list_model.h"
+
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <vector>
 
 namespace save_file_picker {
 // `name` trimmed, with "." and `extension` added unless it already ends so (any case); an empty extension
@@ -16,12 +18,19 @@ QString withExtension(const QString& name, const QString& extension);
 std::optional<QString> nameProblem(const QString& name);
 }  // namespace save_file_picker
 
+// One row of the folder's list.
+struct SaveFileEntry {
+  QString name;
+  bool isFolder = false;
+  bool operator==(const SaveFileEntry&) const = default;
+};
+
 class SaveFilePickerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
-  // The folders inside the folder, then its files of the offered type: maps of "name" and "isFolder".
-  Q_PROPERTY(QVariantList entries READ entries NOTIFY folderChanged)
+  // The folders inside the folder, then its files of the offered type (roles name and isFolder).
+  Q_PROPERTY(KeyedListModelBase* entries READ entryModel CONSTANT)
   Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
   Q_PROPERTY(QString extension READ extension WRITE setExtension NOTIFY nameChanged)
@@ -36,7 +45,8 @@ class SaveFilePickerState : public QObject {
   explicit SaveFilePickerState(QObject* parent = nullptr);
 
   QString folder() const { return folder_; }
-  QVariantList entries() const { return entries_; }
+  KeyedListModelBase* entryModel() const { return entries_; }
+  const std::vector<SaveFileEntry>& entries() const { return entries_->rows(); }
   bool canGoUp() const;
   QString name() const { return name_; }
   void setName(const QString& name);
@@ -67,7 +77,7 @@ class SaveFilePickerState : public QObject {
 
   QString folder_;
   bool folderWritable_ = false;
-  QVariantList entries_;
+  KeyedListModel<SaveFileEntry>* entries_ = nullptr;
   QString name_;
   QString extension_;
 };

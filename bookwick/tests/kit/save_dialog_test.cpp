@@ -123,7 +123,7 @@ TEST_F(SaveDialogView, ANewNameIsSavedWithItsEnding) {
     EXPECT_EQ(p.name(), u"Ledger_Blue_Hill_20250331.pdf"_s) << "the proposed name is offered";
     // The folder shows its folders, then only the files of the type offered.
     QStringList shown;
-    for (const QVariant& e : p.entries()) shown << e.toMap().value(u"name"_s).toString();
+    for (const SaveFileEntry& e : p.entries()) shown << e.name;
     EXPECT_EQ(shown, (QStringList{u"2025"_s, u"old.pdf"_s}));
     typeName(u"march statement"_s);
     EXPECT_EQ(button().toStdString(), "Save");
@@ -174,7 +174,7 @@ TEST_F(SaveDialogView, ABadNameKeepsTheButtonOffAndCancelAnswersNone) {
   // A dialog of any type: the folder's name is no file's, and every file is listed.
   const auto any = ask(u"notes"_s, std::nullopt, [&](SaveFilePickerState& p) {
     QStringList shown;
-    for (const QVariant& e : p.entries()) shown << e.toMap().value(u"name"_s).toString();
+    for (const SaveFileEntry& e : p.entries()) shown << e.name;
     EXPECT_EQ(shown, (QStringList{u"2025"_s, u"notes.txt"_s, u"old.pdf"_s}));
     typeName(u"2025"_s);
     EXPECT_FALSE(buttonOn());
