@@ -466,5 +466,18 @@ TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
       EXPECT_EQ(Navigator::instance().depth(), 1);
     }
   }
+  // Opened by its id alone: a page that says so, left by its back control.
+  Navigator::instance().open(ScreenIds::voucherView);
+  h.settle(20);
+  ASSERT_EQ(current(), ScreenIds::voucherView);
+  auto* bare = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
+  ASSERT_NE(bare, nullptr);
+  QQuickItem* said = shownItem(bare, u"voucher-view-empty-text"_s);
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->property("text").toString(), UniversalVoucherModalState::kNoVoucher);
+  QQuickItem* back = shownItem(bare, u"backButton"_s);
+  ASSERT_NE(back, nullptr);
+  tapItem(back);
+  ASSERT_TRUE(h.settleUntil([&] { return current() == ScreenIds::appShell; }));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
 }

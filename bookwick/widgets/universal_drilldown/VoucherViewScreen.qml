@@ -18,6 +18,30 @@ Item {
         onAnswered: Navigator.pop()
     }
 
+    // Opened by its id alone, with no voucher: a plain page to leave by its back control.
+    Rectangle {
+        objectName: "voucher-view-empty"
+        anchors.fill: parent
+        visible: !view.viewState.hasDetail
+        color: AppColors.background
+        PageBar {
+            id: bar
+            width: parent.width
+            title: "Voucher"
+        }
+        VText {
+            objectName: "voucher-view-empty-text"
+            anchors.top: bar.bottom
+            anchors.topMargin: 24
+            x: 24
+            width: parent.width - 48
+            wrapMode: Text.Wrap
+            text: view.viewState.noVoucherText
+            color: AppColors.mutedText
+            font.pixelSize: 15 * AppTypography.scale
+        }
+    }
+
     onDetailChanged: view.viewState.openDetail(screen.detail, screen.companyGuid, screen.companyName)
     Component.onCompleted: {
         view.viewState.openDetail(screen.detail, screen.companyGuid, screen.companyName)
