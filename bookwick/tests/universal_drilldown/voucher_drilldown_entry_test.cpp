@@ -1,6 +1,7 @@
 // The voucher door: one load at a time, the wait veil on the clock, the page each voucher opens, the notices,
 // and a load that never ends given up after 60 s.
 #include "core/clock.h"
+#include "kits/base/app_info.h"
 #include "every_screen_id.h"
 #include "core/errors.h"
 #include "core/latch.h"
@@ -433,11 +434,17 @@ TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
   };
   const struct {
     const char* setting;
+    bool phone;
     QSize size;
     const char* host;
-  } settings[] = {{"desktop", QSize(1280, 800), "voucher-card"}, {"phone", QSize(390, 844), "voucher-sheet-host"}};
+  } settings[] = {{"desktop", false, QSize(1280, 800), "voucher-card"},
+                  {"phone", true, QSize(390, 844), "voucher-sheet-host"}};
   ASSERT_EQ(caller.dialogs(), nullptr);
+  struct DesktopAgain {
+    ~DesktopAgain() { AppInfo::setPhone(false); }
+  } desktopAgain;
   for (const auto& s : settings) {
+    AppInfo::setPhone(s.phone);
     h.window()->resize(s.size);
     if (auto* root = qobject_cast<QQuickItem*>(h.root())) root->setSize(s.size);
     h.settleLayout();
@@ -466,6 +473,7 @@ TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
       EXPECT_EQ(Navigator::instance().depth(), 1);
     }
   }
+  AppInfo::setPhone(false);
   // Opened by its id alone: a page that says so, left by its back control.
   Navigator::instance().open(ScreenIds::voucherView);
   h.settle(20);
