@@ -1,6 +1,8 @@
 #include "app_state/app_state.h"
 
 #include "core/value_notifier.h"
+#include "models/demo_catalogue.h"
+#include "utils/secure_storage.h"
 
 namespace {
 
@@ -34,9 +36,14 @@ void AppState::setSelectedCompany(std::optional<AppCompany> company) {
   const auto& old = appStateData().selected;
   const bool same = (!old && !company) || (old && company && old->companyGuid == company->companyGuid &&
                                            old->lastSyncedAt == company->lastSyncedAt);
-  if (same) return;
-  appStateData().selected = std::move(company);
-  Q_EMIT selectedCompanyNotifier().changed();
+  if (!same) appStateData().selected = std::move(company);
+  // The stored GUID is what the reports, voucher books and entry screens read: a company the state selects
+  // (a list's first at sign-in included) is stored here, after the state holds it, so the stored-GUID
+  // follower finds it already selected. A sample company stays unstored: storing a selection ends the
+  // samples, and none is cleared here, so a failed list read keeps the stored choice.
+  if (const auto& now = appStateData().selected; now && !isSampleCompanyGuid(now->companyGuid))
+    SecureStorage::keepSelectedCompanyGuid(now->companyGuid);
+  if (!same) Q_EMIT selectedCompanyNotifier().changed();
 }
 
 const QList<AppCompany>& AppState::companies() { return appStateData().companies; }

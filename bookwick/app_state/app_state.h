@@ -1,7 +1,8 @@
 #pragma once
 // What every screen shares: the company list of the selected workspace and the selected company.
-// Observable through the two notifiers; nothing here is stored (the selection is re-derived from the
-// stored company GUID whenever the list loads).
+// Observable through the two notifiers. The selection is the one place a selected company is stored for
+// every reader (its GUID in the preferences, a sample company's excepted); the list is re-read from the app
+// database, and the selection re-derived from the stored GUID whenever the list loads.
 #include "models/company_model.h"
 
 #include <QList>

@@ -475,6 +475,12 @@ QCoro::Task<void> SecureStorage::saveCompanyGuid(QString guid) {
   selectedCompanyGuidNotifier().set(guid);
 }
 
+void SecureStorage::keepSelectedCompanyGuid(const QString& guid) {
+  if (guid.isEmpty() || prefs().text(kSelectedCompanyGuid) == guid) return;
+  prefs().setValue(kSelectedCompanyGuid, guid);
+  selectedCompanyGuidNotifier().set(guid);
+}
+
 QCoro::Task<void> SecureStorage::markWorkspaceOpened(QString accountId) {
   if (accountId.trimmed().isEmpty()) co_return;
   QMap<QString, QDateTime> times = co_await getWorkspaceOpenedAt();

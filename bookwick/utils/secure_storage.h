@@ -93,6 +93,9 @@ class SecureStorage {
   static QCoro::Task<void> saveSelectedAccount(QString accountId, QString membershipJson);
   static QCoro::Task<void> clearSelectedAccount();
   static QCoro::Task<void> saveCompanyGuid(QString guid);
+  // Stores the GUID of the company the app state selected, at once and only when it differs (the app
+  // state calls it: the readers of the stored GUID see every selection, however it was made).
+  static void keepSelectedCompanyGuid(const QString& guid);
   static QCoro::Task<void> markWorkspaceOpened(QString accountId);
   static QCoro::Task<QMap<QString, QDateTime>> getWorkspaceOpenedAt();
   // Companies on this PC that the cloud refused for a workspace because another workspace holds them: kept

@@ -1,7 +1,9 @@
 import QtQuick
-import QtQuick.Dialogs
+import QtQuick.Controls
+import Velmora
 
-// The program's save-file dialog: answers the chosen path, or an empty text on cancel.
+// The program's save-file dialog: a folder, its folders and files of the offered type, and the file's name
+// (a new one or an existing one); answers the chosen path, or an empty text on cancel.
 Item {
     id: root
     property string title: ""
@@ -12,13 +14,141 @@ Item {
     signal answered(var path)
     visible: false
     onVisibleChanged: if (visible) dialog.open()
-    FileDialog {
+
+    SaveFilePickerState {
+        id: picker
+        extension: root.anyType ? "" : root.extension
+        name: root.fileName
+    }
+
+    function save() {
+        const path = picker.chosenPath()
+        if (path === "") return
+        answeredOnce = true
+        dialog.close()
+        answered(path)
+    }
+    property bool answeredOnce: false
+
+    Popup {
         id: dialog
-        title: root.title
-        fileMode: FileDialog.SaveFile
-        currentFile: root.fileName
-        nameFilters: root.anyType ? [] : [root.extension + " (*." + root.extension + ")"]
-        onAccepted: root.answered(selectedFile.toString())
-        onRejected: root.answered("")
+        objectName: "saveFileDialog"
+        parent: Overlay.overlay
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 32 : 560, 560)
+        height: Math.min(parent ? parent.height - 32 : 520, 520)
+        padding: 20
+        background: Rectangle { radius: 14; color: AppColors.surface }
+        onClosed: if (!root.answeredOnce) { root.answeredOnce = true; root.answered("") }
+
+        Column {
+            id: head
+            width: parent.width
+            spacing: 10
+            VText {
+                objectName: "saveFileTitle"
+                width: parent.width
+                elide: Text.ElideRight
+                text: root.title
+                font.pixelSize: 17 * AppTypography.scale
+                font.bold: true
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+                Button {
+                    id: upButton
+                    objectName: "saveFileUp"
+                    text: "Up"
+                    enabled: picker.canGoUp
+                    onClicked: picker.goUp()
+                }
+                VText {
+                    objectName: "saveFileFolder"
+                    width: parent.width - upButton.width - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    elide: Text.ElideMiddle
+                    text: picker.folder
+                    color: AppColors.mutedText
+                    font.pixelSize: 13 * AppTypography.scale
+                }
+            }
+        }
+
+        ListView {
+            id: entries
+            objectName: "saveFileEntries"
+            anchors.top: head.bottom
+            anchors.topMargin: 10
+            anchors.bottom: foot.top
+            anchors.bottomMargin: 10
+            width: parent.width
+            clip: true
+            model: picker.entries
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Item {
+                width: ListView.view.width
+                height: Math.max(34, label.implicitHeight + 12)
+                VText {
+                    id: label
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 8
+                    width: parent.width - 16
+                    elide: Text.ElideRight
+                    text: (model.isFolder ? "▸ " : "") + model.name
+                    color: model.isFolder ? AppColors.text : AppColors.mutedText
+                    font.pixelSize: 14 * AppTypography.scale
+                }
+                VTapArea {
+                    objectName: "saveFileEntry" + index
+                    Accessible.name: model.name
+                    onTapped: picker.pick(index)
+                }
+            }
+        }
+
+        Column {
+            id: foot
+            anchors.bottom: parent.bottom
+            width: parent.width
+            spacing: 10
+            TextField {
+                id: nameField
+                objectName: "saveFileName"
+                width: parent.width
+                text: picker.name
+                placeholderText: "File name"
+                selectByMouse: true
+                onTextEdited: picker.name = text
+                onAccepted: root.save()
+                Component.onCompleted: forceActiveFocus()
+            }
+            VText {
+                objectName: "saveFileNote"
+                width: parent.width
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                text: picker.note
+                color: AppColors.mutedText
+                font.pixelSize: 13 * AppTypography.scale
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 10
+                Button {
+                    objectName: "saveFileCancel"
+                    text: "Cancel"
+                    onClicked: dialog.close()
+                }
+                Button {
+                    objectName: "saveFileSave"
+                    text: picker.saveLabel
+                    enabled: picker.canSave
+                    onClicked: root.save()
+                }
+            }
+        }
     }
 }

@@ -10,7 +10,6 @@
   X(appError, "") \
   X(noCompany, "") \
   X(assistant, "Ask Velmora") \
-  X(mobileVoucherEntry, "Add Voucher") \
-  X(companySwitcher, "Companies")
+  X(mobileVoucherEntry, "Add Voucher")
 
 VELMORA_DECLARE_SCREEN_IDS(declareShellScreenIds, VELMORA_SHELL_SCREEN_IDS)

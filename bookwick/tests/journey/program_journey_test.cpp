@@ -109,10 +109,7 @@ const QStringList kBackControls = {"backButton",       "wsBackChip",        "gst
 
 // The "not built yet" pages a journey meets today, per setting: the list shrinks as screens land, and
 // the journey fails when one is met that is not listed or one listed is met no more.
-const QStringList kNotBuiltPages = {
-      "companySwitcher",
-      "voucherView",
-};
+const QStringList kNotBuiltPages = {};
 // Both settings meet the same ones today.
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},
                                                          {QStringLiteral("phone"), kNotBuiltPages}};

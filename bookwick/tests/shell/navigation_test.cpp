@@ -48,6 +48,9 @@ const char* nameOf(Way way) {
   return "";
 }
 
+// A page with no view of its own: the "not built yet" page under an id only these tests name.
+const QString kPlainPage = QStringLiteral("plainTestPage");
+
 void selectCompany() {
   AppCompany c;
   c.companyGuid = QStringLiteral("guid-7");
@@ -360,6 +363,7 @@ TEST_F(NavigationTest, AStateHasItsServicesBeforeItsViewStartsIt) {
 TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
   ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
   AppInfo::setPhone(true);
+  ScreenRegistry::registerPlaceholder(kPlainPage, QStringLiteral("Plain"));
   std::vector<QPointer<QObject>> made;
   const auto settleDeletes = [&] {
     harness->settle(10);
@@ -369,7 +373,7 @@ TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
     Navigator::instance().replaceAll(ScreenIds::universalVoucherDrilldown);
     ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::universalVoucherDrilldown; }));
     made.emplace_back(currentPage());
-    Navigator::instance().open(ScreenIds::companySwitcher);
+    Navigator::instance().open(kPlainPage);
     made.emplace_back(currentPage());
     Navigator::instance().back();
     Navigator::instance().replace(ScreenIds::assistant);
@@ -406,10 +410,11 @@ TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
 // a page opened over it.
 TEST_F(NavigationTest, AnOverlayShowsThePageBelowAndComesOutFromUnderOthers) {
   ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
+  ScreenRegistry::registerPlaceholder(kPlainPage, QStringLiteral("Plain"));
   QObject* root = openScreen(ScreenIds::universalVoucherDrilldown);
   auto* below = qobject_cast<QQuickItem*>(root);
   ASSERT_NE(below, nullptr);
-  auto* overlay = qobject_cast<QQuickItem*>(Navigator::instance().openOverlay(ScreenIds::companySwitcher, {}, 180, 220));
+  auto* overlay = qobject_cast<QQuickItem*>(Navigator::instance().openOverlay(kPlainPage, {}, 180, 220));
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(Navigator::instance().depth(), 2);
   EXPECT_TRUE(below->isVisible()) << "the page below shows through";
@@ -422,7 +427,7 @@ TEST_F(NavigationTest, AnOverlayShowsThePageBelowAndComesOutFromUnderOthers) {
   EXPECT_TRUE(waitFor([&] { return !gone || gone->opacity() == 0.0; }));
 
   // Without a fade it shows at once; a page opened over it stays when it is taken out.
-  overlay = qobject_cast<QQuickItem*>(Navigator::instance().openOverlay(ScreenIds::companySwitcher, {}, 0, 0));
+  overlay = qobject_cast<QQuickItem*>(Navigator::instance().openOverlay(kPlainPage, {}, 0, 0));
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->opacity(), 1.0);
   Navigator::instance().open(ScreenIds::assistant);

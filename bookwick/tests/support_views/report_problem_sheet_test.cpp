@@ -158,11 +158,12 @@ TEST_F(ReportSheet, TheCompanyLineAndTheCompanyKey) {
   };
   for (const Case& c : cases) {
     LookScope look(false, 1.0);
+    // The app state stores what it selects: the stored key is set after it, as each case has it.
+    AppState::setSelectedCompany(c.selected);
     if (c.stored)
       PreferencesStore::instance().setValue(u"selected_company_guid"_s, *c.stored);
     else
       PreferencesStore::instance().remove(u"selected_company_guid"_s);
-    AppState::setSelectedCompany(c.selected);
     ReportDraft::reset();
     cloud.standin.clearRequests();
     Snippet s;

@@ -2,6 +2,7 @@
 // registry id, as the question router opens it, shows a customer's statement for the second year with the
 // books' closing and lines; a row opens its voucher card with the books' totals; "Switch ledger" to the bank
 // and the first year show the bank's figures; at 390 wide the phone sheet holds the same closing.
+#include "kits/base/app_info.h"
 #include "kits/report/views/onb_motion.h"
 #include "every_screen_id.h"
 #include "kits/base/navigator.h"
@@ -12,13 +13,17 @@
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/pdf_probe.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/scripted_save_dialog.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "widgets/universal_drilldown/ledger_statement_texts.h"
 #include "widgets/universal_drilldown/universal_drilldown.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
+#include <QFileInfo>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <map>
@@ -38,6 +43,25 @@ const sb::Books& mediumBooks() {
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
 sb::Paise paiseOf(double rupees) { return std::llround(rupees * 100.0); }
+
+// Paise as the statement prints a figure: Indian grouping ("1,23,456.78"), no sign.
+QString groupedPaise(sb::Paise paise) {
+  const sb::Paise a = paise < 0 ? -paise : paise;
+  QString whole = QString::number(a / 100);
+  QString grouped;
+  if (whole.size() > 3) {
+    grouped = whole.right(3);
+    whole.chop(3);
+    while (whole.size() > 2) {
+      grouped = whole.right(2) + QLatin1Char(',') + grouped;
+      whole.chop(2);
+    }
+    grouped = whole + QLatin1Char(',') + grouped;
+  } else {
+    grouped = whole;
+  }
+  return grouped + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
 
 std::optional<sb::Paise> paiseOfText(QString text) {
   text.remove(QLatin1Char(','));
@@ -228,6 +252,71 @@ TEST_F(LedgerDoorBooks, LedgerDoorMatchesBooks) {
   EXPECT_EQ(dialog()->statement(), before);
   EXPECT_EQ(paiseOf(dialog()->sheet()->statement().closing), closingOf(kBank, year(0).toYmd));
   EXPECT_EQ(dialog()->sheet()->exactSide().isEmpty(), false);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// On the desktop the statement's "PDF" saves the statement where the save dialog points (a new file there),
+// and the file read back holds the ledger and the books' closing; a failed write is told as itself.
+TEST_F(LedgerDoorBooks, LedgerPdfSavesOnTheDesktop) {
+  AppInfo::setPhone(false);
+  ASSERT_NE(h.load(kHost, {}, QSize(1280, 800)), nullptr) << h.warnings().join('\n').toStdString();
+  Navigator::instance().replaceAll(ScreenIds::appShell);
+  h.settle(30);
+  const std::string customer = busiestCustomer();
+  const UniversalDrilldownPeriod second = year(1);
+  const auto l = std::find_if(mediumBooks().ledgers.begin(), mediumBooks().ledgers.end(),
+                              [&](const sb::Ledger& x) { return x.name == customer; });
+  ASSERT_NE(l, mediumBooks().ledgers.end());
+  Navigator::instance().open(ScreenIds::universalLedgerDrilldown,
+                             {{QStringLiteral("companyGuid"), company},
+                              {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                              {QStringLiteral("ledgerGuid"), qs(l->guid)},
+                              {QStringLiteral("label"), qs(customer)},
+                              {QStringLiteral("fromYmd"), second.fromYmd},
+                              {QStringLiteral("toYmd"), second.toYmd}});
+  ASSERT_TRUE(loaded()) << h.warnings().join('\n').toStdString();
+  QStringList notices;
+  QObject::connect(dialog(), &UniversalLedgerDrilldownState::notice, dialog(),
+                   [&](const QString& text, int) { notices << text; });
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("statement.pdf"));
+  ScriptedSaveDialog saveDialog;
+  saveDialog.answer = [&](const SaveFileRequest&) { return std::optional<QString>(path); };
+  tapItem(visual(QStringLiteral("universal_drilldown_pdf")));
+  ASSERT_TRUE(waitFor([&] { return notices.size() >= 2; })) << notices.join(u'|').toStdString();
+  ASSERT_EQ(saveDialog.requests.size(), 1);
+  EXPECT_TRUE(saveDialog.requests[0].proposedName.endsWith(QStringLiteral(".pdf")));
+  EXPECT_EQ(saveDialog.requests[0].extension.value_or(QString()), QStringLiteral("pdf"));
+  EXPECT_EQ(notices.last().toStdString(), ("Saved · " + path).toStdString());
+  ASSERT_TRUE(QFileInfo::exists(path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const pdf_probe::Probe probe(file.readAll());
+  const QString text = probe.text();
+  EXPECT_TRUE(text.contains(qs(customer))) << text.left(2000).toStdString();
+  const sb::Paise closing = closingOf(customer, second.toYmd);
+  EXPECT_NE(closing, 0);
+  EXPECT_TRUE(text.contains(groupedPaise(closing))) << groupedPaise(closing).toStdString() << "\n" << text.left(3000).toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("synced books")));
+
+  // A folder that cannot be written: the notice says the save failed, not that the books could not make it.
+  notices.clear();
+  saveDialog.answer = [&](const SaveFileRequest&) {
+    return std::optional<QString>(folder.filePath(QStringLiteral("no-such-folder/statement.pdf")));
+  };
+  tapItem(visual(QStringLiteral("universal_drilldown_pdf")));
+  ASSERT_TRUE(waitFor([&] { return notices.size() >= 2; })) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(notices.last().startsWith(QStringLiteral("Couldn"))) << notices.last().toStdString();
+  EXPECT_NE(notices.last(), ledger_pdf::kFailed);
+
+  // Cancelled: no file, no notice after "Preparing".
+  notices.clear();
+  saveDialog.answer = [](const SaveFileRequest&) { return std::optional<QString>(); };
+  tapItem(visual(QStringLiteral("universal_drilldown_pdf")));
+  ASSERT_TRUE(waitFor([&] { return saveDialog.requests.size() == 3; }));
+  h.settle(50);
+  EXPECT_EQ(notices, QStringList{ledger_pdf::kPreparing});
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -442,9 +442,31 @@ TEST(LedgerPdf, AFailingBuilderOrMasterGivesTheNoticeAndTheDebugLine) {
     vlog::Capture log;
     run(ledger_pdf::share(*sevenLines(), services, f.notify()));
     EXPECT_TRUE(f.share.files.empty());
-    EXPECT_EQ(f.notices, (QStringList{u"Preparing PDF… 1000"_s, u"Could not build the statement from the synced books. 4000"_s}));
+    ASSERT_EQ(f.notices.size(), 2);
+    EXPECT_EQ(f.notices[0], u"Preparing PDF… 1000"_s);
+    // Only a document the builder could not make blames the books; a failed read is told as itself.
+    if (builderFails)
+      EXPECT_EQ(f.notices[1], u"Could not build the statement from the synced books. 4000"_s);
+    else
+      EXPECT_TRUE(f.notices[1].startsWith(u"Couldn’t prepare the statement PDF."_s)) << f.notices[1].toStdString();
     EXPECT_TRUE(log.contains(u"ledger pdf failed: "_s)) << log.lines().join('\n').toStdString();
   }
+}
+
+// A system that cannot share says so in its own words, never blaming the books.
+TEST(LedgerPdf, AShareRefusalIsToldInItsOwnWords) {
+  class RefusingShare final : public ShareSheet {
+   public:
+    QCoro::Task<std::optional<QString>> share(QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> shareFile(QByteArray, QString, QString) override {
+      co_return std::optional<QString>(DesktopShareSheet::kNotAvailable);
+    }
+  } refusing;
+  ShareFixture f;
+  LedgerPdfServices services = f.services(Json{{"ledger", {{"name", "X"}}}});
+  services.share = &refusing;
+  run(ledger_pdf::share(*sevenLines(), services, f.notify()));
+  EXPECT_EQ(f.notices, (QStringList{u"Preparing PDF… 1000"_s, DesktopShareSheet::kNotAvailable + u" 4000"_s}));
 }
 
 // ---- The dialog ----

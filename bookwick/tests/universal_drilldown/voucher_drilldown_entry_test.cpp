@@ -1,6 +1,7 @@
 // The voucher door: one load at a time, the wait veil on the clock, the page each voucher opens, the notices,
 // and a load that never ends given up after 60 s.
 #include "core/clock.h"
+#include "kits/base/app_info.h"
 #include "every_screen_id.h"
 #include "core/errors.h"
 #include "core/latch.h"
@@ -17,6 +18,7 @@
 #include "widgets/universal_drilldown/drilldown_screens.h"
 #include "kits/voucher_door/voucher_door.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
+#include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -400,3 +402,90 @@ TEST_F(VoucherEntry, TheKitDoorReachesTheEntryOnceRegistered) {
 }
 
 }  // namespace
+
+namespace voucher_view_page_test {
+
+// A visible item named `name` under `from`, or null.
+QQuickItem* shownItem(QQuickItem* from, const QString& name) {
+  if (!from || !from->isVisible()) return nullptr;
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems())
+    if (QQuickItem* hit = shownItem(child, name)) return hit;
+  return nullptr;
+}
+
+}  // namespace voucher_view_page_test
+
+// Every voucher without a page of its own opens the voucher view as a page for a caller with no dialog host:
+// the card on the desktop and the sheet on the phone, with the voucher in it, never the "not built yet"
+// page; closing it leaves the caller on top.
+TEST_F(VoucherEntry, VoucherViewOpensForEveryKind) {
+  using voucher_view_page_test::shownItem;
+  const struct {
+    const char* name;
+    VoucherDetail detail;
+    bool originalEvidenceOnly;
+  } kinds[] = {
+      {"memorandum", detailOf(VoucherKind::journal, u"Memorandum"_s), false},
+      {"stock journal of another type", detailOf(VoucherKind::stockJournal, u"Material Out"_s), false},
+      {"credit note in lower case", detailOf(VoucherKind::creditNote, u"credit note"_s), false},
+      {"sales, original evidence", detailOf(VoucherKind::salesInvoice, u"Sales"_s), true},
+      {"receipt note", detailOf(VoucherKind::receiptNote, u"Receipt Note"_s), false},
+  };
+  const struct {
+    const char* setting;
+    bool phone;
+    QSize size;
+    const char* host;
+  } settings[] = {{"desktop", false, QSize(1280, 800), "voucher-card"},
+                  {"phone", true, QSize(390, 844), "voucher-sheet-host"}};
+  ASSERT_EQ(caller.dialogs(), nullptr);
+  struct DesktopAgain {
+    ~DesktopAgain() { AppInfo::setPhone(false); }
+  } desktopAgain;
+  for (const auto& s : settings) {
+    AppInfo::setPhone(s.phone);
+    h.window()->resize(s.size);
+    if (auto* root = qobject_cast<QQuickItem*>(h.root())) root->setSize(s.size);
+    h.settleLayout();
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(s.setting) + ", " + k.name);
+      VoucherDrilldownOptions o;
+      o.load = slow(k.detail, 1ms);
+      o.originalEvidenceOnly = k.originalEvidenceOnly;
+      auto run = start(o);
+      step(2ms);
+      h.settle(20);
+      ASSERT_EQ(current(), ScreenIds::voucherView);
+      auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->objectName(), u"voucher-view-screen"_s);
+      EXPECT_EQ(shownItem(page, u"notBuiltScreen"_s), nullptr);
+      auto* view = page->property("screenState").value<UniversalVoucherModalState*>();
+      ASSERT_NE(view, nullptr);
+      ASSERT_TRUE(view->hasDetail());
+      EXPECT_EQ(view->detail().reservedTypeName.toStdString(), k.detail.reservedTypeName.toStdString());
+      EXPECT_EQ(view->detail().voucherNumber.toStdString(), "V-1");
+      ASSERT_TRUE(h.settleUntil([&] { return shownItem(page, QString::fromLatin1(s.host)) != nullptr; }));
+      // Escape closes the view and its page with it.
+      pressKey(h.window(), Qt::Key_Escape);
+      ASSERT_TRUE(h.settleUntil([&] { return current() == ScreenIds::appShell; }));
+      EXPECT_EQ(Navigator::instance().depth(), 1);
+    }
+  }
+  AppInfo::setPhone(false);
+  // Opened by its id alone: a page that says so, left by its back control.
+  Navigator::instance().open(ScreenIds::voucherView);
+  h.settle(20);
+  ASSERT_EQ(current(), ScreenIds::voucherView);
+  auto* bare = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
+  ASSERT_NE(bare, nullptr);
+  QQuickItem* said = shownItem(bare, u"voucher-view-empty-text"_s);
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->property("text").toString(), UniversalVoucherModalState::kNoVoucher);
+  QQuickItem* back = shownItem(bare, u"backButton"_s);
+  ASSERT_NE(back, nullptr);
+  tapItem(back);
+  ASSERT_TRUE(h.settleUntil([&] { return current() == ScreenIds::appShell; }));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}

@@ -616,8 +616,7 @@ TEST(VoucherViewScreen, TheProgramsSaveDialog) {
   HostSaveFileDialog orphan(nullptr);
   EXPECT_THROW(testing_support::run(orphan.choosePath(SaveFileRequest{})), SaveDialogMissingError);
 
-  // The view loads and opens its dialog without a warning (the system's dialog, or Qt's own where the system
-  // has none, which needs its folder list module installed).
+  // The view loads and opens its dialog without a warning.
   QmlHarness h;
   h.stepAnimations();
   QObject* view = h.load(HostSaveFileDialog::kView,

@@ -57,6 +57,8 @@ void registerDrilldownScreens() {
   setVoucherDoor(showUniversalVoucherDrilldown);
   ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, openLedgerDoor);
   ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, openVoucherDoor);
+  ScreenRegistry::registerScreen(ScreenIds::voucherView, QUrl(u"qrc:/Velmora/Drilldown/VoucherViewScreen.qml"_s),
+                                 u"Voucher"_s);
   ScreenRegistry::registerScreen(ScreenIds::ledgerVoucherPresentation,
                                  QUrl(u"qrc:/Velmora/Drilldown/LedgerVoucherPresentation.qml"_s), u"Voucher"_s);
 }

@@ -2,7 +2,10 @@
 
 #include "core/async.h"
 #include "core/log.h"
+#include "kits/base/app_info.h"
 #include "platform/share_sheet.h"
+#include "services/api/user_messages.h"
+#include "utils/export_saver/export_saver.h"
 #include "services/api/cloud_route.h"
 #include "services/api/typed_apis.h"
 #include "services/documents/demo_export_marker.h"
@@ -154,6 +157,8 @@ void LedgerDesktopRows::reset(std::shared_ptr<const UniversalLedgerStatement> st
 LedgerPdfServices LedgerPdfServices::defaults() {
   LedgerPdfServices s;
   s.documents = &VoucherDocuments::instance();
+  s.savesToFile = [] { return !AppInfo::isPhone(); };
+  s.save = [](QByteArray bytes, QString fileName) { return ExportSaver::saveBytes(std::move(bytes), std::move(fileName)); };
   return s;
 }
 
@@ -200,7 +205,14 @@ class PdfNotBuilt : public VelmoraError {
   PdfNotBuilt() : VelmoraError(u"no statement builder gave a document"_s) {}
 };
 
-QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) {
+// The share sheet's own sentence for why it could not share.
+class ShareRefused : public VelmoraError {
+ public:
+  using VelmoraError::VelmoraError;
+};
+
+// The saved file's path, or none when it was shared or the save was cancelled.
+QCoro::Task<std::optional<QString>> build(UniversalLedgerStatement s, LedgerPdfServices services) {
   std::optional<VlCompanyIdentity> letterhead;
   if (services.letterhead) {
     auto job = services.letterhead(s.companyGuid);
@@ -230,10 +242,15 @@ QCoro::Task<void> build(UniversalLedgerStatement s, LedgerPdfServices services) 
   const std::optional<QByteArray> bytes = co_await std::move(building);
   if (!bytes) throw PdfNotBuilt();
 
+  if (services.savesToFile && services.savesToFile() && services.save) {
+    auto saving = services.save(*bytes, fileName);
+    co_return co_await std::move(saving);
+  }
   ShareSheet* sheet = services.share ? services.share : &ShareSheet::instance();
   auto sharing = sheet->shareFile(*bytes, u"application/pdf"_s, fileName);
   const std::optional<QString> refusal = co_await std::move(sharing);
-  if (refusal) throw VelmoraError(*refusal);
+  if (refusal) throw ShareRefused(*refusal);
+  co_return std::nullopt;
 }
 
 }  // namespace
@@ -242,22 +259,35 @@ QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServices se
                         std::function<void(const QString&, int)> notify) {
   if (notify) notify(kPreparing, 1000);
   std::exception_ptr failure;
+  std::optional<QString> saved;
   try {
     auto job = build(std::move(statement), std::move(services));
-    co_await std::move(job);
+    saved = co_await std::move(job);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure) co_return;
+  if (!failure) {
+    if (saved && notify) notify(kSavedPrefix + *saved, 4000);
+    co_return;
+  }
   QString what = u"unknown error"_s;
+  QString told;
   try {
     std::rethrow_exception(failure);
+  } catch (const PdfNotBuilt& e) {
+    what = QString::fromUtf8(e.what());
+    told = kFailed;
+  } catch (const ShareRefused& e) {
+    what = QString::fromUtf8(e.what());
+    told = what;
   } catch (const std::exception& e) {
     what = QString::fromUtf8(e.what());
+    told = UserMessages::friendly(&e, u"prepare the statement PDF"_s);
   } catch (...) {
+    told = UserMessages::friendly(failure, u"prepare the statement PDF"_s);
   }
   vlog::print(u"ledger pdf failed: "_s + what + u'\n');
-  if (notify) notify(kFailed, 4000);
+  if (notify) notify(told, 4000);
 }
 
 }  // namespace ledger_pdf

@@ -74,6 +74,11 @@ struct LedgerPdfServices {
   CallRoutePtr call;
   VoucherDocuments* documents = nullptr;  // the statement's builder; null: none, so no document
   ShareSheet* share = nullptr;            // null: the platform's
+  // Whether the finished file is saved where the user picks rather than shared: a desktop has no share
+  // sheet. None: shared.
+  std::function<bool()> savesToFile;
+  // The save dialog and the write: the chosen path once written, none when cancelled; throws on a failure.
+  std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString fileName)> save;
   static LedgerPdfServices defaults();
 };
 
@@ -86,8 +91,11 @@ struct PartyAddress {
   QString pincode;
 };
 PartyAddress partyAddressOf(const Json& masterReply);
-// Builds the statement's PDF and hands it to the share sheet. Every failure is logged ("ledger pdf
-// failed: ...") and told through `notify` (when given); nothing is thrown and nothing retried.
+inline const QString kSavedPrefix = QStringLiteral("Saved · ");
+// Builds the statement's PDF and hands it to the share sheet, or on the desktop saves it where the user picks
+// ("Saved · " and the path). Every failure is logged ("ledger pdf failed: ...") and told through `notify`
+// (when given) in words of its own cause: kFailed only when no document could be built. Nothing is thrown
+// and nothing retried.
 QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServices services,
                         std::function<void(const QString& text, int ms)> notify);
 }  // namespace ledger_pdf

@@ -6,6 +6,7 @@
 #include "platform/share_sheet.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
+#include "kits/voucher_door/voucher_door.h"
 #include "utils/export_saver/export_saver.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "widgets/universal_drilldown/voucher/voucher_card_model.h"
@@ -109,6 +110,14 @@ void UniversalVoucherModalState::relayout() {
     sections_ = voucher_view::textSectionsData(detail_, g, keyMeasure_);
   }
   emit layoutChanged();
+}
+
+void UniversalVoucherModalState::openDetail(const QVariant& detail, const QString& companyGuid,
+                                            const QString& companyName) {
+  if (!detail.canConvert<VoucherDetail>()) return;
+  VoucherDetail given = detail.value<VoucherDetail>();
+  if (hasDetail_ && given.voucherGuid == detail_.voucherGuid && companyGuid == companyGuid_) return;
+  setDetail(std::move(given), companyGuid, companyName);
 }
 
 void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString companyGuid, QString companyName) {

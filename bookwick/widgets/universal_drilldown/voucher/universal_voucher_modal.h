@@ -54,6 +54,8 @@ class UniversalVoucherModalState : public ScreenState {
   Q_PROPERTY(QString routeName READ routeName NOTIFY detailChanged)
   // False until the first setDetail: a body made before it would be made again at once.
   Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
+  // What a page of the view says when it was opened with no voucher.
+  Q_PROPERTY(QString noVoucherText READ noVoucherText CONSTANT)
   Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY detailChanged)
   Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY detailChanged)
   // The reply's actions as the bar lays them out from its right edge, after Close: the last action first.
@@ -79,13 +81,18 @@ class UniversalVoucherModalState : public ScreenState {
   static inline const QString kPreparing = QStringLiteral("Preparing PDF…");
   static inline const QString kNoDocument = QStringLiteral("Could not build the PDF from the synced books.");
   static inline const QString kFailed = QStringLiteral("Could not prepare the PDF. Please try again.");
+  static inline const QString kNoVoucher =
+      QStringLiteral("No voucher is open here. Open one from a statement or a list of vouchers.");
 
   explicit UniversalVoucherModalState(QObject* parent = nullptr);
 
   void setServices(VoucherViewServices services) { services_ = std::move(services); }
   void setDetail(VoucherDetail detail, QString companyGuid, QString companyName);
+  // The page's open: its `detail` property, a VoucherDetail as a QVariant; none or the same again is left.
+  Q_INVOKABLE void openDetail(const QVariant& detail, const QString& companyGuid, const QString& companyName);
   const VoucherDetail& detail() const { return detail_; }
   bool hasDetail() const { return hasDetail_; }
+  QString noVoucherText() const { return kNoVoucher; }
 
   QString routeName() const;
   QString auditTrail() const { return detail_.auditTrail; }

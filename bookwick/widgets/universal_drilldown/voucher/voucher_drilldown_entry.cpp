@@ -187,10 +187,13 @@ QCoro::Task<void> showVoucherModal(QPointer<QObject> context, VoucherDetail deta
     co_return;
   }
   const QString voucherGuid = detail.voucherGuid;
-  auto job = Navigator::instance().push(ScreenIds::voucherView, {{u"detail"_s, QVariant::fromValue(std::move(detail))},
-                                                                 {u"companyGuid"_s, companyGuid},
-                                                                 {u"companyName"_s, companyName},
-                                                                 {u"voucherGuid"_s, voucherGuid}});
+  // Over the caller, which shows through the view's own barrier as it does under the modal.
+  auto job = Navigator::instance().pushOverlay(ScreenIds::voucherView,
+                                               {{u"detail"_s, QVariant::fromValue(std::move(detail))},
+                                                {u"companyGuid"_s, companyGuid},
+                                                {u"companyName"_s, companyName},
+                                                {u"voucherGuid"_s, voucherGuid}},
+                                               0, 0);
   co_await std::move(job);
 }
 
