@@ -284,6 +284,7 @@ TEST_F(VoucherDocumentsMatchBooks, TheLedgerDoorSharesTheBanksStatementAsTheBook
   auto shareOnce = [&](RecordingShareSheet& sheet) {
     LedgerPdfServices services = LedgerPdfServices::defaults();  // the program's letterhead, builder and cloud call
     services.share = &sheet;
+    services.savesToFile = [] { return false; };  // the phone's road: handed to the share sheet
     QStringList notices;
     run(ledger_pdf::share(statement, services, [&](const QString& t, int) { notices << t; }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Preparing PDF…")});
