@@ -201,6 +201,7 @@ TEST_F(VoucherDocumentsMatchBooks, TheLedgerDoorSharesTheBanksStatementAsTheBook
   auto shareOnce = [&](RecordingShareSheet& sheet) {
     LedgerPdfServices services = LedgerPdfServices::defaults();  // the program's letterhead, builder and cloud call
     services.share = &sheet;
+    services.savesToFile = [] { return false; };  // handed to the share sheet, as the phone does
     QStringList notices;
     run(ledger_pdf::share(statement, services, [&](const QString& t, int) { notices << t; }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Preparing PDF…")});
