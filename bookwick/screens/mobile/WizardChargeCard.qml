@@ -98,14 +98,18 @@ Rectangle {
                     font.pixelSize: 15 * charge.s
                     font.bold: true
                     inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
+                    property bool filtering: false
                     onTextChanged: {
-                        if (!activeFocus)
+                        if (!activeFocus || filtering)
                             return
                         const kept = charge.taxes.numericText(text)
                         if (kept !== text) {
-                            text = kept
-                            cursorPosition = text.length
-                            return
+                            // Edited, not assigned: an assignment would cut the box off from its charge.
+                            filtering = true
+                            remove(0, length)
+                            insert(0, kept)
+                            filtering = false
+                            cursorPosition = length
                         }
                         charge.taxes.setChargeAmount(charge.position, text)
                     }

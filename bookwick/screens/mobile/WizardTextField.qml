@@ -11,6 +11,7 @@ WizardLabelledBox {
     property bool numeric: false
     property var filter: null          // the state's numeric filter, a function of the typed text
     property alias input: input
+    property bool filtering: false     // while the filter puts back what it keeps
     signal edited(string text)
 
     TextArea {
@@ -47,14 +48,18 @@ WizardLabelledBox {
             color: field.bad ? AppColors.dangerFg : AppColors.mutedText
         }
         onTextChanged: {
-            if (!activeFocus)
+            if (!activeFocus || field.filtering)
                 return
             if (field.numeric && field.filter) {
                 const kept = field.filter(text)
                 if (kept !== text) {
-                    text = kept
-                    cursorPosition = text.length
-                    return
+                    // Edited, not assigned: an assignment would cut the box off from the value it shows, and
+                    // a later value (another line's, a prompt's) would never reach it.
+                    field.filtering = true
+                    remove(0, length)
+                    insert(0, kept)
+                    field.filtering = false
+                    cursorPosition = length
                 }
             }
             field.edited(text)

@@ -10,6 +10,7 @@
 
 #include <QQuickItem>
 #include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace wizard_charges_test {
@@ -217,6 +218,35 @@ TEST(ChargesTaxesCases, ViewIntraAndInterState) {
   h.settle();
   EXPECT_TRUE(itemsNamed(step, "wizardChargeRow").isEmpty());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The charge's amount box keeps following its charge after it strips a keystroke ("40x" keeps "40").
+TEST(ChargesTaxesCases, TheAmountBoxFollowsItsChargeAfterAStrippedKeystroke) {
+  auto state = invoiceState();
+  ScriptedDialogs host;
+  state->setDialogs(&host);
+  state->editDraft([](auto& d) { d.items = {line(2, 100, 9, 18)}; });
+  state->addChargeLine();
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* step = h.load(QUrl("qrc:/Velmora/AddVoucherWizard/TaxesStep.qml"),
+                         {{"wizard", QVariant::fromValue(static_cast<QObject*>(state.get()))}}, QSize(1100, 700));
+  ASSERT_NE(step, nullptr) << h.warnings().join('\n').toStdString();
+  step->setProperty("width", 1040);
+  h.settle();
+  const auto box = [&] {
+    const auto boxes = itemsNamed(step, "wizardChargeAmount");
+    return boxes.isEmpty() ? nullptr : boxes.first();
+  };
+  ASSERT_TRUE(box());
+  box()->forceActiveFocus();
+  for (char c : std::string("40x")) QTest::keyClick(h.window(), c);
+  h.settle();
+  EXPECT_EQ(box()->property("text").toString(), "40");
+  EXPECT_EQ(state->chargeAmountText(0), "40");
+  state->setChargeAmount(0, "90");
+  h.settle();
+  EXPECT_EQ(box()->property("text").toString(), "90");
 }
 
 // The texts of a charge row that are cut, elided, wider than their box or reach past the row's own box (the

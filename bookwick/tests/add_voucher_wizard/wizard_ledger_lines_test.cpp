@@ -10,6 +10,8 @@
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
+#include <QTest>
+#include <algorithm>
 
 namespace wizard_ledger_lines_test {
 
@@ -152,6 +154,34 @@ TEST(WizardFrameCases, LedgerLinesPicksBillsAndAmounts) {
   EXPECT_TRUE(amount->hasActiveFocus()) << "the box keeps its focus while the totals follow";
   EXPECT_EQ(state->footerFigures()->get(0).value("value").toString(), "12.35");
   EXPECT_TRUE(page.h.warnings().isEmpty()) << page.h.warnings().join('\n').toStdString();
+}
+
+}  // namespace wizard_ledger_lines_test
+namespace wizard_ledger_lines_test {
+
+// A keystroke the amount box strips ("12a" keeps "12") leaves the box showing its line: what the line holds
+// later (another value, another line's) reaches it, and nothing typed stays behind in it.
+TEST(WizardFrameCases, AnAmountBoxFollowsItsLineAfterAStrippedKeystroke) {
+  LinesPage page;
+  ASSERT_TRUE(page.state && page.state->ready());
+  const auto boxes = [&] {
+    QList<QQuickItem*> out = page.visible("wizardEntryAmountInput");
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+    return out;
+  };
+  ASSERT_EQ(boxes().size(), 2);
+  boxes()[0]->forceActiveFocus();
+  for (char c : std::string("12abc")) QTest::keyClick(page.h.window(), c);
+  page.h.settle();
+  EXPECT_EQ(boxes()[0]->property("text").toString(), "12");
+  EXPECT_EQ(page.state->draft().entries[0].amountText, "12");
+  page.state->setEntryAmount(0, "777");
+  page.h.settle();
+  EXPECT_EQ(boxes()[0]->property("text").toString(), "777");
+  page.state->setEntryAmount(0, "");
+  page.h.settle();
+  EXPECT_EQ(boxes()[0]->property("text").toString(), "") << "the stripped typing does not come back";
+  EXPECT_EQ(boxes()[1]->property("text").toString(), "");
 }
 
 }  // namespace wizard_ledger_lines_test

@@ -153,6 +153,10 @@ TEST_P(InvoiceStepsLook, EveryStepDrawn) {
   typeText(harness.window(), QStringLiteral("10.5555"));
   settled();
   EXPECT_EQ(item("charge-amount-0")->property("text").toString(), QStringLiteral("10.555"));
+  // The stripped decimal left the box following its charge: a value the charge takes later reaches it.
+  wizard()->taxesStep()->setChargeAmount(0, QStringLiteral("10.5"));
+  settled();
+  EXPECT_EQ(item("charge-amount-0")->property("text").toString(), QStringLiteral("10.5"));
   toTop();
   look(QStringLiteral("taxes_") + tag);
   reveal(item("charge-card-0"));

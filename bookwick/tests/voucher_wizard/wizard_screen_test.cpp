@@ -175,3 +175,25 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
 }
 
 }  // namespace wizard_screen_test
+namespace wizard_screen_test {
+
+// A keystroke the amount box strips ("12a" keeps "12") leaves the box showing its line: what the line holds
+// later reaches it, and nothing typed stays behind in it.
+TEST_F(PhoneWizardStepsOnScreen, AnAmountBoxFollowsItsLineAfterAStrippedKeystroke) {
+  openWizard();
+  wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(2));  // Payment
+  tap("wizardMain");
+  tap("entry:0:amount-input");
+  typeText(harness.window(), QStringLiteral("12a"));
+  settled();
+  EXPECT_EQ(item("entry:0:amount-input")->property("text").toString(), QStringLiteral("12"));
+  EXPECT_EQ(wizard()->draft().entries[0].amountText, QStringLiteral("12"));
+  wizard()->setEntryAmount(0, QStringLiteral("777"));
+  settled();
+  EXPECT_EQ(item("entry:0:amount-input")->property("text").toString(), QStringLiteral("777"));
+  wizard()->setEntryAmount(0, QString());
+  settled();
+  EXPECT_EQ(item("entry:0:amount-input")->property("text").toString(), QString()) << "the stripped typing does not come back";
+}
+
+}  // namespace wizard_screen_test

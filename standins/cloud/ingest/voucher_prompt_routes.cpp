@@ -857,7 +857,7 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
   VoucherPromptDraft d = parser.parse(text, today);
   // What the offline parser misses (a bare figure, a party named without its bracketed part, the bank
   // named) the cloud reads from the same words.
-  mendVoucherDraft(d, readVoucherSentence(text, parser.ledgers(), today), parser.ledgers());
+  mendVoucherDraft(d, readVoucherSentence(text, parser.ledgers(), today, d.primaryType), parser.ledgers());
 
   Json out = Json::object();
   out["companyGuid"] = state.replyCompany.empty() ? company : state.replyCompany;

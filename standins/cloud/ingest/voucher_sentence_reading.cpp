@@ -118,7 +118,10 @@ std::optional<double> sentenceAmount(const QString& raw, const QStringList& name
 }  // namespace
 
 VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::vector<VoucherPromptLedger>& ledgers,
-                                           const QDate& today) {
+                                           const QDate& today, const std::optional<QString>& kind) {
+  static const QStringList bills = {QStringLiteral("Sales"), QStringLiteral("Purchase"), QStringLiteral("Credit Note"),
+                                    QStringLiteral("Debit Note")};
+  const bool bill = kind && bills.contains(*kind);
   VoucherSentenceReading r;
   const QString padded = QLatin1Char(' ') + normalise(sentence) + QLatin1Char(' ');
   QStringList namesSaid;
@@ -132,9 +135,12 @@ VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::v
   } best;
   for (const VoucherPromptLedger& l : ledgers) {
     if (sentenceIsBank(l) || sentenceIsCash(l)) continue;
+    // A charge ledger named on a bill ("Freight @200") is a line of it, not its party.
+    if (bill && !sentenceInGroup(l, {"Sundry Debtors", "Sundry Creditors", "Branch / Divisions"})) continue;
     const QString full = normalise(l.name), core = sentenceCoreName(l.name);
     for (const auto& [form, strength] : {std::pair{full, 2}, std::pair{core, 1}}) {
       if (form.size() < 3 || !sentenceSays(padded, form)) continue;
+      r.partiesSaid << l.guid;
       if (form.size() > best.length || (form.size() == best.length && strength > best.strength)) {
         best = {form.size(), strength, &l, false};
       } else if (form.size() == best.length && strength == best.strength && best.ledger != &l) {
@@ -180,7 +186,8 @@ VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::v
 
 void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& reading,
                       const std::vector<VoucherPromptLedger>& ledgers) {
-  if (reading.partyGuid) draft.partyLedgerGuid = reading.partyGuid;
+  if (reading.partyGuid && !(draft.partyLedgerGuid && reading.partiesSaid.contains(*draft.partyLedgerGuid)))
+    draft.partyLedgerGuid = reading.partyGuid;
   if (reading.cashBankGuid) {
     draft.counterLedgerGuid = reading.cashBankGuid;
   } else if (reading.saysBank || reading.saysCash) {

@@ -15,6 +15,7 @@ namespace cloud_standin {
 
 struct VoucherSentenceReading {
   std::optional<QString> partyGuid;
+  QStringList partiesSaid;  // every ledger that may be the party whose name the words hold
   std::optional<QString> cashBankGuid;
   bool saysBank = false;  // the words say a bank, none of whose ledgers they name
   bool saysCash = false;
@@ -22,11 +23,13 @@ struct VoucherSentenceReading {
   std::optional<QDate> date;
 };
 
+// `kind` is the primary type the words were read as: a bill's party is a debtor, creditor or branch.
 VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::vector<VoucherPromptLedger>& ledgers,
-                                           const QDate& today);
+                                           const QDate& today, const std::optional<QString>& kind = std::nullopt);
 
 // The parser's draft with what it missed taken from the reading: a party, cash or bank ledger named in the
-// words take the place of the parser's guess; the amount and the day fill only what the parser left empty.
+// words take the place of the parser's guess (a party the parser chose that the words name stays); the
+// amount and the day fill only what the parser left empty.
 void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& reading,
                       const std::vector<VoucherPromptLedger>& ledgers);
 

@@ -19,7 +19,11 @@ TextField {
     inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
     onTextEdited: {
         const kept = box.filter ? box.filter(text) : text
-        if (kept !== text) text = kept
+        // Edited, not assigned: an assignment would cut the box off from the value it shows.
+        if (kept !== text) {
+            remove(0, length)
+            insert(0, kept)
+        }
         box.edited(kept)
     }
 }

@@ -51,7 +51,12 @@ Column {
             inputMethodHints: (field.numeric ? Qt.ImhFormattedNumbersOnly : 0) | Qt.ImhNoPredictiveText
             onTextEdited: {
                 const kept = field.numeric && field.filter ? field.filter(text) : text
-                if (kept !== text) text = kept
+                // Edited, not assigned: an assignment would cut the box off from the value it shows, and a
+                // later value (another line's, a prompt's) would never reach it.
+                if (kept !== text) {
+                    remove(0, length)
+                    insert(0, kept)
+                }
                 field.edited(kept)
             }
         }
