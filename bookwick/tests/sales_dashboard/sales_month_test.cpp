@@ -22,6 +22,18 @@ Json section(const char* id, Json rows, int matched, bool more) {
   return s;
 }
 
+// The dashboard's reply for April 2025 whose month sheet holds `sections`.
+Json monthReply(const Json& sections) {
+  Json summary{{"net_sales", 100}, {"gross_sales", 100}, {"returns", 0}, {"gst", 0}, {"other_invoice_adjustments", 0},
+               {"invoice_value", 100}, {"bills", 1}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
+               {"chart", Json::array()}};
+  return Json{{"page_id", "sales.dashboard"},
+              {"selection", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20250430"}}},
+              {"summary", summary},
+              {"contribution", {{"query", ""}, {"sales_without_items_amount", 0}, {"residual_amount", 0}, {"tabs", Json::array()}}},
+              {"month_focus", {{"sections", sections}}}};
+}
+
 TEST(SalesMonthSheetCases, SharesHeadingsAndAdjustment) {
   const SalesShareBar quarter = sales_month::shareBar(25, {25, 50});
   EXPECT_DOUBLE_EQ(quarter.zero, 0);
@@ -59,14 +71,7 @@ TEST(SalesMonthSheetCases, ReadsTheMonthAlonePagesAndDropsLateReplies) {
   const CallRoutePtr route = makeCallRoute([sent, sections, hold](QString, Json p) -> QCoro::Task<Json> {
     sent->push_back(p);
     if (*hold) co_await QCoro::sleepFor(std::chrono::milliseconds(100));
-    Json summary{{"net_sales", 100}, {"gross_sales", 100}, {"returns", 0}, {"gst", 0}, {"other_invoice_adjustments", 0},
-                 {"invoice_value", 100}, {"bills", 1}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
-                 {"chart", Json::array()}};
-    co_return Json{{"page_id", "sales.dashboard"},
-                   {"selection", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20250430"}}},
-                   {"summary", summary},
-                   {"contribution", {{"query", ""}, {"sales_without_items_amount", 0}, {"residual_amount", 0}, {"tabs", Json::array()}}},
-                   {"month_focus", {{"sections", *sections}}}};
+    co_return monthReply(*sections);
   });
   SalesMonthFocusState sheet;
   std::vector<QString> opened;
@@ -109,14 +114,7 @@ TEST(SalesMonthSheetCases, ACustomerLineOpensItsLedgerNotItsKey) {
   line["ledger_guid"] = "5f0c1d2e-0000-4000-8000-00000000abcd";
   auto sections = std::make_shared<Json>(Json::array({section("customer", Json::array({line}), 1, false)}));
   const CallRoutePtr route = makeCallRoute([sections](QString, Json) -> QCoro::Task<Json> {
-    Json summary{{"net_sales", 100}, {"gross_sales", 100}, {"returns", 0}, {"gst", 0}, {"other_invoice_adjustments", 0},
-                 {"invoice_value", 100}, {"bills", 1}, {"previous_net_sales", nullptr}, {"change", nullptr}, {"change_pct", nullptr},
-                 {"chart", Json::array()}};
-    co_return Json{{"page_id", "sales.dashboard"},
-                   {"selection", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20250430"}}},
-                   {"summary", summary},
-                   {"contribution", {{"query", ""}, {"sales_without_items_amount", 0}, {"residual_amount", 0}, {"tabs", Json::array()}}},
-                   {"month_focus", {{"sections", *sections}}}};
+    co_return monthReply(*sections);
   });
   SalesMonthFocusState sheet;
   std::vector<QVariantMap> props;
