@@ -30,6 +30,28 @@ Item {
     }
     property bool answeredOnce: false
 
+    // The kit's dialog button: the action filled in the brand colour, the others drawn in the page's colours.
+    component DialogButton: Button {
+        id: dialogButton
+        property bool primary: false
+        leftPadding: 18; rightPadding: 18; topPadding: 8; bottomPadding: 8
+        opacity: enabled ? 1 : 0.45
+        contentItem: VText {
+            text: dialogButton.text
+            color: dialogButton.primary ? "white" : AppColors.text
+            font.pixelSize: 14 * AppTypography.scale
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 10
+            color: dialogButton.primary ? AppColors.brand : AppColors.surface
+            border.width: dialogButton.primary ? 0 : 1
+            border.color: AppColors.line
+        }
+    }
+
     Popup {
         id: dialog
         objectName: "saveFileDialog"
@@ -58,7 +80,7 @@ Item {
             Row {
                 width: parent.width
                 spacing: 8
-                Button {
+                DialogButton {
                     id: upButton
                     objectName: "saveFileUp"
                     text: "Up"
@@ -120,7 +142,16 @@ Item {
                 width: parent.width
                 text: picker.name
                 placeholderText: "File name"
+                placeholderTextColor: AppColors.mutedText
+                color: AppColors.text
+                font.pixelSize: 14 * AppTypography.scale
                 selectByMouse: true
+                background: Rectangle {
+                    radius: 8
+                    color: AppColors.background
+                    border.width: nameField.activeFocus ? 2 : 1
+                    border.color: nameField.activeFocus ? AppColors.focusRing : AppColors.line
+                }
                 onTextEdited: picker.name = text
                 onAccepted: root.save()
                 Component.onCompleted: forceActiveFocus()
@@ -137,13 +168,14 @@ Item {
             Row {
                 anchors.right: parent.right
                 spacing: 10
-                Button {
+                DialogButton {
                     objectName: "saveFileCancel"
                     text: "Cancel"
                     onClicked: dialog.close()
                 }
-                Button {
+                DialogButton {
                     objectName: "saveFileSave"
+                    primary: true
                     text: picker.saveLabel
                     enabled: picker.canSave
                     onClicked: root.save()
