@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   st.update([&](GstBooksMatchFields& f) {
     f.rows = std::move(out.rows);
     f.fy = QStringLiteral("2024-25");
-    f.company = Json{{"company_guid", "C-bench"}};
+    f.company = Json{{"company_guid", "ca54301e-0e81-43c9-8f29-72cc828234fc"}};
     f.review = GstReviewSnapshot{};
     f.loading = false;
   });
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   const int batchSaves = cloud.standin.countFor("/v1/gst/saveGstReviewDecisions");
   const QString notice = MessageHelper::instance().message();
   // The work after a reply: the snapshot replaced, the notice line set, the tabs and the body drawn again.
-  const GstReviewSnapshot loaded = await(papers.load(QStringLiteral("C-bench"), QStringLiteral("2024-25")));
+  const GstReviewSnapshot loaded = await(papers.load(QStringLiteral("ca54301e-0e81-43c9-8f29-72cc828234fc"), QStringLiteral("2024-25")));
   const double afterReply = timeMs([&](int) {
     st.update([&](GstBooksMatchFields& f) {
       f.review = loaded;

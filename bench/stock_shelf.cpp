@@ -45,8 +45,8 @@ using namespace Qt::StringLiterals;
 namespace sb = sample_books;
 
 constexpr int kShelfItems = 20000;
-const QString kLarge = u"co-large-books"_s;
-const QString kShelf = u"co-shelf-20k"_s;
+const QString kLarge = u"f189e8fa-a0fd-4ee2-892f-82bfe5ed4867"_s;
+const QString kShelf = u"b20e63fa-dae1-404f-81e9-6be789132ee0"_s;
 const QString kTyped = u"steel pipe 2"_s;
 
 double money(sb::Paise p) { return double(p) / 100; }

@@ -41,7 +41,7 @@ using voucher_queue::QueueItem;
 
 namespace {
 
-const QString kCo = QStringLiteral("co-bench");
+const QString kCo = QStringLiteral("bff45479-acb8-45f1-8cb0-fc144b6c928d");
 
 voucher_queue::VoucherQueuePayload payloadOf(int i) {
   voucher_queue::VoucherQueuePayload p;

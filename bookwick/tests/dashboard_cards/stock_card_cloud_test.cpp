@@ -94,7 +94,7 @@ TEST_F(StockCardCloud, ADayBeforeAnyClosingIsEmpty) {
 }
 
 TEST_F(StockCardCloud, AnotherCompanysEchoAndAFailureShowTheErrorAndRetryRecovers) {
-  shelf.ingest->stockItemsEchoCompany = "co-someone-else";
+  shelf.ingest->stockItemsEchoCompany = "09df4d5c-3a96-4b91-8eb3-f3c72c46a287";
   showOn("20260331", 1);
   EXPECT_EQ(card.status(), ScreenState::Status::Failed);
   EXPECT_EQ(card.lastError(), "Stock answer changed selection");

@@ -113,86 +113,86 @@ class DeckAnswersStayInTheirWorkspace : public ::testing::Test {
 };
 
 TEST_F(DeckAnswersStayInTheirWorkspace, OnlyAMemberWhoSyncsStoresThemAndEveryMemberReadsThem) {
-  claim(kOwner, "ws-1", "co-1");
-  const Reply planted = prebuild(kViewer, "ws-1", "co-1", {{"companyGuid", "co-1"}, {"note", "<b>x</b><img src=x>"}});
+  claim(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210");
+  const Reply planted = prebuild(kViewer, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}, {"note", "<b>x</b><img src=x>"}});
   EXPECT_EQ(planted.status, 403) << dump(planted);
   EXPECT_NE(planted.body.dump().find("role_restricted"), std::string::npos) << dump(planted);
-  EXPECT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "co-1")), 0u) << "the viewer's answer was kept";
+  EXPECT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210")), 0u) << "the viewer's answer was kept";
 
   // The program's own use: a syncing member prepares them, and every member's phone, a viewer's too, reads them.
   for (const char* token : {kClerk, kOwner}) {
-    const Reply made = prebuild(token, "ws-1", "co-1", {{"companyGuid", "co-1"}, {"by", token}});
+    const Reply made = prebuild(token, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}, {"by", token}});
     EXPECT_EQ(made.status, 200) << token << ": " << dump(made);
   }
-  for (const char* token : {kOwner, kViewer, kClerk}) EXPECT_EQ(answerCount(deckAnswers(token, "ws-1", "co-1")), 2u) << token;
+  for (const char* token : {kOwner, kViewer, kClerk}) EXPECT_EQ(answerCount(deckAnswers(token, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210")), 2u) << token;
 }
 
 TEST_F(DeckAnswersStayInTheirWorkspace, AreKeptForTheWorkspaceThatHoldsTheCompanyAndGoWithItsData) {
-  claim(kOwner, "ws-1", "co-1");
-  claim(kOwner, "ws-1", "co-2");
-  for (const char* guid : {"co-1", "co-2"}) ASSERT_EQ(prebuild(kOwner, "ws-1", guid, {{"companyGuid", guid}}).status, 200);
-  ASSERT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "co-1")), 1u);
+  claim(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210");
+  claim(kOwner, "ws-1", "20a74c26-ffd0-452f-8559-f0a999e95c4c");
+  for (const char* guid : {"817dd426-4ed7-42f3-8215-66c10a217210", "20a74c26-ffd0-452f-8559-f0a999e95c4c"}) ASSERT_EQ(prebuild(kOwner, "ws-1", guid, {{"companyGuid", guid}}).status, 200);
+  ASSERT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210")), 1u);
 
   // The owner deletes co-1's data; another workspace then claims the same GUID and reads nothing of theirs.
-  ASSERT_EQ(call("/v1/ingest/ops/deleteCompanyData", {{"companyGuid", "co-1"}}, kOwner, "ws-1").status, 200);
-  claim(kRival, "ws-2", "co-1");
-  const Reply rivals = deckAnswers(kRival, "ws-2", "co-1");
+  ASSERT_EQ(call("/v1/ingest/ops/deleteCompanyData", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}}, kOwner, "ws-1").status, 200);
+  claim(kRival, "ws-2", "817dd426-4ed7-42f3-8215-66c10a217210");
+  const Reply rivals = deckAnswers(kRival, "ws-2", "817dd426-4ed7-42f3-8215-66c10a217210");
   EXPECT_EQ(rivals.status, 200) << dump(rivals);
   EXPECT_EQ(answerCount(rivals), 0u) << dump(rivals);
 
   // co-2's data deleted and uploaded afresh by the same workspace: its old answers went with the data.
-  ASSERT_EQ(call("/v1/ingest/ops/deleteCompanyData", {{"companyGuid", "co-2"}}, kOwner, "ws-1").status, 200);
-  claim(kOwner, "ws-1", "co-2");
-  EXPECT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "co-2")), 0u);
+  ASSERT_EQ(call("/v1/ingest/ops/deleteCompanyData", {{"companyGuid", "20a74c26-ffd0-452f-8559-f0a999e95c4c"}}, kOwner, "ws-1").status, 200);
+  claim(kOwner, "ws-1", "20a74c26-ffd0-452f-8559-f0a999e95c4c");
+  EXPECT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "20a74c26-ffd0-452f-8559-f0a999e95c4c")), 0u);
   EXPECT_TRUE(answers->answers.isEmpty()) << "nothing is kept of a deleted company";
 }
 
 TEST_F(DeckAnswersStayInTheirWorkspace, NoWorkspacePlantsAnswersForACompanyItDoesNotHold) {
-  claim(kOwner, "ws-1", "co-1");
-  claim(kRival, "ws-2", "co-9");
+  claim(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210");
+  claim(kRival, "ws-2", "586cc406-9610-47f5-85e1-5f240946c0dd");
   // Not yet held by anyone, then held by another workspace.
-  const Reply early = prebuild(kRival, "ws-2", "co-new", {{"companyGuid", "co-new"}});
+  const Reply early = prebuild(kRival, "ws-2", "0a887b01-3652-459f-818e-11ae8af505cd", {{"companyGuid", "0a887b01-3652-459f-818e-11ae8af505cd"}});
   EXPECT_EQ(early.status, 403) << dump(early);
-  EXPECT_EQ(prebuild(kRival, "ws-2", "co-1", {{"companyGuid", "co-1"}}).status, 403);
-  EXPECT_EQ(deckAnswers(kRival, "ws-2", "co-1").status, 403);
-  EXPECT_EQ(deckAnswers(kRival, "ws-2", "co-new").status, 403);
+  EXPECT_EQ(prebuild(kRival, "ws-2", "817dd426-4ed7-42f3-8215-66c10a217210", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}}).status, 403);
+  EXPECT_EQ(deckAnswers(kRival, "ws-2", "817dd426-4ed7-42f3-8215-66c10a217210").status, 403);
+  EXPECT_EQ(deckAnswers(kRival, "ws-2", "0a887b01-3652-459f-818e-11ae8af505cd").status, 403);
   // The GUID's real owner claims it later and finds nothing planted.
-  claim(kOwner, "ws-1", "co-new");
-  EXPECT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "co-new")), 0u);
+  claim(kOwner, "ws-1", "0a887b01-3652-459f-818e-11ae8af505cd");
+  EXPECT_EQ(answerCount(deckAnswers(kOwner, "ws-1", "0a887b01-3652-459f-818e-11ae8af505cd")), 0u);
   // Another workspace of the same owner does not hold co-1 either.
-  EXPECT_EQ(prebuild(kOwner, "ws-3", "co-1", {{"companyGuid", "co-1"}}).status, 403);
-  EXPECT_EQ(deckAnswers(kOwner, "ws-3", "co-1").status, 403);
+  EXPECT_EQ(prebuild(kOwner, "ws-3", "817dd426-4ed7-42f3-8215-66c10a217210", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}}).status, 403);
+  EXPECT_EQ(deckAnswers(kOwner, "ws-3", "817dd426-4ed7-42f3-8215-66c10a217210").status, 403);
 }
 
 TEST_F(DeckAnswersStayInTheirWorkspace, GoWithADeletedWorkspaceAndWithTheAccountsBooks) {
-  claim(kOwner, "ws-1", "co-1");
-  claim(kOwner, "ws-3", "co-3");
-  ASSERT_EQ(prebuild(kOwner, "ws-1", "co-1", {{"companyGuid", "co-1"}}).status, 200);
-  ASSERT_EQ(prebuild(kOwner, "ws-3", "co-3", {{"companyGuid", "co-3"}}).status, 200);
+  claim(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210");
+  claim(kOwner, "ws-3", "80363ecb-fba6-45ed-8eeb-a391c62b4a2f");
+  ASSERT_EQ(prebuild(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}}).status, 200);
+  ASSERT_EQ(prebuild(kOwner, "ws-3", "80363ecb-fba6-45ed-8eeb-a391c62b4a2f", {{"companyGuid", "80363ecb-fba6-45ed-8eeb-a391c62b4a2f"}}).status, 200);
 
   ASSERT_EQ(call("/v1/rpc/deleteAccount", {{"accountId", "ws-3"}}, kOwner, "ws-3").status, 200);
-  claim(kRival, "ws-2", "co-3");
-  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "co-3")), 0u) << "the deleted workspace's answers stayed";
+  claim(kRival, "ws-2", "80363ecb-fba6-45ed-8eeb-a391c62b4a2f");
+  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "80363ecb-fba6-45ed-8eeb-a391c62b4a2f")), 0u) << "the deleted workspace's answers stayed";
 
   ASSERT_EQ(call("/v1/rpc/deleteMyAccount", Json::object(), kOwner, "ws-1").status, 200);
-  claim(kRival, "ws-2", "co-1");
-  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "co-1")), 0u) << "the deleted account's answers stayed";
+  claim(kRival, "ws-2", "817dd426-4ed7-42f3-8215-66c10a217210");
+  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "817dd426-4ed7-42f3-8215-66c10a217210")), 0u) << "the deleted account's answers stayed";
   EXPECT_TRUE(answers->answers.isEmpty()) << "answers of deleted books are kept";
 }
 
 TEST_F(DeckAnswersStayInTheirWorkspace, TheReadInsideAPrebuildPassesTheGateOfTheDirectCall) {
-  claim(kOwner, "ws-1", "co-1");
-  claim(kRival, "ws-2", "co-9");
+  claim(kOwner, "ws-1", "817dd426-4ed7-42f3-8215-66c10a217210");
+  claim(kRival, "ws-2", "586cc406-9610-47f5-85e1-5f240946c0dd");
   // The rival's own company on top, the owner's inside.
-  const Reply direct = call("/v1/rpc/getCompanyMeta", {{"companyGuid", "co-1"}}, kRival, "ws-2");
+  const Reply direct = call("/v1/rpc/getCompanyMeta", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}}, kRival, "ws-2");
   EXPECT_EQ(direct.status, 403) << dump(direct);
-  const Reply inner = prebuild(kRival, "ws-2", "co-9", {{"companyGuid", "co-1"}});
+  const Reply inner = prebuild(kRival, "ws-2", "586cc406-9610-47f5-85e1-5f240946c0dd", {{"companyGuid", "817dd426-4ed7-42f3-8215-66c10a217210"}});
   EXPECT_EQ(inner.status, 403) << dump(inner);
   EXPECT_EQ(inner.body.dump().find("Sharma"), std::string::npos) << "the other company's meta came back";
-  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "co-9")), 0u);
+  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "586cc406-9610-47f5-85e1-5f240946c0dd")), 0u);
   // The same read of the rival's own company is prepared.
-  EXPECT_EQ(prebuild(kRival, "ws-2", "co-9", {{"companyGuid", "co-9"}}).status, 200);
-  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "co-9")), 1u);
+  EXPECT_EQ(prebuild(kRival, "ws-2", "586cc406-9610-47f5-85e1-5f240946c0dd", {{"companyGuid", "586cc406-9610-47f5-85e1-5f240946c0dd"}}).status, 200);
+  EXPECT_EQ(answerCount(deckAnswers(kRival, "ws-2", "586cc406-9610-47f5-85e1-5f240946c0dd")), 1u);
 }
 
 }  // namespace deck_answer_routes_test

@@ -109,12 +109,12 @@ class DeckPrebuildTest : public ::testing::Test {
 
 TEST_F(DeckPrebuildTest, SkipsWithoutACompanyWithoutAHostAndWhileRunning) {
   EXPECT_EQ(run(DeckPrebuild::run(QString())).toString(), "skipped (no company)");
-  EXPECT_EQ(run(DeckPrebuild::run(QStringLiteral("g-1"))).toString(), "skipped (no host mounted)");
+  EXPECT_EQ(run(DeckPrebuild::run(QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"))).toString(), "skipped (no host mounted)");
   TestHost host(nullptr);
   auto first = std::make_shared<Started>();
-  start(QStringLiteral("g-1"), first);
+  start(QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"), first);
   ASSERT_TRUE(DeckPrebuild::job());
-  const DeckPrebuildResult second = run(DeckPrebuild::run(QStringLiteral("g-1")));
+  const DeckPrebuildResult second = run(DeckPrebuild::run(QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5")));
   EXPECT_FALSE(second.ok);
   EXPECT_EQ(second.toString(), "skipped (already running)");
   // Decks that read nothing: done after 10 s with no calls.
@@ -139,13 +139,13 @@ TEST_F(DeckPrebuildTest, TwelveReadsTwoFailingEndAfterThreeQuietSeconds) {
   }));
   bool runwayRewired = false;
   TestHost host([&](const DeckPrebuildJob& job) {
-    EXPECT_EQ(job.companyGuid, "g-1");
-    EXPECT_EQ(OnbPreload::currentCompany(), QStringLiteral("g-1"));
+    EXPECT_EQ(job.companyGuid, "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5");
+    EXPECT_EQ(OnbPreload::currentCompany(), QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"));
     runwayRewired = OnbRunwayHost::outflow().wiringCount() == 1 && OnbRunwayHost::burn().wiringCount() == 1;
     for (int i = 0; i < 12; ++i)
-      readQuietly(job.sales->db(), QStringLiteral("getFinalSalesDashboard"), Json{{"companyGuid", "g-1"}, {"i", i}});
+      readQuietly(job.sales->db(), QStringLiteral("getFinalSalesDashboard"), Json{{"companyGuid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"}, {"i", i}});
   });
-  const DeckPrebuildResult r = driven(clock, QStringLiteral("g-1"));
+  const DeckPrebuildResult r = driven(clock, QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.calls, 12);
   EXPECT_EQ(r.failed, 2);
@@ -167,7 +167,7 @@ TEST_F(DeckPrebuildTest, ReadsThatNeverEndAreCutAtNinetySeconds) {
     co_return Json::object();
   }));
   TestHost host([](const DeckPrebuildJob& job) { readQuietly(job.sales->db(), QStringLiteral("getX"), Json::object()); });
-  const DeckPrebuildResult r = driven(clock, QStringLiteral("g-1"));
+  const DeckPrebuildResult r = driven(clock, QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"));
   EXPECT_TRUE(r.timedOut);
   EXPECT_EQ(r.calls, 1);
   EXPECT_EQ(r.toString(), "calls=1 failed=0 timedOut=true ms=90000");
@@ -180,7 +180,7 @@ struct NoState {};
 
 TEST(DeckPrebuildStandin, TheMoneyDecksReadsGoOutAsPrebuild) {
   StandinCloudHarness<NoState> cloud([](cloud_standin::CloudStandin& s, NoState&, auto workspaces) {
-    workspaces->companyHolder = [](const std::string& guid) { return guid == "g-1" ? std::string("ws-1") : std::string(); };
+    workspaces->companyHolder = [](const std::string& guid) { return guid == "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5" ? std::string("ws-1") : std::string(); };
     cloud_standin::registerDeckAnswerRoutes(s, workspaces);
   });
   RealTimeClock clock;
@@ -188,9 +188,9 @@ TEST(DeckPrebuildStandin, TheMoneyDecksReadsGoOutAsPrebuild) {
   const char* const methods[] = {"getFinalReceivablesAgeing", "getFinalPayablesDashboard", "getFinalBusinessQuestionExport",
                                  "getFinalBusinessQuestion", "getOnbOutflow"};
   TestHost host([&](const DeckPrebuildJob& job) {
-    for (const char* m : methods) readQuietly(job.sales->db(), QString::fromLatin1(m), Json{{"company_guid", "g-1"}}, &ended);
+    for (const char* m : methods) readQuietly(job.sales->db(), QString::fromLatin1(m), Json{{"company_guid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"}}, &ended);
   });
-  const DeckPrebuildResult r = clock.run(QStringLiteral("g-1"), ended, 5);
+  const DeckPrebuildResult r = clock.run(QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"), ended, 5);
   EXPECT_EQ(r.calls, 5) << r.toString().toStdString();
   QStringList prepared;
   for (const auto& req : cloud.standin.requests()) {
@@ -205,18 +205,18 @@ TEST(DeckPrebuildStandin, TheMoneyDecksReadsGoOutAsPrebuild) {
 TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderItsOwnKeys) {
   StandinCloudHarness<NoState> cloud([](cloud_standin::CloudStandin& s, NoState&, auto workspaces) {
     // The owner's workspace holds the company, as after its first sync.
-    workspaces->companyHolder = [](const std::string& guid) { return guid == "g-1" ? std::string("ws-1") : std::string(); };
+    workspaces->companyHolder = [](const std::string& guid) { return guid == "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5" ? std::string("ws-1") : std::string(); };
     cloud_standin::registerDeckAnswerRoutes(s, workspaces);
   });
-  const Json receivables{{"companyGuid", "g-1"}, {"asOn", "20260331"}, {"limit", 5}};
-  const Json sales{{"companyGuid", "g-1"}, {"from_date", "20250401"}, {"to_date", "20260331"}};
+  const Json receivables{{"companyGuid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"}, {"asOn", "20260331"}, {"limit", 5}};
+  const Json sales{{"companyGuid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"}, {"from_date", "20250401"}, {"to_date", "20260331"}};
   RealTimeClock clock;
   int ended = 0;
   TestHost host([&](const DeckPrebuildJob& job) {
     readQuietly(job.sales->db(), QStringLiteral("getFinalReceivablesDashboard"), receivables, &ended);
     readQuietly(job.sales->db(), QStringLiteral("getFinalSalesDashboard"), sales, &ended);
   });
-  const DeckPrebuildResult r = clock.run(QStringLiteral("g-1"), ended, 2);
+  const DeckPrebuildResult r = clock.run(QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"), ended, 2);
   EXPECT_TRUE(r.ok) << r.toString().toStdString();
   EXPECT_EQ(r.calls, 2);
   EXPECT_EQ(r.failed, 1) << "the stand-in has no sales dashboard of this name: " << r.toString().toStdString();
@@ -229,7 +229,7 @@ TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderIts
   EXPECT_TRUE(paths.contains("/v1/rpc/prebuildDeckAnswer"));
   EXPECT_TRUE(paths.contains("/v1/rpc/getFinalSalesDashboard")) << "any other read goes as itself";
   EXPECT_FALSE(paths.contains("/v1/rpc/getFinalReceivablesDashboard"));
-  EXPECT_EQ(json::dump(prebuilt), json::dump(Json{{"companyGuid", "g-1"},
+  EXPECT_EQ(json::dump(prebuilt), json::dump(Json{{"companyGuid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"},
                                                   {"method", "getFinalReceivablesDashboard"},
                                                   {"body", receivables}}));
   // The phone's side: one call, then the receivables read answered from the set.
@@ -238,7 +238,7 @@ TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderIts
     co_return co_await std::move(call);
   });
   cloud.standin.clearRequests();
-  auto set = run(DeckAnswerSet::fetch(QStringLiteral("g-1"), viaCloud));
+  auto set = run(DeckAnswerSet::fetch(QStringLiteral("6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"), viaCloud));
   EXPECT_EQ(set->length(), 1);
   int fallbacks = 0;
   const CallRoutePtr answer = answeringFrom(SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
@@ -257,7 +257,7 @@ TEST(DeckPrebuildStandin, ReceivablesGoOutAsPrebuildAndThePhoneFindsThemUnderIts
   EXPECT_EQ(cloud.standin.requests().first().path, "/v1/rpc/getDeckAnswers");
   // A method the stand-in does not answer is refused, so its read fails.
   EXPECT_THROW(run(ApiClient::instance().rpc(QStringLiteral("prebuildDeckAnswer"),
-                                             Json{{"companyGuid", "g-1"}, {"method", "getNothing"}, {"body", Json::object()}})),
+                                             Json{{"companyGuid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"}, {"method", "getNothing"}, {"body", Json::object()}})),
                std::exception);
 }
 

@@ -43,9 +43,9 @@ TEST_F(AccountDeletionTest, APasswordUsersDeletionLeavesNothingInTheCloudThePool
   EXPECT_FALSE(workspaces->members.contains("ws-1"));
   EXPECT_EQ(cloud_standin::membershipOf(*workspaces, QStringLiteral("clerk@example.com"), "ws-1"), nullptr)
       << "the other member lost the deleted workspace";
-  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid IN ('co-1', 'co-2')")), "0");
+  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid IN ('817dd426-4ed7-42f3-8215-66c10a217210', '20a74c26-ffd0-452f-8559-f0a999e95c4c')")), "0");
   EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_companies WHERE account_id = 'ws-1'")), "0");
-  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid = 'co-9'")), "1");
+  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid = '586cc406-9610-47f5-85e1-5f240946c0dd'")), "1");
   EXPECT_EQ(workspaces->members["ws-2"].size(), 1u) << "the other owner's workspace keeps its owner";
   // The pool: no login, so signing in is refused.
   EXPECT_FALSE(pool.hasUser(kEmail));
@@ -123,8 +123,8 @@ class AccountDeletionLeavesNothingBehind : public DeletionFixture {
       workspaces->members["ws-5"].push_back(row);
     }
     PgCluster::shared().exec(QStringLiteral(
-        "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('co-5', 'ws-5', '{}');"
-        "INSERT INTO ingest_rows (company_guid, tbl, row) VALUES ('co-5', 'ledgers', '{}')"));
+        "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('d60f9201-3f5c-426c-8613-04b08233c32f', 'ws-5', '{}');"
+        "INSERT INTO ingest_rows (company_guid, tbl, row) VALUES ('d60f9201-3f5c-426c-8613-04b08233c32f', 'ledgers', '{}')"));
   }
   // A call from the user's phone.
   int fromPhone(const QByteArray& path, const Json& body, const char* workspace) {
@@ -148,7 +148,7 @@ TEST_F(AccountDeletionLeavesNothingBehind, NoDeviceNoDeckAnswerAndACoOwnedWorksp
   EXPECT_EQ(p.ownedWorkspaces[0].accountName, QStringLiteral("Sharma Traders"));
   EXPECT_TRUE(p.memberOf.contains(QStringLiteral("Joint Books"))) << p.memberOf.join(u", ").toStdString();
 
-  for (const auto& [ws, guid] : {std::pair{"ws-1", "co-1"}, std::pair{"ws-5", "co-5"}})
+  for (const auto& [ws, guid] : {std::pair{"ws-1", "817dd426-4ed7-42f3-8215-66c10a217210"}, std::pair{"ws-5", "d60f9201-3f5c-426c-8613-04b08233c32f"}})
     ASSERT_EQ(fromPhone("/v1/rpc/prebuildDeckAnswer",
                         {{"companyGuid", guid}, {"method", "getCompanyMeta"}, {"body", {{"companyGuid", guid}}}}, ws),
               200)
@@ -168,7 +168,7 @@ TEST_F(AccountDeletionLeavesNothingBehind, NoDeviceNoDeckAnswerAndACoOwnedWorksp
 
   EXPECT_TRUE(devices->of(kEmail).isEmpty()) << "the deleted account's devices are still recorded";
   EXPECT_FALSE(phoneRecorded());
-  EXPECT_TRUE(answers->of(QStringLiteral("ws-1"), QStringLiteral("co-1")).isEmpty()) << "the deleted books' answers stayed";
+  EXPECT_TRUE(answers->of(QStringLiteral("ws-1"), QStringLiteral("817dd426-4ed7-42f3-8215-66c10a217210")).isEmpty()) << "the deleted books' answers stayed";
   // The co-owned workspace: its other owner, its company's books and answers stay; the user's place goes.
   const Json* partner = cloud_standin::membershipOf(*workspaces, QStringLiteral("partner@example.com"), "ws-5");
   ASSERT_NE(partner, nullptr) << "the co-owned workspace was deleted for its other owner";
@@ -176,9 +176,9 @@ TEST_F(AccountDeletionLeavesNothingBehind, NoDeviceNoDeckAnswerAndACoOwnedWorksp
   EXPECT_EQ(cloud_standin::membershipOf(*workspaces, kEmail, "ws-5"), nullptr);
   ASSERT_EQ(workspaces->members["ws-5"].size(), 1u);
   EXPECT_EQ(workspaces->members["ws-5"][0].value("user_email", std::string()), "partner@example.com");
-  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid = 'co-5'")), "1");
-  EXPECT_EQ(pgValue(QStringLiteral("SELECT account_id FROM ingest_companies WHERE company_guid = 'co-5'")), "ws-5");
-  EXPECT_EQ(answers->of(QStringLiteral("ws-5"), QStringLiteral("co-5")).size(), 1);
+  EXPECT_EQ(pgValue(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE company_guid = 'd60f9201-3f5c-426c-8613-04b08233c32f'")), "1");
+  EXPECT_EQ(pgValue(QStringLiteral("SELECT account_id FROM ingest_companies WHERE company_guid = 'd60f9201-3f5c-426c-8613-04b08233c32f'")), "ws-5");
+  EXPECT_EQ(answers->of(QStringLiteral("ws-5"), QStringLiteral("d60f9201-3f5c-426c-8613-04b08233c32f")).size(), 1);
 
   // A new sign-up with the same address sees none of the old account's devices.
   createUser(kEmail, kPassword);

@@ -38,10 +38,10 @@ class DeletionFixture : public SignInFixture {
     pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     pg.exec(QStringLiteral(
-        "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('co-1', 'ws-1', '{}'), "
-        "('co-2', 'ws-1', '{}'), ('co-9', 'ws-2', '{}');"
-        "INSERT INTO ingest_rows (company_guid, tbl, row) VALUES ('co-1', 'ledgers', '{}'), ('co-2', 'vouchers', '{}'),"
-        " ('co-9', 'ledgers', '{}')"));
+        "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('817dd426-4ed7-42f3-8215-66c10a217210', 'ws-1', '{}'), "
+        "('20a74c26-ffd0-452f-8559-f0a999e95c4c', 'ws-1', '{}'), ('586cc406-9610-47f5-85e1-5f240946c0dd', 'ws-2', '{}');"
+        "INSERT INTO ingest_rows (company_guid, tbl, row) VALUES ('817dd426-4ed7-42f3-8215-66c10a217210', 'ledgers', '{}'), ('20a74c26-ffd0-452f-8559-f0a999e95c4c', 'vouchers', '{}'),"
+        " ('586cc406-9610-47f5-85e1-5f240946c0dd', 'ledgers', '{}')"));
     workspaces = cloud_standin::registerWorkspaceRoutes(standin);
     deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
     deletion->companyCount = [this](const std::string& ws) { return store->companiesHeldBy(ws); };

@@ -220,6 +220,37 @@ TEST(LedgerSheetCases, ADebtorsStatementReadsBackRowByRowAcrossPages) {
         u"Ledger as per the books synced on 2 Jun 2025. Balance worked out from the opening plus every entry."_s));
 }
 
+// Party names of 10,000 characters and a company name longer than the running header: each entry keeps its
+// date, voucher, amount and balance, and what was cut says so.
+TEST(LedgerSheetCases, LongNamesAreCutWithAMarkAndNoEntryLosesItsFigures) {
+  QList<Entry> entries = bills(30, 1180.5);
+  for (int i = 0; i < entries.size(); ++i)
+    entries[i].particulars = u"Party%1 "_s.arg(i + 1) + u"Konkan Coastal Polymers "_s.repeated(420).left(10000);
+  UniversalLedgerStatement s = statementOf({u"Current Assets"_s, u"Sundry Debtors"_s}, 0, entries);
+  VlCompanyIdentity longName = company();
+  longName.companyName = u"Velmora Traders and Allied Chemical Industries of the Western Coast "_s.repeated(3);
+  const pdf_probe::Probe probe(run(LedgerSheetPdf::build(longName, {}, s)));
+  const QString all = probe.flat();
+  const QStringList lines = probe.text(0, true).split(QLatin1Char('\n'));
+  double running = 0;
+  int k = 0;
+  for (const UniversalLedgerRow& r : s.rows) {
+    if (r.kind != UniversalBalanceRowKind::none) continue;
+    SCOPED_TRACE(++k);
+    running += r.credit - r.debit;
+    const QStringList parts{ledgerSheetDayMonth(r.date), u"Sales "_s + r.voucherNumber, ledgerSheetPaise(r.debit),
+                            LedgerSheetPdf::balance(running)};
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return pdf_probe::inOrder(l, parts); }));
+    EXPECT_EQ(all.count(u"Party%1 "_s.arg(k)), 1);
+  }
+  EXPECT_GE(all.count(u"..."_s), 30) << "every cut name is marked";
+  ASSERT_GE(probe.pages(), 2);
+  // The running header keeps the ledger's name beside the cut company name.
+  const QString second = probe.flat(2);
+  EXPECT_TRUE(second.contains(u"Sharma Stores · 1 Apr 2024 to 31 Mar 2025"_s)) << second.left(300).toStdString();
+  EXPECT_TRUE(second.contains(u"Velmora Traders and Allied"_s)) << second.left(300).toStdString();
+}
+
 TEST(LedgerSheetCases, AProfitAndLossLedgerCarriesNoOpening) {
   const UniversalLedgerStatement s = statementOf(
       {u"Sales Accounts"_s}, 900,

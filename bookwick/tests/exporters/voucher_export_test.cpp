@@ -143,6 +143,26 @@ TEST_F(VoucherListExportCases, FiveHundredRowsRunOverPagesEachWithTheHeaderRowAn
   EXPECT_TRUE(probe.text(pages).contains(u("S-500")));
 }
 
+// Party names of 10,000 characters: each row is cut to a page, its name marked, and its number, date and
+// amount come out.
+TEST_F(VoucherListExportCases, ALongPartyNameNeverCostsARowItsFigures) {
+  Rows rows;
+  for (int i = 1; i <= 40; ++i)
+    rows << voucher(u("S-") + QString::number(i), u("Party%1 ").arg(i) + u("Konkan Coastal Polymers ").repeated(420).left(10000),
+                    u("20250410"), 1000.0 + i);
+  const pdf_probe::Probe probe(pdf(rows));
+  const QString all = probe.flat();
+  for (int i = 1; i <= 40; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(all.count(u("S-%1 ").arg(i)), 1);
+    EXPECT_EQ(all.count(u("Party%1 ").arg(i)), 1);
+    EXPECT_EQ(all.count(VoucherExportService::moneyText(1000.0 + i)), 1);
+  }
+  EXPECT_EQ(probe.pages(), 41) << "the heading's page, then a page for each row cut to one";
+  EXPECT_EQ(all.count(u("10-Apr-2025")), 40);
+  EXPECT_GE(all.count(u("...")), 40);
+}
+
 TEST_F(VoucherListExportCases, TheWorkbooksCellsStylesAndWidths) {
   const auto b = book({voucher(u("S-1"), u("=cmd|' /C calc'!A0"), u("20250405"), 1234.5)});
   ASSERT_TRUE(b.error.isEmpty());

@@ -216,7 +216,7 @@ TEST_F(PhoneGstCloud, PhoneGstDownloadJourney) {
   EXPECT_TRUE(notHeld.notDownloaded()) << notHeld.refusalCode.toStdString();
 
   // Another workspace's company is refused, for reads and writes alike.
-  const std::string elsewhere = "9e0c3a5e-0000-4000-8000-00000000e1se";
+  const std::string elsewhere = "9e0c3a5e-0000-4000-8000-00000000e15e";
   store->handle("company",
                 Json{{"company", {{"company_guid", elsewhere}, {"company_name", "Patil Exports"}, {"user_id", "ravi@patil.in"}}}},
                 "ws-9");

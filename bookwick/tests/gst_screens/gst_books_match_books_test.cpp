@@ -188,10 +188,10 @@ TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
   } catch (const ApiException& e) {
     EXPECT_EQ(e.statusCode(), 403);
   }
-  store->handle("company", Json{{"company", {{"company_guid", "C-elsewhere"}, {"company_name", "Elsewhere"}, {"user_id", "ravi@patil.in"}}}},
+  store->handle("company", Json{{"company", {{"company_guid", "5a00d9bb-4dee-48fa-8581-ff4052f9a59e"}, {"company_name", "Elsewhere"}, {"user_id", "ravi@patil.in"}}}},
                 "ws-9");
   try {
-    run(papers.load(s("C-elsewhere"), fy));
+    run(papers.load(s("5a00d9bb-4dee-48fa-8581-ff4052f9a59e"), fy));
     ADD_FAILURE() << "another workspace's company must be refused";
   } catch (const ApiException& e) {
     EXPECT_EQ(e.statusCode(), 403);

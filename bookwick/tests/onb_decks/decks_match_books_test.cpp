@@ -182,15 +182,15 @@ TEST_F(DecksBooks, DecksMatchBooks) {
   EXPECT_EQ(counted[0]["n"], Json(std::int64_t(b.vouchers.size())));
 
   // A company of another workspace: every deck call refused.
-  PgCluster::shared().exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('other-co', 'ws-2', '{}')"_s);
+  PgCluster::shared().exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('8b5731f1-8dce-4aac-87d1-636097a07dc0', 'ws-2', '{}')"_s);
   OnbStockSwipeState other;
-  other.setDatabase(db(u"other-co"_s));
-  other.setCompanyGuid(u"other-co"_s);
+  other.setDatabase(db(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s));
+  other.setCompanyGuid(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s);
   other.setShown(true);
   other.start();
   testing_support::pumpUntil([&] { return other.body() != OnbStockSwipeState::Body::Skeleton; }, std::chrono::seconds(30));
   EXPECT_EQ(other.body(), OnbStockSwipeState::Body::Failed);
-  EXPECT_THROW(run(db(u"other-co"_s)->rawQuery(u"SELECT count(*) AS n FROM vouchers"_s)), std::exception);
+  EXPECT_THROW(run(db(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s)->rawQuery(u"SELECT count(*) AS n FROM vouchers"_s)), std::exception);
 }
 
 }  // namespace decks_match_books_test

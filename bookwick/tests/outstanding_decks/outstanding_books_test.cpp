@@ -216,11 +216,11 @@ TEST_F(OutstandingBooks, OutstandingDecksMatchBooks) {
   expectChase(*chasing, customers);
 
   // A company of another workspace: every deck refused.
-  PgCluster::shared().exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('other-co', 'ws-2', '{}')"_s);
+  PgCluster::shared().exec(u"INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ('8b5731f1-8dce-4aac-87d1-636097a07dc0', 'ws-2', '{}')"_s);
   OnbPreload::reset();
-  EXPECT_EQ(outstanding(u"other-co"_s, "receivable", db(u"other-co"_s))->body(), OnbOutstandingSwipeState::Body::Failed);
-  EXPECT_EQ(outstanding(u"other-co"_s, "payable", db(u"other-co"_s))->body(), OnbOutstandingSwipeState::Body::Failed);
-  EXPECT_EQ(chase(u"other-co"_s, db(u"other-co"_s))->body(), OnbChaseSwipeState::Body::Failed);
+  EXPECT_EQ(outstanding(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s, "receivable", db(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s))->body(), OnbOutstandingSwipeState::Body::Failed);
+  EXPECT_EQ(outstanding(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s, "payable", db(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s))->body(), OnbOutstandingSwipeState::Body::Failed);
+  EXPECT_EQ(chase(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s, db(u"8b5731f1-8dce-4aac-87d1-636097a07dc0"_s))->body(), OnbChaseSwipeState::Body::Failed);
 }
 
 TEST_F(OutstandingBooks, PrebuildPreparesOutstandingDecks) {

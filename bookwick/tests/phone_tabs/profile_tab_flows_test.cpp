@@ -94,14 +94,14 @@ TEST_F(ProfileTabFlows, FontSizeShowsTheNewLabelAtOnceAndIsSaved) {
 }
 
 TEST_F(ProfileTabFlows, DeleteCompanyDataRemovesTheCloudCopyThenThePhoneCopy) {
-  uploadCompany(u"g-keep"_s, u"Keep Traders"_s);
-  uploadCompany(u"g-gone"_s, u"Gone & Sons"_s);
-  run(SecureStorage::saveCompanyGuid(u"g-gone"_s));
+  uploadCompany(u"64e0ed11-f6de-486b-8b79-4f8950898c63"_s, u"Keep Traders"_s);
+  uploadCompany(u"a1d7c07e-038c-44eb-89f2-5c780ce480ee"_s, u"Gone & Sons"_s);
+  run(SecureStorage::saveCompanyGuid(u"a1d7c07e-038c-44eb-89f2-5c780ce480ee"_s));
   auto tab = open();
   recordNotices(*tab);
-  ASSERT_EQ(tab->selectedGuid(), u"g-gone"_s);
-  ASSERT_GT(cloudRowsOf(u"g-gone"_s), 1);
-  const qint64 kept = cloudRowsOf(u"g-keep"_s);
+  ASSERT_EQ(tab->selectedGuid(), u"a1d7c07e-038c-44eb-89f2-5c780ce480ee"_s);
+  ASSERT_GT(cloudRowsOf(u"a1d7c07e-038c-44eb-89f2-5c780ce480ee"_s), 1);
+  const qint64 kept = cloudRowsOf(u"64e0ed11-f6de-486b-8b79-4f8950898c63"_s);
 
   // Cancelled: nothing goes.
   run(tab->deleteCompanyData());
@@ -112,20 +112,20 @@ TEST_F(ProfileTabFlows, DeleteCompanyDataRemovesTheCloudCopyThenThePhoneCopy) {
 
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
   run(tab->deleteCompanyData());
-  EXPECT_EQ(cloudRowsOf(u"g-gone"_s), 0);
-  EXPECT_EQ(cloudRowsOf(u"g-keep"_s), kept);
-  EXPECT_EQ(localRowsOf(u"g-gone"_s), 0);
+  EXPECT_EQ(cloudRowsOf(u"a1d7c07e-038c-44eb-89f2-5c780ce480ee"_s), 0);
+  EXPECT_EQ(cloudRowsOf(u"64e0ed11-f6de-486b-8b79-4f8950898c63"_s), kept);
+  EXPECT_EQ(localRowsOf(u"a1d7c07e-038c-44eb-89f2-5c780ce480ee"_s), 0);
   EXPECT_EQ(notices, QStringList{u"\"Gone & Sons\" data deleted from cloud."_s});
   EXPECT_FALSE(tab->deleting());
   // The reload selected what is left, here and app-wide.
-  EXPECT_EQ(tab->selectedGuid(), u"g-keep"_s);
+  EXPECT_EQ(tab->selectedGuid(), u"64e0ed11-f6de-486b-8b79-4f8950898c63"_s);
   EXPECT_EQ(tab->companyName(), u"Keep Traders"_s);
   ASSERT_TRUE(AppState::selectedCompany());
-  EXPECT_EQ(AppState::selectedCompany()->companyGuid, u"g-keep"_s);
+  EXPECT_EQ(AppState::selectedCompany()->companyGuid, u"64e0ed11-f6de-486b-8b79-4f8950898c63"_s);
 }
 
 TEST_F(ProfileTabFlows, DeleteCompanyDataRefusals) {
-  uploadCompany(u"g-1"_s, u"Rao Traders"_s);
+  uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Rao Traders"_s);
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
 
   // A viewer: the restriction sentence, no question and no request.
@@ -169,10 +169,10 @@ TEST_F(ProfileTabFlows, DeleteCompanyDataRefusals) {
 }
 
 TEST_F(ProfileTabFlows, ACloudRefusalRemovesNothingOnThePhone) {
-  uploadCompany(u"g-1"_s, u"Rao Traders"_s);
+  uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Rao Traders"_s);
   auto tab = open();
   recordNotices(*tab);
-  const qint64 rows = cloudRowsOf(u"g-1"_s);
+  const qint64 rows = cloudRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s);
   // The role was taken away in the cloud after the tab loaded: the phone still offers the deletion.
   setRole("ws-1", "custom", {{"sync_data", true}});
   ASSERT_TRUE(service->canManageCompanies());
@@ -181,14 +181,14 @@ TEST_F(ProfileTabFlows, ACloudRefusalRemovesNothingOnThePhone) {
   EXPECT_EQ(deleteRequests(), 1);
   EXPECT_EQ(notices, QStringList{u"! Couldn’t delete company data. You don’t have access to manage company data in "
                                  "this workspace. Ask an owner or admin of this workspace to do it for you."_s});
-  EXPECT_EQ(cloudRowsOf(u"g-1"_s), rows);
-  EXPECT_EQ(localRowsOf(u"g-1"_s), 1);
-  EXPECT_EQ(tab->selectedGuid(), u"g-1"_s);
+  EXPECT_EQ(cloudRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s), rows);
+  EXPECT_EQ(localRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s), 1);
+  EXPECT_EQ(tab->selectedGuid(), u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s);
   EXPECT_FALSE(tab->deleting());
 }
 
 TEST_F(ProfileTabFlows, AFailedCleanUpAfterTheCloudDeletedSaysSoOnItsOwn) {
-  uploadCompany(u"g-1"_s, u"Rao Traders"_s);
+  uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Rao Traders"_s);
   services.purgeCompanyLocally = [](QString) -> QCoro::Task<void> {
     throw std::runtime_error("disk full");
     co_return;
@@ -197,7 +197,7 @@ TEST_F(ProfileTabFlows, AFailedCleanUpAfterTheCloudDeletedSaysSoOnItsOwn) {
   recordNotices(*tab);
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
   run(tab->deleteCompanyData());
-  EXPECT_EQ(cloudRowsOf(u"g-1"_s), 0);
+  EXPECT_EQ(cloudRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s), 0);
   const std::runtime_error sample("disk full");
   EXPECT_EQ(notices, (QStringList{u"\"Rao Traders\" data deleted from cloud."_s,
                                   u"! "_s + UserMessages::friendly(&sample, u"remove it from this phone"_s)}));
@@ -207,11 +207,11 @@ TEST_F(ProfileTabFlows, AFailedCleanUpAfterTheCloudDeletedSaysSoOnItsOwn) {
 }
 
 TEST_F(ProfileTabFlows, TheCloudDecidesWhoMayDeleteACompanysCopy) {
-  uploadCompany(u"g-1"_s, u"Rao Traders"_s);
+  uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Rao Traders"_s);
   const auto post = [&](const char* token) {
     HttpRequest request;
     request.url = QUrl(standin.baseUrl() + u"/v1/ingest/ops/deleteCompanyData"_s);
-    request.body = QByteArray::fromStdString(Json{{"companyGuid", "g-1"}}.dump());
+    request.body = QByteArray::fromStdString(Json{{"companyGuid", "6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"}}.dump());
     request.headers = {{"content-type", "application/json"}, {"authorization", QByteArray("Bearer ") + token},
                        {"x-account-id", "ws-1"}};
     const HttpReply r = run(transport.post(request));
@@ -232,11 +232,11 @@ TEST_F(ProfileTabFlows, TheCloudDecidesWhoMayDeleteACompanysCopy) {
   std::tie(status, body) = post("tok-viewer");
   EXPECT_EQ(status, 403);
   EXPECT_EQ(body["error"].value("message", std::string()), sentence);
-  EXPECT_GT(cloudRowsOf(u"g-1"_s), 0);
+  EXPECT_GT(cloudRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s), 0);
   // Granted the right, the same custom role may.
   setRole("ws-1", "custom", {{"manage_company_data", true}});
   EXPECT_EQ(post("tok-1").first, 200);
-  EXPECT_EQ(cloudRowsOf(u"g-1"_s), 0);
+  EXPECT_EQ(cloudRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s), 0);
 }
 
 TEST_F(ProfileTabFlows, LogoutOnlyWhenConfirmed) {

@@ -63,29 +63,29 @@ TEST_F(ProfileTabSettings, EmptyCompanyCardSentences) {
 }
 
 TEST_F(ProfileTabSettings, ACompanyTheCloudDroppedIsPurgedAndTheSelectionFallsBack) {
-  uploadCompany(u"g-a"_s, u"Alpha Traders"_s);
-  uploadCompany(u"g-b"_s, u"Beta Traders"_s);
-  run(SecureStorage::saveCompanyGuid(u"g-b"_s));
+  uploadCompany(u"dd8360d7-8cfc-45c5-8384-cc7f66dee4d6"_s, u"Alpha Traders"_s);
+  uploadCompany(u"82c6daf5-c4e9-41d5-8dfd-5be14994c843"_s, u"Beta Traders"_s);
+  run(SecureStorage::saveCompanyGuid(u"82c6daf5-c4e9-41d5-8dfd-5be14994c843"_s));
   auto tab = open();
-  ASSERT_EQ(tab->selectedGuid(), u"g-b"_s);
-  ASSERT_EQ(localRowsOf(u"g-b"_s), 1);
+  ASSERT_EQ(tab->selectedGuid(), u"82c6daf5-c4e9-41d5-8dfd-5be14994c843"_s);
+  ASSERT_EQ(localRowsOf(u"82c6daf5-c4e9-41d5-8dfd-5be14994c843"_s), 1);
   // Another device removed Beta's cloud copy.
-  ASSERT_EQ(ingestCall("ops/deleteCompanyData", {{"companyGuid", "g-b"}}), 200);
+  ASSERT_EQ(ingestCall("ops/deleteCompanyData", {{"companyGuid", "82c6daf5-c4e9-41d5-8dfd-5be14994c843"}}), 200);
   run(tab->loadCompanies(true));
-  EXPECT_EQ(localRowsOf(u"g-b"_s), 0);
-  EXPECT_EQ(tab->selectedGuid(), u"g-a"_s);
+  EXPECT_EQ(localRowsOf(u"82c6daf5-c4e9-41d5-8dfd-5be14994c843"_s), 0);
+  EXPECT_EQ(tab->selectedGuid(), u"dd8360d7-8cfc-45c5-8384-cc7f66dee4d6"_s);
   EXPECT_EQ(tab->companyName(), u"Alpha Traders"_s);
   ASSERT_TRUE(AppState::selectedCompany());
-  EXPECT_EQ(AppState::selectedCompany()->companyGuid, u"g-a"_s);
+  EXPECT_EQ(AppState::selectedCompany()->companyGuid, u"dd8360d7-8cfc-45c5-8384-cc7f66dee4d6"_s);
   ASSERT_EQ(AppState::companies().size(), 1);
   EXPECT_FALSE(tab->listError());
 }
 
 TEST_F(ProfileTabSettings, BusinessTypesPillAndSettingAType) {
-  uploadCompany(u"g-1"_s, u"One Traders"_s);
-  uploadCompany(u"g-2"_s, u"Two Traders"_s);
-  uploadCompany(u"g-3"_s, u"Three Traders"_s);
-  companies->types.insert(u"ws-1\x1fg-1"_s, u"type_3"_s);
+  uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"One Traders"_s);
+  uploadCompany(u"6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s, u"Two Traders"_s);
+  uploadCompany(u"d50c8ff6-db95-4e42-8f11-ee0bc381ad49"_s, u"Three Traders"_s);
+  companies->types.insert(u"ws-1\x1f" u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"type_3"_s);
   auto tab = open();
   recordNotices(*tab);
   EXPECT_EQ(tab->typesPillText(), u"2 not set"_s);
@@ -93,9 +93,9 @@ TEST_F(ProfileTabSettings, BusinessTypesPillAndSettingAType) {
 
   const int sets = standin.countFor("/v1/rpc/setCompanyType");
   // Dismissed, then the type it already has: nothing sent, no notice.
-  run(tab->pickBusinessType(u"g-1"_s, u"One Traders"_s, CompanyType::services));
+  run(tab->pickBusinessType(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"One Traders"_s, CompanyType::services));
   dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(u"type_3"_s); };
-  run(tab->pickBusinessType(u"g-1"_s, u"One Traders"_s, CompanyType::services));
+  run(tab->pickBusinessType(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"One Traders"_s, CompanyType::services));
   EXPECT_EQ(standin.countFor("/v1/rpc/setCompanyType"), sets);
   EXPECT_TRUE(notices.isEmpty());
 
@@ -105,12 +105,12 @@ TEST_F(ProfileTabSettings, BusinessTypesPillAndSettingAType) {
     return std::optional<QVariant>(u"type_2"_s);
   };
   const auto before = CompanyTypeResolver::revision().value();
-  tab->pickType(u"g-2"_s);
+  tab->pickType(u"6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s);
   ASSERT_TRUE(waitFor([&] { return !notices.isEmpty(); }));
   EXPECT_EQ(notices, QStringList{u"Two Traders is set to SME Manufacturing."_s});
   EXPECT_TRUE(tab->noticePlain());
   EXPECT_GT(CompanyTypeResolver::revision().value(), before);
-  EXPECT_EQ(companies->types.value(u"ws-1\x1fg-2"_s), u"type_2"_s);
+  EXPECT_EQ(companies->types.value(u"ws-1\x1f" u"6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s), u"type_2"_s);
   ASSERT_EQ(offered.size(), 3);
   EXPECT_EQ(offered[1].toMap().value(u"label"_s), u"SME Manufacturing"_s);
   EXPECT_FALSE(offered[1].toMap().value(u"selected"_s).toBool());
@@ -118,7 +118,7 @@ TEST_F(ProfileTabSettings, BusinessTypesPillAndSettingAType) {
   // The cloud cannot store it: kept on this device, and said so.
   notices.clear();
   for (int i = 0; i < 6; ++i) standin.queueFault(u"setCompanyType"_s, {cloud_standin::Fault::Html502});
-  run(tab->pickBusinessType(u"g-3"_s, u"Three Traders"_s, std::nullopt));
+  run(tab->pickBusinessType(u"d50c8ff6-db95-4e42-8f11-ee0bc381ad49"_s, u"Three Traders"_s, std::nullopt));
   EXPECT_EQ(notices, QStringList{u"Three Traders is set to SME Manufacturing on this device."_s});
   EXPECT_EQ(tab->typesPillText(), u"3 set"_s);
   EXPECT_EQ(tab->typesPillColor(), QColor::fromRgba(profile_tab::kGreen));
@@ -204,8 +204,8 @@ TEST_F(ProfileTabSettings, SwitchOpensThePickerWithTheCloudsWorkspacesAndItsTwoA
 TEST_F(ProfileTabSettings, DeletingTheSelectedWorkspace) {
   addWorkspaceAs("ws-3", "Third Books", "owner");
   addWorkspaceAs("ws-4", "Fourth Books", "owner");
-  uploadCompany(u"g-1"_s, u"Rao Traders"_s);
-  uploadCompany(u"g-other"_s, u"Other Co"_s, "ws-3");
+  uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Rao Traders"_s);
+  uploadCompany(u"9bf8c61b-999a-4c9e-81d3-7a7872265989"_s, u"Other Co"_s, "ws-3");
   auto tab = open();
   recordNotices(*tab);
   ASSERT_EQ(tab->workspaceCount(), 4);
@@ -223,8 +223,8 @@ TEST_F(ProfileTabSettings, DeletingTheSelectedWorkspace) {
   ASSERT_EQ(opened, QStringList{ScreenIds::accountSelection});
   EXPECT_EQ(openedWith[0].value(u"initialAccounts"_s).toList().size(), 3);
   // The deleted workspace's companies went from the cloud with it; another workspace's stayed.
-  EXPECT_EQ(cloudRowsOf(u"g-1"_s), 0);
-  EXPECT_GT(cloudRowsOf(u"g-other"_s), 0);
+  EXPECT_EQ(cloudRowsOf(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s), 0);
+  EXPECT_GT(cloudRowsOf(u"9bf8c61b-999a-4c9e-81d3-7a7872265989"_s), 0);
 
   // Deleting the selected one with one other left: that one is selected and no picker opens.
   run(service->selectAccount(membershipOf("ws-3")));
@@ -240,7 +240,7 @@ TEST_F(ProfileTabSettings, DeletingTheSelectedWorkspace) {
   ASSERT_TRUE(service->selectedAccount());
   EXPECT_EQ(service->selectedAccount()->accountId, u"ws-4"_s);
   EXPECT_EQ(tab->workspaceName(), u"Fourth Books"_s);
-  EXPECT_EQ(cloudRowsOf(u"g-other"_s), 0);
+  EXPECT_EQ(cloudRowsOf(u"9bf8c61b-999a-4c9e-81d3-7a7872265989"_s), 0);
 
   // With one workspace left the phone refuses before asking.
   notices.clear();

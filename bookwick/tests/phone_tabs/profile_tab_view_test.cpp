@@ -47,10 +47,10 @@ class ProfileTabView : public ProfileTabFixture {
  protected:
   ProfileTabView() {
     registerCompanyFetchServices(CompanyFetchServices::over(*service));
-    uploadCompany(u"g-1"_s, u"Sahyadri Trading & Co."_s);
-    uploadCompany(u"g-2"_s, u"Kaveri Dyes and Chemicals Private Limited"_s);
-    uploadCompany(u"g-3"_s, u"Rao Services"_s);
-    companies->types.insert(u"ws-1\x1fg-1"_s, u"type_1"_s);
+    uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Sahyadri Trading & Co."_s);
+    uploadCompany(u"6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s, u"Kaveri Dyes and Chemicals Private Limited"_s);
+    uploadCompany(u"d50c8ff6-db95-4e42-8f11-ee0bc381ad49"_s, u"Rao Services"_s);
+    companies->types.insert(u"ws-1\x1f" u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"type_1"_s);
   }
   ~ProfileTabView() override { registerCompanyFetchServices(CompanyFetchServices::defaults()); }
 
@@ -157,7 +157,7 @@ TEST_F(ProfileTabView, OwnerPageAndItsSheetsInEveryLook) {
         scrollTo(*h, 0.0);
         MobileProfileTabState* st = tab(*h);
         shoot(*h, u"profileCompanySheetTitle"_s, u"profile_company_sheet_"_s + l, [st] { st->openCompanyPicker(); });
-        shoot(*h, u"profileTypeSheetTitle"_s, u"profile_type_sheet_"_s + l, [st] { st->pickType(u"g-2"_s); });
+        shoot(*h, u"profileTypeSheetTitle"_s, u"profile_type_sheet_"_s + l, [st] { st->pickType(u"6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s); });
         shoot(*h, u"profileFontSizeSheetTitle"_s, u"profile_font_sheet_"_s + l, [st] { st->tapAction(u"profile-font-size"_s); });
         shoot(*h, u"profileWorkspaceSheetTitle"_s, u"profile_workspace_sheet_"_s + l, [st] { st->openWorkspaceActions(); });
         shoot(*h, u"profileRenameField"_s, u"profile_rename_sheet_"_s + l,
@@ -219,12 +219,12 @@ TEST_F(ProfileTabView, RowsTappedForReal) {
   tapOnPage(*h, u"profileTypeHeader"_s);
   ASSERT_TRUE(waitFor([&] { return item(*h, u"profileTypeList"_s) != nullptr; }));
   h->settleLayout();
-  tapOnPage(*h, u"profileTypeRow-g-2"_s);
+  tapOnPage(*h, u"profileTypeRow-6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s);
   ASSERT_TRUE(waitFor([&] { return item(*h, u"type_2"_s) != nullptr; }));
   ASSERT_TRUE(h->settleStill());
   tapItem(item(*h, u"type_2"_s));
   ASSERT_TRUE(waitFor([&] { return text(*h, u"profileNoticeText"_s).contains(u"is set to SME Manufacturing"_s); }));
-  EXPECT_EQ(companies->types.value(u"ws-1\x1fg-2"_s), u"type_2"_s);
+  EXPECT_EQ(companies->types.value(u"ws-1\x1f" u"6ac600e9-5bd3-4c32-8f73-235a9b23589f"_s), u"type_2"_s);
 }
 
 }  // namespace profile_tab_view_test

@@ -16,7 +16,7 @@
 
 namespace stock_shelf_cloud {
 
-inline const QString kCompany = QStringLiteral("co-stock-1");
+inline const QString kCompany = QStringLiteral("39a53a0b-f8b7-4407-8107-8b78e690cb30");
 inline const QString kMain = QStringLiteral("gd-main");
 inline const QString kShop = QStringLiteral("gd-shop");
 

@@ -168,8 +168,8 @@ TEST_F(StockShelfStandinTest, FaultsComeFromTheQueueAndBadAsksAreRefused) {
   EXPECT_THROW(godowns("20260415", 0, 501), std::exception);
 
   // A company another workspace holds is not read for this one.
-  shelf.store->handle("company", Json{{"company", {{"company_guid", "co-other"}, {"company_name", "Other"}}}}, "ws-9");
-  EXPECT_THROW(call("getFinalStockMoneyItemsExport", {{"companyGuid", "co-other"}, {"asOnDate", "20260415"}}),
+  shelf.store->handle("company", Json{{"company", {{"company_guid", "237d4626-672a-4a56-8df8-9a21a74f0a6f"}, {"company_name", "Other"}}}}, "ws-9");
+  EXPECT_THROW(call("getFinalStockMoneyItemsExport", {{"companyGuid", "237d4626-672a-4a56-8df8-9a21a74f0a6f"}, {"asOnDate", "20260415"}}),
                std::exception);
 }
 
