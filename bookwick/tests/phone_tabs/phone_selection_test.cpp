@@ -87,14 +87,14 @@ class PhoneSelection : public ProfileTabFixture {
 };
 
 TEST_F(PhoneSelection, PhoneSelectionReachesEveryReader) {
-  uploadCompany(u"g-first"_s, u"First Traders"_s);
-  uploadCompany(u"g-second"_s, u"Second & Sons"_s);
+  uploadCompany(u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c11"_s, u"First Traders"_s);
+  uploadCompany(u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c22"_s, u"Second & Sons"_s);
   // Signing in on a new phone: nothing stored, or a choice left from a workspace this one does not list.
   struct Start {
     const char* what;
     QString stored;
   };
-  for (const Start& start : {Start{"nothing stored", QString()}, Start{"another workspace's company", u"g-elsewhere"_s}}) {
+  for (const Start& start : {Start{"nothing stored", QString()}, Start{"another workspace's company", u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c33"_s}}) {
     SCOPED_TRACE(start.what);
     prefs.remove(u"selected_company_guid"_s);
     if (!start.stored.isEmpty()) prefs.setValue(u"selected_company_guid"_s, start.stored);
@@ -102,19 +102,19 @@ TEST_F(PhoneSelection, PhoneSelectionReachesEveryReader) {
     auto tab = open();
     ASSERT_TRUE(AppState::selectedCompany().has_value());
     const QString shown = AppState::selectedCompany()->companyGuid;
-    ASSERT_TRUE(shown == u"g-first" || shown == u"g-second") << shown.toStdString();
+    ASSERT_TRUE(shown == u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c11" || shown == u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c22") << shown.toStdString();
     EXPECT_EQ(tab->selectedGuid().toStdString(), shown.toStdString());
-    everyReaderSees(shown, shown == u"g-first" ? u"First Traders"_s : u"Second & Sons"_s);
+    everyReaderSees(shown, shown == u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c11" ? u"First Traders"_s : u"Second & Sons"_s);
   }
 
   // Choosing the other company in the profile tab's sheet moves every reader with it.
   auto tab = open();
-  const QString other = tab->selectedGuid() == u"g-first" ? u"g-second"_s : u"g-first"_s;
+  const QString other = tab->selectedGuid() == u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c11" ? u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c22"_s : u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c11"_s;
   dialogs.answerDialog = [&](const ModalRequest&) -> std::optional<QVariant> { return QVariant(other); };
   run(tab->showCompanyPicker());
   ASSERT_TRUE(waitFor([&] { return tab->selectedGuid() == other; }));
   EXPECT_EQ(AppState::selectedCompany()->companyGuid.toStdString(), other.toStdString());
-  everyReaderSees(other, other == u"g-first" ? u"First Traders"_s : u"Second & Sons"_s);
+  everyReaderSees(other, other == u"7b1f0c3e-2a4d-4c8b-9e51-0a6d3f2b8c11" ? u"First Traders"_s : u"Second & Sons"_s);
 }
 
 }  // namespace phone_selection_test
