@@ -7,6 +7,7 @@
 #include "kits/base/screen_registry.h"
 #include "models/account_model.h"
 #include "models/company_model.h"
+#include "platform/secure_store.h"
 #include "screens/desktop/desktop_screen_ids.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screens.h"
@@ -64,12 +65,18 @@ class PhoneVoucherRoad : public synced_books::SyncedMediumBooks {
     AppState::setSelectedCompany(std::nullopt);
   }
 
+  // The phone's session is kept in its secure store.
+  MemorySecureStore secrets;
+  ScopedSecureStore scopedSecrets{secrets};
+
   // The queue row of `remoteId`: its status, or empty when there is none.
   QString queueStatus(const QString& remoteId) {
     return value(u"SELECT status FROM voucher_queue WHERE remote_id = '%1'"_s.arg(remoteId));
   }
-  int queueRows(const QString& remoteId) {
-    return value(u"SELECT count(*)::text FROM voucher_queue WHERE remote_id = '%1'"_s.arg(remoteId)).toInt();
+  // The queue's table is made at its first use.
+  static int queueRows(const QString& remoteId) {
+    const auto r = PgCluster::shared().query(u"SELECT count(*)::text FROM voucher_queue WHERE remote_id = '%1'"_s.arg(remoteId));
+    return r.failed || r.rows.empty() ? 0 : r.rows[0][0].value_or(QString()).toInt();
   }
   // A voucher's ledger lines in paise by ledger name, as Tally holds them.
   static std::map<std::string, sb::Paise> linesOf(const sb::Voucher& v) {
@@ -93,13 +100,15 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
   ASSERT_FALSE(sync(true));
   const sb::Books& b = books();
   const sb::Ledger *debtor = nullptr, *creditor = nullptr, *bank = nullptr, *cash = nullptr;
-  for (const auto& l : b.ledgers) {
-    if (!plain(l.name) || l.name.find('(') != std::string::npos) continue;
-    if (!debtor && l.parent == "Sundry Debtors" && !l.isBillwiseOn) debtor = &l;
-    if (!creditor && l.parent == "Sundry Creditors" && !l.isBillwiseOn) creditor = &l;
-    if (!bank && l.parent == "Bank Accounts") bank = &l;
-    if (!cash && l.parent == "Cash-in-Hand") cash = &l;
-  }
+  // Parties kept without bills where the books have them: the road, not the bill-wise settling, is tried here.
+  for (const bool billWise : {false, true})
+    for (const auto& l : b.ledgers) {
+      if (!plain(l.name) || l.name.find('(') != std::string::npos || l.isBillwiseOn != billWise) continue;
+      if (!debtor && l.parent == "Sundry Debtors") debtor = &l;
+      if (!creditor && l.parent == "Sundry Creditors") creditor = &l;
+      if (!bank && l.parent == "Bank Accounts") bank = &l;
+      if (!cash && l.parent == "Cash-in-Hand") cash = &l;
+    }
   ASSERT_TRUE(debtor && creditor && bank && cash) << "the books hold a plain debtor, creditor, bank and cash ledger";
 
   // The phone, signed in as the owner: the session kept, the workspace chosen, the company selected.
@@ -160,6 +169,10 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
     pickName = text(manual.entryRows()[size_t(i)].debit ? creditor->name : cash->name);
     run(manual.pickEntryLedgerFlow(i));
     manual.setEntryAmount(i, u"3456.78"_s);
+    if (manual.entryRows()[size_t(i)].showBill) {
+      pickName = u"On Account"_s;
+      run(manual.pickEntryBillTypeFlow(i));
+    }
   }
   manual.goNext();
   ASSERT_EQ(manual.step(), 2) << manual.flaggedFields().join(u", "_s).toStdString();
@@ -178,6 +191,7 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
   MobileAddVoucherWizardScreenState ai;
   openEntry(u"AI entry"_s, ai);
   if (HasFatalFailure()) return;
+  EXPECT_TRUE(ai.startWithPrompt());
   ASSERT_TRUE(roadWait([&] { return opening != nullptr; }, 5000)) << "the prompt did not open";
   ASSERT_EQ(opening->companyGuid, company());
   VoucherPromptScreenState prompt;
@@ -189,8 +203,20 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
   ASSERT_TRUE(run(prompt.understand(true, std::nullopt, true, false)));
   ASSERT_TRUE(roadWait([&] { return !prompt.busy(); }, 20000));
   ASSERT_TRUE(prompt.understanding());
-  const auto question = prompt.understanding()->question();
-  ASSERT_FALSE(question) << "asked " << question->id.toStdString() << " of \"" << sentence.toStdString() << "\"";
+  // What the sentence says is never asked again; a bill-wise debtor's bill is the user's to say, on account.
+  QStringList asked;
+  for (int round = 0; round < 4 && prompt.understanding()->question(); ++round) {
+    const VoucherQuestion q = *prompt.understanding()->question();
+    asked << q.id;
+    ASSERT_EQ(q.id.toStdString(), "bill") << q.question.toStdString() << " asked of \"" << sentence.toStdString() << "\"";
+    const auto onAccount = std::find_if(q.options.begin(), q.options.end(), [](const VoucherQuestionOption& o) {
+      return o.label.contains(u"On Account"_s, Qt::CaseInsensitive) || o.label.contains(u"on account"_s, Qt::CaseInsensitive);
+    });
+    ASSERT_NE(onAccount, q.options.end()) << q.question.toStdString();
+    prompt.answer(q.id, onAccount->value);
+    ASSERT_TRUE(roadWait([&] { return !prompt.busy(); }, 20000));
+  }
+  EXPECT_LE(asked.size(), 1) << asked.join(u", "_s).toStdString();
   ASSERT_EQ(prompt.understanding()->status(), u"ready"_s);
   ASSERT_TRUE(prompt.understanding()->postable());
   prompt.post();
