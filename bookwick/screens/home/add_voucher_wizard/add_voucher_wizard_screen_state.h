@@ -86,7 +86,7 @@ struct AddVoucherWizardServices {
   std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::SalesVoucherPayload)> postSales;
   std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::VoucherPayload)> postAccounting;
   // Which company Tally holds under the voucher's company name, asked just before the write: Tally writes
-  // into whichever open company bears the name.
+  // into whichever open company bears the name. Without it nothing is written.
   std::function<QCoro::Task<WriteTargetCheck>(TargetCompany)> checkTallyCompany;
 
   // The settings store, the cloud's masters call, the app database and the voucher writer at the configured
