@@ -177,7 +177,7 @@ set(VELMORA_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together in on
 # batches, so the headers and templates they have in common are compiled once. Each entry still runs only its
 # own files' tests (VELMORA_TEST_FILES, read by the test main), with its own name, shards and label.
 function(velmora_test name)
-  cmake_parse_arguments(A "GUI;CRASH_RETRY" "SHARDS;BINARY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "SHARDS;BINARY" "SOURCES;LIBS" ${ARGN})
   set(files "")
   foreach(source IN LISTS A_SOURCES)
     get_filename_component(source "${source}" ABSOLUTE)
@@ -234,11 +234,7 @@ function(velmora_test name)
   if(VELMORA_SANITIZE)
     set(timeout 2400)
   endif()
-  # CRASH_RETRY: a binary with a known crash under investigation runs once more when it dies by a signal.
   set(command $<TARGET_FILE:${binary}>)
-  if(A_CRASH_RETRY)
-    set(command ${PROJECT_SOURCE_DIR}/scripts/once_more_on_crash $<TARGET_FILE:${binary}>)
-  endif()
   # A slow binary runs as SHARDS entries (<name>_1of<N> ...), GoogleTest's own sharding giving each a share of
   # its tests, so they run side by side; each entry carries the label <name>.
   set(entries "")

@@ -31,6 +31,10 @@ inline AddVoucherWizardServices scripted(std::shared_ptr<Script> script) {
   s.localCompany = [script](QString) -> QCoro::Task<std::optional<Json>> {
     co_return std::optional<Json>(script->localRow);
   };
+  // The company Tally holds under the name is the script's.
+  s.checkTallyCompany = [](TargetCompany) -> QCoro::Task<WriteTargetCheck> {
+    co_return WriteTargetCheck{WriteTargetCheck::Verdict::same, {}};
+  };
   return s;
 }
 

@@ -1,5 +1,7 @@
 // Notifications: reading the cloud's list, bannering new unread ones once in id order, mark-all-read
 // (and its failure, which puts them back to unread and says so), reset; the company logo reader.
+#include "core/call_route.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "platform/desktop/desktop_notifier.h"
 #include "platform/preferences_store.h"
@@ -10,6 +12,8 @@
 #include "tests/app_services/cloud_harness.h"
 #include "tests/support/test_support.h"
 
+#include <QTimer>
+#include <QCoro/QCoroSignal>
 #include <gtest/gtest.h>
 
 namespace notifications_test {
@@ -175,6 +179,42 @@ TEST_F(NotificationsTest, ResetEmptiesAndForgetsTheBanneredId) {
   EXPECT_FALSE(prefs.contains(NotificationsService::kLastBanneredKey));
   run(service.refresh());
   EXPECT_EQ(notifier.shown.size(), 6) << "after sign-out every unread one is shown once more";
+}
+
+// A call that comes back after its service went (its owner closed) leaves what the service held alone: a
+// screen's service can go while its last read or mark-all-read is still out, and what then held that memory
+// was overwritten (a test's service went with the test, and the next one crashed tearing down its views).
+TEST_F(NotificationsTest, ACallThatOutlivesItsServiceTouchesNothing) {
+  const struct {
+    const char* held;  // the call that waits until the service has gone
+    bool fails;
+  } cases[] = {{"markNotificationsRead", false}, {"markNotificationsRead", true},
+               {"listNotifications", false}, {"listNotifications", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << (c.fails ? " failing" : ""));
+    QTimer gate;
+    gate.setSingleShot(true);
+    bool holding = false;
+    int answered = 0;
+    NotificationsApi api(makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
+      if (holding && name == QLatin1String(c.held)) {
+        co_await qCoro(&gate, &QTimer::timeout);
+        ++answered;
+        if (c.fails) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("down"));
+      }
+      co_return Json{{"notifications", Json::array({{{"id", 41}, {"title", "New"}, {"read", false}}})}};
+    }));
+    auto service = std::make_unique<NotificationsService>(&api);
+    run(service->refresh());
+    ASSERT_EQ(service->unread(), 1);
+    holding = true;
+    QCoro::Task<void> out = QString::fromLatin1(c.held) == QLatin1String("listNotifications") ? service->refresh()
+                                                                                             : service->markAllRead();
+    service.reset();
+    gate.start(0);
+    run(std::move(out));
+    EXPECT_EQ(answered, 1) << "the held call came back to a service that had gone";
+  }
 }
 
 TEST_F(NotificationsTest, LocalNotificationsRegisterUnderTheAppName) {

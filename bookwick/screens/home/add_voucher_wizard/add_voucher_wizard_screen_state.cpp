@@ -28,6 +28,12 @@ AddVoucherWizardServices AddVoucherWizardServices::defaults() {
     tally_writer::TallyVoucherWriterService writer;
     co_return co_await writer.postVoucher(std::move(voucher));
   };
+  s.checkTallyCompany = [](TargetCompany target) -> QCoro::Task<WriteTargetCheck> {
+    const tally_writer::TallyVoucherWriterService writer;
+    TallyCompanyPreflightService tally(writer.endpoint(), TallyCompanyPreflightService::kDefaultTimeout,
+                                       writer.transport());
+    co_return co_await tally.checkWriteTarget(std::move(target));
+  };
   return s;
 }
 
@@ -86,6 +92,7 @@ QCoro::Task<void> AddVoucherWizardScreenState::loadMasters() {
     auto localJob = services.localCompany(*guid);
     const std::optional<Json> localRow = co_await std::move(localJob);
     if (!ScreenState::stillShown(self, token)) co_return;
+    me->companyGuid_ = *guid;
     me->applyLoaded(masters, localRow);
     me->finishRequest(token, false);
     Q_EMIT me->changed();

@@ -7,6 +7,7 @@
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "screens/home/add_voucher_wizard/wizard_invoice_rows.h"
+#include "services/tally_setup/tally_company_preflight_service.h"
 #include "services/tally_writer/tally_voucher_records.h"
 #include "services/voucher_draft/voucher_draft.h"
 
@@ -84,9 +85,12 @@ struct AddVoucherWizardServices {
   std::function<QCoro::Task<std::optional<Json>>(QString companyGuid)> localCompany;
   std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::SalesVoucherPayload)> postSales;
   std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::VoucherPayload)> postAccounting;
+  // Which company Tally holds under the voucher's company name, asked just before the write: Tally writes
+  // into whichever open company bears the name. Without it nothing is written.
+  std::function<QCoro::Task<WriteTargetCheck>(TargetCompany)> checkTallyCompany;
 
   // The settings store, the cloud's masters call, the app database and the voucher writer at the configured
-  // Tally address.
+  // Tally address, with the company check asked of that same Tally.
   static AddVoucherWizardServices defaults();
 };
 
@@ -540,6 +544,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   AddVoucherWizardServices services_;
   Draft draft_;
   std::optional<QString> companyName_;
+  QString companyGuid_;  // the selected company whose masters were loaded: the one the voucher is for
   std::optional<QString> companyGstin_;
   QDateTime date_;
   QString narration_;

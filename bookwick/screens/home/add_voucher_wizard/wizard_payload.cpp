@@ -4,6 +4,7 @@
 #include "services/api/user_messages.h"
 #include "services/voucher_draft/draft_payload.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
+#include "core/log.h"
 #include "kits/base/message_helper.h"
 
 #include <QPointer>
@@ -260,6 +261,26 @@ QCoro::Task<void> AddVoucherWizardScreenState::postTask() {
   posting_ = true;
   Q_EMIT changed();
   const AddVoucherWizardServices services = services_;
+  // Tally writes into whichever open company bears the name: only into this voucher's, by its GUID.
+  WriteTargetCheck target;
+  try {
+    if (services.checkTallyCompany) {
+      auto asked = services.checkTallyCompany(TargetCompany{companyGuid_, *companyName_});
+      target = co_await std::move(asked);
+    }
+  } catch (const std::exception& e) {
+    target = {WriteTargetCheck::Verdict::unknown, UserMessages::friendly(&e)};
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  if (target.verdict != WriteTargetCheck::Verdict::same) {
+    me->posting_ = false;
+    Q_EMIT me->changed();
+    vlog::print(QStringLiteral("[wizard] not written: ") + target.reason);
+    MessageHelper::showError(me, target.verdict == WriteTargetCheck::Verdict::other
+                                     ? target.reason
+                                     : QStringLiteral("Couldn\u2019t reach Tally. Make sure Tally is open and try again."));
+    co_return;
+  }
   TallyWriteResult verdict;
   try {
     // Two statements: a co_await inside ?: is not safe with every compiler.
