@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
+#include "kits/loading/loading_message_panel.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -525,6 +526,50 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
 }  // namespace sales_screen_test
 
 namespace sales_screen_test {
+
+// While the drill reads, its loading panel stands for the selection's company and days and deals from the
+// messages its opener handed over; the panel goes when the vouchers come.
+TEST(SalesDashboardReads, TheDrillsLoadingPanelDealsFromTheOpenersMessages) {
+  registerSalesScreens();
+  Script script;
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  const PreparedLoadingHandle messages = PreparedLoadingMessages::fromJson(
+      Json{{"user_key", "asha"},
+           {"messages", Json::array({Json{{"category", "feature"}, {"id", "tip.search"}, {"title", "Search vouchers"}, {"body", "Type a name."}}})}},
+      PreparedLoadingMessages::currentSession());
+  ASSERT_TRUE(messages);
+  script.faults->held = true;
+  Navigator::instance().replaceAll(ScreenIds::salesDrill, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
+                                                          {"kind", "all"}, {"drillKey", "net_sales"}, {"companyName", "Acme Traders"},
+                                                          {"call", QVariant::fromValue(script.route())},
+                                                          {"loadingMessages", QVariant::fromValue(messages)}});
+  QQuickItem* panel = nullptr;
+  ASSERT_TRUE(h.settleUntil([&] { return (panel = find(QStringLiteral("sales-drill-loading"))) != nullptr; }));
+  auto* panelState = panel->property("panelState").value<LoadingMessagePanelState*>();
+  ASSERT_TRUE(panelState);
+  EXPECT_EQ(panelState->prepared().value<PreparedLoadingHandle>(), messages);
+  EXPECT_EQ(panelState->companyGuid().toString(), "C1");
+  EXPECT_EQ(panelState->fromDate().toString(), "20250401");
+  EXPECT_EQ(panelState->toDate().toString(), "20260331");
+  EXPECT_EQ(panelState->topic(), "sales");
+  EXPECT_EQ(panelState->label(), QStringLiteral("Preparing supporting Sales vouchers…"));
+  script.faults->release();
+  ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-voucher-V1")) != nullptr; }));
+  EXPECT_FALSE(find(QStringLiteral("sales-drill-loading")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
 
 // A month's bar, tapped, flies from the chart into the month panel's colour slot as the route opens and stays as
 // its stripe; closing sends it back before the route leaves.
