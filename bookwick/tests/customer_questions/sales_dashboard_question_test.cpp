@@ -5,6 +5,7 @@
 #include "final/customer_questions/sales_dashboard_question_screen.h"
 #include "final/home/sales/final_sales_drill.h"
 #include "final/home/sales/sales_screen_ids.h"
+#include "kits/final_shared/final_date_control.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -244,6 +245,40 @@ TEST_F(SalesQuestionBooks, PreparedLoadingReachesTheVoucherDrill) {
   plain.openFigure(QStringLiteral("net_sales"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.pages.empty(); }, 2000));
   EXPECT_FALSE(pushed.pages.back().second.contains(QStringLiteral("loadingMessages")));
+}
+
+// Neither period may cover a day of the other: an overlapping choice is ignored, and one that only touches
+// the other's edge is taken and read.
+TEST_F(SalesQuestionBooks, PeriodsThatOverlapAreRefused) {
+  SalesDashboardQuestionScreenState s;
+  s.setServices(pushed.services());
+  s.open(props("customers"));
+  settle(s);
+  const QVariantMap main = s.mainPeriod(), comparison = s.comparison();
+  const QString compareFrom = comparison.value(QStringLiteral("fromYmd")).toString();
+  const QString compareTo = comparison.value(QStringLiteral("toYmd")).toString();
+  ASSERT_EQ(compareFrom.size(), 8);
+  const auto selection = [](const QString& from, const QString& to) {
+    FinalDateSelection d;
+    d.fromYmd = from;
+    d.toYmd = to;
+    d.label = QStringLiteral("Custom range");
+    return finalSelectionToMap(d);
+  };
+  const QString dayAfterCompare = QDate::fromString(compareTo, u"yyyyMMdd").addDays(1).toString(u"yyyyMMdd");
+  const int calls = s.calls();
+  // The main period reaching back to the comparison's last day, and a comparison reaching into the main period.
+  s.applyDates(selection(compareTo, qs(to)));
+  s.applyComparison(selection(compareFrom, qs(from)));
+  QTest::qWait(30);
+  EXPECT_EQ(s.mainPeriod(), main);
+  EXPECT_EQ(s.comparison(), comparison);
+  EXPECT_EQ(s.calls(), calls) << "nothing read for a refused period";
+  // From the day after the comparison ends: no shared day, so it is the main period now.
+  s.applyDates(selection(dayAfterCompare, qs(to)));
+  settle(s);
+  EXPECT_EQ(s.mainPeriod().value(QStringLiteral("fromYmd")).toString(), dayAfterCompare);
+  EXPECT_GT(s.calls(), calls);
 }
 
 TEST_F(SalesQuestionBooks, ItemsAndLedgersTabs) {
