@@ -37,6 +37,7 @@ struct Faults {
     released->start(0);
   }
   std::string comparisonLabel;
+  Json preparedLoading;  // when set, the contribution's and the dashboard's replies carry it
 };
 struct Script {
   std::shared_ptr<std::vector<std::pair<QString, Json>>> calls = std::make_shared<std::vector<std::pair<QString, Json>>>();
@@ -65,8 +66,11 @@ struct Script {
                    {"chart", Json::array({Json{{"key", "202504"}, {"label", "Apr 2025"}, {"value", 1500}, {"period_from_date", "20250401"},
                                                {"period_to_date", "20250430"}}, Json{{"key", "202505"}, {"label", "May 2025"}, {"value", 500}}})}};
       if (!f->comparisonLabel.empty()) summary["comparison_label"] = f->comparisonLabel;
-      if (name == FinalSalesDashboardApi::kContributionCall)
-        co_return Json{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kContributionCall) {
+        Json reply{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+        if (!f->preparedLoading.is_null()) reply["prepared_loading"] = f->preparedLoading;
+        co_return reply;
+      }
       if (name == FinalSalesDashboardApi::kGeographyCall) {
         sel.erase("previous_from_date");
         sel.erase("previous_to_date");
@@ -76,6 +80,7 @@ struct Script {
       if (name == FinalSalesDashboardApi::kSummaryCall) co_return Json{{"page_id", "sales.dashboard.summary"}, {"selection", sel}, {"summary", summary}};
       if (name == FinalSalesDashboardApi::kDashboardCall) {
         Json reply{{"page_id", "sales.dashboard"}, {"selection", sel}, {"summary", summary}, {"contribution", contribution}};
+        if (!f->preparedLoading.is_null()) reply["prepared_loading"] = f->preparedLoading;
         if (p.value("currentOnly", false)) {
           Json month = section;
           Json adjustment{{"key", "adjustment"}, {"kind", "other"}, {"label", "Book adjustment"}, {"amount", -20}, {"share_pct", -20},
@@ -205,6 +210,39 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   EXPECT_EQ((*script.calls)[0].second["fromDate"], "20250101");
   EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20241231");
   EXPECT_EQ(s.mainSelection()["fromYmd"].toString(), QStringLiteral("20250101"));
+}
+
+// The dashboard's replies bring the messages the server prepared for the voucher drill; a drill it opens
+// gets that set, bound to the session stamped before the reads. Without a set the drill gets none.
+TEST(SalesDashboardReads, PreparedLoadingGoesToTheDrill) {
+  for (const bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared);
+    Script script;
+    if (prepared)
+      script.faults->preparedLoading =
+          Json{{"user_key", "asha"}, {"messages", Json::array({Json{{"category", "feature"}, {"id", "tip.search"},
+                                                                    {"title", "Search vouchers"}, {"body", "Type a name."}}})}};
+    FinalSalesScreenState s;
+    SalesServices services;
+    std::vector<std::pair<QString, QVariantMap>> opened;
+    services.open = [&](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); };
+    s.setServices(services);
+    const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
+    s.open(QVariantMap{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2025, 9, 30)},
+                       {"call", QVariant::fromValue(script.route())}});
+    ASSERT_TRUE(waitFor([&] { return s.dashboard() && s.dashboard()->contains("summary") && !s.reading(); }));
+    EXPECT_EQ(bool(s.preparedLoading()), prepared);
+    if (prepared) {
+      EXPECT_EQ(s.preparedLoading()->userKey(), "asha");
+      EXPECT_EQ(s.preparedLoading()->session(), session);
+    }
+    s.openFigure(QStringLiteral("net_sales"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, ScreenIds::salesDrill);
+    const QVariant handed = opened[0].second.value(QStringLiteral("loadingMessages"));
+    EXPECT_EQ(handed.isValid(), prepared);
+    if (prepared) EXPECT_EQ(handed.value<PreparedLoadingHandle>(), s.preparedLoading());
+  }
 }
 
 TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
