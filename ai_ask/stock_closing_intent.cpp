@@ -1,6 +1,7 @@
 #include "ai_ask/stock_closing_intent.h"
 
 #include "ai_ask/ai_ask_pattern.h"
+#include "ai_ask/ai_ask_suggest.h"
 
 namespace ai_ask {
 namespace {
@@ -50,6 +51,19 @@ bool asksTotalClosingStock(const FinalQuestionListing& listing, const QString& q
     if (q.startsWith(head) && aiAskPattern(P::StockDateTail).test(q.mid(head.size()))) return true;
   }
   return false;
+}
+
+const AiAskSuggestion* closingStockRescue(const QList<AiAskSuggestion>& shown) {
+  const AiAskSuggestion* only = nullptr;
+  int exact = 0;
+  for (const AiAskSuggestion& s : shown)
+    if (s.score == 1.0) {
+      ++exact;
+      only = &s;
+    }
+  if (exact != 1) return nullptr;
+  const FinalQuestionListing& l = only->open.listing;
+  return isStockClosingValueQuestion(l) || l.id() == QLatin1String("stock.item_closing.v1") ? only : nullptr;
 }
 
 std::optional<QString> itemClosingAliasPattern(const QString& alias) {

@@ -715,15 +715,7 @@ QCoro::Task<void> AiAskScreenState::ask(QString rawText, std::optional<QString> 
 
   // A refusal with exactly one exact suggestion for the closing stock is answered by that suggestion.
   if (refusal(outcome.kind)) {
-    const AiAskSuggestion* only = nullptr;
-    int exact = 0;
-    for (const AiAskSuggestion& s : shown)
-      if (s.score == 1.0) {
-        ++exact;
-        only = &s;
-      }
-    if (exact == 1 && (isStockClosingValueQuestion(only->open.listing) ||
-                       only->open.listing.id() == QLatin1String("stock.item_closing.v1"))) {
+    if (const AiAskSuggestion* only = closingStockRescue(shown)) {
       outcome.trace.add(QStringLiteral("local answer"), QStringLiteral("Using the declared direct closing stock answer."));
       AiAskTurn rescued;
       rescued.kind = AiAskTurnKind::open;

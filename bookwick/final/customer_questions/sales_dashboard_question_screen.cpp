@@ -158,12 +158,15 @@ Json SalesDashboardQuestionScreenState::selection() const {
 void SalesDashboardQuestionScreenState::clearAnswer() {
   summary_.reset();
   list_.reset();
+  preparedLoading_.reset();
   rebuildRows();
 }
 
 void SalesDashboardQuestionScreenState::read() { launchAndLog(readFlow(), QStringLiteral("[SALES QUESTION] ")); }
 
 QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
+  // The stamp just before the request: the reply's prepared messages belong to this session.
+  const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
   const Json sel = selection();
   const QString salesDashboardText = search_.trimmed();
   const int limit = limit_;
@@ -185,17 +188,18 @@ QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
       self->busy_ = false;
       emit self->answerChanged();
       const Json& pending = member(s, "comparison_pending");
-      if (pending.is_boolean() && pending.get<bool>()) co_await self->readComparison(token, sel, salesDashboardText, limit);
+      if (pending.is_boolean() && pending.get<bool>()) co_await self->readComparison(token, sel, salesDashboardText, limit, session);
       co_return;
     }
     auto job = api.contribution(sel, limit, salesDashboardText);
     const Json reply = co_await std::move(job);
     if (!self || !self->current(token)) co_return;
     self->list_ = onlyAskedTab(reply, self->focus_);
+    self->preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
     self->shownQuery_ = salesDashboardText;
     self->busy_ = false;
     self->rebuildRows();
-    if (self->compare_) co_await self->readComparison(token, sel, salesDashboardText, limit);
+    if (self->compare_) co_await self->readComparison(token, sel, salesDashboardText, limit, session);
   } catch (const std::exception& e) {
     if (!self || !self->current(token)) co_return;
     vlog::print(QStringLiteral("[SALES QUESTION] ") + QString::fromUtf8(e.what()));
@@ -205,7 +209,8 @@ QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
   }
 }
 
-QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 token, Json sel, QString salesDashboardText, int limit) {
+QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 token, Json sel, QString salesDashboardText, int limit,
+                                                                    LoadingSessionStamp session) {
   QPointer<SalesDashboardQuestionScreenState> self(this);
   const FinalSalesDashboardApi api(route_);
   try {
@@ -219,6 +224,7 @@ QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 toke
       self->summary_ = s;
     } else {
       self->list_ = onlyAskedTab(reply, self->focus_);
+      self->preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
     }
     self->rebuildRows();
   } catch (const std::exception& e) {
@@ -237,7 +243,8 @@ void SalesDashboardQuestionScreenState::toggleCompare() {
   if (!pending.is_boolean() || !pending.get<bool>()) return;
   const quint64 token = ++token_;
   comparisonFailed_ = false;
-  launchAndLog(readComparison(token, selection(), search_.trimmed(), limit_), QStringLiteral("[SALES QUESTION] "));
+  launchAndLog(readComparison(token, selection(), search_.trimmed(), limit_, PreparedLoadingMessages::currentSession()),
+               QStringLiteral("[SALES QUESTION] "));
 }
 
 void SalesDashboardQuestionScreenState::applyDates(const QVariantMap& map) {
@@ -316,6 +323,8 @@ QCoro::Task<void> SalesDashboardQuestionScreenState::push(QString id, QVariantMa
   p.insert(QStringLiteral("companyName"), companyName_);
   p.insert(QStringLiteral("selection"), QString::fromStdString(selection().dump()));
   p.insert(QStringLiteral("call"), QVariant::fromValue(route_));
+  // The drill's loading panel deals from what the server prepared for this user, when it holds any.
+  if (id == ScreenIds::salesDrill && preparedLoading_) p.insert(QStringLiteral("loadingMessages"), QVariant::fromValue(preparedLoading_));
   auto job = services_.push(std::move(id), std::move(p));
   co_await std::move(job);
 }

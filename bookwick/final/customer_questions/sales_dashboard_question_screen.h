@@ -8,6 +8,7 @@
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/home/final_sales_dashboard_api.h"
+#include "kits/loading/loading_message.h"
 
 #include <optional>
 
@@ -99,6 +100,8 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   const std::optional<Json>& summary() const { return summary_; }
   const std::optional<Json>& list() const { return list_; }
   bool comparisonFailed() const { return comparisonFailed_; }
+  // The messages the server prepared for the voucher drill, bound to the session of the read that brought them.
+  const PreparedLoadingHandle& preparedLoading() const { return preparedLoading_; }
 
  Q_SIGNALS:
   void inputsChanged();
@@ -107,7 +110,7 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   void searchTextChanged();
 
  private:
-  QCoro::Task<void> readComparison(quint64 token, Json selection, QString text, int limit);
+  QCoro::Task<void> readComparison(quint64 token, Json selection, QString text, int limit, LoadingSessionStamp session);
   QCoro::Task<void> searchWait(quint64 wave);
   QCoro::Task<void> push(QString id, QVariantMap properties);
   void rebuildRows();
@@ -120,6 +123,7 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   std::shared_ptr<FinalDateApi> dates_;
   FinalDateSelection main_, comparison_;
   std::optional<Json> summary_, list_;
+  PreparedLoadingHandle preparedLoading_;
   bool busy_ = true, failed_ = false, compare_ = false, comparisonFailed_ = false, opened_ = false;
   QString shownQuery_, search_;
   int limit_ = 3, calls_ = 0;

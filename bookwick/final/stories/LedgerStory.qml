@@ -306,7 +306,9 @@ Item {
                     width: parent.width
                     height: Math.max(44, more.implicitHeight + 12)
                     radius: 10
-                    color: story.fillTone
+                    // On the card colour, outlined: the accent label is not readable enough on the fill.
+                    color: story.tones && story.tones.card ? story.tones.card : OnbPalette.card
+                    border.color: story.borderTone
                     activeFocusOnTab: true
                     Keys.onReturnPressed: story.storyState.loadMore()
                     VText { id: more; anchors.centerIn: parent; text: story.storyState.loadMoreText; font: OnbPalette.labelStrong(story.ctx).font; color: story.accentTone }

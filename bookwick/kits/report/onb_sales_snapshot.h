@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -91,6 +92,7 @@ struct OnbSalesContributionRow {
   QString key;
   QString label;
   QString ledgerGuid;
+  QStringList path;  // a place's geo path from the world root; empty for customers and items
   double amount = 0;
   double previousAmount = 0;
   qint64 bills = 0;

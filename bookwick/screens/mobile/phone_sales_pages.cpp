@@ -71,6 +71,8 @@ void PhoneSalesDashboardState::openRankedRow(const QString& kind, const QVariant
   e.name = row.value(QStringLiteral("label")).toString();
   e.key = row.value(QStringLiteral("key")).toString();
   e.ledgerGuid = row.value(QStringLiteral("ledgerGuid")).toString();
+  // A place's sheet reads the place itself, not the top level.
+  if (e.kind == OnbSalesFinderKind::place) e.path = row.value(QStringLiteral("path")).toStringList();
   e.canOpen = true;
   showSalesEntitySnapshot(services_.search, companyGuid_, companyName_, e, phone_sales::periodOf(fromYmd, toYmd));
 }

@@ -635,6 +635,7 @@ void OnbSalesSwipeState::openContributionRow(int index) {
   const QVariantMap row{{QStringLiteral("key"), r.key},
                         {QStringLiteral("label"), r.label},
                         {QStringLiteral("ledgerGuid"), r.ledgerGuid},
+                        {QStringLiteral("path"), r.path},
                         {QStringLiteral("amount"), r.amount},
                         {QStringLiteral("previousAmount"), r.previousAmount}};
   Q_EMIT rowOpenRequested(finderKindName(kind), row, p.from, p.to);

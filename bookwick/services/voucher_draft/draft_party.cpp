@@ -46,9 +46,10 @@ void applyPartyLedger(VoucherDraft& d, const LedgerRow& ledger, const QDate& vou
   d.buyerName = ledger.mailingName.value_or(ledger.name);
   d.buyerAddress = cleanAddressString(ledger.mailingAddress).value_or(QString());
   if (d.shipSameAsBill) {
-    d.consigneeName = d.buyerName;
-    d.consigneeAddress = d.buyerAddress;
-    d.consigneeGstin = ledger.gstin.value_or(QString());
+    const ShipToLines ship = shipToSameAsBill(d.buyerName, d.buyerAddress, ledger);
+    d.consigneeName = ship.name;
+    d.consigneeAddress = ship.address;
+    d.consigneeGstin = ship.gstin;
   }
   if (gst_filing::isOverseasParty(ledger.mailingCountry))
     d.placeOfSupply.reset();
@@ -72,12 +73,17 @@ QString defaultBillRefName(const VoucherDraft& d, const QString& remoteId) {
   return hex.toUpper();
 }
 
+ShipToLines shipToSameAsBill(const QString& buyerName, const QString& buyerAddress, const LedgerRow& party) {
+  return {buyerName, buyerAddress, party.gstin.value_or(QString())};
+}
+
 void setShipSameAsBill(VoucherDraft& d, bool on) {
   d.shipSameAsBill = on;
   if (!on || !d.partyLedger) return;
-  d.consigneeName = d.buyerName;
-  d.consigneeAddress = d.buyerAddress;
-  d.consigneeGstin = d.partyLedger->gstin.value_or(QString());
+  const ShipToLines ship = shipToSameAsBill(d.buyerName, d.buyerAddress, *d.partyLedger);
+  d.consigneeName = ship.name;
+  d.consigneeAddress = ship.address;
+  d.consigneeGstin = ship.gstin;
 }
 
 const QStringList& placesOfSupply() {

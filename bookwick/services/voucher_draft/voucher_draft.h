@@ -188,6 +188,14 @@ void applyPartyLedger(VoucherDraft& d, const LedgerRow& ledger, const QDate& vou
 // The party's reference name when none is typed: the voucher number, else the remote id's first eight
 // hex digits in capitals.
 QString defaultBillRefName(const VoucherDraft& d, const QString& remoteId);
+// What a ticked "ship to same as bill" box puts in the consignee fields, on the phone and the desktop alike:
+// the buyer's name and address as they stand (the user's edits included) and the party's own GSTIN, empty
+// when the party has none.
+struct ShipToLines {
+  QString name, address, gstin;
+  bool operator==(const ShipToLines&) const = default;
+};
+ShipToLines shipToSameAsBill(const QString& buyerName, const QString& buyerAddress, const LedgerRow& party);
 // The ship-to box ticked or not; ticking it with a party copies the buyer's fields over the consignee's.
 void setShipSameAsBill(VoucherDraft& d, bool on);
 // The places of supply offered (the states, then the union territories) and the registration types.

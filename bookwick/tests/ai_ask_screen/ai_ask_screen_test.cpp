@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "final/ai_ask/ai_ask_name_sheet.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
+#include "ai_ask/stock_closing_intent.h"
 #include "kits/qb/question_entity_pick.h"
 #include "tests/support/scripted_dialogs.h"
 #include "final/ai_ask/ai_ask_screens.h"
@@ -457,6 +458,37 @@ TEST(AskFlowCases, TheClosingStockRescueNeedsExactlyOneExactScore) {
     chat.askAndSettle(QString::fromUtf8(c.typed));
     EXPECT_EQ(chat.opened, std::string(c.opened).empty() ? QStringList() : QStringList{QString::fromUtf8(c.opened)}) << c.what;
     EXPECT_EQ(chat.card().value("kind").toString() == u"open", !std::string(c.opened).empty()) << c.what;
+  }
+}
+
+// The rescue's rule over the shown suggestions: one exact closing-stock answer rescues; two exact answers,
+// whatever they open, leave the refusal standing, as does an exact answer that is not the closing stock.
+TEST(AskFlowCases, TheClosingStockRescueNeedsExactlyOneExactScoreAmongTheShown) {
+  const auto shown = [](std::initializer_list<std::pair<const char*, double>> list) {
+    QList<AiAskSuggestion> out;
+    for (const auto& [id, score] : list) {
+      AiAskSuggestion s(AiAskOpen{FinalQuestionListing(QString::fromLatin1(id), QStringLiteral("w"), QStringLiteral("Stock"), QStringLiteral("b"))});
+      s.score = score;
+      out.append(std::move(s));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    QList<AiAskSuggestion> shown;
+    const char* rescued;  // nullptr when the refusal stands
+  };
+  const std::vector<Case> cases = {
+      {"one exact closing stock", shown({{"stock.headline.v1", 1.0}, {"sales.month", 0.9}}), "stock.headline.v1"},
+      {"one exact item closing", shown({{"sales.month", 0.5}, {"stock.item_closing.v1", 1.0}}), "stock.item_closing.v1"},
+      {"two exact, the last the closing stock", shown({{"sales.month", 1.0}, {"stock.headline.v1", 1.0}}), nullptr},
+      {"two exact closing-stock answers", shown({{"stock.item_closing.v1", 1.0}, {"stock.headline.v1", 1.0}}), nullptr},
+      {"the exact one is not stock", shown({{"sales.month", 1.0}, {"stock.headline.v1", 0.99}}), nullptr},
+      {"nothing shown", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const AiAskSuggestion* r = closingStockRescue(c.shown);
+    EXPECT_EQ(r ? r->open.listing.id() : QString(), c.rescued ? QString::fromLatin1(c.rescued) : QString()) << c.what;
   }
 }
 

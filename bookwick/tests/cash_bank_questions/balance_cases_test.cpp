@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace balance_cases_test {
 
@@ -277,8 +278,11 @@ TEST_F(BalanceChecksScreen, BalanceViews) {
   EXPECT_EQ(bank_balances::accountsLine(1), "1 account");
   EXPECT_EQ(bank_balances::accountsLine(0), "0 accounts");
   EXPECT_EQ(bank_balances::accountsLine(2), "2 accounts");
-  EXPECT_TRUE(bank_balances::onlyCredit(0, 5000));
-  EXPECT_FALSE(bank_balances::onlyCredit(0, 0));
+  // Only credit: nothing held and some credit standing. A balance beside the credit, of either sign, is not.
+  const std::tuple<double, double, bool> credits[] = {
+      {0, 5000, true}, {0, 0, false}, {1200, 5000, false}, {-300, 5000, false}, {0, -5000, false}};
+  for (const auto& [balance, credit, only] : credits)
+    EXPECT_EQ(bank_balances::onlyCredit(balance, credit), only) << balance << " " << credit;
   EXPECT_TRUE(bank_balances::pairInline(320, 1.4));
   EXPECT_FALSE(bank_balances::pairInline(319, 1.0));
   EXPECT_FALSE(bank_balances::pairInline(400, 1.5));

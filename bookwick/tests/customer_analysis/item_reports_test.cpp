@@ -338,6 +338,9 @@ TEST(CreditNoteCases, RatesTrackAndCard) {
   EXPECT_EQ(latest.value(u"rateText"_qs), u"3.46%"_qs);
   EXPECT_EQ(latest.value(u"caption"_qs), u"Apr 2024 – Mar 2025 · 365 days"_qs);
   EXPECT_EQ(v.value(u"priorLine"_qs).toMap().value(u"word"_qs), u"Earlier"_qs);
+  // Each line stands at its own period's place on the common scale.
+  EXPECT_DOUBLE_EQ(latest.value(u"position"_qs).toDouble(), 0.8);
+  EXPECT_DOUBLE_EQ(v.value(u"priorLine"_qs).toMap().value(u"position"_qs).toDouble(), 0.5);
 }
 
 TEST(CreditNoteCases, ExplanationAndSheet) {

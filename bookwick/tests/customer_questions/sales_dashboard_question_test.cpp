@@ -3,6 +3,9 @@
 // with its search wait, the compare button, customer taps while loading, a rebuild keeping the answer, the
 // asked-tab rule as a table, and a dashboard tab drawn offscreen in every look.
 #include "final/customer_questions/sales_dashboard_question_screen.h"
+#include "final/home/sales/final_sales_drill.h"
+#include "final/home/sales/sales_screen_ids.h"
+#include "kits/final_shared/final_date_control.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -181,6 +184,101 @@ TEST_F(SalesQuestionBooks, ListSearchCompareAndRebuild) {
   EXPECT_EQ(s.calls(), calls);
   EXPECT_EQ(s.searchText(), " ag ");
   EXPECT_TRUE(s.compare());
+}
+
+// The messages the server prepares for the voucher drill: read from the list's reply (and the comparison's,
+// which replaces them), bound to the session stamped before the request, and handed to the drill it opens;
+// a malformed set (the stand-in's empty map) hands nothing on.
+TEST_F(SalesQuestionBooks, PreparedLoadingReachesTheVoucherDrill) {
+  const auto prepared = [](const char* user) {
+    return Json{{"user_key", user},
+                {"messages", Json::array({Json{{"category", "feature"}, {"id", std::string("tip.") + user},
+                                               {"title", "Search vouchers"}, {"body", "Type a name to narrow the list."}}})}};
+  };
+  const CallRoutePtr books = route;
+  const CallRoutePtr withMessages = makeCallRoute([books, prepared](QString name, Json args) -> QCoro::Task<Json> {
+    auto asking = books->call(name, std::move(args));
+    Json reply = co_await std::move(asking);
+    if (name == u"getFinalSalesContribution") reply["prepared_loading"] = prepared("asha");
+    if (name == u"getFinalSalesDashboard") reply["prepared_loading"] = prepared("asha-compared");
+    co_return reply;
+  });
+  const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
+
+  SalesDashboardQuestionScreenState s;
+  s.setServices(pushed.services());
+  QVariantMap p = props("items");
+  p.insert(QStringLiteral("call"), QVariant::fromValue(withMessages));
+  s.open(p);
+  settle(s);
+  ASSERT_EQ(s.mode(), Mode::List);
+  ASSERT_TRUE(s.preparedLoading());
+  EXPECT_EQ(s.preparedLoading()->userKey(), "asha");
+  EXPECT_EQ(s.preparedLoading()->session(), session);
+  ASSERT_EQ(s.preparedLoading()->messages().size(), 1u);
+  s.openFigure(QStringLiteral("net_sales"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.pages.empty(); }, 2000));
+  EXPECT_EQ(pushed.pages.back().first, ScreenIds::salesDrill);
+  const QVariant handed = pushed.pages.back().second.value(QStringLiteral("loadingMessages"));
+  ASSERT_TRUE(handed.canConvert<PreparedLoadingHandle>());
+  EXPECT_EQ(handed.value<PreparedLoadingHandle>(), s.preparedLoading()) << "the set itself, not a copy";
+
+  // The drill holds what it was handed, for its loading panel.
+  FinalSalesDrillState drill;
+  drill.open(pushed.pages.back().second);
+  EXPECT_EQ(drill.loadingMessages(), s.preparedLoading());
+  EXPECT_EQ(drill.companyGuid(), company);
+  EXPECT_EQ(drill.fromYmd(), qs(from));
+
+  // The comparison's reply brings its own set.
+  s.toggleCompare();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.preparedLoading() && s.preparedLoading()->userKey() == u"asha-compared"; }, 20000));
+
+  // The stand-in's own empty map makes no set, and nothing is handed on.
+  SalesDashboardQuestionScreenState plain;
+  plain.setServices(pushed.services());
+  plain.open(props("items"));
+  settle(plain);
+  ASSERT_EQ(plain.mode(), Mode::List);
+  EXPECT_FALSE(plain.preparedLoading());
+  pushed.pages.clear();
+  plain.openFigure(QStringLiteral("net_sales"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.pages.empty(); }, 2000));
+  EXPECT_FALSE(pushed.pages.back().second.contains(QStringLiteral("loadingMessages")));
+}
+
+// Neither period may cover a day of the other: an overlapping choice is ignored, and one that only touches
+// the other's edge is taken and read.
+TEST_F(SalesQuestionBooks, PeriodsThatOverlapAreRefused) {
+  SalesDashboardQuestionScreenState s;
+  s.setServices(pushed.services());
+  s.open(props("customers"));
+  settle(s);
+  const QVariantMap main = s.mainPeriod(), comparison = s.comparison();
+  const QString compareFrom = comparison.value(QStringLiteral("fromYmd")).toString();
+  const QString compareTo = comparison.value(QStringLiteral("toYmd")).toString();
+  ASSERT_EQ(compareFrom.size(), 8);
+  const auto selection = [](const QString& from, const QString& to) {
+    FinalDateSelection d;
+    d.fromYmd = from;
+    d.toYmd = to;
+    d.label = QStringLiteral("Custom range");
+    return finalSelectionToMap(d);
+  };
+  const QString dayAfterCompare = QDate::fromString(compareTo, u"yyyyMMdd").addDays(1).toString(u"yyyyMMdd");
+  const int calls = s.calls();
+  // The main period reaching back to the comparison's last day, and a comparison reaching into the main period.
+  s.applyDates(selection(compareTo, qs(to)));
+  s.applyComparison(selection(compareFrom, qs(from)));
+  QTest::qWait(30);
+  EXPECT_EQ(s.mainPeriod(), main);
+  EXPECT_EQ(s.comparison(), comparison);
+  EXPECT_EQ(s.calls(), calls) << "nothing read for a refused period";
+  // From the day after the comparison ends: no shared day, so it is the main period now.
+  s.applyDates(selection(dayAfterCompare, qs(to)));
+  settle(s);
+  EXPECT_EQ(s.mainPeriod().value(QStringLiteral("fromYmd")).toString(), dayAfterCompare);
+  EXPECT_GT(s.calls(), calls);
 }
 
 TEST_F(SalesQuestionBooks, ItemsAndLedgersTabs) {

@@ -76,8 +76,12 @@ TEST(NotCountedCaptionCases, Table) {
   };
   for (const Case& c : cases) EXPECT_EQ(notCountedCaption(sec(c.notCounted)), c.want) << c.notCounted;
   EXPECT_EQ(receivedBasis(u("Cash and bank"), sec(R"({"not_counted":{"amount":0}})")), u("Cash and bank"));
-  EXPECT_EQ(matchedKindWords(u("cheque_return")), u("Cheque came back"));
-  EXPECT_EQ(matchedKindWords(u("other")), u("Paid back"));
+  // Each kind of an undone receipt in its own words; any other kind, none included, is "Paid back".
+  const std::pair<const char*, const char*> kinds[] = {
+      {"cheque_return", "Cheque came back"}, {"reversal", "Reversed"},
+      {"probable_bounce", "Probable cheque bounce, no reason written"}, {"refund", "Refunded"},
+      {"paid_for", "Paid on for him"}, {"other", "Paid back"}, {"", "Paid back"}};
+  for (const auto& [kind, words] : kinds) EXPECT_EQ(matchedKindWords(u(kind)), u(words)) << kind;
   EXPECT_THROW(notCountedCaption(sec(R"({"amount":"lots","count":1})")), FormatError);
 }
 

@@ -3,6 +3,7 @@
 // in an alert, the ledger layout's two forms, the width cap and the tone colours in both themes; and a
 // gallery of the kit saved at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
 #include "kits/base/app_brightness.h"
+#include "tests/support/text_contrast.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
@@ -581,6 +582,11 @@ TEST_F(DashKitViewTest, MoneyCardGalleryPictures) {
         Host h;
         giveDays(h, "galleryDays", skylineDays(true));
         ASSERT_NE(h.load(moneyGallery(), size), nullptr);
+        // What the picture shows: every text and icon readable on what lies under it, and texts drawn at all.
+        const text_contrast::Report contrast = text_contrast::measure(h.harness.window());
+        EXPECT_GT(contrast.measured, 0);
+        EXPECT_TRUE(contrast.faults.empty()) << size.width() << " " << scale << " " << dark << "\n"
+                                             << contrast.describe().join('\n').toStdString();
         EXPECT_FALSE(h.harness.savePng(QStringLiteral("money_cards_%1x%2_%3_%4")
                                            .arg(size.width())
                                            .arg(size.height())

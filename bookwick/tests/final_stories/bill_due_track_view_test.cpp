@@ -3,6 +3,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -152,6 +153,9 @@ TEST_F(BillDueTrackView, Screenshots) {
           ASSERT_TRUE(load(h, late ? lateJourney() : habit, late ? QStringLiteral("20250310") : QStringLiteral("20250226"), size));
           EXPECT_TRUE(shown(h, QStringLiteral("bill-due-track-dot")));
           EXPECT_FALSE(h.savePng(QStringLiteral("due_track_%1_").arg(late ? u"late" : u"due_now") + look).isEmpty());
+          const text_contrast::Report contrast = text_contrast::measure(h.window());
+          EXPECT_GT(contrast.measured, 0) << look.toStdString();
+          EXPECT_TRUE(contrast.faults.empty()) << look.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
       }

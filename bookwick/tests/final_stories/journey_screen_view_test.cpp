@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -299,6 +300,9 @@ TEST_F(JourneyScreenView, PartyMonthDrillPages) {
           EXPECT_TRUE(shown(h, level ? QStringLiteral("ledger-party-row-v0") : QStringLiteral("ledger-party-row-p1")));
           EXPECT_FALSE(h.savePng(QStringLiteral("party_month_drill_level%1_%2x%3_%4_%5").arg(level).arg(size.width()).arg(size.height())
                                      .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
+          const text_contrast::Report contrast = text_contrast::measure(h.window());
+          EXPECT_GT(contrast.measured, 0);
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
 }

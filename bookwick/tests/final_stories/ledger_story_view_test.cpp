@@ -5,6 +5,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/app_brightness.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -153,6 +154,10 @@ TEST_F(LedgerStoryView, Screenshots) {
                                    .arg(scale == 1.0 ? u"s10" : u"s13")
                                    .arg(dark ? u"dark" : u"light");
           EXPECT_FALSE(h.savePng(name).isEmpty());
+          // What the picture shows: every text and icon readable on what lies under it, and texts drawn at all.
+          const text_contrast::Report contrast = text_contrast::measure(h.window());
+          EXPECT_GT(contrast.measured, 0) << name.toStdString();
+          EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
 }

@@ -312,6 +312,7 @@ TEST_F(TopSellers, PickingRangesAndRetrying) {
 struct OsScript {
   bool receivableFails = false;
   int booksMoves = 0;  // receivables reads that end as the books changed meanwhile
+  int refreshesHere = 0;  // receivables reads ended by a refresh of the read cache in this program
   Json recBands = {{"Not due", 1000.0}, {"0-30", 0.005}, {"31-60", -0.005}, {"91+", -250.0}};
   Json payBands = {{"0-30", 500.0}};
   Json recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "Big Co"}, {"amount", 900}, {"oldest_bill_date", "20260402"}}});
@@ -330,6 +331,12 @@ struct OsScript {
       if (name == u"getFinalReceivablesDashboard") {
         ++dashboards;
         if (receivableFails) throw TransportError(TransportError::Kind::ConnectionRefused, u"down"_s);
+        if (refreshesHere > 0) {
+          // What the cloud client does with a read in flight when any cached read is let go meanwhile.
+          --refreshesHere;
+          OnbPreload::forget(u"sales:elsewhere"_s);
+          throw ApiException(409, u"receivables_changed"_s, u"The books changed while loading. Please try again."_s);
+        }
         if (booksMoves > 0) {
           --booksMoves;
           throw ApiException(409, u"receivables_changed"_s, u"The books changed while loading. Please try again."_s);
@@ -505,6 +512,21 @@ TEST_F(Outstanding, ReadsASideAgainWhenTheBooksMovedUnderItAndFailsOnlyWhenTheyK
     EXPECT_EQ(script.dashboards - before, std::min(k.moves, 3) + 1) << "one read, then one for each move, at most three";
     script.booksMoves = 0;
   }
+}
+
+// After a first sync the program lets go of many cached reads at once (the dashboard, the strip, the cards,
+// the deck summary); each ends the receivables read in flight, and the tile must still load.
+TEST_F(Outstanding, ARefreshBurstAfterASyncStillLoadsTheCollectTile) {
+  OnbPreload::reset();
+  script.refreshesHere = 6;
+  const int before = script.dashboards;
+  auto c = card();
+  ASSERT_TRUE(waitUntil([&] { return c->status() != ScreenState::Status::Loading && c->status() != ScreenState::Status::Idle; }));
+  const QList<OutstandingTile> tiles = c->tiles();
+  EXPECT_FALSE(tiles[0].failed);
+  EXPECT_EQ(tiles[0].basis, u"1 customer · as on 10-May-2026"_s);
+  EXPECT_EQ(c->status(), ScreenState::Status::Loaded);
+  EXPECT_EQ(script.dashboards - before, 7) << "each read a refresh ended is read again";
 }
 
 // ---- the reads' rules and the band words ------------------------------------------------------------------

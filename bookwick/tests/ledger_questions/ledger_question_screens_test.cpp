@@ -350,10 +350,16 @@ TEST(LedgerClosingState, PeriodChangesAndABadPeriod) {
   s.changePeriod(other);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == 2 && s.status() == ScreenState::Status::Loaded; }, 5000));
   EXPECT_EQ(rpc.calls[1].second["from_date"], "20250101");
-  other.insert(QStringLiteral("fromYmd"), QStringLiteral("20250401"));  // after the end
+  // Only the end moved: read again for the new end, from the same start.
+  other.insert(QStringLiteral("toYmd"), QStringLiteral("20250228"));
+  s.changePeriod(other);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == 3 && s.status() == ScreenState::Status::Loaded; }, 5000));
+  EXPECT_EQ(rpc.calls[2].second["from_date"], "20250101");
+  EXPECT_EQ(rpc.calls[2].second["to_date"], "20250228");
+  other.insert(QStringLiteral("fromYmd"), QStringLiteral("20250301"));  // after the end
   s.changePeriod(other);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Failed; }, 5000));
-  EXPECT_EQ(rpc.calls.size(), 2u) << "refused before any call";
+  EXPECT_EQ(rpc.calls.size(), 3u) << "refused before any call";
   EXPECT_EQ(s.errorText(), "This answer could not be read. Please try again.");
 }
 

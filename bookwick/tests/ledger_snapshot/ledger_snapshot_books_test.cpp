@@ -149,13 +149,20 @@ TEST_F(LedgerSnapshotBooks, CashBankAndExpenseMatchBooks) {
     ASSERT_TRUE(snap["bank_cc"].is_object());
     EXPECT_EQ(snap["bank_cc"]["lowest"]["amount"], money(low));
     EXPECT_EQ(snap["bank_cc"]["highest"]["amount"], money(high));
-    // Its chart is the ledger story's: the same days at the same places.
-    const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), l->name, from, to);
+    // Its chart is the books' daily closings: the period's first day, each day with entries and the last day,
+    // each placed between the highest closing (at the top) and the lowest (at the bottom).
+    std::vector<std::pair<std::string, sb::Paise>> closings(daily.begin(), daily.end());
+    if (closings.back().first != to) closings.emplace_back(to, balance);
+    sb::Paise top = closings.front().second, bottom = top;
+    for (const auto& [d, p] : closings) top = std::max(top, p), bottom = std::min(bottom, p);
+    ASSERT_NE(top, bottom) << "a flat year shows nothing of the placing";
     const Json& points = snap["bank_cc"]["chart"]["points"];
-    ASSERT_EQ(points.size(), story["chart"]["points"].size());
+    ASSERT_EQ(points.size(), closings.size());
     for (size_t i = 0; i < points.size(); ++i) {
-      EXPECT_EQ(points[i]["date"], story["chart"]["points"][i]["date"]);
-      EXPECT_EQ(points[i]["y_fraction"], story["chart"]["points"][i]["y_fraction"]);
+      SCOPED_TRACE(closings[i].first);
+      EXPECT_EQ(points[i]["date"], closings[i].first);
+      EXPECT_EQ(points[i]["amount"], money(closings[i].second));
+      EXPECT_NEAR(points[i]["y_fraction"].get<double>(), double(top - closings[i].second) / double(top - bottom), 1e-9);
     }
     // Its activity pages follow each other to the last voucher, each voucher once.
     std::set<std::string> seen;

@@ -186,6 +186,27 @@ TEST(SalesPageCallbacks, TheDecksTapsOpenTheirPagesForTheDecksPeriod) {
   EXPECT_EQ(opened[3].properties.value("fromDate"), "20250101");
 }
 
+// A state tapped on the deck opens its own sheet: the sheet asks for the state's place, not the top level.
+TEST(SalesPageCallbacks, APlaceTappedOnTheDeckOpensItsSheetOnItsPath) {
+  std::vector<Opened> opened;
+  PhoneSalesDashboardState page;
+  page.setServices(recording(opened));
+  page.setInputs(QStringLiteral("co-1"), QStringLiteral("Sample Co"), QDate(2025, 1, 1), QDate(2025, 1, 31));
+  const QStringList path{QStringLiteral("India"), QStringLiteral("Maharashtra")};
+  page.openRankedRow(QStringLiteral("place"), {{"key", "mh"}, {"label", "Maharashtra"}, {"path", path}},
+                     QStringLiteral("20250101"), QStringLiteral("20250131"));
+  // An item is read by its key; a path beside it is not its own.
+  page.openRankedRow(QStringLiteral("item"), {{"key", "item-7"}, {"label", "Blue Pen"}, {"path", path}},
+                     QStringLiteral("20250101"), QStringLiteral("20250131"));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].id, ScreenIds::salesEntitySnapshot);
+  const SalesSearchEntity place = SalesSearchEntity::fromMap(opened[0].properties.value("entity").toMap());
+  EXPECT_EQ(place.kind, OnbSalesFinderKind::place);
+  EXPECT_EQ(place.path, path);
+  EXPECT_TRUE(SalesSearchEntity::fromMap(opened[1].properties.value("entity").toMap()).path.isEmpty())
+      << "only a place reads by its path";
+}
+
 // ---- the explore pages drawn ----
 
 class SalesExplorePages : public ::testing::Test {

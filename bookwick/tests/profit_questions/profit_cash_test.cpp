@@ -224,6 +224,36 @@ TEST_F(ProfitCash, ProfitCashCasesPagesDrawn) {
           h.savePng(name("main"));
           auto* state = qobject_cast<ProfitCashScreenState*>(h.find(u"profitCashScreen"_s)->property("screenState").value<QObject*>());
           ASSERT_TRUE(state);
+          // The notes open in the bottom sheet with the shared title row and its close control, one
+          // paragraph per note, and "Close" closes it.
+          state->about();
+          QQuickItem* sheet = nullptr;
+          ASSERT_TRUE(h.settleUntil([&] {
+            sheet = qobject_cast<QQuickItem*>(h.find(u"profitInfoList"_s));
+            return sheet && sheet->isVisible() && sheet->height() > 0;
+          }));
+          QQuickItem* header = qobject_cast<QQuickItem*>(h.find(u"profitInfoHeader"_s));
+          ASSERT_TRUE(header);
+          EXPECT_TRUE(findIn(header, u"info-sheet-close"_s))
+              << "the title row carries the sheet's close control";
+          EXPECT_EQ(h.find(u"profitInfoTitle"_s)->property("text").toString(), u"About this answer"_s);
+          // The paragraphs as they stand from the top down.
+          std::vector<std::pair<double, QString>> drawn;
+          QList<QQuickItem*> todo{sheet};
+          while (!todo.isEmpty()) {
+            QQuickItem* i = todo.takeFirst();
+            if (i->objectName() == u"profitInfoParagraph"_s) drawn.emplace_back(i->mapToScene(QPointF()).y(), i->property("text").toString());
+            todo.append(i->childItems());
+          }
+          std::sort(drawn.begin(), drawn.end());
+          QStringList paragraphs;
+          for (const auto& [y, text] : drawn) paragraphs << text;
+          EXPECT_EQ(paragraphs, (QStringList{u"Profit counts what was earned."_s, u"Money counts what came in."_s}));
+          h.savePng(name("info"));
+          auto* close = qobject_cast<QQuickItem*>(h.find(u"profitInfoClose"_s));
+          ASSERT_TRUE(close);
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(8, close->height() / 2)).toPoint());
+          EXPECT_TRUE(h.settleUntil([&] { return !h.find(u"profitInfoList"_s) || !qobject_cast<QQuickItem*>(h.find(u"profitInfoList"_s))->isVisible(); }));
           const Json comp = cashReply(Json{{"from_date", "20240401"}, {"to_date", "20250331"}})["sections"][0]["rows"][1];
           run(state->openLedger(comp, comp["ledgers"][0]));
           ASSERT_FALSE(opened.empty());

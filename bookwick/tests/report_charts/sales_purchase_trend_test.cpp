@@ -2,6 +2,7 @@
 // labels by position, tips by the nearest month) as tables; the card offscreen choosing chart, "NA",
 // no-data or nothing, its side margin, a touch tip and a 150 ms linear change; and its pictures.
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/text_contrast.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_snippet_host.h"
@@ -270,6 +271,10 @@ TEST_F(TrendCardTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
                                  .arg(dark ? "dark" : "light")
                                  .arg(scale, 0, 'f', 1);
         EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+        // What the picture shows: every text and icon readable on what lies under it, and texts drawn at all.
+        const text_contrast::Report contrast = text_contrast::measure(h.harness.window());
+        EXPECT_GT(contrast.measured, 0) << name.toStdString();
+        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
         if (size.width() < 600) {
           auto* page = h.harness.find(QStringLiteral("page"));
           page->setProperty("contentY", page->property("contentHeight").toDouble() - size.height());

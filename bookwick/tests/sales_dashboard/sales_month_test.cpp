@@ -62,6 +62,19 @@ TEST(SalesMonthSheetCases, SharesHeadingsAndAdjustment) {
   EXPECT_TRUE(sales_month::adjustment(reply));
   EXPECT_EQ(sales_month::lines(reply, QStringLiteral("item"), 3, false)[0].note, QStringLiteral("No entries in this period."));
   EXPECT_TRUE(sales_month::lines(reply, QStringLiteral("place"), 3, false).empty()) << "no section of that id: no body";
+
+  // Only a share below zero takes the expense colour: a share of exactly 0 is drawn as sales.
+  const Json signs{{"month_focus", {{"sections", Json::array({section("customer",
+      Json::array({row("customer", "up", 12.5), row("customer", "nil", 0), row("customer", "tiny", -0.01), row("customer", "down", -3)}),
+      4, false)})}}}};
+  const std::vector<SalesMonthRow> shown = sales_month::lines(signs, QStringLiteral("customer"), 3, false);
+  ASSERT_EQ(shown.size(), 4u);
+  const std::pair<const char*, bool> red[] = {{"up", false}, {"nil", false}, {"tiny", true}, {"down", true}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(shown[i].label, QString::fromLatin1(red[i].first));
+    EXPECT_TRUE(shown[i].hasShare);
+    EXPECT_EQ(shown[i].negative, red[i].second) << red[i].first;
+  }
 }
 
 TEST(SalesMonthSheetCases, ReadsTheMonthAlonePagesAndDropsLateReplies) {

@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
+#include "kits/loading/loading_message_panel.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -36,6 +37,7 @@ struct Faults {
     released->start(0);
   }
   std::string comparisonLabel;
+  Json preparedLoading;  // when set, the contribution's and the dashboard's replies carry it
 };
 struct Script {
   std::shared_ptr<std::vector<std::pair<QString, Json>>> calls = std::make_shared<std::vector<std::pair<QString, Json>>>();
@@ -64,8 +66,11 @@ struct Script {
                    {"chart", Json::array({Json{{"key", "202504"}, {"label", "Apr 2025"}, {"value", 1500}, {"period_from_date", "20250401"},
                                                {"period_to_date", "20250430"}}, Json{{"key", "202505"}, {"label", "May 2025"}, {"value", 500}}})}};
       if (!f->comparisonLabel.empty()) summary["comparison_label"] = f->comparisonLabel;
-      if (name == FinalSalesDashboardApi::kContributionCall)
-        co_return Json{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+      if (name == FinalSalesDashboardApi::kContributionCall) {
+        Json reply{{"page_id", "sales.dashboard.contribution"}, {"selection", sel}, {"contribution", contribution}};
+        if (!f->preparedLoading.is_null()) reply["prepared_loading"] = f->preparedLoading;
+        co_return reply;
+      }
       if (name == FinalSalesDashboardApi::kGeographyCall) {
         sel.erase("previous_from_date");
         sel.erase("previous_to_date");
@@ -75,6 +80,7 @@ struct Script {
       if (name == FinalSalesDashboardApi::kSummaryCall) co_return Json{{"page_id", "sales.dashboard.summary"}, {"selection", sel}, {"summary", summary}};
       if (name == FinalSalesDashboardApi::kDashboardCall) {
         Json reply{{"page_id", "sales.dashboard"}, {"selection", sel}, {"summary", summary}, {"contribution", contribution}};
+        if (!f->preparedLoading.is_null()) reply["prepared_loading"] = f->preparedLoading;
         if (p.value("currentOnly", false)) {
           Json month = section;
           Json adjustment{{"key", "adjustment"}, {"kind", "other"}, {"label", "Book adjustment"}, {"amount", -20}, {"share_pct", -20},
@@ -204,6 +210,39 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   EXPECT_EQ((*script.calls)[0].second["fromDate"], "20250101");
   EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20241231");
   EXPECT_EQ(s.mainSelection()["fromYmd"].toString(), QStringLiteral("20250101"));
+}
+
+// The dashboard's replies bring the messages the server prepared for the voucher drill; a drill it opens
+// gets that set, bound to the session stamped before the reads. Without a set the drill gets none.
+TEST(SalesDashboardReads, PreparedLoadingGoesToTheDrill) {
+  for (const bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared);
+    Script script;
+    if (prepared)
+      script.faults->preparedLoading =
+          Json{{"user_key", "asha"}, {"messages", Json::array({Json{{"category", "feature"}, {"id", "tip.search"},
+                                                                    {"title", "Search vouchers"}, {"body", "Type a name."}}})}};
+    FinalSalesScreenState s;
+    SalesServices services;
+    std::vector<std::pair<QString, QVariantMap>> opened;
+    services.open = [&](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); };
+    s.setServices(services);
+    const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
+    s.open(QVariantMap{{"companyGuid", "C1"}, {"companyName", "Acme"}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2025, 9, 30)},
+                       {"call", QVariant::fromValue(script.route())}});
+    ASSERT_TRUE(waitFor([&] { return s.dashboard() && s.dashboard()->contains("summary") && !s.reading(); }));
+    EXPECT_EQ(bool(s.preparedLoading()), prepared);
+    if (prepared) {
+      EXPECT_EQ(s.preparedLoading()->userKey(), "asha");
+      EXPECT_EQ(s.preparedLoading()->session(), session);
+    }
+    s.openFigure(QStringLiteral("net_sales"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, ScreenIds::salesDrill);
+    const QVariant handed = opened[0].second.value(QStringLiteral("loadingMessages"));
+    EXPECT_EQ(handed.isValid(), prepared);
+    if (prepared) EXPECT_EQ(handed.value<PreparedLoadingHandle>(), s.preparedLoading());
+  }
 }
 
 TEST(SalesDashboardReads, FailuresNotesAndTheMonth) {
@@ -525,6 +564,50 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
 }  // namespace sales_screen_test
 
 namespace sales_screen_test {
+
+// While the drill reads, its loading panel stands for the selection's company and days and deals from the
+// messages its opener handed over; the panel goes when the vouchers come.
+TEST(SalesDashboardReads, TheDrillsLoadingPanelDealsFromTheOpenersMessages) {
+  registerSalesScreens();
+  Script script;
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  const auto find = [&](const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name && i->isVisible()) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  const PreparedLoadingHandle messages = PreparedLoadingMessages::fromJson(
+      Json{{"user_key", "asha"},
+           {"messages", Json::array({Json{{"category", "feature"}, {"id", "tip.search"}, {"title", "Search vouchers"}, {"body", "Type a name."}}})}},
+      PreparedLoadingMessages::currentSession());
+  ASSERT_TRUE(messages);
+  script.faults->held = true;
+  Navigator::instance().replaceAll(ScreenIds::salesDrill, {{"selection", R"({"companyGuid":"C1","fromDate":"20250401","toDate":"20260331"})"},
+                                                          {"kind", "all"}, {"drillKey", "net_sales"}, {"companyName", "Acme Traders"},
+                                                          {"call", QVariant::fromValue(script.route())},
+                                                          {"loadingMessages", QVariant::fromValue(messages)}});
+  QQuickItem* panel = nullptr;
+  ASSERT_TRUE(h.settleUntil([&] { return (panel = find(QStringLiteral("sales-drill-loading"))) != nullptr; }));
+  auto* panelState = panel->property("panelState").value<LoadingMessagePanelState*>();
+  ASSERT_TRUE(panelState);
+  EXPECT_EQ(panelState->prepared().value<PreparedLoadingHandle>(), messages);
+  EXPECT_EQ(panelState->companyGuid().toString(), "C1");
+  EXPECT_EQ(panelState->fromDate().toString(), "20250401");
+  EXPECT_EQ(panelState->toDate().toString(), "20260331");
+  EXPECT_EQ(panelState->topic(), "sales");
+  EXPECT_EQ(panelState->label(), QStringLiteral("Preparing supporting Sales vouchers…"));
+  script.faults->release();
+  ASSERT_TRUE(h.settleUntil([&] { return find(QStringLiteral("sales-voucher-V1")) != nullptr; }));
+  EXPECT_FALSE(find(QStringLiteral("sales-drill-loading")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
 
 // A month's bar, tapped, flies from the chart into the month panel's colour slot as the route opens and stays as
 // its stripe; closing sends it back before the route leaves.

@@ -156,6 +156,22 @@ TEST(PhonePartyStep, DefaultReferenceNameAndShipTo) {
   EXPECT_EQ(s.consigneeAddress, "Camp");
   EXPECT_EQ(s.consigneeGstin, "27AAAAA0000A1Z5");
 
+  // A party picked while the box was clear, and a consignee GSTIN typed meanwhile: ticking puts the party's
+  // own GSTIN in, or none when it has none.
+  for (const std::optional<QString>& gstin : {std::optional<QString>(QString("24AAACP1234F1Z5")), std::optional<QString>()}) {
+    VoucherDraft t;
+    t.shipSameAsBill = false;
+    LedgerRow p = party("Patel Agencies");
+    p.gstin = gstin;
+    applyPartyLedger(t, p, QDate(2025, 1, 1));
+    t.consigneeGstin = "27ZZZZZ9999Z1Z9";
+    setShipSameAsBill(t, true);
+    EXPECT_EQ(t.consigneeGstin, gstin.value_or(QString()));
+    EXPECT_EQ(t.consigneeName, t.buyerName);
+    // The desktop wizard fills its consignee from the same rule.
+    EXPECT_EQ(shipToSameAsBill(t.buyerName, t.buyerAddress, p), (ShipToLines{t.consigneeName, t.consigneeAddress, t.consigneeGstin}));
+  }
+
   EXPECT_EQ(placesOfSupply().size(), 36);
   EXPECT_EQ(placesOfSupply().first(), "Andhra Pradesh");
   EXPECT_EQ(placesOfSupply().at(27), "West Bengal");

@@ -396,10 +396,11 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s, int rereads) {
     OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);
     co_return std::optional<OnbOutstandingSnapshot>(std::move(snap));
   };
+  const qint64 refreshAtStart = OnbPreload::refreshCounter();  // before the read starts: it may end at once
   auto future = SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>>::start(
       OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(company, s, asOn), std::move(loader)));
   failedSides_.remove(int(s));
-  reads_[s] = Read{future, false, nullptr, QString(), rereads};
+  reads_[s] = Read{future, false, nullptr, QString(), rereads, refreshAtStart};
   watch(s, future);
 }
 
@@ -448,10 +449,12 @@ QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std
   if (!self || !self->isShown() || self->companyGuid_ != company) co_return;
   auto it = self->reads_.find(s);
   if (it == self->reads_.end() || !(it->second.future == f)) co_return;  // a newer read replaced it
-  // Any refresh elsewhere (another card's read let go, say) ends a receivables read in flight; the
-  // books are still there, so the side is read again before it is shown as failed.
-  if (booksMoved && it->second.rereads < kMostRereads) {
-    self->loadSide(s, it->second.rereads + 1);
+  // Any refresh in this program (another card's read let go, the burst after a sync) ends a receivables
+  // read in flight: the books are still there, so the side is read again, and such a read does not count
+  // against the few re-reads a cloud whose books keep moving gets.
+  const bool refreshedHere = OnbPreload::refreshCounter() != it->second.refreshAtStart;
+  if (booksMoved && (refreshedHere || it->second.rereads < kMostRereads)) {
+    self->loadSide(s, it->second.rereads + (refreshedHere ? 0 : 1));
     if (s == self->side_) self->ScreenState::retry();  // the shown side's fetch waits on the new read
     co_return;
   }

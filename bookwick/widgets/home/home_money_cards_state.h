@@ -279,7 +279,8 @@ class HomeOutstandingCardState : public ScreenState {
     bool done = false;
     std::shared_ptr<const OnbOutstandingSnapshot> snapshot;
     QString error;
-    int rereads = 0;  // after the books moved under the read
+    int rereads = 0;  // after the cloud said the books moved under the read
+    qint64 refreshAtStart = 0;  // the read cache's refresh count when the read began
   };
   static constexpr int kMostRereads = 3;
   void loadBothSides();

@@ -4,10 +4,11 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
 import Velmora.QbKit
+import Velmora.Final.Loading
 import Velmora.Final.Sales
 
 // "Sales vouchers": the vouchers behind one figure or row, searched and paged, each opening as recorded.
-//   selection (JSON text), kind, drillKey, companyName, call.
+//   selection (JSON text), kind, drillKey, companyName, call, loadingMessages (the opener's prepared set, or none).
 SalesPage {
     id: screen
     objectName: "finalSalesDrillScreen"
@@ -18,9 +19,11 @@ SalesPage {
     property string drillKey
     property string companyName
     property var call: undefined
+    property var loadingMessages: undefined
 
     FinalSalesDrillState { id: viewState }
-    Component.onCompleted: viewState.open({ selection: selection, kind: kind, drillKey: drillKey, companyName: companyName, call: call })
+    Component.onCompleted: viewState.open({ selection: selection, kind: kind, drillKey: drillKey, companyName: companyName, call: call,
+                                              loadingMessages: loadingMessages })
 
     SalesNote { text: viewState.periodText }
     SalesCard {
@@ -41,7 +44,23 @@ SalesPage {
         background: Rectangle { radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border }
         onTextEdited: viewState.setSearch(text)
     }
-    SalesCard { visible: viewState.reading; SalesNote { text: "Preparing supporting Sales vouchers…" } }
+    Loader {
+        // Made only while a read is on its way: leaving gives its message back to the deck.
+        active: viewState.reading
+        visible: active
+        width: parent.width
+        sourceComponent: LoadingMessagePanel {
+            objectName: "sales-drill-loading"
+            width: parent ? parent.width : 0
+            label: "Preparing supporting Sales vouchers…"
+            topic: "sales"
+            companyGuid: viewState.companyGuid
+            fromDate: viewState.fromYmd
+            toDate: viewState.toYmd
+            prepared: viewState.loadingMessages
+            compact: true
+        }
+    }
     SalesReadFailure { visible: viewState.failed; message: "Sales could not be read. Please try again."; onRetry: viewState.retry() }
     SalesNote { objectName: "sales-drill-empty"; visible: text !== ""; text: viewState.emptyNote }
     Repeater {

@@ -76,8 +76,14 @@ void FinalSalesDrillState::open(const QVariantMap& p) {
   companyName_ = p.value(QStringLiteral("companyName")).toString();
   const QVariant call = p.value(QStringLiteral("call"));
   if (call.canConvert<CallRoutePtr>()) route_ = call.value<CallRoutePtr>();
+  const QVariant messages = p.value(QStringLiteral("loadingMessages"));
+  loadingMessages_ = messages.canConvert<PreparedLoadingHandle>() ? messages.value<PreparedLoadingHandle>() : nullptr;
   read();
 }
+
+QString FinalSalesDrillState::companyGuid() const { return json::textAt(selection_, "companyGuid"); }
+QString FinalSalesDrillState::fromYmd() const { return json::textAt(selection_, "fromDate"); }
+QString FinalSalesDrillState::toYmd() const { return json::textAt(selection_, "toDate"); }
 
 QCoro::Task<void> FinalSalesDrillState::read() {
   const quint64 token = token_ = ++nextToken_;

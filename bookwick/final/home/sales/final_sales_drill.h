@@ -3,6 +3,7 @@
 // drill for a selection that holds `geoPath`), searched 300 ms after the last keystroke from a limit of 10,
 // paged by the reply's `next_limit`; a card opens the voucher as recorded.
 #include "final/home/sales/final_sales_screen.h"
+#include "kits/loading/loading_message.h"
 
 struct SalesVoucherCard {
   QString key, title, summary, date, amountLabel, amount;
@@ -32,6 +33,11 @@ class FinalSalesDrillState : public ScreenState {
   Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
   Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* cards READ cardsModel CONSTANT)
+  // The loading panel's scope: the selection's company and days, and the opener's prepared messages.
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
+  Q_PROPERTY(QVariant loadingMessages READ loadingMessagesValue NOTIFY changed)
 
  public:
   explicit FinalSalesDrillState(QObject* parent = nullptr);
@@ -57,6 +63,11 @@ class FinalSalesDrillState : public ScreenState {
   QString emptyNote() const;
   bool hasMore() const;
   KeyedListModelBase* cardsModel() const { return cards_; }
+  QString companyGuid() const;
+  QString fromYmd() const;
+  QString toYmd() const;
+  const PreparedLoadingHandle& loadingMessages() const { return loadingMessages_; }
+  QVariant loadingMessagesValue() const { return loadingMessages_ ? QVariant::fromValue(loadingMessages_) : QVariant(); }
   const std::vector<SalesVoucherCard>& cardList() const { return cards_->rows(); }
 
  Q_SIGNALS:
@@ -70,6 +81,7 @@ class FinalSalesDrillState : public ScreenState {
   Json selection_ = Json::object();
   QString kind_, key_, companyName_, search_;
   CallRoutePtr route_;
+  PreparedLoadingHandle loadingMessages_;
   std::optional<Json> reply_;
   bool reading_ = true, failed_ = false;
   int limit_ = 10;

@@ -504,6 +504,8 @@ Json FinalSalesScreenState::selection() const {
 
 QCoro::Task<void> FinalSalesScreenState::read() {
   const quint64 token = token_ = ++nextToken_;
+  // The stamp just before the requests: the replies' prepared messages belong to this session.
+  const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
   const Json sel = selection();
   const QString query = search_;
   const int limit = limit_;
@@ -521,6 +523,7 @@ QCoro::Task<void> FinalSalesScreenState::read() {
     const Json reply = co_await std::move(contribution);
     if (!self || !current(token)) co_return;
     dashboard_ = Json{{"contribution", contributionForDisplay(reply)}};
+    preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
     shownQuery_ = query.trimmed();
     reading_ = false;
     buildContribution();
@@ -531,7 +534,7 @@ QCoro::Task<void> FinalSalesScreenState::read() {
     emit contributionChanged();
     co_return;
   }
-  co_await completeDashboard(token, sel, query, limit);
+  co_await completeDashboard(token, sel, query, limit, session);
 }
 
 // Sales by place reads its top level once per company and period (searches keep it), without the
@@ -581,7 +584,8 @@ QCoro::Task<void> FinalSalesScreenState::readSummary(quint64 token, Json sel) {
   }
 }
 
-QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json sel, QString query, int limit) {
+QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json sel, QString query, int limit,
+                                                           LoadingSessionStamp session) {
   QPointer<FinalSalesScreenState> self(this);
   const FinalSalesDashboardApi api(in_.route);
   try {
@@ -590,6 +594,7 @@ QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json s
     Json whole = reply;
     whole["contribution"] = contributionForDisplay(reply);
     dashboard_ = std::move(whole);
+    preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
     summary_ = reply.at("summary");
     summaryFailed_ = false;
     selected_ = -1;  // a new summary clears the chosen month
@@ -746,6 +751,7 @@ void FinalSalesScreenState::openDrill(const QString& kind, const QString& key) {
                 {QStringLiteral("drillKey"), key},
                 {QStringLiteral("companyName"), in_.companyName}};
   if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
+  if (preparedLoading_) p.insert(QStringLiteral("loadingMessages"), QVariant::fromValue(preparedLoading_));
   services_.open(ScreenIds::salesDrill, p);
 }
 

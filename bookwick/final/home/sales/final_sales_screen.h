@@ -8,6 +8,7 @@
 #include "core/shared_outcome.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/loading/loading_message.h"
 
 #include <QColor>
 #include <QRectF>
@@ -245,6 +246,8 @@ class FinalSalesScreenState : public ScreenState {
   int limit() const { return limit_; }
   const std::optional<Json>& summary() const { return summary_; }
   const std::optional<Json>& dashboard() const { return dashboard_; }
+  // The messages the server prepared for the voucher drill, bound to the session of the read that brought them.
+  const PreparedLoadingHandle& preparedLoading() const { return preparedLoading_; }
   // The prepared top level of sales by place, for the place view's slot (empty until it answers).
   const std::optional<Json>& geography() const { return geography_; }
   QVariant geographyRead() const;
@@ -314,7 +317,7 @@ class FinalSalesScreenState : public ScreenState {
   QCoro::Task<void> readSummary(quint64 token, Json selection);
   void prepareGeography();
   QCoro::Task<void> readGeography(QString key, SharedOutcome<Json> read);
-  QCoro::Task<void> completeDashboard(quint64 token, Json selection, QString query, int limit);
+  QCoro::Task<void> completeDashboard(quint64 token, Json selection, QString query, int limit, LoadingSessionStamp session);
   Json contributionForDisplay(const Json& reply) const;
   const Json& shownTab() const;
   void buildSummary();
@@ -333,6 +336,7 @@ class FinalSalesScreenState : public ScreenState {
   quint64 token_ = 0, nextToken_ = 0;
   std::optional<Json> summary_, dashboard_, geography_;
   SharedOutcome<Json> geographyRead_;
+  PreparedLoadingHandle preparedLoading_;
   QString geographyKey_;
   QTimer debounce_;
   KeyedListModel<SalesAmountLineRow>* plainBreakup_;

@@ -21,12 +21,11 @@ ProfitPageFrame {
     title: "Profit"
     barActions: viewState.barActions
     onRefresh: viewState.retry()
-    onTriggered: (name) => { if (name === "profitCashInfo") info.open() }
+    onTriggered: (name) => { if (name === "profitCashInfo") viewState.about() }
 
     ProfitCashScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd, call: call })
-    ProfitInfoDialog { id: info; title: "About this answer"; text: viewState.infoText }
     readonly property bool sideBySide: bodyWidth >= 300 && 14 * AppTypography.scale <= 20
 
     StyledText { role: "reportTitle"; width: parent.width; text: "Where is my profit?"; wrapMode: Text.Wrap }

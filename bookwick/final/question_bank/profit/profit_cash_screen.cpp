@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/reply_check.h"
+#include "kits/base/dialog_host.h"
 #include "final/question_bank/question_api/profit_cash_api.h"
 #include "final/question_bank/question_api/profit_drill_api.h"
 #include "final/question_bank/question_api/profit_money.h"
@@ -103,11 +104,24 @@ bool ProfitCashScreenState::available() const {
 }
 QString ProfitCashScreenState::reasonText() const { return reply_ ? json::textAt(*reply_, "reason") : QString(); }
 
-QString ProfitCashScreenState::infoText() const {
+QStringList ProfitCashScreenState::infoParagraphs() const {
   QStringList paragraphs;
   if (reply_)
     for (const Json& n : member(*reply_, "notes")) paragraphs << json::valueText(n);
-  return paragraphs.join(QStringLiteral("\n\n"));
+  return paragraphs;
+}
+
+void ProfitCashScreenState::about() {
+  if (!dialogs()) return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Profit/ProfitInfoSheet.qml"));
+  request.properties = {{QStringLiteral("title"), QStringLiteral("About this answer")},
+                        {QStringLiteral("paragraphs"), infoParagraphs()}};
+  launchAndLog([](QPointer<DialogHost> host, ModalRequest r) -> QCoro::Task<void> {
+    if (!host) co_return;
+    auto job = host->open(std::move(r));
+    co_await std::move(job);
+  }(dialogs(), std::move(request)), QStringLiteral("[PROFIT CASH] "));
 }
 
 void ProfitCashScreenState::statusSettled() {

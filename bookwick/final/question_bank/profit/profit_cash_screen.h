@@ -50,7 +50,7 @@ class ProfitCashScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString reasonText READ reasonText NOTIFY frameChanged)
-  Q_PROPERTY(QString infoText READ infoText NOTIFY frameChanged)
+  Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
   // The headline: profitTitle, profit, profitExact, moneyTitle, money, moneyExact.
   Q_PROPERTY(QVariantMap headline READ headline NOTIFY frameChanged)
@@ -65,12 +65,14 @@ class ProfitCashScreenState : public ScreenState {
   Q_INVOKABLE void choosePeriod(const QVariantMap& period);
   Q_INVOKABLE void tap(const QString& key);
   Q_INVOKABLE void openCalculation();
+  // The answer's notes in the information sheet, over the page's dialog host.
+  Q_INVOKABLE void about();
 
   QString companyName() const;
   QVariantMap period() const;
   bool available() const;
   QString reasonText() const;
-  QString infoText() const;
+  QStringList infoParagraphs() const;
   KeyedListModelBase* barActions() const { return barActions_; }
   QVariantMap headline() const { return headline_; }
   KeyedListModelBase* rows() const { return rows_; }

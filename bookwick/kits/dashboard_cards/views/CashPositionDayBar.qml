@@ -64,7 +64,8 @@ Item {
             width: column.width
             horizontalAlignment: Text.AlignHCenter
             text: (dayBar.day.date || "").slice(-2)
-            color: dayBar.selected ? "#2D8BE0" : DashKit.grey
+            // The chart blue is too light for a small number on the light card; the link blue reads there.
+            color: dayBar.selected ? (DashKit.dark ? "#2D8BE0" : DashKit.linkBlue) : DashKit.grey
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(10 * AppTypography.scale))
             font.weight: dayBar.selected ? Font.Bold : Font.Medium

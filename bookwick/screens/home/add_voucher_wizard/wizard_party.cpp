@@ -84,9 +84,10 @@ void AddVoucherWizardScreenState::applyPartyLedger(const LedgerRow& row) {
     partyTexts_.buyerName = filled(row.mailingName).value_or(row.name);
     partyTexts_.buyerAddress = add_voucher_wizard::cleanAddressString(row.mailingAddress).value_or(QString());
     if (consigneeSameAsBuyer_) {
-      partyTexts_.consigneeName = partyTexts_.buyerName;
-      partyTexts_.consigneeAddress = partyTexts_.buyerAddress;
-      partyTexts_.consigneeGstin = row.gstin.value_or(QString());
+      const voucher_draft::ShipToLines ship = voucher_draft::shipToSameAsBill(partyTexts_.buyerName, partyTexts_.buyerAddress, row);
+      partyTexts_.consigneeName = ship.name;
+      partyTexts_.consigneeAddress = ship.address;
+      partyTexts_.consigneeGstin = ship.gstin;
     }
     if (gst_filing::isOverseasParty(row.mailingCountry))
       d.placeOfSupply.reset();
@@ -168,9 +169,11 @@ void AddVoucherWizardScreenState::setConsigneeGstinText(const QString& text) {
 
 void AddVoucherWizardScreenState::setConsigneeSameAsBuyer(bool same) {
   if (same && draft_.partyLedger) {
-    partyTexts_.consigneeName = partyTexts_.buyerName;
-    partyTexts_.consigneeAddress = partyTexts_.buyerAddress;
-    partyTexts_.consigneeGstin = draft_.partyLedger->gstin.value_or(QString());
+    const voucher_draft::ShipToLines ship =
+        voucher_draft::shipToSameAsBill(partyTexts_.buyerName, partyTexts_.buyerAddress, *draft_.partyLedger);
+    partyTexts_.consigneeName = ship.name;
+    partyTexts_.consigneeAddress = ship.address;
+    partyTexts_.consigneeGstin = ship.gstin;
   }
   consigneeSameAsBuyer_ = same;
   Q_EMIT billingChanged();
