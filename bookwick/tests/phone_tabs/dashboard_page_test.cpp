@@ -299,6 +299,19 @@ TEST_F(DashboardPage, PullToRefreshRenewsTheGenerationKeyedCards) {
   const QPoint from = f->mapToScene(QPointF(f->width() / 2, 260)).toPoint();
   QTest::mousePress(harness->window(), Qt::LeftButton, {}, from);
   for (int dy = 10; dy <= 260; dy += 10) QTest::mouseMove(harness->window(), from + QPoint(0, dy), 8);
+  // Held down: the gap the pull opens under the pinned header shows the spinner, whole and uncovered.
+  ASSERT_LT(f->property("contentY").toDouble(), -72);
+  QQuickItem* spinner = item(u"dash-refreshing"_s);
+  ASSERT_TRUE(spinner) << "no spinner while pulling";
+  const QRectF spun = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height()));
+  QQuickItem* header = item(u"dash-header"_s);
+  ASSERT_TRUE(header);
+  EXPECT_GE(spun.top(), header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).bottom())
+      << "the spinner is under the header";
+  QQuickItem* search = item(u"dash-search"_s);
+  ASSERT_TRUE(search);
+  EXPECT_LE(spun.bottom(), search->mapToScene(QPointF(0, 0)).y()) << "the spinner is under the page";
+  EXPECT_GT(spun.height(), 0);
   QTest::mouseRelease(harness->window(), Qt::LeftButton, {}, from + QPoint(0, 260));
   ASSERT_TRUE(waitFor([&] { return s->refreshGeneration() == 1; }));
   ASSERT_TRUE(waitFor([&] { return !s->refreshing() && !s->boxesLoading(); }));

@@ -566,7 +566,7 @@ TEST_F(ItemSalesPages, PagesDrawnLight) {
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
           ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QString::fromLatin1(page.ready)) != nullptr; }));
           h.settleLayout();
-          EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(u"page"_s).toString());
+          EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::pageColours().value(u"page"_s).toString());
           h.savePng(u"item_sales_%1_%2x%3_%4_%5"_s.arg(QString::fromLatin1(page.name)).arg(size.width()).arg(size.height())
                         .arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s));
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

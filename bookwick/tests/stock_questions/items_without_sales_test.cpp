@@ -11,6 +11,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/report/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -248,7 +249,7 @@ TEST_F(ItemSalesCases, PagesDrawnLight) {
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
         ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("no-sales-item-i-0")) != nullptr; }));
         h.settleLayout();
-        EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(QStringLiteral("page")).toString());
+        EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
         h.savePng(QStringLiteral("items_without_sales_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

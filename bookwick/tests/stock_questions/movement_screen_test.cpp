@@ -383,7 +383,7 @@ TEST_F(MovementScreenCases, PagesDrawnLightAtEverySize) {
           auto* state = root->property("screenState").value<StockMovementScreenState*>();
           if (summary) state->act(QStringLiteral("toggle:stock-summary-inward-i-1-20240401-20240430"));
           h.settleLayout();
-          EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(QStringLiteral("page")).toString());
+          EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::pageColours().value(QStringLiteral("page")).toString());
           h.savePng((summary ? QStringLiteral("item_stock_summary_") : QStringLiteral("stock_movement_")) + tag);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }

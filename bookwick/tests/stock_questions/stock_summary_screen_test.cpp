@@ -7,8 +7,10 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -211,7 +213,7 @@ void click(QmlHarness& h, QQuickItem* item) {
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
-TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndStaysLight) {
+TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndFollowsTheTheme) {
   registerStockQuestionScreens();
   bool fail = true;
   Json items = manyItems(14);
@@ -253,8 +255,11 @@ TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndStaysLight) {
         ASSERT_TRUE(row);
         EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryPanel"))->isVisible());
         EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryChangedRetry"))->isVisible());
-        // The page stays light in the dark theme.
-        EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(QStringLiteral("page")).toString());
+        // The page, its bar and its rows follow the theme: one palette, every text readable on it.
+        EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_GT(contrast.measured, 10);
+        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
         h.savePng(QStringLiteral("stock_summary_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
