@@ -11,6 +11,7 @@
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -255,6 +256,11 @@ TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndFollowsTheTheme) {
         ASSERT_TRUE(row);
         EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryPanel"))->isVisible());
         EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryChangedRetry"))->isVisible());
+        // The period's days wrap whole at large text.
+        QQuickItem* range = findIn(content, QStringLiteral("final-date-applied"));
+        ASSERT_TRUE(range);
+        EXPECT_FALSE(text_fit::breaksInside(range, QStringLiteral("01-Apr-2024")));
+        EXPECT_FALSE(text_fit::breaksInside(range, QStringLiteral("31-Mar-2025")));
         // The page, its bar and its rows follow the theme: one palette, every text readable on it.
         EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
         const auto contrast = text_contrast::measure(h.window());

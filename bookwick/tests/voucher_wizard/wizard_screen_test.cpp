@@ -140,6 +140,16 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
         openWizard();
         shoot(QStringLiteral("basics_") + tag);
         expectContrast(QStringLiteral("basics ") + tag);
+        if (size.width() < 600) {
+          // The bar's title wraps short of "Say it" at its end.
+          QQuickItem* title = item(QStringLiteral("pageBarTitle"));
+          QQuickItem* sayIt = item(QStringLiteral("voucher.sayIt"));
+          ASSERT_TRUE(title && sayIt);
+          const QRectF drawn = title->mapRectToScene(
+              QRectF(0, 0, std::min(title->width(), title->property("contentWidth").toDouble()), title->height()));
+          EXPECT_LE(drawn.right(), sceneRect(sayIt).left()) << "the title runs into Say it";
+          EXPECT_FALSE(title->property("truncated").toBool());
+        }
         expectInside(QStringLiteral("basics ") + tag);
         wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(4));  // Journal, numbered by hand
         tap("wizardMain");
