@@ -127,6 +127,8 @@ TEST_F(PhoneWizardStepsOnScreen, PromptFirstOpensThePromptAndClosesWithIt) {
 
 // Pictures of the chooser's wizard at each stage, at phone and desktop size, both text sizes and themes.
 TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
+  // A name long enough to take the bar's title onto two lines.
+  masters.company["company_name"] = "Mahalaxmi Steel";
   for (const bool dark : {false, true}) {
     for (const double scale : {1.0, 1.3}) {
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
