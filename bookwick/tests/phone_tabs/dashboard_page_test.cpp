@@ -10,6 +10,7 @@
 #include "screens/mobile/mobile_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -183,6 +184,37 @@ TEST_F(DashboardPage, TheHomePageInEveryLookWithItsHeaderCollapsed) {
         shoot(u"collapsed_"_s + l);
         scrollTo(0);
       }
+}
+
+// The key metrics' icon squares are of the theme shown: dark squares on the dark card, pale ones on the light,
+// also when the theme changes while the page is open.
+TEST_F(DashboardPage, KeyMetricIconSquaresFollowTheTheme) {
+  const auto squares = [&] {
+    QList<QColor> out;
+    for (QQuickItem* row : itemsNamed(harness->window()->contentItem(), u"dash-kpi-stock"_s))
+      if (row->isVisible()) out << row->property("iconBackground").value<QColor>();
+    return out;
+  };
+  const auto check = [&](bool dark, const char* when) {
+    const QList<QColor> shown = squares();
+    ASSERT_EQ(shown.size(), 1) << when;
+    const QColor card = QColor::fromRgba(dark ? 0xFF1E1E2Au : 0xFFFFFFFFu);
+    EXPECT_EQ(shown[0].lightnessF() < 0.5, dark) << when << ": " << shown[0].name().toStdString();
+    EXPECT_LT(AppColors::contrast(shown[0], card), 1.6) << when << ": a square that glares off its card";
+  };
+  {
+    Look light(false, 1.0);
+    ASSERT_TRUE(open(QSize(390, 844)));
+    check(false, "light");
+    AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+    harness->settleLayout();
+    check(true, "turned dark while open");
+    leaveAll();
+  }
+  harness.reset();
+  Look dark(true, 1.0);
+  ASSERT_TRUE(open(QSize(390, 844)));
+  check(true, "opened dark");
 }
 
 TEST_F(DashboardPage, TheTitleFadesAndTheDateBarStaysPinned) {
