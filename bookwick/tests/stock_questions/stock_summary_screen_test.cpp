@@ -214,6 +214,32 @@ void click(QmlHarness& h, QQuickItem* item) {
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
+// The theme changed while the page is open: the page, its bar and its rows all take the new one together.
+TEST_F(StockSummaryScreenCases, PageTurnsWithTheThemeWhileOpen) {
+  registerStockQuestionScreens();
+  rpc.answer = [&](const QString&, const Json&) { return summaryReply(manyItems(3)); };
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(kView,
+                         {{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                          {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                          {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  QQuickItem* list = findIn(h.window()->contentItem(), QStringLiteral("stock-summary-list"));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(h.settleUntil([&] { return list->isVisible(); }));
+  for (const bool dark : {true, false}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    h.settleLayout();
+    EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page)) << dark;
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << dark << "\n" << contrast.describe().join('\n').toStdString();
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndFollowsTheTheme) {
   registerStockQuestionScreens();
   bool fail = true;

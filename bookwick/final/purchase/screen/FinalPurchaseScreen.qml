@@ -26,7 +26,8 @@ Rectangle {
     property string initialTab
     property var call: undefined
     readonly property var ctx: OnbPalette.context
-    readonly property var c: viewState.colours
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     color: c.page
 
     FinalPurchaseScreenState { id: viewState }

@@ -31,7 +31,8 @@ Rectangle {
     property int topN: 3
     property var call: undefined
     readonly property var ctx: OnbPalette.context
-    readonly property var c: viewState.colours
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     color: c.page
     focus: true
 

@@ -17,7 +17,8 @@ Rectangle {
     property string month
     property var call: undefined
     readonly property var ctx: OnbPalette.context
-    readonly property var c: viewState.colours
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property var pg: viewState.page
     color: c.page
     focus: true

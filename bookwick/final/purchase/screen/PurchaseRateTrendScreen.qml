@@ -23,7 +23,8 @@ Rectangle {
     property var api: undefined
     property var call: undefined
     readonly property var ctx: OnbPalette.context
-    readonly property var c: viewState.colours
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real textScale: AppTypography.scale
     color: c.page
     focus: true

@@ -17,7 +17,8 @@ Rectangle {
     property bool failed: false
     property string failureText: ""
     readonly property var ctx: OnbPalette.context
-    readonly property var c: pageState.colours
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, pageState.colours
     readonly property real bodyWidth: Math.min(page.width, 760) - 32
     color: c.page
 

@@ -28,7 +28,8 @@ Rectangle {
     property var call: undefined
     property var rpc: undefined
     readonly property var ctx: OnbPalette.context
-    readonly property var c: viewState.colours
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
