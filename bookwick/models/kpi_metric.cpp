@@ -18,10 +18,12 @@ QString icon(const char* stroke, const char* body) {
 
 void setKpiDarkThemeReader(std::function<bool()> isDark) { darkReader() = std::move(isDark); }
 
-const std::vector<KpiMetric>& allKpiMetrics() {
-  static const std::vector<KpiMetric> list = [] {
-    const bool dark = darkReader() && darkReader()();
-    auto tint = [dark](quint32 light, quint32 darkTint) { return dark ? darkTint : light; };
+const std::vector<KpiMetric>& allKpiMetrics() { return kpiMetricsFor(darkReader() && darkReader()()); }
+
+// Both lists are made once; a theme change picks the other.
+const std::vector<KpiMetric>& kpiMetricsFor(bool dark) {
+  const auto make = [](bool darkList) {
+    auto tint = [darkList](quint32 light, quint32 darkTint) { return darkList ? darkTint : light; };
     return std::vector<KpiMetric>{
         {QStringLiteral("sales"), QStringLiteral("Net Sales"),
          icon("#2D8BE0", "<path d=\"M6 20V14\"/><path d=\"M12 20V9\"/><path d=\"M18 20V4\"/>"),
@@ -47,8 +49,9 @@ const std::vector<KpiMetric>& allKpiMetrics() {
               "<path d=\"M21 8l-9-5-9 5v8l9 5 9-5V8z\"/><path d=\"M3 8l9 5 9-5\"/><path d=\"M12 13v8\"/>"),
          tint(0xFFF5F3FF, 0xFF2D2150)},
     };
-  }();
-  return list;
+  };
+  static const std::vector<KpiMetric> light = make(false), darkList = make(true);
+  return dark ? darkList : light;
 }
 
 std::optional<KpiMetric> getMetricById(const QString& id) {

@@ -12,8 +12,10 @@ struct KpiMetric {
   quint32 tint = 0;  // ARGB
 };
 
-// Made once at first use, tinted for the app's brightness at that moment; not remade on a theme change.
+// Tinted for the app's brightness as the reader gives it now (light without a reader).
 const std::vector<KpiMetric>& allKpiMetrics();
+// Tinted for the brightness named.
+const std::vector<KpiMetric>& kpiMetricsFor(bool dark);
 std::optional<KpiMetric> getMetricById(const QString& id);
 // Where the KPI list reads the app-wide brightness (light until the app shell installs its reader).
 void setKpiDarkThemeReader(std::function<bool()> isDark);

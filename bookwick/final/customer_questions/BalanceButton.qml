@@ -2,8 +2,8 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// A button of the balance pages in the light palette they draw in: filled, or outlined.
-//   label, tip, outlined, enabledNow, tones (the light colours), ctx; tapped().
+// A button of the balance pages in the palette they draw in: filled, or outlined.
+//   label, tip, outlined, enabledNow, tones (the page colours), ctx; tapped().
 Rectangle {
     id: btn
     property string label
@@ -28,7 +28,7 @@ Rectangle {
         id: btnText
         anchors.centerIn: parent
         width: Math.min(implicitWidth, btn.width - 16)
-        role: "reportAction"; context: btn.ctx; tint: btn.outlined ? btn.tones.accent : "#FFFFFF"
+        role: "reportAction"; context: btn.ctx; tint: btn.outlined ? btn.tones.accent : btn.tones.card
         text: btn.label; elide: Text.ElideRight
     }
     Rectangle {

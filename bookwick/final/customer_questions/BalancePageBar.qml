@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// The bar of the balance pages, light whatever the app theme: back, the title on up to three lines (the bar
+// The bar of the balance pages, in the page colours: back, the title on up to three lines (the bar
 // taller at large text) and an optional information button.
 //   title, titleName, tones, ctx, infoTip (empty: no button), infoEnabled; info().
 Rectangle {

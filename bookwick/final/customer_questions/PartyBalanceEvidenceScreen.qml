@@ -5,7 +5,7 @@ import Velmora.Report
 import Velmora.Final.Stories
 import Velmora.Final.CustomerQuestions
 
-// One party's balance proved by its ledger story, voucher-wise, each voucher opening. Drawn light.
+// One party's balance proved by its ledger story, voucher-wise, each voucher opening. Drawn in the app theme.
 //   companyGuid, companyName, asOnYmd, questionId, side, rowJson (the party's row), call.
 Rectangle {
     id: screen
@@ -18,8 +18,9 @@ Rectangle {
     property string side
     property string rowJson
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

@@ -6,7 +6,7 @@ import Velmora.QbKit
 import Velmora.Final.CustomerQuestions
 
 // The biggest payable or receivable on a day, or the creditors in debit: the date and side, the card with
-// the headline, count and basis, then the parties largest first with a search and "Show more". Drawn light.
+// the headline, count and basis, then the parties largest first with a search and "Show more". Drawn in the app theme.
 //   companyGuid, companyName, asOnYmd, toYmd, questionId, side, api / call: as the router sends them.
 Rectangle {
     id: screen
@@ -20,8 +20,9 @@ Rectangle {
     property string side
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

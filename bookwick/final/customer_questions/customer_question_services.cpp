@@ -1,6 +1,7 @@
 #include "final/customer_questions/customer_question_services.h"
 
 #include "core/clock.h"
+#include "kits/base/app_brightness.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/final_as_on_picker.h"
@@ -51,8 +52,8 @@ QString dayOr(const QString& ymd) {
   return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;
 }
 
-QVariantMap lightColours() {
-  const OnbTheme& t = OnbTheme::light();
+QVariantMap pageColours() {
+  const OnbTheme& t = OnbTheme::of(AppBrightness::instance().dark());
   const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
   return {{QStringLiteral("page"), colour(t.page)},   {QStringLiteral("card"), colour(t.card)},
           {QStringLiteral("border"), colour(t.border)}, {QStringLiteral("ink"), colour(t.ink)},

@@ -54,7 +54,7 @@ class PartyBalanceQuestionScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
 
  public:
-  QVariantMap colours() const { return customer_questions::lightColours(); }
+  QVariantMap colours() const { return customer_questions::pageColours(); }
   explicit PartyBalanceQuestionScreenState(QObject* parent = nullptr);
   void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
 
@@ -141,7 +141,7 @@ class PartyBalanceEvidenceScreenState : public ScreenState {
   Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
 
  public:
-  QVariantMap colours() const { return customer_questions::lightColours(); }
+  QVariantMap colours() const { return customer_questions::pageColours(); }
   explicit PartyBalanceEvidenceScreenState(QObject* parent = nullptr);
   ~PartyBalanceEvidenceScreenState() override;
   void setServices(CustomerQuestionServices services) { services_ = std::move(services); }

@@ -4,12 +4,14 @@ import Velmora
 
 // The top bar of a full-window page opened over another: a back control that closes the page, and the
 // page's title. A page shows it while it stands over another page on the navigator's stack.
-//   title (text, optional); dark (bool, the theme's unless told): a page with fixed colours passes its own.
+//   title (text, optional); dark (bool, the theme's unless told): a page with fixed colours passes its own;
+//   trailingRoom: the width a control the page puts at the bar's right end takes, kept clear of the title.
 Rectangle {
     id: bar
     objectName: "pageBar"
     property string title: ""
     property bool dark: AppTheme.dark
+    property real trailingRoom: 0
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(56, back.implicitHeight + 16, title.implicitHeight + 16)
     color: AppColors.surfaceFor(bar.dark)
@@ -67,7 +69,7 @@ Rectangle {
         id: title
         objectName: "pageBarTitle"
         x: back.x + back.width + 12
-        width: Math.max(0, bar.width - x - 24)
+        width: Math.max(0, bar.width - x - 24 - bar.trailingRoom)
         anchors.verticalCenter: parent.verticalCenter
         text: bar.title
         font.pixelSize: 16 * bar.s

@@ -105,7 +105,7 @@ Rectangle {
                 x: calendarIcon.width + 8
                 width: wideChange.x - x
                 anchors.verticalCenter: parent.verticalCenter
-                text: viewState.rangeText
+                text: TextKeep.together(viewState.rangeText)
                 // One line from 280 inside at the normal text size; larger text wraps rather than cut a date.
                 wrapMode: Text.Wrap
             }

@@ -44,7 +44,7 @@ Item {
             x: back.x + back.width + 8
             width: Math.max(0, chip.x - x - 8)
             anchors.verticalCenter: parent.verticalCenter
-            text: "Profit & Loss A/c"
+            text: TextKeep.together("Profit & Loss A/c")
             wrapMode: Text.WordWrap
             font.pixelSize: 17 * screen.s
             font.weight: Font.Bold

@@ -94,8 +94,10 @@ DCard {
                         font.pixelSize: 12.5 * card.s
                         font.weight: Font.DemiBold
                         color: DesktopUi.text
+                        // Four to a line at large text: a title takes a second line rather than be cut.
+                        wrapMode: Text.Wrap
                         elide: Text.ElideRight
-                        maximumLineCount: 1
+                        maximumLineCount: 2
                     }
                     VText {
                         objectName: "tallyCheckValue"

@@ -67,13 +67,15 @@ Rectangle {
         // Always scrollable, also when the page is shorter than the screen.
         onDragEnded: if (contentY < -72) viewState.pullToRefresh()
 
+        // In the gap a pull opens between the pinned header and the page, its middle; the header is over
+        // the content's top, so a spinner above the page would be hidden under it.
         BusyIndicator {
             objectName: "dash-refreshing"
-            visible: viewState.refreshing || flick.contentY < -24
+            visible: viewState.refreshing || flick.contentY < -height
             running: visible
             width: 32; height: 32
             x: (flick.width - width) / 2
-            y: -44
+            y: screen.maxExtent + Math.min(0, flick.contentY) / 2 - height / 2
         }
 
         Column {

@@ -74,7 +74,9 @@ Item {
         visible: !viewState.onlySpinner && !screen.wideShown
         width: parent.width
         title: viewState.companyName.length > 0 ? "New voucher · " + viewState.companyName : "New voucher"
+        trailingRoom: sayIt.width + 12
         WizardLink {
+            id: sayIt
             objectName: "voucher.sayIt"
             anchors.right: parent.right
             anchors.rightMargin: 12

@@ -290,6 +290,7 @@ DashboardScreenState::DashboardScreenState(QObject* parent)
   connect(this, &DashboardScreenState::changed, this, [this] { boxesModel_->setRows(boxes()); });
   kpiRowsModel_->setRows(kpiRows());
   connect(this, &DashboardScreenState::changed, this, [this] { kpiRowsModel_->setRows(kpiRows()); });
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] { kpiRowsModel_->setRows(kpiRows()); });
   connect(this, &DashboardScreenState::changed, this, &DashboardScreenState::tell);
   // A screen that is gone shows and saves nothing more, nor do its cards.
   connect(this, &ScreenState::shownChanged, this, [this] {
@@ -414,8 +415,10 @@ std::vector<DashboardKpiRow> DashboardScreenState::kpiRows() const {
   const QList<KpiConfig> configs = kpi_->kpiConfigs();
   for (int i = 0; i < configs.size(); ++i) {
     const KpiConfig& c = configs[i];
-    const std::optional<KpiMetric> metric = getMetricById(c.metricId);
-    if (!metric) continue;
+    // The icon square in the theme shown now.
+    const std::vector<KpiMetric>& metrics = kpiMetricsFor(AppBrightness::instance().dark());
+    const auto metric = std::find_if(metrics.begin(), metrics.end(), [&](const KpiMetric& m) { return m.id == c.metricId; });
+    if (metric == metrics.end()) continue;
     out.push_back({c.metricId, metric->icon, QColor::fromRgba(metric->tint), metric->label, c.value, c.sub, c.badge,
                    c.isPositive, companyShown() || i < configs.size() - 1, c.value != u"NA" || c.metricId == u"stock"});
   }

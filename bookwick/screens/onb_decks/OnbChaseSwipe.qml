@@ -275,18 +275,27 @@ Rectangle {
                                     Column {
                                         required property var modelData
                                         width: (parent.width - (parent.columns - 1) * 4) / parent.columns
+                                        // A label wraps inside its own column, clear of the next one's dot.
                                         Row {
+                                            width: parent.width
                                             spacing: 4
-                                            Rectangle { width: 7; height: 7; radius: 3.5; anchors.verticalCenter: parent.verticalCenter; color: modelData.colour }
+                                            Rectangle { id: keyDot; width: 7; height: 7; radius: 3.5; y: (keyLabel.height / Math.max(1, keyLabel.lineCount) - height) / 2; color: modelData.colour }
                                             StyledText {
-                                                text: modelData.label
+                                                id: keyLabel
+                                                objectName: "onb-chase-key-label"
+                                                width: parent.width - keyDot.width - parent.spacing
+                                                wrapMode: Text.Wrap
+                                                text: TextKeep.together(modelData.label)
                                                 font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
                                                 color: OnbPalette.muted
                                             }
                                         }
                                         StyledText {
-                                            readonly property color tone: modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? "#991B1B" : OnbPalette.ink
-                                            text: modelData.amount
+                                            objectName: "onb-chase-key-amount"
+                                            readonly property color tone: modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
+                                            width: parent.width
+                                            wrapMode: Text.Wrap
+                                            text: TextKeep.together(modelData.amount)
                                             font: OnbPalette.deck(root.ctx, 13, 700, tone).font
                                             color: tone
                                         }

@@ -21,6 +21,7 @@
 #include "services/exporters/export_errors.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/recording_share_sheet.h"
@@ -993,6 +994,23 @@ TEST_F(ProfitLossPage, ProfitLossScreenCasesFailureSampleRowDrillsAndLateReplies
   cloud.gate.release();
   QTest::qWait(50);
   EXPECT_EQ(state->netAmount(), u"₹222.00"_s);
+}
+
+// At large text on a phone the title wraps between words, never inside "A/c".
+TEST_F(AnalysisViews, ProfitLossScreenCasesTitleKeepsAcWholeAtLargeText) {
+  AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
+  for (const QSize size : {QSize(360, 640), QSize(390, 844)}) {
+    LookScope look(true, 1.3);
+    QmlHarness h;
+    QObject* root = load(h, ScreenIds::profitLoss, {}, size);
+    ASSERT_TRUE(root);
+    h.settleLayout();
+    const QList<QQuickItem*> title = shown(h, u"pnlTitle"_s);
+    ASSERT_EQ(title.size(), 1);
+    EXPECT_GT(title[0]->property("lineCount").toInt(), 1) << "the title fits on one line: nothing is tried at " << size.width();
+    EXPECT_FALSE(text_fit::breaksInside(title[0], u"A/c"_s)) << size.width();
+    EXPECT_FALSE(title[0]->property("truncated").toBool());
+  }
 }
 
 TEST_F(AnalysisViews, ProfitLossScreenCasesWideAndNarrowDrawnWithDrills) {

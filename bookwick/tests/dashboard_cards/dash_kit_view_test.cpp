@@ -5,8 +5,10 @@
 #include "kits/base/app_brightness.h"
 #include "tests/support/text_contrast.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/text_keep.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_fit.h"
 #include "kits/dashboard_cards/dashboard_money_cards.h"
 
 #include <QAccessible>
@@ -312,7 +314,7 @@ TEST_F(DashKitViewTest, MetricCardsOfDifferentTextsAreEquallyHigh) {
     QQuickItem* longCard = h.one(QStringLiteral("long"));
     EXPECT_LE(h.named(longCard, QStringLiteral("metric-card-label"))->property("lineCount").toInt(), 2);
     EXPECT_EQ(h.named(longCard, QStringLiteral("metric-card-basis"))->property("text").toString(),
-              QString::fromUtf8("01-04-2025 to 30-06-2025 · before GST"));
+              text_keep::together(QString::fromUtf8("01-04-2025 to 30-06-2025 · before GST")));
     EXPECT_FALSE(h.named(h.one(QStringLiteral("short")), QStringLiteral("metric-card-basis"))->isVisible());
   }
 }
@@ -338,8 +340,11 @@ TEST_F(DashKitViewTest, MetricCardBasisIsNeverCut) {
       for (const char* card : {"phone", "wide"}) {
         QQuickItem* basis = h.named(h.one(QLatin1String(card)), QStringLiteral("metric-card-basis"));
         ASSERT_NE(basis, nullptr);
-        EXPECT_EQ(basis->property("text").toString(), QString::fromUtf8("01-04-2024 to 14-03-2025 · before GST"));
+        EXPECT_EQ(basis->property("text").toString(), text_keep::together(QString::fromUtf8("01-04-2024 to 14-03-2025 · before GST")));
         EXPECT_FALSE(basis->property("truncated").toBool()) << card;
+        // Its days wrap whole.
+        EXPECT_FALSE(text_fit::breaksInside(basis, QStringLiteral("01-04-2024"))) << card;
+        EXPECT_FALSE(text_fit::breaksInside(basis, QStringLiteral("14-03-2025"))) << card;
         EXPECT_LE(basis->property("lineCount").toInt(), 2) << card;
         EXPECT_LE(basis->property("contentHeight").toDouble(), basis->parentItem()->height() + 0.5)
             << card << ": the lines stay inside the two the card keeps";

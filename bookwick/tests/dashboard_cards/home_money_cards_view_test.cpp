@@ -8,6 +8,7 @@
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/report/onb_preload.h"
 #include "kits/base/navigator.h"
+#include "kits/base/text_keep.h"
 #include "kits/base/screen_registry.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
@@ -428,7 +429,7 @@ TEST_F(Views, OutstandingTilesAgeingSidesAndWhereTheyLead) {
   }
   const QStringList collect = textsUnder(one(u"home-money-collect"_s));
   EXPECT_TRUE(collect.contains(u"Money to collect"_s));
-  EXPECT_TRUE(collect.contains(u"2 customers · as on 10-May-2026"_s)) << collect.join(u'|').toStdString();
+  EXPECT_TRUE(collect.contains(text_keep::together(u"2 customers · as on 10-May-2026"_s))) << collect.join(u'|').toStdString();
   EXPECT_EQ(textsUnder(one(u"home-money-ageing-title"_s)).value(0), u"Ageing · money to collect"_s);
   for (const char* band : {"Not due", "0-30", "31-60", "61-90", "91+"})
     EXPECT_NE(one(u"home-money-band-"_s + QString::fromLatin1(band)), nullptr) << band;

@@ -7,6 +7,7 @@
 #include "final/customer_questions/party_balance_question_screen.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_theme.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -173,6 +174,11 @@ class Pages : public ::testing::Test {
     EXPECT_TRUE(report.faults.empty()) << l.name(shot).toStdString() << ": " << report.describe().join('\n').toStdString();
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   }
+  // The page takes the theme's page colour: no page keeps the light one in the dark.
+  static void expectThemePage(QmlHarness& h, const Look& l) {
+    const QColor page = QColor::fromRgba(OnbTheme::of(l.dark).page);
+    EXPECT_EQ(h.root()->property("color").value<QColor>(), page) << l.name("page").toStdString();
+  }
   Opened opened;
 };
 
@@ -234,6 +240,7 @@ TEST_F(Pages, PartyBalances) {
         {{"companyGuid", kCo}, {"companyName", "Sahyadri Trading"}, {"asOnYmd", "20250331"}, {"questionId", "party.biggest_balance"},
          {"side", "payable"}, {"call", QVariant::fromValue(answering([](const QString&, const Json& p) { return balancesReply(p); }))}},
         l, "partyBalanceCard", "party_balances");
+    expectThemePage(h, l);
     if (l.dark || l.scale != 1.0 || l.size.width() != 1280) continue;
     h.window()->resize(1280, 2400);
     qobject_cast<QQuickItem*>(h.root())->setSize(QSizeF(1280, 2400));
@@ -275,6 +282,7 @@ TEST_F(Pages, BalanceEvidence) {
         {{"companyGuid", kCo}, {"companyName", "Sahyadri Trading"}, {"asOnYmd", "20250331"}, {"questionId", "party.biggest_balance"},
          {"side", "payable"}, {"rowJson", QString::fromStdString(row.dump())}, {"call", QVariant::fromValue(answering(answer))}},
         l, "balanceEvidenceStory", "balance_evidence");
+    expectThemePage(h, l);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "kits/report/onb_sales_repository.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -323,6 +324,59 @@ TEST_F(ChaseDeckView, DrawnWithItsBoxesStackedWhenNarrowAndTheInfoSheet) {
     h.savePng(u"onb_chase_info_"_s + tag);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
   }
+}
+
+// The age key of the first box at large text, phone and desktop, light and dark: each label and amount stays
+// inside its own column (clear of the next one's dot), the amount's unit on its figure's line, and every key
+// text (the 91+ amount in its red too) reads at its contrast on the box.
+TEST_F(ChaseDeckView, AgeKeyFitsItsColumnsAndReadsInBothThemes) {
+  OnbSalesRepository repository(cloud.db());
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+      const QString tag = QStringLiteral("%1_%2").arg(size.width()).arg(dark ? u"dark"_s : u"light"_s);
+      SCOPED_TRACE(tag.toStdString());
+      AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(1.3));
+      OnbPreload::reset();
+      QmlHarness h;
+      h.stepAnimations();
+      QObject* root = h.load(QUrl(u"qrc:/Velmora/OnbDecks/OnbChaseSwipe.qml"_s),
+                             {{u"companyGuid"_s, u"C1"_s}, {u"repository"_s, QVariant::fromValue(static_cast<QObject*>(&repository))}},
+                             size);
+      ASSERT_NE(root, nullptr);
+      auto* st = qvariant_cast<OnbChaseSwipeState*>(root->property("deckState"));
+      ASSERT_TRUE(h.settleUntil([&] { return st->body() == OnbChaseSwipeState::Body::Boxes; }));
+      h.settleStill();
+      QQuickItem* ages = itemNamed(root, u"onb-chase-ages-L0"_s);
+      ASSERT_NE(ages, nullptr);
+      // The key's columns: each label or amount with the column it belongs to.
+      QList<QPair<QQuickItem*, QRectF>> keyTexts;
+      std::vector<QQuickItem*> todo{ages};
+      while (!todo.empty()) {
+        QQuickItem* i = todo.back();
+        todo.pop_back();
+        if (i->objectName().startsWith(u"onb-chase-key-"_s)) {
+          QQuickItem* column = i->objectName() == u"onb-chase-key-label"_s ? i->parentItem()->parentItem() : i->parentItem();
+          keyTexts.append({i, column->mapRectToScene(QRectF(0, 0, column->width(), column->height()))});
+        }
+        for (QQuickItem* c : i->childItems()) todo.push_back(c);
+      }
+      ASSERT_GE(keyTexts.size(), 8) << "four bands, each a label and an amount";
+      for (const auto& [text, column] : keyTexts) {
+        const QString what = text->property("text").toString();
+        const double drawn = std::min(text->width(), text->implicitWidth());
+        const QRectF r = text->mapRectToScene(QRectF(0, 0, drawn, text->height()));
+        EXPECT_LE(r.right(), column.right() + 0.5) << what.toStdString() << " runs into the next column";
+        EXPECT_LE(text->property("contentWidth").toDouble(), text->width() + 0.5) << what.toStdString() << " wider than its column";
+        if (what.startsWith(u"\u20b9"_s) && what.size() < 12) EXPECT_EQ(text->property("lineCount").toInt(), 1) << what.toStdString() << " split from its unit";
+      }
+      const text_contrast::Report contrast = text_contrast::measure(h.window());
+      EXPECT_GT(contrast.measured, 0);
+      for (const text_contrast::Finding& f : contrast.faults)
+        ADD_FAILURE() << f.what.toStdString() << ": " << f.ratio << ":1, needs " << f.needed;
+      h.savePng(u"onb_chase_key_"_s + tag);
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+    }
 }
 
 }  // namespace onb_swipe_chase_test

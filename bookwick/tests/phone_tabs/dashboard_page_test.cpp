@@ -10,6 +10,7 @@
 #include "screens/mobile/mobile_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
@@ -185,6 +186,37 @@ TEST_F(DashboardPage, TheHomePageInEveryLookWithItsHeaderCollapsed) {
       }
 }
 
+// The key metrics' icon squares are of the theme shown: dark squares on the dark card, pale ones on the light,
+// also when the theme changes while the page is open.
+TEST_F(DashboardPage, KeyMetricIconSquaresFollowTheTheme) {
+  const auto squares = [&] {
+    QList<QColor> out;
+    for (QQuickItem* row : itemsNamed(harness->window()->contentItem(), u"dash-kpi-stock"_s))
+      if (row->isVisible()) out << row->property("iconBackground").value<QColor>();
+    return out;
+  };
+  const auto check = [&](bool dark, const char* when) {
+    const QList<QColor> shown = squares();
+    ASSERT_EQ(shown.size(), 1) << when;
+    const QColor card = QColor::fromRgba(dark ? 0xFF1E1E2Au : 0xFFFFFFFFu);
+    EXPECT_EQ(shown[0].lightnessF() < 0.5, dark) << when << ": " << shown[0].name().toStdString();
+    EXPECT_LT(AppColors::contrast(shown[0], card), 1.6) << when << ": a square that glares off its card";
+  };
+  {
+    Look light(false, 1.0);
+    ASSERT_TRUE(open(QSize(390, 844)));
+    check(false, "light");
+    AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+    harness->settleLayout();
+    check(true, "turned dark while open");
+    leaveAll();
+  }
+  harness.reset();
+  Look dark(true, 1.0);
+  ASSERT_TRUE(open(QSize(390, 844)));
+  check(true, "opened dark");
+}
+
 TEST_F(DashboardPage, TheTitleFadesAndTheDateBarStaysPinned) {
   ASSERT_TRUE(open(QSize(390, 844)));
   QQuickItem* title = item(u"dash-title-area"_s);
@@ -299,6 +331,19 @@ TEST_F(DashboardPage, PullToRefreshRenewsTheGenerationKeyedCards) {
   const QPoint from = f->mapToScene(QPointF(f->width() / 2, 260)).toPoint();
   QTest::mousePress(harness->window(), Qt::LeftButton, {}, from);
   for (int dy = 10; dy <= 260; dy += 10) QTest::mouseMove(harness->window(), from + QPoint(0, dy), 8);
+  // Held down: the gap the pull opens under the pinned header shows the spinner, whole and uncovered.
+  ASSERT_LT(f->property("contentY").toDouble(), -72);
+  QQuickItem* spinner = item(u"dash-refreshing"_s);
+  ASSERT_TRUE(spinner) << "no spinner while pulling";
+  const QRectF spun = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height()));
+  QQuickItem* header = item(u"dash-header"_s);
+  ASSERT_TRUE(header);
+  EXPECT_GE(spun.top(), header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).bottom())
+      << "the spinner is under the header";
+  QQuickItem* search = item(u"dash-search"_s);
+  ASSERT_TRUE(search);
+  EXPECT_LE(spun.bottom(), search->mapToScene(QPointF(0, 0)).y()) << "the spinner is under the page";
+  EXPECT_GT(spun.height(), 0);
   QTest::mouseRelease(harness->window(), Qt::LeftButton, {}, from + QPoint(0, 260));
   ASSERT_TRUE(waitFor([&] { return s->refreshGeneration() == 1; }));
   ASSERT_TRUE(waitFor([&] { return !s->refreshing() && !s->boxesLoading(); }));

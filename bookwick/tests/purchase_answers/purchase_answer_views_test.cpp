@@ -1,7 +1,7 @@
 // The purchase answers that draw their own bodies: supplier concentration, the TDS threshold, recent bills and
 // returns, and suppliers with their items. Their texts and blocks from fixture replies as tables; then the
 // question page over a scripted server drawing each answer at its top and one drill, tapped through, in both
-// settings, both text scales and both app themes (the page stays light).
+// settings, both text scales and both app themes.
 #include "core/call_route.h"
 #include "final/purchase/purchase_answer_texts.h"
 #include "final/purchase/purchase_question_api.h"

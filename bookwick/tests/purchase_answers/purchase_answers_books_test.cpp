@@ -319,7 +319,7 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
   EXPECT_EQ(crossings, 1);
 
   // The page walks the same way: the supplier, its months, the crossing month's bills, the crossing bill's
-  // voucher after its proof; drawn light with the crossing in the danger colour.
+  // voucher after its proof; drawn in the app theme with the crossing in the danger colour.
   registerPurchaseScreens();
   QmlHarness h;
   h.stepAnimations();
@@ -667,7 +667,7 @@ TEST_F(PurchaseAnswersMatchBooks, PurchaseAnswerPagesDrawnAtTheirTopAndOneDrill)
           ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
           ASSERT_TRUE(h.settleUntil([&] { return find(QString::fromLatin1(a.topKey)) != nullptr; }));
           h.settleStill();
-          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page | 0xff000000u));
           h.savePng(tag);
           if (std::string_view(a.id) == "purchase.top_suppliers") EXPECT_TRUE(find(u"purchase-top-count"_s));
           if (std::string_view(a.drillKey).empty()) {

@@ -12,6 +12,7 @@
 #include "kits/report/onb_theme.h"
 #include "services/drilldown_data/voucher_detail_models.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QColor>
@@ -254,7 +255,7 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   EXPECT_EQ(server.calls.back()["voucherGuid"], "v-0");
 }
 
-TEST(RateTrendCases, ThePagesDrawLight) {
+TEST(RateTrendCases, ThePagesFollowTheTheme) {
   registerPurchaseScreens();
   RateServer server;
   for (int m = 0; m < 13; ++m) server.series.push_back(monthRow(m, m == 4 ? Json(nullptr) : Json(240 + 3 * m)));
@@ -287,7 +288,9 @@ TEST(RateTrendCases, ThePagesDrawLight) {
         ASSERT_TRUE(st);
         ASSERT_TRUE(h.settleUntil([&] { return st->hasAnswer() && find(u"purchase-rate-timeline"_s); }));
         h.settleStill();
-        EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+        EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page | 0xff000000u));
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join(u'\n').toStdString();
         EXPECT_TRUE(find(u"purchase-rate-month-202404"_s));
         EXPECT_TRUE(find(u"purchase-rate-swipe"_s)->isVisible());
         h.savePng(tag);

@@ -14,6 +14,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
+#include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
@@ -497,7 +498,7 @@ class DashboardViews : public ::testing::Test {
   QmlHarness h;
 };
 
-TEST_F(DashboardViews, DrawnLightWithBackKeyAndScreenshots) {
+TEST_F(DashboardViews, DrawnInTheThemeWithBackKeyAndScreenshots) {
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
@@ -518,8 +519,8 @@ TEST_F(DashboardViews, DrawnLightWithBackKeyAndScreenshots) {
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_TRUE(contrast.faults.empty()) << tag.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
         EXPECT_FALSE(h.savePng(u"purchase-dashboard-"_s + tag).isEmpty());
-        // The page stays light in the dark app.
-        EXPECT_EQ(Navigator::instance().currentPage()->property("color").value<QColor>(), QColor(page->colours().value(u"page"_s).toString()));
+        // The page follows the app's theme.
+        EXPECT_EQ(Navigator::instance().currentPage()->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
         if (auto* flick = qobject_cast<QQuickItem*>(h.find(u"purchase-dashboard-scroll"_s))) {
           flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
           h.settleLayout();

@@ -12,6 +12,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QColor>
@@ -437,7 +438,7 @@ TEST_F(PurchasePage, PurchaseExportCasesTheSheetGetsTheCheckedCsv) {
 
 // The page drawn as the program draws it, in both settings, both text scales and both app themes, with a
 // bill list, the comparison and the three sheets.
-TEST_F(PurchasePage, PurchasePageFlowThePageDrawsLight) {
+TEST_F(PurchasePage, PurchasePageFlowThePageFollowsTheTheme) {
   registerPurchaseScreens();
   const std::function<QQuickItem*(QQuickItem*, const QString&)> item = [&](QQuickItem* at, const QString& name) -> QQuickItem* {
     if (!at) return nullptr;
@@ -473,7 +474,9 @@ TEST_F(PurchasePage, PurchasePageFlowThePageDrawsLight) {
           ASSERT_TRUE(st);
           ASSERT_TRUE(h.settleUntil([&] { return st->available(); }));
           h.settleStill();
-          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::light().page | 0xff000000u));
+          EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page | 0xff000000u));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join(u'\n').toStdString();
           EXPECT_TRUE(find(u"purchase-company"_s));
           h.savePng(tag);
           if (std::string_view(question) == "purchase.overview") continue;

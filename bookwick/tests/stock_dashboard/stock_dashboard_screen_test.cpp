@@ -5,6 +5,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/text_keep.h"
 #include "kits/home/home_boxes.h"
 #include "kits/report/views/onb_motion.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
@@ -315,7 +316,7 @@ TEST_F(StockDashboardCases, SellingShowsFiveOfTwentyAndTheFullListAllWithoutDoor
   EXPECT_EQ(lastRead()["sort"], "high_selling");
   EXPECT_EQ(s->period().key, u("lastfy"));
   h.settleLayout();
-  EXPECT_EQ(text("final-date-applied"), u("01-Apr-2023 – 31-Mar-2024"));
+  EXPECT_EQ(text("final-date-applied"), text_keep::together(u("01-Apr-2023 – 31-Mar-2024")));
   // A period picked through the control's "Change" reads again.
   FinalDateSelection q1;
   q1.fromYmd = u("20240401");

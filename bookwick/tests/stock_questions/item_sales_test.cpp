@@ -9,10 +9,12 @@
 #include "final/question_bank/stock/stock_question_texts.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_theme.h"
 #include "kits/final_shared/final_date_control.h"
 #include "kits/qb/final_question_api.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -518,7 +520,7 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
-TEST_F(ItemSalesPages, PagesDrawnLight) {
+TEST_F(ItemSalesPages, PagesFollowTheTheme) {
   registerStockQuestionScreens();
   rpc.answer = [](const QString& name, const Json& p) -> Json {
     if (name == u"getFinalQuestionAnswer"_s && json::textOf(p, "questionId") == "sales.items.top_by_quantity") {
@@ -566,7 +568,9 @@ TEST_F(ItemSalesPages, PagesDrawnLight) {
           ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
           ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QString::fromLatin1(page.ready)) != nullptr; }));
           h.settleLayout();
-          EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(u"page"_s).toString());
+          EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           h.savePng(u"item_sales_%1_%2x%3_%4_%5"_s.arg(QString::fromLatin1(page.name)).arg(size.width()).arg(size.height())
                         .arg(scale == 1.0 ? 10 : 13).arg(dark ? u"dark"_s : u"light"_s));
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -11,8 +11,10 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/qb/final_question_api.h"
+#include "kits/report/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -235,7 +237,7 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
-TEST_F(ItemSalesCases, PagesDrawnLight) {
+TEST_F(ItemSalesCases, PagesFollowTheTheme) {
   registerStockQuestionScreens();
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})
@@ -248,7 +250,9 @@ TEST_F(ItemSalesCases, PagesDrawnLight) {
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
         ASSERT_TRUE(h.settleUntil([&] { return findIn(h.window()->contentItem(), QStringLiteral("no-sales-item-i-0")) != nullptr; }));
         h.settleLayout();
-        EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(QStringLiteral("page")).toString());
+        EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
         h.savePng(QStringLiteral("items_without_sales_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -10,8 +10,10 @@
 #include "final/question_bank/stock/stock_question_texts.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -350,7 +352,7 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
-TEST_F(MovementScreenCases, PagesDrawnLightAtEverySize) {
+TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
   registerStockQuestionScreens();
   rpc.answer = [](const QString& name, const Json& p) {
     if (name == "getFinalStockMovementVoucher")
@@ -383,7 +385,9 @@ TEST_F(MovementScreenCases, PagesDrawnLightAtEverySize) {
           auto* state = root->property("screenState").value<StockMovementScreenState*>();
           if (summary) state->act(QStringLiteral("toggle:stock-summary-inward-i-1-20240401-20240430"));
           h.settleLayout();
-          EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(QStringLiteral("page")).toString());
+          EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           h.savePng((summary ? QStringLiteral("item_stock_summary_") : QStringLiteral("stock_movement_")) + tag);
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }

@@ -7,8 +7,11 @@
 #include "kits/qb/qb_widgets.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/report/onb_theme.h"
 #include "tests/stock_questions/stock_question_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -211,7 +214,33 @@ void click(QmlHarness& h, QQuickItem* item) {
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
-TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndStaysLight) {
+// The theme changed while the page is open: the page, its bar and its rows all take the new one together.
+TEST_F(StockSummaryScreenCases, PageTurnsWithTheThemeWhileOpen) {
+  registerStockQuestionScreens();
+  rpc.answer = [&](const QString&, const Json&) { return summaryReply(manyItems(3)); };
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(kView,
+                         {{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                          {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                          {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  QQuickItem* list = findIn(h.window()->contentItem(), QStringLiteral("stock-summary-list"));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(h.settleUntil([&] { return list->isVisible(); }));
+  for (const bool dark : {true, false}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    h.settleLayout();
+    EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page)) << dark;
+    const auto contrast = text_contrast::measure(h.window());
+    EXPECT_TRUE(contrast.faults.empty()) << dark << "\n" << contrast.describe().join('\n').toStdString();
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndFollowsTheTheme) {
   registerStockQuestionScreens();
   bool fail = true;
   Json items = manyItems(14);
@@ -253,8 +282,16 @@ TEST_F(StockSummaryScreenCases, PageRetriesUnfoldsAndStaysLight) {
         ASSERT_TRUE(row);
         EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryPanel"))->isVisible());
         EXPECT_TRUE(findIn(row, QStringLiteral("stockSummaryChangedRetry"))->isVisible());
-        // The page stays light in the dark theme.
-        EXPECT_EQ(root->property("color").value<QColor>().name(), stock_texts::lightColours().value(QStringLiteral("page")).toString());
+        // The period's days wrap whole at large text.
+        QQuickItem* range = findIn(content, QStringLiteral("final-date-applied"));
+        ASSERT_TRUE(range);
+        EXPECT_FALSE(text_fit::breaksInside(range, QStringLiteral("01-Apr-2024")));
+        EXPECT_FALSE(text_fit::breaksInside(range, QStringLiteral("31-Mar-2025")));
+        // The page, its bar and its rows follow the theme: one palette, every text readable on it.
+        EXPECT_EQ(root->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page));
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_GT(contrast.measured, 10);
+        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
         h.savePng(QStringLiteral("stock_summary_%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -9,6 +9,7 @@
 #include "final/payables/screen/supplier_lane_state.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/app_brightness.h"
+#include "kits/base/text_keep.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/modal_await.h"
 #include "kits/base/navigator.h"
@@ -349,7 +350,7 @@ TEST_F(LaneScreens, RateChangeDrillOpensTheMonthsEntries) {
   EXPECT_EQ(state()->built().find(u"rate-item-i1-change"_s)->amount, u"+4.8%"_s);
   // The period control shows the period; a period handed back by it reloads over the new dates.
   ASSERT_TRUE(shown(u"final-date-applied"_s));
-  EXPECT_TRUE(shown(u"final-date-applied"_s)->property("text").toString().contains(u"01-Apr-2024"_s));
+  EXPECT_TRUE(shown(u"final-date-applied"_s)->property("text").toString().contains(text_keep::together(u"01-Apr-2024"_s)));
   state()->choosePeriod({{u"fromYmd"_s, u"20240701"_s}, {u"toYmd"_s, u"20240930"_s}, {u"label"_s, u"Custom range"_s}, {u"key"_s, u"custom"_s}});
   settle();
   ASSERT_EQ(script->calls.size(), 2u);

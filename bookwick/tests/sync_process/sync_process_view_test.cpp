@@ -181,6 +181,26 @@ TEST_F(SyncProcessViewTest, FourBoxesToALineFrom720) {
   }
 }
 
+// Four boxes to the narrowest line, at large text: every check's title and value shows whole.
+TEST_F(SyncProcessViewTest, FourBoxesAtLargeTextCutNoCheck) {
+  for (const int width : {800, 1000}) {
+    Look look(false, 1.3);
+    SCOPED_TRACE(width);
+    auto h = open(QSize(width, 1500));
+    stateOf(*h)->takeStatus(waitingForKey(clock.nowUtc().addSecs(-60)));
+    h->settleLayout();
+    int seen = 0;
+    for (const QString& name : {u"tallyCheckTitle"_s, u"tallyCheckValue"_s})
+      for (QQuickItem* text : itemsNamed(h->window()->contentItem(), name)) {
+        ++seen;
+        EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+      }
+    EXPECT_EQ(seen, 8);
+    for (int i = 1; i < 4; ++i)
+      EXPECT_EQ(sceneRectOf(item(*h, u"tallyCheck"_s + QString::number(i))).height(), sceneRectOf(item(*h, u"tallyCheck0"_s)).height());
+  }
+}
+
 TEST_F(SyncProcessViewTest, TheLooksWithACompanyWithoutOneAndDuringASync) {
   for (const bool dark : {false, true})
     for (const double scale : {1.0, 1.3})

@@ -127,6 +127,8 @@ TEST_F(PhoneWizardStepsOnScreen, PromptFirstOpensThePromptAndClosesWithIt) {
 
 // Pictures of the chooser's wizard at each stage, at phone and desktop size, both text sizes and themes.
 TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
+  // A name long enough to take the bar's title onto two lines.
+  masters.company["company_name"] = "Mahalaxmi Steel";
   for (const bool dark : {false, true}) {
     for (const double scale : {1.0, 1.3}) {
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
@@ -140,6 +142,16 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
         openWizard();
         shoot(QStringLiteral("basics_") + tag);
         expectContrast(QStringLiteral("basics ") + tag);
+        if (size.width() < 600) {
+          // The bar's title wraps short of "Say it" at its end.
+          QQuickItem* title = item(QStringLiteral("pageBarTitle"));
+          QQuickItem* sayIt = item(QStringLiteral("voucher.sayIt"));
+          ASSERT_TRUE(title && sayIt);
+          const QRectF drawn = title->mapRectToScene(
+              QRectF(0, 0, std::min(title->width(), title->property("contentWidth").toDouble()), title->height()));
+          EXPECT_LE(drawn.right(), sceneRect(sayIt).left()) << "the title runs into Say it";
+          EXPECT_FALSE(title->property("truncated").toBool());
+        }
         expectInside(QStringLiteral("basics ") + tag);
         wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(4));  // Journal, numbered by hand
         tap("wizardMain");

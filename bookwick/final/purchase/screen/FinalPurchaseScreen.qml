@@ -10,7 +10,7 @@ import Velmora.Final.Purchase
 // The purchase dashboard, or the page of one month of it (monthLabel): the period's purchases with their
 // months, the Purchase ledger breakup, the top suppliers, items and ledgers with a search, the doors to the
 // places and the reconciliation, and the purchase questions. The state words every text; the page draws in
-// the light palette whatever the app's theme.
+// the app theme's palette.
 //   companyGuid, companyName, fromYmd, toYmd, supplierGuid, ledgerGuid, monthLabel, initialTab, call.
 Rectangle {
     id: screen
@@ -25,8 +25,9 @@ Rectangle {
     property string monthLabel
     property string initialTab
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     color: c.page
 
     FinalPurchaseScreenState { id: viewState }
@@ -187,7 +188,7 @@ Rectangle {
         }
     }
 
-    // The bar, drawn light like the page: back, the title and the information button.
+    // The bar, drawn like the page: back, the title and the information button.
     Rectangle {
         id: bar
         width: parent.width
@@ -385,9 +386,9 @@ Rectangle {
                                 width: column.width - 32
                                 height: caveat.implicitHeight + 16
                                 radius: 8
-                                color: "#FFF6E0"
+                                color: OnbPalette.warnTint
                                 StyledText { id: caveat; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"
-                                             color: "#6B4A00"; text: modelData }
+                                             color: OnbPalette.warnInk; text: modelData }
                             }
                         }
                     }
@@ -486,13 +487,13 @@ Rectangle {
                                     width: column.width - 32
                                     height: Math.max(tileText.implicitHeight, tileAmount.implicitHeight) + 20
                                     radius: 10
-                                    color: first ? "#FDECEC" : screen.c.page
+                                    color: first ? OnbPalette.dangerTint : screen.c.page
                                     Rectangle {
                                         id: badge
                                         objectName: rowKey + "-badge"
                                         x: 10; y: 10; width: 34; height: 34; radius: 17
                                         color: first ? screen.c.danger : screen.c.track
-                                        StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: first ? "#FFFFFF" : screen.c.ink; text: initials }
+                                        StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: first ? screen.c.card : screen.c.ink; text: initials }
                                     }
                                     Column {
                                         id: tileText

@@ -8,7 +8,7 @@ import Velmora.QbKit
 Column {
     id: fig
     property var figure: ({})
-    property var ctx: OnbPalette.lightContext
+    property var ctx: OnbPalette.context
     property real heroPixel: 34
     property int align: Text.AlignLeft
     readonly property var f: figure || ({})

@@ -8,7 +8,7 @@ import Velmora.SalesMap
 import Velmora.Final.Purchase
 
 // One level of purchases by place: the crumbs above it, its total, a searchable and paged list of the rows
-// below it with the shown and full totals; a row opens the next level, a bill its voucher. Drawn light.
+// below it with the shown and full totals; a row opens the next level, a bill its voucher. Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, title, supplierGuid, ledgerGuid, path, call.
 Rectangle {
     id: screen
@@ -23,8 +23,9 @@ Rectangle {
     property string ledgerGuid
     property var path: []
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     color: c.page
 
     PurchasePlacesScreenState { id: viewState }
@@ -203,7 +204,7 @@ Rectangle {
                     }
                 }
                 Line { objectName: "purchase-places-crumbs"; visible: text !== "" && viewState.hasAnswer && !viewState.unavailable; text: viewState.level.crumbs || "" }
-                // The map of the place levels, drawn light as the page is; a gap of 18 after it.
+                // The map of the place levels, drawn as the page is; a gap of 18 after it.
                 Column {
                     width: parent.width
                     visible: viewState.mapShown
@@ -238,8 +239,8 @@ Rectangle {
                         width: column.width
                         height: note.implicitHeight + 16
                         radius: 8
-                        color: "#FFF6E0"
-                        StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: "#6B4A00"; text: modelData }
+                        color: OnbPalette.warnTint
+                        StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: OnbPalette.warnInk; text: modelData }
                     }
                 }
                 TextField {

@@ -8,7 +8,7 @@ import Velmora.Final.Purchase
 
 // One purchase answer: the hero or the summary, the accounting evidence, the paged evidence rows drilled into
 // level by level, the choices, the information sheet and the export. The state words every text; the page and
-// its sheets draw in the light palette whatever the app's theme.
+// its sheets draw in the app theme's palette.
 Rectangle {
     id: screen
     objectName: "purchaseQuestionScreen"
@@ -30,8 +30,9 @@ Rectangle {
     property string initialSearch
     property int topN: 3
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     color: c.page
     focus: true
 
@@ -78,7 +79,7 @@ Rectangle {
             id: btnText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, btn.width - 16)
-            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : "#FFFFFF"
+            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : screen.c.card
             text: btn.label; elide: Text.ElideRight
         }
         MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }

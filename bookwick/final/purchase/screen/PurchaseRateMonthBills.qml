@@ -6,7 +6,7 @@ import Velmora.QbKit
 import Velmora.Final.Purchase
 
 // One month of an item's purchase rate: its days, its weighted rate and each bill, a bill opening its voucher.
-// The page draws light whatever the app's theme.
+// The page draws in the app theme.
 Rectangle {
     id: screen
     objectName: "purchaseRateMonthBills"
@@ -16,8 +16,9 @@ Rectangle {
     property string itemName
     property string month
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property var pg: viewState.page
     color: c.page
     focus: true

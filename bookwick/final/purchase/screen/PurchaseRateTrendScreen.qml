@@ -8,7 +8,7 @@ import Velmora.Final.Purchase
 
 // An item's purchase rate over a period: the latest month against the earliest, the weighted monthly rate as
 // a chart with a selectable month, and every month, each opening its bills. The state words every text and
-// places the chart; the page draws light whatever the app's theme.
+// places the chart; the page draws in the app theme.
 Rectangle {
     id: screen
     objectName: "purchaseRateTrendScreen"
@@ -22,8 +22,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real textScale: AppTypography.scale
     color: c.page
     focus: true

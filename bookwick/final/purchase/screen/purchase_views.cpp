@@ -3,6 +3,7 @@
 #include "final/purchase/purchase_evidence.h"
 #include "final/purchase/purchase_json.h"
 #include "final/purchase/purchase_question_api.h"
+#include "kits/base/app_brightness.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
@@ -22,6 +23,8 @@ using purchase_json::plainText;
 
 namespace {
 QString colour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); }
+// The purchase pages draw in the app theme.
+const OnbTheme& purchaseTheme() { return OnbTheme::of(AppBrightness::instance().dark()); }
 bool sixDigits(const QString& s) {
   static const QRegularExpression six(u"\\A\\d{6}\\z"_s);
   return six.match(s).hasMatch();
@@ -128,7 +131,7 @@ QVariantMap evidenceRow(const Json& row, const QString& defaultKind, bool canOpe
   if (!at(row, "kind").is_string()) kinded["kind"] = json::toStd(defaultKind);
   const std::optional<double> barValue = num(at(row, "bar_fraction"));
   const double bar = barValue ? std::abs(*barValue) : -1;
-  const OnbTheme& t = OnbTheme::light();
+  const OnbTheme& t = purchaseTheme();
   const QString shade = colour(OnbTheme::shade(OnbFamily::expense, index, std::max(count, 1)));
   QVariantMap m{{u"rowKey"_s, u"purchase-row-"_s + key}, {u"key"_s, key}, {u"tappable"_s, tappable},
                 {u"comparison"_s, comparison}, {u"bill"_s, bill}, {u"second"_s, secondLine(row)},
@@ -314,7 +317,7 @@ QVariantList informationComponents(const Json& answer, bool includeCounts, bool 
     const bool opens = canOpen && at(c, "drill").is_object();
     out << QVariantMap{{u"viewKey"_s, u"purchase-info-component-"_s + key}, {u"label"_s, plainText(at(c, "label"))},
                        {u"figure"_s, figure(c, false, true)}, {u"opens"_s, opens}, {u"from"_s, from}, {u"index"_s, index},
-                       {u"labelColor"_s, colour(opens ? OnbTheme::light().accent : OnbText::reportSupport(false))}};
+                       {u"labelColor"_s, colour(opens ? purchaseTheme().accent : OnbText::reportSupport(AppBrightness::instance().dark()))}};
   };
   const Json components = purchaseMaps(at(answer, "voucher_components"));
   for (size_t i = 0; i < components.size(); ++i) add(components[i], u"voucher_components"_s, int(i));
@@ -455,7 +458,7 @@ QVariantMap hero(const Json& answer, const QString& title, bool evidenceMode, bo
   if (const Json period = PurchaseAccountingEvidence::effectiveDrillPeriod(answer); !period.empty())
     m[u"period"_s] = OnbFmt::window(str(period["from_date"]), str(period["to_date"]));
   m[u"heroLabel"_s] = plainText(at(h, "label"));
-  m[u"heroLabelColor"_s] = colour(at(h, "drill").is_object() ? OnbTheme::light().accent : OnbTheme::light().muted);
+  m[u"heroLabelColor"_s] = colour(at(h, "drill").is_object() ? purchaseTheme().accent : purchaseTheme().muted);
   m[u"figure"_s] = figure(h, true, false, landing);
   QStringList warnings;
   if (const Json& w = at(answer, "supplier_master_warnings"); w.is_array())
@@ -490,7 +493,7 @@ QVariantMap hero(const Json& answer, const QString& title, bool evidenceMode, bo
       if (pairRole(metric)) continue;
       const bool opens = at(metric, "drill").is_object();
       others << QVariantMap{{u"index"_s, int(i)}, {u"label"_s, plainText(at(metric, "label"))}, {u"opens"_s, opens},
-                            {u"labelColor"_s, colour(opens ? OnbTheme::light().accent : OnbTheme::light().muted)},
+                            {u"labelColor"_s, colour(opens ? purchaseTheme().accent : purchaseTheme().muted)},
                             {u"figure"_s, figure(metric, false, isText(at(metric, "role"), "component"))},
                             {u"note"_s, plainText(at(metric, "note"))}};
     }
@@ -517,12 +520,12 @@ QVariantMap summary(const Json& answer, bool showTrend, bool dashboard, const QS
 }
 
 QVariantMap colours() {
-  const OnbTheme& t = OnbTheme::light();
+  const OnbTheme& t = purchaseTheme();
   return {{u"page"_s, colour(t.page)},     {u"card"_s, colour(t.card)},   {u"border"_s, colour(t.border)},
           {u"ink"_s, colour(t.ink)},       {u"muted"_s, colour(t.muted)}, {u"accent"_s, colour(t.accent)},
           {u"track"_s, colour(t.track)},   {u"danger"_s, colour(t.dangerInk)},
           {u"expense"_s, colour(OnbTheme::base(OnbFamily::expense))},
-          {u"support"_s, colour(OnbText::reportSupport(false))}};
+          {u"support"_s, colour(OnbText::reportSupport(AppBrightness::instance().dark()))}};
 }
 
 }  // namespace purchase_views

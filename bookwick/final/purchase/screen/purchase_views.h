@@ -74,7 +74,7 @@ QVariantMap summary(const Json& answer, bool showTrend, bool dashboard, const QS
 // The caveats both cards show: coverage_caveat, then unresolved.reason.
 QStringList caveats(const Json& answer);
 
-// The page's light colours.
+// The page's colours in the app theme.
 QVariantMap colours();
 
 }  // namespace purchase_views

@@ -5,7 +5,7 @@ import Velmora.Report
 import Velmora.Final.StockQuestions
 
 // One ranked item's sales from its row (no call), or with "vouchers" the Sales and Credit Notes behind it.
-// Drawn light.
+// Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, row (the ranked row as JSON text), api, vouchers.
 Rectangle {
     id: screen
@@ -18,8 +18,9 @@ Rectangle {
     property string row
     property var api: undefined
     property bool vouchers: false
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 import Velmora.Final.StockQuestions
 
 // Items ranked by net quantity sold, one unit at a time: the period control, the unit chips (and, for the
-// slowest-moving question, the order chips), then the ranking card. Drawn light.
+// slowest-moving question, the order chips), then the ranking card. Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, api, order ("highest" / "lowest"), slowest.
 Rectangle {
     id: screen
@@ -19,8 +19,9 @@ Rectangle {
     property var api: undefined
     property string order: "highest"
     property bool slowest: false
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

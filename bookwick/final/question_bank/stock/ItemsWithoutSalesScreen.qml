@@ -7,7 +7,7 @@ import Velmora.Final.StockQuestions
 
 // Items without linked sales in a period, or one of them (a detail page over the list page's selection):
 // the period control, then the headline and the numbered list, or the item's confirmation and its movement.
-// Drawn light.
+// Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, api / call (the list page); selection, itemKey, itemName (a detail page).
 Rectangle {
     id: screen
@@ -22,8 +22,9 @@ Rectangle {
     property var selection: undefined
     property string itemKey
     property string itemName
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 import Velmora.Final.StockQuestions
 
 // The items returned most on outside parties' Credit Notes, one unit at a time: the period control, the
-// unit chips, the item returned most, the next ones, and the Credit Notes without quantity. Drawn light.
+// unit chips, the item returned most, the next ones, and the Credit Notes without quantity. Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, api.
 Rectangle {
     id: screen
@@ -17,8 +17,9 @@ Rectangle {
     property string fromYmd
     property string toYmd
     property var api: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

@@ -5,7 +5,7 @@ import Velmora.Report
 import Velmora.Final.StockQuestions
 
 // One returned item with who returned it, party by party (its card from the list's row), or with "vouchers"
-// its Credit Notes, all or one party's. Drawn light.
+// its Credit Notes, all or one party's. Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, row (the list's row as JSON text), api; vouchers, party (JSON text).
 Rectangle {
     id: screen
@@ -19,8 +19,9 @@ Rectangle {
     property var api: undefined
     property bool vouchers: false
     property string party
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

@@ -6,7 +6,7 @@ import Velmora.Final.StockQuestions
 
 // The frame of the one-answer stock pages: the bar, the lines worded in C++ (cards where a line asks for
 // one), a spinner while the first read runs, the failure card with "Retry", and a thin progress bar while a
-// further page reads. Drawn light.
+// further page reads. Drawn in the app theme.
 //   pageState: the state (title, lines, loading, failed, failureText, colours; act(), retry());
 //   prefix: the object names' prefix; busy: a further page reads.
 Rectangle {
@@ -16,8 +16,9 @@ Rectangle {
     property bool busy: false
     property bool failed: false
     property string failureText: ""
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: pageState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, pageState.colours
     readonly property real bodyWidth: Math.min(page.width, 760) - 32
     color: c.page
 

@@ -2,8 +2,8 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// A button of the stock question pages in the light palette they draw in: filled, outlined or plain text.
-//   label, tip, outlined, flat, enabledNow, tones (the light colours), ctx; tapped().
+// A button of the stock question pages in the palette they draw in: filled, outlined or plain text.
+//   label, tip, outlined, flat, enabledNow, tones (the page colours), ctx; tapped().
 Rectangle {
     id: btn
     property string label
@@ -29,7 +29,7 @@ Rectangle {
         id: btnText
         anchors.centerIn: parent
         width: Math.min(implicitWidth, btn.width - 16)
-        role: "reportAction"; context: btn.ctx; tint: btn.outlined || btn.flat ? btn.tones.accent : "#FFFFFF"
+        role: "reportAction"; context: btn.ctx; tint: btn.outlined || btn.flat ? btn.tones.accent : btn.tones.card
         text: btn.label; elide: Text.ElideRight
     }
     Rectangle {

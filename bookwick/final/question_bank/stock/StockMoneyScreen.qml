@@ -7,7 +7,7 @@ import Velmora.Final.StockQuestions
 
 // Where the stock value sits on a day: godowns, stock groups or items ranked by value at cost, or the items
 // of one godown or group. The search and the row-count chips stay while a read runs; the lines (hero, rows,
-// reconciliation, notes) are worded in C++. Drawn light.
+// reconciliation, notes) are worded in C++. Drawn in the app theme.
 //   companyGuid, companyName, asOnYmd / toYmd, grouping, godownGuid / godownName, groupGuid / groupKey /
 //   groupName, api / call / rpc: as the router or a drill sends them.
 Rectangle {
@@ -27,8 +27,9 @@ Rectangle {
     property var api: undefined
     property var call: undefined
     property var rpc: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

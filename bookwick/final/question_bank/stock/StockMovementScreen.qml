@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 import Velmora.Final.StockQuestions
 
 // One item's stock movement, or its item stock summary: the item picker until an item is loaded, then the
-// period control over the report lines the state words. Drawn light.
+// period control over the report lines the state words. Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, itemGuid, requireGross, api / call: as the openers send them.
 Rectangle {
     id: screen
@@ -20,8 +20,9 @@ Rectangle {
     property bool requireGross: false
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

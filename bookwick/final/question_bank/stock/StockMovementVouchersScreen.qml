@@ -5,7 +5,7 @@ import Velmora.Report
 import Velmora.Final.StockQuestions
 
 // The vouchers behind a movement line: the item and period, a voucher-type choice, the count, then ten
-// rows at a time, each opening the voucher's stock lines. Drawn light; reads nothing of its own.
+// rows at a time, each opening the voucher's stock lines. Drawn in the app theme; reads nothing of its own.
 Rectangle {
     id: screen
     objectName: "stockMovementVouchersScreen"
@@ -21,8 +21,9 @@ Rectangle {
     property string kind
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

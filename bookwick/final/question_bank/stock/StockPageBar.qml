@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// The bar of the stock question pages, light whatever the app theme: back, the title (wrapping at large
+// The bar of the stock question pages, in the page colours: back, the title (wrapping at large
 // text) and an optional information button.
 //   title, titleName, tones, ctx, infoTip (empty: no button), infoShown; info().
 Rectangle {

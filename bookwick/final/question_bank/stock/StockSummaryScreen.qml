@@ -7,7 +7,7 @@ import Velmora.Final.Shared
 import Velmora.Final.StockQuestions
 
 // Every stock item's closing quantity and value over a period: the period control, a search, row-count
-// chips and the count line, then the items in one card, each unfolding to its movement. Drawn light.
+// chips and the count line, then the items in one card, each unfolding to its movement. Drawn in the app theme.
 //   companyGuid, companyName, fromYmd, toYmd, api / call: as the router sends them.
 Rectangle {
     id: screen
@@ -19,8 +19,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

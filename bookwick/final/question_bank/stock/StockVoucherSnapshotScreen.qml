@@ -4,7 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.Final.StockQuestions
 
-// One voucher's stock lines of the item: what went out and what came in, by godown and batch. Drawn light;
+// One voucher's stock lines of the item: what went out and what came in, by godown and batch. Drawn in the app theme;
 // no retry here (the user goes back and taps the row again).
 Rectangle {
     id: screen
@@ -18,8 +18,9 @@ Rectangle {
     property string toYmd
     property var api: undefined
     property var call: undefined
-    readonly property var ctx: OnbPalette.lightContext
-    readonly property var c: viewState.colours
+    readonly property var ctx: OnbPalette.context
+    // The theme's colours, read again when the theme changes.
+    readonly property var c: OnbPalette.isDark, viewState.colours
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 

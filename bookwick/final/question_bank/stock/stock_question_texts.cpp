@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/reply_check.h"
+#include "kits/base/app_brightness.h"
 #include "kits/qb/stock_summary_api.h"
 #include "kits/report/onb_theme.h"
 
@@ -69,8 +70,8 @@ void defaultPeriod(QString& fromYmd, QString& toYmd) {
   }
 }
 
-QVariantMap lightColours() {
-  const OnbTheme& t = OnbTheme::light();
+QVariantMap pageColours() {
+  const OnbTheme& t = OnbTheme::of(AppBrightness::instance().dark());
   const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
   // A colour laid thinly over the card: the boxes behind the ranked rows' icons and badges.
   const auto tint = [&](quint32 rgb) {

@@ -1,7 +1,7 @@
 #pragma once
 // The quantity texts every stock movement page shows, as plain functions over a reply block: the exact
 // text where the block's `exact_decimal` holds one, "Not available" where it does not (and where the text
-// is no exact decimal, so "abc" never stands as a figure); and the light colours these pages keep.
+// is no exact decimal, so "abc" never stands as a figure); and the colours these pages draw in.
 #include "core/json.h"
 
 #include <QString>
@@ -32,8 +32,8 @@ inline const QString kNotAvailable = QStringLiteral("Not available");
 // A page opened without its period (from the registry alone) reads the financial year to today, India time.
 void defaultPeriod(QString& fromYmd, QString& toYmd);
 
-// The light report colours (page, card, border, ink, muted, accent, fill, track, warn, income, expense)
-// whatever the app's theme.
-QVariantMap lightColours();
+// The report colours (page, card, border, ink, muted, accent, fill, track, warn, income, expense) of the
+// theme in use.
+QVariantMap pageColours();
 
 }  // namespace stock_texts

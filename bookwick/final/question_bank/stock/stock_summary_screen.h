@@ -2,7 +2,7 @@
 // "Stock summary": every stock item's closing quantity and closing value over a period, searched by name,
 // a chosen number of rows at a time, each item unfolding to its opening, inward and outward quantities and
 // opening the item's own stock summary. One read of `StockSummaryApi` per period; the rows are made once
-// per reply and per search or row choice, drawn light whatever the app theme.
+// per reply and per search or row choice, drawn in the app theme.
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"

@@ -212,7 +212,7 @@ Item {
             // normal size, where two lines hold it.
             fontSizeMode: Text.Fit
             minimumPixelSize: 10
-            text: card.basis
+            text: TextKeep.together(card.basis)
             color: DashKit.grey
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(10 * card.textScale))
