@@ -78,6 +78,7 @@ void FinalSalesDrillState::open(const QVariantMap& p) {
   if (call.canConvert<CallRoutePtr>()) route_ = call.value<CallRoutePtr>();
   const QVariant messages = p.value(QStringLiteral("loadingMessages"));
   loadingMessages_ = messages.canConvert<PreparedLoadingHandle>() ? messages.value<PreparedLoadingHandle>() : nullptr;
+  Q_EMIT scopeChanged();
   read();
 }
 

@@ -34,10 +34,10 @@ class FinalSalesDrillState : public ScreenState {
   Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* cards READ cardsModel CONSTANT)
   // The loading panel's scope: the selection's company and days, and the opener's prepared messages.
-  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
-  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
-  Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
-  Q_PROPERTY(QVariant loadingMessages READ loadingMessagesValue NOTIFY changed)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY scopeChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY scopeChanged)
+  Q_PROPERTY(QString toYmd READ toYmd NOTIFY scopeChanged)
+  Q_PROPERTY(QVariant loadingMessages READ loadingMessagesValue NOTIFY scopeChanged)
 
  public:
   explicit FinalSalesDrillState(QObject* parent = nullptr);
@@ -72,6 +72,8 @@ class FinalSalesDrillState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  // The loading panel's scope, set when the drill opens.
+  void scopeChanged();
 
  private:
   QCoro::Task<void> read();
