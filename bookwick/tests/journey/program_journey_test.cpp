@@ -46,9 +46,19 @@
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/recording_share_sheet.h"
+#include "tests/support/scripted_save_dialog.h"
+#include "platform/desktop/url_launcher.h"
+#include "platform/link_opener.h"
+#include "platform/print_service.h"
+#include "platform/share_sheet.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlContext>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -114,6 +124,14 @@ const QStringList kNotBuiltPages = {};
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},
                                                          {QStringLiteral("phone"), kNotBuiltPages}};
 
+// Where a part of the walk by taps leaves the ids it reached, for the check over every part.
+QString tapWalkFile(const QString& setting, int part) {
+  QString folder = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("/journey-taps-%1-%2.txt").arg(setting).arg(part);
+}
+
 // What a journey meets by design, each with why. A page may show two date forms when each is the one its own
 // part of the page writes everywhere else too.
 struct DesignedLine {
@@ -135,6 +153,15 @@ const std::vector<DesignedLine> kDesignedLines = {
      "the outstanding screen's date bar writes its as-on day as 14-03-2025, the form that bar always writes, beside "
      "the party lists' 01-May-2023"},
 };
+
+// Faults of single screens the walk by taps meets on its road, each with what it is: they are the screens'
+// own to mend, and printed on every walk until they are.
+struct RoadFault {
+  const char* setting;  // "desktop", "phone" or "" for both
+  const char* pattern;  // matched against the problem line
+  const char* reason;
+};
+const std::vector<RoadFault> kFaultsOnTheRoad = {};
 
 struct Problems {
   QStringList lines;
@@ -694,76 +721,639 @@ class JourneyWalk : public JourneyFixture {
   bool onStep(OnbStep::Value step, int ms = 20000) {
     return waitFor([&] { return flow() && flow()->currentStep() == step; }, ms);
   }
+
+  // ---- the walk by taps ----
+
+  // What one tap can be: the item tapped, the control it belongs to (for its texts), where it sits in the
+  // page's tree with a list's rows made one (`group`), and which row of that list it is.
+  struct TapTarget {
+    QPointer<QQuickItem> item;
+    QString group;
+    QString label;
+    int row = 0;
+    QString key() const { return group + QLatin1Char('@') + QString::number(row); }
+  };
+
+  struct TapWalk {
+    std::set<QString> reached;       // screen ids a tap chain opened
+    QStringList reachedInOrder;      // with the chain that reached each, for the output
+    std::set<QString> explored;      // pages whose own taps were walked
+    QStringList chain;               // the taps that led to the page being walked
+    int taps = 0;
+    int part = 0, parts = 1;         // this process walks the branches with branch % parts == part
+    QElapsedTimer time;
+  };
+
+  // The control a tap item stands for: a kit tap area stands for the control it is laid over.
+  static QQuickItem* controlOf(QQuickItem* item) {
+    QQuickItem* control = item->inherits("QQuickAbstractButton") ? item : item->parentItem();
+    if (control && QString::fromLatin1(control->metaObject()->className()).startsWith(QLatin1String("VTapArea")) &&
+        control->parentItem())
+      control = control->parentItem();
+    return control ? control : item;
+  }
+
+  // The texts a control shows, joined; a tap area laid over a face with no text of its own names what
+  // the face is part of.
+  static QString labelOf(QQuickItem* control) {
+    QString label;
+    for (int up = 0; control && up < 4 && label.isEmpty(); ++up, control = control->parentItem()) label = textsOf(control);
+    return label;
+  }
+  static QString textsOf(QQuickItem* control) {
+    QStringList texts;
+    if (const QString own = control->property("text").toString(); !own.isEmpty()) texts << own;
+    std::vector<QQuickItem*> pending{control};
+    while (!pending.empty() && texts.size() < 4) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (i != control && (i->inherits("QQuickText") || i->inherits("QQuickTextEdit")))
+        if (const QString t = i->property("text").toString().simplified(); !t.isEmpty()) texts << t;
+      const QList<QQuickItem*> children = i->childItems();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    }
+    return texts.join(QStringLiteral(" / ")).left(80);
+  }
+
+  // The context a list or repeater made for the row an item is part of (null outside any row).
+  static QQmlContext* rowContextOf(QQuickItem* item) {
+    for (QQmlContext* c = item ? qmlContext(item) : nullptr; c; c = c->parentContext())
+      if (QObject* o = c->contextObject(); o && o->inherits("QQmlDelegateModelItem")) return c;
+    return nullptr;
+  }
+  // A row a list or repeater made: the first item of a row its parent is not part of.
+  static bool isDelegateRow(QQuickItem* item) {
+    // A list view's rows stand on its content item.
+    if (QQuickItem* up = item->parentItem(); up && up->parentItem() && up->parentItem()->inherits("QQuickItemView")) return true;
+    QQmlContext* row = rowContextOf(item);
+    return row && row != rowContextOf(item->parentItem());
+  }
+
+  static bool takesTaps(QQuickItem* item) {
+    if (item->inherits("QQuickAbstractButton")) return true;
+    if (item->inherits("QQuickMouseArea"))
+      return (item->property("acceptedButtons").toInt() & Qt::LeftButton) && item->property("enabled").toBool();
+    for (QObject* child : item->children())
+      if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool()) return true;
+    return false;
+  }
+
+  // A control that only leaves the page or sheet it is on (its back, close or cancel): the walk leaves
+  // each page by its back control once its other controls are walked, and a sheet by Escape.
+  static bool leavesTheLayer(const QString& path) {
+    static const QRegularExpression kLeaving(QStringLiteral("(?<![a-z])(back|close|cancel|dismiss)|Back|Close|Cancel|Dismiss"));
+    for (const QString& name : kBackControls)
+      if (path.contains(QLatin1Char('/') + name)) return true;
+    return kLeaving.match(path.section(QLatin1Char('/'), -4)).hasMatch();
+  }
+
+  // Every control under `root` a user can tap, in reading order (top to bottom, left to right). A text field
+  // takes typing, not taps; a backdrop that fills the window (a sheet's scrim) is no control.
+  QList<TapTarget> tapTargets(QQuickItem* root) const {
+    struct Found { QQuickItem* item; QString group; QPointF at; };
+    std::vector<Found> found;
+    const double windowArea = harness->window()->width() * harness->window()->height();
+    std::vector<std::pair<QQuickItem*, QString>> pending{{root, QString()}};
+    while (!pending.empty()) {
+      auto [item, path] = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || item->opacity() == 0 || !item->isEnabled()) continue;
+      if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) continue;
+      if (item != root) {
+        QString step = item->objectName();
+        if (isDelegateRow(item)) step = (step.isEmpty() ? QStringLiteral("row") : step) + QStringLiteral("[*]");
+        else if (step.isEmpty() && item->parentItem())
+          step = QStringLiteral("#") + QString::number(item->parentItem()->childItems().indexOf(item));
+        path += QLatin1Char('/') + step;
+      }
+      if (takesTaps(item) && !leavesTheLayer(path) && item->width() * item->height() < 0.8 * windowArea &&
+          item->width() > 1 && item->height() > 1) {
+        found.push_back({item, path, sceneRect(item).center()});
+        if (item->inherits("QQuickAbstractButton")) continue;
+      }
+      const QList<QQuickItem*> children = item->childItems();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, path});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+      return std::abs(a.at.y() - b.at.y()) > 4 ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QList<TapTarget> out;
+    std::map<QString, int> rows;
+    for (const Found& f : found) out << TapTarget{f.item, f.group, labelOf(controlOf(f.item)), rows[f.group]++};
+    return out;
+  }
+
+  // Scrolls every list around `item` until its centre is in sight; false when it cannot be.
+  bool bringIntoSight(QQuickItem* item) {
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable")) continue;
+      const QPointF centre = item->mapToItem(up, QPointF(item->width() / 2, item->height() / 2));
+      if (up->property("interactive").toBool() || up->property("contentHeight").toDouble() > up->height()) {
+        if (centre.y() < 0 || centre.y() > up->height()) {
+          const double range = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+          const double y = up->property("contentY").toDouble() + centre.y() - up->height() / 2;
+          up->setProperty("contentY", std::clamp(y, 0.0, range) + up->property("originY").toDouble());
+        }
+        if (centre.x() < 0 || centre.x() > up->width()) {
+          const double range = std::max(0.0, up->property("contentWidth").toDouble() - up->width());
+          const double x = up->property("contentX").toDouble() + centre.x() - up->width() / 2;
+          up->setProperty("contentX", std::clamp(x, 0.0, range) + up->property("originX").toDouble());
+        }
+      }
+    }
+    harness->settleLayout();
+    const QPointF at = sceneRect(item).center();
+    if (at.x() < 0 || at.y() < 0 || at.x() > harness->window()->width() || at.y() > harness->window()->height()) return false;
+    // A list that clips: the centre within every clipping item around it.
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+      if (up->clip() && !sceneRect(up).contains(at)) return false;
+    return true;
+  }
+
+  // Scrolls each list of `layer` that has more below by most of its height; false when none has.
+  bool scrollOn(QQuickItem* layer) {
+    bool moved = false;
+    std::vector<QQuickItem*> pending{layer};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (i->inherits("QQuickFlickable") && i->height() > 40) {
+        const double y = i->property("contentY").toDouble() - i->property("originY").toDouble();
+        const double range = i->property("contentHeight").toDouble() - i->height();
+        if (range > 1 && y < range - 1) {
+          i->setProperty("contentY", std::min(range, y + i->height() * 0.8) + i->property("originY").toDouble());
+          moved = true;
+        }
+      }
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    if (moved) settlePage();
+    return moved;
+  }
+
+  // The screen ids shown now: the page on top and the tab pages shown inside it.
+  void noteShown(TapWalk& w) {
+    const auto note = [&](const QString& id) {
+      if (id.isEmpty() || w.reached.count(id)) return;
+      w.reached.insert(id);
+      w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
+    };
+    note(currentId());
+    if (auto* page = qobject_cast<QQuickItem*>(currentPage())) {
+      std::vector<QQuickItem*> pending{page};
+      while (!pending.empty()) {
+        QQuickItem* i = pending.back();
+        pending.pop_back();
+        if (!i->isVisible()) continue;
+        if (i->property("screenSlotPage").toBool() && i->parentItem()) note(i->parentItem()->property("screenId").toString());
+        for (QQuickItem* child : i->childItems()) pending.push_back(child);
+      }
+    }
+  }
+
+  // The dialog or sheet on top, when one is open: its taps are the only ones a user can make.
+  QQuickItem* topLayer() const {
+    if (openModalCount() == 0) return nullptr;
+    QQuickItem* content = harness->window()->contentItem();
+    QQuickItem* top = nullptr;
+    for (QQuickItem* child : content->childItems()) {
+      if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
+      if (child->inherits("QQuickOverlay")) {
+        for (QQuickItem* popup : child->childItems())
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) top = popup;
+        continue;
+      }
+      if (!top || child->z() >= top->z()) top = child;
+    }
+    return top;
+  }
+
+  // A tap that is not made, with why: each leaves the program, the signed-in session or the machine, or
+  // changes the books under the walk.
+  struct DeniedTap {
+    const char* text;  // in the control's texts or its name, any case
+    const char* reason;
+  };
+  inline static const DeniedTap kDeniedTaps[] = {
+      {"sign out", "ends the session the walk runs in"},
+      {"log out", "ends the session the walk runs in"},
+      {"signOut", "ends the session the walk runs in"},
+      {"logout", "ends the session the walk runs in"},
+      {"delete", "deletes what the walk is walking (the account, a company, an entry)"},
+      {"remove", "removes a company or member the walk stands on"},
+      {"sync now", "a sync in the middle of the walk changes the figures under it"},
+      {"syncButton", "a sync in the middle of the walk changes the figures under it"},
+      {"resume sync", "a sync in the middle of the walk changes the figures under it"},
+      {"switch workspace", "leaves the signed-in workspace for the workspace list"},
+      {"sign in again", "ends the session the walk runs in"},
+      {"reset", "puts the set-up back to its start"},
+      {"disconnect", "cuts the company off from Tally"},
+      {"quit", "ends the program"},
+  };
+  static const char* deniedBecause(const TapTarget& t) {
+    const QString& name = t.group;
+    for (const DeniedTap& d : kDeniedTaps)
+      if (t.label.contains(QLatin1String(d.text), Qt::CaseInsensitive) || name.contains(QLatin1String(d.text), Qt::CaseInsensitive))
+        return d.reason;
+    return nullptr;
+  }
+
+  // What a control that only leaves its sheet or page says.
+  inline static const QRegularExpression kLeavingLabel{QStringLiteral("^(Cancel|Close|Back|Not now|Later|Done|‹|×|✕|←)( / .*)?$")};
+
+  // Pages whose every row opens a page of its own (a question each): all are tapped, not the first only.
+  inline static const QStringList kEveryRowPages = {ScreenIds::finalQuestionBank};
+
+  // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
+  inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
+  QString walkKeyOf(const QString& id) const {
+    if (!kWalkedPerSubject.contains(id)) return id;
+    QObject* page = currentPage();
+    QObject* state = page ? page->property("screenState").value<QObject*>() : nullptr;
+    return id + QLatin1Char('|') + (state ? state->property("title").toString() : QString());
+  }
+  // The same number in every process (qHash is seeded per process).
+  static uint stableHash(const QString& s) {
+    uint h = 0;
+    for (const QChar c : s) h = h * 31 + c.unicode();
+    return h;
+  }
+  static constexpr qint64 kWalkBudgetMs = 240000;
+  // Every tap printed as it is made, to follow a walk by hand.
+  inline static const bool kTraceTaps = qEnvironmentVariableIsSet("VELMORA_JOURNEY_TRACE");
+
+  // Walks the taps of the page on top (or of the sheet over it), at `level` taps from the shell: every
+  // control once, a list's rows until one opens nothing new, each page opened walked the first time it is
+  // met and left by its back control.
+  void walkTaps(TapWalk& w, int level, Problems& p) {
+    const int depth = Navigator::instance().depth();
+    const QPointer<QObject> page = currentPage();
+    const int modals = openModalCount();
+    const QString pageId = currentId();
+    const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
+    const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 20;
+    const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
+    std::set<QString> tried;
+    std::set<QString> stopped;   // lists whose next rows are left
+    std::set<QString> groups;    // the controls' places seen on this page
+    std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
+    int scrolls = 0;
+    for (int n = 0; n < cap; ++n) {
+      if (Navigator::instance().depth() != depth || currentPage() != page || openModalCount() != modals) break;
+      const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
+      if (!layer) break;
+      const QList<TapTarget> targets = tapTargets(layer);
+      if (kTraceTaps && n == 0)
+        std::printf("journey-trace: %s: %lld controls (level %d, modals %d)\n", qPrintable(where), static_cast<long long>(targets.size()), level, modals);
+      for (const TapTarget& t : targets) groups.insert(t.group);
+      const TapTarget* next = nullptr;
+      for (const TapTarget& t : targets) {
+        // A question listed in two sections is the same question.
+        if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0)) continue;
+        if (deniedBecause(t) || kLeavingLabel.match(t.label).hasMatch()) {
+          tried.insert(t.key());
+          continue;
+        }
+        next = &t;
+        break;
+      }
+      if (!next) {
+        // The page's lists scrolled on by most of a view, for the controls further down (a list makes its
+        // rows as they come into sight).
+        if (scrolls < (everyRow ? 60 : 12) && scrollOn(layer)) {
+          ++scrolls;
+          --n;
+          continue;
+        }
+        break;
+      }
+      const TapTarget t = *next;
+      tried.insert(t.key());
+      if (!t.item || !bringIntoSight(t.item)) continue;
+      const size_t reachedBefore = w.reached.size();
+      const size_t groupsBefore = groups.size();
+      const QString label = t.label.isEmpty() ? t.group.section(QLatin1Char('/'), -1) : t.label;
+      w.chain << label;
+      ++w.taps;
+      if (kTraceTaps) std::printf("journey-trace: tap %s [%s]\n", qPrintable(w.chain.join(QStringLiteral(" > "))), qPrintable(t.key()));
+      tapItem(t.item);
+      // A door or a page that loads first opens a moment after the tap.
+      waitFor([&] { return Navigator::instance().depth() != depth || openModalCount() != modals; }, 150);
+      settlePage();
+      noteShown(w);
+      bool openedSomething = w.reached.size() > reachedBefore;
+      // A list's row that opens what an earlier row of it opened is one more row of the same kind.
+      if (Navigator::instance().depth() > depth && !groupOpened[t.group].count(currentId())) openedSomething = true;
+      if (Navigator::instance().depth() < depth || (Navigator::instance().depth() == depth && currentPage() != page)) {
+        // The tap closed or replaced the page being walked (a "Done", a choice that goes on).
+        if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
+          p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
+        w.chain.removeLast();
+        break;
+      }
+      if (Navigator::instance().depth() > depth) {
+        const QString opened = currentId();
+        groupOpened[t.group].insert(opened);
+        const QString walkKey = walkKeyOf(opened);
+        bool walkIt = !w.explored.count(walkKey) && level < 5 && w.time.elapsed() < kWalkBudgetMs;
+        // Every part walks the pages the shell opens; the pages those open are shared out among the parts.
+        if (walkIt && level == 1) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
+        if (walkIt) {
+          w.explored.insert(walkKey);
+          walkTaps(w, level + 1, p);
+        }
+        if (QObject* top = currentPage(); top && top->objectName() == u"notBuiltScreen")
+          p.placeholders.insert(top->property("screenId").toString());
+        leave(where + QStringLiteral(" > ") + label + QStringLiteral(" (") + opened + QStringLiteral(")"), depth, p);
+      } else if (openModalCount() > modals) {
+        if (level < 5) walkTaps(w, level + 1, p);
+        for (int press = 0; openModalCount() > modals && press < 3; ++press) {
+          pressKey(harness->window(), Qt::Key_Escape);
+          waitFor([&] { return openModalCount() <= modals; }, 3000);
+        }
+        if (openModalCount() > modals) {
+          p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": the sheet it opened does not close by Escape");
+          w.chain.removeLast();
+          break;
+        }
+        harness->settleLayout();
+      } else {
+        if (layer)
+          for (const TapTarget& after : tapTargets(layer)) groups.insert(after.group);
+        openedSomething = openedSomething || groups.size() > groupsBefore;
+      }
+      if (Navigator::instance().depth() > depth) {
+        p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": could not come back to the page");
+        w.chain.removeLast();
+        break;
+      }
+      w.chain.removeLast();
+      if (!everyRow && t.group.contains(QLatin1String("[*]")) && !openedSomething) stopped.insert(t.group);
+    }
+  }
+
+  // What leaves the program for the system (a browser, the dialler, the mail program): noted, not opened.
+  struct NotedLinks final : LinkOpener, UrlLauncher {
+    QStringList opened;
+    QCoro::Task<bool> open(QUrl link) override {
+      opened << link.toString();
+      co_return true;
+    }
+  };
+
+  // Which share of the walk by taps this process walks, of how many.
+  static int tapPart() { return qEnvironmentVariableIntValue("VELMORA_JOURNEY_TAP_PART"); }
+  static int tapParts() { return std::max(1, qEnvironmentVariableIntValue("VELMORA_JOURNEY_TAP_PARTS")); }
+
+  // The walk by taps from the shell, this process's share of it: what it reached goes to a file the check
+  // over every part reads, with the ids registered.
+  void walkByTaps(const QString& setting, Problems& p) {
+    // The system's dialogs and outside programs answer at once: a save is cancelled, a share, a print and a
+    // link are noted.
+    ScriptedSaveDialog saveDialog;
+    RecordingShareSheet shareSheet;
+    ShareSheet::setInstance(&shareSheet);
+    RecordingPrintService printer;
+    PrintService::setInstance(&printer);
+    NotedLinks links;
+    LinkOpener::setInstance(&links);
+    UrlLauncher::setInstance(&links);
+    const auto restore = qScopeGuard([] {
+      ShareSheet::setInstance(nullptr);
+      PrintService::setInstance(nullptr);
+      LinkOpener::setInstance(nullptr);
+      UrlLauncher::setInstance(nullptr);
+    });
+    TapWalk w;
+    w.part = tapPart();
+    w.parts = tapParts();
+    w.time.start();
+    // A door opens what it decides rather than a page of its own: its opening is noted as it runs.
+    std::vector<std::pair<QString, ScreenRegistry::Door>> doors;
+    for (const QString& id : ScreenRegistry::ids()) {
+      ScreenRegistry::Door door = ScreenRegistry::doorFor(id);
+      if (!door) continue;
+      doors.emplace_back(id, door);
+      ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), [&w, id, door](QVariantMap props) {
+        if (!w.reached.count(id)) {
+          w.reached.insert(id);
+          w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
+        }
+        return door(std::move(props));
+      });
+    }
+    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] { noteShown(w); });
+    w.reached.clear();
+    noteShown(w);
+    walkTaps(w, 0, p);
+    QObject::disconnect(watch);
+    for (const auto& [id, door] : doors) ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), door);
+    for (const QString& link : links.opened) std::printf("journey: a tap opened %s outside the program\n", qPrintable(link));
+    std::printf("journey: %d taps in %.1f s reached %zu screens\n", w.taps, w.time.elapsed() / 1000.0, w.reached.size());
+    for (const QString& line : w.reachedInOrder) std::printf("journey: reached %s\n", qPrintable(line));
+    QFile out(tapWalkFile(setting, w.part));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << out.fileName().toStdString();
+    for (const QString& id : ScreenRegistry::ids()) out.write(("registered " + id + QLatin1Char('\n')).toUtf8());
+    for (const QString& id : w.reached) out.write(("reached " + id + QLatin1Char('\n')).toUtf8());
+  }
+
+  // Fails on a problem met that is not by design or a known fault of a screen, and on any "not built yet"
+  // page met.
+  void judgeTaps(const QString& setting, const Problems& p) {
+    QStringList unknown;
+    for (const QString& line : p.lines) {
+      bool known = false;
+      for (const RoadFault& f : kFaultsOnTheRoad)
+        if ((!*f.setting || setting == QLatin1String(f.setting)) && line.contains(QRegularExpression(QLatin1String(f.pattern)))) {
+          std::printf("journey: a screen's fault on the road: %s (%s)\n", qPrintable(line), f.reason);
+          known = true;
+        }
+      for (const DesignedLine& k : kDesignedLines)
+        if ((!*k.setting || setting == QLatin1String(k.setting)) && line.contains(QRegularExpression(QLatin1String(k.pattern))))
+          known = true;
+      if (!known) unknown << line;
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
+    for (const QString& id : p.placeholders)
+      EXPECT_TRUE(kPlaceholdersMet.at(setting).contains(id)) << id.toStdString() << ": a \"not built yet\" page met by taps";
+  }
+
+  // Sign-up through the set-up wizard, the first full sync, the shell on the synced company.
+  void signUpDesktop(Problems& p) {
+    const QString first = startProgram(false, QSize(1440, 900));
+    ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("journey_start");
+    ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("journey_first");
+    ASSERT_TRUE(onStep(OnbStep::SignIn)) << shown("journey_sign_in");
+
+    // A new account and its e-mailed code.
+    const QString email = QStringLiteral("meera@shah.example");
+    ASSERT_TRUE(type(QStringLiteral("onbSignInEmail"), email));
+    ASSERT_TRUE(click(QStringLiteral("onbSignInCreate")));
+    ASSERT_TRUE(onStep(OnbStep::CreateAccount)) << shown("journey_create");
+    ASSERT_TRUE(type(QStringLiteral("onbSignupName"), QStringLiteral("Meera Shah")));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("98765 43210")));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
+    ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
+    ASSERT_TRUE(onStep(OnbStep::VerifyEmail)) << shown("journey_verify");
+    const QString code = codeFor(email);
+    ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+    ASSERT_TRUE(type(QStringLiteral("onbVerifyCode"), code));
+
+    // A workspace of one's own.
+    ASSERT_TRUE(onStep(OnbStep::Workspace)) << shown("journey_workspace");
+    ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceEmpty")) != nullptr; })) << shown("journey_ws_empty");
+    ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (name = findInWindow(QStringLiteral("onbCreateWorkspaceName"))) != nullptr; }));
+    name->forceActiveFocus();
+    typeText(harness->window(), QStringLiteral("Shah Textiles"));
+    pressKey(harness->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceRow")) != nullptr; })) << shown("journey_ws_row");
+    harness->settle();
+    ASSERT_TRUE(click(QStringLiteral("onbWorkspaceContinue")));
+
+    // Tally answers at its configured address.
+    ASSERT_TRUE(onStep(OnbStep::ConnectTally)) << shown("journey_connect");
+    ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }, 30000))
+        << textOf(QStringLiteral("connectTallyPillText")).toStdString() << " " << port.asked.join(' ').toStdString() << " "
+        << shown("journey_connect_checks");
+    ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
+
+    // The company, and its first full sync.
+    ASSERT_TRUE(onStep(OnbStep::ChooseCompany)) << shown("journey_choose");
+    ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("chooseCompanyRowName")).isEmpty(); }, 30000))
+        << shown("journey_choose_rows");
+    const QString company = textOf(QStringLiteral("chooseCompanyRowName"));
+    ASSERT_TRUE(click(QStringLiteral("chooseCompanyRowTap")));
+    harness->settle();
+    ASSERT_TRUE(click(QStringLiteral("chooseCompanyContinue")));
+    ASSERT_TRUE(onStep(OnbStep::StartWith)) << shown("journey_start_with");
+    ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("startWithRowTap")) != nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("startWithRowTap")));
+    harness->settle();
+    ASSERT_TRUE(click(QStringLiteral("startWithContinue")));
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("journey_shell");
+    const QString done = company + QStringLiteral(" is up to date");
+    ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("syncStripLine")) == done; }, 180000))
+        << textOf(QStringLiteral("syncStripLine")).toStdString() << " " << shown("journey_synced");
+
+    // The company on the shell is the company selected.
+    if (!AppState::selectedCompany() || AppState::selectedCompany()->companyName != company)
+      p.lines << QStringLiteral("shell: the company shown is not selected");
+    if (textOf(QStringLiteral("chipButtonLabel")) != company)
+      p.lines << QStringLiteral("shell: the company chip says \"%1\"").arg(textOf(QStringLiteral("chipButtonLabel")));
+    ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
+
+  }
+
+  // Sign-up on the phone, the books synced from the PC, the shell on them with its first-start decks left.
+  void signUpPhone(Problems& p) {
+    startProgram(true, QSize(390, 844));
+    ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("phone_start");
+    // Start-up leads a new user into the set-up wizard in either setting: its phone entry rule gives no step,
+    // and the phone onboarding is entered from inside itself (its "Sign in again"), as the walk does here.
+    ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("phone_first");
+    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileOnboardingFlow && phoneFlow(); })) << shown("phone_first");
+
+    // A new account and its e-mailed code, typed into the phone's own fields.
+    ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("phone_sign_in");
+    harness->settleLayout();
+    QQuickItem* createOne = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
+    ASSERT_NE(createOne, nullptr) << shown("phone_sign_in_link");
+    tapItem(createOne);
+    ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
+    // Held weakly: a failed step check's message must not read a step the flow has already freed.
+    QPointer<MobCreateAccountStepState> create = phoneStep<MobCreateAccountStepState>();
+    ASSERT_NE(create, nullptr);
+    const QString email = QStringLiteral("asha@rao.example");
+    const std::pair<const char*, QString> fields[] = {
+        {"createFullName", QStringLiteral("Asha Rao")},      {"createCompany", QStringLiteral("Rao Traders")},
+        {"createEmail", email},                           {"createMobile", QStringLiteral("98765 43210")},
+        {"createPassword", kPassword},                    {"createConfirm", kPassword}};
+    for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field << shown("phone_field");
+    ASSERT_TRUE(click(QStringLiteral("createButton")));
+    ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << (create ? create->error().toStdString() : std::string("(step gone)"))
+                                                   << shown("phone_verify");
+    const QString code = codeFor(email);
+    ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+    ASSERT_TRUE(type(QStringLiteral("verifyCode"), code)) << shown("phone_code");
+
+    // A workspace of one's own; the books come from the PC that runs Tally.
+    ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
+    QPointer<MobWorkspaceStepState> workspace = phoneStep<MobWorkspaceStepState>();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+    workspace->setName(QStringLiteral("Rao Traders"));
+    workspace->proceed();
+    ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector))
+        << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
+
+    // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
+    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    run(pc.syncCompanies());
+    const QList<QVariantMap> rows = run(pc.companyRows());
+    ASSERT_FALSE(rows.isEmpty());
+    const QString guid = rows.first().value(QStringLiteral("company_guid")).toString();
+    const QString company = rows.first().value(QStringLiteral("company_name")).toString();
+    run(pc.saveCompanyGuid(guid));
+    run(BackgroundSyncService::instance().startFullSync(guid, company));
+    ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+
+    // Back on the phone: the workspace now holds books, and the shell opens on them.
+    phoneFlow()->back();
+    ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace_again");
+    workspace = phoneStep<MobWorkspaceStepState>();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+    // The shell may be on top only for a moment before the first-start decks open over it: each change of
+    // the top page is watched, not only the page on top at each check.
+    bool shellOpened = false;
+    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
+      if (currentId() == ScreenIds::appShell) shellOpened = true;
+    });
+    workspace->proceed();
+    const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(opened) << shown("phone_shell");
+    harness->settleLayout();
+    // A company's first-insight decks open once over the phone home; the user leaves them by their back.
+    const int shellDepth = 1;  // the shell opens as the only route
+    // After one is left, another can only be on its way while the shell is still opening one: once the shell
+    // is back on top opening none, the walk goes on rather than wait out the time.
+    const auto nextDeck = [&](int deck) {
+      return waitFor([&] {
+        if (currentId() == ScreenIds::onbDeckLaunch) return true;
+        const AppShellState* shell = deck ? stateOf<AppShellState>() : nullptr;
+        return currentId() == ScreenIds::appShell && shell && !shell->deckOpening();
+      }, deck ? 3000 : 10000) && currentId() == ScreenIds::onbDeckLaunch;
+    };
+    for (int deck = 0; deck < 3 && nextDeck(deck); ++deck) {
+      std::printf("journey: first-start deck %d at depth %d\n", deck + 1, Navigator::instance().depth());
+      settlePage();
+      run(FontScaleNotifier::instance().setScale(1.3));
+      harness->settleLayout();
+      inspect(QStringLiteral("shell first-start deck"), p);
+      run(FontScaleNotifier::instance().setScale(1.0));
+      leave(QStringLiteral("shell first-start deck"), shellDepth, p);
+    }
+    ASSERT_EQ(currentId(), ScreenIds::appShell) << shown("phone_shell_home");
+
+    if (!AppState::selectedCompany() || AppState::selectedCompany()->companyGuid != guid)
+      p.lines << QStringLiteral("shell: the synced company is not selected");
+    ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
+
+  }
 };
 
 TEST_F(JourneyWalk, Desktop) {
-  const QString first = startProgram(false, QSize(1440, 900));
-  ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("journey_start");
-  ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("journey_first");
-  ASSERT_TRUE(onStep(OnbStep::SignIn)) << shown("journey_sign_in");
-
-  // A new account and its e-mailed code.
-  const QString email = QStringLiteral("meera@shah.example");
-  ASSERT_TRUE(type(QStringLiteral("onbSignInEmail"), email));
-  ASSERT_TRUE(click(QStringLiteral("onbSignInCreate")));
-  ASSERT_TRUE(onStep(OnbStep::CreateAccount)) << shown("journey_create");
-  ASSERT_TRUE(type(QStringLiteral("onbSignupName"), QStringLiteral("Meera Shah")));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("98765 43210")));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
-  ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
-  ASSERT_TRUE(onStep(OnbStep::VerifyEmail)) << shown("journey_verify");
-  const QString code = codeFor(email);
-  ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
-  ASSERT_TRUE(type(QStringLiteral("onbVerifyCode"), code));
-
-  // A workspace of one's own.
-  ASSERT_TRUE(onStep(OnbStep::Workspace)) << shown("journey_workspace");
-  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceEmpty")) != nullptr; })) << shown("journey_ws_empty");
-  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
-  QQuickItem* name = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (name = findInWindow(QStringLiteral("onbCreateWorkspaceName"))) != nullptr; }));
-  name->forceActiveFocus();
-  typeText(harness->window(), QStringLiteral("Shah Textiles"));
-  pressKey(harness->window(), Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceRow")) != nullptr; })) << shown("journey_ws_row");
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceContinue")));
-
-  // Tally answers at its configured address.
-  ASSERT_TRUE(onStep(OnbStep::ConnectTally)) << shown("journey_connect");
-  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }, 30000))
-      << textOf(QStringLiteral("connectTallyPillText")).toStdString() << " " << port.asked.join(' ').toStdString() << " "
-      << shown("journey_connect_checks");
-  ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
-
-  // The company, and its first full sync.
-  ASSERT_TRUE(onStep(OnbStep::ChooseCompany)) << shown("journey_choose");
-  ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("chooseCompanyRowName")).isEmpty(); }, 30000))
-      << shown("journey_choose_rows");
-  const QString company = textOf(QStringLiteral("chooseCompanyRowName"));
-  ASSERT_TRUE(click(QStringLiteral("chooseCompanyRowTap")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("chooseCompanyContinue")));
-  ASSERT_TRUE(onStep(OnbStep::StartWith)) << shown("journey_start_with");
-  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("startWithRowTap")) != nullptr; }));
-  ASSERT_TRUE(click(QStringLiteral("startWithRowTap")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("startWithContinue")));
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("journey_shell");
-  const QString done = company + QStringLiteral(" is up to date");
-  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("syncStripLine")) == done; }, 180000))
-      << textOf(QStringLiteral("syncStripLine")).toStdString() << " " << shown("journey_synced");
-
   Problems p;
-  // The company on the shell is the company selected.
-  if (!AppState::selectedCompany() || AppState::selectedCompany()->companyName != company)
-    p.lines << QStringLiteral("shell: the company shown is not selected");
-  if (textOf(QStringLiteral("chipButtonLabel")) != company)
-    p.lines << QStringLiteral("shell: the company chip says \"%1\"").arg(textOf(QStringLiteral("chipButtonLabel")));
-  ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
-
+  signUpDesktop(p);
+  if (HasFatalFailure()) return;
   lap("sign-up and sync");
   run(FontScaleNotifier::instance().setScale(1.3));
   harness->settleLayout();
@@ -787,102 +1377,9 @@ TEST_F(JourneyWalk, Desktop) {
 }
 
 TEST_F(JourneyWalk, Phone) {
-  startProgram(true, QSize(390, 844));
-  ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("phone_start");
   Problems p;
-  // Start-up leads a new user into the set-up wizard in either setting: its phone entry rule gives no step,
-  // and the phone onboarding is entered from inside itself (its "Sign in again"), as the walk does here.
-  ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("phone_first");
-  Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileOnboardingFlow && phoneFlow(); })) << shown("phone_first");
-
-  // A new account and its e-mailed code, typed into the phone's own fields.
-  ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("phone_sign_in");
-  harness->settleLayout();
-  QQuickItem* createOne = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
-  ASSERT_NE(createOne, nullptr) << shown("phone_sign_in_link");
-  tapItem(createOne);
-  ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
-  // Held weakly: a failed step check's message must not read a step the flow has already freed.
-  QPointer<MobCreateAccountStepState> create = phoneStep<MobCreateAccountStepState>();
-  ASSERT_NE(create, nullptr);
-  const QString email = QStringLiteral("asha@rao.example");
-  const std::pair<const char*, QString> fields[] = {
-      {"createFullName", QStringLiteral("Asha Rao")},      {"createCompany", QStringLiteral("Rao Traders")},
-      {"createEmail", email},                           {"createMobile", QStringLiteral("98765 43210")},
-      {"createPassword", kPassword},                    {"createConfirm", kPassword}};
-  for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field << shown("phone_field");
-  ASSERT_TRUE(click(QStringLiteral("createButton")));
-  ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << (create ? create->error().toStdString() : std::string("(step gone)"))
-                                                 << shown("phone_verify");
-  const QString code = codeFor(email);
-  ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
-  ASSERT_TRUE(type(QStringLiteral("verifyCode"), code)) << shown("phone_code");
-
-  // A workspace of one's own; the books come from the PC that runs Tally.
-  ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
-  QPointer<MobWorkspaceStepState> workspace = phoneStep<MobWorkspaceStepState>();
-  ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
-  workspace->setName(QStringLiteral("Rao Traders"));
-  workspace->proceed();
-  ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector))
-      << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
-
-  // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
-  OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
-  run(pc.syncCompanies());
-  const QList<QVariantMap> rows = run(pc.companyRows());
-  ASSERT_FALSE(rows.isEmpty());
-  const QString guid = rows.first().value(QStringLiteral("company_guid")).toString();
-  const QString company = rows.first().value(QStringLiteral("company_name")).toString();
-  run(pc.saveCompanyGuid(guid));
-  run(BackgroundSyncService::instance().startFullSync(guid, company));
-  ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
-
-  // Back on the phone: the workspace now holds books, and the shell opens on them.
-  phoneFlow()->back();
-  ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace_again");
-  workspace = phoneStep<MobWorkspaceStepState>();
-  ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
-  // The shell may be on top only for a moment before the first-start decks open over it: each change of
-  // the top page is watched, not only the page on top at each check.
-  bool shellOpened = false;
-  const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
-    if (currentId() == ScreenIds::appShell) shellOpened = true;
-  });
-  workspace->proceed();
-  const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
-  QObject::disconnect(watch);
-  ASSERT_TRUE(opened) << shown("phone_shell");
-  harness->settleLayout();
-  // A company's first-insight decks open once over the phone home; the user leaves them by their back.
-  const int shellDepth = 1;  // the shell opens as the only route
-  // After one is left, another can only be on its way while the shell is still opening one: once the shell
-  // is back on top opening none, the walk goes on rather than wait out the time.
-  const auto nextDeck = [&](int deck) {
-    return waitFor([&] {
-      if (currentId() == ScreenIds::onbDeckLaunch) return true;
-      const AppShellState* shell = deck ? stateOf<AppShellState>() : nullptr;
-      return currentId() == ScreenIds::appShell && shell && !shell->deckOpening();
-    }, deck ? 3000 : 10000) && currentId() == ScreenIds::onbDeckLaunch;
-  };
-  for (int deck = 0; deck < 3 && nextDeck(deck); ++deck) {
-    std::printf("journey: first-start deck %d at depth %d\n", deck + 1, Navigator::instance().depth());
-    settlePage();
-    run(FontScaleNotifier::instance().setScale(1.3));
-    harness->settleLayout();
-    inspect(QStringLiteral("shell first-start deck"), p);
-    run(FontScaleNotifier::instance().setScale(1.0));
-    leave(QStringLiteral("shell first-start deck"), shellDepth, p);
-  }
-  ASSERT_EQ(currentId(), ScreenIds::appShell) << shown("phone_shell_home");
-
-  if (!AppState::selectedCompany() || AppState::selectedCompany()->companyGuid != guid)
-    p.lines << QStringLiteral("shell: the synced company is not selected");
-  ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
-
+  signUpPhone(p);
+  if (HasFatalFailure()) return;
   lap("sign-up and sync");
   run(FontScaleNotifier::instance().setScale(1.3));
   harness->settleLayout();
@@ -903,6 +1400,26 @@ TEST_F(JourneyWalk, Phone) {
     lap("the questions");
   }
   judge(QStringLiteral("phone"), p, ids);
+}
+
+TEST_F(JourneyWalk, DesktopTaps) {
+  Problems p;
+  signUpDesktop(p);
+  if (HasFatalFailure()) return;
+  lap("sign-up and sync");
+  walkByTaps(QStringLiteral("desktop"), p);
+  lap("the walk by taps");
+  judgeTaps(QStringLiteral("desktop"), p);
+}
+
+TEST_F(JourneyWalk, PhoneTaps) {
+  Problems p;
+  signUpPhone(p);
+  if (HasFatalFailure()) return;
+  lap("sign-up and sync");
+  walkByTaps(QStringLiteral("phone"), p);
+  lap("the walk by taps");
+  judgeTaps(QStringLiteral("phone"), p);
 }
 
 // Each setting is a program of its own: its walk runs in a process of its own, as the program runs once per
