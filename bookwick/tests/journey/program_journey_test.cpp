@@ -741,6 +741,12 @@ class JourneyWalk : public JourneyFixture {
     QStringList chain;               // the taps that led to the page being walked
     int taps = 0;
     int part = 0, parts = 1;         // this process walks the branches with branch % parts == part
+    // A page whose every row is walked keeps what was tapped on it across its openings: one that stops
+    // showing its rows (made again while the walk stood on it) is opened again by the same tap.
+    std::map<QString, std::set<QString>> triedOn;
+    std::map<QString, std::map<QString, double>> cursorsOn;
+    std::set<QString> unfinished;
+    std::map<QString, int> openings;
     QElapsedTimer time;
   };
 
@@ -808,6 +814,8 @@ class JourneyWalk : public JourneyFixture {
     return kLeaving.match(path.section(QLatin1Char('/'), -4)).hasMatch();
   }
 
+  inline static const QRegularExpression kSubjectInName{QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{8,}|\\d+")};
+
   // Every control under `root` a user can tap, in reading order (top to bottom, left to right). A text field
   // takes typing, not taps; a backdrop that fills the window (a sheet's scrim) is no control.
   QList<TapTarget> tapTargets(QQuickItem* root) const {
@@ -822,7 +830,9 @@ class JourneyWalk : public JourneyFixture {
       if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) continue;
       if (item != root) {
         QString step = item->objectName();
-        if (isDelegateRow(item)) step = (step.isEmpty() ? QStringLiteral("row") : step) + QStringLiteral("[*]");
+        // Inside a list's row, a name that carries the row's subject (a party's id) names the row's kind.
+        if (path.contains(QLatin1String("[*]"))) step.replace(kSubjectInName, QStringLiteral("N"));
+        if (isDelegateRow(item)) step = (step.isEmpty() ? QStringLiteral("row") : step.replace(kSubjectInName, QStringLiteral("N"))) + QStringLiteral("[*]");
         else if (step.isEmpty() && item->parentItem())
           step = QStringLiteral("#") + QString::number(item->parentItem()->childItems().indexOf(item));
         path += QLatin1Char('/') + step;
@@ -845,24 +855,29 @@ class JourneyWalk : public JourneyFixture {
   }
 
   // Scrolls every list around `item` until its centre is in sight; false when it cannot be.
-  bool bringIntoSight(QQuickItem* item) {
+  bool bringIntoSight(QQuickItem* target) {
+    // A list that scrolls may make its rows again: the row asked for can go.
+    const QPointer<QQuickItem> item(target);
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
       if (!up->inherits("QQuickFlickable")) continue;
       const QPointF centre = item->mapToItem(up, QPointF(item->width() / 2, item->height() / 2));
       if (up->property("interactive").toBool() || up->property("contentHeight").toDouble() > up->height()) {
         if (centre.y() < 0 || centre.y() > up->height()) {
+          const double origin = up->property("originY").toDouble();
           const double range = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
           const double y = up->property("contentY").toDouble() + centre.y() - up->height() / 2;
-          up->setProperty("contentY", std::clamp(y, 0.0, range) + up->property("originY").toDouble());
+          up->setProperty("contentY", std::clamp(y, origin, origin + range));
         }
         if (centre.x() < 0 || centre.x() > up->width()) {
+          const double origin = up->property("originX").toDouble();
           const double range = std::max(0.0, up->property("contentWidth").toDouble() - up->width());
           const double x = up->property("contentX").toDouble() + centre.x() - up->width() / 2;
-          up->setProperty("contentX", std::clamp(x, 0.0, range) + up->property("originX").toDouble());
+          up->setProperty("contentX", std::clamp(x, origin, origin + range));
         }
       }
     }
     harness->settleLayout();
+    if (!item) return false;
     const QPointF at = sceneRect(item).center();
     if (at.x() < 0 || at.y() < 0 || at.x() > harness->window()->width() || at.y() > harness->window()->height()) return false;
     // A list that clips: the centre within every clipping item around it.
@@ -871,26 +886,64 @@ class JourneyWalk : public JourneyFixture {
     return true;
   }
 
-  // Scrolls each list of `layer` that has more below by most of its height; false when none has.
-  bool scrollOn(QQuickItem* layer) {
-    bool moved = false;
-    std::vector<QQuickItem*> pending{layer};
+  // The lists of `layer` and where each stands, by its place in the layer's tree: a list view by the row at
+  // its top (it makes its rows as they come into sight, so a pixel offset does not hold), another by offset.
+  struct ListPlace {
+    QPointer<QQuickItem> list;
+    bool rows = false;
+  };
+  static std::map<QString, ListPlace> listsOf(QQuickItem* layer) {
+    std::map<QString, ListPlace> out;
+    std::vector<std::pair<QQuickItem*, QString>> pending{{layer, QString()}};
     while (!pending.empty()) {
-      QQuickItem* i = pending.back();
+      auto [i, path] = pending.back();
       pending.pop_back();
       if (!i->isVisible()) continue;
-      if (i->inherits("QQuickFlickable") && i->height() > 40) {
-        const double y = i->property("contentY").toDouble() - i->property("originY").toDouble();
-        const double range = i->property("contentHeight").toDouble() - i->height();
-        if (range > 1 && y < range - 1) {
-          i->setProperty("contentY", std::min(range, y + i->height() * 0.8) + i->property("originY").toDouble());
-          moved = true;
-        }
+      if (i->inherits("QQuickFlickable") && i->height() > 40) out[path] = ListPlace{i, i->inherits("QQuickItemView")};
+      const QList<QQuickItem*> children = i->childItems();
+      for (int c = 0; c < children.size(); ++c)
+        pending.push_back({children[c], path + QLatin1Char('/') + (children[c]->objectName().isEmpty() ? QString::number(c) : children[c]->objectName())});
+    }
+    return out;
+  }
+  // Where the walk has brought each list of a page: the row at a list view's top, another's offset.
+  using ListCursors = std::map<QString, double>;
+  static void placeList(const ListPlace& place, double at) {
+    if (place.rows) QMetaObject::invokeMethod(place.list, "positionViewAtIndex", Q_ARG(int, int(at)), Q_ARG(int, 0));
+    else place.list->setProperty("contentY", at + place.list->property("originY").toDouble());
+  }
+  // Brings each list of `layer` on by a row (a list view) or most of its height (another); false when none has
+  // more below.
+  bool scrollOn(QQuickItem* layer, ListCursors& cursors) {
+    bool moved = false;
+    for (const auto& [path, place] : listsOf(layer)) {
+      QQuickItem* l = place.list;
+      double& at = cursors[path];
+      if (place.rows) {
+        if (at + 1 >= l->property("count").toInt()) continue;
+        at += 1;
+      } else {
+        const double range = l->property("contentHeight").toDouble() - l->height();
+        at = std::max(at, l->property("contentY").toDouble() - l->property("originY").toDouble());
+        if (range <= 1 || at >= range - 1) continue;
+        at = std::min(range, at + l->height() * 0.8);
       }
-      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+      placeList(place, at);
+      if (kTraceTaps) std::printf("journey-trace:   list %s to %.0f of %d\n", qPrintable(path), at, l->property("count").toInt());
+      moved = true;
     }
     if (moved) settlePage();
     return moved;
+  }
+  // Puts the lists back where the walk had brought them, after a page over them.
+  void restoreLists(QQuickItem* layer, const ListCursors& cursors) {
+    bool moved = false;
+    for (const auto& [path, place] : listsOf(layer))
+      if (const auto at = cursors.find(path); at != cursors.end() && at->second > 0) {
+        placeList(place, at->second);
+        moved = true;
+      }
+    if (moved) harness->settleLayout();
   }
 
   // The screen ids shown now: the page on top and the tab pages shown inside it.
@@ -913,9 +966,33 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
+  // The popups shown over the pages (a menu, a dialog made as a popup).
+  QList<QQuickItem*> openPopups() const {
+    QList<QQuickItem*> out;
+    for (QQuickItem* child : harness->window()->contentItem()->childItems())
+      if (child->inherits("QQuickOverlay"))
+        for (QQuickItem* popup : child->childItems())
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) out << popup;
+    return out;
+  }
+  // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
+  // (a menu is a popup no one awaits), whichever is more.
+  int layerCount() const { return std::max(openModalCount(), int(openPopups().size())); }
+  // Closes the layer on top as a user does, by Escape, and where it does not take that, as its own close
+  // does; false when it stays.
+  bool closeTopLayer() {
+    const int before = layerCount();
+    pressKey(harness->window(), Qt::Key_Escape);
+    if (waitFor([&] { return layerCount() < before; }, 2000)) return true;
+    const QList<QQuickItem*> popups = openPopups();
+    if (popups.isEmpty() || !popups.last()->parent()) return false;
+    QMetaObject::invokeMethod(popups.last()->parent(), "close");
+    return waitFor([&] { return layerCount() < before; }, 2000);
+  }
+
   // The dialog or sheet on top, when one is open: its taps are the only ones a user can make.
   QQuickItem* topLayer() const {
-    if (openModalCount() == 0) return nullptr;
+    if (layerCount() == 0) return nullptr;
     QQuickItem* content = harness->window()->contentItem();
     QQuickItem* top = nullptr;
     for (QQuickItem* child : content->childItems()) {
@@ -945,6 +1022,13 @@ class JourneyWalk : public JourneyFixture {
       {"remove", "removes a company or member the walk stands on"},
       {"sync now", "a sync in the middle of the walk changes the figures under it"},
       {"syncButton", "a sync in the middle of the walk changes the figures under it"},
+      // The registry walk walks every period of every page; a period a tap picks holds for the rest of the
+      // walk, and one without books (a year before them) leaves every list after it empty.
+      {"final-date", "a period picked holds for the rest of the walk"},
+      {"final-quick-strip", "a period picked holds for the rest of the walk"},
+      {"final-as-on", "a day picked holds for the rest of the walk"},
+      {"dash-change", "a period picked holds for the rest of the walk"},
+      {"period", "a period picked holds for the rest of the walk"},
       {"resume sync", "a sync in the middle of the walk changes the figures under it"},
       {"switch workspace", "leaves the signed-in workspace for the workspace list"},
       {"sign in again", "ends the session the walk runs in"},
@@ -965,6 +1049,8 @@ class JourneyWalk : public JourneyFixture {
 
   // Pages whose every row opens a page of its own (a question each): all are tapped, not the first only.
   inline static const QStringList kEveryRowPages = {ScreenIds::finalQuestionBank};
+  // Elsewhere a list's rows are tapped until one opens what an earlier one opened, and never more than these.
+  static constexpr int kRowsAtMost = 6;
 
   // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
   inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
@@ -989,29 +1075,62 @@ class JourneyWalk : public JourneyFixture {
   // met and left by its back control.
   void walkTaps(TapWalk& w, int level, Problems& p) {
     const int depth = Navigator::instance().depth();
-    const QPointer<QObject> page = currentPage();
-    const int modals = openModalCount();
+    QPointer<QObject> page = currentPage();
+    const int modals = layerCount();
     const QString pageId = currentId();
     const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
-    const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 20;
+    const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 16;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
-    std::set<QString> tried;
+    std::set<QString> triedHere;
+    std::set<QString>& tried = everyRow ? w.triedOn[pageId] : triedHere;
     std::set<QString> stopped;   // lists whose next rows are left
     std::set<QString> groups;    // the controls' places seen on this page
     std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
     int scrolls = 0;
+    int sweeps = 0;
+    ListCursors cursorsHere;
+    ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
+    // Opened again: its lists go back to where the walk had brought them.
+    if (auto* again = qobject_cast<QQuickItem*>(page.data()); again && everyRow && !cursors.empty()) restoreLists(again, cursors);
     for (int n = 0; n < cap; ++n) {
-      if (Navigator::instance().depth() != depth || currentPage() != page || openModalCount() != modals) break;
+      // The page made again in its place (a choice that reopens it) is walked on where it was left.
+      if (Navigator::instance().depth() == depth && currentPage() != page && currentId() == pageId && modals == 0) {
+        page = currentPage();
+        if (auto* again = qobject_cast<QQuickItem*>(page.data())) {
+          settlePage();
+          restoreLists(again, cursors);
+        }
+      }
+      if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
+        if (kTraceTaps)
+          std::printf("journey-trace: %s: left at depth %d (was %d) on %s, %d sheets (was %d)\n", qPrintable(where),
+                      Navigator::instance().depth(), depth, qPrintable(currentId()), layerCount(), modals);
+        break;
+      }
       const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
       if (!layer) break;
       const QList<TapTarget> targets = tapTargets(layer);
+      if (kTraceTaps && n == cap - 1) std::printf("journey-trace: %s: %d taps, no more here\n", qPrintable(where), cap);
+      if (kTraceTaps && everyRow && scrolls > 0) {
+        int untried = 0;
+        for (const TapTarget& t : targets) untried += !tried.count(t.key());
+        static int pictures = 0;
+        if (targets.size() <= 1 && pictures++ < 2) std::printf("journey-trace: picture %s\n", qPrintable(harness->savePng(QStringLiteral("qb_collapse"))));
+        std::printf("journey-trace:   %lld controls, %d not tried, first %s on %s (%s)\n", static_cast<long long>(targets.size()), untried,
+                    targets.isEmpty() ? "-" : qPrintable(targets.first().key().right(60)), qPrintable(currentId()),
+                    qPrintable(textsOf(layer).left(120)));
+      }
       if (kTraceTaps && n == 0)
         std::printf("journey-trace: %s: %lld controls (level %d, modals %d)\n", qPrintable(where), static_cast<long long>(targets.size()), level, modals);
       for (const TapTarget& t : targets) groups.insert(t.group);
       const TapTarget* next = nullptr;
       for (const TapTarget& t : targets) {
         // A question listed in two sections is the same question.
-        if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0)) continue;
+        if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0) || (!everyRow && t.row >= kRowsAtMost))
+          continue;
+        // A page whose every row is walked has its rows shared out among the parts, each row's pages walked
+        // whole by the part that taps it.
+        if (everyRow && t.group.contains(QLatin1String("[*]")) && stableHash(t.group) % uint(w.parts) != uint(w.part)) continue;
         if (deniedBecause(t) || kLeavingLabel.match(t.label).hasMatch()) {
           tried.insert(t.key());
           continue;
@@ -1019,19 +1138,50 @@ class JourneyWalk : public JourneyFixture {
         next = &t;
         break;
       }
+      if (!next && everyRow && targets.size() <= 1 && groups.size() > 1) {
+        // Its rows all gone from sight (the list left blank after a page over it): it is opened again.
+        w.unfinished.insert(pageId);
+        if (kTraceTaps) std::printf("journey-trace: %s: its rows are gone, to be opened again\n", qPrintable(where));
+        break;
+      }
       if (!next) {
         // The page's lists scrolled on by most of a view, for the controls further down (a list makes its
         // rows as they come into sight).
-        if (scrolls < (everyRow ? 60 : 12) && scrollOn(layer)) {
+        if (scrolls < (everyRow ? 300 : 16) && scrollOn(layer, cursors)) {
           ++scrolls;
           --n;
           continue;
         }
+        // Controls seen and not tapped yet (a list whose rows moved while a page stood over it): the lists go
+        // back to their top and down again.
+        bool seenUntried = false;
+        for (const QString& g : groups)
+          seenUntried = seenUntried || (!tried.count(g + QStringLiteral("@0")) && !stopped.count(g) &&
+                                        !(everyRow && g.contains(QLatin1String("[*]")) && stableHash(g) % uint(w.parts) != uint(w.part)));
+        if (everyRow) {
+          if (seenUntried) w.unfinished.insert(pageId);
+          else w.unfinished.erase(pageId);
+        }
+        if (seenUntried && sweeps < 2 && !cursors.empty()) {
+          ++sweeps;
+          if (kTraceTaps) std::printf("journey-trace: %s: back to the top\n", qPrintable(where));
+          for (auto& [path, at] : cursors) at = 0;
+          for (const auto& [path, place] : listsOf(layer)) placeList(place, 0);
+          settlePage();
+          --n;
+          continue;
+        }
+        if (kTraceTaps)
+          std::printf("journey-trace: %s: walked, %d scrolls, %zu places, %zu tried, %zu lists left\n", qPrintable(where), scrolls,
+                      groups.size(), tried.size(), stopped.size());
+        if (kTraceTaps)
+          for (const QString& g : groups)
+            if (!tried.count(g + QStringLiteral("@0"))) std::printf("journey-trace:   not tapped: %s\n", qPrintable(g));
         break;
       }
       const TapTarget t = *next;
       tried.insert(t.key());
-      if (!t.item || !bringIntoSight(t.item)) continue;
+      if (!t.item || !bringIntoSight(t.item) || !t.item) continue;
       const size_t reachedBefore = w.reached.size();
       const size_t groupsBefore = groups.size();
       const QString label = t.label.isEmpty() ? t.group.section(QLatin1Char('/'), -1) : t.label;
@@ -1040,7 +1190,7 @@ class JourneyWalk : public JourneyFixture {
       if (kTraceTaps) std::printf("journey-trace: tap %s [%s]\n", qPrintable(w.chain.join(QStringLiteral(" > "))), qPrintable(t.key()));
       tapItem(t.item);
       // A door or a page that loads first opens a moment after the tap.
-      waitFor([&] { return Navigator::instance().depth() != depth || openModalCount() != modals; }, 150);
+      waitFor([&] { return Navigator::instance().depth() != depth || layerCount() != modals; }, 150);
       settlePage();
       noteShown(w);
       bool openedSomething = w.reached.size() > reachedBefore;
@@ -1050,6 +1200,7 @@ class JourneyWalk : public JourneyFixture {
         // The tap closed or replaced the page being walked (a "Done", a choice that goes on).
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
+        if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
         w.chain.removeLast();
         break;
       }
@@ -1057,9 +1208,9 @@ class JourneyWalk : public JourneyFixture {
         const QString opened = currentId();
         groupOpened[t.group].insert(opened);
         const QString walkKey = walkKeyOf(opened);
-        bool walkIt = !w.explored.count(walkKey) && level < 5 && w.time.elapsed() < kWalkBudgetMs;
+        bool walkIt = (!w.explored.count(walkKey) || w.unfinished.count(walkKey)) && level < 5 && w.time.elapsed() < kWalkBudgetMs;
         // Every part walks the pages the shell opens; the pages those open are shared out among the parts.
-        if (walkIt && level == 1) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
+        if (walkIt && level == 1 && !everyRow) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
         if (walkIt) {
           w.explored.insert(walkKey);
           walkTaps(w, level + 1, p);
@@ -1067,19 +1218,22 @@ class JourneyWalk : public JourneyFixture {
         if (QObject* top = currentPage(); top && top->objectName() == u"notBuiltScreen")
           p.placeholders.insert(top->property("screenId").toString());
         leave(where + QStringLiteral(" > ") + label + QStringLiteral(" (") + opened + QStringLiteral(")"), depth, p);
-      } else if (openModalCount() > modals) {
+        if (w.unfinished.count(walkKey) && w.openings[walkKey]++ < 80) tried.erase(t.key());
+        if (Navigator::instance().depth() == depth && currentId() == pageId)
+          if (auto* back = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(currentPage())) restoreLists(back, cursors);
+      } else if (layerCount() > modals) {
         if (level < 5) walkTaps(w, level + 1, p);
-        for (int press = 0; openModalCount() > modals && press < 3; ++press) {
-          pressKey(harness->window(), Qt::Key_Escape);
-          waitFor([&] { return openModalCount() <= modals; }, 3000);
-        }
-        if (openModalCount() > modals) {
-          p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": the sheet it opened does not close by Escape");
+        for (int press = 0; layerCount() > modals && press < 3; ++press)
+          if (!closeTopLayer()) break;
+        if (layerCount() > modals) {
+          p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": the sheet it opened does not close");
           w.chain.removeLast();
           break;
         }
         harness->settleLayout();
-      } else {
+      } else if (!t.group.contains(QLatin1String("[*]"))) {
+        // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
+        // row does only when it opens a page.
         if (layer)
           for (const TapTarget& after : tapTargets(layer)) groups.insert(after.group);
         openedSomething = openedSomething || groups.size() > groupsBefore;
@@ -1126,6 +1280,8 @@ class JourneyWalk : public JourneyFixture {
       LinkOpener::setInstance(nullptr);
       UrlLauncher::setInstance(nullptr);
     });
+    // Line by line, so the walk's lines stand in order among the program's own.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TapWalk w;
     w.part = tapPart();
     w.parts = tapParts();
@@ -1155,8 +1311,8 @@ class JourneyWalk : public JourneyFixture {
     for (const QString& line : w.reachedInOrder) std::printf("journey: reached %s\n", qPrintable(line));
     QFile out(tapWalkFile(setting, w.part));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << out.fileName().toStdString();
-    for (const QString& id : ScreenRegistry::ids()) out.write(("registered " + id + QLatin1Char('\n')).toUtf8());
-    for (const QString& id : w.reached) out.write(("reached " + id + QLatin1Char('\n')).toUtf8());
+    for (const QString& id : ScreenRegistry::ids()) out.write((QStringLiteral("registered ") + id + QLatin1Char('\n')).toUtf8());
+    for (const QString& id : w.reached) out.write((QStringLiteral("reached ") + id + QLatin1Char('\n')).toUtf8());
   }
 
   // Fails on a problem met that is not by design or a known fault of a screen, and on any "not built yet"
@@ -1424,21 +1580,25 @@ TEST_F(JourneyWalk, PhoneTaps) {
 
 // Each setting is a program of its own: its walk runs in a process of its own, as the program runs once per
 // start (its screen areas, singletons and stand-ins are the process's).
-void walkAlone(const char* setting, int part) {
+// Runs the walk `test` in a child process with `vars` set; its "journey:" lines are printed either way.
+void walkAlone(const QString& test, const std::map<QString, QString>& vars) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VELMORA_JOURNEY_PART"), QString::number(part));
+  for (const auto& [name, value] : vars) env.insert(name, value);
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JourneyWalk.") + QLatin1String(setting)});
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JourneyWalk.") + test});
   ASSERT_TRUE(child.waitForStarted(10000));
   ASSERT_TRUE(child.waitForFinished(600000));
   const QString out = QString::fromUtf8(child.readAll());
-  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed\n" << out.right(20000).toStdString();
-  ASSERT_EQ(child.exitCode(), 0) << out.right(30000).toStdString();
   for (const QString& line : out.split(QLatin1Char('\n')))
     if (line.startsWith(QLatin1String("journey:")) || line.contains(QLatin1String("met by design"))) std::printf("%s\n", qPrintable(line));
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed\n" << out.right(20000).toStdString();
+  ASSERT_EQ(child.exitCode(), 0) << out.right(30000).toStdString();
   if (out.contains(QLatin1String("[  SKIPPED ]"))) GTEST_SKIP() << out.section(QStringLiteral("Skipped"), 1).left(400).toStdString();
+}
+void walkAlone(const char* setting, int part) {
+  walkAlone(QLatin1String(setting), {{QStringLiteral("VELMORA_JOURNEY_PART"), QString::number(part)}});
 }
 
 TEST(ProgramJourney, DesktopFirstPart) { walkAlone("Desktop", 1); }
@@ -1447,5 +1607,70 @@ TEST(ProgramJourney, DesktopThirdPart) { walkAlone("Desktop", 3); }
 TEST(ProgramJourney, PhoneFirstPart) { walkAlone("Phone", 1); }
 TEST(ProgramJourney, PhoneSecondPart) { walkAlone("Phone", 2); }
 TEST(ProgramJourney, PhoneThirdPart) { walkAlone("Phone", 3); }
+
+// The walk by taps, in shares of the pages the shell's pages open: each share a process of its own.
+constexpr int kTapParts = 3;
+void walkByTapsAlone(const char* setting, int part) {
+  walkAlone(QLatin1String(setting) + QStringLiteral("Taps"), {{QStringLiteral("VELMORA_JOURNEY_TAP_PART"), QString::number(part)},
+                                                             {QStringLiteral("VELMORA_JOURNEY_TAP_PARTS"), QString::number(kTapParts)}});
+}
+TEST(ProgramJourney, DesktopTapsFirstPart) { walkByTapsAlone("Desktop", 0); }
+TEST(ProgramJourney, DesktopTapsSecondPart) { walkByTapsAlone("Desktop", 1); }
+TEST(ProgramJourney, DesktopTapsThirdPart) { walkByTapsAlone("Desktop", 2); }
+TEST(ProgramJourney, PhoneTapsFirstPart) { walkByTapsAlone("Phone", 0); }
+TEST(ProgramJourney, PhoneTapsSecondPart) { walkByTapsAlone("Phone", 1); }
+TEST(ProgramJourney, PhoneTapsThirdPart) { walkByTapsAlone("Phone", 2); }
+
+// Registered screens a tap chain cannot open, each with why: a new user meets every other one by taps.
+struct UnreachedByTaps {
+  QString id;
+  const char* reason;
+};
+const std::vector<UnreachedByTaps> kUnreachedByTaps = {};
+
+// Every registered screen is reached by taps in one setting or the other, but those listed above. Reads
+// what each share of the walk left; a share whose record is missing or older than this program is walked
+// here first.
+TEST(ProgramJourney, TapsReachEveryScreen) {
+  const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+  std::set<QString> registered;
+  std::map<QString, std::set<QString>> reachedIn;  // setting -> ids
+  for (const char* setting : {"desktop", "phone"}) {
+    for (int part = 0; part < kTapParts; ++part) {
+      const QString path = tapWalkFile(QLatin1String(setting), part);
+      if (!QFileInfo::exists(path) || QFileInfo(path).lastModified() < built) {
+        QFile::remove(path);
+        walkByTapsAlone(QString::fromLatin1(setting) == u"desktop" ? "Desktop" : "Phone", part);
+      }
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString() << ": that share of the walk left no record";
+      for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("registered "))) registered.insert(line.mid(11));
+        if (line.startsWith(QLatin1String("reached "))) reachedIn[QLatin1String(setting)].insert(line.mid(8));
+      }
+    }
+  }
+  ASSERT_FALSE(registered.empty());
+  QStringList missed;
+  QStringList listed;
+  for (const QString& id : registered) {
+    const bool reached = reachedIn[QStringLiteral("desktop")].count(id) || reachedIn[QStringLiteral("phone")].count(id);
+    const auto known = std::find_if(kUnreachedByTaps.begin(), kUnreachedByTaps.end(), [&](const UnreachedByTaps& u) { return u.id == id; });
+    const bool startUp = kNotOpenedFromTheShell.contains(id);
+    if (!reached && !startUp) std::printf("journey: never reached by taps: %s%s\n", qPrintable(id),
+                                          known != kUnreachedByTaps.end() ? (std::string(" (") + known->reason + ")").c_str() : "");
+    if (!reached && !startUp && known == kUnreachedByTaps.end()) missed << id;
+    if (reached && known != kUnreachedByTaps.end()) listed << id;
+  }
+  for (const char* setting : {"desktop", "phone"}) {
+    QStringList only;
+    const QString other = QString::fromLatin1(setting) == u"desktop" ? QStringLiteral("phone") : QStringLiteral("desktop");
+    for (const QString& id : reachedIn[QString::fromLatin1(setting)])
+      if (!reachedIn[other].count(id)) only << id;
+    std::printf("journey: reached by taps on the %s only: %s\n", setting, qPrintable(only.join(QStringLiteral(", "))));
+  }
+  EXPECT_TRUE(missed.isEmpty()) << "registered screens no tap chain reached: " << missed.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(listed.isEmpty()) << "reached by taps now, take them off the unreached list: " << listed.join(QStringLiteral(", ")).toStdString();
+}
 
 }  // namespace program_journey_test
