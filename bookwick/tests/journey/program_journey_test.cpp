@@ -5,6 +5,10 @@
 // "not built yet" page that is not on the expected list (and on one that is listed but no longer met), a
 // figure that reads NaN, a home figure or an answer's figure that reads "—" where the cloud's answer holds one,
 // and text cut short.
+// Beside it the walk as a user walks: from the shell by taps only (tabs, tiles, cards, menus, every row of the
+// Question Bank, the first rows of every other list, the back controls), noting each screen a tap chain opened.
+// It fails on a "not built yet" page met, on a fault met on the road that is not listed, and, over all its
+// shares in both settings, on a registered screen no tap chain reached that is not listed with its reason.
 #include "journey_fixture.h"
 
 #include "kits/base/app_info.h"
@@ -46,9 +50,19 @@
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/recording_share_sheet.h"
+#include "tests/support/scripted_save_dialog.h"
+#include "platform/desktop/url_launcher.h"
+#include "platform/link_opener.h"
+#include "platform/print_service.h"
+#include "platform/share_sheet.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlContext>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -114,6 +128,14 @@ const QStringList kNotBuiltPages = {};
 const std::map<QString, QStringList> kPlaceholdersMet = {{QStringLiteral("desktop"), kNotBuiltPages},
                                                          {QStringLiteral("phone"), kNotBuiltPages}};
 
+// Where a part of the walk by taps leaves the ids it reached, for the check over every part.
+QString tapWalkFile(const QString& setting, int part) {
+  QString folder = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("/journey-taps-%1-%2.txt").arg(setting).arg(part);
+}
+
 // What a journey meets by design, each with why. A page may show two date forms when each is the one its own
 // part of the page writes everywhere else too.
 struct DesignedLine {
@@ -134,6 +156,19 @@ const std::vector<DesignedLine> kDesignedLines = {
     {"", "screen outstandingDetail: dates in more than one form",
      "the outstanding screen's date bar writes its as-on day as 14-03-2025, the form that bar always writes, beside "
      "the party lists' 01-May-2023"},
+};
+
+// Faults of single screens the walk by taps meets on its road, each with what it is: they are the screens'
+// own to mend, and printed on every walk until they are.
+struct RoadFault {
+  const char* setting;  // "desktop", "phone" or "" for both
+  const char* pattern;  // matched against the problem line
+  const char* reason;
+};
+const std::vector<RoadFault> kFaultsOnTheRoad = {
+    {"", "\\(paymentPurpose\\): its back control did not leave it",
+     "\"What did we pay for?\": after a drill inside it, its back steps up inside the page and four presses do not "
+     "leave it"},
 };
 
 struct Problems {
@@ -217,6 +252,24 @@ class JourneyWalk : public JourneyFixture {
     harness->settle(30);
   }
 
+  // The page's back control: one the kit and the pages draw, or one a page names for a level of its own
+  // ("chase-back", "receipt-back").
+  QQuickItem* findBackControl() const {
+    for (const QString& name : kBackControls)
+      if (QQuickItem* back = findOnPage(name)) return back;
+    static const QRegularExpression kNamedBack(QStringLiteral("(^|[-_])back$|[a-z]Back$"));
+    auto* page = qobject_cast<QQuickItem*>(currentPage());
+    std::vector<QQuickItem*> pending{page};
+    while (page && !pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (kNamedBack.match(i->objectName()).hasMatch() && i->width() > 0) return i;
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
   // Leaves the page on top by its own back control; says so when it has none.
   void leave(const QString& where, int depth, Problems& p) {
     if (Navigator::instance().depth() <= depth) return;
@@ -230,9 +283,7 @@ class JourneyWalk : public JourneyFixture {
       }
       harness->settleLayout();
     }
-    QQuickItem* back = nullptr;
-    for (const QString& name : kBackControls)
-      if (!back) back = findOnPage(name);
+    QQuickItem* back = findBackControl();
     for (const QString& name : kBackControls)
       if (!back) back = findInWindow(name);
     if (!back) {
@@ -249,14 +300,11 @@ class JourneyWalk : public JourneyFixture {
         };
         const QString title = titleNow();
         tapItem(back);
-        if (!waitFor([&] { return Navigator::instance().depth() < before || titleNow() != title; }, 5000)) {
-          p.lines << where + QStringLiteral(": its back control did not leave it");
-          break;
-        }
+        // A level of its own that keeps the page's title (a part of the page set apart) goes up without a
+        // word: the back is pressed again, up to four times in all.
+        waitFor([&] { return Navigator::instance().depth() < before || titleNow() != title; }, 3000);
         harness->settleLayout();
-        back = nullptr;
-        for (const QString& name : kBackControls)
-          if (!back) back = findOnPage(name);
+        back = findBackControl();
       }
       if (Navigator::instance().depth() > depth) p.lines << where + QStringLiteral(": its back control did not leave it");
     }
@@ -694,76 +742,794 @@ class JourneyWalk : public JourneyFixture {
   bool onStep(OnbStep::Value step, int ms = 20000) {
     return waitFor([&] { return flow() && flow()->currentStep() == step; }, ms);
   }
+
+  // ---- the walk by taps ----
+
+  // What one tap can be: the item tapped, the control it belongs to (for its texts), where it sits in the
+  // page's tree with a list's rows made one (`group`), and which row of that list it is.
+  struct TapTarget {
+    QPointer<QQuickItem> item;
+    QString group;
+    QString label;
+    int row = 0;
+    QString key() const { return group + QLatin1Char('@') + QString::number(row); }
+  };
+
+  struct TapWalk {
+    std::set<QString> reached;       // screen ids a tap chain opened
+    QStringList reachedInOrder;      // with the chain that reached each, for the output
+    std::set<QString> explored;      // pages whose own taps were walked
+    QStringList chain;               // the taps that led to the page being walked
+    int taps = 0;
+    int part = 0, parts = 1;         // this process walks the branches with branch % parts == part
+    // A page whose every row is walked keeps what was tapped on it across its openings: one that stops
+    // showing its rows (made again while the walk stood on it) is opened again by the same tap.
+    std::map<QString, std::set<QString>> triedOn;
+    std::map<QString, std::map<QString, double>> cursorsOn;
+    std::set<QString> unfinished;
+    std::map<QString, int> openings;
+    QElapsedTimer time;
+  };
+
+  // The control a tap item stands for: a kit tap area stands for the control it is laid over.
+  static QQuickItem* controlOf(QQuickItem* item) {
+    QQuickItem* control = item->inherits("QQuickAbstractButton") ? item : item->parentItem();
+    if (control && QString::fromLatin1(control->metaObject()->className()).startsWith(QLatin1String("VTapArea")) &&
+        control->parentItem())
+      control = control->parentItem();
+    return control ? control : item;
+  }
+
+  // The texts a control shows, joined; a tap area laid over a face with no text of its own names what
+  // the face is part of.
+  static QString labelOf(QQuickItem* control) {
+    QString label;
+    for (int up = 0; control && up < 4 && label.isEmpty(); ++up, control = control->parentItem()) label = textsOf(control);
+    return label;
+  }
+  static QString textsOf(QQuickItem* control) {
+    QStringList texts;
+    if (const QString own = control->property("text").toString(); !own.isEmpty()) texts << own;
+    std::vector<QQuickItem*> pending{control};
+    while (!pending.empty() && texts.size() < 4) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (i != control && (i->inherits("QQuickText") || i->inherits("QQuickTextEdit")))
+        if (const QString t = i->property("text").toString().simplified(); !t.isEmpty()) texts << t;
+      const QList<QQuickItem*> children = i->childItems();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    }
+    return texts.join(QStringLiteral(" / ")).left(80);
+  }
+
+  // The context a list or repeater made for the row an item is part of (null outside any row).
+  static QQmlContext* rowContextOf(QQuickItem* item) {
+    for (QQmlContext* c = item ? qmlContext(item) : nullptr; c; c = c->parentContext())
+      if (QObject* o = c->contextObject(); o && o->inherits("QQmlDelegateModelItem")) return c;
+    return nullptr;
+  }
+  // A row a list or repeater made: the first item of a row its parent is not part of.
+  static bool isDelegateRow(QQuickItem* item) {
+    // A list view's rows stand on its content item.
+    if (QQuickItem* up = item->parentItem(); up && up->parentItem() && up->parentItem()->inherits("QQuickItemView")) return true;
+    QQmlContext* row = rowContextOf(item);
+    return row && row != rowContextOf(item->parentItem());
+  }
+
+  static bool takesTaps(QQuickItem* item) {
+    if (item->inherits("QQuickAbstractButton")) return true;
+    if (item->inherits("QQuickMouseArea"))
+      return (item->property("acceptedButtons").toInt() & Qt::LeftButton) && item->property("enabled").toBool();
+    for (QObject* child : item->children())
+      if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool()) return true;
+    return false;
+  }
+
+  // A control that only leaves the page or sheet it is on (its back, close or cancel): the walk leaves
+  // each page by its back control once its other controls are walked, and a sheet by Escape.
+  static bool leavesTheLayer(const QString& path) {
+    static const QRegularExpression kLeaving(QStringLiteral("(?<![a-z])(back|close|cancel|dismiss)|Back|Close|Cancel|Dismiss"));
+    for (const QString& name : kBackControls)
+      if (path.contains(QLatin1Char('/') + name)) return true;
+    return kLeaving.match(path.section(QLatin1Char('/'), -4)).hasMatch();
+  }
+
+  inline static const QRegularExpression kSubjectInName{QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{8,}|\\d+")};
+
+  // Every control under `root` a user can tap, in reading order (top to bottom, left to right). A text field
+  // takes typing, not taps; a backdrop that fills the window (a sheet's scrim) is no control.
+  QList<TapTarget> tapTargets(QQuickItem* root) const {
+    struct Found { QQuickItem* item; QString group; QPointF at; };
+    std::vector<Found> found;
+    const double windowArea = harness->window()->width() * harness->window()->height();
+    std::vector<std::pair<QQuickItem*, QString>> pending{{root, QString()}};
+    while (!pending.empty()) {
+      auto [item, path] = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || item->opacity() == 0 || !item->isEnabled()) continue;
+      if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) continue;
+      if (item != root) {
+        QString step = item->objectName();
+        // Inside a list's row, a name that carries the row's subject (a party's id) names the row's kind.
+        if (path.contains(QLatin1String("[*]"))) step.replace(kSubjectInName, QStringLiteral("N"));
+        if (isDelegateRow(item)) step = (step.isEmpty() ? QStringLiteral("row") : step.replace(kSubjectInName, QStringLiteral("N"))) + QStringLiteral("[*]");
+        else if (step.isEmpty() && item->parentItem())
+          step = QStringLiteral("#") + QString::number(item->parentItem()->childItems().indexOf(item));
+        path += QLatin1Char('/') + step;
+      }
+      if (takesTaps(item) && !leavesTheLayer(path) && item->width() * item->height() < 0.8 * windowArea &&
+          item->width() > 1 && item->height() > 1) {
+        found.push_back({item, path, sceneRect(item).center()});
+        if (item->inherits("QQuickAbstractButton")) continue;
+      }
+      const QList<QQuickItem*> children = item->childItems();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, path});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+      return std::abs(a.at.y() - b.at.y()) > 4 ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QList<TapTarget> out;
+    std::map<QString, int> rows;
+    for (const Found& f : found) out << TapTarget{f.item, f.group, labelOf(controlOf(f.item)), rows[f.group]++};
+    return out;
+  }
+
+  // Scrolls every list around `item` until its centre is in sight; false when it cannot be.
+  bool bringIntoSight(QQuickItem* target) {
+    // A list that scrolls may make its rows again: the row asked for can go.
+    const QPointer<QQuickItem> item(target);
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable")) continue;
+      const QPointF centre = item->mapToItem(up, QPointF(item->width() / 2, item->height() / 2));
+      if (up->property("interactive").toBool() || up->property("contentHeight").toDouble() > up->height()) {
+        if (centre.y() < 0 || centre.y() > up->height()) {
+          const double origin = up->property("originY").toDouble();
+          const double range = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+          const double y = up->property("contentY").toDouble() + centre.y() - up->height() / 2;
+          up->setProperty("contentY", std::clamp(y, origin, origin + range));
+        }
+        if (centre.x() < 0 || centre.x() > up->width()) {
+          const double origin = up->property("originX").toDouble();
+          const double range = std::max(0.0, up->property("contentWidth").toDouble() - up->width());
+          const double x = up->property("contentX").toDouble() + centre.x() - up->width() / 2;
+          up->setProperty("contentX", std::clamp(x, origin, origin + range));
+        }
+      }
+    }
+    harness->settleLayout();
+    if (!item) return false;
+    const QPointF at = sceneRect(item).center();
+    if (at.x() < 0 || at.y() < 0 || at.x() > harness->window()->width() || at.y() > harness->window()->height()) return false;
+    // A list that clips: the centre within every clipping item around it.
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+      if (up->clip() && !sceneRect(up).contains(at)) return false;
+    return true;
+  }
+
+  // The lists of `layer` and where each stands, by its place in the layer's tree: a list view by the row at
+  // its top (it makes its rows as they come into sight, so a pixel offset does not hold), another by offset.
+  struct ListPlace {
+    QPointer<QQuickItem> list;
+    bool rows = false;
+  };
+  static std::map<QString, ListPlace> listsOf(QQuickItem* layer) {
+    std::map<QString, ListPlace> out;
+    std::vector<std::pair<QQuickItem*, QString>> pending{{layer, QString()}};
+    while (!pending.empty()) {
+      auto [i, path] = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (i->inherits("QQuickFlickable") && i->height() > 40) out[path] = ListPlace{i, i->inherits("QQuickItemView")};
+      const QList<QQuickItem*> children = i->childItems();
+      for (int c = 0; c < children.size(); ++c)
+        pending.push_back({children[c], path + QLatin1Char('/') + (children[c]->objectName().isEmpty() ? QString::number(c) : children[c]->objectName())});
+    }
+    return out;
+  }
+  // Where the walk has brought each list of a page: the row at a list view's top, another's offset.
+  using ListCursors = std::map<QString, double>;
+  static void placeList(const ListPlace& place, double at) {
+    if (place.rows) QMetaObject::invokeMethod(place.list, "positionViewAtIndex", Q_ARG(int, int(at)), Q_ARG(int, 0));
+    else place.list->setProperty("contentY", at + place.list->property("originY").toDouble());
+  }
+  // Brings each list of `layer` on by a row (a list view) or most of its height (another); false when none has
+  // more below.
+  bool scrollOn(QQuickItem* layer, ListCursors& cursors) {
+    bool moved = false;
+    for (const auto& [path, place] : listsOf(layer)) {
+      QQuickItem* l = place.list;
+      double& at = cursors[path];
+      if (place.rows) {
+        if (at + 1 >= l->property("count").toInt()) continue;
+        at += 1;
+      } else {
+        const double range = l->property("contentHeight").toDouble() - l->height();
+        at = std::max(at, l->property("contentY").toDouble() - l->property("originY").toDouble());
+        if (range <= 1 || at >= range - 1) continue;
+        at = std::min(range, at + l->height() * 0.8);
+      }
+      placeList(place, at);
+      if (kTraceTaps) std::printf("journey-trace:   list %s to %.0f of %d\n", qPrintable(path), at, l->property("count").toInt());
+      moved = true;
+    }
+    if (moved) settlePage();
+    return moved;
+  }
+  // Puts the lists back where the walk had brought them, after a page over them.
+  void restoreLists(QQuickItem* layer, const ListCursors& cursors) {
+    bool moved = false;
+    for (const auto& [path, place] : listsOf(layer))
+      if (const auto at = cursors.find(path); at != cursors.end() && at->second > 0) {
+        placeList(place, at->second);
+        moved = true;
+      }
+    if (moved) harness->settleLayout();
+  }
+
+  // The screen ids shown now: the page on top and the tab pages shown inside it.
+  void noteShown(TapWalk& w) {
+    const auto note = [&](const QString& id) {
+      if (id.isEmpty() || w.reached.count(id)) return;
+      w.reached.insert(id);
+      w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
+    };
+    note(currentId());
+    if (auto* page = qobject_cast<QQuickItem*>(currentPage())) {
+      std::vector<QQuickItem*> pending{page};
+      while (!pending.empty()) {
+        QQuickItem* i = pending.back();
+        pending.pop_back();
+        if (!i->isVisible()) continue;
+        if (i->property("screenSlotPage").toBool() && i->parentItem()) note(i->parentItem()->property("screenId").toString());
+        for (QQuickItem* child : i->childItems()) pending.push_back(child);
+      }
+    }
+  }
+
+  // The popups shown over the pages (a menu, a dialog made as a popup).
+  QList<QQuickItem*> openPopups() const {
+    QList<QQuickItem*> out;
+    for (QQuickItem* child : harness->window()->contentItem()->childItems())
+      if (child->inherits("QQuickOverlay"))
+        for (QQuickItem* popup : child->childItems())
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) out << popup;
+    return out;
+  }
+  // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
+  // (a menu is a popup no one awaits), whichever is more.
+  int layerCount() const { return std::max(openModalCount(), int(openPopups().size())); }
+  // Closes the layer on top as a user does, by Escape, and where it does not take that, as its own close
+  // does; false when it stays.
+  bool closeTopLayer() {
+    const int before = layerCount();
+    pressKey(harness->window(), Qt::Key_Escape);
+    if (waitFor([&] { return layerCount() < before; }, 2000)) return true;
+    const QList<QQuickItem*> popups = openPopups();
+    if (popups.isEmpty() || !popups.last()->parent()) return false;
+    QMetaObject::invokeMethod(popups.last()->parent(), "close");
+    return waitFor([&] { return layerCount() < before; }, 2000);
+  }
+
+  // The dialog or sheet on top, when one is open: its taps are the only ones a user can make.
+  QQuickItem* topLayer() const {
+    if (layerCount() == 0) return nullptr;
+    QQuickItem* content = harness->window()->contentItem();
+    QQuickItem* top = nullptr;
+    for (QQuickItem* child : content->childItems()) {
+      if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
+      if (child->inherits("QQuickOverlay")) {
+        for (QQuickItem* popup : child->childItems())
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) top = popup;
+        continue;
+      }
+      if (!top || child->z() >= top->z()) top = child;
+    }
+    return top;
+  }
+
+  // A tap that is not made, with why: each leaves the program, the signed-in session or the machine, or
+  // changes the books under the walk.
+  struct DeniedTap {
+    const char* text;  // in the control's texts or its name, any case
+    const char* reason;
+  };
+  inline static const DeniedTap kDeniedTaps[] = {
+      {"sign out", "ends the session the walk runs in"},
+      {"log out", "ends the session the walk runs in"},
+      {"signOut", "ends the session the walk runs in"},
+      {"logout", "ends the session the walk runs in"},
+      {"delete", "deletes what the walk is walking (the account, a company, an entry)"},
+      {"remove", "removes a company or member the walk stands on"},
+      {"sync now", "a sync in the middle of the walk changes the figures under it"},
+      {"syncButton", "a sync in the middle of the walk changes the figures under it"},
+      // The registry walk walks every period of every page; a period a tap picks holds for the rest of the
+      // walk, and one without books (a year before them) leaves every list after it empty.
+      {"final-date", "a period picked holds for the rest of the walk"},
+      {"final-quick-strip", "a period picked holds for the rest of the walk"},
+      {"final-as-on", "a day picked holds for the rest of the walk"},
+      {"dash-change", "a period picked holds for the rest of the walk"},
+      {"period", "a period picked holds for the rest of the walk"},
+      {"resume sync", "a sync in the middle of the walk changes the figures under it"},
+      {"switch workspace", "leaves the signed-in workspace for the workspace list"},
+      {"sign in again", "ends the session the walk runs in"},
+      {"reset", "puts the set-up back to its start"},
+      {"disconnect", "cuts the company off from Tally"},
+      {"quit", "ends the program"},
+  };
+  static const char* deniedBecause(const TapTarget& t) {
+    const QString& name = t.group;
+    for (const DeniedTap& d : kDeniedTaps)
+      if (t.label.contains(QLatin1String(d.text), Qt::CaseInsensitive) || name.contains(QLatin1String(d.text), Qt::CaseInsensitive))
+        return d.reason;
+    return nullptr;
+  }
+
+  // What a control that only leaves its sheet or page says.
+  inline static const QRegularExpression kLeavingLabel{QStringLiteral("^(Cancel|Close|Back|Not now|Later|Done|‹|×|✕|←)( / .*)?$")};
+
+  // Pages whose every row opens a page of its own (a question each): all are tapped, not the first only.
+  inline static const QStringList kEveryRowPages = {ScreenIds::finalQuestionBank};
+  // Elsewhere a list's rows are tapped until one opens what an earlier one opened, and never more than these.
+  static constexpr int kRowsAtMost = 6;
+
+  // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
+  inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
+  QString walkKeyOf(const QString& id) const {
+    if (!kWalkedPerSubject.contains(id)) return id;
+    QObject* page = currentPage();
+    QObject* state = page ? page->property("screenState").value<QObject*>() : nullptr;
+    return id + QLatin1Char('|') + (state ? state->property("title").toString() : QString());
+  }
+  // The same number in every process (qHash is seeded per process).
+  static uint stableHash(const QString& s) {
+    uint h = 0;
+    for (const QChar c : s) h = h * 31 + c.unicode();
+    return h;
+  }
+  static constexpr qint64 kWalkBudgetMs = 240000;
+  // Every tap printed as it is made, to follow a walk by hand.
+  inline static const bool kTraceTaps = qEnvironmentVariableIsSet("VELMORA_JOURNEY_TRACE");
+
+  // Walks the taps of the page on top (or of the sheet over it), at `level` taps from the shell: every
+  // control once, a list's rows until one opens nothing new, each page opened walked the first time it is
+  // met and left by its back control.
+  void walkTaps(TapWalk& w, int level, Problems& p) {
+    const int depth = Navigator::instance().depth();
+    QPointer<QObject> page = currentPage();
+    const int modals = layerCount();
+    const QString pageId = currentId();
+    const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
+    const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 16;
+    const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
+    std::set<QString> triedHere;
+    std::set<QString>& tried = everyRow ? w.triedOn[pageId] : triedHere;
+    std::set<QString> stopped;   // lists whose next rows are left
+    std::set<QString> groups;    // the controls' places seen on this page
+    std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
+    int scrolls = 0;
+    int sweeps = 0;
+    ListCursors cursorsHere;
+    ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
+    // Opened again: its lists go back to where the walk had brought them.
+    if (auto* again = qobject_cast<QQuickItem*>(page.data()); again && everyRow && !cursors.empty()) restoreLists(again, cursors);
+    for (int n = 0; n < cap; ++n) {
+      // The page made again in its place (a choice that reopens it) is walked on where it was left.
+      if (Navigator::instance().depth() == depth && currentPage() != page && currentId() == pageId && modals == 0) {
+        page = currentPage();
+        if (auto* again = qobject_cast<QQuickItem*>(page.data())) {
+          settlePage();
+          restoreLists(again, cursors);
+        }
+      }
+      if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
+        if (kTraceTaps)
+          std::printf("journey-trace: %s: left at depth %d (was %d) on %s, %d sheets (was %d)\n", qPrintable(where),
+                      Navigator::instance().depth(), depth, qPrintable(currentId()), layerCount(), modals);
+        break;
+      }
+      const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
+      if (!layer) break;
+      const QList<TapTarget> targets = tapTargets(layer);
+      if (kTraceTaps && n == cap - 1) std::printf("journey-trace: %s: %d taps, no more here\n", qPrintable(where), cap);
+      if (kTraceTaps && everyRow && scrolls > 0) {
+        int untried = 0;
+        for (const TapTarget& t : targets) untried += !tried.count(t.key());
+        std::printf("journey-trace:   %lld controls, %d not tried, first %s on %s (%s)\n", static_cast<long long>(targets.size()), untried,
+                    targets.isEmpty() ? "-" : qPrintable(targets.first().key().right(60)), qPrintable(currentId()),
+                    qPrintable(textsOf(layer).left(120)));
+      }
+      if (kTraceTaps && n == 0)
+        std::printf("journey-trace: %s: %lld controls (level %d, modals %d)\n", qPrintable(where), static_cast<long long>(targets.size()), level, modals);
+      for (const TapTarget& t : targets) groups.insert(t.group);
+      const TapTarget* next = nullptr;
+      for (const TapTarget& t : targets) {
+        // A question listed in two sections is the same question.
+        if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0) || (!everyRow && t.row >= kRowsAtMost))
+          continue;
+        // A page whose every row is walked has its rows shared out among the parts, each row's pages walked
+        // whole by the part that taps it.
+        if (everyRow && t.group.contains(QLatin1String("[*]")) && stableHash(t.group) % uint(w.parts) != uint(w.part)) continue;
+        if (deniedBecause(t) || kLeavingLabel.match(t.label).hasMatch()) {
+          tried.insert(t.key());
+          continue;
+        }
+        next = &t;
+        break;
+      }
+      if (!next && everyRow && targets.size() <= 1 && groups.size() > 1) {
+        // Its rows all gone from sight (the list left blank after a page over it): it is opened again.
+        w.unfinished.insert(pageId);
+        if (kTraceTaps) std::printf("journey-trace: %s: its rows are gone, to be opened again\n", qPrintable(where));
+        break;
+      }
+      if (!next) {
+        // The page's lists scrolled on by most of a view, for the controls further down (a list makes its
+        // rows as they come into sight).
+        if (scrolls < (everyRow ? 300 : 16) && scrollOn(layer, cursors)) {
+          ++scrolls;
+          --n;
+          continue;
+        }
+        // Controls seen and not tapped yet (a list whose rows moved while a page stood over it): the lists go
+        // back to their top and down again.
+        bool seenUntried = false;
+        for (const QString& g : groups)
+          seenUntried = seenUntried || (!tried.count(g + QStringLiteral("@0")) && !stopped.count(g) &&
+                                        !(everyRow && g.contains(QLatin1String("[*]")) && stableHash(g) % uint(w.parts) != uint(w.part)));
+        if (everyRow) {
+          if (seenUntried) w.unfinished.insert(pageId);
+          else w.unfinished.erase(pageId);
+        }
+        if (seenUntried && sweeps < 2 && !cursors.empty()) {
+          ++sweeps;
+          if (kTraceTaps) std::printf("journey-trace: %s: back to the top\n", qPrintable(where));
+          for (auto& [path, at] : cursors) at = 0;
+          for (const auto& [path, place] : listsOf(layer)) placeList(place, 0);
+          settlePage();
+          --n;
+          continue;
+        }
+        if (kTraceTaps)
+          std::printf("journey-trace: %s: walked, %d scrolls, %zu places, %zu tried, %zu lists left\n", qPrintable(where), scrolls,
+                      groups.size(), tried.size(), stopped.size());
+        if (kTraceTaps)
+          for (const QString& g : groups)
+            if (!tried.count(g + QStringLiteral("@0"))) std::printf("journey-trace:   not tapped: %s\n", qPrintable(g));
+        break;
+      }
+      const TapTarget t = *next;
+      tried.insert(t.key());
+      if (!t.item || !bringIntoSight(t.item) || !t.item) continue;
+      const size_t reachedBefore = w.reached.size();
+      const size_t groupsBefore = groups.size();
+      const QString label = t.label.isEmpty() ? t.group.section(QLatin1Char('/'), -1) : t.label;
+      w.chain << label;
+      ++w.taps;
+      if (kTraceTaps) std::printf("journey-trace: tap %s [%s]\n", qPrintable(w.chain.join(QStringLiteral(" > "))), qPrintable(t.key()));
+      tapItem(t.item);
+      // A door or a page that loads first opens a moment after the tap.
+      waitFor([&] { return Navigator::instance().depth() != depth || layerCount() != modals; }, 150);
+      settlePage();
+      noteShown(w);
+      bool openedSomething = w.reached.size() > reachedBefore;
+      // A list's row that opens what an earlier row of it opened is one more row of the same kind.
+      if (Navigator::instance().depth() > depth && !groupOpened[t.group].count(currentId())) openedSomething = true;
+      if (Navigator::instance().depth() < depth || (Navigator::instance().depth() == depth && currentPage() != page)) {
+        // The tap closed or replaced the page being walked (a "Done", a choice that goes on).
+        if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
+          p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
+        if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
+        w.chain.removeLast();
+        break;
+      }
+      if (Navigator::instance().depth() > depth) {
+        const QString opened = currentId();
+        groupOpened[t.group].insert(opened);
+        const QString walkKey = walkKeyOf(opened);
+        bool walkIt = (!w.explored.count(walkKey) || w.unfinished.count(walkKey)) && level < 5 && w.time.elapsed() < kWalkBudgetMs;
+        // Every part walks the pages the shell opens; the pages those open are shared out among the parts.
+        if (walkIt && level == 1 && !everyRow) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
+        if (walkIt) {
+          w.explored.insert(walkKey);
+          walkTaps(w, level + 1, p);
+        }
+        if (QObject* top = currentPage(); top && top->objectName() == u"notBuiltScreen")
+          p.placeholders.insert(top->property("screenId").toString());
+        leave(where + QStringLiteral(" > ") + label + QStringLiteral(" (") + opened + QStringLiteral(")"), depth, p);
+        if (w.unfinished.count(walkKey) && w.openings[walkKey]++ < 80) tried.erase(t.key());
+        if (Navigator::instance().depth() == depth && currentId() == pageId)
+          if (auto* back = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(currentPage())) restoreLists(back, cursors);
+      } else if (layerCount() > modals) {
+        if (level < 5) walkTaps(w, level + 1, p);
+        for (int press = 0; layerCount() > modals && press < 3; ++press)
+          if (!closeTopLayer()) break;
+        if (layerCount() > modals) {
+          p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": the sheet it opened does not close");
+          w.chain.removeLast();
+          break;
+        }
+        harness->settleLayout();
+      } else if (!t.group.contains(QLatin1String("[*]"))) {
+        // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
+        // row does only when it opens a page.
+        if (layer)
+          for (const TapTarget& after : tapTargets(layer)) groups.insert(after.group);
+        openedSomething = openedSomething || groups.size() > groupsBefore;
+      }
+      if (Navigator::instance().depth() > depth) {
+        p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": could not come back to the page");
+        w.chain.removeLast();
+        break;
+      }
+      w.chain.removeLast();
+      // A sheet's or menu's rows are its choices, each tapped (up to the rows a list gives at most).
+      if (!everyRow && modals == 0 && t.group.contains(QLatin1String("[*]")) && !openedSomething) stopped.insert(t.group);
+    }
+  }
+
+  // What leaves the program for the system (a browser, the dialler, the mail program): noted, not opened.
+  struct NotedLinks final : LinkOpener, UrlLauncher {
+    QStringList opened;
+    QCoro::Task<bool> open(QUrl link) override {
+      opened << link.toString();
+      co_return true;
+    }
+  };
+
+  // Which share of the walk by taps this process walks, of how many.
+  static int tapPart() { return qEnvironmentVariableIntValue("VELMORA_JOURNEY_TAP_PART"); }
+  static int tapParts() { return std::max(1, qEnvironmentVariableIntValue("VELMORA_JOURNEY_TAP_PARTS")); }
+
+  // The walk by taps from the shell, this process's share of it: what it reached goes to a file the check
+  // over every part reads, with the ids registered.
+  void walkByTaps(const QString& setting, Problems& p) {
+    // The system's dialogs and outside programs answer at once: a save is cancelled, a share, a print and a
+    // link are noted.
+    ScriptedSaveDialog saveDialog;
+    RecordingShareSheet shareSheet;
+    ShareSheet::setInstance(&shareSheet);
+    RecordingPrintService printer;
+    PrintService::setInstance(&printer);
+    NotedLinks links;
+    LinkOpener::setInstance(&links);
+    UrlLauncher::setInstance(&links);
+    const auto restore = qScopeGuard([] {
+      ShareSheet::setInstance(nullptr);
+      PrintService::setInstance(nullptr);
+      LinkOpener::setInstance(nullptr);
+      UrlLauncher::setInstance(nullptr);
+    });
+    // Line by line, so the walk's lines stand in order among the program's own.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    TapWalk w;
+    w.part = tapPart();
+    w.parts = tapParts();
+    w.time.start();
+    // A door opens what it decides rather than a page of its own: its opening is noted as it runs.
+    std::vector<std::pair<QString, ScreenRegistry::Door>> doors;
+    for (const QString& id : ScreenRegistry::ids()) {
+      ScreenRegistry::Door door = ScreenRegistry::doorFor(id);
+      if (!door) continue;
+      doors.emplace_back(id, door);
+      ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), [&w, id, door](QVariantMap props) {
+        if (!w.reached.count(id)) {
+          w.reached.insert(id);
+          w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
+        }
+        return door(std::move(props));
+      });
+    }
+    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] { noteShown(w); });
+    w.reached.clear();
+    noteShown(w);
+    walkTaps(w, 0, p);
+    QObject::disconnect(watch);
+    for (const auto& [id, door] : doors) ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), door);
+    for (const QString& link : links.opened) std::printf("journey: a tap opened %s outside the program\n", qPrintable(link));
+    std::printf("journey: %d taps in %.1f s reached %zu screens\n", w.taps, w.time.elapsed() / 1000.0, w.reached.size());
+    for (const QString& line : w.reachedInOrder) std::printf("journey: reached %s\n", qPrintable(line));
+    QFile out(tapWalkFile(setting, w.part));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << out.fileName().toStdString();
+    for (const QString& id : ScreenRegistry::ids()) out.write((QStringLiteral("registered ") + id + QLatin1Char('\n')).toUtf8());
+    for (const QString& id : w.reached) out.write((QStringLiteral("reached ") + id + QLatin1Char('\n')).toUtf8());
+  }
+
+  // Fails on a problem met that is not by design or a known fault of a screen, and on any "not built yet"
+  // page met.
+  void judgeTaps(const QString& setting, const Problems& p) {
+    QStringList unknown;
+    for (const QString& line : p.lines) {
+      bool known = false;
+      for (const RoadFault& f : kFaultsOnTheRoad)
+        if ((!*f.setting || setting == QLatin1String(f.setting)) && line.contains(QRegularExpression(QLatin1String(f.pattern)))) {
+          std::printf("journey: a screen's fault on the road: %s (%s)\n", qPrintable(line), f.reason);
+          known = true;
+        }
+      for (const DesignedLine& k : kDesignedLines)
+        if ((!*k.setting || setting == QLatin1String(k.setting)) && line.contains(QRegularExpression(QLatin1String(k.pattern))))
+          known = true;
+      if (!known) unknown << line;
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
+    for (const QString& id : p.placeholders)
+      EXPECT_TRUE(kPlaceholdersMet.at(setting).contains(id)) << id.toStdString() << ": a \"not built yet\" page met by taps";
+  }
+
+  // Sign-up through the set-up wizard, the first full sync, the shell on the synced company.
+  void signUpDesktop(Problems& p) {
+    const QString first = startProgram(false, QSize(1440, 900));
+    ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("journey_start");
+    ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("journey_first");
+    ASSERT_TRUE(onStep(OnbStep::SignIn)) << shown("journey_sign_in");
+
+    // A new account and its e-mailed code.
+    const QString email = QStringLiteral("meera@shah.example");
+    ASSERT_TRUE(type(QStringLiteral("onbSignInEmail"), email));
+    ASSERT_TRUE(click(QStringLiteral("onbSignInCreate")));
+    ASSERT_TRUE(onStep(OnbStep::CreateAccount)) << shown("journey_create");
+    ASSERT_TRUE(type(QStringLiteral("onbSignupName"), QStringLiteral("Meera Shah")));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("98765 43210")));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword));
+    ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
+    ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
+    ASSERT_TRUE(onStep(OnbStep::VerifyEmail)) << shown("journey_verify");
+    const QString code = codeFor(email);
+    ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+    ASSERT_TRUE(type(QStringLiteral("onbVerifyCode"), code));
+
+    // A workspace of one's own.
+    ASSERT_TRUE(onStep(OnbStep::Workspace)) << shown("journey_workspace");
+    ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceEmpty")) != nullptr; })) << shown("journey_ws_empty");
+    ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (name = findInWindow(QStringLiteral("onbCreateWorkspaceName"))) != nullptr; }));
+    name->forceActiveFocus();
+    typeText(harness->window(), QStringLiteral("Shah Textiles"));
+    pressKey(harness->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceRow")) != nullptr; })) << shown("journey_ws_row");
+    harness->settle();
+    ASSERT_TRUE(click(QStringLiteral("onbWorkspaceContinue")));
+
+    // Tally answers at its configured address.
+    ASSERT_TRUE(onStep(OnbStep::ConnectTally)) << shown("journey_connect");
+    ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }, 30000))
+        << textOf(QStringLiteral("connectTallyPillText")).toStdString() << " " << port.asked.join(' ').toStdString() << " "
+        << shown("journey_connect_checks");
+    ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
+
+    // The company, and its first full sync.
+    ASSERT_TRUE(onStep(OnbStep::ChooseCompany)) << shown("journey_choose");
+    ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("chooseCompanyRowName")).isEmpty(); }, 30000))
+        << shown("journey_choose_rows");
+    const QString company = textOf(QStringLiteral("chooseCompanyRowName"));
+    ASSERT_TRUE(click(QStringLiteral("chooseCompanyRowTap")));
+    harness->settle();
+    ASSERT_TRUE(click(QStringLiteral("chooseCompanyContinue")));
+    ASSERT_TRUE(onStep(OnbStep::StartWith)) << shown("journey_start_with");
+    ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("startWithRowTap")) != nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("startWithRowTap")));
+    harness->settle();
+    ASSERT_TRUE(click(QStringLiteral("startWithContinue")));
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("journey_shell");
+    const QString done = company + QStringLiteral(" is up to date");
+    ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("syncStripLine")) == done; }, 180000))
+        << textOf(QStringLiteral("syncStripLine")).toStdString() << " " << shown("journey_synced");
+
+    // The company on the shell is the company selected.
+    if (!AppState::selectedCompany() || AppState::selectedCompany()->companyName != company)
+      p.lines << QStringLiteral("shell: the company shown is not selected");
+    if (textOf(QStringLiteral("chipButtonLabel")) != company)
+      p.lines << QStringLiteral("shell: the company chip says \"%1\"").arg(textOf(QStringLiteral("chipButtonLabel")));
+    ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
+
+  }
+
+  // Sign-up on the phone, the books synced from the PC, the shell on them with its first-start decks left.
+  void signUpPhone(Problems& p) {
+    startProgram(true, QSize(390, 844));
+    ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("phone_start");
+    // Start-up leads a new user into the set-up wizard in either setting: its phone entry rule gives no step,
+    // and the phone onboarding is entered from inside itself (its "Sign in again"), as the walk does here.
+    ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("phone_first");
+    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileOnboardingFlow && phoneFlow(); })) << shown("phone_first");
+
+    // A new account and its e-mailed code, typed into the phone's own fields.
+    ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("phone_sign_in");
+    harness->settleLayout();
+    QQuickItem* createOne = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
+    ASSERT_NE(createOne, nullptr) << shown("phone_sign_in_link");
+    tapItem(createOne);
+    ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
+    // Held weakly: a failed step check's message must not read a step the flow has already freed.
+    QPointer<MobCreateAccountStepState> create = phoneStep<MobCreateAccountStepState>();
+    ASSERT_NE(create, nullptr);
+    const QString email = QStringLiteral("asha@rao.example");
+    const std::pair<const char*, QString> fields[] = {
+        {"createFullName", QStringLiteral("Asha Rao")},      {"createCompany", QStringLiteral("Rao Traders")},
+        {"createEmail", email},                           {"createMobile", QStringLiteral("98765 43210")},
+        {"createPassword", kPassword},                    {"createConfirm", kPassword}};
+    for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field << shown("phone_field");
+    ASSERT_TRUE(click(QStringLiteral("createButton")));
+    ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << (create ? create->error().toStdString() : std::string("(step gone)"))
+                                                   << shown("phone_verify");
+    const QString code = codeFor(email);
+    ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+    ASSERT_TRUE(type(QStringLiteral("verifyCode"), code)) << shown("phone_code");
+
+    // A workspace of one's own; the books come from the PC that runs Tally.
+    ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
+    QPointer<MobWorkspaceStepState> workspace = phoneStep<MobWorkspaceStepState>();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+    workspace->setName(QStringLiteral("Rao Traders"));
+    workspace->proceed();
+    ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector))
+        << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
+
+    // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
+    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    run(pc.syncCompanies());
+    const QList<QVariantMap> rows = run(pc.companyRows());
+    ASSERT_FALSE(rows.isEmpty());
+    const QString guid = rows.first().value(QStringLiteral("company_guid")).toString();
+    const QString company = rows.first().value(QStringLiteral("company_name")).toString();
+    run(pc.saveCompanyGuid(guid));
+    run(BackgroundSyncService::instance().startFullSync(guid, company));
+    ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+
+    // Back on the phone: the workspace now holds books, and the shell opens on them.
+    phoneFlow()->back();
+    ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace_again");
+    workspace = phoneStep<MobWorkspaceStepState>();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+    // The shell may be on top only for a moment before the first-start decks open over it: each change of
+    // the top page is watched, not only the page on top at each check.
+    bool shellOpened = false;
+    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
+      if (currentId() == ScreenIds::appShell) shellOpened = true;
+    });
+    workspace->proceed();
+    const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(opened) << shown("phone_shell");
+    harness->settleLayout();
+    // A company's first-insight decks open once over the phone home; the user leaves them by their back.
+    const int shellDepth = 1;  // the shell opens as the only route
+    // After one is left, another can only be on its way while the shell is still opening one: once the shell
+    // is back on top opening none, the walk goes on rather than wait out the time.
+    const auto nextDeck = [&](int deck) {
+      return waitFor([&] {
+        if (currentId() == ScreenIds::onbDeckLaunch) return true;
+        const AppShellState* shell = deck ? stateOf<AppShellState>() : nullptr;
+        return currentId() == ScreenIds::appShell && shell && !shell->deckOpening();
+      }, deck ? 3000 : 10000) && currentId() == ScreenIds::onbDeckLaunch;
+    };
+    for (int deck = 0; deck < 3 && nextDeck(deck); ++deck) {
+      std::printf("journey: first-start deck %d at depth %d\n", deck + 1, Navigator::instance().depth());
+      settlePage();
+      run(FontScaleNotifier::instance().setScale(1.3));
+      harness->settleLayout();
+      inspect(QStringLiteral("shell first-start deck"), p);
+      run(FontScaleNotifier::instance().setScale(1.0));
+      leave(QStringLiteral("shell first-start deck"), shellDepth, p);
+    }
+    ASSERT_EQ(currentId(), ScreenIds::appShell) << shown("phone_shell_home");
+
+    if (!AppState::selectedCompany() || AppState::selectedCompany()->companyGuid != guid)
+      p.lines << QStringLiteral("shell: the synced company is not selected");
+    ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
+
+  }
 };
 
 TEST_F(JourneyWalk, Desktop) {
-  const QString first = startProgram(false, QSize(1440, 900));
-  ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("journey_start");
-  ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("journey_first");
-  ASSERT_TRUE(onStep(OnbStep::SignIn)) << shown("journey_sign_in");
-
-  // A new account and its e-mailed code.
-  const QString email = QStringLiteral("meera@shah.example");
-  ASSERT_TRUE(type(QStringLiteral("onbSignInEmail"), email));
-  ASSERT_TRUE(click(QStringLiteral("onbSignInCreate")));
-  ASSERT_TRUE(onStep(OnbStep::CreateAccount)) << shown("journey_create");
-  ASSERT_TRUE(type(QStringLiteral("onbSignupName"), QStringLiteral("Meera Shah")));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("98765 43210")));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword));
-  ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
-  ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
-  ASSERT_TRUE(onStep(OnbStep::VerifyEmail)) << shown("journey_verify");
-  const QString code = codeFor(email);
-  ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
-  ASSERT_TRUE(type(QStringLiteral("onbVerifyCode"), code));
-
-  // A workspace of one's own.
-  ASSERT_TRUE(onStep(OnbStep::Workspace)) << shown("journey_workspace");
-  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceEmpty")) != nullptr; })) << shown("journey_ws_empty");
-  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
-  QQuickItem* name = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (name = findInWindow(QStringLiteral("onbCreateWorkspaceName"))) != nullptr; }));
-  name->forceActiveFocus();
-  typeText(harness->window(), QStringLiteral("Shah Textiles"));
-  pressKey(harness->window(), Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceRow")) != nullptr; })) << shown("journey_ws_row");
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceContinue")));
-
-  // Tally answers at its configured address.
-  ASSERT_TRUE(onStep(OnbStep::ConnectTally)) << shown("journey_connect");
-  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }, 30000))
-      << textOf(QStringLiteral("connectTallyPillText")).toStdString() << " " << port.asked.join(' ').toStdString() << " "
-      << shown("journey_connect_checks");
-  ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
-
-  // The company, and its first full sync.
-  ASSERT_TRUE(onStep(OnbStep::ChooseCompany)) << shown("journey_choose");
-  ASSERT_TRUE(waitFor([&] { return !textOf(QStringLiteral("chooseCompanyRowName")).isEmpty(); }, 30000))
-      << shown("journey_choose_rows");
-  const QString company = textOf(QStringLiteral("chooseCompanyRowName"));
-  ASSERT_TRUE(click(QStringLiteral("chooseCompanyRowTap")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("chooseCompanyContinue")));
-  ASSERT_TRUE(onStep(OnbStep::StartWith)) << shown("journey_start_with");
-  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("startWithRowTap")) != nullptr; }));
-  ASSERT_TRUE(click(QStringLiteral("startWithRowTap")));
-  harness->settle();
-  ASSERT_TRUE(click(QStringLiteral("startWithContinue")));
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 20000)) << shown("journey_shell");
-  const QString done = company + QStringLiteral(" is up to date");
-  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("syncStripLine")) == done; }, 180000))
-      << textOf(QStringLiteral("syncStripLine")).toStdString() << " " << shown("journey_synced");
-
   Problems p;
-  // The company on the shell is the company selected.
-  if (!AppState::selectedCompany() || AppState::selectedCompany()->companyName != company)
-    p.lines << QStringLiteral("shell: the company shown is not selected");
-  if (textOf(QStringLiteral("chipButtonLabel")) != company)
-    p.lines << QStringLiteral("shell: the company chip says \"%1\"").arg(textOf(QStringLiteral("chipButtonLabel")));
-  ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
-
+  signUpDesktop(p);
+  if (HasFatalFailure()) return;
   lap("sign-up and sync");
   run(FontScaleNotifier::instance().setScale(1.3));
   harness->settleLayout();
@@ -787,102 +1553,9 @@ TEST_F(JourneyWalk, Desktop) {
 }
 
 TEST_F(JourneyWalk, Phone) {
-  startProgram(true, QSize(390, 844));
-  ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("phone_start");
   Problems p;
-  // Start-up leads a new user into the set-up wizard in either setting: its phone entry rule gives no step,
-  // and the phone onboarding is entered from inside itself (its "Sign in again"), as the walk does here.
-  ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("phone_first");
-  Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
-  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileOnboardingFlow && phoneFlow(); })) << shown("phone_first");
-
-  // A new account and its e-mailed code, typed into the phone's own fields.
-  ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("phone_sign_in");
-  harness->settleLayout();
-  QQuickItem* createOne = windowItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
-  ASSERT_NE(createOne, nullptr) << shown("phone_sign_in_link");
-  tapItem(createOne);
-  ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("phone_create");
-  // Held weakly: a failed step check's message must not read a step the flow has already freed.
-  QPointer<MobCreateAccountStepState> create = phoneStep<MobCreateAccountStepState>();
-  ASSERT_NE(create, nullptr);
-  const QString email = QStringLiteral("asha@rao.example");
-  const std::pair<const char*, QString> fields[] = {
-      {"createFullName", QStringLiteral("Asha Rao")},      {"createCompany", QStringLiteral("Rao Traders")},
-      {"createEmail", email},                           {"createMobile", QStringLiteral("98765 43210")},
-      {"createPassword", kPassword},                    {"createConfirm", kPassword}};
-  for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field << shown("phone_field");
-  ASSERT_TRUE(click(QStringLiteral("createButton")));
-  ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << (create ? create->error().toStdString() : std::string("(step gone)"))
-                                                 << shown("phone_verify");
-  const QString code = codeFor(email);
-  ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
-  ASSERT_TRUE(type(QStringLiteral("verifyCode"), code)) << shown("phone_code");
-
-  // A workspace of one's own; the books come from the PC that runs Tally.
-  ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace");
-  QPointer<MobWorkspaceStepState> workspace = phoneStep<MobWorkspaceStepState>();
-  ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
-  workspace->setName(QStringLiteral("Rao Traders"));
-  workspace->proceed();
-  ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector))
-      << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
-
-  // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
-  OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
-  run(pc.syncCompanies());
-  const QList<QVariantMap> rows = run(pc.companyRows());
-  ASSERT_FALSE(rows.isEmpty());
-  const QString guid = rows.first().value(QStringLiteral("company_guid")).toString();
-  const QString company = rows.first().value(QStringLiteral("company_name")).toString();
-  run(pc.saveCompanyGuid(guid));
-  run(BackgroundSyncService::instance().startFullSync(guid, company));
-  ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
-
-  // Back on the phone: the workspace now holds books, and the shell opens on them.
-  phoneFlow()->back();
-  ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("phone_workspace_again");
-  workspace = phoneStep<MobWorkspaceStepState>();
-  ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
-  // The shell may be on top only for a moment before the first-start decks open over it: each change of
-  // the top page is watched, not only the page on top at each check.
-  bool shellOpened = false;
-  const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
-    if (currentId() == ScreenIds::appShell) shellOpened = true;
-  });
-  workspace->proceed();
-  const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
-  QObject::disconnect(watch);
-  ASSERT_TRUE(opened) << shown("phone_shell");
-  harness->settleLayout();
-  // A company's first-insight decks open once over the phone home; the user leaves them by their back.
-  const int shellDepth = 1;  // the shell opens as the only route
-  // After one is left, another can only be on its way while the shell is still opening one: once the shell
-  // is back on top opening none, the walk goes on rather than wait out the time.
-  const auto nextDeck = [&](int deck) {
-    return waitFor([&] {
-      if (currentId() == ScreenIds::onbDeckLaunch) return true;
-      const AppShellState* shell = deck ? stateOf<AppShellState>() : nullptr;
-      return currentId() == ScreenIds::appShell && shell && !shell->deckOpening();
-    }, deck ? 3000 : 10000) && currentId() == ScreenIds::onbDeckLaunch;
-  };
-  for (int deck = 0; deck < 3 && nextDeck(deck); ++deck) {
-    std::printf("journey: first-start deck %d at depth %d\n", deck + 1, Navigator::instance().depth());
-    settlePage();
-    run(FontScaleNotifier::instance().setScale(1.3));
-    harness->settleLayout();
-    inspect(QStringLiteral("shell first-start deck"), p);
-    run(FontScaleNotifier::instance().setScale(1.0));
-    leave(QStringLiteral("shell first-start deck"), shellDepth, p);
-  }
-  ASSERT_EQ(currentId(), ScreenIds::appShell) << shown("phone_shell_home");
-
-  if (!AppState::selectedCompany() || AppState::selectedCompany()->companyGuid != guid)
-    p.lines << QStringLiteral("shell: the synced company is not selected");
-  ASSERT_TRUE(AppState::selectedCompany().has_value()) << "nothing to walk without a selected company";
-
+  signUpPhone(p);
+  if (HasFatalFailure()) return;
   lap("sign-up and sync");
   run(FontScaleNotifier::instance().setScale(1.3));
   harness->settleLayout();
@@ -905,23 +1578,47 @@ TEST_F(JourneyWalk, Phone) {
   judge(QStringLiteral("phone"), p, ids);
 }
 
+TEST_F(JourneyWalk, DesktopTaps) {
+  Problems p;
+  signUpDesktop(p);
+  if (HasFatalFailure()) return;
+  lap("sign-up and sync");
+  walkByTaps(QStringLiteral("desktop"), p);
+  lap("the walk by taps");
+  judgeTaps(QStringLiteral("desktop"), p);
+}
+
+TEST_F(JourneyWalk, PhoneTaps) {
+  Problems p;
+  signUpPhone(p);
+  if (HasFatalFailure()) return;
+  lap("sign-up and sync");
+  walkByTaps(QStringLiteral("phone"), p);
+  lap("the walk by taps");
+  judgeTaps(QStringLiteral("phone"), p);
+}
+
 // Each setting is a program of its own: its walk runs in a process of its own, as the program runs once per
 // start (its screen areas, singletons and stand-ins are the process's).
-void walkAlone(const char* setting, int part) {
+// Runs the walk `test` in a child process with `vars` set; its "journey:" lines are printed either way.
+void walkAlone(const QString& test, const std::map<QString, QString>& vars) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VELMORA_JOURNEY_PART"), QString::number(part));
+  for (const auto& [name, value] : vars) env.insert(name, value);
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JourneyWalk.") + QLatin1String(setting)});
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JourneyWalk.") + test});
   ASSERT_TRUE(child.waitForStarted(10000));
   ASSERT_TRUE(child.waitForFinished(600000));
   const QString out = QString::fromUtf8(child.readAll());
-  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed\n" << out.right(20000).toStdString();
-  ASSERT_EQ(child.exitCode(), 0) << out.right(30000).toStdString();
   for (const QString& line : out.split(QLatin1Char('\n')))
     if (line.startsWith(QLatin1String("journey:")) || line.contains(QLatin1String("met by design"))) std::printf("%s\n", qPrintable(line));
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed\n" << out.right(20000).toStdString();
+  ASSERT_EQ(child.exitCode(), 0) << out.right(30000).toStdString();
   if (out.contains(QLatin1String("[  SKIPPED ]"))) GTEST_SKIP() << out.section(QStringLiteral("Skipped"), 1).left(400).toStdString();
+}
+void walkAlone(const char* setting, int part) {
+  walkAlone(QLatin1String(setting), {{QStringLiteral("VELMORA_JOURNEY_PART"), QString::number(part)}});
 }
 
 TEST(ProgramJourney, DesktopFirstPart) { walkAlone("Desktop", 1); }
@@ -930,5 +1627,74 @@ TEST(ProgramJourney, DesktopThirdPart) { walkAlone("Desktop", 3); }
 TEST(ProgramJourney, PhoneFirstPart) { walkAlone("Phone", 1); }
 TEST(ProgramJourney, PhoneSecondPart) { walkAlone("Phone", 2); }
 TEST(ProgramJourney, PhoneThirdPart) { walkAlone("Phone", 3); }
+
+// The walk by taps, in shares of the pages the shell's pages open: each share a process of its own.
+constexpr int kTapParts = 3;
+void walkByTapsAlone(const char* setting, int part) {
+  walkAlone(QLatin1String(setting) + QStringLiteral("Taps"), {{QStringLiteral("VELMORA_JOURNEY_TAP_PART"), QString::number(part)},
+                                                             {QStringLiteral("VELMORA_JOURNEY_TAP_PARTS"), QString::number(kTapParts)}});
+}
+TEST(ProgramJourney, DesktopTapsFirstPart) { walkByTapsAlone("Desktop", 0); }
+TEST(ProgramJourney, DesktopTapsSecondPart) { walkByTapsAlone("Desktop", 1); }
+TEST(ProgramJourney, DesktopTapsThirdPart) { walkByTapsAlone("Desktop", 2); }
+TEST(ProgramJourney, PhoneTapsFirstPart) { walkByTapsAlone("Phone", 0); }
+TEST(ProgramJourney, PhoneTapsSecondPart) { walkByTapsAlone("Phone", 1); }
+TEST(ProgramJourney, PhoneTapsThirdPart) { walkByTapsAlone("Phone", 2); }
+
+// Registered screens a tap chain cannot open, each with why: a new user meets every other one by taps.
+struct UnreachedByTaps {
+  QString id;
+  const char* reason;
+};
+const std::vector<UnreachedByTaps> kUnreachedByTaps = {
+    {ScreenIds::deleteAccount, "opens only behind the profile's \"Delete account\", a tap the walk does not make"},
+    {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
+    {ScreenIds::onbDeckLaunch, "the shell opens the first-start decks by itself, once, before the walk begins"},
+};
+
+// Every registered screen is reached by taps in one setting or the other, but those listed above. Reads
+// what each share of the walk left; a share whose record is missing or older than this program is walked
+// here first.
+TEST(ProgramJourney, TapsReachEveryScreen) {
+  const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+  std::set<QString> registered;
+  std::map<QString, std::set<QString>> reachedIn;  // setting -> ids
+  for (const char* setting : {"desktop", "phone"}) {
+    for (int part = 0; part < kTapParts; ++part) {
+      const QString path = tapWalkFile(QLatin1String(setting), part);
+      if (!QFileInfo::exists(path) || QFileInfo(path).lastModified() < built) {
+        QFile::remove(path);
+        walkByTapsAlone(QString::fromLatin1(setting) == u"desktop" ? "Desktop" : "Phone", part);
+      }
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString() << ": that share of the walk left no record";
+      for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("registered "))) registered.insert(line.mid(11));
+        if (line.startsWith(QLatin1String("reached "))) reachedIn[QLatin1String(setting)].insert(line.mid(8));
+      }
+    }
+  }
+  ASSERT_FALSE(registered.empty());
+  QStringList missed;
+  QStringList listed;
+  for (const QString& id : registered) {
+    const bool reached = reachedIn[QStringLiteral("desktop")].count(id) || reachedIn[QStringLiteral("phone")].count(id);
+    const auto known = std::find_if(kUnreachedByTaps.begin(), kUnreachedByTaps.end(), [&](const UnreachedByTaps& u) { return u.id == id; });
+    const bool startUp = kNotOpenedFromTheShell.contains(id);
+    if (!reached && !startUp) std::printf("journey: never reached by taps: %s%s\n", qPrintable(id),
+                                          known != kUnreachedByTaps.end() ? (std::string(" (") + known->reason + ")").c_str() : "");
+    if (!reached && !startUp && known == kUnreachedByTaps.end()) missed << id;
+    if (reached && known != kUnreachedByTaps.end()) listed << id;
+  }
+  for (const char* setting : {"desktop", "phone"}) {
+    QStringList only;
+    const QString other = QString::fromLatin1(setting) == u"desktop" ? QStringLiteral("phone") : QStringLiteral("desktop");
+    for (const QString& id : reachedIn[QString::fromLatin1(setting)])
+      if (!reachedIn[other].count(id)) only << id;
+    std::printf("journey: reached by taps on the %s only: %s\n", setting, qPrintable(only.join(QStringLiteral(", "))));
+  }
+  EXPECT_TRUE(missed.isEmpty()) << "registered screens no tap chain reached: " << missed.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(listed.isEmpty()) << "reached by taps now, take them off the unreached list: " << listed.join(QStringLiteral(", ")).toStdString();
+}
 
 }  // namespace program_journey_test

@@ -558,7 +558,8 @@ Rectangle {
                     model: viewState.sheetRows
                     delegate: SnapshotRowView {
                         width: parent ? parent.width : 0
-                        onTapped: (guid) => { viewState.closeSheet(); viewState.openRow(guid) }
+                        // The sheet and this row go when it closes: the state is held before.
+                        onTapped: (guid) => { const state = viewState; state.closeSheet(); state.openRow(guid) }
                         onSecondTapped: (guid) => viewState.openPayments(guid)
                     }
                 }

@@ -493,7 +493,15 @@ Rectangle {
                         StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
                                      role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
                                      text: (modelData.marked ? "✓ " : "") + modelData.label }
-                        MouseArea { anchors.fill: parent; onClicked: { scopeSheet.close(); viewState.chooseScope(modelData.guid, modelData.label) } }
+                        // The sheet and this row go when it closes: what the choice needs is held before.
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                const state = viewState, guid = modelData.guid, label = modelData.label
+                                scopeSheet.close()
+                                state.chooseScope(guid, label)
+                            }
+                        }
                     }
                 }
                 IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
