@@ -2047,6 +2047,8 @@ Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFigure
 }  // namespace
 
 Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  // The voucher components and the unplaced lines read the same period's purchase vouchers: once a reply.
+  const stored_rows::SameReadsOnce sameReads;
   return applyPurchaseSwitches(purchaseOverviewAnswer(conn, request, sw), request, sw.purchase);
 }
 
