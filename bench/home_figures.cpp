@@ -2,11 +2,12 @@
 // PostgreSQL as a sync sends them, with the stock closings of every month end; then each home route is asked
 // over the books' second financial year as the home asks it, through the cloud client, and timed from the
 // request to the reply read. Goal: under 5 µs per voucher of the period.
-// Last runs (15 shared cores), large books, 49,754 vouchers in the year: at load 5.2 to 3.6, sales summary
-// 2.02 µs a voucher, purchase 0.93, profit 2.17, sales and income 0.93, where the money went 1.01, stock
-// headline 0.13, cash period 1.07; at load 8.1, 3.66, 1.61, 3.33, 1.70, 2.21, 0.28 and 2.29: all met. In the
-// same sitting, before the profit valued both days' stock in one read and the cash period summed its days in
-// the database, the profit read 2.92 to 6.20 and the cash period 3.84 to 6.15 (NOT met at load 6 to 13).
+// Last runs (15 shared cores), large books, 49,789 vouchers in the year, at load 11 to 17: sales summary
+// 2.08 µs a voucher, purchase 3.89, profit 3.78, sales and income 0.70, where the money went 4.83, stock
+// headline 0.07, cash period 2.83: all met. In the same sitting, before the cash and bank closings read the
+// stored columns and the purchase overview read its vouchers once with its other reads beside them, the
+// purchase overview read 10.54 and the cash period 11.65 (NOT met), the replies byte for byte the same.
+// A route that gives no reply fails the bench.
 //
 //   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS;
 //                         VELMORA_BENCH_DUMP: a file that gets each route's reply, one line each, to compare)
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
   if (const QString path = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !path.isEmpty()) dump.open(path.toStdString());
   for (const Route& r : routes) {
     const Json first = cloud->ask(r.call, r.args);  // also warms the server's caches
+    if (!first.is_object()) {
+      std::printf("  %s: no reply\n", r.label);
+      return 1;
+    }
     if (dump.is_open()) dump << r.label << '\t' << first.dump() << '\n';
     std::vector<double> us;
     for (int i = 0; i < runs; ++i) {
@@ -115,7 +120,10 @@ int main(int argc, char** argv) {
       t.start();
       const Json reply = cloud->ask(r.call, r.args);
       us.push_back(double(t.nsecsElapsed()) / 1e3);
-      if (!reply.is_object()) std::printf("  %s: no reply\n", r.label);
+      if (!reply.is_object()) {
+        std::printf("  %s: no reply\n", r.label);
+        return 1;
+      }
     }
     std::sort(us.begin(), us.end());
     const double per = us[us.size() / 2] / double(std::max<std::size_t>(vouchers, 1));

@@ -1,10 +1,12 @@
-// Start-up beside a minimal Qt Quick window, both on one X display (Xvfb) in one run.
+// Start-up beside a bare Qt Quick window (one Rectangle, the same Qt), in one run on an X display (Xvfb) and
+// then offscreen.
 //
-//   bench_startup [--runs N]   starts Xvfb, then the program with --measure-startup and a minimal Qt Quick
-//                              window in turn (N times each, 5 by default, after three runs of each
-//                              not counted), each timed from its launch to its first frame; prints min / median /
-//                              max of each and the program's median over the window's (goal under 1.3x)
-//   bench_startup --minimal    (internal) the minimal window: prints its first frame's time, then quits
+//   bench_startup [--runs N]   starts Xvfb, then the program with --measure-startup and the bare window in turn
+//                              (N times each, 5 by default, after three runs of each not counted), each timed
+//                              from its launch to its first frame; prints min / median / max of each and the
+//                              program's median over the window's (goal under 1.3x); then the same offscreen.
+//                              Fails when either platform's run prints no first frame.
+//   bench_startup --minimal    (internal) the bare window: prints its first frame's time, then quits
 //
 // Both are timed the same way, from outside: from the launch of the process (so loading the libraries
 // counts) to the line it prints at its first frame. The figure each prints of itself (from its main) is
@@ -79,9 +81,10 @@ int minimalWindow(int argc, char** argv) {
   sinceLaunch.start();
   QGuiApplication app(argc, argv);
   QQmlApplicationEngine engine;
+  // The bare window the start-up is held against: one Rectangle.
   engine.loadData(QByteArrayLiteral("import QtQuick\n"
                                     "Window { width: 1200; height: 800; visible: true; color: \"white\"\n"
-                                    "  Text { anchors.centerIn: parent; text: \"Velmora\"; font.pixelSize: 24 } }\n"));
+                                    "  Rectangle { anchors.fill: parent; color: \"white\" } }\n"));
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   if (!window) return 1;
@@ -142,6 +145,60 @@ Spread spreadOf(std::vector<double> v) {
   return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
 }
 
+// Both started in turn on one platform, `runs` times each after kWarmUps not counted; prints the spread and
+// the ratio with its verdict. False when a run printed no first frame.
+bool compareOn(const char* platform, const QProcessEnvironment& env, int runs) {
+  const QString app = QStringLiteral(VELMORA_APP_BINARY);
+  const QString self = QCoreApplication::applicationFilePath();
+  const auto program = [&] { return timeOne(app, {QStringLiteral("--measure-startup")}, env); };
+  const auto minimal = [&] { return timeOne(self, {QStringLiteral("--minimal")}, env); };
+
+  std::printf("start-up %s: launch to first frame, the program (--measure-startup) and a bare Qt Quick window (one "
+              "Rectangle) in turn, %d runs each after %d not counted\n",
+              platform, runs, kWarmUps);
+  // Three of each first, not counted: the program makes its app-support folder, both fill the shader cache
+  // (it takes a few starts to settle), and both find the libraries in the page cache from then on.
+  bool ok = true;
+  for (int warm = 0; ok && warm < kWarmUps; ++warm) ok = program() && minimal();
+  std::vector<double> ours, base, oursOwn, baseOwn;
+  for (int r = 0; ok && r < runs; ++r) {
+    // The order alternates, so neither always runs in the other's wake.
+    std::optional<Run> a, b;
+    if (r % 2 == 0) {
+      a = program();
+      b = minimal();
+    } else {
+      b = minimal();
+      a = program();
+    }
+    if (!a || !b) {
+      ok = false;
+      break;
+    }
+    ours.push_back(a->launchToFrameMs);
+    oursOwn.push_back(a->ownMs);
+    base.push_back(b->launchToFrameMs);
+    baseOwn.push_back(b->ownMs);
+    std::printf("  run %d: program %.0f ms (its own figure %.0f ms), bare window %.0f ms (%.0f ms)\n", r + 1,
+                a->launchToFrameMs, a->ownMs, b->launchToFrameMs, b->ownMs);
+    std::fflush(stdout);
+  }
+  if (!ok) {
+    std::printf("a run printed no first frame %s\n", platform);
+    return false;
+  }
+  const Spread p = spreadOf(ours), m = spreadOf(base), po = spreadOf(oursOwn), mo = spreadOf(baseOwn);
+  std::printf("program      %.0f / %.0f / %.0f ms  (from its main: %.0f / %.0f / %.0f ms)\n", p.min, p.median, p.max,
+              po.min, po.median, po.max);
+  std::printf("bare window  %.0f / %.0f / %.0f ms  (from its main: %.0f / %.0f / %.0f ms)\n", m.min, m.median, m.max,
+              mo.min, mo.median, mo.max);
+  const double ratio = p.median / m.median;
+  std::printf("%s: the program's median start-up %.3fx the bare window's (goal under %.1fx): %s\n", platform, ratio, kGoal,
+              ratio < kGoal ? "met" : "NOT met");
+  std::fflush(stdout);
+  return true;
+}
+
 int compare(int runs) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (xvfb.isEmpty()) {
@@ -170,56 +227,18 @@ int compare(int runs) {
   env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
   env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  const QString app = QStringLiteral(VELMORA_APP_BINARY);
-  const QString self = QCoreApplication::applicationFilePath();
-  const auto program = [&] { return timeOne(app, {QStringLiteral("--measure-startup")}, env); };
-  const auto minimal = [&] { return timeOne(self, {QStringLiteral("--minimal")}, env); };
-
-  std::printf("start-up on Xvfb %s: launch to first frame, the program (--measure-startup) and a minimal Qt Quick "
-              "window in turn, %d runs each after %d not counted\n",
-              qPrintable(display), runs, kWarmUps);
-  // Three of each first, not counted: the program makes its app-support folder, both fill the shader cache
-  // (it takes a few starts to settle), and both find the libraries in the page cache from then on.
-  bool ok = true;
-  for (int warm = 0; ok && warm < kWarmUps; ++warm) ok = program() && minimal();
-  std::vector<double> ours, base, oursOwn, baseOwn;
-  for (int r = 0; ok && r < runs; ++r) {
-    // The order alternates, so neither always runs in the other's wake.
-    std::optional<Run> a, b;
-    if (r % 2 == 0) {
-      a = program();
-      b = minimal();
-    } else {
-      b = minimal();
-      a = program();
-    }
-    if (!a || !b) {
-      ok = false;
-      break;
-    }
-    ours.push_back(a->launchToFrameMs);
-    oursOwn.push_back(a->ownMs);
-    base.push_back(b->launchToFrameMs);
-    baseOwn.push_back(b->ownMs);
-    std::printf("  run %d: program %.0f ms (its own figure %.0f ms), minimal window %.0f ms (%.0f ms)\n", r + 1,
-                a->launchToFrameMs, a->ownMs, b->launchToFrameMs, b->ownMs);
-    std::fflush(stdout);
-  }
+  const bool onX = compareOn(qPrintable(QStringLiteral("on Xvfb ") + display), env, runs);
   server.terminate();
   server.waitForFinished(5'000);
-  if (!ok) {
-    std::printf("a run printed no first frame\n");
-    return 1;
-  }
-  const Spread p = spreadOf(ours), m = spreadOf(base), po = spreadOf(oursOwn), mo = spreadOf(baseOwn);
-  std::printf("program        %.0f / %.0f / %.0f ms  (from its main: %.0f / %.0f / %.0f ms)\n", p.min, p.median, p.max,
-              po.min, po.median, po.max);
-  std::printf("minimal window %.0f / %.0f / %.0f ms  (from its main: %.0f / %.0f / %.0f ms)\n", m.min, m.median, m.max,
-              mo.min, mo.median, mo.max);
-  const double ratio = p.median / m.median;
-  std::printf("program's median start-up %.2fx the minimal window's (goal under %.1fx): %s\n", ratio, kGoal,
-              ratio < kGoal ? "met" : "NOT met");
-  return 0;
+  // The same two offscreen, each in a home and cache of its own platform's.
+  QTemporaryDir offscreenHome, offscreenCache;
+  QProcessEnvironment offscreen = env;
+  offscreen.remove(QStringLiteral("DISPLAY"));
+  offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  offscreen.insert(QStringLiteral("VELMORA_HOME"), offscreenHome.path());
+  offscreen.insert(QStringLiteral("XDG_CACHE_HOME"), offscreenCache.path());
+  const bool off = compareOn("offscreen", offscreen, runs);
+  return onX && off ? 0 : 1;
 }
 
 }  // namespace

@@ -83,6 +83,55 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   EXPECT_EQ(sum, net);
   EXPECT_EQ(answer["has_more"], false);  // the top level asks for up to 500 ledgers
 
+  // The voucher components and the lines placed nowhere, as the books give them: each counting purchase voucher
+  // of the year (one with a line on a Purchase ledger) adds its net debit there, and each of its other ledgers
+  // that is neither its supplier nor a duty is a line placed nowhere.
+  std::set<std::string> purchaseLedgers;
+  for (const auto& [name, root] : rootsOf(books()))
+    if (root == "Purchase Accounts") purchaseLedgers.insert(name);
+  {
+    std::map<std::string, const sb::Group*> groups;
+    for (const sb::Group& g : books().groups) groups[g.name] = &g;
+    std::map<std::string, std::string> parentOf;
+    for (const sb::Ledger& l : books().ledgers) parentOf.emplace(l.name, l.parent);
+    const auto isDuty = [&](const std::string& ledger) {
+      const auto p = parentOf.find(ledger);
+      std::string g = p == parentOf.end() ? std::string() : p->second;
+      for (int step = 0; step < 64 && !g.empty(); ++step) {
+        const auto it = groups.find(g);
+        if (g == "Duties & Taxes" || (it != groups.end() && it->second->reservedName == "Duties & Taxes")) return true;
+        g = it == groups.end() ? std::string() : it->second->parent;
+      }
+      return false;
+    };
+    sb::Paise components = 0, elsewhere = 0;
+    std::int64_t elsewhereLines = 0;
+    for (const sb::Voucher& v : books().vouchers) {
+      if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
+      std::map<std::string, sb::Paise> byLedger;
+      bool onPurchase = false;
+      for (const sb::LedgerLine& l : v.ledgerLines) {
+        byLedger[l.ledgerName] += l.amount;
+        if (purchaseLedgers.count(l.ledgerName)) onPurchase = true, components -= l.amount;
+      }
+      if (!onPurchase) continue;
+      for (const auto& [ledger, amount] : byLedger) {
+        if (ledger == v.partyLedgerName || purchaseLedgers.count(ledger) || isDuty(ledger)) continue;
+        elsewhere -= amount;
+        ++elsewhereLines;
+      }
+    }
+    ASSERT_GT(elsewhereLines, 0) << "the books have no purchase line placed elsewhere to check";
+    sb::Paise shownComponents = 0;
+    ASSERT_EQ(answer["voucher_components"].size(), 3u);
+    for (const Json& c : answer["voucher_components"]) shownComponents += paise(c["value"]);
+    EXPECT_EQ(shownComponents, components);
+    EXPECT_EQ(shownComponents, net);
+    ASSERT_TRUE(answer.contains("unresolved"));
+    EXPECT_EQ(paise(answer["unresolved"]["known_value"]), elsewhere);
+    EXPECT_EQ(answer["unresolved"]["line_count"], elsewhereLines);
+  }
+
   // A ledger's drill: a new page listing exactly its bills of the year, all pages.
   ASSERT_FALSE(answer["rows"].empty());
   const std::string ledger = answer["rows"][0]["label"];
@@ -132,9 +181,6 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   // The items answer's values are the books' stock lines on purchase vouchers.
   std::map<std::string, sb::Paise> items;
   std::map<std::string, std::map<std::string, double>> quantities;  // item -> unit -> net quantity
-  std::set<std::string> purchaseLedgers;
-  for (const auto& [name, root] : rootsOf(books()))
-    if (root == "Purchase Accounts") purchaseLedgers.insert(name);
   for (const sb::Voucher& v : books().vouchers) {
     if (v.isCancelled || v.isDeleted || v.isOptional || v.date < fy || v.date > fyEnd) continue;
     bool onPurchase = false;

@@ -34,20 +34,19 @@ using stored_rows::textRows;
 const char* const kRoots[] = {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"};
 constexpr qint64 kMaxPeriodDays = 3660;
 
-#define VELMORA_CB_COUNTS(v)                                               \
-  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
-  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
-  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
 #define VELMORA_CB_PAISE(r) \
   "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
 
-// Each money ledger's counting lines by day up to the last day.
+// Each money ledger's counting lines by day up to the last day, from the stored columns' covering indexes:
+// a counting voucher is one with a day, and a line of a named ledger has its name, so a line whose amount is
+// no number is the only one without paise. Taking every voucher's and line's jsonb apart instead read the
+// whole table, half a second on the large books for every balance and period check.
 const char* const kDailySql =
-    "SELECT l.row->>'ledger_name', v.row->>'date', sum(" VELMORA_CB_PAISE("l") ")::text"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.row->>'ledger_name' IN (SELECT jsonb_array_elements_text($2::jsonb))"
-    "   AND v.row->>'date' <= $3 AND " VELMORA_CB_COUNTS("v") " GROUP BY 1, 2";
+    "SELECT l.line_ledger, v.voucher_day, sum(coalesce(l.line_paise, 0))::text"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+    "   AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))"
+    "   AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3 GROUP BY 1, 2";
 
 // Every line of the period's counting vouchers that touch a money ledger, and whether it is one.
 const char* const kPeriodSql =
@@ -75,7 +74,6 @@ const char* const kPeriodByDaySql =
     "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
     " GROUP BY v.key, v.voucher_day) n GROUP BY 1";
 
-#undef VELMORA_CB_COUNTS
 #undef VELMORA_CB_PAISE
 
 

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -1050,31 +1052,49 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
     parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
   std::unordered_set<std::string> purchaseNames;
   for (const pr::PurchaseLedger& l : ledgers) purchaseNames.insert(l.name);
-  // Every line of the counting vouchers that post to a Purchase ledger: those vouchers as the answers read
-  // them, then their lines by key (joining the period's vouchers with their lines here took half a second on
-  // the large books).
-  std::unordered_map<std::string, std::string> partyOf;
-  Json keys = Json::array();
-  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, ledgers);
-  for (const pr::Voucher& v : *held) {
-    partyOf.emplace(v.key, v.partyName);
-    keys.push_back(v.key);
-  }
-  if (keys.empty()) return nullptr;
+  // Every line, placed elsewhere, of the counting vouchers that post to a Purchase ledger. The lines are read
+  // on a side connection while this one reads those vouchers as the answers read them: the read takes every
+  // voucher of the period with a Purchase line (the vouchers' flags may leave some out) and the lines of the
+  // vouchers read are kept. Most lines are the supplier's, a Purchase ledger's or a duty's: the last two are
+  // left in the database, so only the others are summed and sent (grouping every line took most of the read).
+  Json names = Json::array(), placed = Json::array();
+  for (const std::string& name : purchaseNames) names.push_back(name), placed.push_back(name);
+  for (const auto& [name, parent] : parentOf)
+    if (!purchaseNames.count(name) && books.under(parent, "Duties & Taxes")) placed.push_back(name);
   const char* const sql =
-      "SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM ingest_rows l"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+      "WITH p AS MATERIALIZED (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1"
+      "   AND tbl = 'voucher_ledger_entries' AND scope IS NOT NULL AND line_ledger IS NOT NULL"
+      "   AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))),"
+      " d AS MATERIALIZED (SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+      "   AND voucher_day IS NOT NULL AND voucher_day >= $4 AND voucher_day <= $5 AND key IS NOT NULL),"
+      // Both sides held apart first: the planner guesses the period's vouchers far too few and would read
+      // the lines of every one of them.
+      " k AS MATERIALIZED (SELECT p.scope FROM p JOIN d ON d.key = p.scope)"
+      " SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM k"
+      " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = k.scope"
+      " WHERE l.line_ledger IS NULL OR l.line_ledger NOT IN (SELECT jsonb_array_elements_text($3::jsonb))"
       " GROUP BY 1, 2";
+  std::future<stored_rows::HeldRows> lines = stored_rows::readAside(
+      conn, [sql, company, from, to, names = names.dump(), placed = placed.dump()](pg_conn* side) {
+        return stored_rows::HeldRows(side, sql, {company, names, placed, from, to});
+      });
+  std::unordered_map<std::string, std::string> partyOf;
+  const std::shared_ptr<const std::vector<pr::Voucher>> held = pr::sharedVouchers(conn, company, from, to, ledgers);
+  for (const pr::Voucher& v : *held) partyOf.emplace(v.key, v.partyName);
+  const stored_rows::HeldRows read = lines.get();
+  if (partyOf.empty()) return nullptr;
   pr::Paise known = 0;
   std::int64_t count = 0;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, sql, {company, keys.dump()})) {
-    const std::string ledger = r[1].value_or("");
-    if (ledger == partyOf[r[0].value_or("")] || purchaseNames.count(ledger)) continue;
+  read.each([&](const stored_rows::RowView& r) {
+    const auto voucher = partyOf.find(std::string(r.text(0)));
+    if (voucher == partyOf.end()) return;
+    const std::string ledger(r.text(1));
+    if (ledger == voucher->second || purchaseNames.count(ledger)) return;
     const auto parent = parentOf.find(ledger);
-    if (parent != parentOf.end() && books.under(parent->second, "Duties & Taxes")) continue;
-    known += -std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    if (parent != parentOf.end() && books.under(parent->second, "Duties & Taxes")) return;
+    known += -std::strtoll(r.isNull(2) ? "0" : std::string(r.text(2)).c_str(), nullptr, 10);
     ++count;
-  }
+  });
   if (count == 0) return nullptr;
   return Json{{"known_value", pr::decimal(known)},
               {"line_count", count},
@@ -1973,8 +1993,21 @@ Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFigure
     selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
     return purchaseOverviewBills(conn, request, std::move(selection), purchaseListRevision(conn, p.company));
   }
-  const revenue_flow::Chart chart(conn, p.company);
-  const revenue_flow::Flow flow = revenue_flow::flowOf(conn, chart, p.company, p.from, p.to, {revenue_flow::kPurchase}, true);
+  // The ledgers' flow is read on a side connection while this one reads the period's purchase vouchers,
+  // which the voucher components and the unplaced lines below are made of.
+  struct ChartFlow {
+    std::unique_ptr<const revenue_flow::Chart> chart;  // the flow's ledgers point into it
+    revenue_flow::Flow flow;
+  };
+  std::future<ChartFlow> flowAside = stored_rows::readAside(conn, [company = p.company, from = p.from, to = p.to](pg_conn* side) {
+    auto chart = std::make_unique<const revenue_flow::Chart>(side, company);
+    revenue_flow::Flow flow = revenue_flow::flowOf(side, *chart, company, from, to, {revenue_flow::kPurchase}, true);
+    return ChartFlow{std::move(chart), std::move(flow)};
+  });
+  const Json unplaced = purchaseUnplacedLines(conn, p.company, p.from, p.to);
+  const Json components = purchaseVoucherComponents(conn, p.company, p.from, p.to);
+  const ChartFlow read = flowAside.get();
+  const revenue_flow::Flow& flow = read.flow;
   const pr::Paise net = -flow.net(revenue_flow::kPurchase);
 
   std::vector<const revenue_flow::Flow::PerLedger*> booked;
@@ -2037,16 +2070,17 @@ Json purchaseOverviewAnswer(pg_conn* conn, const Json& request, const HomeFigure
              {"coverage", {{"selected_period", {{"from_date", p.from}, {"to_date", p.to}}}}},
              {"trend", {{"rows", std::move(months)}}},
              {"list_revision", purchaseListRevision(conn, p.company)},
-             {"voucher_components", purchaseVoucherComponents(conn, p.company, p.from, p.to)}};
+             {"voucher_components", components}};
   if (offset + shown < total) reply["next_offset"] = offset + shown;
   if (const std::string end = pr::booksEnd(conn, p.company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
-  if (flow.booked)
-    if (Json unplaced = purchaseUnplacedLines(conn, p.company, p.from, p.to); !unplaced.is_null()) reply["unresolved"] = std::move(unplaced);
+  if (flow.booked && !unplaced.is_null()) reply["unresolved"] = unplaced;
   return reply;
 }
 }  // namespace
 
 Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  // The voucher components and the unplaced lines read the same period's purchase vouchers: once a reply.
+  const stored_rows::SameReadsOnce sameReads;
   return applyPurchaseSwitches(purchaseOverviewAnswer(conn, request, sw), request, sw.purchase);
 }
 
