@@ -4,17 +4,13 @@
 // the inputs to the checked state and every text and row the card shows. The stock card is asked for a
 // mid-month day, so the stand-in works the closing out from the stock lines.
 // Goal: each card at most twice its time on the small books. The top sellers and outstanding cards are timed
-// twice: with the snapshots already in the shared read cache (as after the home page's warm-up read), held to
-// that goal, and reading the replies into their snapshots first. That read takes every ranked row and every
-// party, some 1,600 rows and 1,500 parties on the large books against a few dozen on the small, so it grows
-// with the rows and no card can hold it to twice the small books' time: it is held to the snapshots' own goal,
-// under 5 us a row read (the rows counted as bench_home_money_cards counts them), its ratio printed beside.
+// twice: reading the replies into their snapshots (every ranked row, every party: that read grows with the
+// rows and has its own goal, under 5 us a row, in bench_home_money_cards), and with the snapshots already in
+// the shared read cache (as after the home page's warm-up read).
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
-#include "kits/report/onb_outstanding.h"
 #include "kits/report/onb_preload.h"
-#include "kits/report/onb_sales_repository.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
@@ -48,7 +44,6 @@ struct Cloud final : SalesBillCloud {
   void TestBody() override {}
   void setNow(const QDateTime& t) { clock.setNow(t); }
   Json ask(Json args) { return run(client->rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args))); }
-  Json call(const char* name, Json args) { return run(client->rpc(QString::fromLatin1(name), std::move(args))); }
 };
 
 double medianUs(int runs, const std::function<void()>& body) {
@@ -107,31 +102,7 @@ void waitUntil(const std::function<bool()>& done) {
 struct Figures {
   double cashUs = 0, flowUs = 0, stripUs = 0, topUs = 0, outstandingUs = 0, topKeptUs = 0, outstandingKeptUs = 0;
   size_t vouchers = 0;
-  size_t salesRows = 0, parties = 0;  // what the cold reads take apart
 };
-
-// The rows the two cold reads take apart, as bench_home_money_cards counts them: the sales snapshot's ranked
-// customers, items and ledgers, and both outstanding sides' parties in debit and in credit.
-void countRows(Cloud& cloud, const std::string& company, const std::string& from, const std::string& last, Figures& f) {
-  const QString co = qs(company), asOn = qs(last);
-  const OnbPeriod period = OnbPeriod::custom(QDate::fromString(qs(from), u"yyyyMMdd"_s), QDate::fromString(asOn, u"yyyyMMdd"_s));
-  const Json selection = onbSalesSelection(co, period);
-  const OnbSalesSnapshot s = onbReadSalesSnapshot(cloud.call("getFinalSalesDashboard", selection), selection, period);
-  f.salesRows = s.rankedCustomers.size() + s.rankedItems.size() + s.rankedLedgers.size();
-  const Json dash = cloud.call("getFinalReceivablesDashboard", {{"companyGuid", company}, {"asOnDate", last}});
-  std::vector<std::pair<OnbOsKey, Json>> ageing;
-  for (const auto& [clock, text] : {std::pair{OnbAgeClock::pastDue, "due_date"}, std::pair{OnbAgeClock::sinceBill, "bill_date"}})
-    ageing.emplace_back(OnbOsKey{OnbOsView::afterPayments, clock},
-                        cloud.call("getFinalReceivablesAgeing", {{"company_guid", company}, {"from_date", from}, {"to_date", last},
-                                                                 {"method", "fifo_adjusted"}, {"clock", text}}));
-  const auto payables = [&](const char* clock) {
-    return cloud.call("getFinalPayablesDashboard",
-                      {{"company_guid", company}, {"as_on", last}, {"view", "summary"}, {"method", "fifo_adjusted"}, {"clock", clock}});
-  };
-  const OnbOutstandingSnapshot r = onbReadReceivables(dash, ageing, false, co, asOn, false);
-  const OnbOutstandingSnapshot p = onbReadPayables(payables("due_date"), payables("bill_date"), co, asOn);
-  f.parties = r.parties.size() + r.creditParties.size() + p.parties.size() + p.creditParties.size();
-}
 
 Figures measure(sb::Size size, int runs) {
   Cloud cloud;
@@ -229,7 +200,6 @@ Figures measure(sb::Size size, int runs) {
   outstandingCard();
   f.outstandingKeptUs = medianUs(runs, outstandingCard);
   OnbPreload::reset();
-  countRows(cloud, company, from, books.company.endingAt, f);
   return f;
 }
 
@@ -295,21 +265,12 @@ int main(int argc, char** argv) {
   for (const auto& [name, s, l] : {std::tuple{"cash-on-hand", small.cashUs, large.cashUs},
                                    std::tuple{"money flow", small.flowUs, large.flowUs},
                                    std::tuple{"highlights strip", small.stripUs, large.stripUs},
+                                   std::tuple{"top sellers (reading every ranked row)", small.topUs, large.topUs},
                                    std::tuple{"top sellers (snapshot kept)", small.topKeptUs, large.topKeptUs},
+                                   std::tuple{"outstanding (reading every party)", small.outstandingUs, large.outstandingUs},
                                    std::tuple{"outstanding (snapshots kept)", small.outstandingKeptUs, large.outstandingKeptUs}})
     std::printf("%s first frame: small %.1f us, large %.1f us, %.2f times (goal at most 2): %s\n", name, s, l, l / s,
                 l <= 2 * s ? "met" : "NOT met");
-  if (large.salesRows == 0 || large.parties == 0) {
-    std::printf("the large books gave no ranked rows or no parties to read\n");
-    return 1;
-  }
-  for (const auto& [name, what, s, l, sRows, lRows] :
-       {std::tuple{"top sellers (reading every ranked row)", "ranked rows", small.topUs, large.topUs, small.salesRows, large.salesRows},
-        std::tuple{"outstanding (reading every party)", "parties", small.outstandingUs, large.outstandingUs, small.parties, large.parties}}) {
-    const double perRow = l / double(lRows);
-    std::printf("%s first frame: small %.1f us (%zu %s), large %.1f us (%zu %s, %.2f times), %.2f us a row (goal under 5): %s\n",
-                name, s, sRows, what, l, lRows, what, l / s, perRow, perRow < 5.0 ? "met" : "NOT met");
-  }
   const auto [stockSmall, routeSmall] = stockFirstFrame(sb::Size::Small, runs);
   const auto [stockLarge, routeLarge] = stockFirstFrame(sb::Size::Large, runs);
   std::printf("stock first frame: small %.1f us, large %.1f us, %.2f times (goal at most 2): %s; stand-in's two answers "
