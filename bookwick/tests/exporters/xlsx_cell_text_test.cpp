@@ -37,6 +37,11 @@ TEST(WorkbookTextCells, EveryTextIsOneACellHolds) {
       {"a pair before the cut", pairBeforeTheCut, QString(xlsx::kCellTextMax - 3, QLatin1Char('y')) + pair + QChar(0x2026)},
       {"a pair across the cut", pairAcrossTheCut, QString(xlsx::kCellTextMax - 2, QLatin1Char('y')) + QChar(0x2026)},
       {"a formula-like text", QStringLiteral("=1+1"), QStringLiteral("=1+1")},
+      // A run that reads as an escaped character, and a control character the writer escapes.
+      {"a literal escape-like run", QStringLiteral("Ravi _x0041_ _X0041_ _x00_"), QStringLiteral("Ravi _x0041_ _X0041_ _x00_")},
+      {"a control character", QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("a") + QChar(1) + QStringLiteral("b")},
+      {"escape-like runs at the cut", QStringLiteral("_x0041_").repeated(5000),
+       QStringLiteral("_x0041_").repeated(2520) + QStringLiteral("_x0041") + QChar(0x2026)},
   };
   xlsx::Book book;
   const int sheet = book.addSheet(QStringLiteral("Parties"));
