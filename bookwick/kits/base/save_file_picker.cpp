@@ -20,6 +20,8 @@ std::optional<QString> nameProblem(const QString& name) {
   if (n.isEmpty()) return QStringLiteral("Type a name for the file.");
   if (n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
     return QStringLiteral("A file name cannot hold “/” or “\\”.");
+  // The system would end the name at a NUL, so the file saved would not be the one named.
+  if (n.contains(QChar(0))) return QStringLiteral("A file name cannot hold a null character.");
   if (n.count(QLatin1Char('.')) == n.size()) return QStringLiteral("Type a name for the file.");
   return std::nullopt;
 }
@@ -52,7 +54,9 @@ void SaveFilePickerState::setExtension(const QString& extension) {
 
 QString SaveFilePickerState::target() const {
   if (save_file_picker::nameProblem(name_)) return QString();
-  return QDir(folder_).filePath(save_file_picker::withExtension(name_, extension_));
+  // Joined by hand: QDir::filePath takes a name that reads as absolute (":x", a resource) as the whole path.
+  const QString name = save_file_picker::withExtension(name_, extension_);
+  return folder_.endsWith(QLatin1Char('/')) ? folder_ + name : folder_ + QLatin1Char('/') + name;
 }
 
 bool SaveFilePickerState::canSave() const {

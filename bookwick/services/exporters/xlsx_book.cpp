@@ -3,6 +3,7 @@
 #include "services/exporters/export_errors.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <vector>
 #include <xlsxwriter.h>
@@ -93,10 +94,46 @@ QString cellText(const QString& value) {
   return out;
 }
 
+namespace {
+// A spreadsheet program reads "_x0041_" in a cell's text as the character it names (the writer escapes
+// control characters so): a text holding such a run keeps it by writing its underscore as "_x005F_".
+QString xlsxStoredText(const QString& shown) {
+  static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+  if (!shown.contains(QLatin1String("_x"))) return shown;
+  return QString(shown).replace(escapeLike, QStringLiteral("_x005F_"));
+}
+// Characters as the writer counts them: a pair is one.
+qsizetype xlsxCharacters(const QString& text) {
+  qsizetype n = text.size();
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) --n, ++i;
+  return n;
+}
+}  // namespace
+
 void Book::text(int sheet, int row, int column, const QString& value, int style) {
   // worksheet_write_string never makes a formula of "=..." text; a text it cannot hold would leave the cell
   // empty, or make a file no spreadsheet program opens.
-  const QByteArray utf8 = cellText(value).toUtf8();
+  QString shown = cellText(value);
+  QString stored = xlsxStoredText(shown);
+  // Each escaped run takes six more characters of the cell's room: the shown text is then cut to the most
+  // whose stored form fits, never inside a pair, with the mark.
+  if (xlsxCharacters(stored) > kCellTextMax) {
+    const QString body = value.size() > kCellTextMax ? shown.chopped(1) : shown;
+    const auto fits = [&](qsizetype keep) {
+      return xlsxCharacters(xlsxStoredText(body.left(keep) + QChar(0x2026))) <= kCellTextMax;
+    };
+    qsizetype lo = 0, hi = body.size();
+    while (lo < hi) {
+      const qsizetype mid = (lo + hi + 1) / 2;
+      if (fits(mid)) lo = mid;
+      else hi = mid - 1;
+    }
+    if (lo > 0 && body.at(lo - 1).isHighSurrogate()) --lo;
+    shown = body.left(lo) + QChar(0x2026);
+    stored = xlsxStoredText(shown);
+  }
+  const QByteArray utf8 = stored.toUtf8();
   const lxw_error written =
       worksheet_write_string(d->sheet(sheet), lxw_row_t(row), lxw_col_t(column), utf8.constData(), d->style(style));
   if (written != LXW_NO_ERROR)

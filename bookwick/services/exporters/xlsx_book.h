@@ -38,7 +38,8 @@ class Book {
   void setActiveSheet(int sheet);
   // A style to pass to cells; -1 is no style.
   int addStyle(const CellStyle& style);
-  // Always a text cell, never read as a formula; the text as cellText gives it.
+  // Always a text cell, never read as a formula; the text as cellText gives it (cut further when runs that
+  // read as escapes, kept as written, take more of the cell's room).
   void text(int sheet, int row, int column, const QString& value, int style = -1);
   void number(int sheet, int row, int column, double value, int style = -1);
   void columnWidth(int sheet, int column, double width);

@@ -658,19 +658,39 @@ class ColumnNode final : public Node {
   }
   NodePtr cutTo(qreal width, qreal height, const LayoutContext& ctx) const override {
     if (heightFor(width, ctx) <= height + 0.01) return nullptr;
-    // The parts that fit whole, then the first that does not, cut to what is left; the rest give way to it.
+    // A tall part is cut to leave room for the parts after it (a figure under a long name keeps its place);
+    // only when those cannot fit either does the first part that does not fit take what is left, and the
+    // rest give way to it.
+    QList<qreal> widths, heights;
+    for (const NodePtr& n : items_) {
+      widths << childWidth(n, width, ctx);
+      heights << n->heightFor(widths.last(), ctx);
+    }
     QList<NodePtr> kept;
     qreal y = 0;
-    for (const NodePtr& n : items_) {
-      const qreal w = childWidth(n, width, ctx);
-      const qreal h = n->heightFor(w, ctx);
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+      const NodePtr& n = items_[i];
       const qreal gap = kept.isEmpty() ? 0 : spacing_;
-      if (y + gap + h <= height + 0.01) {
+      qreal after = 0;
+      for (qsizetype j = i + 1; j < items_.size(); ++j) after += spacing_ + heights[j];
+      const qreal left = height - y - gap;
+      if (heights[i] <= left - after + 0.01) {
         kept << n;
-        y += gap + h;
+        y += gap + heights[i];
         continue;
       }
-      if (NodePtr cut = n->cutTo(w, std::max<qreal>(height - y - gap, 0), ctx)) kept << cut;
+      if (left - after > 0.01)
+        if (NodePtr cut = n->cutTo(widths[i], left - after, ctx)) {
+          kept << cut;
+          y += gap + cut->heightFor(widths[i], ctx);
+          continue;
+        }
+      if (heights[i] <= left + 0.01) {
+        kept << n;
+        y += gap + heights[i];
+        continue;
+      }
+      if (NodePtr cut = n->cutTo(widths[i], std::max<qreal>(left, 0), ctx)) kept << cut;
       break;
     }
     return std::make_shared<ColumnNode>(std::move(kept), spacing_, align_);

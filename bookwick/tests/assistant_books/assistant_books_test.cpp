@@ -14,10 +14,14 @@
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/home_figures/home_books_cloud.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <random>
 #include <map>
 
 namespace assistant_books_test {
+
+using namespace Qt::StringLiterals;
 
 using namespace home_books_cloud;
 using namespace ai_ask;
@@ -239,6 +243,57 @@ TEST(AssistantModelRules, AssistantAnswersFromTheBooksDecisions) {
     EXPECT_EQ(cloud_standin::ruleAskDecision(menu + QStringLiteral("QUESTION: ") + QString::fromUtf8(c.question) + QLatin1Char('\n')),
               c.decision)
         << c.question;
+}
+
+// Random and hostile questions: every decision is an id of the menu or the decline, it writes as JSON, and
+// none takes long, however long or strange the question.
+TEST(AssistantModelRules, HostileQuestionsAreAnsweredOrDeclinedQuickly) {
+  const QString menu = QStringLiteral(
+      "TODAY=20250315\nMENU:\n"
+      "- party.biggest_balance | Who holds our biggest balance? | m | - | -\n"
+      "- ledger.closing_as_on | What is this ledger's closing balance? | m | \"x\" | ledger\n"
+      "- sales.customers.top | Who are my top customers? | m | - | -\n"
+      "- purchase.top_suppliers | Suppliers | m | - | -\n");
+  const QStringList ids = {u"party.biggest_balance"_s, u"ledger.closing_as_on"_s, u"sales.customers.top"_s,
+                           u"purchase.top_suppliers"_s};
+  std::vector<QString> questions = {
+      QString(), u"   "_s, u"?!."_s, u"how much do I owe"_s, u"how much do I owe ?"_s, u"balance of 's"_s,
+      u"how much do I owe "_s + QString(60000, u'a'), u"how much do I owe "_s + QString(60000, u' ') + u"x"_s,
+      u"balance of x"_s + QString(30000, u' ') + u"now"_s, u"top "_s + QString(20000, u'9') + u" customers"_s,
+      u"customers "_s + QString(40000, u'x') + u" most"_s, QString(30000, u'\u2019') + u"s balance"_s,
+      u"how much do I owe "_s + QChar(0xD800) + u"x"_s + QChar(0) + u"y"_s, u"how much do I owe \u202Eزید\U0001F600"_s,
+      u"in "_s + QString(20000, u'j'), u"last 999 days top customers"_s, u"last 0 days top customers"_s,
+      u"balance of (.*)+[\\d$^"_s};
+  std::mt19937 random(7);
+  const QStringList words = {u"how"_s, u"much"_s, u"do"_s, u"i"_s, u"owe"_s, u"balance"_s, u"of"_s, u"top"_s,
+                             u"customers"_s, u"most"_s, u"'s"_s, u"last"_s, u"month"_s, u"in"_s, u"jan"_s,
+                             u"who"_s, u"?"_s, u" "_s, u"\t"_s, u"\u00A0"_s, u"5"_s, u"to"_s, u"the"_s, u"party"_s};
+  for (int n = 0; n < 2000; ++n) {
+    QString q;
+    const int length = int(random() % 14);
+    for (int i = 0; i < length; ++i) q += words.at(qsizetype(random() % words.size())) + u" "_s;
+    if (random() % 5 == 0) q += QChar(char16_t(random() % 0x10000));
+    questions.push_back(q);
+  }
+  for (const QString& question : questions) {
+    SCOPED_TRACE(question.left(60).toStdString());
+    QElapsedTimer timer;
+    timer.start();
+    const Json d = cloud_standin::ruleAskDecision(menu + u"QUESTION: "_s + question + u"\n"_s);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_NO_THROW((void)d.dump());
+    ASSERT_TRUE(d.is_object());
+    if (d.value("intent", "") == "answer")
+      EXPECT_TRUE(ids.contains(QString::fromStdString(d.value("id", "")))) << d.dump();
+    else
+      EXPECT_EQ(d, Json({{"intent", "out_of_scope"}, {"reason", "none of the questions answers it"}}));
+  }
+  // A question no rule can read is declined, whatever menu it comes with.
+  for (const char* unread : {"how much do I owe", "asdf qwer", "balance of ?", "top customers"})
+    EXPECT_EQ(cloud_standin::ruleAskDecision(u"MENU:\n- ledger.closing_as_on | x | m | - | ledger\nQUESTION: "_s +
+                                             QString::fromUtf8(unread) + u"\n"_s)["intent"],
+              "out_of_scope")
+        << unread;
 }
 
 }  // namespace assistant_books_test

@@ -228,4 +228,39 @@ TEST(PdfKitCases, ALongNameInTheHeaderIsCutWithAMark) {
   EXPECT_GE(all.count(QStringLiteral("...")), 1);
 }
 
+// Rows the cut meets less often: one unbroken word of thousands of letters, right-to-left and emoji text, an
+// empty row, two long cells in one row, and the long text in the figure's own column. Every row keeps its
+// figure once, and no part runs past the page's foot.
+TEST(PdfKitCases, EveryRowKeepsItsFigureWhateverItsText) {
+  const QString arabic = QStringLiteral("شركة النور للتجارة ").repeated(600);
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x8F\xA6 ").repeated(1500);
+  const QStringList parties = {QString(20000, QLatin1Char('W')), arabic, emoji, QString(), QStringLiteral("Short"),
+                               QStringLiteral("\u202E") + QStringLiteral("Mehta ").repeated(2000)};
+  QList<TableRow> rows{textRow({QStringLiteral("DATE"), QStringLiteral("PARTY"), QStringLiteral("AMOUNT")}, true)};
+  int n = 0;
+  for (const QString& party : parties) {
+    ++n;
+    rows << textRow({QStringLiteral("R%1").arg(n), party, QStringLiteral("%1,234.56").arg(n)});
+  }
+  // Two long cells, and a long text above the figure in the figure's own cell.
+  ++n;
+  rows << textRow({QStringLiteral("Narration ").repeated(3000), QStringLiteral("Gupta ").repeated(3000), QStringLiteral("%1,234.56").arg(n)});
+  ++n;
+  {
+    TableRow r = textRow({QStringLiteral("R%1").arg(n), QStringLiteral("Iyer")});
+    r.cells << TableCell{column({text(QStringLiteral("note ").repeated(4000), TextStyle::of(8)),
+                                 text(QStringLiteral("%1,234.56").arg(n), TextStyle::of(8))})};
+    rows << r;
+  }
+  rows << TableRow{};  // a row with no cells
+  const auto t = table({Width::fixed(60), Width::flex(), Width::content()}, rows);
+  const PageTheme theme = smallPage();
+  const pdf_probe::Probe probe(render(theme, {t}));
+  const QString flat = probe.flat();
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(flat.count(QStringLiteral("%1,234.56").arg(i)), 1) << "row " << i;
+  const MeasureScope scope;
+  for (const LaidOutPage& page : layOut(theme, {t}, scope.context()))
+    for (const Placed& part : page.parts) EXPECT_LE(part.rect.bottom(), theme.size.height() - theme.margins.bottom() + 0.02);
+}
+
 }  // namespace pdf_kit_test

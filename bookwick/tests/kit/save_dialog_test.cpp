@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace save_dialog_test {
 
@@ -36,6 +37,47 @@ TEST(SaveDialog, TheTypesEndingIsAddedWhenMissing) {
   for (const char* bad : {"", "   ", "a/b", "a\\b", ".."})
     EXPECT_TRUE(save_file_picker::nameProblem(QString::fromLatin1(bad)).has_value()) << bad;
   EXPECT_FALSE(save_file_picker::nameProblem(u"Q1 sales"_s).has_value());
+}
+
+// Whatever is typed, the state answers a file directly inside the folder shown, or nothing: never a folder,
+// a path elsewhere, or a name the system would cut short at a NUL.
+TEST(SaveDialog, ATypedNameNeverAnswersAPathOutsideTheFolder) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkdir(u"2025"_s));
+  ASSERT_TRUE(QDir(folder.path()).mkdir(u"2025.pdf"_s));
+  const QString shown = QDir::cleanPath(QFileInfo(folder.path()).absoluteFilePath());
+  std::vector<QString> names = {u".."_s, u"../x"_s, u"x/.."_s, u"/etc/passwd"_s, u"..\\x"_s, u"C:\\x"_s,
+                                u"2025"_s, u".hidden"_s, u"..."_s, u". ."_s, QString(300, u'x'), u"a"_s + QChar(0) + u"b"_s,
+                                QString(QChar(0)), u"ok"_s + QChar(0)};
+  // Random names drawn from the characters that matter here.
+  const QString alphabet = u"./\\ x\u0000~:"_s;
+  std::mt19937 random(20270103);
+  for (int n = 0; n < 3000; ++n) {
+    QString name;
+    const int length = int(random() % 9);
+    for (int i = 0; i < length; ++i) name += alphabet.at(qsizetype(random() % alphabet.size()));
+    names.push_back(name);
+  }
+  SaveFilePickerState state;
+  state.showFolder(shown);
+  ASSERT_EQ(state.folder(), shown);
+  for (const QString& extension : {u"pdf"_s, QString()}) {
+    state.setExtension(extension);
+    for (const QString& name : names) {
+      state.setName(name);
+      const QString path = state.chosenPath();
+      if (path.isEmpty()) continue;
+      SCOPED_TRACE(name.toUtf8().toPercentEncoding().toStdString() + " ." + extension.toStdString());
+      EXPECT_FALSE(path.contains(QChar(0)));
+      const QFileInfo info(path);
+      EXPECT_EQ(QDir::cleanPath(info.absolutePath()), shown);
+      EXPECT_EQ(path, shown + u'/' + info.fileName());
+      EXPECT_NE(info.fileName(), u"."_s);
+      EXPECT_NE(info.fileName(), u".."_s);
+      EXPECT_FALSE(info.isDir());
+    }
+  }
 }
 
 // The dialog's answer into `answer`, `done` set once it came.

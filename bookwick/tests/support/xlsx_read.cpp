@@ -8,6 +8,8 @@
 #include <pugixml.hpp>
 #include <unzip.h>
 
+#include <QRegularExpression>
+
 namespace xlsx_read {
 
 namespace {
@@ -58,6 +60,21 @@ bool parse(pugi::xml_document& doc, const std::optional<QByteArray>& bytes, cons
 }
 
 QString str(const char* s) { return QString::fromUtf8(s); }
+
+// A text's "_xHHHH_" runs read as the characters they name, as spreadsheet programs read them.
+QString unescapedCellText(const QString& text) {
+  if (!text.contains(QLatin1String("_x"))) return text;
+  static const QRegularExpression run(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+  QString out;
+  qsizetype from = 0;
+  for (auto it = run.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(from, m.capturedStart() - from);
+    out += QChar(char16_t(m.captured(1).toUInt(nullptr, 16)));
+    from = m.capturedEnd();
+  }
+  return out + text.mid(from);
+}
 
 std::optional<QColor> colorOf(const pugi::xml_node& node) {
   const char* rgb = node.attribute("rgb").value();
@@ -115,7 +132,7 @@ Book read(const QByteArray& bytes) {
       QString s;
       if (auto t = si.child("t")) s = str(t.text().get());
       for (auto r : si.children("r")) s += str(r.child("t").text().get());
-      strings << s;
+      strings << unescapedCellText(s);
     }
 
   QList<Style> xfs;
@@ -179,7 +196,7 @@ Book read(const QByteArray& bytes) {
           const int i = c.child("v").text().as_int();
           cell.text = i >= 0 && i < strings.size() ? strings[i] : QString();
         } else if (t == u"inlineStr") {
-          cell.text = str(c.child("is").child("t").text().get());
+          cell.text = unescapedCellText(str(c.child("is").child("t").text().get()));
         } else if (t == u"str") {
           cell.text = str(c.child("v").text().get());
         } else if (t == u"b") {

@@ -912,13 +912,11 @@ Json understandOne(pg_conn* conn, const Json& body, const VoucherPromptCloudStat
     if (const Json& a = json::member(answers, r.id); a.is_string() && !ledgerObject(masters, json::toQString(a)).is_null())
       r.guid = json::toQString(a);
   std::optional<std::int64_t> amount;
-  if (d.amount && *d.amount > 0) amount = paiseOf(*d.amount);
+  if (d.amount && *d.amount > 0 && *d.amount < kVoucherAmountLimit) amount = paiseOf(*d.amount);
   // An answered amount that cannot be posted is asked again with the reason, never dropped without a word.
   QString amountRefused;
   if (const Json& a = json::member(answers, "amount"); a.is_string()) {
-    bool ok = false;
-    const double v = json::toQString(a).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-    if (ok && v > 0) amount = paiseOf(v);
+    if (const std::optional<double> v = voucherAnsweredAmount(json::toQString(a))) amount = paiseOf(*v);
     else amountRefused = voucherAmountRefusal(json::toQString(a));
   }
   // The day: the one answered, else the one the words say, else today. A day before the books begin is

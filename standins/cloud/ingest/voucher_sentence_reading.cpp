@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 namespace cloud_standin {
 
 namespace {
@@ -110,6 +112,7 @@ std::optional<double> sentenceAmount(const QString& raw, const QStringList& name
     if (unit.startsWith(QLatin1String("lakh")) || unit.startsWith(QLatin1String("lac"))) n *= 100000;
     else if (unit.startsWith(QLatin1String("cr"))) n *= 10000000;
     else if (unit == QLatin1String("k") || unit == QLatin1String("thousand")) n *= 1000;
+    if (!std::isfinite(n) || n >= kVoucherAmountLimit) continue;
     return n;
   }
   return std::nullopt;
@@ -210,15 +213,33 @@ void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& r
         if (fits(l)) kept.push_back({l.guid, l.name, l.parent, 0.35});
     draft.counterLedgerOptions = std::move(kept);
   }
-  if (!draft.amount || *draft.amount <= 0) draft.amount = reading.amount;
+  if (!draft.amount || !(*draft.amount > 0 && *draft.amount < kVoucherAmountLimit)) draft.amount = reading.amount;
   if (!draft.date) draft.date = reading.date;
 }
 
-QString voucherAmountRefusal(const QString& answered) {
+namespace {
+// The figure an answer reads as; "inf" and "nan", which the number reader takes, are no figures.
+std::optional<double> voucherAnsweredFigure(const QString& answered) {
   bool ok = false;
   const double v = QString(answered).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-  if (!ok) return QStringLiteral("\u201C%1\u201D is not an amount. Type the amount in figures, such as 12000.").arg(answered.trimmed());
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+}  // namespace
+
+std::optional<double> voucherAnsweredAmount(const QString& answered) {
+  const std::optional<double> v = voucherAnsweredFigure(answered);
+  if (!v || *v <= 0 || *v >= kVoucherAmountLimit) return std::nullopt;
+  return v;
+}
+
+QString voucherAmountRefusal(const QString& answered) {
+  const std::optional<double> figure = voucherAnsweredFigure(answered);
+  const double v = figure.value_or(0);
+  if (!figure) return QStringLiteral("\u201C%1\u201D is not an amount. Type the amount in figures, such as 12000.").arg(answered.trimmed());
   if (v == 0) return QStringLiteral("An amount of 0 cannot be posted. Type an amount above 0.");
+  if (v >= kVoucherAmountLimit)
+    return QStringLiteral("The amount is too large. Type an amount below 10,00,000 crore.");
   return QStringLiteral("The amount cannot be below 0. Type an amount above 0.");
 }
 

@@ -29,11 +29,16 @@ VoucherSentenceReading readVoucherSentence(const QString& sentence, const std::v
 
 // The parser's draft with what it missed taken from the reading: a party, cash or bank ledger named in the
 // words take the place of the parser's guess (a party the parser chose that the words name stays); the
-// amount and the day fill only what the parser left empty.
+// amount and the day fill only what the parser left empty (the amount also one it read too large to post).
 void mendVoucherDraft(VoucherPromptDraft& draft, const VoucherSentenceReading& reading,
                       const std::vector<VoucherPromptLedger>& ledgers);
 
-// Why an answered amount cannot be taken ("0", "-5", "abc"), in a sentence.
+// Amounts from this up are no voucher's: a double no longer keeps every paisa of them.
+inline constexpr double kVoucherAmountLimit = 1e13;
+
+// An answered amount ("1,00,000", "12000.50") that can be posted: a finite figure above 0 and below the limit.
+std::optional<double> voucherAnsweredAmount(const QString& answered);
+// Why an answered amount cannot be taken ("0", "-5", "abc", "inf", too large), in a sentence.
 QString voucherAmountRefusal(const QString& answered);
 // Why a voucher day cannot be taken, in a sentence; empty when it can. Only a day before the books begin is
 // refused: Tally takes a day after the last year the books hold into a new year.
