@@ -10,10 +10,12 @@ Rectangle {
     id: bar
     objectName: "pageBar"
     property string title: ""
+    // A second, smaller line under the title (one line, cut with an ellipsis when too long).
+    property string note: ""
     property bool dark: AppTheme.dark
     property real trailingRoom: 0
     readonly property real s: AppTypography.scale
-    implicitHeight: Math.max(56, back.implicitHeight + 16, title.implicitHeight + 16)
+    implicitHeight: Math.max(56, back.implicitHeight + 16, title.implicitHeight + (noteLine.visible ? noteLine.implicitHeight : 0) + 16)
     color: AppColors.surfaceFor(bar.dark)
 
     Rectangle {
@@ -71,6 +73,7 @@ Rectangle {
         x: back.x + back.width + 12
         width: Math.max(0, bar.width - x - 24 - bar.trailingRoom)
         anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: noteLine.visible ? -noteLine.implicitHeight / 2 : 0
         text: bar.title
         font.pixelSize: 16 * bar.s
         font.weight: Font.Bold
@@ -80,5 +83,19 @@ Rectangle {
         maximumLineCount: 2
         Accessible.role: Accessible.Heading
         Accessible.name: bar.title
+    }
+    VText {
+        id: noteLine
+        objectName: "pageBarNote"
+        visible: bar.note.length > 0
+        x: title.x
+        width: title.width
+        anchors.top: title.bottom
+        text: bar.note
+        font.pixelSize: 12 * bar.s
+        color: AppColors.textSecondaryFor(bar.dark)
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        Accessible.name: bar.note
     }
 }

@@ -73,7 +73,8 @@ Item {
         id: pageBar
         visible: !viewState.onlySpinner && !screen.wideShown
         width: parent.width
-        title: viewState.companyName.length > 0 ? "New voucher · " + viewState.companyName : "New voucher"
+        title: "New voucher"
+        note: viewState.barNote
         trailingRoom: sayIt.width + 12
         WizardLink {
             id: sayIt

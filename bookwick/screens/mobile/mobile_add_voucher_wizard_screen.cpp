@@ -420,6 +420,11 @@ void MobileAddVoucherWizardScreenState::rebuildRows() {
 
 // ---- basics ----
 
+QString MobileAddVoucherWizardScreenState::barNote() const {
+  const QString company = companyName().isEmpty() ? QStringLiteral("—") : companyName();
+  return draft_.voucherType ? company + QStringLiteral("  ·  ") + draft_.voucherType->name : company;
+}
+
 QString MobileAddVoucherWizardScreenState::voucherTypeText() const {
   return draft_.voucherType ? draft_.voucherType->name : QStringLiteral("Select voucher type");
 }

@@ -112,6 +112,8 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   Q_PROPERTY(QString promptIssueText READ promptIssueText NOTIFY basicsChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
   Q_PROPERTY(QString companyName READ companyName NOTIFY loadChanged)
+  // The top bar's second line: the company and the chosen voucher type.
+  Q_PROPERTY(QString barNote READ barNote NOTIFY loadChanged)
   Q_PROPERTY(WizardPartyStepState* partyStep READ partyStep CONSTANT)
   Q_PROPERTY(WizardItemsStepState* itemsStep READ itemsStep CONSTANT)
   Q_PROPERTY(WizardTaxesStepState* taxesStep READ taxesStep CONSTANT)
@@ -170,6 +172,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   KeyedListModelBase* entries() const { return entries_; }
   const std::vector<WizardEntryRow>& entryRows() const { return entries_->rows(); }
   QString companyName() const { return companyName_.value_or(QString()); }
+  QString barNote() const;
   // The invoice steps and the review, each its own state over this one's record.
   WizardPartyStepState* partyStep() const { return partyStep_; }
   WizardItemsStepState* itemsStep() const { return itemsStep_; }
