@@ -10,7 +10,7 @@ Rectangle {
     id: bar
     objectName: "pageBar"
     property string title: ""
-    // A second, smaller line under the title (one line, cut with an ellipsis when too long).
+    // A smaller note under the title: it wraps to a second line before it is cut with an ellipsis.
     property string note: ""
     property bool dark: AppTheme.dark
     property real trailingRoom: 0
@@ -94,8 +94,9 @@ Rectangle {
         text: bar.note
         font.pixelSize: 12 * bar.s
         color: AppColors.textSecondaryFor(bar.dark)
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
-        maximumLineCount: 1
+        maximumLineCount: 2
         Accessible.name: bar.note
     }
 }
