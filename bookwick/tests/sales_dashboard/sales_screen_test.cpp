@@ -23,6 +23,18 @@
 
 namespace sales_screen_test {
 
+// The first visible item of the window named `name`, in the visual tree's order.
+QQuickItem* visibleNamed(QmlHarness& h, const QString& name) {
+  QList<QQuickItem*> todo{h.window()->contentItem()};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (i->objectName() == name && i->isVisible()) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
+
 using testing_support::run;
 
 // Echoes every request with a small whole reply of its page.
@@ -358,15 +370,7 @@ TEST(SalesDashboardReads, ScreensOpenFromTheNavigatorAndDraw) {
   h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-  const auto find = [&](const QString& name) -> QQuickItem* {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  };
+  const auto find = [&](const QString& name) { return visibleNamed(h, name); };
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
@@ -464,15 +468,7 @@ TEST(SalesDashboardReads, StatesDrawInBothThemesSizesAndScales) {
   h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-  const auto find = [&](const QString& name) -> QQuickItem* {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  };
+  const auto find = [&](const QString& name) { return visibleNamed(h, name); };
   const auto state = [] {
     QObject* page = Navigator::instance().currentPage();
     return page ? qobject_cast<FinalSalesScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
@@ -574,15 +570,7 @@ TEST(SalesDashboardReads, TheDrillsLoadingPanelDealsFromTheOpenersMessages) {
   h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-  const auto find = [&](const QString& name) -> QQuickItem* {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  };
+  const auto find = [&](const QString& name) { return visibleNamed(h, name); };
   const PreparedLoadingHandle messages = PreparedLoadingMessages::fromJson(
       Json{{"user_key", "asha"},
            {"messages", Json::array({Json{{"category", "feature"}, {"id", "tip.search"}, {"title", "Search vouchers"}, {"body", "Type a name."}}})}},
@@ -618,15 +606,7 @@ TEST(SalesDashboardReads, TheTappedBarFliesIntoTheMonthAndBack) {
   h.stepAnimations();
   QObject* root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_DASHBOARD_TEST_DIR "/DashboardHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
-  const auto find = [&](const QString& name) -> QQuickItem* {
-    QList<QQuickItem*> todo{h.window()->contentItem()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name && i->isVisible()) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  };
+  const auto find = [&](const QString& name) { return visibleNamed(h, name); };
   Navigator::instance().replaceAll(ScreenIds::salesDashboard,
                                    {{"companyGuid", "C1"}, {"companyName", "Acme Traders"}, {"fromDate", QDate(2025, 4, 1)},
                                     {"toDate", QDate(2026, 3, 31)}, {"call", QVariant::fromValue(script.route())}});
