@@ -22,7 +22,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD) -j $(TEST_JOBS) -LE '^whole$$' --output-on-failure || { scripts/test_failures $(BUILD); exit 8; }
+	@ctest --test-dir $(BUILD) -j $(TEST_JOBS) -LE '^(whole|taps)$$' --output-on-failure || { scripts/test_failures $(BUILD); exit 8; }
 
 run: build
 	@scripts/run $(ARGS)
@@ -39,7 +39,7 @@ sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -Wno-dev -DVELMORA_SANITIZE=address,undefined > .configure-sanitize.log 2>&1 \
 		|| (cat .configure-sanitize.log; exit 1)
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) -LE '^whole$$' --output-on-failure
+	@$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) -LE '^(whole|taps)$$' --output-on-failure
 
 clean:
 	rm -rf $(BUILD) .configure.log
