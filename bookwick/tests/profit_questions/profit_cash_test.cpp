@@ -104,7 +104,7 @@ TEST_F(ProfitCash, ProfitCashCasesTheMainPageAndItsPages) {
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   EXPECT_EQ(rpc.calls[0].second.size(), 3u);  // the main read sends three keys
-  EXPECT_EQ(s.headline().value("profit"), u"−"_s + OnbFmt::compact(25000.0));
+  EXPECT_EQ(s.headline().profit, u"−"_s + OnbFmt::compact(25000.0));
   // Each "working" section is its own card, in order; the others are rows of the sections card, which ends
   // with the money row.
   std::vector<QString> titles;

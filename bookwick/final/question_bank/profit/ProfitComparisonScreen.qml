@@ -83,7 +83,7 @@ ProfitPageFrame {
             width: Math.min(parent.width, pillText.implicitWidth + 24)
             height: pillText.implicitHeight + 10
             radius: height / 2
-            color: viewState.scoreboard.pillFill || "transparent"
+            color: viewState.scoreboard.pillFill
             StyledText {
                 id: pillText
                 role: "reportBody"
@@ -102,7 +102,7 @@ ProfitPageFrame {
                 { label: viewState.scoreboard.beforeLabel || "", amount: viewState.scoreboard.beforeAmount || "",
                   fraction: viewState.scoreboard.beforeFraction || 0, color: OnbPalette.muted },
                 { label: viewState.scoreboard.nowLabel || "", amount: viewState.scoreboard.nowAmount || "",
-                  fraction: viewState.scoreboard.nowFraction || 0, color: viewState.scoreboard.nowColor || OnbPalette.muted }
+                  fraction: viewState.scoreboard.nowFraction || 0, color: viewState.scoreboard.nowColor }
             ]
             delegate: Column {
                 required property var modelData
@@ -182,7 +182,7 @@ ProfitPageFrame {
             objectName: "profitCompareTotal"
             label: viewState.cameFrom.totalLabel || ""
             value: viewState.cameFrom.total || ""
-            valueColor: viewState.cameFrom.totalColor || OnbPalette.ink
+            valueColor: viewState.cameFrom.totalColor
         }
         StyledText {
             objectName: "profitCompareWarning"

@@ -54,7 +54,7 @@ ProfitPageFrame {
         StyledText { role: "reportKicker"; width: parent.width; text: viewState.periods; wrapMode: Text.Wrap }
         ProfitCard {
             objectName: "profit-growth-summary"
-            visible: viewState.summary.heading !== undefined
+            visible: viewState.summary.shown
             StyledText { role: "reportBody"; width: parent.width; text: viewState.summary.heading || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportHero"; width: parent.width; text: viewState.summary.change || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportMetric"; width: parent.width; text: viewState.summary.amounts || ""; wrapMode: Text.Wrap }
@@ -147,7 +147,7 @@ ProfitPageFrame {
             ProfitGrowthRow {
                 objectName: "profit-growth-bridge-hero"
                 width: parent.width
-                visible: viewState.heroRow.title !== undefined
+                visible: viewState.heroRow.shown
                 glyph: viewState.heroRow.glyph || "—"
                 family: viewState.heroRow.family || 0
                 direction: viewState.heroRow.direction || ""

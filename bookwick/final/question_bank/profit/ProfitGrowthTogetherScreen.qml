@@ -105,7 +105,7 @@ ProfitPageFrame {
         visible: viewState.available
         StyledText { role: "reportSection"; width: parent.width; text: "Growth on the same scale" }
         StyledText { role: "reportBody"; width: parent.width; text: viewState.chart.basis || ""; wrapMode: Text.Wrap }
-        StyledText { role: "reportBody"; width: parent.width; visible: viewState.chart.available === false; text: viewState.chart.reason || ""; wrapMode: Text.Wrap }
+        StyledText { role: "reportBody"; width: parent.width; visible: viewState.chart.reasonShown; text: viewState.chart.reason || ""; wrapMode: Text.Wrap }
         Repeater {
             model: viewState.chart.rows || []
             delegate: Column {

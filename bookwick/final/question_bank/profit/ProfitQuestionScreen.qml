@@ -271,7 +271,7 @@ ProfitPageFrame {
         StyledText { objectName: "profit-level-explanation"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.explanation || ""; wrapMode: Text.Wrap }
         ProfitTextButton {
             objectName: "profit-level-open"
-            visible: viewState.level.allLevels === false
+            visible: viewState.level.shown && !viewState.level.allLevels
             width: parent.width
             wrap: true
             label: viewState.level.openLabel || ""
@@ -281,7 +281,7 @@ ProfitPageFrame {
     }
     ProfitCard {
         objectName: "profit-levels"
-        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels === true
+        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels
         spacing: 0
         StyledText { role: "reportSection"; width: parent.width; text: "Profit & margins"; wrapMode: Text.Wrap }
         Item {
@@ -336,7 +336,7 @@ ProfitPageFrame {
     }
     ProfitTextButton {
         objectName: "profit-levels-open"
-        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels === true
+        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels
         width: parent.width
         wrap: true
         label: viewState.level.openLabel || ""

@@ -149,17 +149,17 @@ bool ProfitCashScreenState::acceptReply(const Json& reply) {
 
 void ProfitCashScreenState::build() {
   using namespace profit_cash;
-  headline_.clear();
+  headline_ = {};
   std::vector<ProfitCashRow> rows;
   if (reply_ && member(*reply_, "state") == "available") {
     const Json& r = *reply_;
     const Json& net = member(member(member(r, "profit"), "figures"), "net_profit");
-    headline_ = {{QStringLiteral("profitTitle"), QStringLiteral("Profit in books")},
-                 {QStringLiteral("profit"), compact(net)},
-                 {QStringLiteral("profitExact"), exact(net)},
-                 {QStringLiteral("moneyTitle"), json::textAt(r, "money_label")},
-                 {QStringLiteral("money"), compact(member(r, "money_change"))},
-                 {QStringLiteral("moneyExact"), exact(member(r, "money_change"))}};
+    headline_ = {.profitTitle = QStringLiteral("Profit in books"),
+                 .profit = compact(net),
+                 .profitExact = exact(net),
+                 .moneyTitle = json::textAt(r, "money_label"),
+                 .money = compact(member(r, "money_change")),
+                 .moneyExact = exact(member(r, "money_change"))};
     int card = 0;
     for (const Json& s : member(r, "sections")) {
       if (!json::textIs(s, "id", QStringLiteral("working"))) continue;

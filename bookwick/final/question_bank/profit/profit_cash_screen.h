@@ -43,6 +43,21 @@ struct ProfitCashPageModel {
 };
 Q_DECLARE_METATYPE(std::shared_ptr<const ProfitCashPageModel>)
 
+// The headline's two blocks: profit in books, then the money measure.
+struct ProfitCashHeadline {
+  Q_GADGET
+  QML_VALUE_TYPE(profitCashHeadline)
+  Q_PROPERTY(QString profitTitle MEMBER profitTitle)
+  Q_PROPERTY(QString profit MEMBER profit)
+  Q_PROPERTY(QString profitExact MEMBER profitExact)
+  Q_PROPERTY(QString moneyTitle MEMBER moneyTitle)
+  Q_PROPERTY(QString money MEMBER money)
+  Q_PROPERTY(QString moneyExact MEMBER moneyExact)
+ public:
+  QString profitTitle, profit, profitExact, moneyTitle, money, moneyExact;
+  bool operator==(const ProfitCashHeadline&) const = default;
+};
+
 class ProfitCashScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -52,8 +67,7 @@ class ProfitCashScreenState : public ScreenState {
   Q_PROPERTY(QString reasonText READ reasonText NOTIFY frameChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
-  // The headline: profitTitle, profit, profitExact, moneyTitle, money, moneyExact.
-  Q_PROPERTY(QVariantMap headline READ headline NOTIFY frameChanged)
+  Q_PROPERTY(ProfitCashHeadline headline READ headline NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
@@ -74,7 +88,7 @@ class ProfitCashScreenState : public ScreenState {
   QString reasonText() const;
   QStringList infoParagraphs() const;
   KeyedListModelBase* barActions() const { return barActions_; }
-  QVariantMap headline() const { return headline_; }
+  ProfitCashHeadline headline() const { return headline_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<ProfitCashRow>& rowList() const { return rows_->rows(); }
 
@@ -104,7 +118,7 @@ class ProfitCashScreenState : public ScreenState {
   bool opened_ = false;
   FinalDateSelection dates_;
   std::optional<Json> reply_;
-  QVariantMap headline_;
+  ProfitCashHeadline headline_;
   KeyedListModel<ProfitCashRow>* rows_;
   KeyedListModel<QbBarAction>* barActions_;
 };

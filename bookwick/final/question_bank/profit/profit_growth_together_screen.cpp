@@ -186,8 +186,8 @@ bool ProfitGrowthTogetherState::acceptReply(const Json& read) {
 
 void ProfitGrowthTogetherState::build() {
   using namespace growth_together;
-  answer_.clear();
-  chart_.clear();
+  answer_ = {};
+  chart_ = {};
   basis_.clear();
   notes_.clear();
   std::vector<GrowthMetric> metrics;
@@ -195,13 +195,13 @@ void ProfitGrowthTogetherState::build() {
     const Json& r = *reply_;
     const Json& g = member(r, "growth_together");
     const Delta margin = delta(member(g, "margin_change_points"), QStringLiteral(" percentage points"), QStringLiteral("Margin change unavailable"));
-    answer_ = {{QStringLiteral("headline"), json::textAt(g, "headline")},
-               {QStringLiteral("margins"), pct(member(g, "previous_margin")) + QStringLiteral(" → ") + pct(member(g, "current_margin"))},
-               {QStringLiteral("marginDelta"), margin.text},
-               {QStringLiteral("marginTone"), int(margin.tone)},
-               {QStringLiteral("marginNote"), member(g, "margin_change_points").is_null()
+    answer_ = {.headline = json::textAt(g, "headline"),
+               .margins = pct(member(g, "previous_margin")) + QStringLiteral(" → ") + pct(member(g, "current_margin")),
+               .marginDelta = margin.text,
+               .marginTone = int(margin.tone),
+               .marginNote = member(g, "margin_change_points").is_null()
                                                   ? QStringLiteral("Margin needs positive sales and direct income in both periods.")
-                                                  : QString()}};
+                                                  : QString()};
     for (const char* key : {"sales", "net_profit"}) {
       const Json& line = member(g, key);
       if (!line.is_object()) continue;
@@ -233,10 +233,11 @@ void ProfitGrowthTogetherState::build() {
                                                                        bar("Main", "current_index", "current_fraction", true)}}});
     }
     const bool chartAvailable = member(c, "state") == "available";
-    chart_ = {{QStringLiteral("basis"), json::textAt(c, "basis")},
-              {QStringLiteral("available"), chartAvailable},
-              {QStringLiteral("reason"), json::textAt(c, "reason")},
-              {QStringLiteral("rows"), chartAvailable ? rows : QVariantList()}};
+    chart_ = {.basis = json::textAt(c, "basis"),
+              .available = chartAvailable,
+              .reasonShown = !chartAvailable,
+              .reason = json::textAt(c, "reason"),
+              .rows = chartAvailable ? rows : QVariantList()};
     basis_ = json::textAt(g, "basis");
     for (const Json& n : member(r, "notes"))
       if (n.is_string()) notes_ << json::text(n);

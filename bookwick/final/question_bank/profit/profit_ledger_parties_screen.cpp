@@ -156,10 +156,10 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
   changed_ = false;
   const bool compare = in_.comparison();
   const auto [caption, figure] = profit_drill::totalsCaption(profit_drill::compact(member(reply, "now")));
-  totals_ = {{"caption", caption},
-             {"figure", figure},
-             {"before", compare ? QStringLiteral("Comparison period ") + profit_drill::compact(member(reply, "before")) : QString()},
-             {"change", compare ? QStringLiteral("Change ") + profit_drill::compact(member(reply, "change")) : QString()}};
+  totals_ = {.caption = caption,
+             .figure = figure,
+             .before = compare ? QStringLiteral("Comparison period ") + profit_drill::compact(member(reply, "before")) : QString(),
+             .change = compare ? QStringLiteral("Change ") + profit_drill::compact(member(reply, "change")) : QString()};
   countLine_ = QString::number(countOf(member(reply, "party_count"))) + QStringLiteral(" parties · tap to explore");
   const Json& parties = member(reply, "parties");
   noEntries_ = parties.empty();
