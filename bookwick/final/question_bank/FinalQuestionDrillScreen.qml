@@ -49,7 +49,7 @@ Rectangle {
         onTriggered: (name) => viewState.action(name)
     }
 
-    // Failed: the message and "Try again" alone.
+    // Failed: the message and the retry alone.
     Item {
         visible: viewState.status === ScreenState.Failed
         anchors.fill: parent
@@ -106,7 +106,7 @@ Rectangle {
                 family: "What made this up"
                 wording: viewState.hero.title || ""
                 figure: viewState.hero.headline || ""
-                exact: viewState.hero.exact !== undefined ? viewState.hero.exact : null
+                exact: viewState.hero.hasExact ? viewState.hero.exact : null
                 basisLine: viewState.hero.basisLine || ""
                 period: viewState.hero.period || ""
                 lines: viewState.hero.facts || []

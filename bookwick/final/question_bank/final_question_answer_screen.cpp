@@ -456,7 +456,7 @@ FinalQuestionAnswerScreenState::Body FinalQuestionAnswerScreenState::body() cons
 }
 
 void FinalQuestionAnswerScreenState::rebuild() {
-  hero_.clear();
+  hero_ = {};
   stateWords_.clear();
   stateLines_.clear();
   std::vector<QbRowChipRow> rowChips;
@@ -474,10 +474,9 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const FinalQuestionAnswer& a = *answer_;
   const FinalQuestionPresentation& p = a.presentation();
   const QString period = OnbFmt::window(fromYmd_, toYmd_);
-  auto plainHero = [&](const QVariant& note) {
-    hero_ = {{u"family"_s, p.family()}, {u"wording"_s, p.wording()}, {u"figure"_s, u"—"_s},
-             {u"exact"_s, QVariant()},  {u"basisLine"_s, p.basisLine()}, {u"period"_s, period},
-             {u"lines"_s, QStringList()}, {u"note"_s, note}};
+  auto plainHero = [&](const QString& note) {
+    hero_ = {.family = p.family(), .wording = p.wording(), .figure = u"—"_s, .basisLine = p.basisLine(), .period = period,
+             .hasNote = true, .note = note};
   };
   const Body kind = body();
   if (kind == Body::WaitingComparison || kind == Body::AnswerUnavailable) {
@@ -537,14 +536,17 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const Json* mode = a.mode();
   QString basis = mode ? textAt(*mode, "basis_line") : QString();
   if (basis.isEmpty()) basis = p.basisLine();
-  hero_ = {{u"family"_s, p.family()},
-           {u"wording"_s, p.wording()},
-           {u"figure"_s, view.heroValue()},
-           {u"exact"_s, p.heroExactMetadata() && view.heroExact() ? QVariant(*view.heroExact()) : QVariant()},
-           {u"basisLine"_s, basis},
-           {u"period"_s, period},
-           {u"lines"_s, query_.isEmpty() ? view.metadataLines(shownCount_) : QStringList()},
-           {u"note"_s, p.conclusionLine() ? QVariant(*p.conclusionLine()) : QVariant()}};
+  const bool exact = p.heroExactMetadata() && view.heroExact();
+  hero_ = {.family = p.family(),
+           .wording = p.wording(),
+           .figure = view.heroValue(),
+           .hasExact = exact,
+           .exact = exact ? *view.heroExact() : QString(),
+           .basisLine = basis,
+           .period = period,
+           .lines = query_.isEmpty() ? view.metadataLines(shownCount_) : QStringList(),
+           .hasNote = p.conclusionLine().has_value(),
+           .note = p.conclusionLine().value_or(QString())};
 
   const Json& answer = *a.answer();
   QString state = a.state();

@@ -140,6 +140,35 @@ class QbSubjectSheetState : public QObject {
   KeyedListModel<final_question_answer::SubjectChoice>* model_;
 };
 
+// The answer's hero: family, wording, figure, the exact amount (hasExact: there is one), basis line, period, the
+// supporting lines and the closing note (hasNote: there is one).
+struct QbAnswerHero {
+  Q_GADGET
+  QML_VALUE_TYPE(qbAnswerHero)
+  Q_PROPERTY(QString family MEMBER family)
+  Q_PROPERTY(QString wording MEMBER wording)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(bool hasExact MEMBER hasExact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+  Q_PROPERTY(bool hasNote MEMBER hasNote)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString family;
+  QString wording;
+  QString figure;
+  bool hasExact = false;
+  QString exact;
+  QString basisLine;
+  QString period;
+  QStringList lines;
+  bool hasNote = false;
+  QString note;
+  bool operator==(const QbAnswerHero&) const = default;
+};
+
 class FinalQuestionAnswerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -159,8 +188,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY periodChanged)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY periodChanged)
   Q_PROPERTY(QString toYmd READ toYmd NOTIFY periodChanged)
-  // The hero: family, wording, figure, exact (or null), basisLine, period, lines, note (or null).
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
+  Q_PROPERTY(QbAnswerHero hero READ hero NOTIFY heroChanged)
   Q_PROPERTY(bool showHeroDrill READ showHeroDrill NOTIFY heroChanged)
   // The selection controls.
   Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY selectionControlsChanged)
@@ -265,7 +293,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QString companyName() const { return inputs_.companyName; }
   QString fromYmd() const { return fromYmd_; }
   QString toYmd() const { return toYmd_; }
-  QVariantMap hero() const { return hero_; }
+  QbAnswerHero hero() const { return hero_; }
   bool showHeroDrill() const;
   bool hasSubject() const;
   QString subjectButtonText() const;
@@ -358,7 +386,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   qint64 viewUnit_ = -1;
   FinalAnswerRows filtered_;
   qint64 shownCount_ = 0;
-  QVariantMap hero_;
+  QbAnswerHero hero_;
   QString stateWords_;
   QStringList stateLines_;
   NotifyGroups groups_;

@@ -717,13 +717,14 @@ std::vector<QbBarAction> FinalQuestionDrillScreenState::actions() const {
   return out;
 }
 
-QVariantMap FinalQuestionDrillScreenState::heroMap() const {
-  return {{u"title"_s, hero_.title},
-          {u"headline"_s, hero_.headline},
-          {u"exact"_s, hero_.exact ? QVariant(*hero_.exact) : QVariant()},
-          {u"basisLine"_s, hero_.basisLine},
-          {u"period"_s, hero_.period},
-          {u"facts"_s, hero_.facts}};
+QbDrillHero FinalQuestionDrillScreenState::heroView() const {
+  return {.title = hero_.title,
+          .headline = hero_.headline,
+          .hasExact = hero_.exact.has_value(),
+          .exact = hero_.exact.value_or(QString()),
+          .basisLine = hero_.basisLine,
+          .period = hero_.period,
+          .facts = hero_.facts};
 }
 
 QString FinalQuestionDrillScreenState::rule() const {
@@ -745,7 +746,7 @@ QString FinalQuestionDrillScreenState::emptyNote() const {
   return u"No bills in this selection."_s;
 }
 
-QVariantMap FinalQuestionDrillScreenState::orderMap() const {
+QbDrillOrder FinalQuestionDrillScreenState::orderView() const {
   if (!order_) return {};
   QVariantList lines;
   for (const DrillOrderLine& l : order_->lines)
@@ -757,10 +758,7 @@ QVariantMap FinalQuestionDrillScreenState::orderMap() const {
   QVariantList docs;
   for (const DrillLinkedDocument& d : order_->documents)
     docs.append(QVariantMap{{u"number"_s, d.number}, {u"kindLine"_s, d.kindLine}});
-  return {{u"customer"_s, order_->customer},
-          {u"lines"_s, lines},
-          {u"serviceTime"_s, order_->serviceTime},
-          {u"documents"_s, docs}};
+  return {.customer = order_->customer, .lines = lines, .serviceTime = order_->serviceTime, .documents = docs};
 }
 
 const Json* FinalQuestionDrillScreenState::rowAt(int index) const {

@@ -159,6 +159,45 @@ QStringList exportColumns(const FinalQuestionDrillInputs& in, const FinalQuestio
 std::vector<Json> exportRows(const FinalQuestionDrillResult& reply);
 }  // namespace final_question_drill
 
+// The hero as the page reads it: title, headline, the exact amount (hasExact: there is one), basis line, period, facts.
+struct QbDrillHero {
+  Q_GADGET
+  QML_VALUE_TYPE(qbDrillHero)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(bool hasExact MEMBER hasExact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QStringList facts MEMBER facts)
+ public:
+  QString title;
+  QString headline;
+  bool hasExact = false;
+  QString exact;
+  QString basisLine;
+  QString period;
+  QStringList facts;
+  bool operator==(const QbDrillHero&) const = default;
+};
+
+// The order's detail as the page reads it: customer, lines (name, fields: label, value), time to full supply,
+// linked documents (number, kindLine).
+struct QbDrillOrder {
+  Q_GADGET
+  QML_VALUE_TYPE(qbDrillOrder)
+  Q_PROPERTY(QString customer MEMBER customer)
+  Q_PROPERTY(QVariantList lines MEMBER lines)
+  Q_PROPERTY(QString serviceTime MEMBER serviceTime)
+  Q_PROPERTY(QVariantList documents MEMBER documents)
+ public:
+  QString customer;
+  QVariantList lines;
+  QString serviceTime;
+  QVariantList documents;
+  bool operator==(const QbDrillOrder&) const = default;
+};
+
 class FinalQuestionDrillScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -166,13 +205,13 @@ class FinalQuestionDrillScreenState : public ScreenState {
   // Once the reply is in (`status` Loaded or Empty): the order's detail rather than the list.
   Q_PROPERTY(bool showsOrder READ showsOrder NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* actions READ actionsModel CONSTANT)
-  Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
+  Q_PROPERTY(QbDrillHero hero READ heroView NOTIFY changed)
   Q_PROPERTY(QString rule READ rule NOTIFY changed)
   Q_PROPERTY(QString unavailable READ unavailable NOTIFY changed)
   Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
   Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QVariantMap order READ orderMap NOTIFY changed)
+  Q_PROPERTY(QbDrillOrder order READ orderView NOTIFY changed)
   Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
@@ -213,14 +252,14 @@ class FinalQuestionDrillScreenState : public ScreenState {
   // The bar's actions: open the voucher (an inventory line's drill), information, export.
   std::vector<QbBarAction> actions() const;
   KeyedListModelBase* actionsModel() const { return actions_; }
-  QVariantMap heroMap() const;
+  QbDrillHero heroView() const;
   QString rule() const;
   QString unavailable() const;
   QString listTitle() const;
   QString emptyNote() const;
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<DrillRowView>& rowViews() const { return rowViews_; }
-  QVariantMap orderMap() const;
+  QbDrillOrder orderView() const;
   QString loadingLabel() const { return QStringLiteral("Preparing supporting vouchers…"); }
   QString companyGuid() const { return in_.companyGuid; }
   QString fromYmd() const { return in_.fromYmd; }
