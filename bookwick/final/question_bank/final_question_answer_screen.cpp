@@ -737,11 +737,10 @@ bool FinalQuestionAnswerScreenState::usesComparison() const {
   return answer_ ? answer_->presentation().requiresComparisonDates() : lastRequiresComparison_;
 }
 
-QVariantMap FinalQuestionAnswerScreenState::mainSelection() const { return finalSelectionToMap(mainPeriod()); }
+FinalDateSelection FinalQuestionAnswerScreenState::mainSelection() const { return mainPeriod(); }
 
-QVariantMap FinalQuestionAnswerScreenState::comparisonSelection() const {
-  const auto c = comparisonPeriod();
-  return c ? finalSelectionToMap(*c) : QVariantMap();
+FinalDateSelection FinalQuestionAnswerScreenState::comparisonSelection() const {
+  return comparisonPeriod().value_or(FinalDateSelection::none());
 }
 
 void FinalQuestionAnswerScreenState::applyPeriodMap(const QVariantMap& period) { applyPeriod(finalSelectionFromMap(period)); }

@@ -179,8 +179,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(bool exporting READ exporting NOTIFY barChanged)
   // The period controls.
   Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY periodChanged)
   Q_PROPERTY(Body body READ body NOTIFY periodChanged)
   Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY periodChanged)
   Q_PROPERTY(bool picking READ picking NOTIFY periodChanged)
@@ -284,8 +284,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   bool showInfoAction() const { return answer_.has_value(); }
   bool showExportAction() const;
   bool exporting() const { return exporting_; }
-  QVariantMap mainSelection() const;
-  QVariantMap comparisonSelection() const;
+  FinalDateSelection mainSelection() const;
+  FinalDateSelection comparisonSelection() const;
   Body body() const;
   QString chooseSubjectLabel() const;
   bool picking() const { return picking_; }

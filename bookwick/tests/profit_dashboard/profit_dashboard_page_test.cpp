@@ -176,7 +176,7 @@ TEST_F(ProfitPageState, ReadsSendTheReplysEarlierPeriodAndTabsAndMonthsReadNothi
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   ASSERT_EQ(script.calls.size(), 1u);
   EXPECT_FALSE(script.calls[0].contains("previous_from_date"));
-  EXPECT_EQ(s.comparison().value(u"fromYmd"_s), u"20230401"_s);
+  EXPECT_EQ(s.comparison().fromYmd, u"20230401"_s);
   EXPECT_EQ(s.requestCounter(), 1);
 
   // Overview: the rows, the margin, the notes but "tax_never".

@@ -283,12 +283,12 @@ TEST_F(ProfitCash, ProfitCashLifecycleCasesStartsOnItsDatesAsACustomRange) {
   s.setShown(true);
   s.open(inputs());
   ASSERT_TRUE(settled(s));
-  const QVariantMap period = s.period();
-  EXPECT_EQ(period.value(u"fromYmd"_s), u"20240401"_s);
-  EXPECT_EQ(period.value(u"toYmd"_s), u"20250331"_s);
-  EXPECT_EQ(period.value(u"label"_s), u"Custom range"_s);
-  EXPECT_EQ(period.value(u"key"_s), u"custom"_s);
-  EXPECT_FALSE(period.value(u"includesFuture"_s).toBool());
+  const FinalDateSelection period = s.period();
+  EXPECT_EQ(period.fromYmd, u"20240401"_s);
+  EXPECT_EQ(period.toYmd, u"20250331"_s);
+  EXPECT_EQ(period.label, u"Custom range"_s);
+  EXPECT_EQ(period.key, u"custom"_s);
+  EXPECT_FALSE(period.includesFuture);
   ASSERT_EQ(rpc.calls.size(), 1u);
   EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitCash"_s);
   EXPECT_EQ(rpc.calls[0].second["from_date"], "20240401");

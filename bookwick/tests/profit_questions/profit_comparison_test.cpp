@@ -274,7 +274,7 @@ TEST_F(ProfitComparison, ComparisonCasesEarlierDatesChosenOrNotAndIncompleteRepl
   s.open(inputs());
   ASSERT_TRUE(settled(s));
   EXPECT_FALSE(rpc.calls.back().second.contains("previous_from_date"));
-  EXPECT_EQ(s.comparison().value("fromYmd"), "20230401");
+  EXPECT_EQ(s.comparison().fromYmd, "20230401");
   s.chooseMain(finalSelectionToMap(main));
   ASSERT_TRUE(settled(s));
   EXPECT_FALSE(rpc.calls.back().second.contains("previous_from_date"));

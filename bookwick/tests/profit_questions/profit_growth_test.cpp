@@ -635,7 +635,7 @@ TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
   all->chooseMain(finalSelectionToMap(main));
   ASSERT_TRUE(settled(*all));
   EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20230401");
-  EXPECT_EQ(all->comparison().value("fromYmd"), "20230401");
+  EXPECT_EQ(all->comparison().fromYmd, "20230401");
   EXPECT_EQ(all->selectedLevel(), "ebitda");
 
   // Tax booked in one period only: every level but net profit, and no tax note.

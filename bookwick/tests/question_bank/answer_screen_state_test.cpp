@@ -268,7 +268,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::WaitingComparison);
   EXPECT_EQ(w->hero().note, "Choose the earlier period to see the comparison.");
   EXPECT_TRUE(w->usesComparison());
-  EXPECT_TRUE(w->comparisonSelection().isEmpty());
+  EXPECT_FALSE(w->comparisonSelection().chosen());
   // A comparison overlapping the main period is ignored; one before it loads the answer.
   const QDate start = QDate::fromString(from, "yyyyMMdd");
   FinalDateSelection overlapping;
@@ -283,7 +283,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   w->applyComparison(earlier);
   settle(*w);
   EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::Answer);
-  EXPECT_EQ(w->comparisonSelection().value("fromYmd").toString(), earlier.fromYmd);
+  EXPECT_EQ(w->comparisonSelection().fromYmd, earlier.fromYmd);
   EXPECT_EQ(calls("getFinalQuestionAnswer").back()["selections"]["previous_to_date"], json::toStd(earlier.toYmd));
   // A main period overlapping the comparison is ignored too.
   FinalDateSelection intoEarlier;

@@ -93,7 +93,7 @@ void MonthlyProfitScreenState::choosePeriod(const QVariantMap& p) {
   retry();
 }
 
-QVariantMap MonthlyProfitScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection MonthlyProfitScreenState::period() const { return period_; }
 
 QString MonthlyProfitScreenState::unavailableText() const {
   if (reply_ && member(*reply_, "reason").is_string()) return json::textAt(*reply_, "reason");

@@ -88,7 +88,7 @@ class MonthlyProfitScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY frameChanged)
@@ -115,7 +115,7 @@ class MonthlyProfitScreenState : public ScreenState {
   Q_INVOKABLE void openSelectedMonth() { openMonth(selected_); }
 
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   bool answered() const { return reply_.has_value(); }
   QString unavailableText() const;
   bool hasMonths() const;

@@ -98,7 +98,7 @@ void ProfitCashScreenState::choosePeriod(const QVariantMap& p) {
 }
 
 QString ProfitCashScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-QVariantMap ProfitCashScreenState::period() const { return finalSelectionToMap(dates_); }
+FinalDateSelection ProfitCashScreenState::period() const { return dates_; }
 bool ProfitCashScreenState::available() const {
   return status() == Status::Loaded && reply_ && member(*reply_, "state") == "available";
 }

@@ -62,7 +62,7 @@ class ProfitCashScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString reasonText READ reasonText NOTIFY frameChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
@@ -83,7 +83,7 @@ class ProfitCashScreenState : public ScreenState {
   Q_INVOKABLE void about();
 
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   bool available() const;
   QString reasonText() const;
   QStringList infoParagraphs() const;

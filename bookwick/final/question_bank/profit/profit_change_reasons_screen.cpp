@@ -85,10 +85,8 @@ void ProfitChangeReasonsScreenState::chooseComparison(const QVariantMap& p) {
   retry();
 }
 
-QVariantMap ProfitChangeReasonsScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitChangeReasonsScreenState::comparison() const {
-  return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
-}
+FinalDateSelection ProfitChangeReasonsScreenState::period() const { return main_; }
+FinalDateSelection ProfitChangeReasonsScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
 
 QString ProfitChangeReasonsScreenState::infoText() const {
   if (!reply_) return {};

@@ -163,8 +163,8 @@ void ProfitComparisonScreenState::chooseComparison(const QVariantMap& p) {
 }
 
 QString ProfitComparisonScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-QVariantMap ProfitComparisonScreenState::period() const { return finalSelectionToMap(period_); }
-QVariantMap ProfitComparisonScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitComparisonScreenState::period() const { return period_; }
+FinalDateSelection ProfitComparisonScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
 
 QString ProfitComparisonScreenState::nowLabel() const { return profit_comparison::periodLabel(period_.fromYmd, period_.toYmd); }
 QString ProfitComparisonScreenState::beforeLabel() const {

@@ -109,8 +109,8 @@ class ProfitComparisonScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool answerShown READ showsAnswer NOTIFY frameChanged)
@@ -132,8 +132,8 @@ class ProfitComparisonScreenState : public ScreenState {
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("How did my profit change?") : in_.wording; }
   QString companyName() const;
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return period_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }

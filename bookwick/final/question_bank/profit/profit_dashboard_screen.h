@@ -77,8 +77,8 @@ class ProfitDashboardScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(bool hasComparison READ hasComparison NOTIFY frameChanged)
   // The assistant's button shows for a named company.
   Q_PROPERTY(bool showAsk READ showAsk NOTIFY frameChanged)
@@ -125,8 +125,8 @@ class ProfitDashboardScreenState : public ScreenState {
 
   QString companyName() const { return in_.companyName; }
   QString companyGuid() const { return in_.companyGuid; }
-  QVariantMap period() const { return finalSelectionToMap(period_); }
-  QVariantMap comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+  FinalDateSelection period() const { return period_; }
+  FinalDateSelection comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
   bool hasComparison() const { return comparison_.has_value(); }
   bool showAsk() const { return !in_.companyGuid.trimmed().isEmpty(); }
   const std::optional<FinalDateSelection>& comparisonSelection() const { return comparison_; }

@@ -338,5 +338,5 @@ void ProfitExpensesScreenState::openRow(const Json& row, bool adjustment) {
   services_.open(ScreenIds::profitLedgerParties, p);
 }
 
-QVariantMap ProfitExpensesScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitExpensesScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitExpensesScreenState::period() const { return main_; }
+FinalDateSelection ProfitExpensesScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }

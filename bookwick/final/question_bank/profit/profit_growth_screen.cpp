@@ -238,5 +238,5 @@ void ProfitGrowthScreenState::openDetail(const QString& key) {
   services_.open(ScreenIds::profitGrowthDetail, p);
 }
 
-QVariantMap ProfitGrowthScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitGrowthScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitGrowthScreenState::period() const { return main_; }
+FinalDateSelection ProfitGrowthScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }

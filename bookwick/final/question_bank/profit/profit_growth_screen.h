@@ -82,8 +82,8 @@ class ProfitGrowthScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString wording READ wording NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
@@ -109,8 +109,8 @@ class ProfitGrowthScreenState : public ScreenState {
 
   QString wording() const { return in_.wording; }
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }

@@ -260,5 +260,5 @@ void ProfitGrowthTogetherState::openAnalysis() {
   services_.open(ScreenIds::profitComparison, profit_inputs::properties(in));
 }
 
-QVariantMap ProfitGrowthTogetherState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitGrowthTogetherState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitGrowthTogetherState::period() const { return main_; }
+FinalDateSelection ProfitGrowthTogetherState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }

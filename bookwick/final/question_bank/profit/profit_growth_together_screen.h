@@ -80,8 +80,8 @@ class ProfitGrowthTogetherState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
@@ -102,8 +102,8 @@ class ProfitGrowthTogetherState : public ScreenState {
   Q_INVOKABLE void openAnalysis();
 
   QString companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }

@@ -159,8 +159,8 @@ void ProfitMarginScreenState::chooseComparison(const QVariantMap& p) {
   retry();
 }
 
-QVariantMap ProfitMarginScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitMarginScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitMarginScreenState::period() const { return main_; }
+FinalDateSelection ProfitMarginScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
 QString ProfitMarginScreenState::nowLabel() const { return profit_comparison::periodLabel(main_.fromYmd, main_.toYmd); }
 QString ProfitMarginScreenState::beforeLabel() const {
   return comparison_ ? profit_comparison::periodLabel(comparison_->fromYmd, comparison_->toYmd) : QString();

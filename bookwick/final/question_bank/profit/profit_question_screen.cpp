@@ -332,4 +332,4 @@ void ProfitQuestionScreenState::openParties(const Json& ledger) {
   services_.open(ScreenIds::profitLedgerParties, p);
 }
 
-QVariantMap ProfitQuestionScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection ProfitQuestionScreenState::period() const { return period_; }

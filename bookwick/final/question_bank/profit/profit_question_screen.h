@@ -103,7 +103,7 @@ class ProfitQuestionScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(View view READ view NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(ProfitQuestionHero hero READ hero NOTIFY frameChanged)
@@ -135,7 +135,7 @@ class ProfitQuestionScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   const FinalDateSelection& currentPeriod() const { return period_; }
   View view() const;
   QString unavailableText() const;
