@@ -52,7 +52,14 @@ ProfitPageFrame {
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportSection"; width: parent.width; text: "Profit could not be compared."; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; text: "Check your connection and try again."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profitCompareRetry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profitCompareRetry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profit-compare-unavailable"

@@ -52,7 +52,14 @@ ProfitPageFrame {
         objectName: "growth-together-error"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Sales and profit could not be compared."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "growth-together-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "growth-together-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "growth-together-unavailable"

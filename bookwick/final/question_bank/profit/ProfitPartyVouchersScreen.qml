@@ -52,7 +52,14 @@ ProfitPageFrame {
         objectName: "profit-vouchers-failure"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Supporting entries could not be shown. Return to the profit answer and refresh if the book changed."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-vouchers-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profit-vouchers-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -86,7 +86,14 @@ ProfitPageFrame {
         visible: viewState.view === ProfitQuestionScreenState.Failed
         StyledText { role: "reportSection"; width: parent.width; text: "Profit could not be shown."; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; text: "Check your connection and try again."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profit-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profit-unavailable"
