@@ -618,6 +618,12 @@ FinalQuestionDrillScreenState::FinalQuestionDrillScreenState(QObject* parent)
                                               {"itemLines", &DrillRowView::itemLines},
                                               {"journey", &DrillRowView::journey}},
                                              [](const DrillRowView& r) { return r.key; }, this)),
+      orderLines_(new KeyedListModel<DrillOrderLineRow>(
+          {{"lineName", &DrillOrderLineRow::lineName}, {"lineFields", &DrillOrderLineRow::lineFields}},
+          [](const DrillOrderLineRow& r) { return r.key; }, this)),
+      orderDocuments_(new KeyedListModel<DrillDocumentRow>(
+          {{"number", &DrillDocumentRow::number}, {"kindLine", &DrillDocumentRow::kindLine}},
+          [](const DrillDocumentRow& r) { return r.key; }, this)),
       actions_(QbBarAction::model(this)) {
   services_ = FinalQuestionDrillServices::defaults();
   connect(this, &FinalQuestionDrillScreenState::changed, this, [this] { actions_->setRows(actions()); });
@@ -699,6 +705,19 @@ void FinalQuestionDrillScreenState::rebuild() {
   }
   rowViews_ = views;
   rows_->setRows(std::move(views));
+  std::vector<DrillOrderLineRow> lines;
+  std::vector<DrillDocumentRow> docs;
+  if (order_) {
+    for (const DrillOrderLine& l : order_->lines)
+      lines.push_back({QString::number(lines.size()), l.name,
+                       QVariantList{QVariantMap{{u"label"_s, u"Ordered quantity"_s}, {u"value"_s, l.orderedQuantity}},
+                                    QVariantMap{{u"label"_s, u"Item value · excl. GST"_s}, {u"value"_s, l.value}},
+                                    QVariantMap{{u"label"_s, u"Order date"_s}, {u"value"_s, l.orderDate}},
+                                    QVariantMap{{u"label"_s, u"Fully supplied"_s}, {u"value"_s, l.fulfilled}}}});
+    for (const DrillLinkedDocument& d : order_->documents) docs.push_back({QString::number(docs.size()), d.number, d.kindLine});
+  }
+  orderLines_->setRows(std::move(lines));
+  orderDocuments_->setRows(std::move(docs));
   Q_EMIT changed();
 }
 
@@ -748,17 +767,7 @@ QString FinalQuestionDrillScreenState::emptyNote() const {
 
 QbDrillOrder FinalQuestionDrillScreenState::orderView() const {
   if (!order_) return {};
-  QVariantList lines;
-  for (const DrillOrderLine& l : order_->lines)
-    lines.append(QVariantMap{{u"name"_s, l.name},
-                             {u"fields"_s, QVariantList{QVariantMap{{u"label"_s, u"Ordered quantity"_s}, {u"value"_s, l.orderedQuantity}},
-                                                        QVariantMap{{u"label"_s, u"Item value · excl. GST"_s}, {u"value"_s, l.value}},
-                                                        QVariantMap{{u"label"_s, u"Order date"_s}, {u"value"_s, l.orderDate}},
-                                                        QVariantMap{{u"label"_s, u"Fully supplied"_s}, {u"value"_s, l.fulfilled}}}}});
-  QVariantList docs;
-  for (const DrillLinkedDocument& d : order_->documents)
-    docs.append(QVariantMap{{u"number"_s, d.number}, {u"kindLine"_s, d.kindLine}});
-  return {.customer = order_->customer, .lines = lines, .serviceTime = order_->serviceTime, .documents = docs};
+  return {.customer = order_->customer, .serviceTime = order_->serviceTime};
 }
 
 const Json* FinalQuestionDrillScreenState::rowAt(int index) const {

@@ -118,6 +118,21 @@ struct DrillLinkedDocument {
   QString kindLine;
 };
 
+// A line of the order as its card shows it (roles lineName, lineFields: label, value).
+struct DrillOrderLineRow {
+  QString key;  // its place in the order
+  QString lineName;
+  QVariantList lineFields;
+  bool operator==(const DrillOrderLineRow&) const = default;
+};
+
+// A linked document as the list shows it.
+struct DrillDocumentRow {
+  QString key;  // its place in the list
+  QString number, kindLine;
+  bool operator==(const DrillDocumentRow&) const = default;
+};
+
 struct DrillOrderView {
   QString customer;
   std::vector<DrillOrderLine> lines;
@@ -181,20 +196,16 @@ struct QbDrillHero {
   bool operator==(const QbDrillHero&) const = default;
 };
 
-// The order's detail as the page reads it: customer, lines (name, fields: label, value), time to full supply,
-// linked documents (number, kindLine).
+// The order's detail as the page reads it: customer and time to full supply; its lines and linked documents
+// are the state's `orderLines` and `orderDocuments`.
 struct QbDrillOrder {
   Q_GADGET
   QML_VALUE_TYPE(qbDrillOrder)
   Q_PROPERTY(QString customer MEMBER customer)
-  Q_PROPERTY(QVariantList lines MEMBER lines)
   Q_PROPERTY(QString serviceTime MEMBER serviceTime)
-  Q_PROPERTY(QVariantList documents MEMBER documents)
  public:
   QString customer;
-  QVariantList lines;
   QString serviceTime;
-  QVariantList documents;
   bool operator==(const QbDrillOrder&) const = default;
 };
 
@@ -212,6 +223,8 @@ class FinalQuestionDrillScreenState : public ScreenState {
   Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(QbDrillOrder order READ orderView NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* orderLines READ orderLines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* orderDocuments READ orderDocuments CONSTANT)
   Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
@@ -260,6 +273,10 @@ class FinalQuestionDrillScreenState : public ScreenState {
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<DrillRowView>& rowViews() const { return rowViews_; }
   QbDrillOrder orderView() const;
+  KeyedListModelBase* orderLines() const { return orderLines_; }
+  const std::vector<DrillOrderLineRow>& orderLineRows() const { return orderLines_->rows(); }
+  KeyedListModelBase* orderDocuments() const { return orderDocuments_; }
+  const std::vector<DrillDocumentRow>& orderDocumentRows() const { return orderDocuments_->rows(); }
   QString loadingLabel() const { return QStringLiteral("Preparing supporting vouchers…"); }
   QString companyGuid() const { return in_.companyGuid; }
   QString fromYmd() const { return in_.fromYmd; }
@@ -283,6 +300,8 @@ class FinalQuestionDrillScreenState : public ScreenState {
   std::vector<DrillRowView> rowViews_;
   std::optional<DrillOrderView> order_;
   KeyedListModel<DrillRowView>* rows_;
+  KeyedListModel<DrillOrderLineRow>* orderLines_;
+  KeyedListModel<DrillDocumentRow>* orderDocuments_;
   KeyedListModel<QbBarAction>* actions_;
   QString lastCsv_;
   QString notice_;

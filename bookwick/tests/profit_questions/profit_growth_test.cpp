@@ -383,7 +383,7 @@ TEST_F(GrowthPages, ComparisonCasesGrowthTogetherReadsAndCards) {
   EXPECT_EQ(s.metricRows()[1].reason, u"The earlier profit is not above zero."_s);
   EXPECT_FALSE(s.chart().available);
   EXPECT_EQ(s.chart().reason, "No chart.");
-  EXPECT_TRUE(s.chart().rows.isEmpty());
+  EXPECT_TRUE(s.chartRowList().empty());
   EXPECT_EQ(s.notes(), QStringList{u"Main period: Now."_s});
   s.openAnalysis();
   ASSERT_EQ(opened.size(), 1u);

@@ -662,11 +662,11 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
   const QbDrillOrder order = s.orderView();
   EXPECT_EQ(order.customer, "Mehta Hardware");
   EXPECT_EQ(order.serviceTime, "6 days");
-  const QVariantList fields = order.lines[0].toMap().value("fields").toList();
+  const QVariantList fields = s.orderLineRows()[0].lineFields;
   EXPECT_EQ(fields[0].toMap().value("value").toString(), "10 Nos");
   EXPECT_EQ(fields[1].toMap().value("value").toString(), "-₹1,000.00");
   EXPECT_EQ(fields[3].toMap().value("value").toString(), "07-Apr-2024");
-  EXPECT_EQ(order.documents[1].toMap().value("kindLine").toString(), "Sales invoice · 03-Apr-2024");
+  EXPECT_EQ(s.orderDocumentRows()[1].kindLine, "Sales invoice · 03-Apr-2024");
 
   waitForTask(s.documentFlow(0));
   waitForTask(s.documentFlow(1));

@@ -114,15 +114,17 @@ ProfitPageFrame {
         StyledText { role: "reportBody"; width: parent.width; text: viewState.chart.basis || ""; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; visible: viewState.chart.reasonShown; text: viewState.chart.reason || ""; wrapMode: Text.Wrap }
         Repeater {
-            model: viewState.chart.rows || []
+            // The chart's few lines, all in sight on a page that scrolls as a whole.
+            model: viewState.chartRows
             delegate: Column {
                 id: chartRow
-                required property var modelData
+                required property string label
+                required property var bars
                 width: parent.width
                 spacing: 4
-                StyledText { role: "reportName"; width: parent.width; text: chartRow.modelData.label; wrapMode: Text.Wrap }
+                StyledText { role: "reportName"; width: parent.width; text: chartRow.label; wrapMode: Text.Wrap }
                 Repeater {
-                    model: chartRow.modelData.bars
+                    model: chartRow.bars
                     delegate: Column {
                         id: bar
                         required property var modelData

@@ -78,7 +78,10 @@ ProfitGrowthTogetherState::ProfitGrowthTogetherState(QObject* parent)
                                                  {"deltaTone", &GrowthMetric::deltaTone},
                                                  {"reason", &GrowthMetric::reason},
                                                  {"change", &GrowthMetric::change}},
-                                                [](const GrowthMetric& m) { return m.key; }, this)) {
+                                                [](const GrowthMetric& m) { return m.key; }, this)),
+      chartRows_(new KeyedListModel<GrowthChartRow>(
+          {{"head", &GrowthChartRow::head}, {"label", &GrowthChartRow::label}, {"bars", &GrowthChartRow::bars}},
+          [](const GrowthChartRow& r) { return r.head; }, this)) {
   setLogPrefix(QStringLiteral("[PROFIT GROWTH TOGETHER] "));
 }
 
@@ -191,6 +194,7 @@ void ProfitGrowthTogetherState::build() {
   basis_.clear();
   notes_.clear();
   std::vector<GrowthMetric> metrics;
+  std::vector<GrowthChartRow> chart;
   if (reply_ && member(*reply_, "state") == "available") {
     const Json& r = *reply_;
     const Json& g = member(r, "growth_together");
@@ -214,7 +218,6 @@ void ProfitGrowthTogetherState::build() {
                          int(d.tone)});
     }
     const Json& c = member(g, "chart");
-    QVariantList rows;
     for (const Json& row : member(c, "rows")) {
       if (!row.is_object()) continue;
       const QString head = json::valueText(member(row, "head"));
@@ -227,17 +230,16 @@ void ProfitGrowthTogetherState::build() {
                            {QStringLiteral("fraction"), ok && std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0},
                            {QStringLiteral("main"), main}};
       };
-      rows.push_back(QVariantMap{{QStringLiteral("head"), head},
-                                 {QStringLiteral("label"), json::textAt(row, "label")},
-                                 {QStringLiteral("bars"), QVariantList{bar("Earlier", "previous_index", "previous_fraction", false),
-                                                                       bar("Main", "current_index", "current_fraction", true)}}});
+      chart.push_back({head, json::textAt(row, "label"),
+                       QVariantList{bar("Earlier", "previous_index", "previous_fraction", false),
+                                    bar("Main", "current_index", "current_fraction", true)}});
     }
     const bool chartAvailable = member(c, "state") == "available";
     chart_ = {.basis = json::textAt(c, "basis"),
               .available = chartAvailable,
               .reasonShown = !chartAvailable,
-              .reason = json::textAt(c, "reason"),
-              .rows = chartAvailable ? rows : QVariantList()};
+              .reason = json::textAt(c, "reason")};
+    if (!chartAvailable) chart.clear();
     basis_ = json::textAt(g, "basis");
     for (const Json& n : member(r, "notes"))
       if (n.is_string()) notes_ << json::text(n);
@@ -247,6 +249,7 @@ void ProfitGrowthTogetherState::build() {
       if (member(n, "text").is_string()) notes_ << QStringLiteral("Earlier period: ") + json::textAt(n, "text");
   }
   metrics_->setRows(std::move(metrics));
+  chartRows_->setRows(std::move(chart));
   emit answerChanged();
 }
 

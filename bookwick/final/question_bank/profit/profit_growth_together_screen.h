@@ -21,6 +21,13 @@ struct GrowthMetric {
   bool operator==(const GrowthMetric&) const = default;
 };
 
+// One line of the chart: its head, label and two bars, earlier then main (each key, name, index, fraction, main).
+struct GrowthChartRow {
+  QString head, label;
+  QVariantList bars;
+  bool operator==(const GrowthChartRow&) const = default;
+};
+
 namespace growth_together {
 enum Tone { Muted = 0, Rise = 1, Fall = 2 };
 struct Delta {
@@ -57,8 +64,8 @@ struct GrowthTogetherAnswer {
   bool operator==(const GrowthTogetherAnswer&) const = default;
 };
 
-// The chart card: basis, whether it is available (the reason shown when the reply says not), reason, and rows
-// (head, label, bars: key, name, index, fraction, main).
+// The chart card: basis, whether it is available (the reason shown when the reply says not) and the reason;
+// its lines are the state's `chartRows`.
 struct GrowthTogetherChart {
   Q_GADGET
   QML_VALUE_TYPE(growthTogetherChart)
@@ -66,13 +73,11 @@ struct GrowthTogetherChart {
   Q_PROPERTY(bool available MEMBER available)
   Q_PROPERTY(bool reasonShown MEMBER reasonShown)
   Q_PROPERTY(QString reason MEMBER reason)
-  Q_PROPERTY(QVariantList rows MEMBER rows)
  public:
   QString basis;
   bool available = false;
   bool reasonShown = false;
   QString reason;
-  QVariantList rows;
   bool operator==(const GrowthTogetherChart&) const = default;
 };
 
@@ -91,6 +96,8 @@ class ProfitGrowthTogetherState : public ScreenState {
   Q_PROPERTY(QString basis READ basis NOTIFY answerChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* metrics READ metrics CONSTANT)
+  // The chart's lines while it is available (roles head, label, bars).
+  Q_PROPERTY(KeyedListModelBase* chartRows READ chartRows CONSTANT)
 
  public:
   explicit ProfitGrowthTogetherState(QObject* parent = nullptr);
@@ -116,6 +123,8 @@ class ProfitGrowthTogetherState : public ScreenState {
   QStringList notes() const { return notes_; }
   KeyedListModelBase* metrics() const { return metrics_; }
   const std::vector<GrowthMetric>& metricRows() const { return metrics_->rows(); }
+  KeyedListModelBase* chartRows() const { return chartRows_; }
+  const std::vector<GrowthChartRow>& chartRowList() const { return chartRows_->rows(); }
 
   const std::optional<Json>& reply() const { return reply_; }
 
@@ -144,4 +153,5 @@ class ProfitGrowthTogetherState : public ScreenState {
   GrowthTogetherChart chart_;
   QStringList notes_;
   KeyedListModel<GrowthMetric>* metrics_;
+  KeyedListModel<GrowthChartRow>* chartRows_;
 };
