@@ -109,7 +109,7 @@ TEST_F(ProfitCash, ProfitCashCasesTheMainPageAndItsPages) {
   // with the money row.
   std::vector<QString> titles;
   for (const ProfitCashRow& r : s.rowList())
-    if (r.kind == ProfitCashRow::Title) titles.push_back(r.label);
+    if (r.kind == ProfitCashLine::Title) titles.push_back(r.label);
   EXPECT_EQ(titles, (std::vector<QString>{u"Working capital"_s, u"Second working"_s, u"Other movements"_s}));
   EXPECT_EQ(s.rowList().back().label, "Cash and bank");
   const auto rowOf = [&](const QString& key) {

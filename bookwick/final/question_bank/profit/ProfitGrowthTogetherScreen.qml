@@ -128,7 +128,7 @@ ProfitPageFrame {
                     delegate: Column {
                         id: bar
                         required property var modelData
-                        readonly property color tone: modelData.main ? "#16A34A" : OnbPalette.muted
+                        readonly property color tone: modelData.main ? OnbPalette.base(OnbKit.Income) : OnbPalette.muted
                         objectName: modelData.key
                         width: chartRow.width
                         spacing: 2

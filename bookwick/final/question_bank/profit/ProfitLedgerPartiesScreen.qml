@@ -26,7 +26,7 @@ ProfitPageFrame {
     property var call: undefined
     bodyKey: "profit-ledger-scroll"
     title: "Profit entries"
-    readonly property color gainInk: OnbPalette.isDark ? "#86EFAC" : "#166534"
+    readonly property color gainInk: AppColors.successFg
 
     ProfitLedgerPartiesScreenState { id: viewState }
     // The rest of a long party list joins a batch per frame once the first screenful is drawn.

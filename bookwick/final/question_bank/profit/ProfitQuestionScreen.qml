@@ -27,7 +27,7 @@ ProfitPageFrame {
     title: viewState.title
     onRefresh: viewState.retry()
     readonly property bool stacked: 14 * AppTypography.scale > 19
-    readonly property color gainInk: OnbPalette.isDark ? "#86EFAC" : "#166534"
+    readonly property color gainInk: AppColors.successFg
     function toneColor(tone) { return tone === 2 ? OnbPalette.base(1) : tone === 1 ? gainInk : OnbPalette.ink }
 
     // The open sheets, the newest last; hidden while a ledger's page is over this one.

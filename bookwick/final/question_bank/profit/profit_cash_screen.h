@@ -16,11 +16,20 @@
 #include <optional>
 #include <vector>
 
-// One line of a profit-and-cash page. Kinds: a card's title, a row, a divider, the gap between cards.
-struct ProfitCashRow {
+// The kinds of line of a profit-and-cash page: a card's title, a row, a divider, the gap between cards.
+class ProfitCashLine : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
   enum Kind { Title = 0, Row = 1, Divider = 2, Gap = 3 };
+  Q_ENUM(Kind)
+};
+
+// One line of a profit-and-cash page, its kind a ProfitCashLine::Kind.
+struct ProfitCashRow {
   QString key;
-  int kind = Row;
+  int kind = ProfitCashLine::Row;
   QString label, sub, value;
   int tone = -1;  // -1 the ink colour, else an OnbKit family (income green, expense red)
   bool opens = false;

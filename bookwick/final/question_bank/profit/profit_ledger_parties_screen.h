@@ -115,12 +115,21 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   KeyedListModel<ProfitPartyRow>* parties_;
 };
 
-// One line of a party's period cards: a card's head (heading, label, dates, amount, count), a month, a voucher,
-// the no-entries line, or the end of a card.
-struct ProfitVoucherRow {
+// The kinds of line of a party's period cards: a card's head (heading, label, dates, amount, count), a month, a
+// voucher, the no-entries line, or the end of a card.
+class ProfitVoucherLine : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
   enum Kind { Head = 0, Month = 1, Voucher = 2, NoEntries = 3, End = 4 };
+  Q_ENUM(Kind)
+};
+
+// One line of a party's period cards, its kind a ProfitVoucherLine::Kind.
+struct ProfitVoucherRow {
   QString key;
-  int kind = Head;
+  int kind = ProfitVoucherLine::Head;
   QString title, label, dates, sub, amount, periodKey, monthKey, guid;
   bool operator==(const ProfitVoucherRow&) const = default;
 };
