@@ -625,6 +625,7 @@ FinalQuestionDrillScreenState::FinalQuestionDrillScreenState(QObject* parent)
           {{"number", &DrillDocumentRow::number}, {"kindLine", &DrillDocumentRow::kindLine}},
           [](const DrillDocumentRow& r) { return r.key; }, this)),
       actions_(QbBarAction::model(this)) {
+  setLogPrefix(u"[QB DRILL] "_s);
   services_ = FinalQuestionDrillServices::defaults();
   connect(this, &FinalQuestionDrillScreenState::changed, this, [this] { actions_->setRows(actions()); });
 }
@@ -643,7 +644,7 @@ void FinalQuestionDrillScreenState::setInputs(FinalQuestionDrillInputs inputs) {
   if (!in_.parentRow.is_object()) in_.parentRow = Json::object();
   setShown(true);
   started_ = true;
-  launchAndLog(load(), u"[QB DRILL] "_s);
+  ScreenState::retry();
 }
 
 void FinalQuestionDrillScreenState::open(const QVariantMap& properties) {
@@ -651,14 +652,10 @@ void FinalQuestionDrillScreenState::open(const QVariantMap& properties) {
 }
 
 void FinalQuestionDrillScreenState::retry() {
-  if (!failed()) return;
-  launchAndLog(load(), u"[QB DRILL] "_s);
+  if (failed()) ScreenState::retry();
 }
 
-QCoro::Task<void> FinalQuestionDrillScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<Json> FinalQuestionDrillScreenState::fetch() {
   reply_.reset();
   rebuild();
   FinalQuestionDrillRequest request;
@@ -669,25 +666,22 @@ QCoro::Task<void> FinalQuestionDrillScreenState::load() {
   request.selections = std::make_shared<const Json>(in_.selections);
   request.toYmd = in_.toYmd;
   request.drillKind = in_.drillKind;
-  const std::shared_ptr<const FinalQuestionApi> client = api();
-  const FinalQuestionDrillInputs inputs = in_;
-  std::shared_ptr<const FinalQuestionDrillResult> got;
-  try {
-    auto job = client->drill(std::move(request));
-    FinalQuestionDrillResult result = co_await std::move(job);
-    checkForScreen(result, inputs);
-    got = std::make_shared<const FinalQuestionDrillResult>(std::move(result));
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(u"[QB DRILL] load failed: "_s + ::errorText(e));
-  }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  me->reply_ = std::move(got);
-  me->rebuild();
-  if (!me->reply_)
-    me->failRequest(token, kFailed);
-  else
-    me->finishRequest(token, me->reply_->rows().empty());
+  // The API's own road, held across the await: the page may go first.
+  const CallRoutePtr route = api()->requestRoute();
+  co_return co_await route->call(u"getFinalQuestionDrill"_s, FinalQuestionApi::drillParams(request));
+}
+
+bool FinalQuestionDrillScreenState::acceptOwnedReply(Json& reply) {
+  FinalQuestionDrillResult result = FinalQuestionDrillResult::fromReply(std::move(reply));
+  checkForScreen(result, in_);
+  reply_ = std::make_shared<const FinalQuestionDrillResult>(std::move(result));
+  rebuild();
+  return !reply_->rows().empty();
+}
+
+QString FinalQuestionDrillScreenState::failureText(const std::exception& e) {
+  vlog::print(u"[QB DRILL] load failed: "_s + ::errorText(e));
+  return kFailed;
 }
 
 void FinalQuestionDrillScreenState::rebuild() {

@@ -240,7 +240,8 @@ class FinalQuestionDrillScreenState : public ScreenState {
   // From the view's properties.
   Q_INVOKABLE void open(const QVariantMap& properties);
 
-  Q_INVOKABLE void retry();
+  // Reads again after a failure only.
+  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void action(const QString& name);
   Q_INVOKABLE void tapRow(int index);
   Q_INVOKABLE void openItemLines(int index);
@@ -248,7 +249,6 @@ class FinalQuestionDrillScreenState : public ScreenState {
   Q_INVOKABLE void tapDocument(int index);
 
   // Public so that a test awaits them.
-  QCoro::Task<void> load();
   QCoro::Task<void> exportFlow();
   QCoro::Task<void> informationFlow();
   QCoro::Task<void> documentFlow(int index);
@@ -286,6 +286,12 @@ class FinalQuestionDrillScreenState : public ScreenState {
   void changed();
   // A short message for the page's snack bar.
   void noticeShown(const QString& text);
+
+ protected:
+  // The drill's read, and its check: a reply the screen could not draw fails the load.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
 
  private:
   std::shared_ptr<const FinalQuestionApi> api() const;
