@@ -475,8 +475,13 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const FinalQuestionPresentation& p = a.presentation();
   const QString period = OnbFmt::window(fromYmd_, toYmd_);
   auto plainHero = [&](const QString& note) {
-    hero_ = {.family = p.family(), .wording = p.wording(), .figure = u"—"_s, .basisLine = p.basisLine(), .period = period,
-             .hasNote = true, .note = note};
+    hero_ = {.family = p.family(),
+             .wording = p.wording(),
+             .figure = u"—"_s,
+             .basisLine = p.basisLine(),
+             .period = period,
+             .hasNote = true,
+             .note = note};
   };
   const Body kind = body();
   if (kind == Body::WaitingComparison || kind == Body::AnswerUnavailable) {

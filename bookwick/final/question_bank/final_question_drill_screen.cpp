@@ -607,17 +607,18 @@ using namespace final_question_drill;
 
 FinalQuestionDrillScreenState::FinalQuestionDrillScreenState(QObject* parent)
     : ScreenState(parent),
-      rows_(new KeyedListModel<DrillRowView>({{"rowKey", &DrillRowView::key},
-                                              {"number", &DrillRowView::number},
-                                              {"itemName", &DrillRowView::itemName},
-                                              {"party", &DrillRowView::party},
-                                              {"date", &DrillRowView::date},
-                                              {"value", &DrillRowView::value},
-                                              {"meta", &DrillRowView::meta},
-                                              {"opensVoucher", &DrillRowView::opensVoucher},
-                                              {"itemLines", &DrillRowView::itemLines},
-                                              {"journey", &DrillRowView::journey}},
-                                             [](const DrillRowView& r) { return r.key; }, this)),
+      rows_(new KeyedListModel<DrillRowView>(
+          {{"rowKey", &DrillRowView::key},
+           {"number", &DrillRowView::number},
+           {"itemName", &DrillRowView::itemName},
+           {"party", &DrillRowView::party},
+           {"date", &DrillRowView::date},
+           {"value", &DrillRowView::value},
+           {"meta", &DrillRowView::meta},
+           {"opensVoucher", &DrillRowView::opensVoucher},
+           {"itemLines", &DrillRowView::itemLines},
+           {"journey", &DrillRowView::journey}},
+          [](const DrillRowView& r) { return r.key; }, this)),
       orderLines_(new KeyedListModel<DrillOrderLineRow>(
           {{"lineName", &DrillOrderLineRow::lineName}, {"lineFields", &DrillOrderLineRow::lineFields}},
           [](const DrillOrderLineRow& r) { return r.key; }, this)),
@@ -708,7 +709,8 @@ void FinalQuestionDrillScreenState::rebuild() {
                                     QVariantMap{{u"label"_s, u"Item value · excl. GST"_s}, {u"value"_s, l.value}},
                                     QVariantMap{{u"label"_s, u"Order date"_s}, {u"value"_s, l.orderDate}},
                                     QVariantMap{{u"label"_s, u"Fully supplied"_s}, {u"value"_s, l.fulfilled}}}});
-    for (const DrillLinkedDocument& d : order_->documents) docs.push_back({QString::number(docs.size()), d.number, d.kindLine});
+    for (const DrillLinkedDocument& d : order_->documents)
+      docs.push_back({QString::number(docs.size()), d.number, d.kindLine});
   }
   orderLines_->setRows(std::move(lines));
   orderDocuments_->setRows(std::move(docs));

@@ -65,7 +65,10 @@ QString PayingSlowerQuestionScreenState::sectionKey() const {
 }
 
 PayingSpeedSection PayingSlowerQuestionScreenState::section() const {
-  return {.companyGuid = in_.companyGuid, .companyName = in_.companyName, .fromYmd = period_.fromYmd, .toYmd = period_.toYmd,
+  return {.companyGuid = in_.companyGuid,
+          .companyName = in_.companyName,
+          .fromYmd = period_.fromYmd,
+          .toYmd = period_.toYmd,
           .faster = in_.faster};
 }
 

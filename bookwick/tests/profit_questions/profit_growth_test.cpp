@@ -144,7 +144,9 @@ TEST(GrowthCases, MoneyAndMarksAsTables) {
   r["hero"].erase("change_percent");
   r["sales"].erase("change_percent");
   const ProfitGrowthHero hero = profit_growth::hero(r);
-  EXPECT_EQ(hero.headline, u"Running expenses rose ₹1.5 L, more than the ₹20 K rise in gross profit."_s.replace(u"₹1.5 L"_s, profit_money::growth("150000")).replace(u"₹20 K"_s, profit_money::growth("20000")));
+  EXPECT_EQ(hero.headline, u"Running expenses rose ₹1.5 L, more than the ₹20 K rise in gross profit."_s
+                               .replace(u"₹1.5 L"_s, profit_money::growth("150000"))
+                               .replace(u"₹20 K"_s, profit_money::growth("20000")));
   EXPECT_TRUE(hero.gross.isEmpty());
   EXPECT_TRUE(hero.percent.isEmpty());
   EXPECT_EQ(hero.salesFigure, profit_money::growth("100000.00", true));

@@ -302,8 +302,8 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     EXPECT_EQ(l.salesChange, u"Change in sales and direct income: "_s + profit_money::money("100000.00", true));
     EXPECT_EQ(l.earlierMargin, u"Earlier gross margin: —%"_s);
     EXPECT_EQ(l.currentMargin, QString());
-    EXPECT_EQ(l.periods, u"Main: "_s + OnbFmt::date(u"20240401"_s) + u" – "_s + OnbFmt::date(u"20250331"_s) + u"\nEarlier: "_s +
-                                      OnbFmt::date(u"20230401"_s) + u" – "_s + OnbFmt::date(u"20240331"_s));
+    EXPECT_EQ(l.periods, u"Main: "_s + OnbFmt::date(u"20240401"_s) + u" – "_s + OnbFmt::date(u"20250331"_s) +
+                             u"\nEarlier: "_s + OnbFmt::date(u"20230401"_s) + u" – "_s + OnbFmt::date(u"20240331"_s));
     EXPECT_EQ(l.info, "Sales volume is the change in sales at the earlier gross margin.");
     EXPECT_EQ(s->companyName(), "Sahyadri Trading");
   }

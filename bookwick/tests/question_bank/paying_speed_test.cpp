@@ -76,8 +76,12 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   const auto section = [&] {
     auto s = std::make_unique<CustomersPayingSlowerSectionState>();
     const PayingSpeedSection shown = screen.section();
-    s->open({{u"companyGuid"_qs, shown.companyGuid}, {u"companyName"_qs, shown.companyName}, {u"fromDate"_qs, shown.fromYmd},
-             {u"toDate"_qs, shown.toYmd}, {u"api"_qs, screen.sectionApi()}, {u"faster"_qs, shown.faster}});
+    s->open({{u"companyGuid"_qs, shown.companyGuid},
+             {u"companyName"_qs, shown.companyName},
+             {u"fromDate"_qs, shown.fromYmd},
+             {u"toDate"_qs, shown.toYmd},
+             {u"api"_qs, screen.sectionApi()},
+             {u"faster"_qs, shown.faster}});
     EXPECT_TRUE(waitFor([&] { return s->status() != ScreenState::Status::Loading; }));
     return s;
   };

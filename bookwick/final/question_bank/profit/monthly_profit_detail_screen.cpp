@@ -144,11 +144,12 @@ void MonthlyProfitDetailState::build() {
   if (!headPage()) {
     heading_ = json::textAt(month_, "label") + QStringLiteral(" · Profit");
     const bool loss = monthly_profit::negative(member(month_, "profit"));
-    result_ = {.kind = (loss ? QStringLiteral("Loss") : QStringLiteral("Profit")) + QStringLiteral(" · booked for this month"),
-               .summary = monthly_profit::compact(member(month_, "profit")),
-               .summaryExact = QbMoney::exactText(member(month_, "profit")),
-               .loss = loss,
-               .margin = monthly_profit::percent(member(month_, "margin"))};
+    result_ = {
+        .kind = (loss ? QStringLiteral("Loss") : QStringLiteral("Profit")) + QStringLiteral(" · booked for this month"),
+        .summary = monthly_profit::compact(member(month_, "profit")),
+        .summaryExact = QbMoney::exactText(member(month_, "profit")),
+        .loss = loss,
+        .margin = monthly_profit::percent(member(month_, "margin"))};
     if (monthAvailable()) lines = monthly_detail::ladder(answer);
     for (const Json& n : member(answer, "notes"))
       if (n.is_string()) notes_ << json::text(n);

@@ -154,18 +154,18 @@ void MonthlyProfitScreenState::buildTrend() {
               .summaryExact = QbMoney::exactText(member(r, "profit")),
               .summaryLoss = negative(member(r, "profit")),
               .counts = json::valueText(member(r, "profit_months")) + QStringLiteral(" profit months · ") +
-                                            json::valueText(member(r, "loss_months")) + QStringLiteral(" loss months"),
+                        json::valueText(member(r, "loss_months")) + QStringLiteral(" loss months"),
               .margin = percent(member(r, "margin")) + QStringLiteral(" of sales"),
               .zeroLine = member(r, "zero_months") == 0 || !member(r, "zero_months").is_number()
-                                               ? QString()
-                                               : json::valueText(member(r, "zero_months")) + QStringLiteral(" zero-result months"),
+                              ? QString()
+                              : json::valueText(member(r, "zero_months")) + QStringLiteral(" zero-result months"),
               .reason = json::textAt(r, "reason"),
               .heading = negative(member(last, "profit"))
-                                              ? json::textAt(last, "label") + QStringLiteral(" recorded a loss.")
-                                              : QStringLiteral("Profit across the selected months"),
+                             ? json::textAt(last, "label") + QStringLiteral(" recorded a loss.")
+                             : QStringLiteral("Profit across the selected months"),
               .journey = json::textAt(first, "label") + QLatin1Char(' ') + compact(member(first, "profit")) +
-                                              QStringLiteral(" → ") + json::textAt(last, "label") + QLatin1Char(' ') +
-                                              compact(member(last, "profit"))};
+                         QStringLiteral(" → ") + json::textAt(last, "label") + QLatin1Char(' ') +
+                         compact(member(last, "profit"))};
     int i = 0;
     for (const Json& m : months) {
       rows.push_back({QStringLiteral("monthly-select-%1").arg(i), i, json::textAt(m, "label"),
@@ -189,14 +189,15 @@ void MonthlyProfitScreenState::buildMonth() {
   month_ = {};
   const Json& m = monthAt(selected_);
   if (m.is_object()) {
-    month_ = {.label = json::textAt(m, "label"),
-              .profit = compact(member(m, "profit")),
-              .loss = negative(member(m, "profit")),
-              .change = changeLine(m),
-              .partial = member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString(),
-              .sales = QStringLiteral("Sales ") + compact(member(m, "sales")),
-              .margin = QStringLiteral("Profit margin ") + percent(member(m, "margin")),
-              .breakdown = QStringLiteral("See ") + json::textAt(m, "label") + QStringLiteral(" profit breakdown ›")};
+    month_ = {
+        .label = json::textAt(m, "label"),
+        .profit = compact(member(m, "profit")),
+        .loss = negative(member(m, "profit")),
+        .change = changeLine(m),
+        .partial = member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString(),
+        .sales = QStringLiteral("Sales ") + compact(member(m, "sales")),
+        .margin = QStringLiteral("Profit margin ") + percent(member(m, "margin")),
+        .breakdown = QStringLiteral("See ") + json::textAt(m, "label") + QStringLiteral(" profit breakdown ›")};
   }
   emit monthChanged();
 }

@@ -164,7 +164,13 @@ void ProfitCashScreenState::build() {
     for (const Json& s : member(r, "sections")) {
       if (!json::textIs(s, "id", QStringLiteral("working"))) continue;
       const QString k = QStringLiteral("profit-cash-card-%1").arg(card++);
-      rows.push_back({k, ProfitCashLine::Title, json::textAt(s, "label"), QStringLiteral("Effect on the reconciliation"), {}, -1, false});
+      rows.push_back({k,
+                      ProfitCashLine::Title,
+                      json::textAt(s, "label"),
+                      QStringLiteral("Effect on the reconciliation"),
+                      {},
+                      -1,
+                      false});
       for (const Json& c : member(s, "rows"))
         rows.push_back(row(QStringLiteral("profit-cash-row-") + json::textAt(c, "id"), json::textAt(c, "label"), arrow(c) + prefixed(c),
                            tone(c), true));
@@ -172,7 +178,13 @@ void ProfitCashScreenState::build() {
       rows.push_back(row(k + QStringLiteral("-net"), QStringLiteral("Net effect"), prefixed(s), tone(s)));
       rows.push_back({k + QStringLiteral("-gap"), ProfitCashLine::Gap, {}, {}, {}, -1, false});
     }
-    rows.push_back({QStringLiteral("profit-cash-sections"), ProfitCashLine::Title, QStringLiteral("Other movements"), {}, {}, -1, false});
+    rows.push_back({QStringLiteral("profit-cash-sections"),
+                    ProfitCashLine::Title,
+                    QStringLiteral("Other movements"),
+                    {},
+                    {},
+                    -1,
+                    false});
     for (const Json& s : member(r, "sections")) {
       if (json::textIs(s, "id", QStringLiteral("working"))) continue;
       rows.push_back(row(QStringLiteral("profit-cash-row-section-") + json::textAt(s, "id"), json::textAt(s, "label"), prefixed(s), -1, true));

@@ -86,7 +86,9 @@ void ProfitChangeReasonsScreenState::chooseComparison(const QVariantMap& p) {
 }
 
 FinalDateSelection ProfitChangeReasonsScreenState::period() const { return main_; }
-FinalDateSelection ProfitChangeReasonsScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
+FinalDateSelection ProfitChangeReasonsScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}
 
 QString ProfitChangeReasonsScreenState::infoText() const {
   if (!reply_) return {};
@@ -160,10 +162,14 @@ void ProfitChangeReasonsScreenState::build() {
              .hero = money(member(r, "net_profit_change")),
              .amounts = money(member(hero, "previous")) + QStringLiteral(" → ") + money(member(hero, "current")),
              .percent = pct.is_null() || !json::present(hero, "change_percent")
-                                             ? QString()
-                                             : (increased ? QStringLiteral("▲ ") : decreased ? QStringLiteral("▼ ") : QString()) +
-                                                   json::valueText(pct) + QLatin1Char('%'),
-             .percentTone = int(increased ? OnbKit::Income : decreased ? OnbKit::Expense : OnbKit::Neutral)};
+                            ? QString()
+                            : (increased   ? QStringLiteral("▲ ")
+                               : decreased ? QStringLiteral("▼ ")
+                                           : QString()) +
+                                  json::valueText(pct) + QLatin1Char('%'),
+             .percentTone = int(increased   ? OnbKit::Income
+                                : decreased ? OnbKit::Expense
+                                            : OnbKit::Neutral)};
     const Json& top = member(r, "top_reasons");
     int i = 0;
     for (const Json& reason : top) {

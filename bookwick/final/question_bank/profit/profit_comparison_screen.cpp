@@ -164,7 +164,9 @@ void ProfitComparisonScreenState::chooseComparison(const QVariantMap& p) {
 
 QString ProfitComparisonScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
 FinalDateSelection ProfitComparisonScreenState::period() const { return period_; }
-FinalDateSelection ProfitComparisonScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
+FinalDateSelection ProfitComparisonScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}
 
 QString ProfitComparisonScreenState::nowLabel() const { return profit_comparison::periodLabel(period_.fromYmd, period_.toYmd); }
 QString ProfitComparisonScreenState::beforeLabel() const {
@@ -311,44 +313,49 @@ void ProfitComparisonScreenState::build() {
       pill = (up ? QStringLiteral("▲") : QStringLiteral("▼")) + QLatin1Char(' ') + compact(json::fromQString(withoutFirstMinus(changeText))) +
              (pct.is_string() ? QStringLiteral(" · ") + withoutFirstMinus(json::text(pct)) + QLatin1Char('%') : QString()) +
              (up ? QStringLiteral(" more") : QStringLiteral(" less"));
-    scoreboard_ = {
-        .heading = QStringLiteral("Net profit · ") + nowLabel(),
-        .hero = compact(now),
-        .heroColor = profit_money::negative(now) ? kDarkRed : kDarkGreen,
-        .was = compact(before),
-        .wasIn = QStringLiteral(" in ") + beforeLabel(),
-        .pill = pill,
-        .pillInk = zero ? muted : up ? kDarkGreen : kDarkRed,
-        .pillFill = zero ? neutral : up ? kLightGreen : kLightRed,
-        .beforeLabel = beforeLabel(),
-        .beforeAmount = compact(before),
-        .beforeFraction = fraction(member(chart, "previous_fraction")),
-        .nowLabel = nowLabel(),
-        .nowAmount = compact(now),
-        .nowFraction = fraction(member(chart, "current_fraction")),
-        .nowColor = profit_money::negative(now) ? kRed : kGreen,
-        .basis = json::textAt(chart, "basis"),
-        .shareLabel = QStringLiteral("Profit as % of ") + salesTitle().toLower(),
-        .share = percentOrDash(member(it->second, "previous_percent_of_trade_income")) + QStringLiteral("% → ") +
-                                      percentOrDash(member(it->second, "current_percent_of_trade_income")) + QLatin1Char('%')};
-    cameFrom_ = {
-        .title = zero ? QStringLiteral("What balanced out")
-                                       : QStringLiteral("Where the ") + (up ? QStringLiteral("extra") : QStringLiteral("lost")) +
-                                             QLatin1Char(' ') + compact(json::fromQString(withoutFirstMinus(changeText))) +
-                                             QStringLiteral(" came from"),
-        .caption = QStringLiteral("▲ added to profit · ▼ cut profit, against ") + beforeLabel() +
-                                        QStringLiteral(". Tap a line for its ledgers."),
-        .totalLabel = zero ? QStringLiteral("No change in net profit")
-                                            : (up ? QStringLiteral("Increase") : QStringLiteral("Decrease")) + QStringLiteral(" in net profit"),
-        .total = compact(change, true),
-        .totalColor = up ? kDarkGreen : kDarkRed,
-        .warning = member(r, "statement_reconciles") == true
-                                        ? QString()
-                                        : QStringLiteral("These lines do not add up to the change; this should not happen."),
-        .footer = QStringLiteral("Tap a line for its ledgers, and a ledger for its parties.") +
-                                       (storedStock(*current_) && storedStock(*previous_)
-                                            ? QStringLiteral(" Stock is your Tally's stored value at month-ends.")
-                                            : QString())};
+    scoreboard_ = {.heading = QStringLiteral("Net profit · ") + nowLabel(),
+                   .hero = compact(now),
+                   .heroColor = profit_money::negative(now) ? kDarkRed : kDarkGreen,
+                   .was = compact(before),
+                   .wasIn = QStringLiteral(" in ") + beforeLabel(),
+                   .pill = pill,
+                   .pillInk = zero ? muted
+                              : up ? kDarkGreen
+                                   : kDarkRed,
+                   .pillFill = zero ? neutral
+                               : up ? kLightGreen
+                                    : kLightRed,
+                   .beforeLabel = beforeLabel(),
+                   .beforeAmount = compact(before),
+                   .beforeFraction = fraction(member(chart, "previous_fraction")),
+                   .nowLabel = nowLabel(),
+                   .nowAmount = compact(now),
+                   .nowFraction = fraction(member(chart, "current_fraction")),
+                   .nowColor = profit_money::negative(now) ? kRed : kGreen,
+                   .basis = json::textAt(chart, "basis"),
+                   .shareLabel = QStringLiteral("Profit as % of ") + salesTitle().toLower(),
+                   .share = percentOrDash(member(it->second, "previous_percent_of_trade_income")) +
+                            QStringLiteral("% → ") +
+                            percentOrDash(member(it->second, "current_percent_of_trade_income")) + QLatin1Char('%')};
+    cameFrom_ = {.title = zero
+                              ? QStringLiteral("What balanced out")
+                              : QStringLiteral("Where the ") + (up ? QStringLiteral("extra") : QStringLiteral("lost")) +
+                                    QLatin1Char(' ') + compact(json::fromQString(withoutFirstMinus(changeText))) +
+                                    QStringLiteral(" came from"),
+                 .caption = QStringLiteral("▲ added to profit · ▼ cut profit, against ") + beforeLabel() +
+                            QStringLiteral(". Tap a line for its ledgers."),
+                 .totalLabel = zero ? QStringLiteral("No change in net profit")
+                                    : (up ? QStringLiteral("Increase") : QStringLiteral("Decrease")) +
+                                          QStringLiteral(" in net profit"),
+                 .total = compact(change, true),
+                 .totalColor = up ? kDarkGreen : kDarkRed,
+                 .warning = member(r, "statement_reconciles") == true
+                                ? QString()
+                                : QStringLiteral("These lines do not add up to the change; this should not happen."),
+                 .footer = QStringLiteral("Tap a line for its ledgers, and a ledger for its parties.") +
+                           (storedStock(*current_) && storedStock(*previous_)
+                                ? QStringLiteral(" Stock is your Tally's stored value at month-ends.")
+                                : QString())};
     for (const Driver& d : kDrivers) {
       const QString key = QString::fromLatin1(d.key), headKey = QString::fromLatin1(d.head);
       const Json effect = json::fromQString(effects_[key]);

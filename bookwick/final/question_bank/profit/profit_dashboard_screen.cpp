@@ -16,8 +16,10 @@ namespace pd = profit_dashboard;
 
 namespace {
 constexpr std::pair<const char*, bool ProfitDashboardLinks::*> kLinkKeys[] = {
-    {"statement", &ProfitDashboardLinks::statement}, {"monthly", &ProfitDashboardLinks::monthly},
-    {"expenses", &ProfitDashboardLinks::expenses},   {"growth", &ProfitDashboardLinks::growth},
+    {"statement", &ProfitDashboardLinks::statement},
+    {"monthly", &ProfitDashboardLinks::monthly},
+    {"expenses", &ProfitDashboardLinks::expenses},
+    {"growth", &ProfitDashboardLinks::growth},
     {"comparison", &ProfitDashboardLinks::comparison}};
 
 std::optional<FinalQuestionListing> listingOf(const Json& questions, const QString& key) {
@@ -178,7 +180,8 @@ void ProfitDashboardScreenState::build() {
     }
     int i = 0;
     for (const QString& n : pd::periodNotes(period)) notes.push_back({QString::number(i++), n});
-    for (const auto& [key, flag] : kLinkKeys) links_.*flag = listingOf(member(r, "questions"), QString::fromLatin1(key)).has_value();
+    for (const auto& [key, flag] : kLinkKeys)
+      links_.*flag = listingOf(member(r, "questions"), QString::fromLatin1(key)).has_value();
   }
   netMargin_ = available ? pd::pct(member(member(period, "percent_of_trade_income"), "net_profit")) : QString();
   overview_->setRows(std::move(rows));
@@ -243,12 +246,13 @@ void ProfitDashboardScreenState::buildMonth() {
   month_ = {};
   const Json& m = monthAt(selected_);
   if (m.is_object())
-    month_ = {.label = json::valueText(member(m, "label")),
-              .profit = pd::money(member(m, "profit")),
-              .loss = json::valueText(member(m, "profit")).startsWith(QLatin1Char('-')),
-              .line = QStringLiteral("Margin ") + pd::pct(member(m, "margin")) + QStringLiteral(" · Sales ") +
-                                           pd::money(member(m, "sales")),
-              .partial = member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString()};
+    month_ = {
+        .label = json::valueText(member(m, "label")),
+        .profit = pd::money(member(m, "profit")),
+        .loss = json::valueText(member(m, "profit")).startsWith(QLatin1Char('-')),
+        .line = QStringLiteral("Margin ") + pd::pct(member(m, "margin")) + QStringLiteral(" · Sales ") +
+                pd::money(member(m, "sales")),
+        .partial = member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString()};
   emit monthChanged();
 }
 

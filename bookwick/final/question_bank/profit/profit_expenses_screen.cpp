@@ -228,14 +228,15 @@ void ProfitExpensesScreenState::derive() {
       changeTone = *change > 0 ? 1 : *change < 0 ? -1 : 0;
     }
     const auto pct = [](const Json& v) { return v.is_string() || v.is_number() ? profit_expenses::share(v) : QStringLiteral("—"); };
-    hero_ = {.current = money(member(hero, "current")),
-             .earlier = QStringLiteral("Earlier ") + money(member(hero, "previous")),
-             .change = changeText,
-             .changeTone = changeTone,
-             .notice = hasAdjustments ? json::valueText(member(info(), "adjustment_notice")) : QString(),
-             .leaders = profit_expenses::leadersLine(insight),
-             .other = profit_expenses::otherLine(insight),
-             .shareLine = pct(member(hero, "previous_share")) + QStringLiteral(" → ") + pct(member(hero, "current_share"))};
+    hero_ = {
+        .current = money(member(hero, "current")),
+        .earlier = QStringLiteral("Earlier ") + money(member(hero, "previous")),
+        .change = changeText,
+        .changeTone = changeTone,
+        .notice = hasAdjustments ? json::valueText(member(info(), "adjustment_notice")) : QString(),
+        .leaders = profit_expenses::leadersLine(insight),
+        .other = profit_expenses::otherLine(insight),
+        .shareLine = pct(member(hero, "previous_share")) + QStringLiteral(" → ") + pct(member(hero, "current_share"))};
     const char* list = largest_ ? (showAll_ ? "largest" : "top_largest") : (showAll_ ? "increases" : "top_increases");
     for (const Json& r : listAt(a, list)) {
       if (!r.is_object()) continue;
@@ -339,4 +340,6 @@ void ProfitExpensesScreenState::openRow(const Json& row, bool adjustment) {
 }
 
 FinalDateSelection ProfitExpensesScreenState::period() const { return main_; }
-FinalDateSelection ProfitExpensesScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
+FinalDateSelection ProfitExpensesScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}

@@ -166,11 +166,16 @@ void ProfitGrowthDetailState::build() {
     summary_ = {.shown = true,
                 .heading = QStringLiteral("Change in ") + json::textAt(s, "label"),
                 .change = growth(member(s, "change"), true),
-                .amounts = QStringLiteral("Earlier ") + growth(member(s, "previous")) + QStringLiteral(" → Main ") + growth(member(s, "current")),
+                .amounts = QStringLiteral("Earlier ") + growth(member(s, "previous")) + QStringLiteral(" → Main ") +
+                           growth(member(s, "current")),
                 .booked = QStringLiteral("Booked amount ") +
-                                               (booked == u"up" ? QStringLiteral("increased") : booked == u"down" ? QStringLiteral("decreased") : QStringLiteral("unchanged")) +
-                                               u'.',
-                .reconciliation = member(s, "cost") == true ? QStringLiteral("Reconciliation: ") + growth(member(s, "effect"), true) : QString()};
+                          (booked == u"up"     ? QStringLiteral("increased")
+                           : booked == u"down" ? QStringLiteral("decreased")
+                                               : QStringLiteral("unchanged")) +
+                          u'.',
+                .reconciliation = member(s, "cost") == true
+                                      ? QStringLiteral("Reconciliation: ") + growth(member(s, "effect"), true)
+                                      : QString()};
   }
   const Json& info = member(r, "field_info");
   const auto infoText = [&info](const QString& k) {
@@ -212,8 +217,13 @@ void ProfitGrowthDetailState::build() {
     }
     if (member(r, "hero").is_object()) {
       const GrowthStatementRow h = profit_growth::statementRow(member(r, "hero"), false, QStringLiteral("profit-growth-bridge-hero"));
-      heroRow_ = {.shown = true, .glyph = h.glyph, .family = h.family, .direction = h.direction,
-                  .title = h.title, .amounts = h.amounts, .effect = h.effect};
+      heroRow_ = {.shown = true,
+                  .glyph = h.glyph,
+                  .family = h.family,
+                  .direction = h.direction,
+                  .title = h.title,
+                  .amounts = h.amounts,
+                  .effect = h.effect};
     }
     explanation_ = infoText(QStringLiteral("bridge"));
   } else if (body_ == Body::Info) {
@@ -227,7 +237,8 @@ void ProfitGrowthDetailState::build() {
     if (key_ == u"cost_of_sales") stockNote_ = QStringLiteral("Stock values are balances at the period ends; they are not individual vouchers.");
   } else if (body_ == Body::Ledgers) {
     const Json& count = member(d, "count");
-    ledgers_ = {.totals = QStringLiteral("Earlier ") + growth(member(d, "previous")) + QStringLiteral(" → Main ") + growth(member(d, "current")),
+    ledgers_ = {.totals = QStringLiteral("Earlier ") + growth(member(d, "previous")) + QStringLiteral(" → Main ") +
+                          growth(member(d, "current")),
                 .count = json::valueText(count) + QStringLiteral(" ledgers · tap for parties and vouchers"),
                 .empty = member(d, "groups").empty()};
     for (size_t i = 0; i < member(d, "groups").size(); ++i)

@@ -81,8 +81,8 @@ ProfitGrowthHero hero(const Json& r) {
           .percent = percent(hero),
           .headline = headline,
           .gross = outpaced ? QString()
-                                             : QStringLiteral("Gross profit changed by ") + growth(member(member(r, "gross_profit"), "change"), true) +
-                                                   u'.',
+                            : QStringLiteral("Gross profit changed by ") +
+                                  growth(member(member(r, "gross_profit"), "change"), true) + u'.',
           .salesName = salesLabel + QStringLiteral(" change"),
           .salesFigure = given(sales, "change_percent") ? percent(sales) : growth(member(sales, "change"), true),
           .margin = share(hero, "previous_share") + QStringLiteral("% → ") + share(hero, "current_share") + u'%'};
@@ -239,4 +239,6 @@ void ProfitGrowthScreenState::openDetail(const QString& key) {
 }
 
 FinalDateSelection ProfitGrowthScreenState::period() const { return main_; }
-FinalDateSelection ProfitGrowthScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
+FinalDateSelection ProfitGrowthScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}

@@ -70,15 +70,16 @@ OnbUnit unitOf(std::initializer_list<const Json*> values) {
 
 ProfitGrowthTogetherState::ProfitGrowthTogetherState(QObject* parent)
     : ScreenState(parent),
-      metrics_(new KeyedListModel<GrowthMetric>({{"key", &GrowthMetric::key},
-                                                 {"label", &GrowthMetric::label},
-                                                 {"earlier", &GrowthMetric::earlier},
-                                                 {"main", &GrowthMetric::main},
-                                                 {"delta", &GrowthMetric::delta},
-                                                 {"deltaTone", &GrowthMetric::deltaTone},
-                                                 {"reason", &GrowthMetric::reason},
-                                                 {"change", &GrowthMetric::change}},
-                                                [](const GrowthMetric& m) { return m.key; }, this)),
+      metrics_(new KeyedListModel<GrowthMetric>(
+          {{"key", &GrowthMetric::key},
+           {"label", &GrowthMetric::label},
+           {"earlier", &GrowthMetric::earlier},
+           {"main", &GrowthMetric::main},
+           {"delta", &GrowthMetric::delta},
+           {"deltaTone", &GrowthMetric::deltaTone},
+           {"reason", &GrowthMetric::reason},
+           {"change", &GrowthMetric::change}},
+          [](const GrowthMetric& m) { return m.key; }, this)),
       chartRows_(new KeyedListModel<GrowthChartRow>(
           {{"head", &GrowthChartRow::head}, {"label", &GrowthChartRow::label}, {"bars", &GrowthChartRow::bars}},
           [](const GrowthChartRow& r) { return r.head; }, this)) {
@@ -204,8 +205,8 @@ void ProfitGrowthTogetherState::build() {
                .marginDelta = margin.text,
                .marginTone = int(margin.tone),
                .marginNote = member(g, "margin_change_points").is_null()
-                                                  ? QStringLiteral("Margin needs positive sales and direct income in both periods.")
-                                                  : QString()};
+                                 ? QStringLiteral("Margin needs positive sales and direct income in both periods.")
+                                 : QString()};
     for (const char* key : {"sales", "net_profit"}) {
       const Json& line = member(g, key);
       if (!line.is_object()) continue;
@@ -264,4 +265,6 @@ void ProfitGrowthTogetherState::openAnalysis() {
 }
 
 FinalDateSelection ProfitGrowthTogetherState::period() const { return main_; }
-FinalDateSelection ProfitGrowthTogetherState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
+FinalDateSelection ProfitGrowthTogetherState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}

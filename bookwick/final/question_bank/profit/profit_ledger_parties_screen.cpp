@@ -156,10 +156,12 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
   changed_ = false;
   const bool compare = in_.comparison();
   const auto [caption, figure] = profit_drill::totalsCaption(profit_drill::compact(member(reply, "now")));
-  totals_ = {.caption = caption,
-             .figure = figure,
-             .before = compare ? QStringLiteral("Comparison period ") + profit_drill::compact(member(reply, "before")) : QString(),
-             .change = compare ? QStringLiteral("Change ") + profit_drill::compact(member(reply, "change")) : QString()};
+  totals_ = {
+      .caption = caption,
+      .figure = figure,
+      .before =
+          compare ? QStringLiteral("Comparison period ") + profit_drill::compact(member(reply, "before")) : QString(),
+      .change = compare ? QStringLiteral("Change ") + profit_drill::compact(member(reply, "change")) : QString()};
   countLine_ = QString::number(countOf(member(reply, "party_count"))) + QStringLiteral(" parties · tap to explore");
   const Json& parties = member(reply, "parties");
   noEntries_ = parties.empty();
@@ -316,7 +318,9 @@ void periodRows(const Json& period, int index, std::vector<ProfitVoucherRow>& ou
       r.guid = guid;
       out.push_back(r);
     }
-  if (!months && !any) out.push_back({card + QStringLiteral("-none"), ProfitVoucherLine::NoEntries, QStringLiteral("No entries in these dates.")});
+  if (!months && !any)
+    out.push_back(
+        {card + QStringLiteral("-none"), ProfitVoucherLine::NoEntries, QStringLiteral("No entries in these dates.")});
   out.push_back({card + QStringLiteral("-end"), ProfitVoucherLine::End});
 }
 

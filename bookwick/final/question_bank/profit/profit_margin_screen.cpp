@@ -160,7 +160,9 @@ void ProfitMarginScreenState::chooseComparison(const QVariantMap& p) {
 }
 
 FinalDateSelection ProfitMarginScreenState::period() const { return main_; }
-FinalDateSelection ProfitMarginScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
+FinalDateSelection ProfitMarginScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}
 QString ProfitMarginScreenState::nowLabel() const { return profit_comparison::periodLabel(main_.fromYmd, main_.toYmd); }
 QString ProfitMarginScreenState::beforeLabel() const {
   return comparison_ ? profit_comparison::periodLabel(comparison_->fromYmd, comparison_->toYmd) : QString();
@@ -266,7 +268,9 @@ void ProfitMarginScreenState::build() {
              .earlier = QStringLiteral("Earlier ") + pct(before),
              .points = change,
              .tone = int(tone),
-             .note = now.is_null() || before.is_null() ? QStringLiteral("Margin needs positive sales and direct income in each period.") : QString()};
+             .note = now.is_null() || before.is_null()
+                         ? QStringLiteral("Margin needs positive sales and direct income in each period.")
+                         : QString()};
     if (all() && selected_.isEmpty())
       for (const Json* l : tableLevels(member(r, "profit_levels"), withTax)) {
         const auto [p, t] = points(*l);
