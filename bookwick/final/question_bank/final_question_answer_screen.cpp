@@ -252,6 +252,7 @@ FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
                                                              [](const QbExcludedOrderRow& o) { return o.number; }, this)),
       rowModel_(makeRowModel(this)),
       ownModel_(makeRowModel(this)) {
+  setLogPrefix(u"[QB ANSWER] "_s);
   // First of the signal's receivers: a view that hears of a change reads lists already made.
   connect(this, &FinalQuestionAnswerScreenState::changed, this, &FinalQuestionAnswerScreenState::syncChips);
   groups_.follow(this, &FinalQuestionAnswerScreenState::changed);
@@ -380,43 +381,48 @@ QCoro::Task<FinalQuestionAnswerScreenState::SubjectLabelOutcome> FinalQuestionAn
   co_return SubjectLabelOutcome{subjectFallbackLabel(kind), std::nullopt};
 }
 
-QCoro::Task<void> FinalQuestionAnswerScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<void> FinalQuestionAnswerScreenState::load() { return reload(); }
+
+QCoro::Task<Json> FinalQuestionAnswerScreenState::fetch() {
+  QPointer<FinalQuestionAnswerScreenState> self(this);
   answer_.reset();
-  failed_ = false;
+  fetched_.reset();
   rebuild();
   Q_EMIT changed();
   FinalQuestionAnswerRequest request{inputs_.companyGuid, fromYmd_, inputs_.questionId, toYmd_, selections_, false};
   // The API object lives while the call runs.
   const FinalQuestionApiPtr held = inputs_.api ? inputs_.api : FinalQuestionApi::shared();
-  bool broken = false;
-  try {
-    auto job = held->answer(std::move(request));
-    FinalQuestionAnswer reply = co_await std::move(job);
-    if (!stillShown(self, token)) co_return;
-    std::optional<Json> subject;
-    if (const Json* s = reply.presentation().subject()) subject = *s;
-    auto labelling = me->subjectLabelFor(subject, *me->selections_, me->subjectLabel_, me->subjectKey_);
-    const SubjectLabelOutcome label = co_await std::move(labelling);
-    if (!stillShown(self, token)) co_return;
-    me->subjectLabel_ = label.label;
-    me->subjectKey_ = label.key;
-    me->applyReply(std::move(reply));
-    me->finishRequest(token, false);
-    Q_EMIT me->changed();
-    co_return;
-  } catch (const std::exception&) {
-    broken = true;
-  }
-  if (!broken || !stillShown(self, token)) co_return;
-  // No text of the failure is shown: the screen's own card stands for every kind.
-  me->answer_.reset();
-  me->failed_ = true;
-  me->rebuild();
-  me->failRequest(token, u"This answer could not be loaded."_s);
-  Q_EMIT me->changed();
+  auto job = held->answer(std::move(request));
+  FinalQuestionAnswer reply = co_await std::move(job);
+  if (!self || !self->isShown()) co_return Json();
+  std::optional<Json> subject;
+  if (const Json* s = reply.presentation().subject()) subject = *s;
+  auto labelling = self->subjectLabelFor(subject, *self->selections_, self->subjectLabel_, self->subjectKey_);
+  const SubjectLabelOutcome label = co_await std::move(labelling);
+  // Kept for the check, which runs only when this read is still the page's latest.
+  if (self) self->fetched_ = Fetched{std::move(reply), label.label, label.key};
+  co_return Json();
+}
+
+bool FinalQuestionAnswerScreenState::acceptReply(const Json&) {
+  if (!fetched_) throw FormatError(u"This answer could not be loaded."_s);
+  Fetched got = std::move(*fetched_);
+  fetched_.reset();
+  subjectLabel_ = got.subjectLabel;
+  subjectKey_ = got.subjectKey;
+  applyReply(std::move(got.answer));
+  Q_EMIT changed();
+  return true;
+}
+
+// No text of the failure is shown: the screen's own card stands for every kind.
+QString FinalQuestionAnswerScreenState::failureText(const std::exception&) { return u"This answer could not be loaded."_s; }
+
+void FinalQuestionAnswerScreenState::statusSettled() {
+  if (status() != Status::Failed) return;
+  answer_.reset();
+  rebuild();
+  Q_EMIT changed();
 }
 
 void FinalQuestionAnswerScreenState::applyReply(FinalQuestionAnswer reply) {
@@ -438,12 +444,10 @@ void FinalQuestionAnswerScreenState::applyReply(FinalQuestionAnswer reply) {
   rebuild();
 }
 
-void FinalQuestionAnswerScreenState::retry() { launchAndLog(load(), u"[QB ANSWER] "_s); }
-
 // ---- the drawn body ---------------------------------------------------------------------------------------
 
 FinalQuestionAnswerScreenState::Body FinalQuestionAnswerScreenState::body() const {
-  if (failed_) return Body::BodyFailed;
+  if (failed()) return Body::BodyFailed;
   if (needsInitialSubject()) return Body::ChooseSubject;
   if (!answer_) return Body::BodyLoading;
   if (!answer_->answer()) {

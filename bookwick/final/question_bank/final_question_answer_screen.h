@@ -240,7 +240,6 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_INVOKABLE void firstFrameDrawn();
 
   // The view's controls.
-  Q_INVOKABLE void retry();
   Q_INVOKABLE void chooseSubject();
   Q_INVOKABLE void applyPeriodMap(const QVariantMap& period);
   Q_INVOKABLE void applyComparisonMap(const QVariantMap& period);
@@ -256,7 +255,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_INVOKABLE void openInformation();
   Q_INVOKABLE void exportAnswer();
 
-  // The flows, public so that a test awaits them.
+  // The flows, public so that a test awaits them (load: the skeleton's reload).
   QCoro::Task<void> load();
   QCoro::Task<void> pickSubject(Json subject);
   QCoro::Task<void> exportFlow();
@@ -270,7 +269,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   FinalDateSelection mainPeriod() const;
   const Json& selections() const { return *selections_; }
   const std::optional<FinalQuestionAnswer>& answer() const { return answer_; }
-  bool failed() const { return failed_; }
+  bool failed() const { return status() == Status::Failed; }
   qint64 wantedRows() const { return wantedRows_; }
   qint64 unitIndex() const { return unitIndex_; }
   const std::optional<QString>& wantedUnit() const { return wantedUnit_; }
@@ -340,6 +339,13 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   void serviceChanged();
   void queryChanged();
 
+ protected:
+  // The answer's read with its subject's label, and the check that shows it; a failure shows the screen's card.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   struct SubjectLabelOutcome;
   QCoro::Task<std::vector<Json>> subjectRows() const;
@@ -369,7 +375,12 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   std::optional<FinalDateSelection> period_;
   std::optional<FinalQuestionAnswer> answer_;
   bool lastRequiresComparison_ = false;
-  bool failed_ = false;
+  // The answer a read brought and its subject's label, until its check takes them.
+  struct Fetched {
+    FinalQuestionAnswer answer;
+    std::optional<QString> subjectLabel, subjectKey;
+  };
+  std::optional<Fetched> fetched_;
   bool picking_ = false;
   bool exporting_ = false;
   std::optional<QString> subjectLabel_;
