@@ -502,7 +502,7 @@ Rectangle {
     Connections {
         target: viewState
         function onSheetChanged() {
-            if (viewState.sheet.title !== undefined) {
+            if (viewState.sheet.shown) {
                 if (!infoSheet.opened) infoSheet.open()
             } else if (infoSheet.opened || infoSheet.visible) {
                 infoSheet.close()
@@ -516,7 +516,7 @@ Rectangle {
         edgeColor: OnbPalette.border
         dragHandle: true
         maxHeightRatio: 0.85
-        onClosed: if (viewState.sheet.title !== undefined) viewState.closeSheet()
+        onClosed: if (viewState.sheet.shown) viewState.closeSheet()
         contentItem: Flickable {
             objectName: "customerSnapshotSheetBody"
             implicitHeight: sheetColumn.implicitHeight + 32

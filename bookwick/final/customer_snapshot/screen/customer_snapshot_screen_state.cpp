@@ -249,7 +249,7 @@ QVariantMap CustomerSnapshotScreenState::comparisonSelection() const {
   return custom(from, to);
 }
 
-QVariantMap CustomerSnapshotScreenState::blocks() const {
+SnapshotBlocks CustomerSnapshotScreenState::blocks() const {
   const QString& f = focus_;
   const bool none = f.isEmpty();
   const auto oneOf = [&](std::initializer_list<const char*> keys) {
@@ -258,15 +258,17 @@ QVariantMap CustomerSnapshotScreenState::blocks() const {
     return false;
   };
   const bool folds = none || oneOf({"last_sale", "balance_movement", "closing"});
-  return {{u("habitCard"), f == QLatin1String("payment_habit")},
-          {u("metrics"), none || oneOf({"sales", "receipts", "closing", "overdue"})},
-          {u("metricsExtras"), none},
-          {u("items"), none},
-          {u("activity"), none || f == QLatin1String("recent_activity")},
-          {u("folds"), folds},
-          {u("lastSaleFold"), none || f == QLatin1String("last_sale")},
-          {u("movementFold"), none || oneOf({"balance_movement", "closing"})},
-          {u("share"), none}};
+  SnapshotBlocks b;
+  b.habitCard = f == QLatin1String("payment_habit");
+  b.metrics = none || oneOf({"sales", "receipts", "closing", "overdue"});
+  b.metricsExtras = none;
+  b.items = none;
+  b.activity = none || f == QLatin1String("recent_activity");
+  b.folds = folds;
+  b.lastSaleFold = none || f == QLatin1String("last_sale");
+  b.movementFold = none || oneOf({"balance_movement", "closing"});
+  b.share = none;
+  return b;
 }
 
 void CustomerSnapshotScreenState::composeOrFail() {
@@ -305,13 +307,13 @@ void CustomerSnapshotScreenState::compose() {
   if (const QString s = location.text(u("state")); !s.isEmpty()) place << s;
   const CustomerSnapshotSection supplier = section("supplier_activity");
   const bool observed = supplier.text(u("state")) == QLatin1String("observed") && !supplier.text(u("label")).isEmpty();
-  header_ = {{u("company"), companyName_},
-             {u("customer"), name()},
-             {u("place"), place.join(u(", "))},
-             {u("supplierLabel"), observed ? supplier.text(u("label")) : QString()},
-             {u("supplierInformation"), supplier.text(u("information"))},
-             {u("asOn"), on},
-             {u("asOnLine"), u("Main date · ") + on}};
+  header_ = {companyName_,
+             name(),
+             place.join(u(", ")),
+             observed ? supplier.text(u("label")) : QString(),
+             supplier.text(u("information")),
+             on,
+             u("Main date · ") + on};
 
   // Tiles, in fixed order; a focus on one figure keeps that one.
   const auto availableNumber = [&](const char* sec, const char* key) -> st::Num {
@@ -334,10 +336,9 @@ void CustomerSnapshotScreenState::compose() {
 
   // Habit and comparison.
   const st::Habit h = st::paymentHabit(section("receivables").section(u("payment_habit")));
-  habit_ = {{u("headline"), h.headline}, {u("captions"), h.captions}};
+  habit_ = {h.headline, h.captions};
   const st::Comparison c = st::comparison(section("sales_comparison"));
-  comparison_ = {{u("available"), c.available}, {u("lines"), c.lines}, {u("period"), c.period},
-                 {u("unavailable"), u("Earlier period’s sales are unavailable.")}};
+  comparison_ = {c.available, c.lines, c.period, u("Earlier period’s sales are unavailable.")};
 
   // Items: the rows in hand up to the item rows.
   const CustomerSnapshotSection top = section("top_items");
@@ -403,11 +404,9 @@ void CustomerSnapshotScreenState::compose() {
   const CustomerSnapshotSection movement = section("balance_movement");
   const QString movementState = movement.text(u("state"));
   const bool movementLoading = movementState == QLatin1String("not_loaded");
-  folds_ = {{u("lastSaleOpen"), opened_.count(u("last_sale")) > 0},
-            {u("movementOpen"), opened_.count(u("balance_movement")) > 0},
-            {u("movementLoading"), movementLoading},
-            {u("movementStory"), !movementLoading && movement.available()},
-            {u("movementText"), movementLoading || movement.available() ? QString() : st::unavailableCaption(movement)}};
+  folds_ = {opened_.count(u("last_sale")) > 0, opened_.count(u("balance_movement")) > 0, movementLoading,
+            !movementLoading && movement.available(),
+            movementLoading || movement.available() ? QString() : st::unavailableCaption(movement)};
   composeLastSale();
   composeStory();
   composeFocused();
@@ -478,7 +477,7 @@ void CustomerSnapshotScreenState::loadMoreItems() {
   composeOrFail();
 }
 
-void CustomerSnapshotScreenState::setSheet(QVariantMap sheet, std::vector<SnapshotRow> rows) {
+void CustomerSnapshotScreenState::setSheet(SnapshotSheet sheet, std::vector<SnapshotRow> rows) {
   sheetRows_->setRows(std::move(rows));
   sheet_ = std::move(sheet);
   Q_EMIT sheetChanged();
@@ -530,14 +529,16 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
     if (rows.empty()) heading.clear();
     QString note;
     if (const Json* info = s.section(u("field_info")).at(u("amount")); info && info->is_string()) note = s.section(u("field_info")).text(u("amount"));
-    setSheet({{u("title"), tile->label},
-              {u("hero"), QbMoney::exact(value)},
-              {u("caption"), OnbFmt::window(scope_.fromDate, scope_.toDate) + u("\n") + tile->caption},
-              {u("reason"), s.reason()},
-              {u("note"), note},
-              {u("heading"), heading},
-              {u("monthButton"), monthButton}},
-             std::move(rows));
+    SnapshotSheet sheet;
+    sheet.shown = true;
+    sheet.title = tile->label;
+    sheet.hero = QbMoney::exact(value);
+    sheet.caption = OnbFmt::window(scope_.fromDate, scope_.toDate) + u("\n") + tile->caption;
+    sheet.reason = s.reason();
+    sheet.note = note;
+    sheet.heading = heading;
+    sheet.monthButton = monthButton;
+    setSheet(std::move(sheet), std::move(rows));
   } catch (const FormatError&) {
     // An unreadable figure opens no sheet.
   }
@@ -601,7 +602,11 @@ void CustomerSnapshotScreenState::showDetails() {
     rows.push_back({QString::fromLatin1(key), QString::fromLatin1(label), QString(),
                     v && v->is_string() ? identity.text(QString::fromLatin1(key)) : u("Not recorded"), QString()});
   }
-  setSheet({{u("title"), u("Customer details")}, {u("hero"), name()}}, std::move(rows));
+  SnapshotSheet sheet;
+  sheet.shown = true;
+  sheet.title = u("Customer details");
+  sheet.hero = name();
+  setSheet(std::move(sheet), std::move(rows));
 }
 
 QString CustomerSnapshotScreenState::summaryText() const {
