@@ -19,8 +19,8 @@ Rectangle {
     property string rowJson
     property var call: undefined
     readonly property var ctx: OnbPalette.context
-    // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    // The theme's colours.
+    readonly property var c: OnbPalette
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
