@@ -173,7 +173,7 @@ Rectangle {
                 vr.open()
             }
         }
-        function open() { row.kind === "bill" ? viewState.openBill(row.guid) : viewState.openReceipt(row.guid) }
+        function open() { viewState.openEvidenceRow(row.kind, row.guid) }
         VText {
             id: vrTitle
             y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
@@ -406,7 +406,7 @@ Rectangle {
                     StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartHint }
                     Column {
                         objectName: "customer-summary-selected"
-                        visible: viewState.selected.key !== undefined
+                        visible: viewState.selected.shown
                         width: parent.width
                         spacing: 8
                         Thin {}

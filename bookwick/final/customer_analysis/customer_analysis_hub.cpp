@@ -203,11 +203,9 @@ void CustomerAnalysisHubState::refreshModels() {
   setModelRows(rowsModel_, shownRows());
 }
 
-QVariantMap CustomerAnalysisHubState::header() const {
-  const QVariantMap h = page_->header();
-  return {{QStringLiteral("customerName"), h.value(QStringLiteral("customerName"))},
-          {QStringLiteral("scopeLabel"), h.value(QStringLiteral("partyScopeLabel"))},
-          {QStringLiteral("companyName"), currentId() == u"S6" ? page_->inputs().companyName : QString()}};
+CustomerAnalysisHubHeader CustomerAnalysisHubState::header() const {
+  const CustomerAnalysisHeader h = page_->header();
+  return {h.customerName, h.partyScopeLabel, currentId() == u"S6" ? page_->inputs().companyName : QString()};
 }
 
 void CustomerAnalysisHubState::setDeckPage(int page) {

@@ -34,12 +34,23 @@ std::vector<Json> reportRows(const Json& reply, const std::vector<const Json*>& 
 
 }  // namespace customer_hub
 
+struct CustomerAnalysisHubHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(customerAnalysisHubHeader)
+  Q_PROPERTY(QString customerName MEMBER customerName)
+  Q_PROPERTY(QString scopeLabel MEMBER scopeLabel)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+ public:
+  QString customerName, scopeLabel, companyName;
+  bool operator==(const CustomerAnalysisHubHeader&) const = default;
+};
+
 class CustomerAnalysisHubState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the customer analysis page")
   // customerName, scopeLabel, companyName ("" unless the current finding is S6)
-  Q_PROPERTY(QVariantMap header READ header NOTIFY hubChanged)
+  Q_PROPERTY(CustomerAnalysisHubHeader header READ header NOTIFY hubChanged)
   Q_PROPERTY(int deckPage READ deckPage WRITE setDeckPage NOTIFY deckPageChanged)
   Q_PROPERTY(int deckCount READ deckCount NOTIFY hubChanged)
   Q_PROPERTY(QString currentId READ currentId NOTIFY hubChanged)
@@ -77,7 +88,7 @@ class CustomerAnalysisHubState : public QObject {
   // The page has a new reply (or per-report read): everything is worked out again; `reset` starts over.
   void rebuild(bool reset);
 
-  QVariantMap header() const;
+  CustomerAnalysisHubHeader header() const;
   int deckPage() const { return deckPage_; }
   void setDeckPage(int page);
   int deckCount() const { return int(deck_.size()); }

@@ -316,17 +316,19 @@ QString CustomerAnalysisPageState::listKey() const {
   return QStringLiteral("customer-question-") + in_.reportId.value_or(QString());
 }
 
-QVariantMap CustomerAnalysisPageState::header() const {
+CustomerAnalysisHeader CustomerAnalysisPageState::header() const {
   const Json& id = identity();
   QString name = ca::text(id, "name");
   if (name.isEmpty()) name = ca::text(id, "customer_name");
   if (name.isEmpty() && ca::at(id, "customer") && ca::at(id, "customer")->is_string()) name = ca::text(id, "customer");
   if (name.isEmpty() && in_.reply) name = ca::text(ca::map(*in_.reply, "customer"), "name");
-  return {{QStringLiteral("customerName"), name},
-          {QStringLiteral("partyScopeLabel"), ca::text(id, "party_scope_label")},
-          {QStringLiteral("partyScopeBasis"), ca::text(id, "party_scope_basis")},
-          {QStringLiteral("identityBasis"), ca::text(id, "identity_basis")},
-          {QStringLiteral("headerIsRow"), in_.reportId == u"S6"}};
+  CustomerAnalysisHeader view;
+  view.customerName = name;
+  view.partyScopeLabel = ca::text(id, "party_scope_label");
+  view.partyScopeBasis = ca::text(id, "party_scope_basis");
+  view.identityBasis = ca::text(id, "identity_basis");
+  view.headerIsRow = in_.reportId == u"S6";
+  return view;
 }
 
 CustomerAnalysisPageState::PeriodKind CustomerAnalysisPageState::periodKind() const {

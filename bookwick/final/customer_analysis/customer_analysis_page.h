@@ -48,6 +48,23 @@ namespace customer_analysis {
 QVariantList informationParagraphs(const QString& title, const Json& report);
 }  // namespace customer_analysis
 
+struct CustomerAnalysisHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(customerAnalysisHeader)
+  Q_PROPERTY(QString customerName MEMBER customerName)
+  Q_PROPERTY(QString partyScopeLabel MEMBER partyScopeLabel)
+  Q_PROPERTY(QString partyScopeBasis MEMBER partyScopeBasis)
+  Q_PROPERTY(QString identityBasis MEMBER identityBasis)
+  Q_PROPERTY(bool headerIsRow MEMBER headerIsRow)
+ public:
+  QString customerName;
+  QString partyScopeLabel;
+  QString partyScopeBasis;
+  QString identityBasis;
+  bool headerIsRow = false;
+  bool operator==(const CustomerAnalysisHeader&) const = default;
+};
+
 class CustomerAnalysisPageState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -59,7 +76,7 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString readStateText READ readStateText NOTIFY pageChanged)
   Q_PROPERTY(QString listKey READ listKey NOTIFY pageChanged)
   // customerName, partyScopeLabel, partyScopeBasis, identityBasis, headerIsRow (S6 and I6)
-  Q_PROPERTY(QVariantMap header READ header NOTIFY pageChanged)
+  Q_PROPERTY(CustomerAnalysisHeader header READ header NOTIFY pageChanged)
   Q_PROPERTY(PeriodKind periodKind READ periodKind NOTIFY periodChanged)
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY periodChanged)
   Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY periodChanged)
@@ -134,7 +151,7 @@ class CustomerAnalysisPageState : public QObject {
   bool allAnalysisShown() const { return bool(in_.openAllAnalysis); }
   QString readStateText() const;
   QString listKey() const;
-  QVariantMap header() const;
+  CustomerAnalysisHeader header() const;
   PeriodKind periodKind() const;
   QString periodLabel() const;
   bool periodEnabled() const { return bool(in_.changePeriod); }

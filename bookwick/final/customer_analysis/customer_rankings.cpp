@@ -60,8 +60,19 @@ CustomerRankingsState::CustomerRankingsState(QObject* parent)
     : QObject(parent), tabs_(analysisRowModel(this)), rows_(analysisRowModel(this)) {}
 
 void CustomerRankingsState::open(const QVariantMap& p) {
-  open(p.value(QStringLiteral("companyName")).toString(), p.value(QStringLiteral("customerName")).toString(),
-       rankingsJsonOf(p.value(QStringLiteral("report")).toMap()));
+  // The report comes as a map, or as the JSON text another rankings state gives.
+  const QVariant report = p.value(QStringLiteral("report"));
+  Json j = Json::object();
+  if (report.typeId() == QMetaType::QString) {
+    try {
+      j = json::parse(report.toString().toUtf8());
+    } catch (const std::exception&) {
+      j = Json::object();
+    }
+  } else {
+    j = rankingsJsonOf(report.toMap());
+  }
+  open(p.value(QStringLiteral("companyName")).toString(), p.value(QStringLiteral("customerName")).toString(), std::move(j));
 }
 
 void CustomerRankingsState::open(QString companyName, QString customerName, Json report) {
@@ -84,9 +95,7 @@ const Json& CustomerRankingsState::chosen() const {
   return measures_.front();
 }
 
-QVariantMap CustomerRankingsState::reportMap() const {
-  return QJsonDocument::fromJson(json::dump(report_)).object().toVariantMap();
-}
+QString CustomerRankingsState::reportText() const { return QString::fromUtf8(json::dump(report_)); }
 
 QString CustomerRankingsState::selectedKey() const { return ca::text(chosen(), "key"); }
 QString CustomerRankingsState::reason() const { return hasMeasures() ? QString() : ca::text(report_, "reason"); }

@@ -35,7 +35,8 @@ class CustomerRankingsState : public QObject {
   Q_PROPERTY(QString loadMoreText READ loadMoreText NOTIFY rankingsChanged)
   Q_PROPERTY(int visibleRows READ visibleRows NOTIFY rankingsChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rankingsChanged)
-  Q_PROPERTY(QVariantMap report READ reportMap NOTIFY reportSet)
+  // The report as its JSON text, for the rankings page opened over it.
+  Q_PROPERTY(QString report READ reportText NOTIFY reportSet)
   // Each {key, measureKey, label, selected}.
   Q_PROPERTY(KeyedListModelBase* tabs READ tabsModel CONSTANT)
   // Each {key, rank, customer, figure, exact, selected, partial, unassessed}.
@@ -48,7 +49,7 @@ class CustomerRankingsState : public QObject {
   void open(QString companyName, QString customerName, Json report);
 
   QString customerName() const { return customer_; }
-  QVariantMap reportMap() const;
+  QString reportText() const;
   QString companyName() const { return company_; }
   QString selectedKey() const;
   QString reason() const;

@@ -564,7 +564,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
       QObject* sheet = h.find(u"payment-speed-sample-sheet"_qs);
       ASSERT_TRUE(sheet);
       auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
-      QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant(state->sampleSheet())));
+      QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant::fromValue(state->sampleSheet())));
       shoot(h, u"payment_speed_sample_sheet"_qs + tail);
     }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -367,7 +367,7 @@ Rectangle {
         property int value: 3
         property bool moves: false
         function openWith(sheet) {
-            if (sheet.min === undefined) return
+            if (!sheet.shown) return
             minimum = sheet.min; maximum = sheet.max; value = sheet.value; moves = sheet.sliderEnabled
             open()
         }
