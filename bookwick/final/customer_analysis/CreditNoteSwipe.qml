@@ -26,7 +26,7 @@ Column {
 
     FinalComparisonDateControl {
         objectName: "credit-notes-dates"
-        visible: swipe.datesMain.fromYmd !== undefined
+        visible: swipe.datesMain.chosen
         width: root.width
         compare: true
         selection: swipe.datesMain
@@ -34,7 +34,7 @@ Column {
         onMainChosen: (period) => swipe.applyMain(period)
         onComparisonChosen: (period) => swipe.applyComparison(period)
     }
-    Item { visible: swipe.datesMain.fromYmd !== undefined; width: 1; height: 6 }
+    Item { visible: swipe.datesMain.chosen; width: 1; height: 6 }
     Item {
         objectName: "credit-notes-deck-heading"
         visible: root.deckHeader

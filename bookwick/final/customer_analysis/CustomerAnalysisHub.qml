@@ -126,7 +126,7 @@ Flickable {
         }
         StyledText {
             objectName: "customer-analysis-finding-period"
-            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.findingDatesMain.fromYmd === undefined
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && !root.hub.findingDatesMain.chosen
             width: parent.width
             role: "reportAction"; tint: OnbPalette.accent
             wrapMode: Text.Wrap

@@ -58,7 +58,7 @@ Column {
     }
     FinalComparisonDateControl {
         objectName: "customer-sales-share-dates"
-        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        visible: root.page !== null && root.page.reportDatesMain.chosen
         width: root.width
         compare: true
         selection: root.page ? root.page.reportDatesMain : ({})

@@ -101,14 +101,14 @@ Column {
             }
         }
         FinalDateControl {
-            visible: sec.trend && sec.section.datesMain.fromYmd !== undefined
+            visible: sec.trend && sec.section.datesMain.chosen
             width: parent.width
             rangeKey: "final-date-applied"
             selection: sec.section ? sec.section.datesMain : ({})
             onPeriodChosen: (period) => sec.section.applyMain(period)
         }
         FinalComparisonDateControl {
-            visible: !sec.trend && sec.section && sec.section.datesMain.fromYmd !== undefined
+            visible: !sec.trend && sec.section && sec.section.datesMain.chosen
             width: parent.width
             compare: true
             selection: sec.section ? sec.section.datesMain : ({})

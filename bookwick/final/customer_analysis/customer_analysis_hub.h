@@ -2,6 +2,7 @@
 // The findings hub: the body of the analysis page without a report id. It turns the reply into the customer's
 // header, the period control, the deck of findings, the context list and the remaining reports; it draws no
 // figure of its own (each finding is its report's card) and decides only what opens where.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 
@@ -67,8 +68,8 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(bool moreRows READ moreRows NOTIFY hubChanged)
   // The current finding's own dates, while its period is changed in place (else empty maps).
   // Both follow the current finding: they notify with the page, which a rebuild also announces.
-  Q_PROPERTY(QVariantMap findingDatesMain READ findingDatesMain NOTIFY deckPageChanged)
-  Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
+  Q_PROPERTY(FinalDateSelection findingDatesMain READ findingDatesMain NOTIFY deckPageChanged)
+  Q_PROPERTY(FinalDateSelection findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
   // The customer's metric tiles the host hands in, or none; set with the page's inputs, which rebuild the hub.
   Q_PROPERTY(QObject* metrics READ metrics NOTIFY deckPageChanged)
   // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card, position
@@ -113,8 +114,8 @@ class CustomerAnalysisHubState : public QObject {
   Q_INVOKABLE void loadMore();
   // The text scale and theme the cards lay out for.
   Q_INVOKABLE void setLook(double textScale, bool dark);
-  QVariantMap findingDatesMain() const;
-  QVariantMap findingDatesComparison() const;
+  FinalDateSelection findingDatesMain() const;
+  FinalDateSelection findingDatesComparison() const;
   Q_INVOKABLE void applyFindingMain(const QVariantMap& period);
   Q_INVOKABLE void applyFindingComparison(const QVariantMap& period);
   QObject* metrics() const;

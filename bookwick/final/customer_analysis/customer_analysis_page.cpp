@@ -346,25 +346,25 @@ QString CustomerAnalysisPageState::periodLabel() const {
 }
 
 namespace {
-QVariantMap rangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection rangeMap(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 }  // namespace
 
-QVariantMap CustomerAnalysisPageState::reportDatesMain() const {
+FinalDateSelection CustomerAnalysisPageState::reportDatesMain() const {
   const std::optional<Json> r = shownReport();
-  if (!r) return {};
+  if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
   return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap CustomerAnalysisPageState::reportDatesComparison() const {
+FinalDateSelection CustomerAnalysisPageState::reportDatesComparison() const {
   const std::optional<Json> r = shownReport();
-  if (!r) return {};
+  if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
   return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
@@ -378,15 +378,15 @@ void CustomerAnalysisPageState::applyReportDates(const QString& from, const QStr
 }
 
 void CustomerAnalysisPageState::applyReportMain(const QVariantMap& period) {
-  const QVariantMap cmp = reportDatesComparison();
+  const FinalDateSelection cmp = reportDatesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty()) compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen()) compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyReportDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void CustomerAnalysisPageState::applyReportComparison(const QVariantMap& period) {
-  const QVariantMap main = reportDatesMain();
-  applyReportDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = reportDatesMain();
+  applyReportDates(main.fromYmd, main.toYmd,
                    std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 

@@ -3,6 +3,7 @@
 // states, one report with its header, party scope, period control, basis line and explanation, or, without a
 // report id, every report and routine listed ("All reports"). Reports read again on their own (another item,
 // another period) are kept per report id until the host hands over a new reply.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "final/customer_analysis/customer_analysis_hub.h"
@@ -81,8 +82,8 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY periodChanged)
   Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY periodChanged)
   // The report dates control (S2, S8, I1, I2, I5, I7): the main period and the comparison ({} for none).
-  Q_PROPERTY(QVariantMap reportDatesMain READ reportDatesMain NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap reportDatesComparison READ reportDatesComparison NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection reportDatesMain READ reportDatesMain NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection reportDatesComparison READ reportDatesComparison NOTIFY periodChanged)
   Q_PROPERTY(bool reportLoading READ reportLoading NOTIFY reportChanged)
   Q_PROPERTY(QString reportError READ reportError NOTIFY reportChanged)
   Q_PROPERTY(QString basisLine READ basisLine NOTIFY reportChanged)
@@ -155,8 +156,8 @@ class CustomerAnalysisPageState : public QObject {
   PeriodKind periodKind() const;
   QString periodLabel() const;
   bool periodEnabled() const { return bool(in_.changePeriod); }
-  QVariantMap reportDatesMain() const;
-  QVariantMap reportDatesComparison() const;
+  FinalDateSelection reportDatesMain() const;
+  FinalDateSelection reportDatesComparison() const;
   // A period picked in the report dates control: a changed range reads the report again, the same does nothing.
   Q_INVOKABLE void applyReportMain(const QVariantMap& period);
   Q_INVOKABLE void applyReportComparison(const QVariantMap& period);

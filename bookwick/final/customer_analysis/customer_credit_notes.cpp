@@ -338,22 +338,22 @@ QString CreditNoteSwipeState::errorText() const {
 }
 
 namespace {
-QVariantMap rangeOf(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection rangeOf(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 }  // namespace
 
-QVariantMap CreditNoteSwipeState::datesMain() const {
+FinalDateSelection CreditNoteSwipeState::datesMain() const {
   const Json r = report();
   const Json& sel = ca::map(r, "selections");
   return rangeOf(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap CreditNoteSwipeState::datesComparison() const {
+FinalDateSelection CreditNoteSwipeState::datesComparison() const {
   const Json r = report();
   const Json& sel = ca::map(r, "selections");
   return rangeOf(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
@@ -368,16 +368,16 @@ void CreditNoteSwipeState::applyDates(const QString& from, const QString& to,
 }
 
 void CreditNoteSwipeState::applyMain(const QVariantMap& period) {
-  const QVariantMap cmp = datesComparison();
+  const FinalDateSelection cmp = datesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty())
-    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen())
+    compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void CreditNoteSwipeState::applyComparison(const QVariantMap& period) {
-  const QVariantMap main = datesMain();
-  applyDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = datesMain();
+  applyDates(main.fromYmd, main.toYmd,
              std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 

@@ -3,6 +3,7 @@
 // earlier one on one scale, its worked sum from gross to net sales, and the credit-note vouchers of one period
 // with their item lines and one search over both. Figures and sentences are the server's; the texts here pick
 // and format, and the vouchers screen refuses a reply that does not answer its request.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "kits/base/screen_ids.h"
@@ -146,8 +147,8 @@ class CreditNoteSwipeState : public QObject {
   Q_PROPERTY(bool deckHeader MEMBER deckHeader_ NOTIFY lookChanged)
   Q_PROPERTY(QString position MEMBER position_ NOTIFY lookChanged)
   // S6's own period and comparison ({} without dates), changed in place through the page's period read.
-  Q_PROPERTY(QVariantMap datesMain READ datesMain NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap datesComparison READ datesComparison NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesMain READ datesMain NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesComparison READ datesComparison NOTIFY reportChanged)
   Q_PROPERTY(CreditNoteSwipeView view READ view NOTIFY reportChanged)
   Q_PROPERTY(CreditNoteExplanation explanation READ explanation NOTIFY reportChanged)
   // The sheet's further texts under "Read more": each information text once, then the field notes.
@@ -165,8 +166,8 @@ class CreditNoteSwipeState : public QObject {
   bool loading() const;
   QString errorText() const;
   Json report() const;
-  QVariantMap datesMain() const;
-  QVariantMap datesComparison() const;
+  FinalDateSelection datesMain() const;
+  FinalDateSelection datesComparison() const;
   // How the vouchers screen is opened (the navigator; tests take it).
   static std::function<void(QString id, QVariantMap properties)>& openScreen();
 

@@ -24,12 +24,12 @@ bool salesPerformanceIsTrue(const Json& m, const char* key) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
-QVariantMap salesPerformanceRangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection salesPerformanceRangeMap(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 }  // namespace
@@ -200,12 +200,12 @@ SalesSectionHead SalesReportSectionState::head() const {
   return out;
 }
 
-QVariantMap SalesReportSectionState::datesMain() const {
+FinalDateSelection SalesReportSectionState::datesMain() const {
   const Json& sel = ca::map(report_, "selections");
   return salesPerformanceRangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap SalesReportSectionState::datesComparison() const {
+FinalDateSelection SalesReportSectionState::datesComparison() const {
   const Json& sel = ca::map(report_, "selections");
   return salesPerformanceRangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
@@ -400,16 +400,16 @@ void SalesReportSectionState::applyDates(const QString& from, const QString& to,
 }
 
 void SalesReportSectionState::applyMain(const QVariantMap& period) {
-  const QVariantMap cmp = datesComparison();
+  const FinalDateSelection cmp = datesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty())
-    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen())
+    compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void SalesReportSectionState::applyComparison(const QVariantMap& period) {
-  const QVariantMap main = datesMain();
-  applyDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = datesMain();
+  applyDates(main.fromYmd, main.toYmd,
              std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 

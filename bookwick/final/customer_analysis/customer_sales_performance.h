@@ -2,6 +2,7 @@
 // One report's body on the customer analysis page: the report card (headline, period, display metric, chart,
 // unavailable message, "Open"; the buying rhythm panel for S3), or the sales performance report: S1's two sides
 // with their supporting bills, followed by S9's monthly trend with a selectable period and its bills.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "final/customer_analysis/customer_buying_rhythm.h"
@@ -130,8 +131,8 @@ class SalesReportSectionState : public QObject {
   // title, aboutTitle, errorText, periodLine, basisLine, headline, change, changeExact, percent, unavailable.
   Q_PROPERTY(SalesSectionHead head READ head NOTIFY reportChanged)
   // The dates control: the main period and the comparison ({} for none).
-  Q_PROPERTY(QVariantMap datesMain READ datesMain NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap datesComparison READ datesComparison NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesMain READ datesMain NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesComparison READ datesComparison NOTIFY reportChanged)
   Q_PROPERTY(Trend trend READ trend NOTIFY viewChanged)
   // words, allMonths ("" none), quietMonths ("" none), showAll ("" none), selectedLabel, selected, selectedExact,
   // expandText, expanded (the selected period's bills are open), hasSelection.
@@ -166,8 +167,8 @@ class SalesReportSectionState : public QObject {
   Status status() const;
   QString reportId() const { return id_; }
   SalesSectionHead head() const;
-  QVariantMap datesMain() const;
-  QVariantMap datesComparison() const;
+  FinalDateSelection datesMain() const;
+  FinalDateSelection datesComparison() const;
   Trend trend() const;
   SalesSectionView view() const;
   KeyedListModelBase* sidesModel() const { return sidesModel_; }

@@ -265,7 +265,7 @@ TEST(BuyingPaymentCases, EchoPickerAndPeriod) {
   same.key = u"fy"_qs;
   period.state.applyPeriod(finalSelectionToMap(same));
   EXPECT_EQ(period.asked.size(), 1u) << "equal dates under a new label make no call";
-  EXPECT_EQ(period.state.periodSelection().value(u"label"_qs).toString(), u"FY 2024-25"_qs);
+  EXPECT_EQ(period.state.periodSelection().label, u"FY 2024-25"_qs);
   FinalDateSelection next = same;
   next.fromYmd = u"20250401"_qs;
   next.toYmd = u"20250630"_qs;

@@ -228,12 +228,12 @@ TEST_F(SnapshotPage, PeriodsAndComparisons) {
   };
   openWith();
   ASSERT_EQ(script.calls.size(), 1u);
-  EXPECT_EQ(state.comparisonSelection().value(u("fromYmd")).toString(), u("20230401"));
+  EXPECT_EQ(state.comparisonSelection().fromYmd, u("20230401"));
   // The same dates under another label: no call.
   state.applyPeriod({{u("fromYmd"), kScope.fromDate}, {u("toYmd"), kScope.toDate}, {u("label"), u("This FY")}, {u("key"), u("this_fy")}});
   settle();
   EXPECT_EQ(script.calls.size(), 1u);
-  EXPECT_EQ(state.periodSelection().value(u("label")).toString(), u("This FY"));
+  EXPECT_EQ(state.periodSelection().label, u("This FY"));
   // Two quick changes: the second's reply stands though the first comes last; the chosen comparison is sent.
   script.delays = {60ms, 5ms};
   state.applyPeriod({{u("fromYmd"), u("20240401")}, {u("toYmd"), u("20240930")}});
@@ -661,7 +661,7 @@ TEST_F(SnapshotPage, FocusedAnswers) {
   ASSERT_EQ(script.calls.size(), 3u);
   EXPECT_EQ(script.calls.back().scope.fromDate, u("20240401"));
   EXPECT_EQ(script.calls.back().scope.toDate, u("20241231"));
-  EXPECT_EQ(state.periodSelection().value(u("label")).toString(), u("Custom range"));
+  EXPECT_EQ(state.periodSelection().label, u("Custom range"));
 
   // The supplier answer; a focus outside the table.
   openWith(u("supplier_activity"), u("Does he supply us?"));

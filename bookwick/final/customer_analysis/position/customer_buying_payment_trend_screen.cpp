@@ -241,12 +241,12 @@ CustomerBuyingPaymentTrendScreenState::Body CustomerBuyingPaymentTrendScreenStat
   return Body::Report;
 }
 
-QVariantMap CustomerBuyingPaymentTrendScreenState::periodSelection() const {
-  if (selection_ && selection_->fromYmd == fromYmd_ && selection_->toYmd == toYmd_) return finalSelectionToMap(*selection_);
+FinalDateSelection CustomerBuyingPaymentTrendScreenState::periodSelection() const {
+  if (selection_ && selection_->fromYmd == fromYmd_ && selection_->toYmd == toYmd_) return *selection_;
   FinalDateSelection s;
   s.fromYmd = fromYmd_;
   s.toYmd = toYmd_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 void CustomerBuyingPaymentTrendScreenState::applyPeriod(const QVariantMap& period) {

@@ -148,7 +148,7 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString customerName READ customerName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
   // asOnCaption, headline, overdueNote, unassessed, overdueShown, habitLine, overdueCompact, overdueExact,
@@ -192,7 +192,7 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   QString customerName() const { return customerName_; }
   QString fromYmd() const { return fromYmd_; }
   QString toYmd() const { return toYmd_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   QString unavailableText() const;
   bool hasReply() const { return reply_.has_value(); }
   BuyingPaymentHeadline headline() const;

@@ -30,11 +30,11 @@ std::optional<double> numberAt(const Json& map, const char* key) { return cr::nu
 
 Json mapAt(const Json& map, const char* key) { return cr::map(cp::at(map, key)); }
 
-QVariantMap oneDay(const QString& ymd) {
-  return {{QStringLiteral("fromYmd"), ymd},        {QStringLiteral("toYmd"), ymd},
-          {QStringLiteral("label"), QStringLiteral("Custom range")},
-          {QStringLiteral("key"), QStringLiteral("custom")},
-          {QStringLiteral("description"), QString()}, {QStringLiteral("includesFuture"), false}};
+FinalDateSelection oneDay(const QString& ymd) {
+  FinalDateSelection s;
+  s.fromYmd = ymd;
+  s.toYmd = ymd;
+  return s;
 }
 
 QString jsonText(const Json& v) { return QString::fromUtf8(json::dump(v)); }
@@ -259,8 +259,8 @@ CustomerOverdueMovementScreenState::Body CustomerOverdueMovementScreenState::bod
   return Body::Report;
 }
 
-QVariantMap CustomerOverdueMovementScreenState::mainSelection() const { return oneDay(latestYmd_); }
-QVariantMap CustomerOverdueMovementScreenState::comparisonSelection() const { return oneDay(earlierYmd_); }
+FinalDateSelection CustomerOverdueMovementScreenState::mainSelection() const { return oneDay(latestYmd_); }
+FinalDateSelection CustomerOverdueMovementScreenState::comparisonSelection() const { return oneDay(earlierYmd_); }
 
 QString CustomerOverdueMovementScreenState::unavailableText() const {
   const QString reason = cp::textIn(reply(), "reason");

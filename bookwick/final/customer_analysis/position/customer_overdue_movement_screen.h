@@ -4,6 +4,7 @@
 // headline, the two positions with their bars and the change, the two-point trend, the open exposure and the
 // bills behind the movement. The bills lists and the open exposure are pages of their own over what the reply
 // already holds; the only call they make opens a voucher.
+#include "kits/final_shared/final_date_api.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/customer_analysis/position/customer_position_picking.h"
@@ -133,8 +134,8 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString customerName READ customerName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY frameChanged)
   // headline and positions
@@ -196,8 +197,8 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   QString ledgerGuid() const { return ledgerGuid_; }
   QString earlierYmd() const { return earlierYmd_; }
   QString latestYmd() const { return latestYmd_; }
-  QVariantMap mainSelection() const;
-  QVariantMap comparisonSelection() const;
+  FinalDateSelection mainSelection() const;
+  FinalDateSelection comparisonSelection() const;
   QString unavailableText() const;
   QString lastNotice() const { return lastNotice_; }
   QString headline() const;

@@ -12,6 +12,7 @@
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "platform/link_opener.h"
 #include "platform/share_sheet.h"
@@ -234,19 +235,19 @@ QString CustomerSnapshotScreenState::unavailableText() const {
   return reason.isEmpty() ? u("This customer is not available in the selected books.") : reason;
 }
 
-QVariantMap CustomerSnapshotScreenState::periodSelection() const {
+FinalDateSelection CustomerSnapshotScreenState::periodSelection() const {
   if (pickedPeriod_ && pickedPeriod_->value(u("fromYmd")).toString() == scope_.fromDate &&
       pickedPeriod_->value(u("toYmd")).toString() == scope_.toDate)
-    return *pickedPeriod_;
-  return custom(scope_.fromDate, scope_.toDate);
+    return finalSelectionFromMap(*pickedPeriod_);
+  return finalSelectionFromMap(custom(scope_.fromDate, scope_.toDate));
 }
 
-QVariantMap CustomerSnapshotScreenState::comparisonSelection() const {
+FinalDateSelection CustomerSnapshotScreenState::comparisonSelection() const {
   const CustomerSnapshotSection cmp = section("sales_comparison");
   const QString from = scope_.compareFromDate.value_or(cmp.text(u("selections.compare_from_date")));
   const QString to = scope_.compareToDate.value_or(cmp.text(u("selections.compare_to_date")));
-  if (from.isEmpty() || to.isEmpty()) return {};
-  return custom(from, to);
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
+  return finalSelectionFromMap(custom(from, to));
 }
 
 SnapshotBlocks CustomerSnapshotScreenState::blocks() const {
@@ -420,11 +421,11 @@ void CustomerSnapshotScreenState::applyPeriod(const QVariantMap& period) {
     return;
   }
   // The comparison shown now (the server's own choice included) goes with the new period.
-  const QVariantMap cmp = comparisonSelection();
+  const FinalDateSelection cmp = comparisonSelection();
   CustomerSnapshotScope next{scope_.companyGuid, scope_.ledgerGuid, from, to};
-  if (!cmp.isEmpty()) {
-    next.compareFromDate = cmp.value(u("fromYmd")).toString();
-    next.compareToDate = cmp.value(u("toYmd")).toString();
+  if (cmp.chosen()) {
+    next.compareFromDate = cmp.fromYmd;
+    next.compareToDate = cmp.toYmd;
   }
   scope_ = std::move(next);
   data_.reset();
@@ -436,8 +437,8 @@ void CustomerSnapshotScreenState::applyPeriod(const QVariantMap& period) {
 
 void CustomerSnapshotScreenState::applyComparison(const QVariantMap& period) {
   const QString from = period.value(u("fromYmd")).toString(), to = period.value(u("toYmd")).toString();
-  const QVariantMap shown = comparisonSelection();
-  if (!shown.isEmpty() && shown.value(u("fromYmd")).toString() == from && shown.value(u("toYmd")).toString() == to) return;
+  const FinalDateSelection shown = comparisonSelection();
+  if (shown.chosen() && shown.fromYmd == from && shown.toYmd == to) return;
   scope_.compareFromDate = from;
   scope_.compareToDate = to;
   start();

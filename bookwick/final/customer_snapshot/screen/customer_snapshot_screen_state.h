@@ -6,6 +6,7 @@
 #include "final/customer_snapshot/customer_snapshot_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
 #include "utils/export_saver/export_saver.h"
 
 #include <QStringList>
@@ -215,8 +216,8 @@ class CustomerSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString toDate READ toDate NOTIFY frameChanged)
   // Header and period.
   Q_PROPERTY(SnapshotHeader header READ header NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY bodyChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY bodyChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY bodyChanged)
   // Which blocks show, by the focus.
   Q_PROPERTY(SnapshotBlocks blocks READ blocks NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
@@ -313,8 +314,9 @@ class CustomerSnapshotScreenState : public ScreenState {
   QString fromDate() const { return scope_.fromDate; }
   QString toDate() const { return scope_.toDate; }
   SnapshotHeader header() const { return header_; }
-  QVariantMap periodSelection() const;
-  QVariantMap comparisonSelection() const;
+  FinalDateSelection periodSelection() const;
+  // None (not chosen) while no comparison is known.
+  FinalDateSelection comparisonSelection() const;
   SnapshotBlocks blocks() const;
   KeyedListModelBase* tiles() const { return tiles_; }
   const std::vector<SnapshotTile>& tileList() const { return tiles_->rows(); }
