@@ -72,10 +72,13 @@ Column {
                 width: parent.width
                 spacing: 8
                 StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: swipe.errorText }
-                StyledText {
+                // As tall as its words, in the reports' action style.
+                RetryAction {
                     objectName: "credit-notes-try-again"
-                    role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
-                    VTapArea { Accessible.name: "Try again"; onTapped: swipe.retry() }
+                    readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0; height: implicitHeight - 16
+                    onRetried: swipe.retry()
                 }
             }
             Item {

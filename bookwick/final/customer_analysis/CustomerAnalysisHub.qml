@@ -257,11 +257,15 @@ Flickable {
                                 wrapMode: Text.Wrap
                                 text: pageItem.modelData.unreadText
                             }
-                            HubButton {
+                            // The words start where the hub's buttons start theirs: 4 left of the centred box.
+                            RetryAction {
                                 objectName: "customer-deck-try-again"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: "Try again"
-                                onClicked: root.page.tryAgain()
+                                anchors.horizontalCenterOffset: -4
+                                readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                                font: look.font; color: look.color
+                                padding: 4; minHeight: 48
+                                onRetried: root.page.tryAgain()
                             }
                         }
                         HubConcernCard {

@@ -75,11 +75,13 @@ Rectangle {
             width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
             text: "Customer summary could not be read."
         }
-        AnalysisLink {
+        RetryAction {
             objectName: "customer-summary-try-again"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try again"
-            onClicked: viewState.retry()
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 4; height: Math.max(44, implicitHeight - 4)
+            onRetried: viewState.retry()
         }
     }
 

@@ -95,11 +95,15 @@ Rectangle {
             font: OnbPalette.reportBody(screen.ctx).font
             color: OnbPalette.ink
         }
-        Button {
+        RetryAction {
             objectName: "customer-bill-journey-retry"
             visible: viewState.canRetry
-            text: "Try again"
-            onClicked: viewState.retry()
+            // A push button's looks: the system's button colours and the application font.
+            SystemPalette { id: retryButtonPalette1 }
+            font: Qt.application.font; color: retryButtonPalette1.buttonText
+            fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+            padding: 8; minHeight: 40
+            onRetried: viewState.retry()
         }
         Button {
             objectName: "customer-bill-journey-original"

@@ -172,7 +172,15 @@ Rectangle {
                 visible: viewState.failed
                 VText { width: parent.width; wrapMode: Text.Wrap; text: "Customer dues could not be read."
                         font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
-                Button { objectName: "dues-retry"; text: "Try again"; onClicked: viewState.retry() }
+                RetryAction {
+                    objectName: "dues-retry"
+                    // A push button's looks: the system's button colours and the application font.
+                    SystemPalette { id: retryButtonPalette1 }
+                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                    fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 40
+                    onRetried: viewState.retry()
+                }
             }
             Card {
                 objectName: "dues-hero"

@@ -134,8 +134,16 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 12
         Body { width: screen.bodyWidth; horizontalAlignment: Text.AlignHCenter; text: "Payment speed could not be read." }
-        Button { objectName: "payment-speed-retry"; anchors.horizontalCenter: parent.horizontalCenter; text: "Try again"
-                 onClicked: viewState.retry() }
+        RetryAction {
+            objectName: "payment-speed-retry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            // A push button's looks: the system's button colours and the application font.
+            SystemPalette { id: retryButtonPalette1 }
+            font: Qt.application.font; color: retryButtonPalette1.buttonText
+            fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+            padding: 8; minHeight: 40
+            onRetried: viewState.retry()
+        }
     }
 
     Flickable {

@@ -253,14 +253,30 @@ Rectangle {
                 objectName: "payment-status-failed"
                 visible: viewState.phase === CustomerPaymentStatusState.Failed
                 Line { text: "Payment status is unavailable. Nothing has been shown as zero." }
-                Button { objectName: "payment-status-retry"; text: "Try again"; onClicked: viewState.retry() }
+                RetryAction {
+                    objectName: "payment-status-retry"
+                    // A push button's looks: the system's button colours and the application font.
+                    SystemPalette { id: retryButtonPalette1 }
+                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                    fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 40
+                    onRetried: viewState.retry()
+                }
             }
             Card {
                 objectName: "payment-status-unavailable"
                 visible: viewState.phase === CustomerPaymentStatusState.Unavailable
                 Line { text: viewState.unavailableReason }
                 Line { text: "Nothing has been shown as zero." }
-                Button { objectName: "payment-status-unavailable-retry"; text: "Try again"; onClicked: viewState.retry() }
+                RetryAction {
+                    objectName: "payment-status-unavailable-retry"
+                    // A push button's looks: the system's button colours and the application font.
+                    SystemPalette { id: retryButtonPalette2 }
+                    font: Qt.application.font; color: retryButtonPalette2.buttonText
+                    fill: retryButtonPalette2.button; borderColor: retryButtonPalette2.mid; borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 40
+                    onRetried: viewState.retry()
+                }
             }
 
             Card {

@@ -68,7 +68,16 @@ Rectangle {
                     border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
                 }
             }
-            Button { visible: viewState.failed; objectName: "dues-customer-retry"; text: "Try again"; onClicked: viewState.retry() }
+            RetryAction {
+                visible: viewState.failed
+                objectName: "dues-customer-retry"
+                // A push button's looks: the system's button colours and the application font.
+                SystemPalette { id: retryButtonPalette1 }
+                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+                padding: 8; minHeight: 40
+                onRetried: viewState.retry()
+            }
         }
         delegate: Item {
             id: pick

@@ -80,11 +80,15 @@ Rectangle {
                 text: "See all Sales parties, including non-debtors"
                 onClicked: Navigator.pop(viewState.allSalesParties())
             }
-            Button {
+            RetryAction {
                 objectName: "customer-picker-retry"
                 visible: viewState.failed
-                text: "Try again"
-                onClicked: viewState.retry()
+                // A push button's looks: the system's button colours and the application font.
+                SystemPalette { id: retryButtonPalette1 }
+                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+                padding: 8; minHeight: 40
+                onRetried: viewState.retry()
             }
             Rectangle {
                 visible: viewState.reading && !viewState.failed

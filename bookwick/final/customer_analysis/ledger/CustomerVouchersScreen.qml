@@ -194,7 +194,15 @@ Rectangle {
                 Flow {
                     width: parent.width
                     spacing: 8
-                    Button { objectName: "customer-vouchers-retry"; text: "Try again"; onClicked: viewState.retry() }
+                    RetryAction {
+                        objectName: "customer-vouchers-retry"
+                        // A push button's looks: the system's button colours and the application font.
+                        SystemPalette { id: retryButtonPalette1 }
+                        font: Qt.application.font; color: retryButtonPalette1.buttonText
+                        fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+                        padding: 8; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
                     Button {
                         objectName: "customer-vouchers-refresh"
                         visible: viewState.refreshShown

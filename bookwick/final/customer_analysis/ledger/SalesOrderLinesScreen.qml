@@ -32,12 +32,16 @@ Rectangle {
 
     QbPageBar { id: bar; title: viewState.title; titleName: "salesOrderLinesTitle" }
     BusyIndicator { anchors.centerIn: parent; running: viewState.loading; visible: running }
-    Button {
+    RetryAction {
         objectName: "sales-order-lines-retry"
         anchors.centerIn: parent
         visible: viewState.status === ScreenState.Failed
-        text: "Try again"
-        onClicked: viewState.retry()
+        // A push button's looks: the system's button colours and the application font.
+        SystemPalette { id: retryButtonPalette1 }
+        font: Qt.application.font; color: retryButtonPalette1.buttonText
+        fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+        padding: 8; minHeight: 40
+        onRetried: viewState.retry()
     }
     ListView {
         anchors.fill: parent

@@ -54,11 +54,15 @@ Rectangle {
             wrapMode: Text.Wrap
             text: "Customer concentration could not be read."
         }
-        Button {
+        RetryAction {
             objectName: "concentration-retry"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try again"
-            onClicked: viewState.retry()
+            // A push button's looks: the system's button colours and the application font.
+            SystemPalette { id: retryButtonPalette1 }
+            font: Qt.application.font; color: retryButtonPalette1.buttonText
+            fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
+            padding: 8; minHeight: 40
+            onRetried: viewState.retry()
         }
     }
 
