@@ -174,11 +174,11 @@ Rectangle {
                         font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
                 RetryAction {
                     objectName: "dues-retry"
-                    // A push button's looks: the system's button colours and the application font.
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
                     SystemPalette { id: retryButtonPalette1 }
                     font: Qt.application.font; color: retryButtonPalette1.buttonText
-                    fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
-                    padding: 8; minHeight: 40
+                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                     onRetried: viewState.retry()
                 }
             }

@@ -255,11 +255,11 @@ Rectangle {
                 Line { text: "Payment status is unavailable. Nothing has been shown as zero." }
                 RetryAction {
                     objectName: "payment-status-retry"
-                    // A push button's looks: the system's button colours and the application font.
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
                     SystemPalette { id: retryButtonPalette1 }
                     font: Qt.application.font; color: retryButtonPalette1.buttonText
-                    fill: retryButtonPalette1.button; borderColor: retryButtonPalette1.mid; borderWidth: 1; radius: 2
-                    padding: 8; minHeight: 40
+                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                     onRetried: viewState.retry()
                 }
             }
@@ -270,11 +270,11 @@ Rectangle {
                 Line { text: "Nothing has been shown as zero." }
                 RetryAction {
                     objectName: "payment-status-unavailable-retry"
-                    // A push button's looks: the system's button colours and the application font.
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
                     SystemPalette { id: retryButtonPalette2 }
                     font: Qt.application.font; color: retryButtonPalette2.buttonText
-                    fill: retryButtonPalette2.button; borderColor: retryButtonPalette2.mid; borderWidth: 1; radius: 2
-                    padding: 8; minHeight: 40
+                    fill: Qt.lighter(retryButtonPalette2.button, 1.03); borderColor: Qt.darker(retryButtonPalette2.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                     onRetried: viewState.retry()
                 }
             }
