@@ -646,7 +646,7 @@ Item {
         CustomerPaymentSpeedConcern {
             width: root.width
             answer: root.card ? root.card.finding : null
-            onInformationClicked: root.about(root.card.about(root.card.finding.title || ""))
+            onInformationClicked: root.about(root.card.about(root.card.findingTitle))
         }
     }
 

@@ -365,9 +365,9 @@ HubCardState::HubCardState(QObject* parent) : QObject(parent), chart_(this), rhy
 
 QString HubCardState::reportId() const { return ca::text(finding_, "id"); }
 
-QVariantMap HubCardState::finding() const {
-  return QJsonDocument::fromJson(json::dump(finding_)).object().toVariantMap();
-}
+QString HubCardState::finding() const { return QString::fromUtf8(json::dump(finding_)); }
+
+QString HubCardState::findingTitle() const { return ca::text(finding_, "title"); }
 
 void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, CustomerTradedMarginConcernState::Ask ask,
                               double textScale, bool dark) {

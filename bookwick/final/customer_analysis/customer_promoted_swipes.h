@@ -77,8 +77,9 @@ class HubCardState : public QObject {
   Q_PROPERTY(Kind kind READ kind NOTIFY cardChanged)
   Q_PROPERTY(QString reportId READ reportId NOTIFY cardChanged)
   Q_PROPERTY(QVariantMap face READ face NOTIFY cardChanged)
-  // The finding itself, for the payment speed card that reads its own answer.
-  Q_PROPERTY(QVariantMap finding READ finding NOTIFY cardChanged)
+  // The finding itself as its JSON text, for the payment speed card that reads its own answer; and its title.
+  Q_PROPERTY(QString finding READ finding NOTIFY cardChanged)
+  Q_PROPERTY(QString findingTitle READ findingTitle NOTIFY cardChanged)
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
   Q_PROPERTY(BuyingRhythmState* rhythm READ rhythm CONSTANT)
   Q_PROPERTY(CustomerTradedMarginConcernState* margin READ margin CONSTANT)
@@ -96,7 +97,8 @@ class HubCardState : public QObject {
   Kind kind() const { return kind_; }
   QString reportId() const;
   QVariantMap face() const { return face_; }
-  QVariantMap finding() const;
+  QString finding() const;
+  QString findingTitle() const;
   AnalysisChartState* chart() { return &chart_; }
   BuyingRhythmState* rhythm() { return &rhythm_; }
   CustomerTradedMarginConcernState* margin() { return &margin_; }
