@@ -130,9 +130,9 @@ Item {
             Line { visible: root.f.headlineShown === true && text !== ""; role: "reportSection"; text: root.f.headline || "" }
             Gap { visible: root.f.headlineShown === true }
             Column {
-                visible: root.f.metric !== undefined
+                visible: !!root.f.metric && root.f.metric.shown === true
                 width: parent.width
-                Line { visible: root.f.metric !== undefined && root.f.metric.labelShown === true; role: "reportBody"; text: root.f.metric ? root.f.metric.label : "" }
+                Line { visible: !!root.f.metric && root.f.metric.shown === true && root.f.metric.labelShown === true; role: "reportBody"; text: root.f.metric ? root.f.metric.label : "" }
                 Line { objectName: "hub-card-metric"; role: "reportHero"; text: root.f.metric ? root.f.metric.figure : "" }
             }
             Repeater {
@@ -164,7 +164,7 @@ Item {
             Title { text: root.f.title || ""; about: root.f.about || ""; role: "reportTitle" }
             Gap {}
             Column {
-                visible: root.f.tile !== undefined
+                visible: !!root.f.tile && root.f.tile.shown === true
                 width: parent.width
                 Line { role: "reportBody"; text: root.f.tile ? root.f.tile.label : "" }
                 Line { role: "reportHero"; text: root.f.tile ? root.f.tile.figure : "" }
@@ -509,10 +509,10 @@ Item {
             Line { role: "reportBody"; text: "Overdue position" }
             Gap {}
             Line { objectName: "velmora-overdue-verdict"; role: "reportTitle"; text: root.f.verdict || "" }
-            Gap { visible: root.f.unavailable === true }
-            Line { visible: root.f.unavailable === true && text !== ""; role: "reportBody"; text: root.f.reason || "" }
+            Gap { visible: root.f.verdictUnavailable === true }
+            Line { visible: root.f.verdictUnavailable === true && text !== ""; role: "reportBody"; text: root.f.reason || "" }
             Column {
-                visible: root.f.unavailable !== true
+                visible: root.f.verdictUnavailable !== true
                 width: parent.width
                 topPadding: 18
                 Line { visible: root.f.earlierMissing === true; role: "reportBody"; text: "Earlier history unavailable" }

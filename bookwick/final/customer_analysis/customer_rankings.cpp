@@ -20,7 +20,7 @@ namespace customer_rankings {
 bool dense(int measures, double textScale) { return measures >= 3 && 16 * textScale <= 24 + 1e-9; }
 bool stacked(double textScale) { return 16 * textScale > 24 + 1e-9; }
 
-QVariantMap cardFace(const Json& report, double textScale) {
+HubCardFace cardFace(const Json& report, double textScale) {
   // Read in place: each measure ranks every customer of the books.
   const Json* all = ca::at(report, "measures");
   static const Json none = Json::array();
@@ -43,10 +43,12 @@ QVariantMap cardFace(const Json& report, double textScale) {
                               {QStringLiteral("basis"), ca::text(m, "basis_label")},
                               {QStringLiteral("partial"), partial && partial->is_boolean() && partial->get<bool>()}});
   }
-  return {{QStringLiteral("headline"), ca::text(report, "headline")},
-          {QStringLiteral("dense"), dense(count, textScale)},
-          {QStringLiteral("stacked"), stacked(textScale)},
-          {QStringLiteral("measures"), out}};
+  HubCardFace face;
+  face.headline = ca::text(report, "headline");
+  face.dense = dense(count, textScale);
+  face.stacked = stacked(textScale);
+  face.measures = out;
+  return face;
 }
 
 QString loadMoreText(int rows, int visible) {

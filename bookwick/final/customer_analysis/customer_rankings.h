@@ -3,6 +3,7 @@
 // rankings screen (one tab per measure, the ranked customers five at a time, this customer's row marked).
 // The server ranks; nothing here sorts or counts.
 #include "core/json.h"
+#include "final/customer_analysis/customer_hub_card_face.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ bool dense(int measures, double textScale);
 // The place goes under the label (and the rank heads the row's text) once 16-point text passes 24 points.
 bool stacked(double textScale);
 // headline, dense, stacked, measures [{key, label, place, hero, figure, exact, basis, partial}].
-QVariantMap cardFace(const Json& report, double textScale);
+HubCardFace cardFace(const Json& report, double textScale);
 // "Load n more", n the hidden rows up to 10; "" when every row shows.
 QString loadMoreText(int rows, int visible);
 

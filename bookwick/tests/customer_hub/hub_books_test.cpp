@@ -379,9 +379,9 @@ TEST_F(CustomerHubBooks, RecentOrdersFindingMatchesTheOrders) {
   for (int i = 0; i < hub.deckCount(); ++i)
     if (hub.deckRows()[i].toMap().value(u"id"_qs).toString() == u"customer.recent_sales_orders") at = i;
   ASSERT_GE(at, 0) << "on the deck";
-  const QVariantMap face = recent_orders::face(orders);
-  EXPECT_EQ(face.value(u"counts"_qs).toString(), u"3 orders · 3 item lines"_qs);
-  EXPECT_TRUE(face.value(u"checking"_qs).toBool());
+  const HubCardFace face = recent_orders::face(orders);
+  EXPECT_EQ(face.counts, u"3 orders · 3 item lines"_qs);
+  EXPECT_TRUE(face.checking);
   hub.deckAction(at);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, u"customerSalesOrders"_qs);
