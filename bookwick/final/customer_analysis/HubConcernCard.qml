@@ -20,8 +20,8 @@ Item {
     readonly property var f: card ? card.face : ({})
     readonly property int kind: card ? card.kind : HubCardState.Generic
     readonly property real textScale: AppTypography.scale
-    readonly property color green: "#16A34A"
-    readonly property color red: "#EF4444"
+    readonly property color green: OnbPalette.base(OnbKit.Income)
+    readonly property color red: OnbPalette.base(OnbKit.Expense)
     width: parent ? parent.width : 0
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
     height: implicitHeight

@@ -49,7 +49,7 @@ QString metricFigure(const Json& m) {
 
 HubCardTile tile(const Json& m) { return {true, ca::text(m, "label"), metricFigure(m)}; }
 
-QVariantMap tileRow(const Json& m) {
+QVariantMap promotedSwipesTileRow(const Json& m) {
   return {{promotedSwipesS("label"), ca::text(m, "label")}, {promotedSwipesS("figure"), metricFigure(m)}};
 }
 
@@ -195,7 +195,7 @@ HubCardFace salesFace(const Json& f, double textScale) {
                                {promotedSwipesS("drill"), ca::text(p, "drill_key")}});
   out.bars = bars;
   QVariantList tiles;
-  for (const Json& m : pair) tiles.push_back(tileRow(m));
+  for (const Json& m : pair) tiles.push_back(promotedSwipesTileRow(m));
   out.tiles = tiles;
   return out;
 }
