@@ -174,10 +174,10 @@ Item {
             Line { role: "reportBody"; text: root.f.notice || "" }
             Gap { size: 18 }
             Row {
-                visible: root.f.figure === "bars"
+                visible: root.f.figureKind === HubCardFigure.Bars
                 width: parent.width
                 Repeater {
-                    model: root.f.figure === "bars" ? root.f.bars : []
+                    model: root.f.figureKind === HubCardFigure.Bars ? root.f.bars : []
                     delegate: Item {
                         id: col
                         required property var modelData
@@ -208,13 +208,13 @@ Item {
                     }
                 }
             }
-            AnalysisChart { visible: root.f.figure === "chart"; width: parent.width; chart: root.card ? root.card.chart : null }
+            AnalysisChart { visible: root.f.figureKind === HubCardFigure.Chart; width: parent.width; chart: root.card ? root.card.chart : null }
             Flow {
-                visible: root.f.figure === "tiles"
+                visible: root.f.figureKind === HubCardFigure.Tiles
                 width: parent.width
                 spacing: 18
                 Repeater {
-                    model: root.f.figure === "tiles" ? root.f.tiles : []
+                    model: root.f.figureKind === HubCardFigure.Tiles ? root.f.tiles : []
                     delegate: Column {
                         required property var modelData
                         StyledText { role: "reportBody"; text: modelData.label }

@@ -21,6 +21,16 @@ struct HubCardTile {
   bool operator==(const HubCardTile&) const = default;
 };
 
+// How the sales card draws its two periods.
+class HubCardFigure : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only the kinds of the sales card's figure")
+ public:
+  enum Kind { Tiles, Bars, Chart };
+  Q_ENUM(Kind)
+};
+
 struct HubCardFace {
   Q_GADGET
   QML_VALUE_TYPE(customerHubCardFace)
@@ -37,8 +47,10 @@ struct HubCardFace {
   Q_PROPERTY(HubCardTile tile MEMBER tile)
   Q_PROPERTY(QVariantList itemRows MEMBER itemRows)
   Q_PROPERTY(bool chartShown MEMBER chartShown)
-  // "bars", "chart" or "tiles": how the sales card draws its two periods.
+  // A card's figure in words (the orders' pending value, the movement's change).
   Q_PROPERTY(QString figure MEMBER figure)
+  // A HubCardFigure::Kind: how the sales card draws its two periods.
+  Q_PROPERTY(int figureKind MEMBER figureKind)
   Q_PROPERTY(QVariantList bars MEMBER bars)
   Q_PROPERTY(QVariantList tiles MEMBER tiles)
   Q_PROPERTY(QString period MEMBER period)
@@ -86,6 +98,7 @@ struct HubCardFace {
   QVariantList itemRows;
   bool chartShown = false;
   QString figure;
+  int figureKind = HubCardFigure::Tiles;
   QVariantList bars, tiles;
   QString period, id;
   bool large = false;

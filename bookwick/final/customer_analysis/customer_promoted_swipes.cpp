@@ -182,9 +182,9 @@ HubCardFace salesFace(const Json& f, double textScale) {
   const std::vector<Json> points = ca::maps(chart, "points");
   out.caption = points.empty() ? captionOf(f) : QString();
   const Num minValue = ca::number(ca::at(chart, "min_value"));
-  QString figure = promotedSwipesS("tiles");
-  if (!points.empty()) figure = minValue && *minValue == 0 && fitsAt(textScale, 14, 20) ? promotedSwipesS("bars") : promotedSwipesS("chart");
-  out.figure = figure;
+  HubCardFigure::Kind figure = HubCardFigure::Tiles;
+  if (!points.empty()) figure = minValue && *minValue == 0 && fitsAt(textScale, 14, 20) ? HubCardFigure::Bars : HubCardFigure::Chart;
+  out.figureKind = figure;
   QVariantList bars;
   const Json chartCopy = salesComparisonChart(f);
   for (const Json& p : ca::maps(chartCopy, "points"))
@@ -405,7 +405,7 @@ void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, 
       break;
     case Kind::Sales: {
       face_ = hub_cards::salesFace(finding_, textScale);
-      if (face_.figure == u"chart") {
+      if (face_.figureKind == HubCardFigure::Chart) {
         chart = hub_cards::salesComparisonChart(finding_);
         o.reportId = promotedSwipesS("S1-comparison");
         o.keepIncomeColour = true;

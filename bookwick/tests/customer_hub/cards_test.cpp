@@ -82,7 +82,7 @@ TEST(HubCards, SalesCardFiguresAndBars) {
   HubCardFace f = hc::salesFace(s1, 1.0);
   EXPECT_EQ(f.title, QStringLiteral("Sales were up 12.5%"));
   EXPECT_FALSE(f.tile.shown) << "no change tile with a percent label";
-  EXPECT_EQ(f.figure, QStringLiteral("bars"));
+  EXPECT_EQ(f.figureKind, HubCardFigure::Bars);
   EXPECT_EQ(at(f.bars, 0).value("ratio").toDouble(), 0.0);
   EXPECT_EQ(at(f.bars, 1).value("ratio").toDouble(), 1.0) << "1.4 fills the whole 112";
   EXPECT_EQ(at(f.bars, 1).value("label").toString(), QStringLiteral("This year"));
@@ -92,13 +92,13 @@ TEST(HubCards, SalesCardFiguresAndBars) {
   // Both in crore: the pair's unit.
   EXPECT_TRUE(at(f.bars, 0).value("figure").toString().endsWith(QStringLiteral("Cr")));
   // Large text or a scale not from 0: the analysis chart; no points: the tiles; no percent: the headline and tile.
-  EXPECT_EQ(hc::salesFace(s1, 1.5).figure, QStringLiteral("chart"));
+  EXPECT_EQ(hc::salesFace(s1, 1.5).figureKind, HubCardFigure::Chart);
   s1["comparison_chart"]["min_value"] = 100;
-  EXPECT_EQ(hc::salesFace(s1, 1.0).figure, QStringLiteral("chart"));
+  EXPECT_EQ(hc::salesFace(s1, 1.0).figureKind, HubCardFigure::Chart);
   s1["comparison_chart"]["points"] = Json::array();
   s1["performance"]["percent_label"] = "";
   f = hc::salesFace(s1, 1.0);
-  EXPECT_EQ(f.figure, QStringLiteral("tiles"));
+  EXPECT_EQ(f.figureKind, HubCardFigure::Tiles);
   EXPECT_EQ(f.tiles.size(), 2);
   EXPECT_EQ(f.title, QStringLiteral("Sales were Sales rose"));
   EXPECT_EQ(f.tile.label, QStringLiteral("Change"));
