@@ -980,7 +980,7 @@ QVariantList PurchaseQuestionScreenState::answerBody() const {
   else if (c.recentVoucher) out = purchase_answer_views::recentDetail(ctx);
   else if (c.recent) out = purchase_answer_views::recentList(ctx);
   else return out;
-  if (pagingError_) out << QVariantMap{{u"kind"_s, u"note"_s}, {u"text"_s, *pagingError_}, {u"key"_s, u"purchase-paging-error"_s}};
+  if (pagingError_) out << QVariantMap{{u"kind"_s, int(PurchaseBlocks::Note)}, {u"text"_s, *pagingError_}, {u"key"_s, u"purchase-paging-error"_s}};
   return out;
 }
 

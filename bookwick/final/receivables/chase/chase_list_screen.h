@@ -73,6 +73,9 @@ class ChaseListState : public ScreenState {
  public:
   enum class Phase { Loading, Failed, List, Detail, Missing };
   Q_ENUM(Phase)
+  // A row's "kind": a row of the answer's section, or a customer of the other tabs.
+  enum RowKind { AnswerRow, CustomerRow };
+  Q_ENUM(RowKind)
 
   explicit ChaseListState(QObject* parent = nullptr);
   ~ChaseListState() override;
