@@ -172,7 +172,7 @@ TEST_F(PlacesFlow, SearchPagingPeriodsAndHeadings) {
   state.read();
   settle();
   EXPECT_TRUE(state.failed());
-  EXPECT_EQ(state.readCard().value(u"title"_s).toString(), u"Purchases could not load."_s);
+  EXPECT_EQ(state.readCard().title, u"Purchases could not load."_s);
   script.fail = false;
   script.change = nullptr;
   // The world action goes back to the top.

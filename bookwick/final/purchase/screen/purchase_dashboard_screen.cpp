@@ -325,7 +325,7 @@ QString FinalPurchaseScreenState::periodText() const {
   return OnbFmt::window(period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString());
 }
 
-QVariantMap FinalPurchaseScreenState::colours() const { return purchase_views::colours(); }
+PurchasePalette FinalPurchaseScreenState::colours() const { return purchase_views::colours(); }
 
 QStringList FinalPurchaseScreenState::information() const {
   if (!reply_) return {};
@@ -343,7 +343,7 @@ bool FinalPurchaseScreenState::askVelmora() const {
 
 bool FinalPurchaseScreenState::overviewAvailable() const { return reply_ && purchaseAvailable(&part("overview")); }
 
-QVariantMap FinalPurchaseScreenState::readCard() const {
+PurchaseReadState FinalPurchaseScreenState::readCard() const {
   if (failed_) return purchase_views::readState(nullptr, false, true);
   if (loading_ || !reply_) return purchase_views::readState(nullptr, true, false);
   return purchase_views::readState(&part("overview"), false, false);
@@ -354,14 +354,14 @@ void FinalPurchaseScreenState::compose() {
   // The headline.
   const Json& heroFigure = at(overview, "hero");
   const std::optional<double> heroValue = QbFields::number(at(heroFigure, "value"));
-  hero_ = {{u"company"_s, OnbLedgerName::displayCase(companyName_)},
-           {u"label"_s, at(heroFigure, "label").is_string() ? str(at(heroFigure, "label")) : u"Purchases"_s},
-           {u"main"_s, heroValue ? QbMoney::compact(heroValue) : purchase_views::figure(heroFigure, true).value(u"main"_s).toString()},
-           {u"exact"_s, heroValue ? QbMoney::exactText(at(heroFigure, "value")) : QString()},
-           {u"opens"_s, at(heroFigure, "drill").is_object()},
-           {u"basis"_s, plainText(at(overview, "basis"))},
-           {u"trendNote"_s, at(overview, "trend").is_object() && !at(overview, "trend").empty() ? QString()
-                                                                                               : u"Monthly purchases are unavailable."_s}};
+  hero_ = {.company = OnbLedgerName::displayCase(companyName_),
+           .label = at(heroFigure, "label").is_string() ? str(at(heroFigure, "label")) : u"Purchases"_s,
+           .main = heroValue ? QbMoney::compact(heroValue) : purchase_views::figure(heroFigure, true).value(u"main"_s).toString(),
+           .exact = heroValue ? QbMoney::exactText(at(heroFigure, "value")) : QString(),
+           .opens = at(heroFigure, "drill").is_object(),
+           .basis = plainText(at(overview, "basis")),
+           .trendNote = at(overview, "trend").is_object() && !at(overview, "trend").empty() ? QString()
+                                                                                            : u"Monthly purchases are unavailable."_s};
   // The months of the overview's trend.
   std::vector<PurchaseDashRow> months;
   const Json monthRows = purchase_views::trendRows(at(overview, "trend"));
@@ -437,15 +437,15 @@ void FinalPurchaseScreenState::compose() {
                            : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
                                                                        : u"No matching Purchase ledgers."_s;
   }
-  breakup_ = {{u"heading"_s, heading},
-              {u"empty"_s, rowCount ? QString()
-                           : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
-                                                                       : u"No matching Purchase ledgers."_s},
-              {u"toggle"_s, rowCount <= 3 ? QString()
-                            : ledgersExpanded_ ? u"Show fewer ledgers"_s
-                                               : u"View all "_s + plainText(at(overview, "row_count")) + u" Purchase ledgers"_s},
-              {u"viewAll"_s, (ledgersExpanded_ || rowCount <= 3) && hasMore},
-              {u"caveats"_s, purchase_views::caveats(overview)}};
+  breakup_ = {.heading = heading,
+              .empty = rowCount ? QString()
+                       : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
+                                                                   : u"No matching Purchase ledgers."_s,
+              .toggle = rowCount <= 3 ? QString()
+                        : ledgersExpanded_ ? u"Show fewer ledgers"_s
+                                           : u"View all "_s + plainText(at(overview, "row_count")) + u" Purchase ledgers"_s,
+              .viewAll = (ledgersExpanded_ || rowCount <= 3) && hasMore,
+              .caveats = purchase_views::caveats(overview)};
 
   // The top card.
   const Json& tabPart = part(tab_.toUtf8().constData());
@@ -479,11 +479,11 @@ void FinalPurchaseScreenState::compose() {
     }
   topRows_->setRows(unique(std::move(top)));
   const bool tabAvailable = shownReply() && purchaseAvailable(&tabPart);
-  QVariantMap shownTotal;
+  PurchaseDashShownTotal shownTotal;
   if (at(tabPart, "shown_total").is_object()) {
     PurchaseDashRow s;
     dashboardAmount(s, at(tabPart, "shown_total"), kind);
-    shownTotal = {{u"caption"_s, plainText(at(tabPart, "shown_count")) + u" shown"_s}, {u"main"_s, s.main}, {u"exact"_s, s.exact}};
+    shownTotal = {.caption = plainText(at(tabPart, "shown_count")) + u" shown"_s, .main = s.main, .exact = s.exact};
   }
   PurchaseDashRow full;
   dashboardAmount(full, at(tabPart, "hero"), kind);
@@ -494,22 +494,22 @@ void FinalPurchaseScreenState::compose() {
             : at(tabPart, "state_message").is_string() ? str(at(tabPart, "state_message"))
             : at(tabPart, "reason").is_string()        ? str(at(tabPart, "reason"))
                                                        : u"No matching purchase entries."_s;
-  top_ = {{u"tabs"_s, tabs},
-          {u"available"_s, tabAvailable},
-          {u"unavailable"_s, shownReply() && !tabAvailable},
-          {u"readCard"_s, purchase_views::readState(&tabPart, false, false)},
-          {u"empty"_s, empty},
-          {u"shownTotal"_s, shownTotal},
-          {u"fullMain"_s, full.main},
-          {u"fullExact"_s, full.exact},
-          {u"more"_s, tabAvailable && purchase_dashboard::canLoadMore(tabPart, limit_)},
-          {u"viewAll"_s, u"View all "_s + noun}};
+  top_ = {.tabs = tabs,
+          .available = tabAvailable,
+          .unavailable = shownReply() && !tabAvailable,
+          .readCard = purchase_views::readState(&tabPart, false, false),
+          .empty = empty,
+          .shownTotal = shownTotal,
+          .fullMain = full.main,
+          .fullExact = full.exact,
+          .more = tabAvailable && purchase_dashboard::canLoadMore(tabPart, limit_),
+          .viewAll = u"View all "_s + noun};
 
   // The reconciliation door.
   const Json& bridge = at(part("items"), "item_bridge");
-  bridge_ = {{u"shown"_s, shownReply() && bridge.is_object() && !bridge.empty()},
-             {u"line"_s, purchase_dashboard::bridgeLine(bridge)},
-             {u"open"_s, bridgeOpen_}};
+  bridge_ = {.shown = shownReply() && bridge.is_object() && !bridge.empty(),
+             .line = purchase_dashboard::bridgeLine(bridge),
+             .open = bridgeOpen_};
 
   // The questions.
   std::vector<PurchaseDashRow> questions;

@@ -104,7 +104,7 @@ PurchasePlacesScreenState::PurchasePlacesScreenState(QObject* parent)
   map_->onWorld = [this] { world(); };
 }
 
-QVariantMap PurchasePlacesScreenState::colours() const { return purchase_views::colours(); }
+PurchasePalette PurchasePlacesScreenState::colours() const { return purchase_views::colours(); }
 
 void PurchasePlacesScreenState::open(const QVariantMap& p) {
   setShown(true);
@@ -233,7 +233,7 @@ void PurchasePlacesScreenState::world() {
 
 bool PurchasePlacesScreenState::unavailable() const { return answer_ && isText(at(*answer_, "state"), "unavailable"); }
 
-QVariantMap PurchasePlacesScreenState::readCard() const {
+PurchaseReadState PurchasePlacesScreenState::readCard() const {
   if (failed_) return purchase_views::readState(nullptr, false, true);
   if (loading_ || !answer_) return purchase_views::readState(nullptr, true, false);
   return purchase_views::readState(&at(*answer_, "coverage"), false, false);

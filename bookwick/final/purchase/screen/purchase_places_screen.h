@@ -6,6 +6,7 @@
 // a closed page drops the reply still on its way, and a voucher opening meanwhile is not shown.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/purchase/screen/purchase_views.h"
 #include "kits/sales_map/final_sales_geography_map.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/base/keyed_list_model.h"
@@ -54,14 +55,14 @@ class PurchasePlacesScreenState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY flowChanged)
   Q_PROPERTY(bool unavailable READ unavailable NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseReadState readCard READ readCard NOTIFY flowChanged)
   Q_PROPERTY(QVariantMap level READ level NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY flowChanged)
   Q_PROPERTY(QString voucherError READ voucherError NOTIFY flowChanged)
   Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
   Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
   // The sales map over the place levels, handed the node, the place rows and the crumbs of each reply.
   Q_PROPERTY(FinalSalesGeographyMapState* map READ map CONSTANT)
   Q_PROPERTY(bool mapShown READ mapShown NOTIFY flowChanged)
@@ -90,7 +91,7 @@ class PurchasePlacesScreenState : public ScreenState {
   bool failed() const { return failed_; }
   bool hasAnswer() const { return answer_ != nullptr; }
   bool unavailable() const;
-  QVariantMap readCard() const;
+  PurchaseReadState readCard() const;
   QVariantMap level() const { return level_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<PurchasePlaceRow>& rowList() const { return rows_->rows(); }
@@ -98,7 +99,7 @@ class PurchasePlacesScreenState : public ScreenState {
   QString voucherError() const { return voucherError_; }
   QString searchText() const { return search_; }
   QStringList information() const;
-  QVariantMap colours() const;
+  PurchasePalette colours() const;
   FinalSalesGeographyMapState* map() const { return map_; }
   bool mapShown() const { return mapShown_; }
   const Json* answer() const { return answer_.get(); }

@@ -767,9 +767,9 @@ QVariantMap PurchaseQuestionScreenState::comparison() const {
   return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
 }
 
-QVariantMap PurchaseQuestionScreenState::readCard() const {
-  QVariantMap m = purchase_views::readState(answer_.get(), loading_, failed_);
-  m[u"shown"_s] = loading_ || failed_ || !purchaseAvailable(answer_.get());
+PurchaseReadState PurchaseQuestionScreenState::readCard() const {
+  PurchaseReadState m = purchase_views::readState(answer_.get(), loading_, failed_);
+  m.shown = loading_ || failed_ || !purchaseAvailable(answer_.get());
   return m;
 }
 
@@ -946,7 +946,7 @@ QStringList PurchaseQuestionScreenState::infoCaveats() const {
   return out;
 }
 
-QVariantMap PurchaseQuestionScreenState::colours() const { return purchase_views::colours(); }
+PurchasePalette PurchaseQuestionScreenState::colours() const { return purchase_views::colours(); }
 
 purchase_answer_views::Context PurchaseQuestionScreenState::answerContext() const {
   static const Json none = Json::object();

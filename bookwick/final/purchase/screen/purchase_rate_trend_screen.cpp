@@ -232,7 +232,7 @@ QVariantList PurchaseRateTrendScreenState::months() const {
   return reply_ ? purchase_rate_views::months(*reply_) : QVariantList();
 }
 QStringList PurchaseRateTrendScreenState::info() const { return reply_ ? purchase_rate_views::info(*reply_) : QStringList(); }
-QVariantMap PurchaseRateTrendScreenState::colours() { return purchase_views::colours(); }
+PurchasePalette PurchaseRateTrendScreenState::colours() { return purchase_views::colours(); }
 
 QVariantMap PurchaseRateTrendScreenState::chart(double available, double textScale) const {
   if (!reply_) return {};
@@ -294,7 +294,7 @@ void PurchaseRateMonthBillsState::open(const QVariantMap& p) {
   Q_EMIT changed();
 }
 
-QVariantMap PurchaseRateMonthBillsState::colours() { return purchase_views::colours(); }
+PurchasePalette PurchaseRateMonthBillsState::colours() { return purchase_views::colours(); }
 
 void PurchaseRateMonthBillsState::openBill(int index) {
   const Json& bills = at(month_, "bills");

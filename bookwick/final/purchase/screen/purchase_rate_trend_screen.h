@@ -4,6 +4,7 @@
 // bills open their vouchers). The page keeps its reply in the report state; a new period drops the old reply.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/purchase/screen/purchase_views.h"
 #include "final/purchase/purchase_readers.h"
 #include "final/purchase/screen/purchase_question_screen.h"
 #include "kits/base/screen_state.h"
@@ -45,7 +46,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   // The month rows (row: key, index, month, rate, message, vouchers), keyed by month.
   Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
   Q_PROPERTY(QStringList info READ info NOTIFY answerChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
  public:
   explicit PurchaseRateTrendScreenState(QObject* parent = nullptr);
 
@@ -69,7 +70,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   QVariantList months() const;
   KeyedListModelBase* monthsModel() const { return months_; }
   QStringList info() const;
-  static QVariantMap colours();
+  static PurchasePalette colours();
 
   const PurchaseRateTrendScope& scope() const { return scope_; }
   const Json* reply() const { return reply_.get(); }
@@ -109,7 +110,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   Q_PROPERTY(QVariantMap page READ page NOTIFY changed)
   Q_PROPERTY(bool opening READ opening NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
  public:
   explicit PurchaseRateMonthBillsState(QObject* parent = nullptr);
 
@@ -123,7 +124,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   QVariantMap page() const { return page_; }
   bool opening() const { return opening_; }
   QString error() const { return error_; }
-  static QVariantMap colours();
+  static PurchasePalette colours();
   void setServices(PurchaseQuestionServices services) { services_ = std::move(services); }
 
  Q_SIGNALS:
