@@ -109,11 +109,13 @@ Rectangle {
                     VTapArea { onTapped: viewState.openReference(index) }
                 }
             }
-            Action {
+            RetryAction {
                 objectName: "due-journey-retry"
                 visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
-                label: "Try again"
-                onTapped: viewState.retry()
+                font: OnbPalette.labelStrong(screen.ctx).font
+                color: OnbPalette.accent
+                radius: 10
+                onRetried: viewState.retry()
             }
 
             // The journey itself.
