@@ -230,8 +230,8 @@ QString ExpenseAnswerScreenState::periodText() const {
   return loader_ ? OnbFmt::window(loader_->fromYmd(), loader_->toYmd()) : QString();
 }
 
-QVariantMap ExpenseAnswerScreenState::selection() const {
-  return loader_ ? finalSelectionToMap(loader_->selection()) : QVariantMap();
+FinalDateSelection ExpenseAnswerScreenState::selection() const {
+  return loader_ ? loader_->selection() : FinalDateSelection::none();
 }
 
 QString ExpenseAnswerScreenState::loadingText() const {

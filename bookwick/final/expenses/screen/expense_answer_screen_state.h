@@ -4,6 +4,7 @@
 // frame (company, period, loading / failed / unavailable, the partial card, caveats) and its own content
 // (hero, list card with rows, note, search and footer). The month page borrows the monthly page's loader.
 #include "final/expenses/expense_answer_loader.h"
+#include "kits/final_shared/final_date_api.h"
 #include "final/expenses/expense_rules.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -41,7 +42,7 @@ class ExpenseAnswerScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(bool periodControl READ periodControl NOTIFY frameChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY frameChanged)
   Q_PROPERTY(QString loadingText READ loadingText NOTIFY frameChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
   Q_PROPERTY(QString partialText READ partialText NOTIFY frameChanged)
@@ -99,7 +100,7 @@ class ExpenseAnswerScreenState : public ScreenState {
   QString companyName() const;
   bool periodControl() const { return kind_ != Kind::Month && kind_ != Kind::HeadSeries; }
   QString periodText() const;
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   QString loadingText() const;
   QString messageText() const;
   QString partialText() const { return partialText_; }

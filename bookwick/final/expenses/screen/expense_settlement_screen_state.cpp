@@ -299,7 +299,7 @@ QString ExpenseSettlementScreenState::title() const {
 }
 
 QString ExpenseSettlementScreenState::periodText() const { return OnbFmt::window(period_.fromYmd, period_.toYmd); }
-QVariantMap ExpenseSettlementScreenState::selection() const { return finalSelectionToMap(period_); }
+FinalDateSelection ExpenseSettlementScreenState::selection() const { return period_; }
 
 QString ExpenseSettlementScreenState::messageText() const {
   if (phase_ == Phase::Failed) return u"Expense payment status could not be read."_s;

@@ -53,7 +53,7 @@ class ExpenseSettlementScreenState : public ScreenState {
   Q_PROPERTY(QString subjectName READ subjectName NOTIFY frameChanged)
   Q_PROPERTY(QString headName READ headName NOTIFY frameChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY frameChanged)
   Q_PROPERTY(Phase phase READ phase NOTIFY answerChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY answerChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY answerChanged)
@@ -99,7 +99,7 @@ class ExpenseSettlementScreenState : public ScreenState {
   QString subjectName() const { return subjectName_; }
   QString headName() const { return headName_; }
   QString periodText() const;
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   const FinalDateSelection& period() const { return period_; }
   Phase phase() const { return phase_; }
   QString messageText() const;

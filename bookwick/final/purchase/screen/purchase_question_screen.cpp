@@ -762,10 +762,8 @@ void PurchaseQuestionScreenState::changeTop(const QVariant& count, const QString
 
 QString PurchaseQuestionScreenState::title() const { return purchase_rules::title(listingId_, drill_.get(), answer_.get()); }
 QString PurchaseQuestionScreenState::companyName() const { return OnbLedgerName::displayCase(companyName_); }
-QVariantMap PurchaseQuestionScreenState::period() const { return finalSelectionToMap(period_); }
-QVariantMap PurchaseQuestionScreenState::comparison() const {
-  return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
-}
+FinalDateSelection PurchaseQuestionScreenState::period() const { return period_; }
+FinalDateSelection PurchaseQuestionScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
 
 PurchaseReadState PurchaseQuestionScreenState::readCard() const {
   PurchaseReadState m = purchase_views::readState(answer_.get(), loading_, failed_);

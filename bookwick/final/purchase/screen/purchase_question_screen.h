@@ -60,8 +60,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_PROPERTY(bool wideTitle READ wideTitle NOTIFY levelChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY levelChanged)
   Q_PROPERTY(bool compares READ compares NOTIFY levelChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY levelChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY levelChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY levelChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY levelChanged)
   Q_PROPERTY(bool hasFrames READ hasFrames NOTIFY levelChanged)
   Q_PROPERTY(bool inDrill READ inDrill NOTIFY levelChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
@@ -184,8 +184,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   bool wideTitle() const { return classes().wideTitle(); }
   QString companyName() const;
   bool compares() const { return classes().compares; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   bool hasFrames() const { return !frames_.empty(); }
   bool inDrill() const { return drill_ != nullptr; }
   bool reading() const { return loading_; }

@@ -187,7 +187,7 @@ void PurchaseRateTrendScreenState::open(const QVariantMap& p) {
   launchAndLog(reload(), kRateTrendLog);
 }
 
-QVariantMap PurchaseRateTrendScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection PurchaseRateTrendScreenState::period() const { return period_; }
 
 void PurchaseRateTrendScreenState::dateChanged(const QVariantMap& selection) {
   const FinalDateSelection next = finalSelectionFromMap(selection);

@@ -39,7 +39,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString itemName READ itemName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY answerChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
   Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY answerChanged)
@@ -63,7 +63,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   QString itemName() const { return itemName_; }
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   bool hasAnswer() const { return reply_ != nullptr; }
   bool failed() const { return status() == Status::Failed; }
   QVariantMap comparison() const;

@@ -133,11 +133,11 @@ CustomerDetailsState::Phase CustomerDetailsState::phase() const {
   return at(*reply_, "state") == "unavailable" ? Phase::Unavailable : Phase::Loaded;
 }
 
-QVariantMap CustomerDetailsState::selection() const {
+FinalDateSelection CustomerDetailsState::selection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 void CustomerDetailsState::changePeriod(const QVariantMap& map) {

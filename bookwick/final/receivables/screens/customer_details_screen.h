@@ -3,6 +3,7 @@
 // the chosen month's figures, and opening, debits, credits and closing; every figure with entries behind it
 // opens them down to one voucher, read back with the reply's fingerprint; "Open ledger" opens his ledger.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/receivables/debtors_group_api.h"
 #include "final/receivables/screens/report_lines.h"
@@ -36,7 +37,7 @@ class CustomerDetailsState : public ScreenState {
   Q_PROPERTY(Phase phase READ phase NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
   Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
   // The scale's ends; the months are `months` (key, label, lineIndex).
@@ -76,7 +77,7 @@ class CustomerDetailsState : public ScreenState {
   static QColor salesColour() { return QColor::fromRgba(0xFF16A34A); }
   QString companyName() const { return companyName_; }
   QString customerName() const { return customer_; }
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   QString reason() const;
   QVariantMap closing() const;
   QVariantMap chart() const;
