@@ -128,7 +128,7 @@ TEST_F(PurchaseDashboardBooks, PurchaseDashboardMatchesBooks) {
   ASSERT_TRUE(month);
   ASSERT_TRUE(h.settleUntil([&] { return !month->reading(); }, 30000));
   ASSERT_TRUE(month->shownReply());
-  const QString from = month->period().value(u"fromYmd"_s).toString(), to = month->period().value(u"toYmd"_s).toString();
+  const QString from = month->period().fromYmd, to = month->period().toYmd;
   EXPECT_EQ(exactPaise(month->hero().exact), -expected(from.toStdString(), to.toStdString()).net("Purchase Accounts"));
   EXPECT_EQ(exactPaise(month->hero().exact), exactPaise(page->monthList()[size_t(opened)].exact));
   h.settleLayout();

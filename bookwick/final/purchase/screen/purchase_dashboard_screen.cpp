@@ -1,5 +1,7 @@
 #include "final/purchase/screen/purchase_dashboard_screen.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -29,9 +31,11 @@ namespace {
 
 const QString kDashboardLog = u"[PURCHASE DASHBOARD] "_s;
 
-QVariantMap customPeriod(const QString& from, const QString& to) {
-  return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
-          {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
+FinalDateSelection customPeriod(const QString& from, const QString& to) {
+  FinalDateSelection s;  // a custom range
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
 }
 
 std::optional<QString> dashboardOptionalText(const QVariantMap& p, const QString& key) {
@@ -217,8 +221,8 @@ PurchaseQuestionScope FinalPurchaseScreenState::scope() const {
   PurchaseQuestionScope s;
   s.questionId = u"purchase.overview"_s;
   s.companyGuid = companyGuid_;
-  s.fromDate = period_.value(u"fromYmd"_s).toString();
-  s.toDate = period_.value(u"toYmd"_s).toString();
+  s.fromDate = period_.fromYmd;
+  s.toDate = period_.toYmd;
   s.supplierGuid = supplierGuid_;
   s.ledgerGuid = ledgerGuid_;
   s.search = search_;
@@ -281,9 +285,9 @@ void FinalPurchaseScreenState::toggleSearch() {
 }
 
 void FinalPurchaseScreenState::dateChanged(const QVariantMap& selection) {
-  if (selection.value(u"fromYmd"_s) == period_.value(u"fromYmd"_s) && selection.value(u"toYmd"_s) == period_.value(u"toYmd"_s))
+  if (selection.value(u"fromYmd"_s).toString() == period_.fromYmd && selection.value(u"toYmd"_s).toString() == period_.toYmd)
     return;
-  period_ = selection;
+  period_ = finalSelectionFromMap(selection);
   Q_EMIT inputsChanged();
   read();
 }
@@ -322,7 +326,7 @@ const Json& FinalPurchaseScreenState::part(const char* key) const {
 QString FinalPurchaseScreenState::title() const { return monthLabel_ ? *monthLabel_ + u" purchases"_s : u"Purchase"_s; }
 
 QString FinalPurchaseScreenState::periodText() const {
-  return OnbFmt::window(period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString());
+  return OnbFmt::window(period_.fromYmd, period_.toYmd);
 }
 
 PurchasePalette FinalPurchaseScreenState::colours() const { return purchase_views::colours(); }
@@ -532,8 +536,8 @@ QVariantMap FinalPurchaseScreenState::questionProperties(const Json& p, const Js
                 {u"wording"_s, plainText(at(q, "wording"))},
                 {u"companyGuid"_s, companyGuid_},
                 {u"companyName"_s, companyName_},
-                {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)},
+                {u"fromYmd"_s, period_.fromYmd},
+                {u"toYmd"_s, period_.toYmd},
                 {u"topN"_s, 3},
                 {u"call"_s, call_}};
   if (supplierGuid_) m.insert(u"supplierGuid"_s, *supplierGuid_);
@@ -600,7 +604,7 @@ void FinalPurchaseScreenState::openQuestion(int index) {
   if (isText(at(entry, "destination"), "built_purchase_rate_trend")) {
     if (services_.openBuilt)
       launchAndLog(services_.openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
-                                       period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString()),
+                                       period_.fromYmd, period_.toYmd),
                    kDashboardLog);
     return;
   }
@@ -648,8 +652,8 @@ bool FinalPurchaseScreenState::amountLineStacked(double width, double textScale)
 void FinalPurchaseScreenState::openPlaces() {
   QVariantMap p{{u"companyGuid"_s, companyGuid_},
                 {u"companyName"_s, companyName_},
-                {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)},
+                {u"fromYmd"_s, period_.fromYmd},
+                {u"toYmd"_s, period_.toYmd},
                 {u"path"_s, QStringList()},
                 {u"title"_s, u"Purchases by place"_s},
                 {u"call"_s, call_}};

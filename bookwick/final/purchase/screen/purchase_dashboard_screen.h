@@ -4,6 +4,7 @@
 // on the clock and resets the row limit; every read takes the next request number, so a search, a new period
 // or a closed page drops the reply still on its way. Every text and row the view draws is composed here.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/screen/purchase_views.h"
@@ -162,7 +163,7 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
   Q_PROPERTY(bool monthPage READ monthPage NOTIFY inputsChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
   Q_PROPERTY(bool askVelmora READ askVelmora NOTIFY inputsChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
@@ -239,7 +240,7 @@ class FinalPurchaseScreenState : public ScreenState {
   QString title() const;
   bool monthPage() const { return monthLabel_.has_value(); }
   QString companyName() const { return companyName_; }
-  QVariantMap period() const { return period_; }
+  FinalDateSelection period() const { return period_; }
   QString periodText() const;
   bool askVelmora() const;
   bool reading() const { return loading_; }
@@ -310,7 +311,7 @@ class FinalPurchaseScreenState : public ScreenState {
   QVariant call_;
   CallRoutePtr route_;
   bool opened_ = false;
-  QVariantMap period_;
+  FinalDateSelection period_;
   QString tab_ = QStringLiteral("suppliers"), search_;
   std::shared_ptr<const Json> reply_;
   bool loading_ = true, failed_ = false, searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;

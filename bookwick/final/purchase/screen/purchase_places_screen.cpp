@@ -1,5 +1,7 @@
 #include "final/purchase/screen/purchase_places_screen.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -29,9 +31,11 @@ std::optional<QString> placesOptionalText(const QVariantMap& p, const QString& k
   return v.isEmpty() ? std::nullopt : std::optional(v);
 }
 
-QVariantMap placesCustomPeriod(const QString& from, const QString& to) {
-  return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
-          {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
+FinalDateSelection placesCustomPeriod(const QString& from, const QString& to) {
+  FinalDateSelection s;  // a custom range
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
 }
 
 }  // namespace
@@ -150,8 +154,8 @@ PurchaseQuestionScope PurchasePlacesScreenState::scope() const {
   PurchaseQuestionScope s;
   s.questionId = u"purchase.overview"_s;
   s.companyGuid = companyGuid_;
-  s.fromDate = period_.value(u"fromYmd"_s).toString();
-  s.toDate = period_.value(u"toYmd"_s).toString();
+  s.fromDate = period_.fromYmd;
+  s.toDate = period_.toYmd;
   s.supplierGuid = supplierGuid_;
   s.ledgerGuid = ledgerGuid_;
   return s;
@@ -207,9 +211,9 @@ QCoro::Task<void> PurchasePlacesScreenState::searchWait(quint64 wait) {
 }
 
 void PurchasePlacesScreenState::dateChanged(const QVariantMap& selection) {
-  if (selection.value(u"fromYmd"_s) == period_.value(u"fromYmd"_s) && selection.value(u"toYmd"_s) == period_.value(u"toYmd"_s))
+  if (selection.value(u"fromYmd"_s).toString() == period_.fromYmd && selection.value(u"toYmd"_s).toString() == period_.toYmd)
     return;
-  period_ = selection;
+  period_ = finalSelectionFromMap(selection);
   limit_ = 3;
   search_.clear();
   Q_EMIT inputsChanged();
@@ -330,8 +334,8 @@ void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title
   if (openingVoucher_ || !at(entry, "path").is_array()) return;
   QStringList next;
   for (const Json& k : at(entry, "path")) next << plainText(k);
-  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)}, {u"path"_s, next}, {u"title"_s, title},
+  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.fromYmd},
+                {u"toYmd"_s, period_.toYmd}, {u"path"_s, next}, {u"title"_s, title},
                 {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);

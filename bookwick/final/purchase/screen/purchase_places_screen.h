@@ -5,6 +5,7 @@
 // clock and starts again from 3 rows; every read takes the next request number, so a search, a new period or
 // a closed page drops the reply still on its way, and a voucher opening meanwhile is not shown.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/purchase/screen/purchase_views.h"
 #include "kits/sales_map/final_sales_geography_map.h"
@@ -50,7 +51,7 @@ class PurchasePlacesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY flowChanged)
@@ -86,7 +87,7 @@ class PurchasePlacesScreenState : public ScreenState {
   QCoro::Task<void> voucher(Json row);
 
   QString companyName() const { return companyName_; }
-  QVariantMap period() const { return period_; }
+  FinalDateSelection period() const { return period_; }
   bool reading() const { return loading_; }
   bool failed() const { return failed_; }
   bool hasAnswer() const { return answer_ != nullptr; }
@@ -127,7 +128,7 @@ class PurchasePlacesScreenState : public ScreenState {
   QVariant call_;
   CallRoutePtr route_;
   bool opened_ = false;
-  QVariantMap period_;
+  FinalDateSelection period_;
   QString search_, voucherError_;
   std::shared_ptr<const Json> answer_;
   bool loading_ = true, failed_ = false, openingVoucher_ = false;
