@@ -107,7 +107,7 @@ std::vector<WhyLine> whyLines(const Json& j) {
   return out;
 }
 
-QVariantMap historySummary(const Json& h) {
+StoriesHistorySummary historySummary(const Json& h) {
   QStringList lines;
   if (const auto l = textOf(h, "line")) lines << *l;
   if (!member(h, "sample_count").is_null()) lines << json::textForm(member(h, "sample_count")) + QStringLiteral(" bills used");
@@ -122,7 +122,7 @@ QVariantMap historySummary(const Json& h) {
       rows << QVariantMap{{QStringLiteral("title"), textOf(i, "reference").value_or(textOf(i, "label").value_or(QStringLiteral("Bill")))},
                           {QStringLiteral("detail"), second.join(QStringLiteral(" · "))}};
     }
-  return {{QStringLiteral("lines"), lines}, {QStringLiteral("invoices"), rows}};
+  return {.lines = lines, .invoices = rows};
 }
 
 }  // namespace bill_journey_view
@@ -291,11 +291,11 @@ void BillDueDateJourneyScreenState::openPaidBills() {
   if (request && !request->empty() && services_.openPaidBills) services_.openPaidBills(*request, in_.companyName, in_.partyName, in_.rpc);
 }
 
-QVariantMap BillDueDateJourneyScreenState::header() const {
-  return {{QStringLiteral("company"), in_.companyName},
-          {QStringLiteral("party"), in_.partyName},
-          {QStringLiteral("bill"), in_.billLabel},
-          {QStringLiteral("asOn"), QStringLiteral("As on ") + dateOf(in_.asOn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(in_.asOn))}};
+StoriesHeader BillDueDateJourneyScreenState::header() const {
+  return {.company = in_.companyName,
+          .party = in_.partyName,
+          .bill = in_.billLabel,
+          .asOn = QStringLiteral("As on ") + dateOf(in_.asOn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(in_.asOn))};
 }
 
 QString BillDueDateJourneyScreenState::statusText() const {
@@ -313,9 +313,9 @@ bool BillDueDateJourneyScreenState::hasHabitHistory() const {
   return r && !r->empty();
 }
 
-QVariantMap BillDueDateJourneyScreenState::history() const {
+StoriesHistorySummary BillDueDateJourneyScreenState::history() const {
   const Json* h = json::object(journey(), "history");
-  return h && !h->empty() ? historySummary(*h) : QVariantMap();
+  return h && !h->empty() ? historySummary(*h) : StoriesHistorySummary();
 }
 
 QString BillDueDateJourneyScreenState::missingHistoryText() const {
