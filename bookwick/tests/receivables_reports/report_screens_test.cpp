@@ -336,7 +336,7 @@ TEST_F(CustomerDetails, MonthsMovementAndVouchers) {
   EXPECT_EQ(asked.at(0).first, u"getFinalCustomerDetails"_qs);
   EXPECT_EQ(asked.at(0).second["ledger_guid"], "D1");
   EXPECT_EQ(state.selectedMonth(), u"202603"_qs) << "the last month";
-  EXPECT_EQ(state.closing().value(u"asOn"_qs).toString(), u"As on 31-Mar-2026"_qs);
+  EXPECT_EQ(state.closing().asOn, u"As on 31-Mar-2026"_qs);
   const std::vector<ReportLine> movement = state.movementRows();
   ASSERT_EQ(movement.size(), 4u);
   EXPECT_TRUE(movement[0].action.isEmpty()) << "opening opens nothing";

@@ -291,7 +291,7 @@ QVariantList ChaseListState::tabs() const {
   return out;
 }
 
-QVariantMap ChaseListState::head() const {
+ChaseListHead ChaseListState::head() const {
   if (!reply_) return {};
   const Json& summary = at(*reply_, "chase_summary");
   QString title, note, tone;
@@ -339,11 +339,11 @@ QVariantMap ChaseListState::head() const {
       }
   }
   const std::int64_t count = std::int64_t(tabRows().size());
-  return {{QStringLiteral("title"), title + QStringLiteral(" · ") + plural(count, "customer", "customers")},
-          {QStringLiteral("amount"), amount ? shortMoney(amount) : QString()},
-          {QStringLiteral("tone"), tone},
-          {QStringLiteral("late"), late},
-          {QStringLiteral("note"), note}};
+  return {.title = title + QStringLiteral(" · ") + plural(count, "customer", "customers"),
+          .amount = amount ? shortMoney(amount) : QString(),
+          .tone = tone,
+          .late = late,
+          .note = note};
 }
 
 void ChaseListState::setSearch(const QString& text) {

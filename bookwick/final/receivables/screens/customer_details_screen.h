@@ -31,6 +31,30 @@ struct CustomerDetailsServices {
   static CustomerDetailsServices defaults();
 };
 
+// The customer's closing card: its label, the compact and exact amount, and "As on <date>".
+struct CustomerDetailsClosing {
+  Q_GADGET
+  QML_VALUE_TYPE(customerDetailsClosing)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+ public:
+  QString label, compact, exact, asOn;
+  bool operator==(const CustomerDetailsClosing&) const = default;
+};
+
+// The months chart's scale: the top and bottom values, compact.
+struct CustomerDetailsChartScale {
+  Q_GADGET
+  QML_VALUE_TYPE(customerDetailsChartScale)
+  Q_PROPERTY(QString max MEMBER max)
+  Q_PROPERTY(QString min MEMBER min)
+ public:
+  QString max, min;
+  bool operator==(const CustomerDetailsChartScale&) const = default;
+};
+
 class CustomerDetailsState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -39,9 +63,9 @@ class CustomerDetailsState : public ScreenState {
   Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
   Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
-  Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
+  Q_PROPERTY(CustomerDetailsClosing closing READ closing NOTIFY changed)
   // The scale's ends; the months are `months` (key, label, lineIndex).
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY changed)
+  Q_PROPERTY(CustomerDetailsChartScale chart READ chart NOTIFY changed)
   Q_PROPERTY(QString selectedMonth READ selectedMonth NOTIFY changed)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
@@ -79,8 +103,8 @@ class CustomerDetailsState : public ScreenState {
   QString customerName() const { return customer_; }
   FinalDateSelection selection() const;
   QString reason() const;
-  QVariantMap closing() const;
-  QVariantMap chart() const;
+  CustomerDetailsClosing closing() const;
+  CustomerDetailsChartScale chart() const;
   QString selectedMonth() const { return selected_.value_or(QString()); }
   int selectedIndex() const;
   std::vector<receivables_screens::ReportLine> monthRows() const;
