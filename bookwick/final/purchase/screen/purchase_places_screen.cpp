@@ -252,7 +252,7 @@ QStringList PurchasePlacesScreenState::information() const {
 
 void PurchasePlacesScreenState::compose() {
   std::vector<PurchasePlaceRow> rows;
-  level_.clear();
+  level_ = {};
   if (answer_ && !unavailable()) {
     const Json& a = *answer_;
     const Json& node = at(a, "node");
@@ -265,20 +265,20 @@ void PurchasePlacesScreenState::compose() {
     QStringList notes;
     if (const QString c = plainText(at(at(a, "coverage"), "coverage_caveat")); !c.isEmpty()) notes << c;
     if (const QString r = plainText(at(at(at(a, "coverage"), "unresolved"), "reason")); !r.isEmpty()) notes << r;
-    level_ = {{u"crumbs"_s, purchase_places::breadcrumbLine(at(a, "breadcrumbs"), node)},
-              {u"heading"_s, heading},
-              {u"word"_s, purchase_places::levelWord(str(at(node, "level")))},
-              {u"hero"_s, month ? QString() : QbMoney::compact(full)},
-              {u"exact"_s, QbMoney::exactText(at(a, "full_total"))},
-              {u"month"_s, month},
-              {u"top"_s, path_.isEmpty()},
-              {u"notes"_s, notes},
-              {u"counts"_s, plainText(at(a, "shown_count")) + u" of "_s + plainText(at(a, "matched_count"))},
-              {u"shown"_s, QbMoney::exactText(at(a, "shown_total"))},
-              {u"shownDetail"_s, plainText(at(a, "shown_count")) + u" shown"_s},
-              {u"full"_s, QbMoney::exactText(at(a, "full_total"))},
-              {u"fullDetail"_s, plainText(at(a, "full_count")) + u" in this selection"_s},
-              {u"more"_s, at(a, "has_more").is_boolean() && at(a, "has_more").get<bool>()}};
+    level_ = {.crumbs = purchase_places::breadcrumbLine(at(a, "breadcrumbs"), node),
+              .heading = heading,
+              .word = purchase_places::levelWord(str(at(node, "level"))),
+              .hero = month ? QString() : QbMoney::compact(full),
+              .exact = QbMoney::exactText(at(a, "full_total")),
+              .month = month,
+              .top = path_.isEmpty(),
+              .notes = notes,
+              .counts = plainText(at(a, "shown_count")) + u" of "_s + plainText(at(a, "matched_count")),
+              .shown = QbMoney::exactText(at(a, "shown_total")),
+              .shownDetail = plainText(at(a, "shown_count")) + u" shown"_s,
+              .full = QbMoney::exactText(at(a, "full_total")),
+              .fullDetail = plainText(at(a, "full_count")) + u" in this selection"_s,
+              .more = at(a, "has_more").is_boolean() && at(a, "has_more").get<bool>()};
     const Json& list = at(a, "rows");
     std::set<QString> seen;
     if (list.is_array())

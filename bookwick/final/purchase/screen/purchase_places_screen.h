@@ -47,6 +47,35 @@ bool placeLevel(const QString& level);
 extern const char* const kMapInfo;
 }  // namespace purchase_places
 
+// The level shown: the breadcrumbs, heading, level word, hero (compact; "" on a month) and exact total,
+// whether it is a month or the top, the notes, the counts, the shown and full totals with their details and
+// whether more rows exist.
+struct PurchasePlacesLevel {
+  Q_GADGET
+  QML_VALUE_TYPE(purchasePlacesLevel)
+  Q_PROPERTY(QString crumbs MEMBER crumbs)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString word MEMBER word)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool month MEMBER month)
+  Q_PROPERTY(bool top MEMBER top)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+  Q_PROPERTY(QString counts MEMBER counts)
+  Q_PROPERTY(QString shown MEMBER shown)
+  Q_PROPERTY(QString shownDetail MEMBER shownDetail)
+  Q_PROPERTY(QString full MEMBER full)
+  Q_PROPERTY(QString fullDetail MEMBER fullDetail)
+  Q_PROPERTY(bool more MEMBER more)
+ public:
+  QString crumbs, heading, word, hero, exact;
+  bool month = false, top = false;
+  QStringList notes;
+  QString counts, shown, shownDetail, full, fullDetail;
+  bool more = false;
+  bool operator==(const PurchasePlacesLevel&) const = default;
+};
+
 class PurchasePlacesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -57,7 +86,7 @@ class PurchasePlacesScreenState : public ScreenState {
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY flowChanged)
   Q_PROPERTY(bool unavailable READ unavailable NOTIFY flowChanged)
   Q_PROPERTY(PurchaseReadState readCard READ readCard NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap level READ level NOTIFY flowChanged)
+  Q_PROPERTY(PurchasePlacesLevel level READ level NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY flowChanged)
   Q_PROPERTY(QString voucherError READ voucherError NOTIFY flowChanged)
@@ -93,7 +122,7 @@ class PurchasePlacesScreenState : public ScreenState {
   bool hasAnswer() const { return answer_ != nullptr; }
   bool unavailable() const;
   PurchaseReadState readCard() const;
-  QVariantMap level() const { return level_; }
+  PurchasePlacesLevel level() const { return level_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<PurchasePlaceRow>& rowList() const { return rows_->rows(); }
   bool openingVoucher() const { return openingVoucher_; }
@@ -134,7 +163,7 @@ class PurchasePlacesScreenState : public ScreenState {
   bool loading_ = true, failed_ = false, openingVoucher_ = false;
   quint64 request_ = 0, searchWait_ = 0;
   qint64 limit_ = 3;
-  QVariantMap level_;
+  PurchasePlacesLevel level_;
   KeyedListModel<PurchasePlaceRow>* rows_;
   FinalSalesGeographyMapState* map_;
   bool mapShown_ = false;
