@@ -196,7 +196,7 @@ Rectangle {
                         width: parent.width
                         hero: true
                         showExact: true
-                        value: viewState.summary.heroValue === undefined ? null : viewState.summary.heroValue
+                        value: viewState.summary.hasHeroValue ? viewState.summary.heroValue : null
                     }
                     StyledText {
                         visible: viewState.summary.hero === true
