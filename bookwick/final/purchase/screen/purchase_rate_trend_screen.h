@@ -17,12 +17,32 @@
 #include <memory>
 #include <optional>
 
+// The rate page's comparison card: its headline, whether the comparison is there (then the latest rate
+// and month, the change and the earlier rate), the basis and whether the reply explains itself.
+struct PurchaseRateComparison {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseRateComparison)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(QString latest MEMBER latest)
+  Q_PROPERTY(QString latestMonth MEMBER latestMonth)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString earlier MEMBER earlier)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(bool hasInfo MEMBER hasInfo)
+ public:
+  QString headline;
+  bool available = false;
+  QString latest, latestMonth, change, earlier, basis;
+  bool hasInfo = false;
+  bool operator==(const PurchaseRateComparison&) const = default;
+};
+
 // The texts and geometry both pages draw, from the checked reply.
 namespace purchase_rate_views {
 // A rate as exact rupees, then " / <unit>" when the unit is a non-empty text; "—" for no rate.
 QString rate(const Json& value, const Json& unit);
-// headline, available, latest, latestMonth, change, earlier, basis, hasInfo.
-QVariantMap comparison(const Json& reply);
+PurchaseRateComparison comparison(const Json& reply);
 // One row per month: key, month, rate, message, vouchers.
 QVariantList months(const Json& reply);
 // The chart block: mode ("none", "units", "chart"), message, unitLine, swipe, selected (position), tile
@@ -42,7 +62,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY answerChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY answerChanged)
+  Q_PROPERTY(PurchaseRateComparison comparison READ comparison NOTIFY answerChanged)
   // The month rows (row: key, index, month, rate, message, vouchers), keyed by month.
   Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
   Q_PROPERTY(QStringList info READ info NOTIFY answerChanged)
@@ -66,7 +86,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   FinalDateSelection period() const;
   bool hasAnswer() const { return reply_ != nullptr; }
   bool failed() const { return status() == Status::Failed; }
-  QVariantMap comparison() const;
+  PurchaseRateComparison comparison() const;
   QVariantList months() const;
   KeyedListModelBase* monthsModel() const { return months_; }
   QStringList info() const;
