@@ -7,7 +7,7 @@ import Velmora.Final.Receivables
 
 // The age of the open bills under the hero: the placeholder while reading, the failure with the retry,
 // why the split is not shown, or the bar with its legend and the bridge to the balance.
-//   ages: the state's bill ages (ReceivablesBillAges); openBand(band), retry(), explain().
+//   ages: the state's bill-age map; openBand(band), retry(), explain().
 Column {
     id: root
     property var ages: ({})

@@ -185,10 +185,11 @@ void ReceivablesDashboardState::rebuild() {
   for (const auto& c : s.legend)
     legend.push_back(QVariantMap{{QStringLiteral("band"), c.band}, {QStringLiteral("label"), c.label},
                                  {QStringLiteral("compact"), c.compact}, {QStringLiteral("exact"), QbMoney::exactText(Json(c.amount))}});
-  ReceivablesBillAges ages{.mode = int(s.mode), .line = s.line, .legend = legend, .bridge = s.bridge};
+  QVariantMap ages{{QStringLiteral("mode"), int(s.mode)}, {QStringLiteral("line"), s.line},
+                   {QStringLiteral("legend"), legend}, {QStringLiteral("bridge"), s.bridge}};
   if (s.mode == bav::SummaryMode::Split && split) {
-    ages.segments = party_ageing_views::segmentsOf(split->company());
-    ages.spoken = bas::billAgeSpokenLabel(split->company());
+    ages.insert(QStringLiteral("segments"), party_ageing_views::segmentsOf(split->company()));
+    ages.insert(QStringLiteral("spoken"), bas::billAgeSpokenLabel(split->company()));
   }
   if (ages != billAges_) {
     billAges_ = std::move(ages);

@@ -48,27 +48,6 @@ struct DashboardDoor {
   bool operator==(const DashboardDoor&) const = default;
 };
 
-// The age of the open bills under the hero: the summary's mode, its line, the legend (band, label,
-// compact, exact), the bridge to the balance and, when split, the bar's segments and spoken label.
-struct ReceivablesBillAges {
-  Q_GADGET
-  QML_VALUE_TYPE(receivablesBillAges)
-  Q_PROPERTY(int mode MEMBER mode)
-  Q_PROPERTY(QString line MEMBER line)
-  Q_PROPERTY(QVariantList legend MEMBER legend)
-  Q_PROPERTY(QString bridge MEMBER bridge)
-  Q_PROPERTY(QVariantList segments MEMBER segments)
-  Q_PROPERTY(QString spoken MEMBER spoken)
- public:
-  int mode = 0;
-  QString line;
-  QVariantList legend;
-  QString bridge;
-  QVariantList segments;
-  QString spoken;
-  bool operator==(const ReceivablesBillAges&) const = default;
-};
-
 class ReceivablesDashboardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -88,7 +67,7 @@ class ReceivablesDashboardState : public ScreenState {
   Q_PROPERTY(QString owedText READ owedText NOTIFY answered)
   Q_PROPERTY(QString creditText READ creditText NOTIFY answered)
   Q_PROPERTY(QString netText READ netText NOTIFY answered)
-  Q_PROPERTY(ReceivablesBillAges billAges READ billAges NOTIFY billAgesChanged)
+  Q_PROPERTY(QVariantMap billAges READ billAges NOTIFY billAgesChanged)
   Q_PROPERTY(bool customersReadable READ customersReadable NOTIFY answered)
   Q_PROPERTY(bool credits READ credits NOTIFY answered)
   Q_PROPERTY(QString debitTab READ debitTab NOTIFY answered)
@@ -161,7 +140,7 @@ class ReceivablesDashboardState : public ScreenState {
   QString owedText() const;
   QString creditText() const;
   QString netText() const;
-  ReceivablesBillAges billAges() const { return billAges_; }
+  QVariantMap billAges() const { return billAges_; }
   bool customersReadable() const;
   bool credits() const { return read_ && read_->credits(); }
   QString debitTab() const;
@@ -214,7 +193,7 @@ class ReceivablesDashboardState : public ScreenState {
   std::vector<const Json*> balanceRows_;
   QString listEmpty_;
   bool moreShown_ = false;
-  ReceivablesBillAges billAges_;
+  QVariantMap billAges_;
   PartyAgeingCardsState* cards_ = nullptr;
   PartyAgeingFeedSource* feed_;
   // What the lists were made from, so a change that leaves them alone does no work.
