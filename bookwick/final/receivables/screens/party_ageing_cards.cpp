@@ -189,8 +189,8 @@ PartyAgeingDetailState::PartyAgeingDetailState(QObject* parent)
                                                       {"exact", &PartyDetailBand::exact}},
                                                      [](const PartyDetailBand& b) { return b.band; }, this)) {}
 
-PartyAgeingBar PartyAgeingDetailState::bar() const {
-  return {.segments = segments(), .spoken = spoken()};
+QVariantMap PartyAgeingDetailState::bar() const {
+  return {{QStringLiteral("segments"), segments()}, {QStringLiteral("spoken"), spoken()}};
 }
 
 void PartyAgeingDetailState::open(const QVariantMap& p) {
