@@ -52,66 +52,6 @@ struct CashBankQuestionRow {
   QString note;
 };
 
-// The balances card: its question, the as-on line, whether the balances are there (with their figures:
-// label, compact, exact) or the reason they are not.
-struct CashBankBalanceCard {
-  Q_GADGET
-  QML_VALUE_TYPE(cashBankBalanceCard)
-  Q_PROPERTY(QString questionId MEMBER questionId)
-  Q_PROPERTY(QString asOnLine MEMBER asOnLine)
-  Q_PROPERTY(bool available MEMBER available)
-  Q_PROPERTY(QString reason MEMBER reason)
-  Q_PROPERTY(QVariantList figures MEMBER figures)
- public:
-  QString questionId, asOnLine;
-  bool available = false;
-  QString reason;
-  QVariantList figures;
-  bool operator==(const CashBankBalanceCard&) const = default;
-};
-
-// The spend card: its question, whether it is there or the reason, the total (compact, exact), whether a
-// daily series came, and the first purposes (label, amount).
-struct CashBankSpendCard {
-  Q_GADGET
-  QML_VALUE_TYPE(cashBankSpendCard)
-  Q_PROPERTY(QString questionId MEMBER questionId)
-  Q_PROPERTY(bool available MEMBER available)
-  Q_PROPERTY(QString reason MEMBER reason)
-  Q_PROPERTY(QString compact MEMBER compact)
-  Q_PROPERTY(QString exact MEMBER exact)
-  Q_PROPERTY(bool hasDaily MEMBER hasDaily)
-  Q_PROPERTY(QVariantList purposes MEMBER purposes)
- public:
-  QString questionId;
-  bool available = false;
-  QString reason, compact, exact;
-  bool hasDaily = false;
-  QVariantList purposes;
-  bool operator==(const CashBankSpendCard&) const = default;
-};
-
-// The receipts card: its question, whether it is there or the reason, the total, the first ranked parties
-// (key, rank, name, value, fraction, group) and the line for none.
-struct CashBankReceiptsCard {
-  Q_GADGET
-  QML_VALUE_TYPE(cashBankReceiptsCard)
-  Q_PROPERTY(QString questionId MEMBER questionId)
-  Q_PROPERTY(bool available MEMBER available)
-  Q_PROPERTY(QString reason MEMBER reason)
-  Q_PROPERTY(QString compact MEMBER compact)
-  Q_PROPERTY(QString exact MEMBER exact)
-  Q_PROPERTY(QVariantList rows MEMBER rows)
-  Q_PROPERTY(QString emptyText MEMBER emptyText)
- public:
-  QString questionId;
-  bool available = false;
-  QString reason, compact, exact;
-  QVariantList rows;
-  QString emptyText;
-  bool operator==(const CashBankReceiptsCard&) const = default;
-};
-
 class CashBankDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -121,13 +61,13 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString scope READ scope NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* scopes READ scopes CONSTANT)
-  Q_PROPERTY(CashBankBalanceCard balanceCard READ balanceCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap balanceCard READ balanceCard NOTIFY changed)
   Q_PROPERTY(QObject* history READ history CONSTANT)
-  Q_PROPERTY(CashBankSpendCard spendCard READ spendCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap spendCard READ spendCard NOTIFY changed)
   // The spend answer's `daily_series` (a shared Json; none without one): one map per accepted answer, so
   // the chart keeps its day across redraws and goes back to the peak for a new answer.
   Q_PROPERTY(QVariant dailySeries READ dailySeries NOTIFY changed)
-  Q_PROPERTY(CashBankReceiptsCard receiptsCard READ receiptsCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap receiptsCard READ receiptsCard NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(bool showAsk READ showAsk NOTIFY changed)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
@@ -169,12 +109,12 @@ class CashBankDashboardScreenState : public ScreenState {
   QString scope() const { return scope_; }
   QString scopeLabel() const;
   KeyedListModelBase* scopes() const { return scopes_; }
-  CashBankBalanceCard balanceCard() const { return balanceCard_; }
+  QVariantMap balanceCard() const { return balanceCard_; }
   QObject* history() const;
-  CashBankSpendCard spendCard() const { return spendCard_; }
+  QVariantMap spendCard() const { return spendCard_; }
   QVariant dailySeries() const { return daily_ ? QVariant::fromValue(daily_) : QVariant(); }
   const std::shared_ptr<const Json>& dailySeriesMap() const { return daily_; }
-  CashBankReceiptsCard receiptsCard() const { return receiptsCard_; }
+  QVariantMap receiptsCard() const { return receiptsCard_; }
   KeyedListModelBase* questions() const { return questions_; }
   const std::vector<CashBankQuestionRow>& questionRows() const { return questions_->rows(); }
   bool showAsk() const { return !companyGuid_.trimmed().isEmpty(); }
@@ -207,9 +147,7 @@ class CashBankDashboardScreenState : public ScreenState {
   QString error_;
   std::shared_ptr<const Json> answer_, daily_;
   std::optional<FinalQuestionShelf> directory_;
-  CashBankBalanceCard balanceCard_;
-  CashBankSpendCard spendCard_;
-  CashBankReceiptsCard receiptsCard_;
+  QVariantMap balanceCard_, spendCard_, receiptsCard_;
   KeyedListModel<CashBankScopeChoice>* scopes_;
   KeyedListModel<CashBankQuestionRow>* questions_;
   CashBankBalanceHistoryState* history_;
