@@ -26,15 +26,21 @@ struct StoriesHeader {
   bool operator==(const StoriesHeader&) const = default;
 };
 
-// The habit history under a journey: its summary lines and its invoices (title, detail); empty for none.
+// A paid bill behind the habit history: its reference and its date and days to pay.
+struct StoriesInvoiceRow {
+  QString key, title, detail;
+  bool operator==(const StoriesInvoiceRow&) const = default;
+};
+
+// The habit history under a journey: its summary lines (the invoices are the state's historyInvoices);
+// empty for none.
 struct StoriesHistorySummary {
   Q_GADGET
   QML_VALUE_TYPE(storiesHistorySummary)
   Q_PROPERTY(QStringList lines MEMBER lines)
-  Q_PROPERTY(QVariantList invoices MEMBER invoices)
  public:
   QStringList lines;
-  QVariantList invoices;
+  std::vector<StoriesInvoiceRow> invoices;
   bool operator==(const StoriesHistorySummary&) const = default;
 };
 
@@ -99,6 +105,8 @@ class BillDueDateJourneyScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* whyLines READ whyLines CONSTANT)
   Q_PROPERTY(bool hasHabitHistory READ hasHabitHistory NOTIFY changed)
   Q_PROPERTY(StoriesHistorySummary history READ history NOTIFY changed)
+  // The history's paid bills: roles title, detail.
+  Q_PROPERTY(KeyedListModelBase* historyInvoices READ historyInvoices CONSTANT)
   Q_PROPERTY(QString missingHistoryText READ missingHistoryText NOTIFY changed)
   Q_PROPERTY(QString voucherText READ voucherText NOTIFY changed)
   Q_PROPERTY(bool canOpenVoucher READ canOpenVoucher NOTIFY changed)
@@ -131,6 +139,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   const std::vector<bill_journey_view::WhyLine>& whyLineList() const { return whyLines_->rows(); }
   bool hasHabitHistory() const;
   StoriesHistorySummary history() const;
+  KeyedListModelBase* historyInvoices() const { return historyInvoices_; }
   QString missingHistoryText() const;
   QString voucherText() const;
   bool canOpenVoucher() const { return in_.voucherAction || !in_.voucherGuid.isEmpty(); }
@@ -170,6 +179,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   KeyedListModel<JourneyMilestoneRow>* milestones_;
   KeyedListModel<bill_journey_view::WhyLine>* whyLines_;
   KeyedListModel<JourneyReferenceRow>* references_;
+  KeyedListModel<StoriesInvoiceRow>* historyInvoices_;
   QString note_;
   Services services_ = Services::defaults();
 };

@@ -102,7 +102,8 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   const StoriesHistorySummary h = s.history();
   EXPECT_EQ(h.lines,
             (QStringList{QStringLiteral("Paid 1 bill"), QStringLiteral("1 bills used"), QStringLiteral("History window: 365 days")}));
-  EXPECT_EQ(h.invoices[0].toMap().value("detail").toString(), QStringLiteral("1 May 2024 · 24.5 days to pay"));
+  ASSERT_FALSE(h.invoices.empty());
+  EXPECT_EQ(h.invoices[0].detail, QStringLiteral("1 May 2024 · 24.5 days to pay"));
   EXPECT_EQ(s.missingHistoryText(), QString());
   habit.erase("history");
   in.journey = std::make_shared<const Json>(habit);

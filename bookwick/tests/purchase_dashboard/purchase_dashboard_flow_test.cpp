@@ -239,7 +239,7 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   EXPECT_TRUE(state.topList()[0].first);
   EXPECT_FALSE(state.topList()[1].first);
   EXPECT_EQ(state.topList()[0].initials, u"MS"_s);
-  EXPECT_EQ(state.top().tabs[0].toMap().value(u"count"_s).toString(), u"9"_s);
+  EXPECT_EQ(state.topTabList()[0].count, u"9"_s);
   EXPECT_EQ(state.top().viewAll, u"View all suppliers"_s);
   EXPECT_EQ(state.bridge().line, u"12 bills with items · 2 without · difference ₹150.50"_s);
   EXPECT_TRUE(state.bridge().shown);

@@ -164,7 +164,11 @@ PurchaseDashboardServices PurchaseDashboardServices::defaults() {
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
     : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), monthLedgers_(monthLedgerModel(this)),
-      topRows_(rowModel(this)), questions_(rowModel(this)),
+      topRows_(rowModel(this)),
+      topTabs_(new KeyedListModel<PurchaseDashTab>({{"key", &PurchaseDashTab::key}, {"label", &PurchaseDashTab::label},
+                                                    {"count", &PurchaseDashTab::count}},
+                                                   [](const PurchaseDashTab& t) { return t.key; }, this)),
+      questions_(rowModel(this)),
       bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {
   services_ = PurchaseDashboardServices::defaults();
 }
@@ -453,12 +457,12 @@ void FinalPurchaseScreenState::compose() {
 
   // The top card.
   const Json& tabPart = part(tab_.toUtf8().constData());
-  QVariantList tabs;
+  std::vector<PurchaseDashTab> tabs;
   for (const auto& [key, label] : {std::pair{"suppliers", "Suppliers"}, std::pair{"items", "Items"}, std::pair{"ledgers", "Ledgers"}}) {
     const std::optional<double> n = QbFields::number(at(part(key), "row_count"));
-    tabs << QVariantMap{{u"key"_s, QString::fromLatin1(key)}, {u"label"_s, QString::fromLatin1(label)},
-                        {u"count"_s, n ? OnbFmt::count(n) : QString()}};
+    tabs.push_back({QString::fromLatin1(key), QString::fromLatin1(label), n ? OnbFmt::count(n) : QString()});
   }
+  topTabs_->setRows(std::move(tabs));
   std::vector<PurchaseDashRow> top;
   const QString kind = at(at(tabPart, "hero"), "kind").is_string() ? str(at(at(tabPart, "hero"), "kind")) : u"money"_s;
   const Json& tabRows = at(tabPart, "rows");
@@ -498,8 +502,7 @@ void FinalPurchaseScreenState::compose() {
             : at(tabPart, "state_message").is_string() ? str(at(tabPart, "state_message"))
             : at(tabPart, "reason").is_string()        ? str(at(tabPart, "reason"))
                                                        : u"No matching purchase entries."_s;
-  top_ = {.tabs = tabs,
-          .available = tabAvailable,
+  top_ = {.available = tabAvailable,
           .unavailable = shownReply() && !tabAvailable,
           .readCard = purchase_views::readState(&tabPart, false, false),
           .empty = empty,

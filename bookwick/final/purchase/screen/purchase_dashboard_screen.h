@@ -96,12 +96,16 @@ struct PurchaseDashShownTotal {
   bool operator==(const PurchaseDashShownTotal&) const = default;
 };
 
-// The top card: its tabs (key, label, count), whether the tab's answer is there, its read card, the empty
+// A tab of the top card: its key, label and row count ("" for none).
+struct PurchaseDashTab {
+  QString key, label, count;
+};
+
+// The top card (its tabs are the state's topTabs): whether the tab's answer is there, its read card, the empty
 // line, the totals, "Load more" and the "View all" text.
 struct PurchaseDashTop {
   Q_GADGET
   QML_VALUE_TYPE(purchaseDashTop)
-  Q_PROPERTY(QVariantList tabs MEMBER tabs)
   Q_PROPERTY(bool available MEMBER available)
   Q_PROPERTY(bool unavailable MEMBER unavailable)
   Q_PROPERTY(PurchaseReadState readCard MEMBER readCard)
@@ -112,7 +116,6 @@ struct PurchaseDashTop {
   Q_PROPERTY(bool more MEMBER more)
   Q_PROPERTY(QString viewAll MEMBER viewAll)
  public:
-  QVariantList tabs;
   bool available = false, unavailable = false;
   PurchaseReadState readCard;
   QString empty;
@@ -183,6 +186,8 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* monthLedgers READ monthLedgers CONSTANT)
   Q_PROPERTY(PurchaseDashTop top READ top NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* topRows READ topRows CONSTANT)
+  // The top card's tabs: roles key, label, count.
+  Q_PROPERTY(KeyedListModelBase* topTabs READ topTabs CONSTANT)
   Q_PROPERTY(PurchaseDashBridge bridge READ bridge NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)
@@ -262,6 +267,8 @@ class FinalPurchaseScreenState : public ScreenState {
   PurchaseDashTop top() const { return top_; }
   KeyedListModelBase* topRows() const { return topRows_; }
   const std::vector<PurchaseDashRow>& topList() const { return topRows_->rows(); }
+  KeyedListModelBase* topTabs() const { return topTabs_; }
+  const std::vector<PurchaseDashTab>& topTabList() const { return topTabs_->rows(); }
   PurchaseDashBridge bridge() const { return bridge_; }
   KeyedListModelBase* questions() const { return questions_; }
   const std::vector<PurchaseDashRow>& questionList() const { return questions_->rows(); }
@@ -326,6 +333,7 @@ class FinalPurchaseScreenState : public ScreenState {
   KeyedListModel<PurchaseDashRow>* ledgerRows_;
   KeyedListModel<PurchaseMonthLedger>* monthLedgers_;
   KeyedListModel<PurchaseDashRow>* topRows_;
+  KeyedListModel<PurchaseDashTab>* topTabs_;
   KeyedListModel<PurchaseDashRow>* questions_;
   KeyedListModel<PurchaseEvidenceCardRow>* bridgeEvidence_, *overviewEvidence_, *tabEvidence_;
   QVariantMap trendView_;
