@@ -1,0 +1,519 @@
+// The phone's road as its user walks it, against the stand-in programs as `make run` starts them: sign-up on
+// the phone, the books synced by the office PC, the shell on them; then, by the phone's own screens and taps,
+// vouchers entered and the assistant asked, each result checked against Tally, the cloud's rows or the books.
+#include "journey_fixture.h"
+
+#include "app_state/app_state.h"
+#include "kits/base/navigator.h"
+#include "screens/onboarding/company_steps/onb_company_step_services.h"
+#include "screens/onboarding/mobile/account_steps/auth_steps.h"
+#include "screens/onboarding/mobile/account_steps/workspace_step.h"
+#include "screens/onboarding/mobile/mobile_onboarding_flow.h"
+#include "screens/onboarding/onboarding_screen_ids.h"
+#include "screens/shell/shell_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
+#include "services/sync/background_sync_service.h"
+#include "screens/mobile/mobile_add_voucher_wizard_screen.h"
+#include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "standins/sample_books/sample_books.h"
+#include "tests/account_screens/kit_taps.h"
+
+#include "kits/base/screen_registry.h"
+#include "models/data_model.h"
+#include "screens/desktop/desktop_screen_ids.h"
+#include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
+#include "services/tally/tally_service.h"
+
+#include <QPointer>
+#include <libpq-fe.h>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace phone_road_journey_test {
+
+using testing_support::run;
+using namespace Qt::StringLiterals;
+
+namespace sb = sample_books;
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The books the Tally stand-in serves (its default seed, the medium size), made again here to work out
+// each figure the screens show.
+// The cloud stand-in's PostgreSQL, read over its own socket: the rows a sync put there.
+class CloudRows {
+ public:
+  explicit CloudRows(const QString& folder)
+      : conn_(PQconnectdb(("host=" + folder + "/sock port=5432 user=postgres dbname=postgres").toUtf8().constData())) {}
+  ~CloudRows() { PQfinish(conn_); }
+  bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+  QString error() const { return QString::fromUtf8(PQerrorMessage(conn_)); }
+  // Each row's columns as text.
+  std::vector<QStringList> query(const QString& sql, const QStringList& params = {}) {
+    std::vector<QByteArray> held;
+    std::vector<const char*> values;
+    for (const QString& p : params) held.push_back(p.toUtf8());
+    for (const QByteArray& h : held) values.push_back(h.constData());
+    PGresult* r = PQexecParams(conn_, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    std::vector<QStringList> out;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+      for (int i = 0; i < PQntuples(r); ++i) {
+        QStringList row;
+        for (int c = 0; c < PQnfields(r); ++c) row << QString::fromUtf8(PQgetvalue(r, i, c));
+        out.push_back(row);
+      }
+    else
+      ADD_FAILURE() << sql.toStdString() << ": " << PQresultErrorMessage(r);
+    PQclear(r);
+    return out;
+  }
+  QString one(const QString& sql, const QStringList& params = {}) {
+    const auto rows = query(sql, params);
+    return rows.empty() || rows[0].isEmpty() ? QString() : rows[0][0];
+  }
+  // A voucher's ledger lines as the cloud holds them, in paise by ledger name.
+  std::map<QString, qint64> linesOf(const QString& voucherGuid) {
+    std::map<QString, qint64> out;
+    for (const QStringList& r :
+         query(u"SELECT row->>'ledger_name', (sum((row->>'amount')::numeric) * 100)::bigint FROM ingest_rows"
+               u" WHERE tbl = 'voucher_ledger_entries' AND row->>'voucher_guid' = $1 GROUP BY 1"_s,
+               {voucherGuid}))
+      out[r[0]] = r[1].toLongLong();
+    return out;
+  }
+
+ private:
+  pg_conn* conn_;
+};
+
+const sb::Books& roadBooks() {
+  static const sb::Books b = sb::generate(1, sb::Size::Medium);
+  return b;
+}
+
+
+const QString kRoadPassword = u"Tally@2025x"_s;
+
+class PhoneRoad : public JourneyFixture {
+ protected:
+  // The first visible item in the window that `pick` takes.
+  QQuickItem* roadItem(const std::function<bool(QQuickItem*)>& pick) const {
+    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (pick(i)) return i;
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
+  // Every visible text in the window, in tree order.
+  QStringList roadTexts() const {
+    QStringList out;
+    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible() || i->opacity() == 0) continue;
+      if ((i->inherits("QQuickText") || i->inherits("QQuickTextEdit") || i->inherits("QQuickTextInput")) &&
+          !i->property("text").toString().isEmpty())
+        out << i->objectName() + u" = "_s + i->property("text").toString();
+      const QList<QQuickItem*> kids = i->childItems();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(*it);
+    }
+    return out;
+  }
+
+  bool typeInPhoneField(const QString& field, const QString& text) {
+    harness->settleLayout();
+    QQuickItem* box = nullptr;
+    waitFor([&] {
+      return (box = roadItem([&](QQuickItem* i) {
+                return i->objectName() == u"mobField" && i->property("fieldName").toString() == field;
+              })) != nullptr;
+    }, 5000);
+    if (!box) return false;
+    std::vector<QQuickItem*> pending{box};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (i->inherits("QQuickTextInput")) {
+        i->forceActiveFocus();
+        typeText(harness->window(), text);
+        return true;
+      }
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    return false;
+  }
+
+  MobileOnboardingFlowState* phoneFlow() const { return stateOf<MobileOnboardingFlowState>(); }
+  bool onPhoneStep(MobStep::Value step, int ms = 20000) {
+    const bool ok = waitFor([&] { return phoneFlow() && phoneFlow()->currentStep() == step; }, ms);
+    harness->settleLayout();
+    return ok;
+  }
+  template <typename State>
+  State* phoneStep() const {
+    auto* page = qobject_cast<QQuickItem*>(currentPage());
+    std::vector<QQuickItem*> pending{page};
+    while (page && !pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (auto* s = qobject_cast<State*>(item->property("screenState").value<QObject*>())) return s;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
+  // Taps the item named `name` on the page (or in the window), brought into sight first.
+  bool tapNamed(const QString& name) {
+    harness->settleLayout();
+    QQuickItem* item = nullptr;
+    if (!waitFor([&] { return (item = findOnPage(name)) || (item = findInWindow(name)); }, 10000)) return false;
+    bringIntoSight(item);
+    tapItem(item);
+    harness->settleLayout();
+    return true;
+  }
+  bool typeNamed(const QString& name, const QString& text) {
+    harness->settleLayout();
+    QQuickItem* item = nullptr;
+    if (!waitFor([&] { return (item = findOnPage(name)) || (item = findInWindow(name)); }, 10000)) return false;
+    bringIntoSight(item);
+    item->forceActiveFocus();
+    typeText(harness->window(), text);
+    harness->settleLayout();
+    return true;
+  }
+  // Scrolls the nearest flickable above `item` until the item is inside it.
+  void bringIntoSight(QQuickItem* item) {
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable")) continue;
+      const QRectF box = item->mapRectToItem(up, QRectF(0, 0, item->width(), item->height()));
+      const double y = up->property("contentY").toDouble();
+      const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      if (box.top() < 0 || box.bottom() > up->height())
+        up->setProperty("contentY", std::clamp(y + box.top() - up->height() / 3, 0.0, most));
+      harness->settleLayout();
+      return;
+    }
+  }
+  // The prompt's bar takes no tap for a moment after its view changes (a second tap meant for the view
+  // before): the user taps again until the page moves on.
+  bool tapUntil(const QString& name, const std::function<bool()>& movedOn, int tries = 6) {
+    for (int i = 0; i < tries; ++i) {
+      if (!tapNamed(name)) return false;
+      if (waitFor(movedOn, 1500)) return true;
+    }
+    return false;
+  }
+  // A pick sheet of the wizard: the name searched, its row tapped, the sheet closed.
+  bool pickInSheet(const QString& name) {
+    if (!waitFor([&] { return findInWindow(u"wizardPickSearch"_s) != nullptr; })) return false;
+    // The sheet slides up: it is tapped once it stands still.
+    harness->settleStill();
+    if (QQuickItem* search = findInWindow(u"wizardPickSearch"_s)) {
+      tapItem(search);
+      typeText(harness->window(), name);
+      if (!waitFor([&] { return search->property("text").toString() == name; }, 5000)) {
+        std::printf("road: the pick sheet's search reads \"%s\"\n", qPrintable(search->property("text").toString()));
+        return false;
+      }
+      harness->settleStill();
+    }
+    // The list's own row (a row it holds for reuse may still carry the name elsewhere).
+    QQuickItem* row = nullptr;
+    if (!waitFor([&] {
+          harness->settleLayout();
+          QQuickItem* list = findInWindow(u"wizardPickRows"_s);
+          return list && (row = listRow(list, [&](QQuickItem* r) { return r->property("main").toString() == name; }));
+        })) {
+      dumpNamed("pick sheet");
+      return false;
+    }
+    bringIntoSight(row);
+    tapItem(row);
+    if (waitFor([&] { return findInWindow(u"wizardPickSearch"_s) == nullptr; })) return true;
+
+    std::printf("road: the pick sheet stays open after its row \"%s\" was tapped\n", qPrintable(name));
+    return false;
+  }
+  // The first row of the list view `list` that `pick` takes, as the view holds it at its index.
+  static QQuickItem* listRow(QQuickItem* list, const std::function<bool(QQuickItem*)>& pick) {
+    const int count = list->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* r = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, r), Q_ARG(int, i));
+      if (r && pick(r)) return r;
+    }
+    return nullptr;
+  }
+  // Every visible named item with its text, for a failure's message.
+  void dumpNamed(const char* what) {
+    harness->settleLayout();
+    std::printf("==== %s on %s\n", what, qPrintable(currentId()));
+    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (!i->objectName().isEmpty() || i->inherits("QQuickText"))
+        std::printf("N %s = %s\n", qPrintable(i->objectName()), qPrintable(i->property("text").toString()));
+      const QList<QQuickItem*> kids = i->childItems();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(*it);
+    }
+  }
+
+  QString companyGuid;
+  QString companyName;
+
+  // Sign-up on the phone; the PC fetches Tally's companies and syncs the first into the workspace; the phone
+  // signs into that workspace and the shell opens on its books, the first-start decks left by their back.
+  void signUpOnThePhone() {
+    startProgram(true, QSize(390, 844));
+    ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::splash && !currentId().isEmpty(); }, 20000)) << shown("road_start");
+    ASSERT_EQ(currentId(), ScreenIds::onboardingFlow) << shown("road_first");
+    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{u"step"_s, u"signIn"_s}});
+    ASSERT_TRUE(onPhoneStep(MobStep::SignIn)) << shown("road_sign_in");
+    QQuickItem* createOne = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"Create one"; });
+    ASSERT_NE(createOne, nullptr) << shown("road_sign_in_link");
+    tapItem(createOne);
+    ASSERT_TRUE(onPhoneStep(MobStep::CreateAccount)) << shown("road_create");
+    const QString email = u"ravi@kumar.example"_s;
+    const std::pair<const char*, QString> fields[] = {
+        {"createFullName", u"Ravi Kumar"_s}, {"createCompany", u"Kumar Stores"_s}, {"createEmail", email},
+        {"createMobile", u"98765 43210"_s},  {"createPassword", kRoadPassword},    {"createConfirm", kRoadPassword}};
+    for (const auto& [field, text] : fields) ASSERT_TRUE(typeInPhoneField(QLatin1String(field), text)) << field;
+    ASSERT_TRUE(click(u"createButton"_s));
+    ASSERT_TRUE(onPhoneStep(MobStep::VerifyEmail)) << shown("road_verify");
+    const QString code = codeFor(email);
+    ASSERT_FALSE(code.isEmpty()) << cloud.output().toStdString();
+    ASSERT_TRUE(type(u"verifyCode"_s, code));
+
+    ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("road_workspace");
+    QPointer<MobWorkspaceStepState> workspace = phoneStep<MobWorkspaceStepState>();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+    workspace->setName(u"Kumar Stores"_s);
+    workspace->proceed();
+    ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector)) << shown("road_install");
+
+    // The PC that runs Tally: its companies fetched, the first fully synced into this workspace.
+    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    run(pc.syncCompanies());
+    const QList<QVariantMap> rows = run(pc.companyRows());
+    ASSERT_FALSE(rows.isEmpty());
+    companyGuid = rows.first().value(u"company_guid"_s).toString();
+    companyName = rows.first().value(u"company_name"_s).toString();
+    run(pc.saveCompanyGuid(companyGuid));
+    run(BackgroundSyncService::instance().startFullSync(companyGuid, companyName));
+    ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+    // The PC's choice is the PC's: the phone keeps its own.
+    prefs.remove(u"selected_company_guid"_s);
+    AppState::setSelectedCompany(std::nullopt);
+
+    phoneFlow()->back();
+    ASSERT_TRUE(onPhoneStep(MobStep::Workspace)) << shown("road_workspace_again");
+    workspace = phoneStep<MobWorkspaceStepState>();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+    bool shellOpened = false;
+    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
+      if (currentId() == ScreenIds::appShell) shellOpened = true;
+    });
+    workspace->proceed();
+    const bool opened = waitFor([&] { return shellOpened || currentId() == ScreenIds::appShell; }, 20000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(opened) << shown("road_shell");
+    for (int deck = 0; deck < 4; ++deck) {
+      if (!waitFor([&] { return currentId() == ScreenIds::onbDeckLaunch; }, deck ? 3000 : 10000)) break;
+      harness->settleLayout();
+      QQuickItem* back = nullptr;
+      ASSERT_TRUE(waitFor([&] { return (back = findOnPage(u"onb-deck-back"_s)) != nullptr; })) << shown("road_deck");
+      tapItem(back);
+      ASSERT_TRUE(waitFor([&] { return currentId() != ScreenIds::onbDeckLaunch; })) << shown("road_deck_left");
+    }
+    ASSERT_EQ(currentId(), ScreenIds::appShell) << shown("road_home");
+  }
+};
+
+// A plain debtor, creditor, bank and cash ledger of the books: parties kept without bills first.
+struct RoadParties {
+  const sb::Ledger *debtor = nullptr, *creditor = nullptr, *bank = nullptr, *cash = nullptr;
+};
+RoadParties roadParties() {
+  RoadParties p;
+  for (const bool billWise : {false, true})
+    for (const auto& l : roadBooks().ledgers) {
+      const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 31 && c < 127; });
+      if (!plain || l.name.find('(') != std::string::npos || l.isBillwiseOn != billWise) continue;
+      if (!p.debtor && l.parent == "Sundry Debtors") p.debtor = &l;
+      if (!p.creditor && l.parent == "Sundry Creditors") p.creditor = &l;
+      if (!p.bank && l.parent == "Bank Accounts") p.bank = &l;
+      if (!p.cash && l.parent == "Cash-in-Hand") p.cash = &l;
+    }
+  return p;
+}
+
+using Lines = std::map<QString, qint64>;  // paise by ledger name, Tally's sign (a debit negative)
+
+// On the phone, signed in as a new user walks in: a payment entered by hand in the wizard and a receipt typed
+// as a sentence, both by taps; on the office PC the "Mobile vouchers" page writes them into Tally; Tally
+// holds each once, as entered, a second write adds nothing, and the next sync brings both into the cloud.
+TEST_F(PhoneRoad, PhoneVouchersReachTallyOnceByTaps) {
+  signUpOnThePhone();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(companyName.toStdString(), roadBooks().company.name);
+  // The phone keeps the company it opened on, for every reader: nothing wrote it for the phone.
+  EXPECT_EQ(prefs.text(u"selected_company_guid"_s).value_or(QString()), companyGuid);
+  const RoadParties parties = roadParties();
+  ASSERT_TRUE(parties.debtor && parties.creditor && parties.bank && parties.cash);
+
+  // "+ Add Voucher", "Manual entry": a payment of 3,456.78 to the creditor from cash.
+  ASSERT_TRUE(clickInWindow(u"floatingButtonTap"_s)) << shown(u"road_fab"_s);
+  ASSERT_TRUE(waitFor([&] { return findInWindow(u"add-voucher-by-hand"_s) != nullptr; })) << shown(u"road_chooser"_s);
+  harness->settleStill();
+  ASSERT_TRUE(clickInWindow(u"add-voucher-by-hand"_s));
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileAddVoucherWizard; })) << shown(u"road_wizard"_s);
+  QPointer<MobileAddVoucherWizardScreenState> wizard;
+  ASSERT_TRUE(waitFor([&] { return (wizard = stateOf<MobileAddVoucherWizardScreenState>()) && wizard->ready(); }, 30000))
+      << shown(u"road_wizard_ready"_s);
+  ASSERT_TRUE(tapNamed(u"type-box"_s));
+  ASSERT_TRUE(pickInSheet(u"Payment"_s)) << shown(u"road_type"_s);
+  ASSERT_TRUE(waitFor([&] { return textOf(u"type-value"_s) == u"Payment"_s; })) << shown(u"road_type_set"_s);
+  ASSERT_TRUE(tapNamed(u"wizardMain"_s));
+  ASSERT_TRUE(waitFor([&] { return findOnPage(u"entry:1:ledger-box"_s) != nullptr; })) << shown(u"road_lines"_s);
+  for (int i = 0; i < 2; ++i) {
+    const QString line = u"entry:%1:"_s.arg(i);
+    const bool debit = wizard->entryRows()[size_t(i)].debit;
+    ASSERT_TRUE(tapNamed(line + u"ledger-box"_s));
+    ASSERT_TRUE(pickInSheet(qs(debit ? parties.creditor->name : parties.cash->name))) << shown(u"road_ledger"_s);
+    ASSERT_TRUE(typeNamed(line + u"amount-input"_s, u"3456.78"_s)) << shown(u"road_amount"_s);
+    if (findOnPage(line + u"billType-box"_s)) {
+      ASSERT_TRUE(tapNamed(line + u"billType-box"_s));
+      ASSERT_TRUE(pickInSheet(u"On Account"_s)) << shown(u"road_bill"_s);
+    }
+  }
+  ASSERT_TRUE(tapNamed(u"wizardMain"_s));
+  ASSERT_TRUE(waitFor([&] { return textOf(u"wizardStepTitle"_s) == u"Review & queue"_s; })) << shown(u"road_review"_s);
+  EXPECT_EQ(textOf(u"reviewTotal"_s), u"3,456.78"_s);
+  const QString manualId = wizard->remoteId();
+  ASSERT_FALSE(manualId.isEmpty());
+  QString snack;
+  ASSERT_TRUE(tapNamed(u"wizardMain"_s));
+  ASSERT_TRUE(waitFor([&] {
+    if (QQuickItem* t = findInWindow(u"snackBarText"_s)) snack = t->property("text").toString();
+    return currentId() == ScreenIds::pendingVouchers;
+  }, 30000)) << shown(u"road_queued"_s);
+  EXPECT_EQ(snack, u"Queued. Your Windows app will post it to Tally."_s);
+  ASSERT_TRUE(waitFor([&] { return textOf(u"pendingBadgeText"_s) == u"QUEUED"_s; })) << shown(u"road_pending"_s);
+  ASSERT_TRUE(tapNamed(u"backButton"_s));
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; })) << shown(u"road_back_home"_s);
+
+  // "AI entry": the sentence alone makes the receipt; the bills it sets off are the user's to accept.
+  harness->settleStill();
+  ASSERT_TRUE(clickInWindow(u"floatingButtonTap"_s));
+  ASSERT_TRUE(waitFor([&] { return findInWindow(u"add-voucher-ai"_s) != nullptr; })) << shown(u"road_chooser_ai"_s);
+  harness->settleStill();
+  ASSERT_TRUE(clickInWindow(u"add-voucher-ai"_s));
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::mobileVoucherPrompt; }, 30000)) << shown(u"road_prompt"_s);
+  QPointer<VoucherPromptScreenState> prompt;
+  ASSERT_TRUE(waitFor([&] { return (prompt = stateOf<VoucherPromptScreenState>()) && findOnPage(u"voucher.prompt"_s); }))
+      << shown(u"road_prompt_open"_s);
+  const QString sentence = u"received 12000 from %1 into %2"_s.arg(qs(parties.debtor->name), qs(parties.bank->name));
+  ASSERT_TRUE(typeNamed(u"voucher.prompt"_s, sentence));
+  ASSERT_TRUE(tapUntil(u"voucher.prepare"_s, [&] { return prompt->stage() != VoucherPromptScreenState::Stage::Compose; }))
+      << shown(u"road_prepare"_s);
+  QStringList asked;
+  for (int step = 0; step < 4; ++step) {
+    ASSERT_TRUE(waitFor([&] { return prompt && !prompt->busy(); }, 30000)) << shown(u"road_understand"_s);
+    harness->settleLayout();
+    if (findOnPage(u"voucher.send"_s)) break;
+    // What the sentence says is never asked again: only the bills to set off come between.
+    if (prompt->understanding() && prompt->understanding()->question()) asked << prompt->understanding()->question()->id;
+    ASSERT_TRUE(findOnPage(u"voucher.continue"_s)) << shown(u"road_asked"_s);
+    const QString before = textOf(u"voucher.title"_s) + textOf(u"settlement.heading"_s);
+    ASSERT_TRUE(tapUntil(u"voucher.continue"_s, [&] { return prompt->busy() || !findOnPage(u"settlement.heading"_s); }))
+        << before.toStdString() << shown(u"road_continue"_s);
+  }
+  EXPECT_TRUE(asked.isEmpty() || asked == QStringList{u"bill"_s}) << asked.join(u", "_s).toStdString();
+  ASSERT_TRUE(findOnPage(u"voucher.send"_s)) << shown(u"road_ready"_s);
+  ASSERT_TRUE(waitFor([&] { return !prompt->balanceLoading(); }, 20000));
+  ASSERT_TRUE(tapUntil(u"voucher.send"_s, [&] { return findInWindow(u"postCheck.post"_s) != nullptr; })) << shown(u"road_send"_s);
+  harness->settleStill();
+  EXPECT_EQ(textOf(u"postCheck.who"_s), qs(parties.debtor->name));
+  if (QQuickItem* amount = findInWindow(u"postCheck.amount"_s)) EXPECT_EQ(amount->property("text").toString(), u"₹12,000.00"_s);
+  ASSERT_TRUE(tapUntil(u"postCheck.post"_s, [&] { return prompt->stage() == VoucherPromptScreenState::Stage::After; }, 8))
+      << shown(u"road_post"_s);
+  ASSERT_TRUE(waitFor([&] { return textOf(u"after.head"_s) == u"Queued, not in Tally yet."_s; }, 20000)) << shown(u"road_after"_s);
+  ASSERT_TRUE(prompt->posted());
+  const QString aiId = QString::fromStdString(prompt->posted()->data().value("remoteIdUsed", std::string()));
+  ASSERT_FALSE(aiId.isEmpty());
+  EXPECT_NE(aiId, manualId);
+
+  // Tally's vouchers of the day before the office PC writes.
+  const QString day = clock->nowUtc().addSecs(5 * 3600 + 1800).date().toString(u"yyyyMMdd"_s);
+  TallyService office;
+  const QStringList before = run(office.fetchVoucherGUIDs(companyName, day, day));
+
+  // The office PC's "Mobile vouchers" page: both fetched from the cloud and written into Tally by its button.
+  QmlHarness desk;
+  MobileVoucherInboxScreenState* inbox = nullptr;
+  const auto view = ScreenRegistry::viewFor(ScreenIds::mobileVoucherInbox);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(desk.load(*view, {}, QSize(1280, 800), [&](QObject* o) { inbox = qobject_cast<MobileVoucherInboxScreenState*>(o); }));
+  ASSERT_TRUE(inbox);
+  const auto deskTap = [&](const QString& name) {
+    desk.settleLayout();
+    auto* item = qobject_cast<QQuickItem*>(desk.find(name));
+    if (!item || !item->isVisible() || !item->isEnabled()) return false;
+    tapItem(item);
+    return true;
+  };
+  ASSERT_TRUE(desk.settleUntil([&] { return !inbox->busyLoading() && !inbox->fetching() && inbox->toWrite() == 2; }, 30000))
+      << inbox->toWrite() << " to write; " << inbox->notice().toStdString();
+  ASSERT_TRUE(deskTap(u"inboxWrite"_s)) << inbox->writeLabel().toStdString();
+  ASSERT_TRUE(desk.settleUntil([&] { return !inbox->writing() && inbox->toWrite() == 0; }, 60000))
+      << inbox->toWrite() << " to write; " << inbox->notice().toStdString() << " " << inbox->progressText().toStdString();
+
+  // Tally holds each once, as entered.
+  const QStringList after = run(office.fetchVoucherGUIDs(companyName, day, day));
+  QStringList added;
+  for (const QString& g : after)
+    if (!before.contains(g)) added << g;
+  ASSERT_EQ(added.size(), 2) << after.size() << " vouchers on the day, " << before.size() << " before";
+  for (const QString& g : added) EXPECT_EQ(after.count(g), 1) << g.toStdString();
+  const QList<Voucher> written = run(office.fetchVouchersByGuids(companyName, added, day, day));
+  ASSERT_EQ(written.size(), 2);
+  std::map<QString, Lines> byType;
+  std::map<QString, QString> guidOfType;
+  for (const Voucher& v : written) {
+    for (const LedgerEntry& e : v.ledgerEntries) byType[v.voucherType][e.ledgerName] += std::llround(e.amount * 100);
+    guidOfType[v.voucherType] = v.voucherGuid;
+  }
+  EXPECT_EQ(byType[u"Payment"_s], (Lines{{qs(parties.creditor->name), -345678}, {qs(parties.cash->name), 345678}}));
+  EXPECT_EQ(byType[u"Receipt"_s], (Lines{{qs(parties.debtor->name), 1200000}, {qs(parties.bank->name), -1200000}}));
+
+  // Fetched and written again: nothing more reaches Tally.
+  ASSERT_TRUE(deskTap(u"inboxFetch"_s));
+  ASSERT_TRUE(desk.settleUntil([&] { return !inbox->busyLoading() && !inbox->fetching(); }, 30000));
+  EXPECT_EQ(inbox->toWrite(), 0);
+  if (deskTap(u"inboxWrite"_s)) desk.settleUntil([&] { return !inbox->writing(); }, 60000);
+  EXPECT_EQ(run(office.fetchVoucherGUIDs(companyName, day, day)).size(), after.size());
+
+  // The next sync brings both into the cloud with Tally's lines.
+  run(BackgroundSyncService::instance().startFullSync(companyGuid, companyName));
+  ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+  CloudRows rows(home->path() + u"/cloud-pg"_s);
+  ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+  for (const auto& [type, guid] : guidOfType) {
+    SCOPED_TRACE(type.toStdString());
+    EXPECT_EQ(rows.one(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'voucher_guid' = $1"_s, {guid}), u"1"_s);
+    EXPECT_EQ(rows.linesOf(guid), byType[type]);
+  }
+  EXPECT_TRUE(desk.warnings().isEmpty()) << desk.warnings().join('\n').toStdString();
+}
+
+}  // namespace phone_road_journey_test
