@@ -16,15 +16,19 @@
 #include "screens/mobile/mobile_add_voucher_wizard_screen.h"
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
 #include "standins/sample_books/sample_books.h"
+#include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/account_screens/kit_taps.h"
 
 #include "kits/base/screen_registry.h"
+#include "kits/base/screen_state.h"
 #include "models/data_model.h"
 #include "screens/desktop/desktop_screen_ids.h"
 #include "screens/home/voucher_inbox/voucher_inbox_screen_state.h"
 #include "services/tally/tally_service.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <cmath>
 #include <libpq-fe.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -208,6 +212,15 @@ class PhoneRoad : public JourneyFixture {
       if (waitFor(movedOn, 1500)) return true;
     }
     return false;
+  }
+  // The text of the topmost visible item named `name` on the page (a list's first row).
+  QString topmostText(const QString& name) const {
+    QQuickItem* top = nullptr;
+    roadItem([&](QQuickItem* i) {
+      if (i->objectName() == name && (!top || sceneRect(i).top() < sceneRect(top).top())) top = i;
+      return false;
+    });
+    return top ? top->property("text").toString() : QString();
   }
   // A pick sheet of the wizard: the name searched, its row tapped, the sheet closed.
   bool pickInSheet(const QString& name) {
@@ -514,6 +527,220 @@ TEST_F(PhoneRoad, PhoneVouchersReachTallyOnceByTaps) {
     EXPECT_EQ(rows.linesOf(guid), byType[type]);
   }
   EXPECT_TRUE(desk.warnings().isEmpty()) << desk.warnings().join('\n').toStdString();
+}
+
+// ---- the books' own figures, worked out from the vouchers ----
+
+bool roadCounts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
+
+// Every ledger's closing at the end of a day, Tally's sign (a debit negative): its opening and every line.
+std::map<std::string, sb::Paise> roadClosingsOn(const std::string& asOn) {
+  std::map<std::string, sb::Paise> out;
+  for (const sb::Ledger& l : roadBooks().ledgers) out[l.name] = l.openingBalance;
+  for (const sb::Voucher& v : roadBooks().vouchers)
+    if (roadCounts(v) && v.date <= asOn)
+      for (const sb::LedgerLine& line : v.ledgerLines) out[line.ledgerName] += line.amount;
+  return out;
+}
+
+// The profit and loss root each ledger sits under, through any depth of groups.
+std::map<std::string, std::string> roadRoots() {
+  static const char* const kRoots[] = {"Sales Accounts",  "Purchase Accounts", "Direct Incomes",
+                                       "Direct Expenses", "Indirect Incomes",  "Indirect Expenses"};
+  const sb::Books& b = roadBooks();
+  std::map<std::string, const sb::Group*> groups;
+  for (const sb::Group& g : b.groups) groups[g.name] = &g;
+  const auto isRoot = [&](const std::string& n) { return std::find(std::begin(kRoots), std::end(kRoots), n) != std::end(kRoots); };
+  std::map<std::string, std::string> out;
+  for (const sb::Ledger& l : b.ledgers) {
+    std::string g = l.parent;
+    for (int step = 0; step < 64 && !g.empty(); ++step) {
+      const auto it = groups.find(g);
+      const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
+      if (isRoot(g) || isRoot(reserved)) {
+        out[l.name] = isRoot(g) ? g : reserved;
+        break;
+      }
+      g = it == groups.end() ? std::string() : it->second->parent;
+    }
+  }
+  return out;
+}
+
+sb::Paise roadStockValue(const std::string& on) {
+  sb::Paise sum = 0;
+  for (const sb::ItemClosing& c : sb::stockClosings(roadBooks(), on)) sum += c.value;
+  return sum;
+}
+
+// A money text as the pages write it ("₹5,96,229.71", "−₹7.31 L", "₹6.55 K") in paise, and the paise one unit
+// of its last digit stands for (1 for an exact figure, ₹500 for "7.31 L").
+struct ShownMoney {
+  bool read = false;
+  double paise = 0;
+  double step = 1;
+};
+ShownMoney shownMoney(QString text) {
+  text.remove(QChar(0x200B));
+  ShownMoney m;
+  const QRegularExpression shape(u"^\\s*([−-])?\\s*₹\\s*([0-9,]+(?:\\.([0-9]+))?)\\s*(Cr|L|K)?\\s*$"_s);
+  const QRegularExpressionMatch x = shape.match(text);
+  if (!x.hasMatch()) return m;
+  QString digits = x.captured(2);
+  digits.remove(QLatin1Char(','));
+  const int decimals = int(x.captured(3).size());
+  const QString unit = x.captured(4);
+  const double scale = unit == u"Cr" ? 1e7 : unit == u"L" ? 1e5 : unit == u"K" ? 1e3 : 1.0;
+  m.read = true;
+  m.paise = digits.toDouble() * scale * 100.0 * (x.captured(1).isEmpty() ? 1 : -1);
+  m.step = std::pow(10.0, -decimals) * scale * 100.0;
+  return m;
+}
+
+// The figure shown equals the books' to the last digit it shows (half a step either way for a rounded one).
+::testing::AssertionResult showsPaise(const QString& shown, sb::Paise books) {
+  const ShownMoney m = shownMoney(shown);
+  if (!m.read) return ::testing::AssertionFailure() << "\"" << shown.toStdString() << "\" is not a money figure";
+  if (std::abs(m.paise - double(books)) <= m.step / 2 + 0.01) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "shown \"" << shown.toStdString() << "\", the books say " << books / 100 << "."
+                                       << std::abs(books % 100) / 10 << std::abs(books % 10);
+}
+
+// The six plain questions typed into the assistant on the phone, each opening its answer, whose figure is the
+// books' own: last month's net sales, the debtor who owes most, the cash held, this year's items, this year's
+// profit, and what is owed to one supplier named as typed.
+TEST_F(PhoneRoad, AssistantAnswersTheSixQuestionsFromTheBooks) {
+  signUpOnThePhone();
+  if (HasFatalFailure()) return;
+  const sb::Books& b = roadBooks();
+  ASSERT_EQ(companyName.toStdString(), b.company.name);
+  // The day of the phone: "this year" runs from 1 April, "last month" is the one before today's.
+  const QDate today = clock->nowUtc().addSecs(5 * 3600 + 1800).date();
+  const QDate fyStartDay(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+  const QDate lastMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
+  const auto ymd = [](const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); };
+  const std::string asOn = ymd(today), fyStart = ymd(fyStartDay);
+  const std::map<std::string, sb::Paise> closing = roadClosingsOn(asOn);
+
+  // What the books say, worked out before asking.
+  const sb::Paise lastMonthSales = sales_books_figures::salesBetween(b, ymd(lastMonth), ymd(lastMonth.addMonths(1).addDays(-1))).netPaise;
+  std::string mostOwing;
+  sb::Paise mostOwed = 0;
+  sb::Paise cashHeld = 0;
+  const sb::Ledger* supplier = nullptr;
+  for (const sb::Ledger& l : b.ledgers) {
+    if (sales_books_figures::underGroup(b, l.name, "Sundry Debtors") && -closing.at(l.name) > mostOwed)
+      mostOwing = l.name, mostOwed = -closing.at(l.name);
+    if (sales_books_figures::underGroup(b, l.name, "Cash-in-Hand")) cashHeld -= closing.at(l.name);
+    // A real supplier of the books, named with an ampersand as "Ganesh & Sons" would be: the one owed most.
+    const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 31 && c < 127; });
+    if (plain && l.name.find('&') != std::string::npos && sales_books_figures::underGroup(b, l.name, "Sundry Creditors") &&
+        closing.at(l.name) > 0 && (!supplier || closing.at(l.name) > closing.at(supplier->name)))
+      supplier = &l;
+  }
+  ASSERT_GT(mostOwed, 0);
+  ASSERT_NE(cashHeld, 0);
+  ASSERT_TRUE(supplier) << "the books hold a supplier with an ampersand in his name";
+  std::map<std::string, sb::Paise> byItem;
+  sb::Paise itemSales = 0;
+  for (const sb::Voucher& v : b.vouchers) {
+    if (!roadCounts(v) || v.date < fyStart || v.date > asOn) continue;
+    const std::string root = sales_books_figures::rootOf(b, v.voucherType);
+    if (root != "Sales" && root != "Credit Note") continue;
+    for (const sb::StockLine& line : v.stockLines) {
+      const sb::Paise p = root == "Credit Note" ? -std::llabs(line.amount) : std::llabs(line.amount);
+      byItem[line.itemName] += p;
+      itemSales += p;
+    }
+  }
+  const auto bestItem = std::max_element(byItem.begin(), byItem.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  ASSERT_NE(bestItem, byItem.end());
+  std::map<std::string, sb::Paise> root;
+  const std::map<std::string, std::string> roots = roadRoots();
+  for (const sb::Voucher& v : b.vouchers)
+    if (roadCounts(v) && v.date >= fyStart && v.date <= asOn)
+      for (const sb::LedgerLine& line : v.ledgerLines)
+        if (const auto it = roots.find(line.ledgerName); it != roots.end()) root[it->second] += line.amount;
+  const sb::Paise netProfit = root["Sales Accounts"] + root["Direct Incomes"] + root["Purchase Accounts"] + root["Direct Expenses"] +
+                              roadStockValue(asOn) - roadStockValue(ymd(fyStartDay.addDays(-1))) + root["Indirect Incomes"] +
+                              root["Indirect Expenses"];
+
+  // The raised Ask tab opens the assistant over the home.
+  harness->settleStill();
+  ASSERT_TRUE(clickInWindow(u"askVelmoraTap"_s)) << shown(u"ask_tab"_s);
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::assistant; })) << shown(u"ask_open"_s);
+  // Asks `question` by typing it and tapping Ask; gives the id of the answer page it opened, settled.
+  const auto ask = [&](const QString& question) -> QString {
+    QQuickItem* input = nullptr;
+    if (!waitFor([&] { return (input = findOnPage(u"ai-ask-input"_s)) && input->isEnabled(); }, 20000)) return {};
+    tapItem(input);
+    typeText(harness->window(), question);
+    if (!waitFor([&] { return input->property("text").toString() == question; }, 5000) || !tapNamed(u"ai-ask-send"_s)) return {};
+    if (!waitFor([&] { return currentId() != ScreenIds::assistant; }, 30000)) return {};
+    waitFor([&] {
+      QObject* page = currentPage();
+      auto* state = page ? qobject_cast<ScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+      return state && !state->loading();
+    }, 30000);
+    harness->settleLayout();
+    return currentId();
+  };
+  // Back to the assistant by the answer's own back control.
+  const auto backToTheAssistant = [&] {
+    ASSERT_TRUE(tapNamed(u"backButton"_s)) << shown(u"ask_back"_s);
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::assistant; })) << shown(u"ask_back_again"_s);
+  };
+  const auto shownText = [&](const QString& name) {
+    QString t;
+    waitFor([&] { return !(t = textOf(name)).isEmpty(); }, 15000);
+    return t;
+  };
+
+  {
+    SCOPED_TRACE("sales last month");
+    ASSERT_EQ(ask(u"sales last month"_s), u"finalQuestionAnswer"_s) << shown(u"ask_sales"_s);
+    EXPECT_EQ(textOf(u"qbHeroPeriod"_s).toStdString(),
+              (lastMonth.toString(u"dd-MMM-yyyy"_s) + u" to "_s + lastMonth.addMonths(1).addDays(-1).toString(u"dd-MMM-yyyy"_s)).toStdString());
+    EXPECT_TRUE(showsPaise(shownText(u"qbHeroExact"_s), lastMonthSales));
+    backToTheAssistant();
+  }
+  {
+    SCOPED_TRACE("who owes me the most");
+    ASSERT_EQ(ask(u"who owes me the most"_s), u"partyBalanceQuestion"_s) << shown(u"ask_owes"_s);
+    EXPECT_EQ(shownText(u"partyBalanceLeader"_s).toStdString(), mostOwing);
+    EXPECT_TRUE(showsPaise(shownText(u"partyBalanceHeadlineExact"_s), mostOwed));
+    backToTheAssistant();
+  }
+  {
+    SCOPED_TRACE("cash in hand");
+    ASSERT_EQ(ask(u"cash in hand"_s), u"finalQuestionAnswer"_s) << shown(u"ask_cash"_s);
+    EXPECT_TRUE(showsPaise(shownText(u"qbHeroExact"_s), cashHeld));
+    backToTheAssistant();
+  }
+  {
+    SCOPED_TRACE("top items this year");
+    ASSERT_EQ(ask(u"top items this year"_s), u"finalQuestionAnswer"_s) << shown(u"ask_items"_s);
+    EXPECT_TRUE(showsPaise(shownText(u"qbHeroExact"_s), itemSales));
+    // The list's first row, the one on top.
+    EXPECT_EQ(topmostText(u"qbRankedRowName"_s).toStdString(), bestItem->first);
+    EXPECT_TRUE(showsPaise(topmostText(u"qbRankedRowValue"_s), bestItem->second));
+    backToTheAssistant();
+  }
+  {
+    SCOPED_TRACE("profit this year");
+    ASSERT_EQ(ask(u"profit this year"_s), u"profitQuestion"_s) << shown(u"ask_profit"_s);
+    EXPECT_TRUE(showsPaise(shownText(u"profit-hero-amount"_s), netProfit));
+    backToTheAssistant();
+  }
+  {
+    SCOPED_TRACE("what is owed to a supplier");
+    const QString question = u"how much do I owe "_s + qs(supplier->name);
+    ASSERT_EQ(ask(question), u"ledgerClosingQuestion"_s) << shown(u"ask_supplier"_s);
+    EXPECT_EQ(shownText(u"ledgerClosingLedger"_s).toStdString(), supplier->name);
+    EXPECT_TRUE(showsPaise(shownText(u"ledgerClosingExact"_s), closing.at(supplier->name)));
+    EXPECT_EQ(textOf(u"ledgerClosingSide"_s).toStdString(), "Credit");
+    backToTheAssistant();
+  }
 }
 
 }  // namespace phone_road_journey_test
