@@ -31,6 +31,7 @@
 #include <cmath>
 #include <libpq-fe.h>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 namespace phone_road_journey_test {
@@ -212,6 +213,26 @@ class PhoneRoad : public JourneyFixture {
       if (waitFor(movedOn, 1500)) return true;
     }
     return false;
+  }
+  // The visible texts under `item`, in reading order, markup taken out.
+  static QStringList textsUnder(QQuickItem* item) {
+    QStringList out;
+    std::vector<QQuickItem*> pending{item};
+    static const QRegularExpression markup(u"<[^>]*>"_s);
+    while (item && !pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible()) continue;
+      if (i->inherits("QQuickText") || i->inherits("QQuickTextEdit") || i->inherits("QQuickTextInput")) {
+        QString t = i->property("text").toString();
+        t.remove(markup);
+        t.remove(QChar(0x200B));
+        if (!t.trimmed().isEmpty()) out << t.trimmed();
+      }
+      const QList<QQuickItem*> kids = i->childItems();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(*it);
+    }
+    return out;
   }
   // The text of the topmost visible item named `name` on the page (a list's first row).
   QString topmostText(const QString& name) const {
@@ -573,6 +594,48 @@ sb::Paise roadStockValue(const std::string& on) {
   return sum;
 }
 
+// Each debtor's money past its due date on the day, from his bills: his opening bills and the New Refs of
+// his sales, less every Agst Ref made on them by then; a small leftover of a bill is not chased.
+std::map<std::string, sb::Paise> roadOverdueOn(const std::string& asOn) {
+  const sb::Books& b = roadBooks();
+  struct Bill {
+    std::string date, period;
+    sb::Paise original = 0, open = 0;
+  };
+  std::map<std::string, std::map<std::string, Bill>> billsOf;
+  std::map<std::string, std::string> periodOf;
+  for (const sb::Ledger& l : b.ledgers) {
+    if (!sales_books_figures::underGroup(b, l.name, "Sundry Debtors")) continue;
+    periodOf[l.name] = l.billCreditPeriod;
+    for (const sb::OpeningBill& ob : l.openingBills)
+      if (ob.openingBalance < 0) billsOf[l.name][ob.name] = {ob.billDate, ob.creditPeriod, -ob.openingBalance, -ob.openingBalance};
+  }
+  for (const sb::Voucher& v : b.vouchers) {
+    if (!roadCounts(v) || v.date > asOn) continue;
+    for (const sb::LedgerLine& line : v.ledgerLines) {
+      if (!periodOf.count(line.ledgerName)) continue;
+      auto& his = billsOf[line.ledgerName];
+      for (const sb::BillRef& ref : line.bills) {
+        if (ref.billType == "New Ref" && v.kind == sb::VoucherKind::Sales && ref.amount < 0)
+          his[ref.name] = {ref.billDate.empty() ? v.date : ref.billDate, ref.creditPeriod, -ref.amount, -ref.amount};
+        else if (ref.billType == "Agst Ref" && his.count(ref.name))
+          his[ref.name].open += -ref.amount;
+      }
+    }
+  }
+  const QDate day = QDate::fromString(qs(asOn), u"yyyyMMdd"_s);
+  std::map<std::string, sb::Paise> out;
+  for (const auto& [name, bills] : billsOf)
+    for (const auto& [ref, bill] : bills) {
+      const bool leftover = bill.open <= 100 || (bill.open <= 500 && bill.open * 20 < bill.original);
+      const QString period = qs(bill.period.empty() ? periodOf.at(name) : bill.period);
+      const QRegularExpressionMatch days = QRegularExpression(u"^\\s*(\\d{1,5})\\s*days?\\s*$"_s, QRegularExpression::CaseInsensitiveOption).match(period);
+      if (bill.open <= 0 || leftover || !days.hasMatch()) continue;
+      if (QDate::fromString(qs(bill.date), u"yyyyMMdd"_s).addDays(days.captured(1).toInt()) < day) out[name] += bill.open;
+    }
+  return out;
+}
+
 // A money text as the pages write it ("₹5,96,229.71", "−₹7.31 L", "₹6.55 K") in paise, and the paise one unit
 // of its last digit stands for (1 for an exact figure, ₹500 for "7.31 L").
 struct ShownMoney {
@@ -741,6 +804,107 @@ TEST_F(PhoneRoad, AssistantAnswersTheSixQuestionsFromTheBooks) {
     EXPECT_EQ(textOf(u"ledgerClosingSide"_s).toStdString(), "Credit");
     backToTheAssistant();
   }
+}
+
+// "Whom should I chase first?" from the phone's Question Bank: the late money, the customers who owe it, the
+// calls for today and the list's first rows are the books' own overdue money, debtor by debtor; a debtor who
+// bought nothing this year but owes from earlier years is followed up too.
+TEST_F(PhoneRoad, ChaseListHoldsEveryDebtorOnThePhone) {
+  signUpOnThePhone();
+  if (HasFatalFailure()) return;
+  const sb::Books& b = roadBooks();
+  ASSERT_EQ(companyName.toStdString(), b.company.name);
+  const QDate today = clock->nowUtc().addSecs(5 * 3600 + 1800).date();
+  const std::string asOn = today.toString(u"yyyyMMdd"_s).toStdString();
+  const std::string fyStart = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s).toStdString();
+  std::vector<std::pair<std::string, sb::Paise>> late;  // most late money first
+  sb::Paise lateTotal = 0;
+  for (const auto& [name, paise] : roadOverdueOn(asOn))
+    if (paise > 0) late.emplace_back(name, paise), lateTotal += paise;
+  std::stable_sort(late.begin(), late.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+  ASSERT_GE(late.size(), 5u);
+  std::set<std::string> boughtThisYear;
+  for (const sb::Voucher& v : b.vouchers)
+    if (roadCounts(v) && v.kind == sb::VoucherKind::Sales && v.date >= fyStart && v.date <= asOn) boughtThisYear.insert(v.partyLedgerName);
+  const auto quiet = std::find_if(late.begin(), late.end(), [&](const auto& x) { return !boughtThisYear.count(x.first); });
+  ASSERT_NE(quiet, late.end()) << "the books have a debtor who owes late money and bought nothing this year";
+
+  // The raised Ask tab, its Question Bank, the question's row.
+  harness->settleStill();
+  ASSERT_TRUE(clickInWindow(u"askVelmoraTap"_s)) << shown(u"chase_ask"_s);
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::assistant; })) << shown(u"chase_assistant"_s);
+  ASSERT_TRUE(tapNamed(u"ai-ask-segment-1"_s));
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    return (row = roadItem([](QQuickItem* i) {
+              return i->objectName() == u"qb-question-wording"_s && i->property("text").toString() == u"Whom should I chase first?"_s;
+            })) != nullptr;
+  }, 20000)) << shown(u"chase_bank"_s);
+  bringIntoSight(row);
+  tapItem(row);
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"chaseList"_s; }, 20000)) << shown(u"chase_open"_s);
+  ASSERT_TRUE(waitFor([&] { return !textOf(u"chase-answer-sentence"_s).isEmpty() && findOnPage(u"chase-rows"_s); }, 30000))
+      << shown(u"chase_loaded"_s);
+  harness->settleLayout();
+
+  // The head: the late money and how many owe it.
+  const QStringList head = textsUnder(findOnPage(u"chase-answer"_s));
+  const qsizetype lateAt = head.indexOf(u"Late, from sales"_s);
+  ASSERT_GE(lateAt, 0) << head.join(u" | "_s).toStdString();
+  ASSERT_LT(lateAt + 2, head.size());
+  EXPECT_TRUE(showsPaise(head[lateAt + 2], lateTotal)) << head.join(u" | "_s).toStdString();
+  EXPECT_TRUE(head.contains(u"%1 customers · including GST"_s.arg(late.size()))) << head.join(u" | "_s).toStdString();
+
+  // Today's calls: each the books' late money of that customer, most first.
+  std::vector<std::pair<std::string, sb::Paise>> calls;
+  const std::map<std::string, sb::Paise> lateOf(late.begin(), late.end());
+  QList<QQuickItem*> callRows;
+  roadItem([&](QQuickItem* i) {
+    static const QRegularExpression callRow(u"^chase-call-[0-9a-f]{8}-"_s);
+    if (callRow.match(i->objectName()).hasMatch()) callRows << i;
+    return false;
+  });
+  std::sort(callRows.begin(), callRows.end(), [](QQuickItem* x, QQuickItem* y) { return sceneRect(x).top() < sceneRect(y).top(); });
+  for (QQuickItem* i : callRows) {
+    const QStringList texts = textsUnder(i);
+    const auto exact = std::find_if(texts.begin(), texts.end(), [](const QString& t) { return shownMoney(t).read && shownMoney(t).step == 1; });
+    calls.emplace_back(texts.value(0).toStdString(), exact == texts.end() ? -1 : sb::Paise(std::llround(shownMoney(*exact).paise)));
+  }
+  ASSERT_FALSE(calls.empty()) << shown(u"chase_calls"_s);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    ASSERT_TRUE(lateOf.count(calls[i].first)) << calls[i].first << " is called but owes no late money in the books";
+    EXPECT_EQ(calls[i].second, lateOf.at(calls[i].first)) << calls[i].first;
+    if (i) EXPECT_GE(calls[i - 1].second, calls[i].second) << calls[i].first;
+  }
+
+  // Everyone to follow up: the first rows are the books' five with most late money.
+  const auto listed = [&] {
+    std::vector<std::pair<std::string, sb::Paise>> out;
+    QQuickItem* rows = findOnPage(u"chase-rows"_s);
+    if (!rows || rows->childItems().isEmpty()) return out;
+    for (QQuickItem* r : rows->childItems().front()->childItems()) {
+      if (r->objectName().isEmpty() || !r->isVisible()) continue;
+      const QStringList texts = textsUnder(r);
+      const auto exact = std::find_if(texts.begin(), texts.end(), [](const QString& t) { return shownMoney(t).read && shownMoney(t).step == 1; });
+      out.emplace_back(texts.value(0).toStdString(), exact == texts.end() ? -1 : sb::Paise(std::llround(shownMoney(*exact).paise)));
+    }
+    return out;
+  };
+  const auto first = listed();
+  ASSERT_GE(first.size(), 5u) << shown(u"chase_rows"_s);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(first[i], late[i]) << "row " << i + 1;
+
+  // A debtor without a sale this year, found by his name, with his late money.
+  QQuickItem* search = findOnPage(u"chase-search"_s);
+  ASSERT_TRUE(search);
+  bringIntoSight(search);
+  tapItem(search);
+  typeText(harness->window(), qs(quiet->first));
+  ASSERT_TRUE(waitFor([&] {
+    const auto now = listed();
+    return !now.empty() && now.front().first == quiet->first;
+  }, 15000)) << quiet->first << " " << shown(u"chase_quiet"_s);
+  EXPECT_EQ(listed().front().second, quiet->second) << quiet->first;
 }
 
 }  // namespace phone_road_journey_test
