@@ -907,4 +907,117 @@ TEST_F(PhoneRoad, ChaseListHoldsEveryDebtorOnThePhone) {
   EXPECT_EQ(listed().front().second, quiet->second) << quiet->first;
 }
 
+// The first invoice of kind `type` this year, up to `asOn`, of a plain-named debtor who owes on the day,
+// whose round-off sits on the party's side (the bill rounded to the rupee the party owes).
+const sb::Voucher* roadRoundedBill(const std::string& type, const std::string& fyStart, const std::string& asOn,
+                                   const std::map<std::string, sb::Paise>& closing) {
+  for (const sb::Voucher& v : roadBooks().vouchers) {
+    if (!roadCounts(v) || v.voucherType != type || v.date < fyStart || v.date > asOn) continue;
+    sb::Paise party = 0, round = 0;
+    for (const sb::LedgerLine& l : v.ledgerLines) {
+      if (l.isPartyLedger) party = l.amount;
+      if (l.ledgerName == "Round Off") round = l.amount;
+    }
+    const bool plain = std::all_of(v.partyLedgerName.begin(), v.partyLedgerName.end(), [](char c) { return c > 31 && c < 127; });
+    if (round != 0 && (round < 0) == (party < 0) && plain && closing.count(v.partyLedgerName) &&
+        closing.at(v.partyLedgerName) < 0 && sales_books_figures::underGroup(roadBooks(), v.partyLedgerName, "Sundry Debtors"))
+      return &v;
+  }
+  return nullptr;
+}
+
+sb::Paise roadLineOf(const sb::Voucher& v, const std::function<bool(const sb::LedgerLine&)>& pick) {
+  sb::Paise sum = 0;
+  for (const sb::LedgerLine& l : v.ledgerLines)
+    if (pick(l)) sum += l.amount;
+  return sum;
+}
+
+// A bill rounded to the rupee, drilled from its party's balance evidence on the phone: the bill's total is
+// what the party owes for it (the party's line), its breakup closes on that figure with the round-off the
+// books hold.
+TEST_F(PhoneRoad, VoucherCardTiesToThePartyOnThePhone) {
+  signUpOnThePhone();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(companyName.toStdString(), roadBooks().company.name);
+  const QDate today = clock->nowUtc().addSecs(5 * 3600 + 1800).date();
+  const std::string asOn = today.toString(u"yyyyMMdd"_s).toStdString();
+  const std::string fyStart = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s).toStdString();
+  const std::map<std::string, sb::Paise> closing = roadClosingsOn(asOn);
+  const sb::Voucher* bill = roadRoundedBill("Sales", fyStart, asOn, closing);
+  ASSERT_TRUE(bill) << "the books hold a sales bill rounded on the party's side this year";
+  const sb::Paise owed = -roadLineOf(*bill, [](const sb::LedgerLine& l) { return l.isPartyLedger; });
+  const sb::Paise roundOff = roadLineOf(*bill, [](const sb::LedgerLine& l) { return l.ledgerName == "Round Off"; });
+  ASSERT_LT(roundOff, 0) << bill->voucherNumber << ": a round-off that takes the paise off";
+
+  // "Who owes me the most?", the party found by name, his balance evidence, the bill's month, the bill.
+  harness->settleStill();
+  ASSERT_TRUE(clickInWindow(u"askVelmoraTap"_s)) << shown(u"card_ask"_s);
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::assistant; })) << shown(u"card_assistant"_s);
+  QQuickItem* input = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (input = findOnPage(u"ai-ask-input"_s)) && input->isEnabled(); }, 20000));
+  tapItem(input);
+  typeText(harness->window(), u"who owes me the most"_s);
+  ASSERT_TRUE(tapNamed(u"ai-ask-send"_s));
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"partyBalanceQuestion"_s; }, 30000)) << shown(u"card_owes"_s);
+  QQuickItem* find = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    return !textOf(u"partyBalanceLeader"_s).isEmpty() &&
+           (find = roadItem([](QQuickItem* i) { return i->property("placeholderText").toString() == u"Find a party"_s; }));
+  }, 30000)) << shown(u"card_find"_s);
+  harness->settleStill();
+  bringIntoSight(find);
+  tapItem(find);
+  const QString party = qs(bill->partyLedgerName);
+  typeText(harness->window(), party);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    harness->settleLayout();
+    return (row = roadItem([&](QQuickItem* i) {
+              return i->property("text").toString() == party && i->objectName().isEmpty() && !i->inherits("QQuickTextInput");
+            })) != nullptr;
+  })) << shown(u"card_party_row"_s);
+  bringIntoSight(row);
+  tapItem(row);
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"partyBalanceEvidence"_s && textOf(u"balanceEvidenceLedger"_s) == party; }, 30000))
+      << shown(u"card_evidence"_s);
+  const QString month = QDate::fromString(qs(bill->date), u"yyyyMMdd"_s).toString(u"MMM yyyy"_s);
+  QQuickItem* monthRow = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (monthRow = roadItem([&](QQuickItem* i) { return i->property("text").toString() == month; })) != nullptr; }, 20000))
+      << month.toStdString() << " " << shown(u"card_months"_s);
+  bringIntoSight(monthRow);
+  tapItem(monthRow);
+  const QString title = qs(bill->voucherType + " " + bill->voucherNumber);
+  QQuickItem* billRow = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (billRow = roadItem([&](QQuickItem* i) { return i->property("text").toString() == title; })) != nullptr; }, 20000))
+      << title.toStdString() << " " << shown(u"card_month"_s);
+  bringIntoSight(billRow);
+  tapItem(billRow);
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"salesBillSnapshot"_s && !textOf(u"salesBillTotal"_s).isEmpty(); }, 30000))
+      << shown(u"card_bill"_s);
+  harness->settleLayout();
+
+  EXPECT_EQ(textOf(u"salesBillNumber"_s).toStdString(), bill->voucherNumber);
+  EXPECT_TRUE(showsPaise(textOf(u"salesBillTotal"_s), owed)) << bill->voucherNumber;
+  // The breakup: each line as the books hold it, closing on the party's figure.
+  std::map<QString, QString> breakup;
+  QString lastLabel;
+  for (const QString& t : textsUnder(qobject_cast<QQuickItem*>(currentPage()))) {
+    if (shownMoney(t).read && !lastLabel.isEmpty()) breakup.emplace(lastLabel, t);
+    lastLabel = shownMoney(t).read ? QString() : t;
+  }
+  ASSERT_TRUE(breakup.count(u"Round Off"_s)) << shown(u"card_breakup"_s);
+  EXPECT_TRUE(showsPaise(breakup[u"Round Off"_s], roundOff));
+  ASSERT_TRUE(breakup.count(u"Final bill total"_s));
+  EXPECT_TRUE(showsPaise(breakup[u"Final bill total"_s], owed));
+  sb::Paise lines = 0;
+  for (const sb::LedgerLine& l : bill->ledgerLines)
+    if (!l.isPartyLedger) {
+      ASSERT_TRUE(breakup.count(qs(l.ledgerName))) << l.ledgerName;
+      EXPECT_TRUE(showsPaise(breakup[qs(l.ledgerName)], l.amount)) << l.ledgerName;
+      lines += l.amount;
+    }
+  EXPECT_EQ(lines, owed) << "the books' own lines close on the party's";
+}
+
 }  // namespace phone_road_journey_test
