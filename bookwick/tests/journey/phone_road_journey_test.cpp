@@ -19,6 +19,7 @@
 #include "tests/compose_adapters/sales_books_figures.h"
 #include "tests/account_screens/kit_taps.h"
 
+#include "kits/base/modal_await.h"
 #include "kits/base/screen_registry.h"
 #include "kits/base/screen_state.h"
 #include "models/data_model.h"
@@ -233,6 +234,56 @@ class PhoneRoad : public JourneyFixture {
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(*it);
     }
     return out;
+  }
+  // Types `text` into the text field `field` (or the text input inside it), as the user does, until it reads so.
+  bool typeInto(QQuickItem* field, const QString& text) {
+    QQuickItem* input = nullptr;
+    for (std::vector<QQuickItem*> pending{field}; !input && !pending.empty();) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit")) input = i;
+      for (QQuickItem* c : i->childItems()) pending.push_back(c);
+    }
+    if (!input) return false;
+    bringIntoSight(input);
+    tapItem(input);
+    input->forceActiveFocus();
+    // At a person's pace: each key once the field shows the one before (the list filters as it is typed).
+    for (const QChar c : text) {
+      const QString before = input->property("text").toString();
+      if (!input->hasActiveFocus()) {
+        QQuickItem* now = harness->window()->activeFocusItem();
+        ADD_FAILURE() << "the field lost the keyboard after \"" << before.toStdString() << "\" to "
+                      << (now ? now->objectName().toStdString() : std::string("nothing"));
+        tapItem(input);
+        input->forceActiveFocus();
+      }
+      QTest::keyClick(harness->window(), c.toLatin1());
+      if (!waitFor([&] { return input->property("text").toString().size() > before.size(); }, 3000)) return false;
+      harness->settleLayout();
+    }
+    return input->property("text").toString() == text;
+  }
+  // Types into the text input of the field labelled `label` on the page.
+  bool typeInField(const QString& label, const QString& text) {
+    QQuickItem* caption = roadItem([&](QQuickItem* i) { return i->property("text").toString() == label && i->inherits("QQuickText"); });
+    for (QQuickItem* up = caption ? caption->parentItem() : nullptr; up; up = up->parentItem()) {
+      QQuickItem* input = nullptr;
+      std::vector<QQuickItem*> pending{up};
+      while (!input && !pending.empty()) {
+        QQuickItem* i = pending.back();
+        pending.pop_back();
+        if (i->inherits("QQuickTextInput") && i->isVisible()) input = i;
+        for (QQuickItem* c : i->childItems()) pending.push_back(c);
+      }
+      if (!input) continue;
+      bringIntoSight(input);
+      tapItem(input);
+      input->forceActiveFocus();
+      typeText(harness->window(), text);
+      return waitFor([&] { return input->property("text").toString() == text; }, 5000);
+    }
+    return false;
   }
   // The text of the topmost visible item named `name` on the page (a list's first row).
   QString topmostText(const QString& name) const {
@@ -1018,6 +1069,217 @@ TEST_F(PhoneRoad, VoucherCardTiesToThePartyOnThePhone) {
       lines += l.amount;
     }
   EXPECT_EQ(lines, owed) << "the books' own lines close on the party's";
+}
+
+// The phone's GST road needs the portal's code: the cloud stand-in is started with one, as `make run` can be.
+class PhoneGstRoad : public PhoneRoad {
+ protected:
+  void SetUp() override {
+    qputenv("VELMORA_CLOUD_GST_SMS_CODE", kGstCode);
+    // The portal's documents are made from the books the Tally stand-in serves.
+    qputenv("VELMORA_CLOUD_GST_BOOKS", "1:medium");
+    PhoneRoad::SetUp();
+  }
+  void TearDown() override {
+    PhoneRoad::TearDown();
+    qunsetenv("VELMORA_CLOUD_GST_SMS_CODE");
+    qunsetenv("VELMORA_CLOUD_GST_BOOKS");
+  }
+  static constexpr char kGstCode[] = "246810";
+};
+
+// A document card of the phone's purchase register as it reads: supplier, value, "GSTIN · number · date",
+// type, statements, tax.
+struct RegisterCard {
+  QString supplier, value, gstin, number, date, type, tax;
+};
+
+// The phone's GST road: a registration added with the GSTIN Tally holds, the year's returns downloaded with
+// the portal's code, and the purchase register: a supplier's credit note is the debit note the books hold, and
+// it is taken off that supplier's figures, never added like an invoice.
+TEST_F(PhoneGstRoad, PurchaseRegisterNetsCreditNotesOnThePhone) {
+  signUpOnThePhone();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(companyName.toStdString(), roadBooks().company.name);
+
+  // Reports, "GST Returns", a registration with the GSTIN Tally has.
+  harness->settleStill();
+  QQuickItem* reports = roadItem([](QQuickItem* i) { return i->objectName() == u"phoneTab_Reports"_s; });
+  ASSERT_TRUE(reports) << shown(u"gst_tabs"_s);
+  tapItem(reports);
+  QQuickItem* gst = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    harness->settleLayout();
+    return (gst = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"GST Returns"_s; })) != nullptr;
+  }, 20000)) << shown(u"gst_reports"_s);
+  bringIntoSight(gst);
+  tapItem(gst);
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"gstPhoneHome"_s && findOnPage(u"gst-home-add"_s); }, 20000)) << shown(u"gst_home"_s);
+  ASSERT_TRUE(tapNamed(u"gst-home-add"_s));
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"gstPhoneRegistrationForm"_s && findOnPage(u"gst-form-use-tally"_s); }, 20000))
+      << shown(u"gst_form"_s);
+  ASSERT_TRUE(tapNamed(u"gst-form-use-tally"_s));
+  ASSERT_TRUE(typeInField(u"GST portal username"_s, u"sahyadri.gst"_s)) << shown(u"gst_user"_s);
+  ASSERT_TRUE(tapNamed(u"gst-form-save"_s));
+  QQuickItem* registration = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    return currentId() == u"gstPhoneHome"_s &&
+           (registration = roadItem([](QQuickItem* i) { return i->objectName().startsWith(u"gst-home-reg-"_s); }));
+  }, 20000)) << shown(u"gst_saved"_s);
+  const QString gstin = registration->objectName().mid(13);
+  harness->settleStill();
+  tapItem(registration);
+
+  // The year's months downloaded, the code typed when the portal asks.
+  ASSERT_TRUE(waitFor([&] { return currentId() == u"gstPhoneRegistration"_s && findOnPage(u"gst-reg-download"_s); }, 20000))
+      << shown(u"gst_registration"_s);
+  harness->settleStill();
+  // The page takes the tap once it has read the registration's downloads.
+  ASSERT_TRUE(tapUntil(u"gst-reg-download"_s, [&] { return findInWindow(u"gst-dl-start"_s) != nullptr; }, 8)) << shown(u"gst_sheet"_s);
+  harness->settleStill();
+  // The year before too: its credit notes are the register's to net.
+  const QString summaryBefore = textOf(u"gst-dl-summary-will"_s);
+  ASSERT_TRUE(tapNamed(u"gst-dl-year-tick-2023-24"_s)) << shown(u"gst_year"_s);
+  ASSERT_TRUE(waitFor([&] { QQuickItem* w = findInWindow(u"gst-dl-summary-will"_s); return w && w->property("text").toString() != summaryBefore; }, 5000))
+      << shown(u"gst_year_ticked"_s);
+  harness->settleStill();
+  ASSERT_TRUE(tapNamed(u"gst-dl-start"_s));
+  QQuickItem* code = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (code = findInWindow(u"gst-dl-code"_s)) != nullptr; }, 30000)) << shown(u"gst_code"_s);
+  harness->settleStill();
+  QQuickItem* codeInput = nullptr;
+  for (std::vector<QQuickItem*> pending{code}; !codeInput && !pending.empty();) {
+    QQuickItem* i = pending.back();
+    pending.pop_back();
+    if (i->inherits("QQuickTextInput")) codeInput = i;
+    for (QQuickItem* c : i->childItems()) pending.push_back(c);
+  }
+  ASSERT_TRUE(codeInput);
+  tapItem(codeInput);
+  codeInput->forceActiveFocus();
+  typeText(harness->window(), QString::fromLatin1(kGstCode));
+  ASSERT_TRUE(tapNamed(u"gst-dl-code-continue"_s));
+  // The download's row tells its progress and ends on its plain line.
+  const auto downloadLine = [&] {
+    QQuickItem* title = roadItem([](QQuickItem* i) {
+      return i->objectName() == u"gstMenuRowTitle"_s && i->property("text").toString() == u"Download returns"_s;
+    });
+    return title && title->parentItem() ? textsUnder(title->parentItem()).value(1) : QString();
+  };
+  bool sawProgress = false;
+  ASSERT_TRUE(waitFor([&] {
+    const QString line = downloadLine();
+    sawProgress |= line.endsWith(QChar(0x2026));
+    return sawProgress && !line.isEmpty() && !line.endsWith(QChar(0x2026)) && !findInWindow(u"gst-dl-code"_s);
+  }, 120000)) << downloadLine().toStdString() << " " << shown(u"gst_downloading"_s);
+
+  // The purchase register, the year's credit notes.
+  harness->settleStill();
+  ASSERT_TRUE(tapUntil(u"gst-reg-register"_s, [&] { return currentId() == u"gstPhoneRegister"_s; }, 3)) << shown(u"gst_register"_s);
+  const auto footer = [&] { return textOf(u"gst-phone-reg-footer"_s); };
+  ASSERT_TRUE(waitFor([&] { return footer().contains(u" documents"_s) && !footer().startsWith(u"0 of"_s); }, 30000))
+      << footer().toStdString() << " " << shown(u"gst_register_page"_s);
+  const auto cards = [&] {
+    std::vector<RegisterCard> out;
+    QList<QQuickItem*> found;
+    roadItem([&](QQuickItem* i) {
+      const QStringList t = i->objectName().isEmpty() ? QStringList() : textsUnder(i);
+      if (t.size() >= 6 && t[2].count(u" · "_s) == 2 && shownMoney(t[1].simplified().remove(u' ')).read) found << i;
+      return false;
+    });
+    std::sort(found.begin(), found.end(), [](QQuickItem* x, QQuickItem* y) { return sceneRect(x).top() < sceneRect(y).top(); });
+    for (QQuickItem* i : found) {
+      const QStringList t = textsUnder(i);
+      const QStringList line = t[2].split(u" · "_s);
+      out.push_back({t[0], t[1], line[0], line[1], line[2], t[3], t.last().startsWith(u"tax "_s) ? t.last().mid(4) : QString()});
+    }
+    return out;
+  };
+  // Last year's register: the year chip, then that year in its sheet.
+  QQuickItem* yearChip = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"FY 2024-25"_s; });
+  ASSERT_TRUE(yearChip) << shown(u"gst_year_chip"_s);
+  tapItem(yearChip);
+  QQuickItem* lastYear = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (lastYear = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"FY 2023-24"_s; })) != nullptr; }, 10000))
+      << shown(u"gst_year_sheet"_s);
+  harness->settleStill();
+  tapItem(lastYear);
+  ASSERT_TRUE(waitFor([&] {
+    return roadItem([](QQuickItem* i) { return i->property("text").toString() == u"1 Apr 2023 – 31 Mar 2024"_s; }) &&
+           footer().contains(u" documents"_s) && !footer().startsWith(u"0 of"_s);
+  }, 30000)) << footer().toStdString() << " " << shown(u"gst_last_year"_s);
+  harness->settleStill();
+  ASSERT_TRUE(tapNamed(u"gst-phone-reg-type"_s));
+  QQuickItem* notes = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (notes = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"Credit notes"_s; })); }, 10000))
+      << shown(u"gst_type_sheet"_s);
+  harness->settleStill();
+  tapItem(notes);
+  std::vector<RegisterCard> noteCards;
+  ASSERT_TRUE(waitFor([&] { harness->settleLayout(); noteCards = cards(); return !noteCards.empty() && noteCards.front().type != u"Invoice"_s; }, 15000))
+      << footer().toStdString() << " " << shown(u"gst_notes"_s);
+  const RegisterCard note = noteCards.front();
+  for (const RegisterCard& c : noteCards) std::printf("journey: credit note %s %s %s %s %s tax %s\n", qPrintable(c.supplier), qPrintable(c.gstin), qPrintable(c.number), qPrintable(c.type), qPrintable(c.value), qPrintable(c.tax));
+
+  // The books' debit note the supplier's credit note answers: taxable value and tax as booked.
+  const sb::Voucher* debitNote = nullptr;
+  for (const sb::Voucher& v : roadBooks().vouchers)
+    if (!debitNote && roadCounts(v) && v.kind == sb::VoucherKind::DebitNote && qs(v.partyGstin) == note.gstin &&
+        qs(v.reference.empty() ? v.voucherNumber : v.reference) == note.number)
+      debitNote = &v;
+  ASSERT_TRUE(debitNote) << note.gstin.toStdString() << " " << note.number.toStdString();
+  sb::Paise taxable = 0, tax = 0;
+  for (const sb::LedgerLine& l : debitNote->ledgerLines) {
+    if (sales_books_figures::underGroup(roadBooks(), l.ledgerName, "Purchase Accounts")) taxable += std::llabs(l.amount);
+    if (l.ledgerName.find("GST") != std::string::npos && l.ledgerName.find("Input") != std::string::npos) tax += std::llabs(l.amount);
+  }
+  ASSERT_GT(taxable, 0);
+  const auto magnitude = [](QString t) { return t.remove(u' ').remove(u'-').remove(QChar(0x2212)); };
+  EXPECT_TRUE(showsPaise(magnitude(note.value), taxable)) << note.value.toStdString();
+  EXPECT_TRUE(showsPaise(magnitude(note.tax), tax)) << note.tax.toStdString();
+
+  // That supplier's documents: the summary takes the note off his invoices.
+  ASSERT_TRUE(tapNamed(u"gst-phone-reg-type"_s));
+  QQuickItem* all = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (all = roadItem([](QQuickItem* i) { return i->property("text").toString() == u"All types"_s && i->objectName().isEmpty() && sceneRect(i).top() > 400; })); }, 10000))
+      << shown(u"gst_type_all"_s);
+  harness->settleStill();
+  tapItem(all);
+  QQuickItem* search = findOnPage(u"gst-phone-reg-search"_s);
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(typeInto(search, note.gstin)) << search->property("text").toString().toStdString();
+  ASSERT_TRUE(waitFor([&] {
+    harness->settleLayout();
+    const std::vector<RegisterCard> now = cards();
+    return !now.empty() && std::all_of(now.begin(), now.end(), [&](const RegisterCard& c) { return c.gstin == note.gstin; });
+  }, 15000)) << footer().toStdString() << " " << shown(u"gst_his"_s);
+  // Every card of his, the list scrolled down to its end.
+  std::vector<RegisterCard> his;
+  QQuickItem* list = findOnPage(u"gst-phone-reg-list"_s);
+  ASSERT_TRUE(list);
+  for (int page = 0; page < 40; ++page) {
+    for (const RegisterCard& c : cards())
+      if (std::none_of(his.begin(), his.end(), [&](const RegisterCard& h) { return h.number == c.number && h.type == c.type; }))
+        his.push_back(c);
+    if (list->property("atYEnd").toBool()) break;
+    list->setProperty("contentY", list->property("contentY").toDouble() + list->height() / 2);
+    harness->settleLayout();
+  }
+  ASSERT_TRUE(footer().startsWith(QString::number(his.size()) + u" of"_s)) << his.size() << " cards; " << footer().toStdString();
+  list->setProperty("contentY", list->property("originY"));
+  harness->settleLayout();
+  double netTaxable = 0, netTax = 0;
+  for (const RegisterCard& c : his) {
+    const double sign = c.type == note.type ? -1 : 1;
+    netTaxable += sign * std::abs(shownMoney(QString(c.value).remove(u' ')).paise);
+    netTax += sign * std::abs(shownMoney(QString(c.tax).remove(u' ')).paise);
+  }
+  const QStringList summary = textsUnder(findOnPage(u"gst-phone-reg-summary"_s));
+  const qsizetype taxableAt = summary.indexOf(u"TAXABLE VALUE"_s), taxAt = summary.indexOf(u"TOTAL TAX"_s);
+  ASSERT_TRUE(taxableAt >= 0 && taxAt >= 0) << summary.join(u" | "_s).toStdString();
+  EXPECT_TRUE(showsPaise(summary.value(taxableAt + 1).remove(u' '), sb::Paise(std::llround(netTaxable)))) << summary.join(u" | "_s).toStdString();
+  EXPECT_TRUE(showsPaise(summary.value(taxAt + 1).remove(u' '), sb::Paise(std::llround(netTax)))) << summary.join(u" | "_s).toStdString();
+  std::printf("journey: %s register %s\n", qPrintable(gstin), qPrintable(summary.join(u" | "_s)));
 }
 
 }  // namespace phone_road_journey_test
