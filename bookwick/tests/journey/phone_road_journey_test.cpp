@@ -114,23 +114,6 @@ class PhoneRoad : public JourneyFixture {
     return nullptr;
   }
 
-  // Every visible text in the window, in tree order.
-  QStringList roadTexts() const {
-    QStringList out;
-    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* i = pending.back();
-      pending.pop_back();
-      if (!i->isVisible() || i->opacity() == 0) continue;
-      if ((i->inherits("QQuickText") || i->inherits("QQuickTextEdit") || i->inherits("QQuickTextInput")) &&
-          !i->property("text").toString().isEmpty())
-        out << i->objectName() + u" = "_s + i->property("text").toString();
-      const QList<QQuickItem*> kids = i->childItems();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back(*it);
-    }
-    return out;
-  }
-
   bool typeInPhoneField(const QString& field, const QString& text) {
     harness->settleLayout();
     QQuickItem* box = nullptr;
