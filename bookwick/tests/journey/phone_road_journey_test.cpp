@@ -511,8 +511,10 @@ TEST_F(PhoneRoad, PhoneVouchersReachTallyOnceByTaps) {
   ASSERT_TRUE(waitFor([&] { return !prompt->balanceLoading(); }, 20000));
   ASSERT_TRUE(tapUntil(u"voucher.send"_s, [&] { return findInWindow(u"postCheck.post"_s) != nullptr; })) << shown(u"road_send"_s);
   harness->settleStill();
-  EXPECT_EQ(textOf(u"postCheck.who"_s), qs(parties.debtor->name));
-  if (QQuickItem* amount = findInWindow(u"postCheck.amount"_s)) EXPECT_EQ(amount->property("text").toString(), u"₹12,000.00"_s);
+  EXPECT_EQ(textOf(u"postCheck.who"_s).toStdString(), parties.debtor->name);
+  QQuickItem* checkedAmount = findInWindow(u"postCheck.amount"_s);
+  ASSERT_TRUE(checkedAmount) << shown(u"road_post_check"_s);
+  EXPECT_EQ(checkedAmount->property("text").toString().toStdString(), "₹12,000.00");
   ASSERT_TRUE(tapUntil(u"postCheck.post"_s, [&] { return prompt->stage() == VoucherPromptScreenState::Stage::After; }, 8))
       << shown(u"road_post"_s);
   ASSERT_TRUE(waitFor([&] { return textOf(u"after.head"_s) == u"Queued, not in Tally yet."_s; }, 20000)) << shown(u"road_after"_s);
@@ -908,7 +910,9 @@ TEST_F(PhoneRoad, ChaseListHoldsEveryDebtorOnThePhone) {
   for (size_t i = 0; i < calls.size(); ++i) {
     ASSERT_TRUE(lateOf.count(calls[i].first)) << calls[i].first << " is called but owes no late money in the books";
     EXPECT_EQ(calls[i].second, lateOf.at(calls[i].first)) << calls[i].first;
-    if (i) EXPECT_GE(calls[i - 1].second, calls[i].second) << calls[i].first;
+    if (i) {
+      EXPECT_GE(calls[i - 1].second, calls[i].second) << calls[i].first;
+    }
   }
 
   // Everyone to follow up: the first rows are the books' five with most late money.
