@@ -971,10 +971,13 @@ sb::Paise roadLineOf(const sb::Voucher& v, const std::function<bool(const sb::Le
   return sum;
 }
 
-// A bill rounded to the rupee, drilled from its party's balance evidence on the phone: the bill's total is
-// what the party owes for it (the party's line), its breakup closes on that figure with the round-off the
-// books hold.
-TEST_F(PhoneRoad, VoucherCardTiesToThePartyOnThePhone) {
+// A voucher rounded to the rupee, drilled from its party's balance evidence on the phone: a sales bill's total
+// is what the party owes for it (the party's line) and its breakup closes on that figure with the round-off
+// the books hold; a credit note's card credits the party with his line, each ledger line as booked.
+class VoucherCardRoad : public PhoneRoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VoucherCardRoad, VoucherCardTiesToThePartyOnThePhone) {
+  const std::string kind = GetParam() == std::string("CreditNote") ? "Credit Note" : GetParam();
   signUpOnThePhone();
   if (HasFatalFailure()) return;
   ASSERT_EQ(companyName.toStdString(), roadBooks().company.name);
@@ -982,11 +985,12 @@ TEST_F(PhoneRoad, VoucherCardTiesToThePartyOnThePhone) {
   const std::string asOn = today.toString(u"yyyyMMdd"_s).toStdString();
   const std::string fyStart = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1).toString(u"yyyyMMdd"_s).toStdString();
   const std::map<std::string, sb::Paise> closing = roadClosingsOn(asOn);
-  const sb::Voucher* bill = roadRoundedBill("Sales", fyStart, asOn, closing);
-  ASSERT_TRUE(bill) << "the books hold a sales bill rounded on the party's side this year";
-  const sb::Paise owed = -roadLineOf(*bill, [](const sb::LedgerLine& l) { return l.isPartyLedger; });
+  const sb::Voucher* bill = roadRoundedBill(kind, fyStart, asOn, closing);
+  ASSERT_TRUE(bill) << "the books hold a " << kind << " of a debtor rounded to the rupee this year";
+  const sb::Paise partyLine = roadLineOf(*bill, [](const sb::LedgerLine& l) { return l.isPartyLedger; });
+  const sb::Paise owed = -partyLine;
   const sb::Paise roundOff = roadLineOf(*bill, [](const sb::LedgerLine& l) { return l.ledgerName == "Round Off"; });
-  ASSERT_LT(roundOff, 0) << bill->voucherNumber << ": a round-off that takes the paise off";
+  ASSERT_NE(roundOff, 0) << bill->voucherNumber;
 
   // "Who owes me the most?", the party found by name, his balance evidence, the bill's month, the bill.
   harness->settleStill();
@@ -1031,6 +1035,27 @@ TEST_F(PhoneRoad, VoucherCardTiesToThePartyOnThePhone) {
       << title.toStdString() << " " << shown(u"card_month"_s);
   bringIntoSight(billRow);
   tapItem(billRow);
+  if (kind == "Credit Note") {
+    ASSERT_TRUE(waitFor([&] { return currentId() == u"noteVoucherSnapshot"_s && !textOf(u"note-number-text"_s).isEmpty(); }, 30000))
+        << shown(u"card_note"_s);
+    harness->settleLayout();
+    EXPECT_TRUE(textOf(u"note-number-text"_s).startsWith(qs(bill->voucherNumber + " · ")));
+    const QStringList shownTexts = textsUnder(qobject_cast<QQuickItem*>(currentPage()));
+    const qsizetype credited = shownTexts.indexOf(u"Credited to the party"_s);
+    ASSERT_GE(credited, 0) << shownTexts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(showsPaise(shownTexts.value(credited + 1), partyLine)) << bill->voucherNumber;
+    // The ledger lines as recorded: each amount with its side, the round-off among them.
+    const qsizetype entries = shownTexts.indexOf(u"Original ledger entries"_s);
+    ASSERT_GE(entries, 0) << shownTexts.join(u" | "_s).toStdString();
+    for (const sb::LedgerLine& l : bill->ledgerLines) {
+      const qsizetype at = shownTexts.indexOf(qs(l.ledgerName), entries);
+      ASSERT_GE(at, 0) << l.ledgerName;
+      const qsizetype amountAt = at + 2;  // name, group, amount, side
+      EXPECT_TRUE(showsPaise(shownTexts.value(amountAt), std::llabs(l.amount))) << l.ledgerName;
+      EXPECT_EQ(shownTexts.value(amountAt + 1).toStdString(), l.amount > 0 ? "Credit" : "Debit") << l.ledgerName;
+    }
+    return;
+  }
   ASSERT_TRUE(waitFor([&] { return currentId() == u"salesBillSnapshot"_s && !textOf(u"salesBillTotal"_s).isEmpty(); }, 30000))
       << shown(u"card_bill"_s);
   harness->settleLayout();
@@ -1057,6 +1082,9 @@ TEST_F(PhoneRoad, VoucherCardTiesToThePartyOnThePhone) {
     }
   EXPECT_EQ(lines, owed) << "the books' own lines close on the party's";
 }
+INSTANTIATE_TEST_SUITE_P(PhoneRoad, VoucherCardRoad, ::testing::Values("Sales", "CreditNote"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 
 // The phone's GST road needs the portal's code: the cloud stand-in is started with one, as `make run` can be.
 class PhoneGstRoad : public PhoneRoad {
