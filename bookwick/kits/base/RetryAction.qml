@@ -5,7 +5,8 @@ import Velmora
 // parameters (a link, an outlined or a filled button). RetryPrompt puts it under the sentence; a card that
 // shows its own sentence puts it where its button stood.
 //   font, color: the text's; fill, borderColor, borderWidth, radius: the box behind it (none by default);
-//   padding: each side of the text; minHeight: the pressable height; retried(): it was pressed.
+//   hoverFill: the box's colour under a hovering pointer (none by default); padding: each side of the text;
+//   minHeight: the pressable height; retried(): it was pressed.
 Item {
     id: action
     objectName: "retryAction"
@@ -13,6 +14,7 @@ Item {
                                   weight: Font.DemiBold })
     property color color: AppColors.brandInk
     property color fill: "transparent"
+    property color hoverFill: "transparent"
     property color borderColor: "transparent"
     property real borderWidth: 0
     property real radius: 8
@@ -35,11 +37,13 @@ Item {
     Rectangle {
         z: -1
         anchors.fill: parent
-        visible: action.fill.a > 0 || action.borderWidth > 0
-        color: action.fill
+        readonly property bool hoverShown: action.hoverFill.a > 0 && hover.hovered
+        visible: action.fill.a > 0 || action.borderWidth > 0 || hoverShown
+        color: hoverShown ? action.hoverFill : action.fill
         radius: action.radius
         border.color: action.borderColor
         border.width: action.borderWidth
     }
+    HoverHandler { id: hover; enabled: action.hoverFill.a > 0 }
     VTapArea { radius: action.radius; Accessible.name: "Try again"; enabled: action.enabled; onTapped: action.retried() }
 }
