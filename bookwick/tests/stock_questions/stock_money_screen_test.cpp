@@ -566,7 +566,7 @@ TEST(StockMoneyPages, GroupValuesMoveUnderAboveTextScale13) {
           ASSERT_TRUE(accent);
           EXPECT_TRUE(accent->isVisible());
           EXPECT_EQ(accent->property("text").toString(), QStringLiteral("Item snapshot · all godowns"));
-          EXPECT_EQ(accent->property("color").value<QColor>(), QColor(state->colours().value(QStringLiteral("accent")).toString()));
+          EXPECT_EQ(accent->property("color").value<QColor>(), state->colours().accent);
         }
         h.savePng(QStringLiteral("stock_money_value_line_%1").arg(tag));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -244,7 +244,7 @@ QVariantMap FastestMovingItemsScreenState::applied() const {
   return finalSelectionToMap(s);
 }
 
-QVariantMap FastestMovingItemsScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours FastestMovingItemsScreenState::colours() const { return stock_texts::pageColours(); }
 
 void FastestMovingItemsScreenState::changePeriod(const QVariantMap& map) {
   if (!isShown()) return;
@@ -396,7 +396,7 @@ QString FastestItemScreenState::unavailableText() const {
   return result_ && result_->unavailableReason() ? *result_->unavailableReason() : QString();
 }
 
-QVariantMap FastestItemScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours FastestItemScreenState::colours() const { return stock_texts::pageColours(); }
 
 QCoro::Task<Json> FastestItemScreenState::fetch() {
   result_.reset();

@@ -3,6 +3,7 @@
 // every unit's ranking in one reply, one unit shown three rows at a time; the slow-items look adds the order
 // switch. A ranked row opens its item sales page (from the row alone), which leads to the Sales and Credit
 // Notes behind it (one drill) and to the item's full stock movement, all over the screen's question API.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "final_records/final_question_answer.h"
 #include "kits/base/keyed_list_model.h"
@@ -66,7 +67,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(bool slow READ slow NOTIFY changed)
   Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
   Q_PROPERTY(KeyedListModelBase* orderChips READ orderChips CONSTANT)
@@ -90,7 +91,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   QString unavailableText() const;
   bool slow() const { return slow_; }
   QVariantMap applied() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* unitChips() const { return unitChips_; }
   KeyedListModelBase* orderChips() const { return orderChips_; }
@@ -144,7 +145,7 @@ class FastestItemScreenState : public ScreenState {
   Q_PROPERTY(QString itemHeading READ itemHeading NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -167,7 +168,7 @@ class FastestItemScreenState : public ScreenState {
   QString itemHeading() const;
   QString periodLine() const;
   QString unavailableText() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
 

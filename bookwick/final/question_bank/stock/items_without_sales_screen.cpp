@@ -171,7 +171,7 @@ QString ItemsWithoutSalesScreenState::unavailableText() const {
   return u"Current item masters are unavailable."_s;
 }
 
-QVariantMap ItemsWithoutSalesScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours ItemsWithoutSalesScreenState::colours() const { return stock_texts::pageColours(); }
 
 void ItemsWithoutSalesScreenState::act(const QString& action) {
   if (!selection_) return;

@@ -4,6 +4,7 @@
 // dates asked; a headline count and a numbered list three at a time, each item opening a detail page that
 // confirms it for the same period and leads to its stock movement. The list page and its detail pages
 // share one selection: a period chosen on any of them reloads the answer for all.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "final_records/final_question_answer.h"
@@ -86,7 +87,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   Q_PROPERTY(QString itemHeading READ itemHeading NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(NoSalesSelection* selection READ selection NOTIFY changed)
 
@@ -114,7 +115,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   QString itemHeading() const;
   QString unavailableText() const;
   QVariantMap applied() const { return selection_ ? selection_->applied() : QVariantMap(); }
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   NoSalesSelection* selection() const { return selection_; }

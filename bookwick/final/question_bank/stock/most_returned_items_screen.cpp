@@ -186,7 +186,7 @@ void MostReturnedItemsScreenState::open(const QVariantMap& p) {
   launchAndLog(reload(), u"[RETURNS] "_s);
 }
 
-QVariantMap MostReturnedItemsScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours MostReturnedItemsScreenState::colours() const { return stock_texts::pageColours(); }
 
 std::vector<const Json*> MostReturnedItemsScreenState::unitRows() const {
   std::vector<const Json*> out;
@@ -382,7 +382,7 @@ QString ReturnedItemScreenState::unavailableText() const {
   if (!hasItem()) return u"Open an item from the most-returned items to see its Credit Notes."_s;
   return result_ && result_->unavailableReason() ? *result_->unavailableReason() : QString();
 }
-QVariantMap ReturnedItemScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours ReturnedItemScreenState::colours() const { return stock_texts::pageColours(); }
 
 QString ReturnedItemScreenState::failureText(const std::exception&) {
   return vouchers_ ? u"Credit Notes could not be loaded."_s : u"Return details could not be loaded."_s;

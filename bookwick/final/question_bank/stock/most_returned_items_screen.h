@@ -4,6 +4,7 @@
 // Credit Notes carry a value but no quantity. An item opens its returned-item page (who returned it, party by
 // party), which opens its Credit Notes, all or one party's, each opening the voucher: one drill each, over the
 // screen's question API.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "final/question_bank/stock/fastest_moving_items_screen.h"
 
 #include <QString>
@@ -45,7 +46,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
 
@@ -67,7 +68,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   QString unavailableText() const;
   QString message() const;
   QVariantMap applied() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* unitChips() const { return unitChips_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
@@ -119,7 +120,7 @@ class ReturnedItemScreenState : public ScreenState {
   Q_PROPERTY(QString partyHeading READ partyHeading NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* cardLines READ cardLines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
@@ -144,7 +145,7 @@ class ReturnedItemScreenState : public ScreenState {
   QString partyHeading() const;
   QString periodLine() const;
   QString unavailableText() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* cardLines() const { return cardLines_; }
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& cardLineList() const { return cardLines_->rows(); }

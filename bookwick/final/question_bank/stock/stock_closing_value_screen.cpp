@@ -132,7 +132,7 @@ QString StockClosingValueScreenState::words(const char* key, const QString& fall
 
 QString StockClosingValueScreenState::title() const { return words("screen_title", u"Closing stock value"_s); }
 
-QVariantMap StockClosingValueScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockClosingValueScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockClosingValueScreenState::redraw() {
   std::vector<StockReportLine> lines;

@@ -123,7 +123,7 @@ QString StockItemClosingScreenState::words(const char* key, const QString& fallb
 
 QString StockItemClosingScreenState::title() const { return words("screen_title", u"Item closing stock"_s); }
 
-QVariantMap StockItemClosingScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockItemClosingScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockItemClosingScreenState::redraw() {
   std::vector<StockReportLine> lines;
@@ -242,7 +242,7 @@ QString ItemClosingGodownsScreenState::words(const char* key, const QString& fal
 
 QString ItemClosingGodownsScreenState::title() const { return words("godown_title", u"Godown-wise stock"_s); }
 
-QVariantMap ItemClosingGodownsScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours ItemClosingGodownsScreenState::colours() const { return stock_texts::pageColours(); }
 
 StockReportLine ItemClosingGodownsScreenState::rowCard(const Json& row, const QString& key) const {
   const bool adjustment = isTrue(json::member(row, "is_valuation_adjustment"));

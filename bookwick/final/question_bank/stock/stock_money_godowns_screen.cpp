@@ -198,7 +198,7 @@ QString StockMoneyScreenState::searchHint() const {
   return u"Search every item"_s;
 }
 
-QVariantMap StockMoneyScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockMoneyScreenState::colours() const { return stock_texts::pageColours(); }
 
 QString StockMoneyScreenState::words(const char* key, const QString& fallback) const {
   const Json& v = json::member(presentation_, key);

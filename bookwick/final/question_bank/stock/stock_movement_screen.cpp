@@ -366,7 +366,7 @@ QVariantMap StockMovementScreenState::selection() const {
   return finalSelectionToMap(s);
 }
 
-QVariantMap StockMovementScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockMovementScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockMovementScreenState::setSearch(const QString& text) {
   if (text == search_) return;

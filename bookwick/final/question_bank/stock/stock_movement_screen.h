@@ -4,6 +4,7 @@
 // summary variant shows the closing quantity with its value at cost and the vouchers that moved it in, out
 // or not at all, each opening in full. One `StockMovementApi` read per item and period; the screen hands
 // that API (its call) on to every page it opens.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "kits/base/keyed_list_model.h"
@@ -55,7 +56,7 @@ class StockMovementScreenState : public ScreenState {
   Q_PROPERTY(bool reportFailed READ reportFailed NOTIFY changed)
   Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
   Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
@@ -91,7 +92,7 @@ class StockMovementScreenState : public ScreenState {
   bool reportFailed() const { return status() == Status::Failed; }
   QString itemName() const;
   QVariantMap selection() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
   KeyedListModelBase* pickerRows() const { return pickerRows_; }

@@ -146,7 +146,7 @@ QString StockMovementVouchersScreenState::moreText() const {
   const int rest = int(rows_.size()) - shown_;
   return rest > 0 ? u"Load "_s + QString::number(std::min(rest, 10)) + u" more vouchers"_s : QString();
 }
-QVariantMap StockMovementVouchersScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockMovementVouchersScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockMovementVouchersScreenState::chooseType(int index) {
   type_ = index <= 0 || index > types_.size() ? QString() : types_[index - 1];
@@ -196,7 +196,7 @@ void StockVoucherSnapshotScreenState::open(const QVariantMap& p) {
   launchAndLog(reload(), u"[STOCK JV] "_s);
 }
 
-QVariantMap StockVoucherSnapshotScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockVoucherSnapshotScreenState::colours() const { return stock_texts::pageColours(); }
 
 QCoro::Task<Json> StockVoucherSnapshotScreenState::fetch() {
   const StockMovementApi api(route_);

@@ -152,7 +152,7 @@ void StockSummaryScreenState::open(QString companyGuid, QString companyName, QSt
 }
 
 QVariantMap StockSummaryScreenState::selection() const { return chosen_ ? *chosen_ : finalSelectionToMap(period_); }
-QVariantMap StockSummaryScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockSummaryScreenState::colours() const { return stock_texts::pageColours(); }
 
 QCoro::Task<Json> StockSummaryScreenState::fetch() {
   // Loading shows nothing of an earlier reply.

@@ -3,6 +3,7 @@
 // a chosen number of rows at a time, each item unfolding to its opening, inward and outward quantities and
 // opening the item's own stock summary. One read of `StockSummaryApi` per period; the rows are made once
 // per reply and per search or row choice, drawn in the app theme.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -61,7 +62,7 @@ class StockSummaryScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QVariantMap selection READ selection NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY rowsChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY rowsChanged)
   Q_PROPERTY(bool columnTitleShown READ columnTitleShown NOTIFY rowsChanged)
@@ -91,7 +92,7 @@ class StockSummaryScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   QVariantMap selection() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
   QString countLine() const { return countLine_; }
