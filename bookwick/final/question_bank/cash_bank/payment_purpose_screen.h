@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,16 @@ QString voucherName(const Json& entry);
 QString optionValue(const Json& option);
 QString choiceValue(const QString& scope, const std::optional<QString>& ledger);
 }  // namespace payment_purpose
+
+// What one part of a payment page is: the view picks its drawing by it.
+class PaymentPurposePart : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind { Name, Heading, Subheading, Title, Text, Hero, Exact, Row, Divider, Link, Retry, Spinner, DateControl, Chart, Account, Check, Verdict, Fold, CardTop, CardBottom };
+  Q_ENUM(Kind)
+};
 
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
