@@ -110,12 +110,12 @@ Rectangle {
                 x: (list.width - width) / 2; width: screen.bodyWidth
                 spacing: 8
                 Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Item sales could not be loaded." }
-                StockButton {
+                RetryAction {
                     objectName: "fastestRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
             Line {

@@ -98,12 +98,12 @@ Rectangle {
                     width: parent.width; horizontalAlignment: Text.AlignHCenter
                     text: viewState.content === ItemsWithoutSalesScreenState.Failed ? "Item sales could not be loaded." : viewState.unavailableText
                 }
-                StockButton {
+                RetryAction {
                     objectName: "noSalesRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
         }
