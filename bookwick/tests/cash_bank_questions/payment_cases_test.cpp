@@ -367,6 +367,40 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
+// A failed read draws its sentence and the retry under it in both themes; pressing it reads again and the
+// answer takes the card's place.
+TEST_F(BiggestScreen, FailedPageReadsAgainFromItsRetry) {
+  const QUrl view(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BiggestPaymentsScreen.qml"));
+  for (const bool dark : {false, true}) {
+    answer = biggestReply();
+    answer["rows"][0]["bar_fraction"] = 1.2;  // fails the reply check
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(view,
+                       {{QStringLiteral("listingId"), QStringLiteral("cash_bank.biggest_payments.v1")},
+                        {QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
+                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       QSize(390, 844)))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const char* name) { return shownItem(h.window()->contentItem(), QString::fromLatin1(name)); };
+    ASSERT_TRUE(h.settleUntil([&] { return find("retry") != nullptr; }));
+    EXPECT_TRUE(find("biggestFailed") && !find("hero"));
+    h.settleLayout();
+    h.savePng(dark ? QStringLiteral("biggest_failed_dark") : QStringLiteral("biggest_failed_light"));
+    const size_t before = rpc.calls.size();
+    answer = biggestReply();
+    QQuickItem* retry = find("retry");
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
+    EXPECT_EQ(rpc.calls.size(), before + 1);
+    EXPECT_FALSE(find("biggestFailed"));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+}
+
 // ---- expected receipts -------------------------------------------------------------------------------------
 
 Json expected(const char* key = "next_7", const char* to = "20250421") {

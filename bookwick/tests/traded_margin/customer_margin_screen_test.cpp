@@ -2,6 +2,7 @@
 // first note and its overlapping choices, the concentration's limits, the lists' "Show more", a bill not in
 // the period, the history note, the monthly family's nil months and reconciliation, the rankings' modes and
 // drills, the groups, the comparisons' headlines; the pages drawn offscreen.
+#include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_family_sections.h"
@@ -417,6 +418,44 @@ QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
   for (QQuickItem* c : in->childItems())
     if (QQuickItem* found = itemNamed(c, name)) return found;
   return nullptr;
+}
+
+// The failed page in both themes: the failure's sentence and the retry under it; pressing it reads again.
+TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
+  registerTradedMarginScreens();
+  const QUrl view(u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s);
+  const auto answer = rpc.answer;
+  bool offline = true;
+  rpc.answer = [&](const QString& name, const Json& p) -> Json {
+    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
+    return answer(name, p);
+  };
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    offline = true;
+    QmlHarness h;
+    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
+                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
+                        {u"questionId"_s, u"stock.traded_margin_total"_s}, {u"call"_s, QVariant::fromValue(rpc.route())}};
+    QObject* root = h.load(view, p, QSize(390, 844));
+    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
+    h.settleLayout();
+    EXPECT_FALSE(state->errorText().isEmpty());
+    QQuickItem* failed = itemNamed(h.window()->contentItem(), u"customerTradedMarginFailed"_s);
+    QQuickItem* retry = itemNamed(h.window()->contentItem(), u"customerTradedMarginRetry"_s);
+    ASSERT_TRUE(failed && retry);
+    EXPECT_TRUE(failed->isVisible() && retry->isVisible());
+    h.savePng(dark ? u"margin_customers_failed_dark"_s : u"margin_customers_failed_light"_s);
+    offline = false;
+    const size_t calls = rpc.calls.size();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
+    EXPECT_GT(rpc.calls.size(), calls);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {

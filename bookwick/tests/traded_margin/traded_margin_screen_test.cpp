@@ -345,6 +345,45 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
+// The failed page in both themes: its sentence and the retry under it; pressing it reads the same item again.
+TEST_F(MarginScreenCases, AFailedPageDrawsItsRetryAndReadsAgain) {
+  registerTradedMarginScreens();
+  const QUrl view(u"qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml"_s);
+  const auto answer = rpc.answer;
+  bool offline = true;
+  rpc.answer = [&](const QString& name, const Json& p) -> Json {
+    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
+    return answer(name, p);
+  };
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    offline = true;
+    QmlHarness h;
+    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
+                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s}, {u"itemGuid"_s, u"i-1"_s},
+                        {u"call"_s, QVariant::fromValue(rpc.route())}};
+    QObject* root = h.load(view, p, QSize(390, 844));
+    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<TradedMarginScreenState*>();
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
+    h.settleLayout();
+    QQuickItem* error = findIn(h.window()->contentItem(), u"tradedMarginError"_s);
+    QQuickItem* retry = findIn(h.window()->contentItem(), u"tradedMarginRetry"_s);
+    ASSERT_TRUE(error && retry);
+    EXPECT_TRUE(error->isVisible() && retry->isVisible());
+    EXPECT_EQ(error->property("text").toString(), "The margin could not be loaded.");
+    h.savePng(dark ? u"margin_failed_dark"_s : u"margin_failed_light"_s);
+    offline = false;
+    const size_t calls = rpc.calls.size();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
+    EXPECT_GT(rpc.calls.size(), calls);
+    EXPECT_EQ(rpc.calls.back().second["itemGuid"], "i-1");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+}
+
 TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {
   registerTradedMarginScreens();
   const QUrl view(u"qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml"_s);
