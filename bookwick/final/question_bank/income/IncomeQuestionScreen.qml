@@ -273,8 +273,8 @@ Rectangle {
                         objectName: "income-comparison"
                         width: parent.width
                         spacing: 4
-                        visible: !!viewState.card.comparison
-                        readonly property var cmp: viewState.card.comparison || ({})
+                        visible: viewState.card.comparison.shown
+                        readonly property var cmp: viewState.card.comparison
                         StyledText { role: "caption"; context: screen.ctx; text: "Main period" }
                         StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.mainCompact || "") + "  " + (parent.cmp.mainExact || ""); wrapMode: Text.Wrap }
                         StyledText { role: "caption"; context: screen.ctx; text: "Compare with" }
