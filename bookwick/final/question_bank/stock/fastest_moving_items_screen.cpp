@@ -236,20 +236,21 @@ QString FastestMovingItemsScreenState::unavailableText() const {
   return u"Item quantities are unavailable."_s;
 }
 
-QVariantMap FastestMovingItemsScreenState::applied() const {
+FinalDateSelection FastestMovingItemsScreenState::applied() const {
   if (chosen_) return *chosen_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 StockPageColours FastestMovingItemsScreenState::colours() const { return stock_texts::pageColours(); }
 
-void FastestMovingItemsScreenState::changePeriod(const QVariantMap& map) {
+void FastestMovingItemsScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void FastestMovingItemsScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  chosen_ = map;
-  const FinalDateSelection s = finalSelectionFromMap(map);
+  chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) return redraw();
   from_ = s.fromYmd;
   to_ = s.toYmd;

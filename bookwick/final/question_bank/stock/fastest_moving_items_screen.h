@@ -66,7 +66,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(bool slow READ slow NOTIFY changed)
-  Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection applied READ applied NOTIFY changed)
   Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
@@ -80,6 +80,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setPush(Push push) { push_ = std::move(push); }
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "unit:<u>", "order:<o>", "more", "about", "item:<index>".
   Q_INVOKABLE void act(const QString& action);
@@ -90,7 +91,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString unavailableText() const;
   bool slow() const { return slow_; }
-  QVariantMap applied() const;
+  FinalDateSelection applied() const;
   StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* unitChips() const { return unitChips_; }
@@ -116,7 +117,7 @@ class FastestMovingItemsScreenState : public ScreenState {
 
   QString companyGuid_, companyName_, from_, to_, order_ = QStringLiteral("highest");
   bool slow_ = false;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   std::shared_ptr<const FinalQuestionApi> api_;
   std::shared_ptr<FinalDateApi> dates_;
   std::optional<FinalQuestionAnswer> pending_, answer_;

@@ -46,18 +46,19 @@ NoSalesSelection::NoSalesSelection(QString companyGuid, QString companyName, QSt
   dates_ = std::make_shared<FinalDateApi>(route_);
 }
 
-QVariantMap NoSalesSelection::applied() const {
+FinalDateSelection NoSalesSelection::applied() const {
   if (applied_) return *applied_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-void NoSalesSelection::applyPeriod(const QVariantMap& map) {
+void NoSalesSelection::applyPeriod(const QVariantMap& map) { applyPeriod(finalSelectionFromMap(map)); }
+
+void NoSalesSelection::applyPeriod(const FinalDateSelection& s) {
   if (closed_) return;
-  applied_ = map;
-  const FinalDateSelection s = finalSelectionFromMap(map);
+  applied_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) {
     emit changed();
     return;
@@ -142,8 +143,10 @@ void ItemsWithoutSalesScreenState::retry() {
   if (selection_) selection_->retry();
 }
 
-void ItemsWithoutSalesScreenState::changePeriod(const QVariantMap& map) {
-  if (selection_) selection_->applyPeriod(map);
+void ItemsWithoutSalesScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void ItemsWithoutSalesScreenState::changePeriod(const FinalDateSelection& period) {
+  if (selection_) selection_->applyPeriod(period);
 }
 
 void ItemsWithoutSalesScreenState::attachPeriodControl(QObject* control) {

@@ -42,8 +42,9 @@ class NoSalesSelection : public ScreenState {
   QString companyName() const { return companyName_; }
   QString fromYmd() const { return from_; }
   QString toYmd() const { return to_; }
-  QVariantMap applied() const;
+  FinalDateSelection applied() const;
   void applyPeriod(const QVariantMap& selection);
+  void applyPeriod(const FinalDateSelection& selection);
   void more();
   int rowsShown() const { return rowsShown_; }
   const std::optional<FinalQuestionAnswer>& answer() const { return answer_; }
@@ -63,7 +64,7 @@ class NoSalesSelection : public ScreenState {
 
  private:
   QString companyGuid_, companyName_, from_, to_;
-  std::optional<QVariantMap> applied_;
+  std::optional<FinalDateSelection> applied_;
   std::shared_ptr<const FinalQuestionApi> api_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
@@ -86,7 +87,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString itemHeading READ itemHeading NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection applied READ applied NOTIFY changed)
   Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(NoSalesSelection* selection READ selection NOTIFY changed)
@@ -103,6 +104,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   Q_INVOKABLE void setShown(bool shown);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "more", "item:<key>", "movement", "about".
   Q_INVOKABLE void act(const QString& action);
@@ -114,7 +116,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   QString companyName() const { return selection_ ? selection_->companyName() : QString(); }
   QString itemHeading() const;
   QString unavailableText() const;
-  QVariantMap applied() const { return selection_ ? selection_->applied() : QVariantMap(); }
+  FinalDateSelection applied() const { return selection_ ? selection_->applied() : FinalDateSelection{}; }
   StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }

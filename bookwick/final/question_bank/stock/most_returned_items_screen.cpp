@@ -222,18 +222,19 @@ QString MostReturnedItemsScreenState::message() const {
   return {};
 }
 
-QVariantMap MostReturnedItemsScreenState::applied() const {
+FinalDateSelection MostReturnedItemsScreenState::applied() const {
   if (chosen_) return *chosen_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-void MostReturnedItemsScreenState::changePeriod(const QVariantMap& map) {
+void MostReturnedItemsScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void MostReturnedItemsScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  chosen_ = map;
-  const FinalDateSelection s = finalSelectionFromMap(map);
+  chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) return redraw();
   from_ = s.fromYmd;
   to_ = s.toYmd;

@@ -45,7 +45,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
-  Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection applied READ applied NOTIFY changed)
   Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
@@ -58,6 +58,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setPush(Push push) { push_ = std::move(push); }
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "unit:<u>", "more", "moreNotes", "item:<index>", "unknown:<index>".
   Q_INVOKABLE void act(const QString& action);
@@ -67,7 +68,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString unavailableText() const;
   QString message() const;
-  QVariantMap applied() const;
+  FinalDateSelection applied() const;
   StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* unitChips() const { return unitChips_; }
@@ -91,7 +92,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   std::vector<const Json*> unitRows() const;
 
   QString companyGuid_, companyName_, from_, to_;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   std::shared_ptr<const FinalQuestionApi> api_;
   std::shared_ptr<FinalDateApi> dates_;
   std::optional<FinalQuestionAnswer> pending_, answer_;

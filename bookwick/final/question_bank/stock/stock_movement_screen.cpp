@@ -358,12 +358,12 @@ QString StockMovementScreenState::title() const {
 
 QString StockMovementScreenState::itemName() const { return movement_ ? json::textAt(*movement_, "item_name") : QString(); }
 
-QVariantMap StockMovementScreenState::selection() const {
+FinalDateSelection StockMovementScreenState::selection() const {
   if (chosen_) return *chosen_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 StockPageColours StockMovementScreenState::colours() const { return stock_texts::pageColours(); }
@@ -374,10 +374,11 @@ void StockMovementScreenState::setSearch(const QString& text) {
   redraw();
 }
 
-void StockMovementScreenState::changePeriod(const QVariantMap& map) {
+void StockMovementScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void StockMovementScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  const FinalDateSelection s = finalSelectionFromMap(map);
-  chosen_ = map;
+  chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) {
     emit changed();
     return;

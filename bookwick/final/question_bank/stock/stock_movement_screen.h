@@ -55,7 +55,7 @@ class StockMovementScreenState : public ScreenState {
   Q_PROPERTY(bool busy READ loading NOTIFY changed)
   Q_PROPERTY(bool reportFailed READ reportFailed NOTIFY changed)
   Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
   Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
@@ -76,6 +76,7 @@ class StockMovementScreenState : public ScreenState {
   Q_INVOKABLE void pick(const QString& itemGuid);
   Q_INVOKABLE void backToPicker();
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // What a report line's action asks: "kind:<kind>" (empty: all), "toggle:<section>", "open:<guid>",
   // "picker", "retry".
@@ -91,7 +92,7 @@ class StockMovementScreenState : public ScreenState {
   bool summary() const { return summary_; }
   bool reportFailed() const { return status() == Status::Failed; }
   QString itemName() const;
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   StockPageColours colours() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
@@ -124,7 +125,7 @@ class StockMovementScreenState : public ScreenState {
   bool accepted_ = false;  // a load was accepted once
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   std::optional<QString> caller_, asked_, current_;
   Json items_ = Json::array();
   std::optional<Json> movement_, closing_;

@@ -61,7 +61,7 @@ class StockSummaryScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY inputsChanged)
   Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY rowsChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY rowsChanged)
@@ -82,6 +82,7 @@ class StockSummaryScreenState : public ScreenState {
   void setPush(Push push) { push_ = std::move(push); }
 
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   Q_INVOKABLE void chooseRows(int count);  // 0: "All"
   Q_INVOKABLE void loadMore();
@@ -91,7 +92,7 @@ class StockSummaryScreenState : public ScreenState {
   Q_INVOKABLE void about();
 
   QString companyName() const { return companyName_; }
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   StockPageColours colours() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
@@ -123,7 +124,7 @@ class StockSummaryScreenState : public ScreenState {
 
   QString companyGuid_, companyName_;
   FinalDateSelection period_;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
   bool opened_ = false;
