@@ -197,7 +197,7 @@ TEST_F(CustomerMarginCases, ComparisonWaitsForItsPeriodAndIgnoresOverlaps) {
   same.label = u"This quarter"_s;
   s.applyPeriod(finalSelectionToMap(same));
   EXPECT_EQ(rpc.calls.size(), calls);
-  EXPECT_EQ(s.selection().value(u"label"_s), "This quarter");
+  EXPECT_EQ(s.selection().label, "This quarter");
   s.act(u"earlierBills"_s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.empty(); }, 5000));
   EXPECT_EQ(pushed[0].second.value(u"fromDate"_s), "20240101");

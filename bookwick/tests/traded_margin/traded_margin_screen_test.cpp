@@ -184,8 +184,8 @@ TEST_F(MarginScreenCases, PeriodsYearToDateAndTheOneMonthTrend) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   EXPECT_EQ(rpc.calls.back().second["periodMode"], "year_to_date");
   EXPECT_EQ(s.fromYmd(), "20240401") << "the server's start is adopted";
-  EXPECT_EQ(s.selection().value(u"label"_s), "Year to date");
-  EXPECT_EQ(s.selection().value(u"fromYmd"_s), "20240401");
+  EXPECT_EQ(s.selection().label, "Year to date");
+  EXPECT_EQ(s.selection().fromYmd, "20240401");
   s.act(u"show:bills"_s);
   // The same dates only relabel; new dates reload and return to the overview.
   const size_t calls = rpc.calls.size();

@@ -557,20 +557,20 @@ CustomerTradedMarginScreenState::Page CustomerTradedMarginScreenState::page() co
 
 QString CustomerTradedMarginScreenState::title() const { return cm::title(inputs()); }
 
-QVariantMap CustomerTradedMarginScreenState::selection() const {
-  if (selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return finalSelectionToMap(*selection_);
+FinalDateSelection CustomerTradedMarginScreenState::selection() const {
+  if (selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return *selection_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-QVariantMap CustomerTradedMarginScreenState::comparison() const {
-  if (!previousFrom_ || !previousTo_) return {};
+FinalDateSelection CustomerTradedMarginScreenState::comparison() const {
+  if (!previousFrom_ || !previousTo_) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = *previousFrom_;
   s.toYmd = *previousTo_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 void CustomerTradedMarginScreenState::applyPeriod(const QVariantMap& map) {

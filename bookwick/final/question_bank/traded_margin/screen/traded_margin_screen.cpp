@@ -555,8 +555,8 @@ QString TradedMarginScreenState::title() const {
   return u"Traded-item margin"_s;
 }
 
-QVariantMap TradedMarginScreenState::selection() const {
-  if (!ytd_ && selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return finalSelectionToMap(*selection_);
+FinalDateSelection TradedMarginScreenState::selection() const {
+  if (!ytd_ && selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return *selection_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
@@ -564,7 +564,7 @@ QVariantMap TradedMarginScreenState::selection() const {
   s.key = ytd_ ? u"ytd"_s : u"custom"_s;
   s.description = QString();
   s.includesFuture = false;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool TradedMarginScreenState::showsPeriod() const {
