@@ -202,7 +202,7 @@ TEST_F(MovementCasesScreen, ReadsPagesAndSelects) {
   same.key = QStringLiteral("fy");
   s.choose(same);
   EXPECT_EQ(rpc.calls.size(), 1u);
-  EXPECT_EQ(s.period().value("label"), "Financial year");
+  EXPECT_EQ(s.period().label, "Financial year");
   answer = movement(1);
   FinalDateSelection april;
   april.fromYmd = QStringLiteral("20240401");

@@ -244,19 +244,19 @@ TEST_F(SummaryCasesScreen, ReadsScopesAndChecksBalance) {
   s.choose(same);
   EXPECT_FALSE(s.balanceView());
   EXPECT_EQ(rpc.calls.size(), before);
-  EXPECT_EQ(s.period().value("label").toString(), "Financial year");
+  EXPECT_EQ(s.period().label, "Financial year");
 
   // A month tap narrows to the month under its own label.
   s.tapMonth(4);
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["from_date"], "20240801");
   EXPECT_EQ(rpc.calls.back().second["to_date"], "20240831");
-  EXPECT_EQ(s.period().value("label").toString(), "August 2024");
+  EXPECT_EQ(s.period().label, "August 2024");
 
   // Another company: back to all money.
   s.open(inputs("c0a1b2c3-0000-4000-8000-000000000bbb"));
   EXPECT_EQ(s.scopeValue(), "all");
-  EXPECT_EQ(s.period().value("label").toString(), "Custom range");
+  EXPECT_EQ(s.period().label, "Custom range");
   EXPECT_EQ(s.scopeChoiceList()[0].label, "All cash, bank & OD");
 }
 

@@ -184,8 +184,6 @@ QString BankMonthlyMovementScreenState::title() const {
   return QStringLiteral("Monthly ") + moneyName(false) + QStringLiteral(" movement");
 }
 
-QVariantMap BankMonthlyMovementScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString BankMonthlyMovementScreenState::loadingText() const {
   return QStringLiteral("Reading ") + moneyName(false) + QStringLiteral(" movement…");
 }

@@ -62,7 +62,7 @@ class BankMonthlyMovementScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
   Q_PROPERTY(QString failedText READ failedText CONSTANT)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
@@ -105,7 +105,7 @@ class BankMonthlyMovementScreenState : public ScreenState {
   QString reportId() const;
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   QString loadingText() const;
   QString failedText() const;

@@ -162,8 +162,6 @@ QString BiggestPaymentsScreenState::title() const {
 
 QString BiggestPaymentsScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
 
-QVariantMap BiggestPaymentsScreenState::period() const { return finalSelectionToMap(period_); }
-
 Json BiggestPaymentsScreenState::request() const {
   return Json{{"report_id", json::toStd(in_.listingId)},
               {"company_guid", json::toStd(in_.companyGuid)},

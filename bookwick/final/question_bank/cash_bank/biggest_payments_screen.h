@@ -59,7 +59,7 @@ class BiggestPaymentsScreenState : public ScreenState {
   Q_PROPERTY(QString noun READ noun NOTIFY inputsChanged)
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(Mode mode READ mode NOTIFY frameChanged)
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString coverage READ coverage NOTIFY frameChanged)
@@ -114,7 +114,7 @@ class BiggestPaymentsScreenState : public ScreenState {
   QString noun() const { return receipts() ? QStringLiteral("receipt") : QStringLiteral("payment"); }
   QString title() const;
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   Mode mode() const { return mode_; }
   Body body() const;

@@ -277,8 +277,6 @@ QString CashBankCounterpartyScreenState::title() const {
   return QStringLiteral("Cash & bank");
 }
 
-QVariantMap CashBankCounterpartyScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString CashBankCounterpartyScreenState::listKey() const {
   if (!partyMode()) return QStringLiteral("cash-bank-results-") + QString::number(trail_.size());
   return QStringLiteral("party-period-") + f_.counterLedger + QStringLiteral("-") +

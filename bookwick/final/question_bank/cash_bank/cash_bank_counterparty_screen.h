@@ -82,7 +82,7 @@ class CashBankCounterpartyScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool partyMode READ partyMode NOTIFY frameChanged)
   Q_PROPERTY(bool trailOpen READ trailOpen NOTIFY frameChanged)
@@ -137,7 +137,7 @@ class CashBankCounterpartyScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   bool answered() const { return reply_.has_value(); }
   bool partyMode() const { return in_.destination == QStringLiteral("cash_bank_party_period"); }

@@ -168,8 +168,6 @@ QString CashBankPeriodSummaryScreenState::title() const {
   return balanceView_ ? QStringLiteral("Balance check") : QStringLiteral("Cash & bank summary");
 }
 
-QVariantMap CashBankPeriodSummaryScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString CashBankPeriodSummaryScreenState::scopeValue() const { return account_.isEmpty() ? scope_ : kAccountPrefix + account_; }
 
 Json CashBankPeriodSummaryScreenState::request() const {

@@ -68,7 +68,7 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool balanceView READ balanceView NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
@@ -114,7 +114,7 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   bool answered() const { return reply_.has_value(); }
   bool balanceView() const { return balanceView_; }

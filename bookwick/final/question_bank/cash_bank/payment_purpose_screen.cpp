@@ -539,8 +539,6 @@ QString PaymentPurposeScreenState::title() const {
   return u"Payment details"_s;
 }
 
-QVariantMap PaymentPurposeScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString PaymentPurposeScreenState::information() const {
   const Json* a = answer();
   if (a && json::present(*a, "information")) return json::valueText((*a)["information"]);

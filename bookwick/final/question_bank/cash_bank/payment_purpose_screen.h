@@ -76,7 +76,7 @@ class PaymentPurposeScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool cashSpent READ cashSpent NOTIFY frameChanged)
   Q_PROPERTY(bool leavesDirectly READ leavesDirectly NOTIFY frameChanged)
   Q_PROPERTY(QString information READ information NOTIFY frameChanged)
@@ -128,7 +128,7 @@ class PaymentPurposeScreenState : public ScreenState {
   Q_INVOKABLE static bool stacked(double width, double textScale) { return payment_purpose::rowStacked(width, textScale); }
 
   QString title() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   bool cashSpent() const { return nav_.cashSpent(); }
   bool leavesDirectly() const { return payment_purpose::leavesDirectly(nav_.drill()); }
   QString information() const;

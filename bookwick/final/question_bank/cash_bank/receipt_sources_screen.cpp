@@ -214,8 +214,6 @@ void ReceiptSourcesScreenState::read(bool preserveDrill) {
   launchAndLog(reload(), QStringLiteral("[RECEIPT SOURCES] "));
 }
 
-QVariantMap ReceiptSourcesScreenState::period() const { return finalSelectionToMap(period_); }
-
 Json ReceiptSourcesScreenState::request() const {
   return Json{{"report_id", json::toStd(in_.listingId)},
               {"company_guid", json::toStd(in_.companyGuid)},

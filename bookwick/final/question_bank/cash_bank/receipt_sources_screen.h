@@ -70,7 +70,7 @@ struct ReceiptSourcesServices {
 class ReceiptSourcesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY frameChanged)
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
@@ -135,7 +135,7 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool infoOpen() const { return infoOpen_; }
   QStringList infoParagraphs() const;
 
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   int depth() const { return int(trail_.size()); }
   QString notice() const { return notice_.value_or(QString()); }
