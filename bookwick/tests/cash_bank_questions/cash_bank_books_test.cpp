@@ -543,7 +543,7 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
       EXPECT_EQ(paise(r["rows"][i]["amount"]), expected[i].amount) << i;
     }
     EXPECT_EQ(r["largest"]["voucher_guid"], expected[0].guid);
-    EXPECT_EQ(s.hero().value("exact").toString(), QbMoney::exact(double(expected[0].amount) / 100));
+    EXPECT_EQ(s.hero().exact, QbMoney::exact(double(expected[0].amount) / 100));
     EXPECT_EQ(s.rowList().size(), std::min<size_t>(5, expected.size() - 1));
     s.openHero();
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail.has_value(); }, 15000)) << receiptsAsked;

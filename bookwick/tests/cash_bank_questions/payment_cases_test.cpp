@@ -178,11 +178,11 @@ TEST_F(BiggestScreen, ModesPeriodsAndVouchers) {
   EXPECT_EQ(s.title(), "Biggest payments");
   EXPECT_EQ(s.heading(), "Next largest");
   EXPECT_EQ(s.allLabel(), "Open all 8 payments");
-  const QVariantMap hero = s.hero();
-  EXPECT_EQ(hero.value("title").toString(), "Largest payment");
-  EXPECT_EQ(hero.value("exact").toString(), QbMoney::exactText(QStringLiteral("125000.50")));
-  EXPECT_EQ(hero.value("line").toString(), "5 Apr 2024 · Payment 41");
-  EXPECT_EQ(hero.value("through").toString(), QStringLiteral("Through ") + biggest_payments::accounts(paymentRow(1, "1", "1")));
+  const BiggestPaymentsHero hero = s.hero();
+  EXPECT_EQ(hero.title, "Largest payment");
+  EXPECT_EQ(hero.exact, QbMoney::exactText(QStringLiteral("125000.50")));
+  EXPECT_EQ(hero.line, "5 Apr 2024 · Payment 41");
+  EXPECT_EQ(hero.through, QStringLiteral("Through ") + biggest_payments::accounts(paymentRow(1, "1", "1")));
   ASSERT_EQ(s.rowList().size(), 5u);
   EXPECT_EQ(s.rowList()[0].key, "rank-2");
   EXPECT_EQ(s.rowList()[0].fraction, 0.5);
@@ -198,7 +198,7 @@ TEST_F(BiggestScreen, ModesPeriodsAndVouchers) {
   EXPECT_EQ(s.mode(), BiggestPaymentsScreenState::Mode::All);
   EXPECT_EQ(s.title(), "All payments");
   EXPECT_EQ(s.heading(), "8 payments · largest first");
-  EXPECT_FALSE(s.hero().value("shown").toBool());
+  EXPECT_FALSE(s.hero().shown);
   EXPECT_EQ(s.rowList().size(), 8u);
   EXPECT_EQ(s.rowList()[0].key, "rank-1");
   EXPECT_TRUE(s.takeBack());
@@ -254,7 +254,7 @@ TEST_F(BiggestScreen, ReceiptsWordingAndEmptyStates) {
   ASSERT_TRUE(settled(s));
   EXPECT_TRUE(s.receipts());
   EXPECT_EQ(s.title(), "Biggest receipts");
-  EXPECT_EQ(s.hero().value("title").toString(), "Largest receipt");
+  EXPECT_EQ(s.hero().title, "Largest receipt");
   EXPECT_EQ(s.allLabel(), "Open all 8 receipts");
   EXPECT_EQ(s.infoTitle(), "About biggest receipts");
   s.info();
