@@ -239,7 +239,7 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
     }
     ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << scopeKey << s.errorText().toStdString();
-    EXPECT_EQ(s.balance().value("verdict").toString(), "Matches") << scopeKey;
+    EXPECT_EQ(s.balance().verdict, "Matches") << scopeKey;
     EXPECT_EQ(s.columnList().size(), 3u) << scopeKey;
     const Json reply = run(cash_bank_inputs::businessQuestion(nullptr, s.request()));
     EXPECT_EQ(paise(reply["money_in"]), in) << scopeKey;
