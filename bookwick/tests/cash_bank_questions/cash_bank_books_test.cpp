@@ -331,8 +331,8 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
   party.open(in);
   ASSERT_TRUE(QTest::qWaitFor([&] { return party.status() == ScreenState::Status::Loaded || party.status() == ScreenState::Status::Failed; }, 15000));
   ASSERT_EQ(party.status(), ScreenState::Status::Loaded) << party.errorText().toStdString();
-  EXPECT_EQ(party.answer().value("partyName").toString(), qs(topName));
-  EXPECT_EQ(std::llround(party.answer().value("total").toDouble() * 100), top);
+  EXPECT_EQ(party.answer().partyName, qs(topName));
+  EXPECT_EQ(std::llround(party.answer().total * 100), top);
   const Json one = run(cash_bank_inputs::businessQuestion(nullptr, party.request()));
   ASSERT_EQ(one["rows"].size(), 1u);
   sb::Paise monthSum = 0;
