@@ -587,10 +587,10 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   }
   EXPECT_EQ(bySource, received);
   // The page shows the books' money received, and drills to the first source's first ledger.
-  EXPECT_EQ(sources.mainView().value(QStringLiteral("totalExact")).toString(), QbMoney::exact(double(received) / 100));
+  EXPECT_EQ(sources.mainView().totalExact, QbMoney::exact(double(received) / 100));
   ASSERT_FALSE(rs["categories"].empty());
   sources.openSource(qs(rs["categories"][0]["id"].get<std::string>()), 0);
-  EXPECT_EQ(sources.drillView().value(QStringLiteral("rows")).toList().size(), int(rs["categories"][0]["ledgers"].size()));
+  EXPECT_EQ(sources.drillView().rows.size(), int(rs["categories"][0]["ledgers"].size()));
   sources.takeBack();
   EXPECT_NEAR(double(weights), 1000, 3);
 
