@@ -69,7 +69,7 @@ Rectangle {
             id: btnText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, btn.width - 16)
-            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : "#FFFFFF"
+            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : screen.c.card
             text: btn.label; elide: Text.ElideRight
         }
         MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
