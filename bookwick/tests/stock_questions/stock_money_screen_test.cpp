@@ -196,7 +196,7 @@ TEST_F(StockMoneyScreenCases, HeroRowsChipsAndNotes) {
   EXPECT_EQ(line(QStringLiteral("stock-godown-gd-2"))->sub, QStringLiteral("3 items · 10.0%"));  // the share sits under the counts
   EXPECT_FALSE(line(QStringLiteral("stock-money-show-all")));
   // The ranking's date pill is filled (with its arrow), its count plain text in the hero.
-  EXPECT_EQ(line(QStringLiteral("stock-money-date"))->role, QStringLiteral("pill"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-date"))->role, StockLineRole::Pill);
   EXPECT_TRUE(line(QStringLiteral("stock-money-date"))->lead);
   EXPECT_EQ(line(QStringLiteral("stock-money-date"))->note, QStringLiteral("As on 15-Mar-2025. Change date"));
   EXPECT_TRUE(line(QStringLiteral("stock-money-hero"))->sub.endsWith(QStringLiteral(" · 12 godowns")));

@@ -112,7 +112,7 @@ Rectangle {
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight
-            color: model.role === "heading" || model.role === "link" ? "transparent" : screen.c.card
+            color: model.role === StockLineRole.Heading || model.role === StockLineRole.Link ? "transparent" : screen.c.card
             StockLine {
                 id: lineItem
                 x: 12

@@ -135,11 +135,11 @@ Rectangle {
         delegate: Rectangle {
             required property var model
             // A heading or kicker after the first line starts a card of its own.
-            readonly property bool opensCard: model.index > 0 && (model.role === "cardTitle" || model.role === "kicker")
+            readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight + (opensCard ? 12 : 0)
-            color: model.role === "section" || model.role === "note" && (model.lineKey === "returns-note" || model.lineKey === "fastest-slow-note"
+            color: model.role === StockLineRole.Section || model.role === StockLineRole.Note && (model.lineKey === "returns-note" || model.lineKey === "fastest-slow-note"
                                                                         || model.lineKey === "fastest-partial" || model.lineKey === "fastest-about-text")
                    ? "transparent" : screen.c.card
             Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }

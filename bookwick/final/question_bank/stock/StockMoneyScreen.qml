@@ -115,7 +115,7 @@ Rectangle {
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight
-            color: model.role === "summary" && model.action.startsWith("open:") ? screen.c.card : "transparent"
+            color: model.role === StockLineRole.Summary && model.action.startsWith("open:") ? screen.c.card : "transparent"
             StockLine {
                 id: lineItem
                 x: 12

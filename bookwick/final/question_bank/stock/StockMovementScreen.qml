@@ -198,8 +198,8 @@ Rectangle {
                 x: (report.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight
-                color: model.role === "company" || model.role === "itemLink" || model.role === "itemChange" || model.role === "link"
-                       || model.role === "heading" ? "transparent" : screen.c.card
+                color: model.role === StockLineRole.Company || model.role === StockLineRole.ItemLink || model.role === StockLineRole.ItemChange || model.role === StockLineRole.Link
+                       || model.role === StockLineRole.Heading ? "transparent" : screen.c.card
                 StockLine {
                     id: lineItem
                     x: 12

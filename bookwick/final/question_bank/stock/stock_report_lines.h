@@ -4,12 +4,25 @@
 // worded here, and its action names what a tap does ("kind:net_sales", "toggle:<section>", "open:<guid>").
 #include "kits/base/keyed_list_model.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
+
+// What a line is, which decides how it is drawn; None draws as plain text.
+class StockLineRole : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Role { None, Hero, Pill, Divider, Thick, Company, Closing, ItemChange, ItemLink, Summary, Voucher, VoucherRow, Section,
+              Kicker, Title, Figure, Month, CardTitle, Heading, Note, Link, Plain, Line };
+  Q_ENUM(Role)
+};
 
 struct StockReportLine {
   QString key;
-  QString role;
+  StockLineRole::Role role = StockLineRole::None;
   QString label;
   QString sub;
   QString figure;
