@@ -126,7 +126,7 @@ class CustomerMarginCases : public ::testing::Test {
       if (l.key == key) return &l;
     return nullptr;
   }
-  static int count(const CustomerTradedMarginScreenState& s, const QString& prefix, const QString& role) {
+  static int count(const CustomerTradedMarginScreenState& s, const QString& prefix, MarginLineRole::Role role) {
     return int(std::count_if(s.lineList().begin(), s.lineList().end(),
                              [&](const MarginLine& l) { return l.role == role && l.key.startsWith(prefix); }));
   }
@@ -141,10 +141,10 @@ TEST_F(CustomerMarginCases, PickingACustomerListsThemThenOpensTheChosenOne) {
   openState(s, u"stock.customer_traded_margin"_s);
   EXPECT_EQ(rpc.calls.back().second["questionId"], "stock.traded_margin_customers");
   EXPECT_EQ(s.title(), "Choose a customer");
-  EXPECT_EQ(count(s, u"customer-"_s, u"rowName"_s), 5);
+  EXPECT_EQ(count(s, u"customer-"_s, MarginLineRole::RowName), 5);
   s.act(u"more"_s);
   s.act(u"more"_s);
-  EXPECT_EQ(count(s, u"customer-"_s, u"rowName"_s), 12);
+  EXPECT_EQ(count(s, u"customer-"_s, MarginLineRole::RowName), 12);
   EXPECT_FALSE(lineOf(s, "more"));
   // A row without its ledger is inert.
   EXPECT_TRUE(lineOf(s, "customer-1")->action.isEmpty());
@@ -171,7 +171,7 @@ TEST_F(CustomerMarginCases, ComparisonWaitsForItsPeriodAndIgnoresOverlaps) {
   openState(s, u"stock.margin_period_comparison"_s);
   EXPECT_EQ(rpc.calls.size(), before) << "no read without a comparison";
   ASSERT_TRUE(lineOf(s, "choose-comparison"));
-  EXPECT_EQ(lineOf(s, "period")->role, "comparePeriod");
+  EXPECT_EQ(lineOf(s, "period")->role, MarginLineRole::ComparePeriod);
   FinalDateSelection overlap;
   overlap.fromYmd = u"20240301"_s;
   overlap.toYmd = u"20240415"_s;
@@ -186,7 +186,7 @@ TEST_F(CustomerMarginCases, ComparisonWaitsForItsPeriodAndIgnoresOverlaps) {
   EXPECT_EQ(lineOf(s, "headline")->label, "Change in bill gross profit");
   EXPECT_EQ(lineOf(s, "earlier-margin")->value, "Not applicable");
   EXPECT_EQ(lineOf(s, "effect-0")->detail, "Known subtotal: ₹400.00");
-  EXPECT_EQ(count(s, u"cell-"_s, u"row"_s), 5);
+  EXPECT_EQ(count(s, u"cell-"_s, MarginLineRole::Row), 5);
   EXPECT_TRUE(lineOf(s, "cell-0")->action.isEmpty()) << "a cell without its customer is inert";
   // A main period overlapping the comparison is ignored; the same dates only relabel.
   const size_t calls = rpc.calls.size();
@@ -250,7 +250,7 @@ TEST_F(CustomerMarginCases, ConcentrationLimitsLossesNeverAndRankingDrills) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.page() == Page::Answer; }, 5000));
   EXPECT_FALSE(rpc.calls.back().second.contains("limit"));
   EXPECT_EQ(lineOf(s, "limits")->chosen, 3);
-  EXPECT_EQ(count(s, u"rank-"_s, u"rowName"_s), 5);
+  EXPECT_EQ(count(s, u"rank-"_s, MarginLineRole::RowName), 5);
   EXPECT_EQ(lineOf(s, "more")->label, "Load more");
   s.act(u"rank:4"_s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.empty(); }, 5000));
@@ -371,11 +371,11 @@ TEST_F(CustomerMarginCases, GroupsAndCompanyComparisons) {
   openState(s, u"stock.margin_sales_rate_groups"_s);
   ASSERT_EQ(s.page(), Page::Answer) << s.errorText().toStdString();
   EXPECT_EQ(lineOf(s, "dimensions")->choices, (QStringList{u"Items"_s, u"Customers"_s}));
-  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), u"rowName"_s), 5) << g;
+  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), MarginLineRole::RowName), 5) << g;
   EXPECT_EQ(lineOf(s, "group-0-0-gross")->label, "Estimated traded margin");
   EXPECT_EQ(lineOf(s, "group-0-0-estimate")->label, "Actual cost is estimated from the next available purchase cost.");
   s.act(u"more"_s);
-  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), u"rowName"_s), 7) << g;
+  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), MarginLineRole::RowName), 7) << g;
 
   patch["state"] = "company_comparison_only";
   CustomerTradedMarginScreenState only;
@@ -400,7 +400,7 @@ TEST_F(CustomerMarginCases, ItemContributionBarsOrMarginUnavailable) {
   openState(s, u"stock.traded_margin_items"_s);
   const MarginLine* bar = lineOf(s, "item-0-bar");
   ASSERT_TRUE(bar);
-  EXPECT_EQ(bar->role, "bar");
+  EXPECT_EQ(bar->role, MarginLineRole::Bar);
   EXPECT_EQ(bar->start, 0.0);
   EXPECT_EQ(bar->end, 0.25);
   EXPECT_EQ(bar->zero, 0.25);

@@ -104,7 +104,7 @@ class MarginScreenCases : public ::testing::Test {
       if (l.key == key) return &l;
     return nullptr;
   }
-  static int count(const TradedMarginScreenState& s, const QString& role) {
+  static int count(const TradedMarginScreenState& s, MarginLineRole::Role role) {
     return int(std::count_if(s.lineList().begin(), s.lineList().end(), [&](const MarginLine& l) { return l.role == role; }));
   }
   ScriptedRoute rpc;
@@ -242,13 +242,13 @@ TEST_F(MarginScreenCases, BillsGrowByFiveAndBackStepsThroughTheViews) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   s.act(u"show:bills"_s);
   EXPECT_EQ(s.title(), "Margin by bill");
-  EXPECT_EQ(count(s, u"billBlock"_s), 5);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 5);
   EXPECT_EQ(lineOf(s, "bill-0")->label, "Party not recorded");
   EXPECT_EQ(lineOf(s, "bill-0")->detail2, "20.00% of net sales");
   s.act(u"more"_s);
-  EXPECT_EQ(count(s, u"billBlock"_s), 10);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 10);
   s.act(u"more"_s);
-  EXPECT_EQ(count(s, u"billBlock"_s), 12);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 12);
   EXPECT_FALSE(lineOf(s, "more"));
   s.act(u"bill:11"_s);
   EXPECT_EQ(s.view(), View::Bill);
@@ -270,7 +270,7 @@ TEST_F(MarginScreenCases, BillsGrowByFiveAndBackStepsThroughTheViews) {
   s.retry();
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   s.act(u"show:bills"_s);
-  EXPECT_EQ(count(s, u"billBlock"_s), 5);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 5);
 }
 
 TEST_F(MarginScreenCases, AVoucherOpensOnceAndNotAfterANewerLoad) {
