@@ -140,9 +140,7 @@ Rectangle {
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight + (opensCard ? 12 : 0)
-            color: model.role === StockLineRole.Section || model.role === StockLineRole.Note && (model.lineKey === "returns-note" || model.lineKey === "fastest-slow-note"
-                                                                        || model.lineKey === "fastest-partial" || model.lineKey === "fastest-about-text")
-                   ? "transparent" : screen.c.card
+            color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
             Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
             StockLine {
                 id: lineItem

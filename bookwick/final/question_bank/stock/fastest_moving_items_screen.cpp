@@ -113,13 +113,17 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
   StockReportLine about = fastestMovingLine(u"fastest-about"_s, StockLineRole::Section, u"What counts as sold?"_s, {}, u"about"_s);
   about.expanded = aboutOpen;
   out.push_back(std::move(about));
+  // The notes under the list stand on the page, off its card.
+  const auto bareNote = [&](QString key, QString text) {
+    StockReportLine l = fastestMovingLine(std::move(key), StockLineRole::Note, std::move(text));
+    l.bare = true;
+    out.push_back(std::move(l));
+  };
   if (aboutOpen)
-    out.push_back(fastestMovingLine(u"fastest-about-text"_s, StockLineRole::Note,
-                       u"Sales and Sales-linked Debit Notes add; Credit Notes with recorded quantity subtract. Quantity-less notes stay in the voucher list. Consumption and transfers are separate."_s));
-  if (slow)
-    out.push_back(fastestMovingLine(u"fastest-slow-note"_s, StockLineRole::Note,
-                       u"Among items with sales entries in this period. Items with no sales are a separate question."_s));
-  if (answer.state() == u"partial"_s) out.push_back(fastestMovingLine(u"fastest-partial"_s, StockLineRole::Note, answer.presentation().stateWords(u"partial"_s)));
+    bareNote(u"fastest-about-text"_s,
+             u"Sales and Sales-linked Debit Notes add; Credit Notes with recorded quantity subtract. Quantity-less notes stay in the voucher list. Consumption and transfers are separate."_s);
+  if (slow) bareNote(u"fastest-slow-note"_s, u"Among items with sales entries in this period. Items with no sales are a separate question."_s);
+  if (answer.state() == u"partial"_s) bareNote(u"fastest-partial"_s, answer.presentation().stateWords(u"partial"_s));
   return out;
 }
 

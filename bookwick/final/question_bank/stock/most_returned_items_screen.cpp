@@ -107,8 +107,11 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
     if (notesShown < int(unknown->size()))
       out.push_back(mostReturnedLine(u"returns-unknown-more"_s, StockLineRole::Link, u"Load more Credit Note items →"_s, {}, u"moreNotes"_s));
   }
-  out.push_back(mostReturnedLine(u"returns-note"_s, StockLineRole::Note,
-                     u"Outside-party Credit Notes only · recorded Actual Quantity · compare items within one unit. Notes without quantity still count in value."_s));
+  // The note under the list stands on the page, off its card.
+  StockReportLine note = mostReturnedLine(u"returns-note"_s, StockLineRole::Note,
+                                          u"Outside-party Credit Notes only · recorded Actual Quantity · compare items within one unit. Notes without quantity still count in value."_s);
+  note.bare = true;
+  out.push_back(std::move(note));
   return out;
 }
 

@@ -35,6 +35,7 @@ struct StockReportLine {
   int bar = -1;       // a ranked line's bar, thousandths of the track filled; -1: no bar
   bool warn = false;  // the bar in the expense colour (a quantity below zero)
   bool card = false;  // drawn on a card of its own
+  bool bare = false;  // a note drawn on the page, off the list's card
   QString icon;       // a leading glyph in a rounded box: "warehouse", "balance", "info"; empty: none
   QString badge;      // a leading rank badge's text; empty: none
   bool lead = false;  // the first of a ranking: its icon or badge in the accent colour
