@@ -185,9 +185,9 @@ Rectangle {
     Component {
         id: bodyText
         Styled {
-            readonly property string tone: parent.record.tone
-            style: tone === "muted" ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
-                 : tone === "danger" ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
+            readonly property int tone: parent.record.tone
+            style: tone === CashBankTone.Muted ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
+                 : tone === CashBankTone.Danger ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
             text: parent.record.text
             topPadding: 2; bottomPadding: 4
         }

@@ -374,13 +374,13 @@ QString MoneyComingInScreenState::tieLine() const {
 }
 
 namespace {
-QString toneName(money_coming_in::Tone t) {
+int toneOf(money_coming_in::Tone t) {
   switch (t) {
-    case money_coming_in::Tone::Muted: return QStringLiteral("muted");
-    case money_coming_in::Tone::Danger: return QStringLiteral("danger");
+    case money_coming_in::Tone::Muted: return CashBankTone::Muted;
+    case money_coming_in::Tone::Danger: return CashBankTone::Danger;
     case money_coming_in::Tone::Ink: break;
   }
-  return QStringLiteral("ink");
+  return CashBankTone::Ink;
 }
 const char* const kCounted[] = {"due_now", "next", "overdue"};
 }  // namespace
@@ -442,7 +442,7 @@ QVariantList MoneyComingInScreenState::bar() const {
     out << QVariantMap{{QStringLiteral("label"), part.label},
                        {QStringLiteral("amount"), part.amount},
                        {QStringLiteral("weight"), double(part.weight)},
-                       {QStringLiteral("tone"), toneName(part.tone)}};
+                       {QStringLiteral("tone"), toneOf(part.tone)}};
   return out;
 }
 
@@ -466,7 +466,7 @@ QVariantList MoneyComingInScreenState::sectionCards() const {
                                              : QStringLiteral("Past the customer's usual window, or past the due date written in Tally.");
     out << QVariantMap{{QStringLiteral("key"), key},
                        {QStringLiteral("label"), label(key)},
-                       {QStringLiteral("tone"), toneName(key == u"due_now"  ? money_coming_in::Tone::Ink
+                       {QStringLiteral("tone"), toneOf(key == u"due_now"  ? money_coming_in::Tone::Ink
                                                          : key == u"next" ? money_coming_in::Tone::Muted
                                                                           : money_coming_in::Tone::Danger)},
                        {QStringLiteral("count"), QStringLiteral("%1 · %2").arg(count).arg(QbMoney::compact(moneyComingAmountOf(member(s, "amount"))))},

@@ -177,7 +177,9 @@ struct PaymentPurposeScreenState::Parts {
     add(PaymentPurposePart::CardBottom);
     cardStart = -1;
   }
-  void text(const QString& t, const QString& tone = u"body"_s) { add(PaymentPurposePart::Text, {{u"text"_s, t}, {u"tone"_s, tone}}); }
+  void text(const QString& t, CashBankTone::Tone tone = CashBankTone::Ink) {
+    add(PaymentPurposePart::Text, {{u"text"_s, t}, {u"tone"_s, int(tone)}});
+  }
   void heading(const QString& t) { add(PaymentPurposePart::Heading, {{u"text"_s, t}}); }
   void name(const QString& t) { add(PaymentPurposePart::Name, {{u"text"_s, OnbLedgerName::displayCase(t)}}); }
   void exact(const Json& amount) { add(PaymentPurposePart::Exact, {{u"text"_s, exactSigned(amount)}}); }
@@ -655,13 +657,13 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
   }
   p.beginCard(u"payment-total"_s);
   if (!in_.wording.isEmpty()) p.add(PaymentPurposePart::Title, {{u"text"_s, in_.wording}});
-  p.text(member(a, "hero_label").is_string() ? textAt(a, "hero_label") : u"Total paid"_s, u"muted"_s);
+  p.text(member(a, "hero_label").is_string() ? textAt(a, "hero_label") : u"Total paid"_s, CashBankTone::Muted);
   if (unavailable)
     p.text(member(a, "reason").is_string() ? textAt(a, "reason") : u"Payment figures are not available for this selection."_s);
   else
     p.hero(member(a, "total"));
   p.text((member(a, "money_label").is_string() ? textAt(a, "money_label") : u"Cash, bank & OD"_s) + u" · Internal transfers excluded"_s,
-         u"muted"_s);
+         CashBankTone::Muted);
   p.endCard();
   if (cashSpent() && member(a, "daily_series").is_object()) {
     p.beginCard(u"cash-spent-chart-card"_s);
@@ -670,7 +672,7 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
     p.endCard();
   }
   p.heading(member(a, "groups_label").is_string() ? textAt(a, "groups_label") : u"Payments by purpose"_s);
-  if (member(a, "group_note").is_string()) p.text(textAt(a, "group_note"), u"muted"_s);
+  if (member(a, "group_note").is_string()) p.text(textAt(a, "group_note"), CashBankTone::Muted);
   const std::vector<const Json*> groups = rowsOf(member(a, "purpose_rows"));
   if (groups.empty() && !unavailable) p.text(u"No payments in this period."_s);
   const bool ownLabel = member(a, "groups_label").is_string();
@@ -699,7 +701,7 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
   }
   if (cashSpent() && !groups.empty()) p.endCard();
   if (const std::optional<double> u = number(member(a, "unallocated")); u && *u != 0)
-    p.text(QbMoney::exactText(a["unallocated"]) + u" is included in total paid but cannot be assigned safely to a party."_s, u"muted"_s);
+    p.text(QbMoney::exactText(a["unallocated"]) + u" is included in total paid but cannot be assigned safely to a party."_s, CashBankTone::Muted);
   if (cashSpent() && member(a, "reconciliation").is_object()) {
     p.beginCard(u"cash-spent-reconciliation-card"_s);
     p.add(PaymentPurposePart::Check, {{u"key"_s, u"cash-spent-reconciliation"_s},
@@ -728,11 +730,11 @@ void PaymentPurposeScreenState::buildLedger(Parts& p) {
   const Json& purpose = member(row, "purpose");
   p.beginCard(u"payment-ledger"_s);
   p.name(json::valueText(member(row, "ledger_name")));
-  p.text(member(a, "ledger_amount_label").is_string() ? textAt(a, "ledger_amount_label") : u"Paid to this ledger"_s, u"muted"_s);
+  p.text(member(a, "ledger_amount_label").is_string() ? textAt(a, "ledger_amount_label") : u"Paid to this ledger"_s, CashBankTone::Muted);
   p.exact(member(row, "amount"));
   p.add(PaymentPurposePart::Subheading, {{u"text"_s, u"For what?"_s}});
   p.text(json::valueText(member(purpose, "label")));
-  p.text(u"Recorded in "_s + json::valueText(member(row, "group")), u"muted"_s);
+  p.text(u"Recorded in "_s + json::valueText(member(row, "group")), CashBankTone::Muted);
   const QString kind = textAt(purpose, "detail_kind");
   if (kind == u"allocated_card_repayment"_s || kind == u"recorded_party_bookings"_s)
     p.link(u"payment-evidence"_s,
@@ -793,7 +795,7 @@ void PaymentPurposeScreenState::buildEvidenceRows(Parts& p, const Json& page) {
   p.name(openName(u"Selected ledger"_s));
   p.add(PaymentPurposePart::Subheading, {{u"text"_s, textAt(page, "title")}});
   if (json::present(page, "total")) p.exact(page["total"]);
-  if (!note.isEmpty()) p.text(note, u"muted"_s);
+  if (!note.isEmpty()) p.text(note, CashBankTone::Muted);
   p.endCard();
   const std::vector<const Json*> rows = rowsOf(member(page, "rows"));
   if (rows.empty()) return p.text(u"No recorded entries for this selection."_s);
@@ -849,9 +851,9 @@ void PaymentPurposeScreenState::buildBookings(Parts& p) {
   p.beginCard(u"payment-bookings"_s);
   p.name(openName(u"Selected ledger"_s));
   p.add(PaymentPurposePart::Subheading, {{u"text"_s, u"Recorded purchase / expense bookings"_s}});
-  p.text(u"Party credited in this period"_s, u"muted"_s);
+  p.text(u"Party credited in this period"_s, CashBankTone::Muted);
   p.exact(member(heads, "recorded_party_credit_total"));
-  p.text(u"These bookings explain credits to this party. They do not split the payment or identify which bills were settled."_s, u"muted"_s);
+  p.text(u"These bookings explain credits to this party. They do not split the payment or identify which bills were settled."_s, CashBankTone::Muted);
   p.endCard();
   const bool purposes = !rowsOf(member(heads, "purpose_heads")).empty();
   if (textIs(heads, "state", u"unavailable"_s)) p.text(u"Recorded bookings could not be classified for this period."_s);
@@ -878,9 +880,9 @@ void PaymentPurposeScreenState::buildCardActivity(Parts& p) {
   const Json& c = (*d.detail)["card_activity"];
   p.beginCard(u"card-activity-head"_s);
   p.name(openName(u"Credit card"_s));
-  p.text(u"Card repayments through selected accounts"_s, u"muted"_s);
+  p.text(u"Card repayments through selected accounts"_s, CashBankTone::Muted);
   p.hero(d.ledgerRow ? member(*d.ledgerRow, "amount") : Json());
-  p.text(u"Card spending below covers this card for the selected period. It is separate from bank repayments."_s, u"muted"_s);
+  p.text(u"Card spending below covers this card for the selected period. It is separate from bank repayments."_s, CashBankTone::Muted);
   p.endCard();
   p.heading(u"What the card was spent on"_s);
   if (json::oneOf(member(c, "state"), {"available", "partial"})) {
@@ -929,7 +931,7 @@ void PaymentPurposeScreenState::buildCardActivity(Parts& p) {
     }
     p.text(u"Charges "_s + exactSigned(member(c, "charges")) + u" less other reductions "_s + exactSigned(member(c, "credits")) + u" = "_s +
                exactSigned(member(c, "net_spending")) + u". Separate from bank repayments."_s,
-           u"muted"_s);
+           CashBankTone::Muted);
   } else {
     p.text(u"Recorded card spending is not available for this selection."_s);
   }
@@ -971,17 +973,17 @@ void PaymentPurposeScreenState::buildActivityHead(Parts& p, const Json& page) {
   const bool credit = textIs(page, "kind", u"credit"_s);
   p.beginCard(u"card-activity-page"_s);
   p.name(json::valueText(member(head, "ledger_name")));
-  p.text(credit ? u"Reduction in card dues"_s : u"Recorded card spending"_s, u"muted"_s);
+  p.text(credit ? u"Reduction in card dues"_s : u"Recorded card spending"_s, CashBankTone::Muted);
   p.exact(member(head, "amount"));
   p.endCard();
   if (member(page, "loading") == Json(true)) {
     p.add(PaymentPurposePart::Spinner, {{u"key"_s, u"card-activity-loading"_s}});
   } else if (member(page, "failed") == Json(true)) {
-    p.text(u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s, u"danger"_s);
+    p.text(u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s, CashBankTone::Danger);
   } else if (const Json& heads = member(member(page, "merchant_bookings"), "purpose_heads"); !rowsOf(heads).empty()) {
     evidenceList(p, u"Booked expenses"_s, heads, u"evidence_amount"_s, true);
     p.text(u"These are this ledger’s recorded bookings in the period, not a split of the card payment or proof of which bill was settled."_s,
-           u"muted"_s);
+           CashBankTone::Muted);
   }
   p.heading(credit ? u"Card reductions by month"_s : u"Card spending by month"_s);
   const std::vector<const Json*> months = rowsOf(member(head, "months"));
@@ -1016,13 +1018,13 @@ void PaymentPurposeScreenState::buildCardRepayment(Parts& p) {
   p.beginCard(u"card-repayment"_s);
   p.name(openName(u"Selected card"_s));
   p.add(PaymentPurposePart::Subheading, {{u"text"_s, u"Card spending behind repayment"_s}});
-  p.text(u"Repayment in this period"_s, u"muted"_s);
+  p.text(u"Repayment in this period"_s, CashBankTone::Muted);
   p.exact(member(e, "repayment_total"));
-  p.text(u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s, u"muted"_s);
+  p.text(u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s, CashBankTone::Muted);
   if (member(e, "used_history_fallback") == Json(true))
     p.text(u"Allocation uses earlier recorded charges: "_s + OnbFmt::date(std::optional<QString>(json::valueText(member(e, "basis_from")))) +
                u" – "_s + OnbFmt::date(std::optional<QString>(json::valueText(member(e, "basis_to")))) + u'.',
-           u"muted"_s);
+           CashBankTone::Muted);
   p.endCard();
   if (textIs(e, "state", u"unavailable"_s)) return p.text(u"Card spending detail is not available."_s);
   p.heading(u"Allocated repayment by ledger"_s);
@@ -1044,7 +1046,7 @@ void PaymentPurposeScreenState::buildCardRepayment(Parts& p) {
   }
   p.endCard();
   if (const std::optional<double> u = number(member(e, "unallocated_total")); u && *u != 0)
-    p.text(QbMoney::exactText(e["unallocated_total"]) + u" could not be allocated to recorded card spending."_s, u"muted"_s);
+    p.text(QbMoney::exactText(e["unallocated_total"]) + u" could not be allocated to recorded card spending."_s, CashBankTone::Muted);
   p.heading(u"Actual card activity in this period"_s);
   p.beginCard(u"card-actual"_s);
   const Json charges = member(e, "actual_charge_vouchers"), credits = member(e, "actual_card_credit_vouchers");
@@ -1076,9 +1078,9 @@ void PaymentPurposeScreenState::buildCardHead(Parts& p, const Json& head) {
   const Json& purpose = member(head, "purpose");
   p.beginCard(u"card-head"_s);
   p.name(json::valueText(member(purpose, "ledger_name")));
-  p.text(u"Allocated share of card repayment"_s, u"muted"_s);
+  p.text(u"Allocated share of card repayment"_s, CashBankTone::Muted);
   p.exact(member(purpose, "allocated_repayment"));
-  p.text(u"This is an allocation using recorded card charges. Actual spending remains separate."_s, u"muted"_s);
+  p.text(u"This is an allocation using recorded card charges. Actual spending remains separate."_s, CashBankTone::Muted);
   p.endCard();
   p.beginCard(u"card-head-rows"_s);
   const Json h = head;
@@ -1116,14 +1118,14 @@ void PaymentPurposeScreenState::buildReconciliation(Parts& p) {
                        {u"text"_s, member(r, "matches") == Json(true) ? u"Matches to the paisa"_s : u"Difference needs checking"_s},
                        {u"matches"_s, member(r, "matches") == Json(true)}});
   p.endCard();
-  p.text(u"Balances are signed: a credit or OD balance is negative."_s, u"muted"_s);
+  p.text(u"Balances are signed: a credit or OD balance is negative."_s, CashBankTone::Muted);
   p.beginCard(u"reconciliation-split"_s);
   line("external_in", u"External receipts"_s);
   line("transfers_in", u"Transfers in"_s);
   line("external_out", u"External payments"_s);
   line("transfers_out", u"Transfers out"_s);
   p.endCard();
-  p.text(u"Transfers are included in the balance movement and kept separate from cash spent."_s, u"muted"_s);
+  p.text(u"Transfers are included in the balance movement and kept separate from cash spent."_s, CashBankTone::Muted);
 }
 
 void PaymentPurposeScreenState::buildDay(Parts& p) {
