@@ -134,6 +134,8 @@ TEST_F(ItemSalesCases, RowsThreeAtATimeAndTheDetailAfterAPeriodChange) {
   watch(detail);
   detail.open(pushed[0].second);
   EXPECT_EQ(detail.title(), "Item sales");
+  EXPECT_TRUE(detail.itemPage());
+  EXPECT_FALSE(list.itemPage());
   EXPECT_EQ(detail.itemHeading(), "Washer 4");
   EXPECT_TRUE(has(detail, "detail-heading", "No sales recorded"));
 

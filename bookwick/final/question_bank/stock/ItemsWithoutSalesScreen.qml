@@ -51,7 +51,7 @@ Rectangle {
 
     ListView {
         id: list
-        objectName: viewState.title === "Item sales" ? "no-sales-item" : "no-sales-list"
+        objectName: viewState.itemPage ? "no-sales-item" : "no-sales-list"
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true

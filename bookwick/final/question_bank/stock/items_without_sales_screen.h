@@ -83,6 +83,8 @@ class ItemsWithoutSalesScreenState : public QObject {
 
  private:
   Q_PROPERTY(QString title READ title NOTIFY changed)
+  // The one item's page rather than the list.
+  Q_PROPERTY(bool itemPage READ itemPage NOTIFY changed)
   Q_PROPERTY(Content content READ content NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString itemHeading READ itemHeading NOTIFY changed)
@@ -112,6 +114,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   QCoro::Task<void> openMovementFlow();
 
   QString title() const { return itemKey_.isEmpty() ? QStringLiteral("Items without sales") : QStringLiteral("Item sales"); }
+  bool itemPage() const { return !itemKey_.isEmpty(); }
   Content content() const;
   QString companyName() const { return selection_ ? selection_->companyName() : QString(); }
   QString itemHeading() const;
