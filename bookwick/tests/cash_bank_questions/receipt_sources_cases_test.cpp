@@ -135,6 +135,10 @@ TEST_F(ReceiptSourcesPage, MainDrillAndSheet) {
   EXPECT_EQ(bar[0].toMap().value(u"shade"_s).toInt(), 0);
   EXPECT_EQ(bar[1].toMap().value(u"shade"_s).toInt(), 2);
   EXPECT_EQ(bar[1].toMap().value(u"count"_s).toInt(), 3);
+  EXPECT_EQ(main.barTotal, bar[0].toMap().value(u"weight"_s).toDouble() + bar[1].toMap().value(u"weight"_s).toDouble());
+  // The page draws the bar and the rows through the state's models.
+  EXPECT_EQ(s.mainBarModel()->rowCount(), 2);
+  EXPECT_EQ(s.mainRowsModel()->rowCount(), 3);
   EXPECT_EQ(main.rows[2].toMap().value(u"shade"_s).toInt(), 2);
   // 0.30 shows its exact amount; the adjustments row is exact and negative.
   EXPECT_TRUE(main.rows[1].toMap().value(u"showExact"_s).toBool());

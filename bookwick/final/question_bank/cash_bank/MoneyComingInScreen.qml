@@ -366,7 +366,7 @@ Rectangle {
         anchors.topMargin: bar.height
         clip: true
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
-        model: screen.onApart ? (viewState.apartPage.rows || []) : []
+        model: screen.onApart ? viewState.apartPageRows : []
         header: Column {
             x: apartList.side
             width: apartList.width - 2 * apartList.side

@@ -271,7 +271,7 @@ Rectangle {
                     Gap { size: 22 }
                     Item {
                         objectName: "receiptBar"
-                        visible: (viewState.main.rows || []).length > 0
+                        visible: viewState.mainRows.count > 0
                         width: parent.width
                         height: 10
                         clip: true
@@ -279,9 +279,9 @@ Rectangle {
                         Row {
                             id: shares
                             anchors.fill: parent
-                            readonly property real total: (viewState.main.bar || []).reduce((s, p) => s + p.weight, 0)
+                            readonly property real total: viewState.main.barTotal
                             Repeater {
-                                model: viewState.main.bar || []
+                                model: viewState.mainBar
                                 Rectangle {
                                     required property var modelData
                                     objectName: "receipt-bar-" + modelData.shade
@@ -294,7 +294,7 @@ Rectangle {
                     }
                     Gap { size: 14 }
                     Repeater {
-                        model: viewState.main.rows || []
+                        model: viewState.mainRows
                         FigureRow {
                             required property var modelData
                             row: modelData
@@ -303,7 +303,7 @@ Rectangle {
                             onTapped: screen.openSourceRow(modelData.id)
                         }
                     }
-                    Styled { objectName: "receiptNoSources"; visible: (viewState.main.rows || []).length === 0; text: "No external receipts in this period." }
+                    Styled { objectName: "receiptNoSources"; visible: viewState.mainRows.count === 0; text: "No external receipts in this period." }
                     Rectangle { visible: viewState.main.adjustments.shown; width: parent.width; height: 1; color: OnbPalette.border }
                     Loader {
                         width: parent.width

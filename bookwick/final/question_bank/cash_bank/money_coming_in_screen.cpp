@@ -122,7 +122,12 @@ MoneyComingInServices MoneyComingInServices::defaults() {
 }
 
 MoneyComingInScreenState::MoneyComingInScreenState(QObject* parent)
-    : ScreenState(parent), sections_(makeCashBankRecordModel(this)), bar_(makeCashBankRecordModel(this)), apart_(makeCashBankRecordModel(this)) {
+    : ScreenState(parent),
+      sections_(makeCashBankRecordModel(this)),
+      bar_(makeCashBankRecordModel(this)),
+      apart_(makeCashBankRecordModel(this)),
+      apartPageRows_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                                     [](const QVariantMap& m) { return m.value(QStringLiteral("key")).toString(); }, this)) {
   setLogPrefix(QStringLiteral("[MONEY COMING IN] "));
   for (const char* k : {"due_now", "next", "overdue"}) rows_.insert(QString::fromLatin1(k), makeCashBankRecordModel(this));
 }
@@ -510,5 +515,8 @@ void MoneyComingInScreenState::changed() {
   setCashBankRecords(sections_, cards);
   setCashBankRecords(bar_, bar(), "label");
   setCashBankRecords(apart_, apartRows());
+  std::vector<QVariantMap> partiesApart;
+  for (const QVariant& v : apartPage().rows) partiesApart.push_back(v.toMap());
+  apartPageRows_->setRows(std::move(partiesApart));
   emit frameChanged();
 }

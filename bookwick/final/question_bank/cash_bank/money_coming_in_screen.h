@@ -99,11 +99,11 @@ struct MoneyComingInApartPage {
   Q_PROPERTY(QString title MEMBER title)
   Q_PROPERTY(QString hero MEMBER hero)
   Q_PROPERTY(QString exact MEMBER exact)
-  Q_PROPERTY(QVariantList rows MEMBER rows)
  public:
   QString title;
   QString hero;
   QString exact;
+  // Every party of the section, drawn through the state's apartPageRows.
   QVariantList rows;
   bool operator==(const MoneyComingInApartPage&) const = default;
 };
@@ -122,6 +122,8 @@ class MoneyComingInScreenState : public ScreenState {
   // The set-apart list page: its key ("" while on the main page) and its record.
   Q_PROPERTY(QString apartKey READ apartKey NOTIFY frameChanged)
   Q_PROPERTY(MoneyComingInApartPage apartPage READ apartPage NOTIFY frameChanged)
+  // The set-apart page's parties, read as modelData.
+  Q_PROPERTY(KeyedListModelBase* apartPageRows READ apartPageRowsModel CONSTANT)
   Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
   Q_PROPERTY(QString infoText READ infoText CONSTANT)
 
@@ -182,6 +184,7 @@ class MoneyComingInScreenState : public ScreenState {
   Q_INVOKABLE KeyedListModelBase* rowsOf(const QString& section) const { return rows_.value(section); }
   KeyedListModelBase* barModel() const { return bar_; }
   KeyedListModelBase* apartModel() const { return apart_; }
+  KeyedListModelBase* apartPageRowsModel() const { return apartPageRows_; }
   bool infoOpen() const { return infoOpen_; }
   QString infoText() const;
   // One party as its row: key, name, cue, danger, compact, exact, guid.
@@ -221,6 +224,7 @@ class MoneyComingInScreenState : public ScreenState {
   QHash<QString, CashBankRecordModel*> rows_;
   CashBankRecordModel* bar_;
   CashBankRecordModel* apart_;
+  KeyedListModel<QVariantMap>* apartPageRows_;
   void notice(const QString& text);
   // Every change of the page: the lists' rows, then the one signal.
   void changed();

@@ -178,7 +178,11 @@ ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
       services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())),
       drillRows_(new KeyedListModel<ReceiptDrillRow>({{"key", &ReceiptDrillRow::key},
                                                       {"record", [](const ReceiptDrillRow& r) { return QVariant(r.record()); }}},
-                                                     [](const ReceiptDrillRow& r) { return r.key; }, this)) {
+                                                     [](const ReceiptDrillRow& r) { return r.key; }, this)),
+      mainBar_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                               [](const QVariantMap& m) { return m.value(QStringLiteral("shade")).toString(); }, this)),
+      mainRows_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                                [](const QVariantMap& m) { return m.value(QStringLiteral("key")).toString(); }, this)) {
   setLogPrefix(QStringLiteral("[RECEIPT SOURCES] "));
 }
 
@@ -345,8 +349,10 @@ ReceiptSourcesMain ReceiptSourcesScreenState::buildMain() const {
   const Json& categories = member(r, "categories");
   const int n = int(categories.size());
   ReceiptSourcesMain out;
-  for (const auto& [i, w] : receipt_sources::barSegments(categories))
+  for (const auto& [i, w] : receipt_sources::barSegments(categories)) {
     out.bar << QVariantMap{{QStringLiteral("shade"), i}, {QStringLiteral("count"), n}, {QStringLiteral("weight"), double(w)}};
+    out.barTotal += double(w);
+  }
   int i = 0;
   for (const Json& c : categories) {
     QVariantMap row = rowOf(QStringLiteral("source-") + json::textOf(c, "id"), json::textOf(c, "label"), {},
@@ -390,6 +396,13 @@ ReceiptDrillView ReceiptSourcesScreenState::drillView() const {
 void ReceiptSourcesScreenState::changed() {
   // Made once per change: the page binds a dozen of its parts to it.
   main_ = buildMain();
+  const auto maps = [](const QVariantList& list) {
+    std::vector<QVariantMap> out;
+    for (const QVariant& v : list) out.push_back(v.toMap());
+    return out;
+  };
+  mainBar_->setRows(maps(main_.bar));
+  mainRows_->setRows(maps(main_.rows));
   drillHead_ = buildDrill();
   // The rows are made when a delegate asks: a source of a thousand ledgers makes only those in sight.
   std::vector<ReceiptDrillRow> rows;

@@ -100,14 +100,15 @@ struct ReceiptSourcesMain {
   Q_PROPERTY(QString basis MEMBER basis)
   Q_PROPERTY(QString total MEMBER total)
   Q_PROPERTY(QString totalExact MEMBER totalExact)
-  Q_PROPERTY(QVariantList bar MEMBER bar)
-  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(double barTotal MEMBER barTotal)
   Q_PROPERTY(ReceiptSourceRow adjustments MEMBER adjustments)
   Q_PROPERTY(ReceiptSourceRow transfers MEMBER transfers)
  public:
   QString basis;
   QString total;
   QString totalExact;
+  double barTotal = 0;
+  // The bar's segments and the sources' rows, drawn through the state's mainBar and mainRows.
   QVariantList bar;
   QVariantList rows;
   ReceiptSourceRow adjustments;
@@ -165,6 +166,9 @@ class ReceiptSourcesScreenState : public ScreenState {
   // The drill view's head; its rows (a year's ledgers can be a thousand) are a list the view makes in sight only.
   Q_PROPERTY(ReceiptSourcesDrill drill READ drillHead NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* drillRows READ drillRowsModel CONSTANT)
+  // The main page's bar segments (shade, count, weight) and source rows, read as modelData.
+  Q_PROPERTY(KeyedListModelBase* mainBar READ mainBarModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* mainRows READ mainRowsModel CONSTANT)
   Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
 
@@ -214,6 +218,8 @@ class ReceiptSourcesScreenState : public ScreenState {
   ReceiptDrillView drillView() const;
   ReceiptSourcesDrill drillHead() const { return drillHead_; }
   KeyedListModelBase* drillRowsModel() const { return drillRows_; }
+  KeyedListModelBase* mainBarModel() const { return mainBar_; }
+  KeyedListModelBase* mainRowsModel() const { return mainRows_; }
   bool infoOpen() const { return infoOpen_; }
   QStringList infoParagraphs() const;
 
@@ -252,6 +258,8 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool infoOpen_ = false;
   std::unique_ptr<ReceiptSourcesServices> services_;
   KeyedListModel<ReceiptDrillRow>* drillRows_;
+  KeyedListModel<QVariantMap>* mainBar_;
+  KeyedListModel<QVariantMap>* mainRows_;
   ReceiptSourcesDrill drillHead_;
   ReceiptSourcesMain main_;
   ReceiptSourcesDrill buildDrill() const;

@@ -261,7 +261,7 @@ Rectangle {
                     StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""
                                  text: viewState.card.counts || ""; wrapMode: Text.Wrap }
                     Repeater {
-                        model: viewState.card.tds || []
+                        model: viewState.tds
                         delegate: Column {
                             required property var modelData
                             width: parent.width

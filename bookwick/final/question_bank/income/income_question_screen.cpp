@@ -141,7 +141,9 @@ IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
       totals_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
                                               [](const QVariantMap& m) { return m.value(u"label"_s).toString(); }, this)),
       scopeLines_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
-                                                  [](const QVariantMap& m) { return m.value(u"guid"_s).toString(); }, this)) {
+                                                  [](const QVariantMap& m) { return m.value(u"guid"_s).toString(); }, this)),
+      tds_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                           [](const QVariantMap& m) { return m.value(u"label"_s).toString(); }, this)) {
   setLogPrefix(u"[INCOME] "_s);
   scopeLines_->setRows(maps(scopeLines()));
 }
@@ -149,6 +151,7 @@ IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
 void IncomeQuestionScreenState::notify() {
   totals_->setRows(maps(totals()));
   scopeLines_->setRows(maps(scopeLines()));
+  tds_->setRows(maps(tdsLines()));
   Q_EMIT frameChanged();
   Q_EMIT flowChanged();
   Q_EMIT answerChanged();
@@ -587,12 +590,6 @@ IncomeCardView IncomeQuestionScreenState::card() const {
   if (present(hero, "line_count")) counts << text(hero, "line_count") + u" "_s + lower() + u" entries"_s;
   if (present(hero, "voucher_count")) counts << text(hero, "voucher_count") + u" vouchers"_s;
   m.counts = counts.join(u" · "_s);
-  QVariantList tds;
-  if (present(hero, "recorded_tds_debit"))
-    tds << QVariantMap{{u"label"_s, u"Recorded TDS debits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_debit", true)}};
-  if (present(hero, "recorded_tds_credit"))
-    tds << QVariantMap{{u"label"_s, u"Recorded TDS credits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_credit", true)}};
-  m.tds = tds;
   if (present(hero, "main_amount") || present(hero, "compare_amount")) {
     std::vector<double> values;
     for (const char* k : {"main_amount", "compare_amount"})
@@ -630,6 +627,17 @@ QVariantList IncomeQuestionScreenState::totals() const {
                        {u"drills"_s, ok && at(t, "drill").is_object()}};
   }
   return out;
+}
+
+QVariantList IncomeQuestionScreenState::tdsLines() const {
+  QVariantList tds;
+  if (!reply_) return tds;
+  const Json& hero = at(*reply_, "hero");
+  if (present(hero, "recorded_tds_debit"))
+    tds << QVariantMap{{u"label"_s, u"Recorded TDS debits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_debit", true)}};
+  if (present(hero, "recorded_tds_credit"))
+    tds << QVariantMap{{u"label"_s, u"Recorded TDS credits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_credit", true)}};
+  return tds;
 }
 
 IncomeListView IncomeQuestionScreenState::list() const {

@@ -90,7 +90,6 @@ struct IncomeCardView {
   Q_PROPERTY(QString debit MEMBER debit)
   Q_PROPERTY(QString stateMessage MEMBER stateMessage)
   Q_PROPERTY(QString counts MEMBER counts)
-  Q_PROPERTY(QVariantList tds MEMBER tds)
   Q_PROPERTY(IncomeComparisonView comparison MEMBER comparison)
  public:
   QString loadingText;
@@ -111,7 +110,6 @@ struct IncomeCardView {
   QString debit;
   QString stateMessage;
   QString counts;
-  QVariantList tds;
   IncomeComparisonView comparison;
   bool operator==(const IncomeCardView&) const = default;
 };
@@ -196,6 +194,8 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY answerChanged)
   Q_PROPERTY(IncomeListView list READ list NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  // The recorded TDS lines under the headline (label, amount), read as modelData.
+  Q_PROPERTY(KeyedListModelBase* tds READ tdsModel CONSTANT)
   // The light theme's colours: the page draws light whatever the app theme.
   Q_PROPERTY(IncomePageColours colours READ colours CONSTANT)
 
@@ -278,6 +278,8 @@ class IncomeQuestionScreenState : public ScreenState {
   KeyedListModelBase* rows() const { return rows_; }
   KeyedListModelBase* totalsModel() const { return totals_; }
   KeyedListModelBase* scopeLinesModel() const { return scopeLines_; }
+  KeyedListModelBase* tdsModel() const { return tds_; }
+  QVariantList tdsLines() const;
   IncomePageColours colours() const;
   const std::vector<IncomeRow>& rowList() const { return rows_->rows(); }
   IncomeQuestionScope scope() const;
@@ -331,4 +333,5 @@ class IncomeQuestionScreenState : public ScreenState {
   KeyedListModel<IncomeRow>* rows_;
   KeyedListModel<QVariantMap>* totals_;
   KeyedListModel<QVariantMap>* scopeLines_;
+  KeyedListModel<QVariantMap>* tds_;
 };
