@@ -446,7 +446,7 @@ TEST_F(PostingState, BalanceFetchCases) {
   // The card's block under the party.
   QStringList keys;
   for (const auto& r : state->entryView()->entryRows())
-    if (r.kind == QLatin1String("balance")) keys << r.key + QLatin1Char('=') + r.text;
+    if (r.kind == PromptRowKind::Balance) keys << r.key + QLatin1Char('=') + r.text;
   ASSERT_EQ(keys.size(), 2) << keys.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(keys[0], QStringLiteral("balance.after=After this bill: ") + nb("owes you ₹2,460.00"));
   // The same reading again: no new request.
