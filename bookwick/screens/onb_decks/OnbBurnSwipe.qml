@@ -416,7 +416,7 @@ Rectangle {
                                                 id: unitLine
                                                 required property var modelData
                                                 required property int index
-                                                readonly property bool note: modelData.kind === "note"
+                                                readonly property bool note: modelData.kind === OnbBurnSwipeState.NoteLine
                                                 readonly property real indent: modelData.depth * 12
                                                 // The amount on a line of its own when it needs more than 60 % of the width.
                                                 readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)

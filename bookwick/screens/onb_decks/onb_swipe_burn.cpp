@@ -277,7 +277,7 @@ void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const
   const QString path = parent + u'/' + u.name;
   const bool nested = !u.children.empty();
   const bool open = nested && expandedUnits_.contains(path);
-  out << QVariantMap{{QStringLiteral("kind"), QStringLiteral("line")},
+  out << QVariantMap{{QStringLiteral("kind"), int(UnitLine)},
                      {QStringLiteral("path"), path},
                      {QStringLiteral("name"), OnbLedgerName::displayCase(u.name)},
                      {QStringLiteral("amount"), OnbFmt::money(u.amount)},
@@ -288,7 +288,7 @@ void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const
   if (!open) return;
   for (const OnbBurnUnit& c : u.children) unitLines(out, c, path, depth + 1);
   if (u.note)
-    out << QVariantMap{{QStringLiteral("kind"), QStringLiteral("note")}, {QStringLiteral("text"), *u.note},
+    out << QVariantMap{{QStringLiteral("kind"), int(NoteLine)}, {QStringLiteral("text"), *u.note},
                        {QStringLiteral("depth"), depth + 1}};
 }
 
@@ -306,7 +306,7 @@ std::vector<OnbBurnSectionRow> OnbBurnSwipeState::makeSections() const {
       if (x.id == OnbBurnSectionId::operating) {
         const QString note = onbBurnConcentration(x, shown_->fromServer);
         if (!note.isEmpty())
-          lines << QVariantMap{{QStringLiteral("kind"), QStringLiteral("note")}, {QStringLiteral("text"), note},
+          lines << QVariantMap{{QStringLiteral("kind"), int(NoteLine)}, {QStringLiteral("text"), note},
                                {QStringLiteral("depth"), 0}};
       }
     }

@@ -80,6 +80,9 @@ class OnbBurnSwipeState : public ScreenState {
  public:
   enum class Body { Loading, Failed, Empty, Loaded };
   Q_ENUM(Body)
+  // A line of an open section: a head (or one under it) with its amount, or a note.
+  enum LineKind { UnitLine, NoteLine };
+  Q_ENUM(LineKind)
 
  private:
   Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY inputsChanged)

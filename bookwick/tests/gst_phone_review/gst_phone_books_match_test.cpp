@@ -718,7 +718,7 @@ TEST(PhoneReviewSummary, MoneyAndStatement) {
   v.statement = gst_recon::GstReconciliationStatement::withheld("The books tax could not be read.", false);
   const auto held = gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, "");
   EXPECT_EQ(sectionOf(held, "statement").answer, "Could not be worked out this year");
-  for (const auto& i : sectionOf(held, "statement").items) EXPECT_NE(i.kind, "line");
+  for (const auto& i : sectionOf(held, "statement").items) EXPECT_NE(i.kind, BvpSummaryItemKind::Line);
   EXPECT_TRUE(sectionOf(held, "money").items.back().value.contains("not established"));
 }
 
@@ -740,7 +740,7 @@ TEST(PhoneReviewSummary, ComparedAndNotes) {
   EXPECT_EQ(notes.answer, QString::fromUtf8("1 of 13 suppliers read “portal only” · 1 supplier ledger wrong in Tally"));
   EXPECT_EQ(notes.answerTone, 2);
   int blocks = 0;
-  for (const auto& i : notes.items) blocks += i.kind == "block";
+  for (const auto& i : notes.items) blocks += i.kind == BvpSummaryItemKind::Block;
   EXPECT_EQ(blocks, 12);
   EXPECT_EQ(notes.items[0].label, "S0") << "portal only first";
   EXPECT_TRUE(notes.items[12].value.startsWith("1 more supplier below this, smallest first, all of them agreeing"))
