@@ -100,11 +100,19 @@ GstThemed {
             color: GstTheme.strongText
             font.pixelSize: 14 * screen.s
         }
-        DPrimaryButton {
+        RetryAction {
             objectName: "gstRegisterTryAgain"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onTap: function() { viewState.reload() }
+            font.family: AppTypography.family
+            font.pixelSize: 13.5 * AppTypography.scale
+            font.weight: Font.DemiBold
+            color: AccentScope.scoped ? AccentScope.inkColor : "white"
+            fill: AccentScope.scoped ? AccentScope.color : DesktopUi.accent
+            radius: 10
+            padding: 16
+            minHeight: 0
+            height: implicitHeight + 4
+            onRetried: viewState.reload()
         }
     }
 

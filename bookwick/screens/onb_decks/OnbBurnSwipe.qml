@@ -268,7 +268,16 @@ Rectangle {
                 visible: st.body === OnbBurnSwipeState.Failed
                 Line { ink: OnbPalette.ink; w: 700; size: 14; text: "Your burn could not be read" }
                 Line { lineHeight: 1.4; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
-                OnbTextAction { objectName: "onb-burn-try-again"; label: "Try again"; onTapped: st.retry() }
+                RetryAction {
+                    objectName: "onb-burn-try-again"
+                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: linkStyle.font
+                    color: linkStyle.color
+                    padding: 0
+                    minHeight: 0
+                    onRetried: st.retry()
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                }
             }
 
             Card {
