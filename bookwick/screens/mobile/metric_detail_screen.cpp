@@ -643,12 +643,12 @@ QString MetricDetailScreenState::title() const { return metricStyle(metric_).tit
 
 QString MetricDetailScreenState::closingText() const { return QStringLiteral("Closing: ") + dmy(period_.end().date()); }
 
-QVariantMap MetricDetailScreenState::periodSelection() const {
+FinalDateSelection MetricDetailScreenState::periodSelection() const {
   const QString from = metricDetailYmd(period_.start().date()), to = metricDetailYmd(period_.end().date());
   if (lastApplied_ && lastApplied_->value(QStringLiteral("fromYmd")).toString() == from &&
       lastApplied_->value(QStringLiteral("toYmd")).toString() == to)
-    return *lastApplied_;
-  return finalSelectionToMap(FinalDateSelection::fromDateTimes(period_.start().date(), period_.end().date()));
+    return finalSelectionFromMap(*lastApplied_);
+  return FinalDateSelection::fromDateTimes(period_.start().date(), period_.end().date());
 }
 
 QString MetricDetailScreenState::noCompanyText() const {

@@ -3,6 +3,7 @@
 // with one of its own), its load cycle with the request token, and what the cards draw: the value card,
 // the metric chart, Sales versus Purchase, the profit heads and margins and the top list; and the two
 // share options that hand their material to the export pages.
+#include "kits/final_shared/final_date_api.h"
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -68,7 +69,7 @@ class MetricDetailScreenState : public ScreenState {
   Q_PROPERTY(bool shareEnabled READ shareEnabled NOTIFY frameChanged)
   Q_PROPERTY(bool isStock READ isStock NOTIFY frameChanged)
   Q_PROPERTY(QString closingText READ closingText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY frameChanged)
   Q_PROPERTY(QString noCompanyText READ noCompanyText NOTIFY frameChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY frameChanged)
   // The value card.
@@ -147,7 +148,7 @@ class MetricDetailScreenState : public ScreenState {
   bool shareEnabled() const { return !refreshing_ && !failed_; }
   bool isStock() const { return metric_ == ReportMetric::stock; }
   QString closingText() const;
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   QString noCompanyText() const;
   bool exporting() const { return exporting_; }
   QVariantMap valueMap() const;

@@ -349,9 +349,10 @@ QString OnbBurnSwipeState::ceilingYmd() const {
   return finalBookDateCeiling(Clock::instance().indiaToday(), end);
 }
 
-QVariantMap OnbBurnSwipeState::quickSelection() const {
+FinalDateSelection OnbBurnSwipeState::quickSelection() const {
   const auto p = shownPeriod();
-  return p ? finalSelectionToMap(burnSelection(p->from, p->to, p->label)) : QVariantMap();
+  // No period yet: what the strip made of an empty map.
+  return p ? burnSelection(p->from, p->to, p->label) : finalSelectionFromMap(QVariantMap());
 }
 
 void OnbBurnSwipeState::quickPicked(const QVariantMap& period) {

@@ -2,6 +2,7 @@
 // The Burn Report deck: where the money that left cash and bank went in a window, as a story card with the
 // total, the comparison, the sentence on what is counted, a bar of the sections and each section's heads
 // opened in place. The reading is the burn repository's; every text and colour is made here.
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
@@ -97,7 +98,7 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(bool compare READ compare NOTIFY periodChanged)
   Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY periodChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap quickSelection READ quickSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection quickSelection READ quickSelection NOTIFY periodChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
   Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
@@ -152,7 +153,7 @@ class OnbBurnSwipeState : public ScreenState {
   void setPickers(OnbSalesSwipeServices pickers) { pickers_ = std::move(pickers); }
   // The latest day a period may reach: today, or the books' last date when earlier.
   QString ceilingYmd() const;
-  QVariantMap quickSelection() const;
+  FinalDateSelection quickSelection() const;
   // A tapped cell of the days grid: it becomes the selected one; no read starts.
   Q_INVOKABLE void selectCell(int index);
 
