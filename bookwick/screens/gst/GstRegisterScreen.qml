@@ -372,7 +372,7 @@ GstThemed {
         Column {
             objectName: "gstRegisterEmpty"
             readonly property var view: viewState.emptyView
-            visible: view.title !== undefined
+            visible: view.shown
             x: (body.width - width) / 2
             y: head.y + head.height + Math.max(24, (body.height - head.height - height) / 3)
             width: Math.min(420, body.width - 32)
