@@ -250,15 +250,7 @@ QString OnbBurnSwipeState::totalText() const { return shown_ ? OnbFmt::compact(s
 QString OnbBurnSwipeState::exactText() const { return shown_ ? OnbFmt::money(shown_->totalBurn) : QString(); }
 QString OnbBurnSwipeState::sentence() const { return shown_ ? onbBurnSentence(*shown_) : QString(); }
 bool OnbBurnSwipeState::deltaShown() const { return shown_ && (shown_->deltaPct() || choice_.compare()); }
-QVariantMap OnbBurnSwipeState::delta() const {
-  if (!shown_) return {};
-  const OnbBurnDelta d = onbBurnDelta(*shown_);
-  return {{QStringLiteral("chip"), d.chip},
-          {QStringLiteral("direction"), d.direction},
-          {QStringLiteral("chipText"), d.chipText},
-          {QStringLiteral("spoken"), d.spoken},
-          {QStringLiteral("text"), d.text}};
-}
+OnbBurnDelta OnbBurnSwipeState::delta() const { return shown_ ? onbBurnDelta(*shown_) : OnbBurnDelta{}; }
 
 std::vector<OnbBurnBarPart> OnbBurnSwipeState::makeBar() const {
   std::vector<OnbBurnBarPart> out;

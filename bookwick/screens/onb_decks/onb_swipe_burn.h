@@ -38,11 +38,21 @@ std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<
 // "Share of the top 3 lines: NA" for an answer that carried none.
 QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer);
 struct OnbBurnDelta {
+  Q_GADGET
+  QML_VALUE_TYPE(onbBurnDelta)
+  Q_PROPERTY(bool chip MEMBER chip)
+  Q_PROPERTY(int direction MEMBER direction)
+  Q_PROPERTY(QString chipText MEMBER chipText)
+  Q_PROPERTY(QString spoken MEMBER spoken)
+  Q_PROPERTY(QString text MEMBER text)
+
+ public:
   bool chip = false;
   int direction = 0;  // 1 rise, -1 fall, 0 no change
   QString chipText;   // "12.5%"
   QString spoken;     // "Up 12.5% on Feb 2025"
   QString text;       // "Feb 2025 was ₹40 K", or the sentence without a figure
+  bool operator==(const OnbBurnDelta&) const = default;
 };
 OnbBurnDelta onbBurnDelta(const OnbBurnSnapshot& s);
 QString onbBurnEmptyText(const OnbBurnSnapshot& s);
@@ -103,7 +113,7 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
   Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
   Q_PROPERTY(bool deltaShown READ deltaShown NOTIFY changed)
-  Q_PROPERTY(QVariantMap delta READ delta NOTIFY changed)
+  Q_PROPERTY(OnbBurnDelta delta READ delta NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* bar READ bar CONSTANT)
   Q_PROPERTY(int barTotal READ barTotal NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* sections READ sections CONSTANT)
@@ -171,7 +181,7 @@ class OnbBurnSwipeState : public ScreenState {
   QString exactText() const;
   QString sentence() const;
   bool deltaShown() const;
-  QVariantMap delta() const;
+  OnbBurnDelta delta() const;
   KeyedListModelBase* bar() const { return bar_; }
   // The weights of the bar's parts together.
   int barTotal() const;
