@@ -655,6 +655,10 @@ QString MetricDetailScreenState::noCompanyText() const {
   return company_ ? QString() : QStringLiteral("Pick a company to see its figures.");
 }
 
+MetricValueView MetricDetailScreenState::valueView() const {
+  return {value_.value, value_.unitLabel, value_.subtitle, value_.change, value_.isPositive};
+}
+
 QVariantMap MetricDetailScreenState::valueMap() const {
   return {{QStringLiteral("value"), value_.value},
           {QStringLiteral("unitLabel"), value_.unitLabel},

@@ -24,6 +24,22 @@
 class AnalyticsSources;
 class DialogHost;
 
+// The headline figure as the value card shows it.
+struct MetricValueView {
+  Q_GADGET
+  QML_VALUE_TYPE(metricValueView)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString unitLabel MEMBER unitLabel)
+  Q_PROPERTY(QString subtitle MEMBER subtitle)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(bool isPositive MEMBER isPositive)
+
+ public:
+  QString value, unitLabel, subtitle, change;
+  bool isPositive = false;
+  bool operator==(const MetricValueView&) const = default;
+};
+
 struct MetricDetailServices {
   CallRoutePtr call;                // the analytics sources' route; the cloud client when none
   std::function<QDateTime()> now;   // the clock's local moment by default
@@ -73,7 +89,7 @@ class MetricDetailScreenState : public ScreenState {
   Q_PROPERTY(QString noCompanyText READ noCompanyText NOTIFY frameChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY frameChanged)
   // The value card.
-  Q_PROPERTY(QVariantMap value READ valueMap NOTIFY figuresChanged)
+  Q_PROPERTY(MetricValueView value READ valueView NOTIFY figuresChanged)
   Q_PROPERTY(QString iconSvg READ iconSvg NOTIFY figuresChanged)
   Q_PROPERTY(QColor iconBackground READ iconBackground NOTIFY figuresChanged)
   Q_PROPERTY(QVariant exactLine READ exactLine NOTIFY figuresChanged)
@@ -151,6 +167,8 @@ class MetricDetailScreenState : public ScreenState {
   FinalDateSelection periodSelection() const;
   QString noCompanyText() const;
   bool exporting() const { return exporting_; }
+  MetricValueView valueView() const;
+  // The same for the PDF page, which takes it in its arguments.
   QVariantMap valueMap() const;
   QString iconSvg() const;
   QColor iconBackground() const;

@@ -195,7 +195,7 @@ TEST_F(PostingState, PostCheckCases) {
   EXPECT_EQ(c.reference, QStringLiteral("Bill no. 42"));
   // Old books: the warning opens the number, "Change" is not offered.
   ASSERT_TRUE(c.warn);
-  EXPECT_FALSE(state->sheets()->postView()["changeShown"].toBool());
+  EXPECT_FALSE(state->sheets()->postView().changeShown);
   EXPECT_EQ(c.confirmationLines, (QStringList{QStringLiteral("Tin Oil · 20 tin · ₹2,000.00"), QStringLiteral("GST  ₹360.00"),
                                              QStringLiteral("Round off  -₹0.40")}));
   // Within 180 ms the queueing button does nothing.
