@@ -469,7 +469,7 @@ Rectangle {
                 }
                 Item {
                     objectName: st.openWeek >= 0 ? "onb-runway-week-detail-" + st.openWeek : ""
-                    visible: st.weekDetail.classes !== undefined
+                    visible: st.weekDetail.shown
                     width: parent.width
                     height: visible ? detail.height + 8 : 0
                     Rectangle { width: 2; height: parent.height; color: OnbPalette.border }
