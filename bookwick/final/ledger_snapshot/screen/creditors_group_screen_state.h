@@ -16,9 +16,21 @@
 #include <memory>
 #include <optional>
 
+// What a line of the sections' list is, for the view.
+class CreditorLines : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
+  enum Kind { Header, Creditor, More };
+  Q_ENUM(Kind)
+};
+
 // One line of the sections' list: a section header, a creditor, or a section's "Load more".
 struct CreditorLine {
-  QString key, kind, label, amountText, action;
+  QString key;
+  CreditorLines::Kind kind = CreditorLines::Header;
+  QString label, amountText, action;
   bool open = false;
   bool operator==(const CreditorLine&) const = default;
 };

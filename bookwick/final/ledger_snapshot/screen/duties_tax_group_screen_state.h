@@ -22,7 +22,7 @@ struct TaxPairRow {
 struct TaxCategoryRow {
   QString key, name, header;
   bool open = false;
-  QVariantList lines;  // maps: key, kind ("debit", "credit", "nil", "ledger", "nilFold"), label, amountText, sideText, open, guid
+  QVariantList lines;  // maps: key, kind (DutiesTaxGroupScreenState::LineKind), label, amountText, sideText, open, guid
   bool operator==(const TaxCategoryRow&) const = default;
 };
 
@@ -53,6 +53,9 @@ class DutiesTaxGroupScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* movement READ movement CONSTANT)
   Q_PROPERTY(KeyedListModelBase* categories READ categories CONSTANT)
  public:
+  // What a line of a category panel is: a gross total, the nil total, a ledger, or the fold of nil ledgers.
+  enum LineKind { Debit, Credit, Nil, Ledger, NilFold };
+  Q_ENUM(LineKind)
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Selections, true, false, false};
   explicit DutiesTaxGroupScreenState(QObject* parent = nullptr);
 
