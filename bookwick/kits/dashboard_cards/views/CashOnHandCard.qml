@@ -68,15 +68,15 @@ DashCard {
                         objectName: row.key
                         x: 20
                         width: parent.width - 40
-                        readonly property bool red: row.kind === "credit" || row.kind === "od"
+                        readonly property bool red: row.kind === DashKit.RowCredit || row.kind === DashKit.RowOd
                         name: row.name
                         value: row.value
                         note: row.note
                         noteRed: red
-                        iconSvg: card.state.icon(row.kind === "cash" || row.kind === "credit" ? "banknote" : "bank",
-                                                 red ? "#EF4444" : (row.kind === "cash" ? "#F59E0B" : "#2D8BE0"))
+                        iconSvg: card.state.icon(row.kind === DashKit.RowCash || row.kind === DashKit.RowCredit ? "banknote" : "bank",
+                                                 red ? "#EF4444" : (row.kind === DashKit.RowCash ? "#F59E0B" : "#2D8BE0"))
                         iconBackground: red ? (DashKit.dark ? "#4D1F1F" : "#FEF2F2")
-                                            : row.kind === "cash" ? (DashKit.dark ? "#4D3A1A" : "#FFFBEB")
+                                            : row.kind === DashKit.RowCash ? (DashKit.dark ? "#4D3A1A" : "#FFFBEB")
                                                                         : (DashKit.dark ? "#1E3A5F" : "#EBF5FF")
                     }
                 }

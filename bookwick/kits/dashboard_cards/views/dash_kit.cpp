@@ -115,12 +115,12 @@ double DashKit::metricBasisLine(double textScale) {
   return MetricCard::linesHeight(textScale, MetricCard::basisStyle(textScale), 1);
 }
 
-QVariantMap DashKit::metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit) {
+DashMetricFigure DashKit::metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit) {
   const MetricFigure f = MetricCard::figureOf(failed, notAvailable, value, unit);
-  const char* kind = f.kind == MetricFigure::Kind::failed         ? "failed"
-                     : f.kind == MetricFigure::Kind::notAvailable ? "notAvailable"
-                                                                  : "value";
-  return {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), f.text}, {QStringLiteral("unit"), f.unit}};
+  const FigureKind kind = f.kind == MetricFigure::Kind::failed         ? FigureFailed
+                          : f.kind == MetricFigure::Kind::notAvailable ? FigureNotAvailable
+                                                                       : FigureValue;
+  return {int(kind), f.text, f.unit};
 }
 
 QString DashKit::metricBasis(const QVariant& meta, const QString& start, const QString& end, bool failed,
