@@ -12,8 +12,8 @@
 #include "core/call_route.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
 #include "kits/qb/final_question_api.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer_card_state.h"
 #include "platform/preferences_store.h"
 #include "tests/support/test_support.h"
 

@@ -277,6 +277,15 @@ CEILINGS = {
     "singletons": 0,
     "crowded_signals": 0,
     "string_states": 0,
+    # The report screens' measures (scripts/count_dialects.py): each only falls.
+    "map_properties": 354,
+    "kind_compares": 213,
+    "try_again": 109,
+    "hex_colours": 300,
+    "big_files": 62,
+    "long_functions": 65,
+    "task_functions": 447,
+    "request_calls": 38,
 }
 
 
@@ -362,12 +371,16 @@ def dialect_counts(source_dir):
     return module["counts_of"](module["count_tree"](source_dir))
 
 
+# Goals other than 0: the few open shapes a map may keep, and the big files and long functions left.
+GOALS = {"map_properties": 30, "big_files": 25, "long_functions": 15}
+
+
 def over_ceilings(counts, ceilings=CEILINGS):
     """(report lines, problems): each count with its ceiling and goal; a problem for each above its ceiling."""
     lines, problems = [], []
     for name, n in counts.items():
         ceiling = ceilings.get(name, 0)
-        lines.append(f"layout: {name}: {n} (ceiling {ceiling}, goal 0)")
+        lines.append(f"layout: {name}: {n} (ceiling {ceiling}, goal {GOALS.get(name, 0)})")
         if n > ceiling:
             problems.append(f"{name}: {n}, above the ceiling of {ceiling}")
     return lines, problems

@@ -23,6 +23,18 @@ Tests, the cloud client itself (bookwick/services/api) and core/ are not counted
 where the one road and the one toolkit live, or drive them. Singleton fallbacks are counted in services/api too;
 only the road itself (cloud_route.cpp, which follows the installed client) is left out.
 
+The report screens' own measures (places are files unless said):
+  map_properties  Q_PROPERTY(QVariantMap ...) lines outside tests: a view record is a typed Q_GADGET; an open
+                  shape (a JSON block shown as it comes) may stay, with a comment saying so
+  kind_compares   `.kind === "..."` comparisons in QML (lines): a row kind is a Q_ENUM
+  try_again       QML files outside bookwick/kits that spell "Try again": the failed state is the kit's
+  hex_colours     hex colour literals in QML outside the tests (lines): colours come from the theme
+  big_files       C++ and QML files over 800 lines outside tests and benches
+  long_functions  C++ functions over 150 lines outside tests and benches
+  task_functions  std::function call types returning a QCoro::Task in screen code (lines): a state calls
+                  through its route
+  request_calls   files on beginRequest/finishRequest/failRequest outside the kit that defines them
+
   count_dialects.py [source dir] [--max name=N ...]   prints "name count" lines and each place found;
                                                       exits 1 when a count is above its --max
   count_dialects.py --self-test
@@ -78,6 +90,9 @@ STRING_STATE = re.compile(r"\bQ_PROPERTY\s*\(\s*QString\s+(\w*?(?:[Ss]tate|[Mm]o
 QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?\s*\w+\.(\w+)\b")
 
 NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
+REDESIGN_NAMES = ("map_properties", "kind_compares", "try_again", "hex_colours", "big_files", "long_functions",
+                  "task_functions", "request_calls")
+ALL_NAMES = NAMES + REDESIGN_NAMES
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
 SCREEN_DIRS = ("bookwick/final/", "bookwick/screens/", "bookwick/widgets/", "bookwick/kits/")
@@ -234,6 +249,105 @@ def count_tree(root):
                 qml_by_folder[folder] = [open(os.path.join(full, f), encoding="utf-8", errors="replace").read()
                                          for f in sorted(os.listdir(full)) if f.endswith(".qml")]
             places["string_states"] += [(rel, n) for n, _ in string_states(text, qml_by_folder[folder])]
+    places.update(redesign_places(root))
+    return places
+
+
+MAP_PROPERTY = re.compile(r"\bQ_PROPERTY\(\s*QVariantMap\b")
+KIND_COMPARE = re.compile(r"\.kind\s*===\s*\"")
+HEX_COLOUR = re.compile(r"[\"']#(?:[0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})[\"']")
+TASK_FUNCTION = re.compile(r"std::function<\s*QCoro::Task<")
+REQUEST_CALL = re.compile(r"\b(?:beginRequest|finishRequest|failRequest)\s*\(")
+BIG_FILE_LINES = 800
+LONG_FUNCTION_LINES = 150
+REDESIGN_ROOTS = ("bookwick", "standins", "ai_ask", "gst_recon", "entity_search")
+REDESIGN_SKIP = ("bookwick/tests/", "bench/")
+REQUEST_KIT = ("bookwick/kits/base/",)
+CONTROL_WORDS = re.compile(r"^\s*(?:if|for|while|switch|catch|else|do|return|case)\b")
+CONTAINER = re.compile(r"\b(?:namespace|class|struct|union|enum)\b|extern\s*\"C\"")
+AFTER_PARAMS = re.compile(r"^(?:\s|const\b|override\b|final\b|noexcept(?:\([^()]*\))?|mutable\b|&|->\s*[\w:<>,\s*&]+)*"
+                          r"(?::\s*[\w:<>]+\s*[({].*)?$", re.S)
+
+
+def blank_strings(code):
+    """Comments and string and char literals blanked, lines kept."""
+    code = strip_comments(code)
+    code = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', lambda m: re.sub(r"[^\n]", " ", m.group(0)), code)
+    return re.sub(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', lambda m: " " * len(m.group(0)), code)
+
+
+def long_functions(text, limit=LONG_FUNCTION_LINES):
+    """[(line, length)] of the function bodies in C++ text longer than `limit` lines. A body is a brace block
+    after a parameter list, outside any other function; lambdas and blocks inside a body are part of it."""
+    code = blank_strings(text)
+    out, stack, last = [], [], 0
+    for at, ch in enumerate(code):
+        if ch in ";":
+            last = at + 1
+        elif ch == "{":
+            head = code[last:at]
+            last = at + 1
+            if any(k == "function" for k, _ in stack):
+                stack.append(("block", at))
+                continue
+            close = head.rfind(")")
+            is_function = (close >= 0 and "(" in head and not CONTAINER.search(head[:head.find("(")])
+                           and not CONTROL_WORDS.search(head.strip().splitlines()[-1] if head.strip() else "")
+                           and AFTER_PARAMS.match(head[close + 1:]) is not None and "=" not in head[:head.find("(")])
+            stack.append(("function" if is_function else "block", at))
+        elif ch == "}":
+            last = at + 1
+            if stack:
+                kind, start = stack.pop()
+                if kind == "function":
+                    first, end = line_of(code, start), line_of(code, at)
+                    if end - first + 1 > limit:
+                        out.append((first, end - first + 1))
+    return out
+
+
+def redesign_files(root):
+    for top in REDESIGN_ROOTS:
+        base = os.path.join(root, top)
+        for folder, dirs, files in os.walk(base):
+            dirs[:] = sorted(d for d in dirs if d not in ("build", "node_modules"))
+            for f in sorted(files):
+                if f.endswith((".cpp", ".h", ".qml")):
+                    path = os.path.join(folder, f)
+                    rel = os.path.relpath(path, root).replace(os.sep, "/")
+                    if not rel.startswith(REDESIGN_SKIP) and "/tests/" not in rel:
+                        yield path, rel
+
+
+def redesign_places(root):
+    places = {name: [] for name in REDESIGN_NAMES}
+    for path, rel in redesign_files(root):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        lines = text.count("\n") + (0 if text.endswith("\n") else 1)
+        if lines > BIG_FILE_LINES:
+            places["big_files"].append((rel, lines))
+        if rel.endswith(".qml"):
+            for m in KIND_COMPARE.finditer(text):
+                places["kind_compares"].append((rel, line_of(text, m.start())))
+            if rel.startswith("bookwick/") and not rel.startswith("bookwick/kits/") and "Try again" in text:
+                places["try_again"].append((rel, line_of(text, text.index("Try again"))))
+            for m in HEX_COLOUR.finditer(text):
+                places["hex_colours"].append((rel, line_of(text, m.start())))
+            continue
+        code = strip_comments(text)
+        if rel.startswith("bookwick/"):
+            for m in MAP_PROPERTY.finditer(code):
+                places["map_properties"].append((rel, line_of(code, m.start())))
+            if rel.startswith(SCREEN_DIRS):
+                for m in TASK_FUNCTION.finditer(code):
+                    places["task_functions"].append((rel, line_of(code, m.start())))
+            if not rel.startswith(REQUEST_KIT):
+                m = REQUEST_CALL.search(code)
+                if m:
+                    places["request_calls"].append((rel, line_of(code, m.start())))
+        if rel.endswith(".cpp") or rel.endswith(".h"):
+            places["long_functions"] += [(rel, n) for n, _ in long_functions(text)]
     return places
 
 
@@ -246,6 +360,7 @@ def counts_of(places):
         "singletons": len({f for f, _ in places["singletons"]}),
         "crowded_signals": len(set(places["crowded_signals"])),
         "string_states": len(set(places["string_states"])),
+        **{name: len(places[name]) for name in REDESIGN_NAMES if name in places},
     }
 
 
@@ -253,8 +368,8 @@ def parse_max(args):
     limits = {}
     for a in args:
         name, _, n = a.partition("=")
-        if name not in NAMES or not n.isdigit():
-            raise SystemExit(f"--max takes name=N with name one of {', '.join(NAMES)}: {a}")
+        if name not in ALL_NAMES or not n.isdigit():
+            raise SystemExit(f"--max takes name=N with name one of {', '.join(ALL_NAMES)}: {a}")
         limits[name] = int(n)
     return limits
 
@@ -362,9 +477,20 @@ auto late = gst::FinalDateApi::instance();
         put("bookwick/screens/x/X.qml", "visible: viewState.mode === \"list\"\n")
         put("bookwick/screens/x/mode_state.h", "  Q_PROPERTY(QString mode READ mode NOTIFY changed)\n")
         put("bookwick/screens/y/y_state.h", "  Q_PROPERTY(QString mode READ mode NOTIFY changed)\n")
+        # The report screens' measures: a map property, a kind compared as a string, a hand-spelt retry and a
+        # hex colour in an area (the kit's own retry and a test's do not count), a long function and a big file.
+        put("bookwick/final/w/w_state.h", "  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)\n"
+            "  // Q_PROPERTY(QVariantMap old READ old)\n")
+        put("bookwick/final/w/W.qml", 'Text { text: "Try again"; color: "#1F6FB8"; visible: row.kind === "head" }\n')
+        put("bookwick/kits/base/K.qml", 'Text { text: "Try again" }\n')
+        put("bookwick/tests/w/T.qml", 'Text { text: "Try again"; color: "#fff" }\n')
+        put("bookwick/final/w/long.cpp", "int f(int a) {\n" + "  a += 1;\n" * 160 + "  auto g = [] { return 1; };\n"
+            "  return a;\n}\nstruct S {\n  int m() const { return 1; }\n};\nint f2() {\n" + "  ;\n" * 640 + "}\n")
         counts = counts_of(count_tree(root))
         assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1,
-                          "string_states": 1}, counts
+                          "string_states": 1, "map_properties": 1, "kind_compares": 1, "try_again": 1,
+                          "hex_colours": 1, "big_files": 1, "long_functions": 2, "task_functions": 1,
+                          "request_calls": 0}, counts
     assert parse_max(["readers=0", "fallbacks=3"]) == {"readers": 0, "fallbacks": 3}
     try:
         parse_max(["nothing=1"])
@@ -398,7 +524,7 @@ def main(argv):
     places = count_tree(os.path.abspath(root))
     counts = counts_of(places)
     failed = False
-    for name in NAMES:
+    for name in ALL_NAMES:
         over = name in limits and counts[name] > limits[name]
         failed = failed or over
         suffix = f"  (above the most allowed, {limits[name]})" if over else ""

@@ -29,8 +29,8 @@
 #include "final/ai_ask/starters/ai_ask_book_facts.h"
 #include "final_records/final_home_search.h"
 #include "kits/qb/final_question_api.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_api.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer_card_state.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_api.h"
 #include "platform/preferences_store.h"
 #include "sql_lab/telemetry.h"
 

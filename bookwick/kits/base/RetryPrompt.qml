@@ -29,20 +29,12 @@ Column {
         font: prompt.textFont
         color: prompt.textColor
     }
-    Item {
+    RetryAction {
         id: action
         objectName: "retryPromptAction"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: actionText.implicitWidth + 24
-        height: Math.max(44, actionText.implicitHeight + 16)
-        property real radius: 8
-        VText {
-            id: actionText
-            anchors.centerIn: parent
-            text: "Try again"
-            font: prompt.actionFont
-            color: prompt.actionColor
-        }
-        VTapArea { Accessible.name: "Try again"; onTapped: prompt.retried() }
+        font: prompt.actionFont
+        color: prompt.actionColor
+        onRetried: prompt.retried()
     }
 }

@@ -46,9 +46,9 @@ bool finalComparisonLineNarrow(double lineWidth, double textScale);
 class FinalCompareControlState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY changed)
+  Q_PROPERTY(QVariant selection READ selectionPeriod WRITE setSelectionPeriod NOTIFY changed)
   Q_PROPERTY(QString relation READ relationName WRITE setRelationName NOTIFY changed)
-  Q_PROPERTY(QVariantMap comparison READ comparisonMap WRITE setComparisonMap NOTIFY changed)
+  Q_PROPERTY(QVariant comparison READ comparisonPeriod WRITE setComparisonPeriod NOTIFY changed)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
   Q_PROPERTY(bool comparing READ comparing NOTIFY changed)
   Q_PROPERTY(QString mainText READ mainText NOTIFY changed)
@@ -62,6 +62,11 @@ class FinalCompareControlState : public ScreenState {
   const FinalDateSelection& selection() const { return selection_; }
   QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
   void setSelectionMap(const QVariantMap& m) { setSelection(finalSelectionFromMap(m)); }
+  QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
+  void setSelectionPeriod(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
+    else setSelectionMap(v.toMap());
+  }
   void setRelation(FinalCompareRelation r);
   FinalCompareRelation relation() const { return relation_; }
   QString relationName() const { return finalRelationName(relation_); }
@@ -70,6 +75,8 @@ class FinalCompareControlState : public ScreenState {
   const std::optional<FinalDateSelection>& comparison() const { return comparison_; }
   QVariantMap comparisonMap() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
   void setComparisonMap(const QVariantMap& m);
+  QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
+  void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
   QString note() const { return note_; }
   void setNote(const QString& n);
   void setApi(FinalDateApi* api) { api_ = api; }
@@ -113,8 +120,8 @@ class FinalComparisonDateControlState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // Set by the screen. An empty comparison map is no comparison.
-  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparisonMap WRITE setComparisonMap NOTIFY inputsChanged)
+  Q_PROPERTY(QVariant selection READ selectionPeriod WRITE setSelectionPeriod NOTIFY inputsChanged)
+  Q_PROPERTY(QVariant comparison READ comparisonPeriod WRITE setComparisonPeriod NOTIFY inputsChanged)
   Q_PROPERTY(bool asOn READ asOn WRITE setAsOn NOTIFY inputsChanged)
   Q_PROPERTY(bool compare READ compare WRITE setCompare NOTIFY inputsChanged)
   Q_PROPERTY(bool plainWhenSingle READ plainWhenSingle WRITE setPlainWhenSingle NOTIFY inputsChanged)
@@ -138,10 +145,17 @@ class FinalComparisonDateControlState : public ScreenState {
   const FinalDateSelection& selection() const { return selection_; }
   QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
   void setSelectionMap(const QVariantMap& m) { setSelection(finalSelectionFromMap(m)); }
+  QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
+  void setSelectionPeriod(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
+    else setSelectionMap(v.toMap());
+  }
   void setComparison(std::optional<FinalDateSelection> s);
   const std::optional<FinalDateSelection>& comparison() const { return comparison_; }
   QVariantMap comparisonMap() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
   void setComparisonMap(const QVariantMap& m);
+  QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
+  void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
   bool asOn() const { return asOn_; }
   void setAsOn(bool v);
   bool compare() const { return compare_; }
@@ -210,8 +224,8 @@ class FinalComparisonDateControlState : public ScreenState {
 class FinalComparePairStripState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY selectionChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparisonMap WRITE setComparisonMap NOTIFY selectionChanged)
+  Q_PROPERTY(QVariant selection READ selectionPeriod WRITE setSelectionPeriod NOTIFY selectionChanged)
+  Q_PROPERTY(QVariant comparison READ comparisonPeriod WRITE setComparisonPeriod NOTIFY selectionChanged)
   // Roles chipName, label, picked per pair chip, "Other dates" not included.
   Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
 
@@ -227,9 +241,16 @@ class FinalComparePairStripState : public ScreenState {
   const FinalDateSelection& selection() const { return selection_; }
   QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
   void setSelectionMap(const QVariantMap& m) { setSelection(finalSelectionFromMap(m)); }
+  QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
+  void setSelectionPeriod(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
+    else setSelectionMap(v.toMap());
+  }
   void setComparison(std::optional<FinalDateSelection> s);
   QVariantMap comparisonMap() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
   void setComparisonMap(const QVariantMap& m);
+  QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
+  void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
   void setPickers(FinalComparePickers pickers) { pickers_ = std::move(pickers); }
   void setOnChanged(std::function<void(const FinalCompareChoice&)> f) { onChanged_ = std::move(f); }
   // None: the shared FinalDateApi.

@@ -10,13 +10,27 @@
 #include <QHash>
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+// Also what a page's QML reads as its period (`state.period.label`); `chosen` is false for no period
+// (no comparison picked).
 struct FinalDateSelection {
+  Q_GADGET
+  QML_VALUE_TYPE(finalDateSelection)
+  Q_PROPERTY(QString fromYmd MEMBER fromYmd)
+  Q_PROPERTY(QString toYmd MEMBER toYmd)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString key MEMBER key)
+  Q_PROPERTY(QString description MEMBER description)
+  Q_PROPERTY(bool includesFuture MEMBER includesFuture)
+  Q_PROPERTY(bool chosen READ chosen)
+
+ public:
   QString fromYmd;
   QString toYmd;
   QString label = QStringLiteral("Custom range");
@@ -28,6 +42,14 @@ struct FinalDateSelection {
 
   QDate fromDate() const;
   QDate toDate() const;
+  bool chosen() const { return !fromYmd.isEmpty(); }
+  // No period: what a page shows for no comparison (every text empty, not chosen).
+  static FinalDateSelection none() {
+    FinalDateSelection s;
+    s.label.clear();
+    s.key.clear();
+    return s;
+  }
 
   // Throws FormatError "Invalid period dates." unless both dates are valid and in order.
   static FinalDateSelection fromJson(const Json& map);

@@ -1,5 +1,7 @@
 #include "kits/final_shared/final_date_control.h"
 
+#include <QJSValue>
+
 #include "core/async.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/final_shared/final_date_selector_open.h"
@@ -29,6 +31,18 @@ FinalDateSelection finalSelectionFromMap(const QVariantMap& map) {
   s.description = map.value(QStringLiteral("description")).toString();
   s.includesFuture = map.value(QStringLiteral("includesFuture")).toBool();
   return s;
+}
+
+std::optional<FinalDateSelection> finalSelectionFromValue(const QVariant& value) {
+  QVariant v = value;
+  if (v.metaType() == QMetaType::fromType<QJSValue>()) v = v.value<QJSValue>().toVariant();
+  if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) {
+    const auto s = v.value<FinalDateSelection>();
+    return s.chosen() ? std::optional(s) : std::nullopt;
+  }
+  const QVariantMap map = v.toMap();
+  if (map.value(QStringLiteral("fromYmd")).toString().isEmpty()) return std::nullopt;
+  return finalSelectionFromMap(map);
 }
 
 FinalDatePickerOpener FinalDatePickerOpener::defaults() {

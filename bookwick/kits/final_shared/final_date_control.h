@@ -44,6 +44,9 @@ struct FinalDatePickerOpener {
 // A period as QML passes it: fromYmd, toYmd, label, key, description, includesFuture.
 QVariantMap finalSelectionToMap(const FinalDateSelection& s);
 FinalDateSelection finalSelectionFromMap(const QVariantMap& map);
+// A period as a control's input takes it from QML: the period value, or a map of one (pages not yet on the
+// value). No period (an empty map, or a value not chosen) reads as none.
+std::optional<FinalDateSelection> finalSelectionFromValue(const QVariant& value);
 
 // The button is narrow under 280 px inside, or when 14 px text would draw larger than 19.
 bool finalDateControlNarrow(double insideWidth, double textScale);
@@ -52,7 +55,7 @@ class FinalDateControlState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // Set by the screen.
-  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY selectionChanged)
+  Q_PROPERTY(QVariant selection READ selectionPeriod WRITE setSelectionPeriod NOTIFY selectionChanged)
   Q_PROPERTY(QString earliestYmd READ earliestYmd WRITE setEarliestYmd NOTIFY changed)
   Q_PROPERTY(QString latestYmd READ latestYmd WRITE setLatestYmd NOTIFY changed)
   // Set by the view.
@@ -78,6 +81,11 @@ class FinalDateControlState : public ScreenState {
   const FinalDateSelection& selection() const { return selection_; }
   QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
   void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
+  QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
+  void setSelectionPeriod(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
+    else setSelectionMap(v.toMap());
+  }
   // Called with a period whose dates differ from the selection's (the signal periodChosen goes too).
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
   // None: the shared FinalDateApi.

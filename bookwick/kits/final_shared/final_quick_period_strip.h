@@ -21,7 +21,7 @@ double finalStripCentreOffset(double chipX, double chipWidth, double viewWidth, 
 class FinalQuickPeriodStripState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap selection READ selectionMap WRITE setSelectionMap NOTIFY selectionChanged)
+  Q_PROPERTY(QVariant selection READ selectionPeriod WRITE setSelectionPeriod NOTIFY selectionChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
   // Roles chipName, label, picked per chip, "More periods" not included.
   Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
@@ -38,6 +38,11 @@ class FinalQuickPeriodStripState : public ScreenState {
   const FinalDateSelection& selection() const { return selection_; }
   QVariantMap selectionMap() const { return finalSelectionToMap(selection_); }
   void setSelectionMap(const QVariantMap& map) { setSelection(finalSelectionFromMap(map)); }
+  QVariant selectionPeriod() const { return QVariant::fromValue(selection_); }
+  void setSelectionPeriod(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<FinalDateSelection>()) setSelection(v.value<FinalDateSelection>());
+    else setSelectionMap(v.toMap());
+  }
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
   void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
   // None: the shared FinalDateApi.

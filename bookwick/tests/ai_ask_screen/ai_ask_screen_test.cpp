@@ -9,7 +9,7 @@
 #include "kits/qb/question_entity_pick.h"
 #include "tests/support/scripted_dialogs.h"
 #include "final/ai_ask/ai_ask_screens.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer.h"
 #include "kits/base/navigator.h"
 #include "final/ai_ask/compose/view/composed_answer_view_state.h"
 #include "kits/final_shared/final_compare_views.h"

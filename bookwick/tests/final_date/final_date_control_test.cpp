@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -508,6 +509,33 @@ TEST_F(PeriodHostPage, DrawnForAPerson) {
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A period reaches QML as a value whose fields read by name, and a control's input takes that value, a map of
+// one from a page not yet on the value, or nothing (no comparison).
+TEST(PeriodValue, ControlsTakeAPeriodAMapOrNone) {
+  const FinalDateSelection fy = period("20240401", "20250331", "fy", "This FY");
+  QQmlEngine engine;
+  engine.globalObject().setProperty(s("fy"), engine.toScriptValue(QVariant::fromValue(fy)));
+  EXPECT_EQ(engine.evaluate(s("fy.label + ' ' + fy.fromYmd + ' ' + fy.chosen")).toString(), s("This FY 20240401 true"));
+  EXPECT_EQ(engine.evaluate(s("fy.includesFuture")).toBool(), false);
+
+  FinalDateControlState control;
+  control.setProperty("selection", QVariant::fromValue(fy));
+  EXPECT_EQ(control.selection(), fy);
+  EXPECT_EQ(control.property("selection").value<FinalDateSelection>(), fy);
+  const FinalDateSelection q1 = period("20240401", "20240630", "q1", "Q1");
+  control.setProperty("selection", QVariantMap{{s("fromYmd"), q1.fromYmd}, {s("toYmd"), q1.toYmd},
+                                               {s("key"), q1.key}, {s("label"), q1.label}});
+  EXPECT_EQ(control.selection(), q1);
+
+  EXPECT_EQ(finalSelectionFromValue(QVariant::fromValue(fy)), fy);
+  EXPECT_EQ(finalSelectionFromValue(QVariantMap()), std::nullopt);
+  EXPECT_EQ(finalSelectionFromValue(QVariant::fromValue(FinalDateSelection::none())), std::nullopt);
+  EXPECT_EQ(finalSelectionFromValue(engine.evaluate(s("({ fromYmd: '20240701', toYmd: '20240930' })")).toVariant())
+                .value_or(FinalDateSelection::none()).toYmd, s("20240930"));
+  EXPECT_TRUE(FinalDateSelection::none().label.isEmpty());
+  EXPECT_FALSE(FinalDateSelection::none().chosen());
 }
 
 }  // namespace final_date_control_test

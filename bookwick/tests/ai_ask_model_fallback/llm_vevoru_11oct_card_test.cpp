@@ -1,7 +1,7 @@
 // The fallback answer card: which body an answer gets (headline, bars, lines, a table), the cell formats,
 // the notes and texts, and the paging of more rows; then the view offscreen in every look.
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_cells.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer_card_state.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_cells.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"

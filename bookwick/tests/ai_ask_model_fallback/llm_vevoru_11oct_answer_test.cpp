@@ -2,7 +2,7 @@
 // calls: nothing sent without a company, the status kept per sign-in and not kept when it was never heard.
 #include "core/errors.h"
 #include "core/latch.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_api.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_api.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

@@ -4,7 +4,7 @@
 // workspace asks again) and an answer lost to the network or a time-out is not kept, so one offline moment
 // does not switch the fallback off.
 #include "core/call_route.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer.h"
 
 #include <functional>
 #include <memory>

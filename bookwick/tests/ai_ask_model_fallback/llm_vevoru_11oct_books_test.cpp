@@ -2,7 +2,7 @@
 // stand-in, questions asked through the client, and the rows the stand-in reads set against the books' own
 // net sales; paging to the end, a stale handle and another workspace's company refused.
 #include "core/errors.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_api.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_api.h"
 #include "services/api/cloud_route.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"

@@ -1,4 +1,4 @@
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "llm_vevoru_11oct/llm_vevoru_11oct_api.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_api.h"
 
 #include "core/log.h"
 #include "core/shared_outcome.h"

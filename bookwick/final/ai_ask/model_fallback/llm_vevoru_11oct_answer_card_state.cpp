@@ -1,8 +1,8 @@
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer_card_state.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer_card_state.h"
 
 #include "core/async.h"
 #include "core/log.h"
-#include "llm_vevoru_11oct/llm_vevoru_11oct_cells.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_cells.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The fallback answer card: every text, key and layout choice of one server-model answer as plain blocks
 // (maps with a type "t") that the view lays out in order, and the card's one state, the paging of more
 // rows. A block inside the answer card says so ("c") and whether it opens ("ct") or closes ("cb") it.
-#include "llm_vevoru_11oct/llm_vevoru_11oct_answer.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_answer.h"
 #include "kits/base/keyed_list_model.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "llm_vevoru_11oct/llm_vevoru_11oct_cells.h"
+#include "final/ai_ask/model_fallback/llm_vevoru_11oct_cells.h"
 
 #include "kits/report/onb_fmt.h"
 #include "utils/fixed_decimal.h"
