@@ -251,8 +251,8 @@ TEST_F(SupplierPage, ReadsFailuresAndPeriods) {
   EXPECT_EQ(state.body(), B::Snapshot);
   EXPECT_EQ(state.supplierName(), u"STEEL TRADERS 20250331"_s);
   EXPECT_EQ(state.companyName(), u"Acme"_s);
-  EXPECT_EQ(state.periodSelection().value(u"label"_s).toString(), u"Custom range"_s);
-  EXPECT_EQ(state.periodSelection().value(u"key"_s).toString(), u"custom"_s);
+  EXPECT_EQ(state.periodSelection().label, u"Custom range"_s);
+  EXPECT_EQ(state.periodSelection().key, u"custom"_s);
   EXPECT_EQ(state.closing().figure, u"₹680"_s);
   EXPECT_EQ(state.closing().exact, u"₹680.00"_s);
   EXPECT_EQ(state.closing().direction, u"we owe"_s);
@@ -280,7 +280,7 @@ TEST_F(SupplierPage, ReadsFailuresAndPeriods) {
   ASSERT_EQ(script.asked.size(), 3u);
   EXPECT_EQ(state.body(), B::Snapshot);
   EXPECT_EQ(state.supplierName(), u"STEEL TRADERS 20250331"_s);
-  EXPECT_EQ(state.periodSelection().value(u"label"_s).toString(), u"Second"_s);
+  EXPECT_EQ(state.periodSelection().label, u"Second"_s);
   EXPECT_EQ(state.scope().fromDate, u"20240501"_s);
 
   // An impossible period fails the read without asking; "Try again" asks again.

@@ -253,13 +253,13 @@ void CreditorMonthsScreenState::applyPeriod(const QVariantMap& period) {
   launchAndLog(reload(), kCreditorsGroupLog);
 }
 
-QVariantMap CreditorMonthsScreenState::periodSelection() const {
+FinalDateSelection CreditorMonthsScreenState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
   s.label = QStringLiteral("Custom range");
   s.key = QStringLiteral("custom");
-  return finalSelectionToMap(s);
+  return s;
 }
 
 QString CreditorMonthsScreenState::balanceLabel() const {

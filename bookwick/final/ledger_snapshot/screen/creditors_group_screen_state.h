@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 #include "final/ledger_snapshot/screen/page_reload.h"
 
@@ -122,7 +123,7 @@ class CreditorMonthsScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(bool shownReply READ shownReply NOTIFY figuresChanged)
   Q_PROPERTY(QString balanceLabel READ balanceLabel NOTIFY figuresChanged)
   Q_PROPERTY(QString closingCompact READ closingCompact NOTIFY figuresChanged)
@@ -144,7 +145,7 @@ class CreditorMonthsScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   QString ledgerName() const { return ledgerName_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   bool shownReply() const { return bool(reply_); }
   QString balanceLabel() const;
   QString closingCompact() const;

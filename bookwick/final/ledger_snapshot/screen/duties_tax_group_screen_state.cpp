@@ -125,13 +125,13 @@ void DutiesTaxGroupScreenState::changePeriod(const QString& fromDate, const QStr
   launchAndLog(reload(), kDutiesTaxLog);
 }
 
-QVariantMap DutiesTaxGroupScreenState::periodSelection() const {
+FinalDateSelection DutiesTaxGroupScreenState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
   s.label = QStringLiteral("Custom range");
   s.key = QStringLiteral("custom");
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool DutiesTaxGroupScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }

@@ -396,8 +396,6 @@ void StockDashboardScreenState::choosePeriod(const QVariantMap& period) {
   read();
 }
 
-QVariantMap StockDashboardScreenState::periodMap() const { return finalSelectionToMap(period_); }
-
 namespace {
 // Keeps the dashboard's period service alive as long as the control that asks through it.
 class DatesHold : public QObject {

@@ -130,7 +130,7 @@ class StockDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString asOnText READ asOnText NOTIFY frameChanged)
   Q_PROPERTY(QString asOnYmd READ asOnYmd NOTIFY frameChanged)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ periodMap NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(QString failure READ failure NOTIFY changed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(StockDashboardHeadline headline READ headline NOTIFY changed)
@@ -191,7 +191,6 @@ class StockDashboardScreenState : public ScreenState {
   const std::vector<StockDashboardRow>& rowList() const { return rows_->rows(); }
   QStringList informationParagraphs() const;
   const FinalDateSelection& period() const { return period_; }
-  QVariantMap periodMap() const;
   StockDashboardApi::Ask ask() const;
   int readCount() const { return reads_; }
 

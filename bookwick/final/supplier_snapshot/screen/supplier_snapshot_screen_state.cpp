@@ -1,5 +1,7 @@
 #include "final/supplier_snapshot/screen/supplier_snapshot_screen_state.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
@@ -148,10 +150,12 @@ QString SupplierSnapshotScreenState::supplierName() const {
   return data_ ? data_->section(u("identity")).text(u("supplier"), supplierName_) : supplierName_;
 }
 
-QVariantMap SupplierSnapshotScreenState::periodSelection() const {
-  if (period_) return *period_;
-  return {{u("fromYmd"), scope_.fromDate}, {u("toYmd"), scope_.toDate},           {u("label"), u("Custom range")},
-          {u("key"), u("custom")},         {u("description"), QString()},         {u("includesFuture"), false}};
+FinalDateSelection SupplierSnapshotScreenState::periodSelection() const {
+  if (period_) return finalSelectionFromMap(*period_);
+  FinalDateSelection s;
+  s.fromYmd = scope_.fromDate;
+  s.toYmd = scope_.toDate;
+  return s;
 }
 
 SupplierMetric SupplierSnapshotScreenState::metric(const char* key, const char* label, const char* figureKey, const char* note) const {

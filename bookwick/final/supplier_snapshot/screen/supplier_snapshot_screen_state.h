@@ -6,6 +6,7 @@
 #include "final/supplier_snapshot/screen/supplier_snapshot_rows.h"
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 
 #include <QVariantMap>
@@ -94,7 +95,7 @@ class SupplierSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString failedText READ failedText CONSTANT)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString supplierName READ supplierName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY frameChanged)
   Q_PROPERTY(SupplierClosing closing READ closing NOTIFY frameChanged)
   Q_PROPERTY(bool chartShown READ chartShown NOTIFY frameChanged)
   Q_PROPERTY(QString chartReason READ chartReason NOTIFY frameChanged)
@@ -145,7 +146,7 @@ class SupplierSnapshotScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   // The identity's `supplier`, else the caller's name.
   QString supplierName() const;
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   SupplierClosing closing() const { return closing_; }
   bool chartShown() const { return chartShown_; }
   QString chartReason() const { return chartReason_; }
