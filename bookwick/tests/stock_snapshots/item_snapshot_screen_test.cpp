@@ -103,7 +103,7 @@ TEST_F(ItemSnapshotScreenCases, TheDateInForceAndThePickers) {
   open();
   ASSERT_EQ(script.sent.size(), 1u);
   EXPECT_FALSE(script.sent[0].contains("asOnDate")) << "opened without a date, the server chooses";
-  EXPECT_EQ(state.head().value(qs("date")).toString(), qs("31-Mar-2025"));
+  EXPECT_EQ(state.head().date, qs("31-Mar-2025"));
   state.loadMoreGodowns();
   settle();
   ASSERT_EQ(script.sent.size(), 2u);
@@ -221,7 +221,7 @@ TEST_F(ItemSnapshotScreenCases, FirstFailureTextAboutSheetAndLightPalette) {
   state.retry();
   settle();
   EXPECT_EQ(state.informationParagraphs(), QStringList{qs("Based on synced books. Quantities use the item's own unit; no quantity conversion.")});
-  EXPECT_EQ(state.colors().value(qs("page")).value<QColor>(), QColor::fromRgba(OnbTheme::light().page));
+  EXPECT_EQ(state.colors().page, QColor::fromRgba(OnbTheme::light().page));
   // The load-more step: page 5 asks for 8, and a page size that is no whole number hides it.
   EXPECT_EQ(state.godownsCard().value(qs("loadMore")).toMap().value(qs("size")).toLongLong(), 8);
 }

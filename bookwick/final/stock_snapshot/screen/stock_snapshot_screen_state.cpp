@@ -25,6 +25,15 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// The sheets and lists as the view reads them, from the cards' maps.
+StockEntriesSheet stockEntriesOf(const QVariantMap& m) { return {m.value(u("title")).toString(), m.value(u("entries")).toList()}; }
+StockBillSheet stockBillsOf(const QVariantMap& m) {
+  return {m.value(u("title")).toString(), m.value(u("notes")).toStringList(), m.value(u("rows")).toList()};
+}
+StockProductionEntries stockProductionOf(const QVariantMap& m) {
+  return {m.value(u("note")).toString(), m.value(u("entries")).toList(), m.value(u("closingNote")).toString()};
+}
+
 // The reader an opener hands over: a question API (its own road), a call route, or none (the cloud).
 std::optional<StockSnapshotApi> apiFrom(const QVariant& v) {
   if (v.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
@@ -145,8 +154,8 @@ void StockSnapshotScreenState::rebuildCards() {
   const std::optional<Json>& data = reads_->data();
   if (!data) {
     put(blocks_, QStringList(), &StockSnapshotScreenState::blocksChanged);
-    put(head_, QVariantMap(), &StockSnapshotScreenState::headChanged);
-    put(stockCard_, QVariantMap(), &StockSnapshotScreenState::stockCardChanged);
+    put(head_, StockSnapshotHead(), &StockSnapshotScreenState::headChanged);
+    put(stockCard_, StockSnapshotStockCard(), &StockSnapshotScreenState::stockCardChanged);
     put(ratesCard_, QVariantMap(), &StockSnapshotScreenState::ratesCardChanged);
     put(godownsCard_, QVariantMap(), &StockSnapshotScreenState::godownsCardChanged);
     put(productionCard_, QVariantMap(), &StockSnapshotScreenState::productionCardChanged);
@@ -158,14 +167,14 @@ void StockSnapshotScreenState::rebuildCards() {
   const QStringList blocks = stock_cards::blocks(focus.isEmpty() ? std::nullopt : std::optional<QString>(focus), stock_kit::kind(*data));
   put(blocks_, blocks, &StockSnapshotScreenState::blocksChanged);
   footer_ = stock_cards::footer(*data);
-  QVariantMap head = stock_cards::headCard(*data, asOnShown());
-  head[u("footer")] = footer_;
-  put(head_, head, &StockSnapshotScreenState::headChanged);
+  const QVariantMap card = stock_cards::headCard(*data, asOnShown());
+  const auto text = [&](const char* key) { return card.value(QLatin1String(key)).toString(); };
+  put(head_,
+      StockSnapshotHead{text("companyName"), text("itemName"), text("kind"), text("roleNote"), text("date"), text("dateLabel"), footer_},
+      &StockSnapshotScreenState::headChanged);
   if (blocks.contains(u("stock"))) {
     const StockCardTexts t = stock_cards::stockCard(*data);
-    put(stockCard_,
-        QVariantMap{{u("booksThrough"), t.booksThrough}, {u("quantity"), t.quantity}, {u("unit"), t.unit}, {u("value"), t.value},
-                    {u("valueExact"), t.valueExact}, {u("averageCost"), t.averageCost}, {u("notes"), t.notes}},
+    put(stockCard_, StockSnapshotStockCard{t.booksThrough, t.quantity, t.unit, t.value, t.valueExact, t.averageCost, t.notes},
         &StockSnapshotScreenState::stockCardChanged);
   }
   if (blocks.contains(u("rates"))) {
@@ -205,7 +214,7 @@ void StockSnapshotScreenState::toggleRatesInfo() {
 
 void StockSnapshotScreenState::openBills(const QString& block, bool last) {
   if (!reads_->data()) return;
-  bills_ = stock_cards::billSheet(*reads_->data(), block, last);
+  bills_ = stockBillsOf(stock_cards::billSheet(*reads_->data(), block, last));
   billsOpen_ = true;
   Q_EMIT billsChanged();
 }
@@ -315,7 +324,7 @@ void StockSnapshotScreenState::showMovementToo() {
 
 void StockSnapshotScreenState::openEntries(const QString& month) {
   if (!reads_->data()) return;
-  entries_ = stock_movement::entriesSheet(*reads_->data(), month);
+  entries_ = stockEntriesOf(stock_movement::entriesSheet(*reads_->data(), month));
   entriesOpen_ = true;
   Q_EMIT entriesChanged();
 }
@@ -365,28 +374,11 @@ StockSnapshotScreenState::Body StockSnapshotScreenState::body() const {
   return reads_->failed() ? Body::FirstFailed : Body::Loading;
 }
 
-QVariantMap StockSnapshotScreenState::heading() const {
-  if (!reads_->data()) return {};
-  const Json& d = *reads_->data();
-  const Json c = snapshotMap(json::member(d, "context"));
-  QString sync;
-  if (const QString day = json::textAt(c, "synced_date_ist"); !day.isEmpty())
-    sync = u("Synced ") + OnbFmt::date(day) +
-           (json::textAt(c, "synced_time_ist").isEmpty() ? QString() : u(", ") + json::textAt(c, "synced_time_ist") + u(" IST")) + u(".");
-  const QString kind = stock_kit::kind(d);
-  return {{u("companyName"), json::textAt(c, "company_name")},
-          {u("itemName"), json::textAt(c, "item_name")},
-          {u("kind"), kind},
-          {u("unit"), stock_kit::unit(d)},
-          {u("syncNote"), sync}};
-}
-
-QVariantMap StockSnapshotScreenState::colors() {
+StockSnapshotPalette StockSnapshotScreenState::colors() {
   const OnbTheme& t = OnbTheme::light();  // the page stays light in dark mode
   const auto c = [](quint32 v) { return QColor::fromRgba(v); };
-  return {{u("page"), c(t.page)}, {u("card"), c(t.card)},     {u("border"), c(t.border)}, {u("ink"), c(t.ink)},
-          {u("muted"), c(t.muted)}, {u("accent"), c(t.accent)}, {u("fill"), c(t.fill)},     {u("soft"), c(0xFFEEF0F3u)},
-          {u("title"), c(0xFF4A4A5Au)}, {u("shadow"), c(0x0A000000u)}, {u("warnTint"), c(t.warnTint)}};
+  return {c(t.page),  c(t.card),        c(t.border),      c(t.ink),         c(t.muted),      c(t.accent),
+          c(t.fill),  c(0xFFEEF0F3u),   c(0xFF4A4A5Au),   c(0x0A000000u),   c(t.warnTint)};
 }
 
 bool StockSnapshotScreenState::movementShown() const {
@@ -396,20 +388,12 @@ bool StockSnapshotScreenState::movementShown() const {
 
 bool StockSnapshotScreenState::productionShown() const { return blocks_.contains(u("production")); }
 
-QVariantMap StockSnapshotScreenState::production() const {
-  if (!reads_->data() || !productionShown()) return {};
-  QVariantMap out = stock_kit::productionEntries(*reads_->data(), focusKey() == u"usage");
-  out[u("title")] = focusKey() == u"usage" ? u("Used in production") : u("Materials used");
-  out[u("month")] = stock_movement::monthYear(selectedMonth(reads_->data()).value_or(QString()));
-  return out;
-}
-
-QVariantMap StockSnapshotScreenState::materials() const {
+StockProductionEntries StockSnapshotScreenState::materials() const {
   if (!reads_->data() || !materialsOpen_) return {};
-  return stock_kit::productionEntries(*reads_->data(), false);
+  return stockProductionOf(stock_kit::productionEntries(*reads_->data(), false));
 }
 
-QVariantMap StockSnapshotScreenState::usageList() const {
+StockProductionEntries StockSnapshotScreenState::usageList() const {
   if (!reads_->data() || !usageOpen_) return {};
-  return stock_kit::productionEntries(*reads_->data(), true);
+  return stockProductionOf(stock_kit::productionEntries(*reads_->data(), true));
 }

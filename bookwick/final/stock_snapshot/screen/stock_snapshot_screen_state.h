@@ -5,7 +5,11 @@
 #include "final/stock_snapshot/stock_snapshot_reads.h"
 #include "kits/base/screen_state.h"
 
+#include <QColor>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +29,121 @@ struct StockSnapshotServices {
   static StockSnapshotServices defaults();
 };
 
+// The light report palette the item snapshot is drawn in, whatever the app theme.
+struct StockSnapshotPalette {
+  Q_GADGET
+  QML_VALUE_TYPE(stockSnapshotPalette)
+  Q_PROPERTY(QColor page MEMBER page)
+  Q_PROPERTY(QColor card MEMBER card)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor ink MEMBER ink)
+  Q_PROPERTY(QColor muted MEMBER muted)
+  Q_PROPERTY(QColor accent MEMBER accent)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor soft MEMBER soft)
+  Q_PROPERTY(QColor title MEMBER title)
+  Q_PROPERTY(QColor shadow MEMBER shadow)
+  Q_PROPERTY(QColor warnTint MEMBER warnTint)
+ public:
+  QColor page;
+  QColor card;
+  QColor border;
+  QColor ink;
+  QColor muted;
+  QColor accent;
+  QColor fill;
+  QColor soft;
+  QColor title;
+  QColor shadow;
+  QColor warnTint;
+  bool operator==(const StockSnapshotPalette&) const = default;
+};
+
+// The head card: the company, the item and its kind, its role note and the as-on date; empty before a snapshot.
+struct StockSnapshotHead {
+  Q_GADGET
+  QML_VALUE_TYPE(stockSnapshotHead)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString itemName MEMBER itemName)
+  Q_PROPERTY(QString kind MEMBER kind)
+  Q_PROPERTY(QString roleNote MEMBER roleNote)
+  Q_PROPERTY(QString date MEMBER date)
+  Q_PROPERTY(QString dateLabel MEMBER dateLabel)
+  Q_PROPERTY(QString footer MEMBER footer)
+ public:
+  QString companyName;
+  QString itemName;
+  QString kind;
+  QString roleNote;
+  QString date;
+  QString dateLabel;
+  QString footer;
+  bool operator==(const StockSnapshotHead&) const = default;
+};
+
+// The stock in hand card (StockCardTexts for the view).
+struct StockSnapshotStockCard {
+  Q_GADGET
+  QML_VALUE_TYPE(stockSnapshotStockCard)
+  Q_PROPERTY(QString booksThrough MEMBER booksThrough)
+  Q_PROPERTY(QString quantity MEMBER quantity)
+  Q_PROPERTY(QString unit MEMBER unit)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString valueExact MEMBER valueExact)
+  Q_PROPERTY(QString averageCost MEMBER averageCost)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+ public:
+  QString booksThrough;
+  QString quantity;
+  QString unit;
+  QString value;
+  QString valueExact;
+  QString averageCost;
+  QStringList notes;
+  bool operator==(const StockSnapshotStockCard&) const = default;
+};
+
+// One month's movement entries: the title and the entries (maps of key, title, subtitle, voucherGuid).
+struct StockEntriesSheet {
+  Q_GADGET
+  QML_VALUE_TYPE(stockEntriesSheet)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QVariantList entries MEMBER entries)
+ public:
+  QString title;
+  QVariantList entries;
+  bool operator==(const StockEntriesSheet&) const = default;
+};
+
+// A rate line's bills: the title, notes and rows (maps of key, title, subtitle, units, amount, voucherGuid).
+struct StockBillSheet {
+  Q_GADGET
+  QML_VALUE_TYPE(stockBillSheet)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+ public:
+  QString title;
+  QStringList notes;
+  QVariantList rows;
+  bool operator==(const StockBillSheet&) const = default;
+};
+
+// One production list of the month (materials or usage): its note, its entries (maps of key, title,
+// voucherGuid and legs) and the closing note; empty while the list is closed.
+struct StockProductionEntries {
+  Q_GADGET
+  QML_VALUE_TYPE(stockProductionEntries)
+  Q_PROPERTY(QString note MEMBER note)
+  Q_PROPERTY(QVariantList entries MEMBER entries)
+  Q_PROPERTY(QString closingNote MEMBER closingNote)
+ public:
+  QString note;
+  QVariantList entries;
+  QString closingNote;
+  bool operator==(const StockProductionEntries&) const = default;
+};
+
 class StockSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -33,25 +152,23 @@ class StockSnapshotScreenState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
   Q_PROPERTY(QString asOnShown READ asOnShown NOTIFY frameChanged)
   Q_PROPERTY(QString focusKey READ focusKey NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap heading READ heading NOTIFY contentChanged)
   Q_PROPERTY(QVariantMap movement READ movement NOTIFY contentChanged)
   // The table view's header, rows and footer apart: the graph's bindings never carry every month.
   Q_PROPERTY(QVariantMap movementTable READ movementTable NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap production READ production NOTIFY contentChanged)
   Q_PROPERTY(bool movementShown READ movementShown NOTIFY contentChanged)
   Q_PROPERTY(bool productionShown READ productionShown NOTIFY contentChanged)
   Q_PROPERTY(bool detailView READ detailView NOTIFY contentChanged)
   Q_PROPERTY(bool materialsOpen READ materialsOpen NOTIFY contentChanged)
   Q_PROPERTY(bool usageOpen READ usageOpen NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap materials READ materials NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap usageList READ usageList NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap entries READ entries NOTIFY entriesChanged)
+  Q_PROPERTY(StockProductionEntries materials READ materials NOTIFY contentChanged)
+  Q_PROPERTY(StockProductionEntries usageList READ usageList NOTIFY contentChanged)
+  Q_PROPERTY(StockEntriesSheet entries READ entries NOTIFY entriesChanged)
   Q_PROPERTY(bool entriesOpen READ entriesOpen NOTIFY entriesChanged)
-  Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
+  Q_PROPERTY(StockSnapshotPalette colors READ colors CONSTANT)
   // The cards of the page, each notified alone so a re-read that leaves a card as it was rebuilds nothing of it.
   Q_PROPERTY(QStringList blocks READ blocks NOTIFY blocksChanged)
-  Q_PROPERTY(QVariantMap head READ head NOTIFY headChanged)
-  Q_PROPERTY(QVariantMap stockCard READ stockCard NOTIFY stockCardChanged)
+  Q_PROPERTY(StockSnapshotHead head READ head NOTIFY headChanged)
+  Q_PROPERTY(StockSnapshotStockCard stockCard READ stockCard NOTIFY stockCardChanged)
   Q_PROPERTY(QVariantMap ratesCard READ ratesCard NOTIFY ratesCardChanged)
   Q_PROPERTY(QVariantMap godownsCard READ godownsCard NOTIFY godownsCardChanged)
   Q_PROPERTY(QVariantMap productionCard READ productionCard NOTIFY productionCardChanged)
@@ -61,7 +178,7 @@ class StockSnapshotScreenState : public ScreenState {
   // The page's failure sentences: the server's for a date the books cannot answer, else the fixed ones.
   Q_PROPERTY(QString firstFailureText READ firstFailureText NOTIFY frameChanged)
   Q_PROPERTY(QString bannerText READ bannerText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap bills READ bills NOTIFY billsChanged)
+  Q_PROPERTY(StockBillSheet bills READ bills NOTIFY billsChanged)
   Q_PROPERTY(bool billsOpen READ billsOpen NOTIFY billsChanged)
 
  public:
@@ -116,27 +233,25 @@ class StockSnapshotScreenState : public ScreenState {
   bool failed() const { return reads_->failed(); }
   QString asOnShown() const { return reads_->asOnShown(); }
   QString focusKey() const { return reads_->page().focus; }
-  QVariantMap heading() const;
   QVariantMap movement() const { return movement_; }
   QVariantMap movementTable() const { return movementTable_; }
-  QVariantMap production() const;
   bool movementShown() const;
   bool productionShown() const;
   bool detailView() const { return detailView_; }
   bool materialsOpen() const { return materialsOpen_; }
   bool usageOpen() const { return usageOpen_; }
-  QVariantMap materials() const;
-  QVariantMap usageList() const;
-  QVariantMap entries() const { return entries_; }
+  StockProductionEntries materials() const;
+  StockProductionEntries usageList() const;
+  StockEntriesSheet entries() const { return entries_; }
   // The light report palette the page is drawn in.
-  static QVariantMap colors();
+  static StockSnapshotPalette colors();
   bool entriesOpen() const { return entriesOpen_; }
 
   StockSnapshotReads& reads() { return *reads_; }
 
   QStringList blocks() const { return blocks_; }
-  QVariantMap head() const { return head_; }
-  QVariantMap stockCard() const { return stockCard_; }
+  StockSnapshotHead head() const { return head_; }
+  StockSnapshotStockCard stockCard() const { return stockCard_; }
   QVariantMap ratesCard() const { return ratesCard_; }
   QVariantMap godownsCard() const { return godownsCard_; }
   QVariantMap productionCard() const { return productionCard_; }
@@ -145,7 +260,7 @@ class StockSnapshotScreenState : public ScreenState {
   bool ratesInfoOpen() const { return ratesInfoOpen_; }
   QString firstFailureText() const;
   QString bannerText() const;
-  QVariantMap bills() const { return bills_; }
+  StockBillSheet bills() const { return bills_; }
   bool billsOpen() const { return billsOpen_; }
   bool averagesTab() const { return averages_; }
   bool usageSide() const { return usageMode_; }
@@ -177,14 +292,18 @@ class StockSnapshotScreenState : public ScreenState {
   bool hadData_ = false;
   bool detailView_ = false, materialsOpen_ = false, usageOpen_ = false, movementToo_ = false;
   bool entriesOpen_ = false;
-  QVariantMap movement_, movementTable_, entries_;
+  QVariantMap movement_, movementTable_;
+  StockEntriesSheet entries_;
 
   // The view's own choices: they live while the page shows one item and start afresh for another.
   bool averages_ = false, usageMode_ = false, ratesInfoOpen_ = false, billsOpen_ = false;
   QString openGodown_, batchSearch_;
   std::map<QString, int> shownRows_;
   QStringList blocks_;
-  QVariantMap head_, stockCard_, ratesCard_, godownsCard_, productionCard_, bills_;
+  StockSnapshotHead head_;
+  StockSnapshotStockCard stockCard_;
+  QVariantMap ratesCard_, godownsCard_, productionCard_;
+  StockBillSheet bills_;
   QString footer_;
   int cardsRebuilt_ = 0;
 };
