@@ -276,7 +276,7 @@ Flickable {
                 Action {
                     objectName: "stock-rate-period"
                     label: ratesCard.card.period ? ratesCard.card.period.button : ""
-                    active: !viewState.busy && ratesCard.card.period !== undefined && ratesCard.card.period.dated === true
+                    active: !viewState.busy && ratesCard.card.hasPeriod === true && ratesCard.card.period.dated === true
                     onTapped: viewState.chooseRatePeriod()
                 }
                 Repeater {
@@ -297,7 +297,7 @@ Flickable {
                 }
             }
             Column {
-                visible: ratesCard.card.finished !== undefined
+                visible: ratesCard.card.hasFinished === true
                 width: parent.width
                 spacing: 6
                 Rule {}

@@ -30,6 +30,34 @@ StockEntriesSheet stockEntriesOf(const QVariantMap& m) { return {m.value(u("titl
 StockBillSheet stockBillsOf(const QVariantMap& m) {
   return {m.value(u("title")).toString(), m.value(u("notes")).toStringList(), m.value(u("rows")).toList()};
 }
+StockRatesCard stockRatesOf(const QVariantMap& m, bool infoOpen) {
+  const QVariantMap period = m.value(u("period")).toMap();
+  const QVariantMap finished = m.value(u("finished")).toMap();
+  return {m.value(u("title")).toString(),
+          m.value(u("buying")).toBool(),
+          m.value(u("averages")).toBool(),
+          m.value(u("lines")).toList(),
+          m.contains(u("period")),
+          {period.value(u("button")).toString(), period.value(u("dated")).toBool(), period.value(u("notes")).toStringList()},
+          m.contains(u("finished")),
+          {finished.value(u("title")).toString(), finished.value(u("range")).toString(), finished.value(u("lines")).toList(),
+           finished.value(u("note")).toString()},
+          m.value(u("info")).toString(),
+          infoOpen};
+}
+StockGodownsCard stockGodownsOf(const QVariantMap& m) {
+  const QVariantMap more = m.value(u("loadMore")).toMap();
+  const QVariantMap panel = m.value(u("panel")).toMap();
+  const QVariantMap next = panel.value(u("next")).toMap();
+  return {m.value(u("title")).toString(),
+          m.value(u("right")).toString(),
+          m.value(u("rows")).toList(),
+          m.value(u("notes")).toStringList(),
+          {more.value(u("shown")).toBool(), more.value(u("enabled")).toBool(), more.value(u("size")).toLongLong()},
+          {panel.value(u("shown")).toBool(), panel.value(u("loading")).toBool(), panel.value(u("rows")).toList(),
+           panel.value(u("empty")).toBool(), {next.value(u("shown")).toBool(), next.value(u("offset")).toLongLong()},
+           panel.value(u("note")).toString()}};
+}
 StockProductionEntries stockProductionOf(const QVariantMap& m) {
   return {m.value(u("note")).toString(), m.value(u("entries")).toList(), m.value(u("closingNote")).toString()};
 }
@@ -156,9 +184,9 @@ void StockSnapshotScreenState::rebuildCards() {
     put(blocks_, QStringList(), &StockSnapshotScreenState::blocksChanged);
     put(head_, StockSnapshotHead(), &StockSnapshotScreenState::headChanged);
     put(stockCard_, StockSnapshotStockCard(), &StockSnapshotScreenState::stockCardChanged);
-    put(ratesCard_, QVariantMap(), &StockSnapshotScreenState::ratesCardChanged);
-    put(godownsCard_, QVariantMap(), &StockSnapshotScreenState::godownsCardChanged);
-    put(productionCard_, QVariantMap(), &StockSnapshotScreenState::productionCardChanged);
+    put(ratesCard_, StockRatesCard(), &StockSnapshotScreenState::ratesCardChanged);
+    put(godownsCard_, StockGodownsCard(), &StockSnapshotScreenState::godownsCardChanged);
+    put(productionCard_, StockProductionCard(), &StockSnapshotScreenState::productionCardChanged);
     footer_.clear();
     return;
   }
@@ -178,17 +206,18 @@ void StockSnapshotScreenState::rebuildCards() {
         &StockSnapshotScreenState::stockCardChanged);
   }
   if (blocks.contains(u("rates"))) {
-    QVariantMap rates = stock_cards::ratesCard(*data, averages_);
-    rates[u("infoOpen")] = ratesInfoOpen_;
-    put(ratesCard_, rates, &StockSnapshotScreenState::ratesCardChanged);
+    put(ratesCard_, stockRatesOf(stock_cards::ratesCard(*data, averages_), ratesInfoOpen_), &StockSnapshotScreenState::ratesCardChanged);
   }
   if (blocks.contains(u("godowns")))
     // The read's own progress is the frame's (busy), so a re-read leaves an unchanged card as it was.
-    put(godownsCard_, stock_cards::godownsCard(*data, openGodown_, false), &StockSnapshotScreenState::godownsCardChanged);
+    put(godownsCard_, stockGodownsOf(stock_cards::godownsCard(*data, openGodown_, false)), &StockSnapshotScreenState::godownsCardChanged);
   if (blocks.contains(u("production"))) {
-    QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
-    card[u("movementLabel")] = movementToo_ ? u("Hide its stock movement") : u("See its stock movement");
-    put(productionCard_, card, &StockSnapshotScreenState::productionCardChanged);
+    const QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
+    put(productionCard_,
+        StockProductionCard{card.value(u("title")).toString(), card.value(u("note")).toString(), card.value(u("rows")).toList(),
+                            card.value(u("switchLabel")).toString(),
+                            movementToo_ ? u("Hide its stock movement") : u("See its stock movement")},
+        &StockSnapshotScreenState::productionCardChanged);
   }
 }
 
@@ -270,15 +299,15 @@ void StockSnapshotScreenState::searchBatches(const QString& text) {
 }
 
 void StockSnapshotScreenState::nextBatches() {
-  const QVariantMap next = godownsCard_.value(u("panel")).toMap().value(u("next")).toMap();
-  if (reads_->busy() || !next.value(u("shown")).toBool()) return;
-  reads_->select(Json{{"batchOffset", next.value(u("offset")).toLongLong()}});
+  const StockBatchesNext& next = godownsCard_.panel.next;
+  if (reads_->busy() || !next.shown) return;
+  reads_->select(Json{{"batchOffset", next.offset}});
 }
 
 void StockSnapshotScreenState::loadMoreGodowns() {
-  const QVariantMap more = godownsCard_.value(u("loadMore")).toMap();
-  if (reads_->busy() || !more.value(u("shown")).toBool()) return;
-  reads_->select(Json{{"godownPageSize", more.value(u("size")).toLongLong()}});
+  const StockGodownsPaging& more = godownsCard_.loadMore;
+  if (reads_->busy() || !more.shown) return;
+  reads_->select(Json{{"godownPageSize", more.size}});
 }
 
 void StockSnapshotScreenState::showMoreProduction(const QString& listKey) {

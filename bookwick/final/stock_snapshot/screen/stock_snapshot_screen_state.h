@@ -144,6 +144,152 @@ struct StockProductionEntries {
   bool operator==(const StockProductionEntries&) const = default;
 };
 
+// The averages' period: its button text, whether it has both dates (the picker works), its notes.
+struct StockRatesPeriod {
+  Q_GADGET
+  QML_VALUE_TYPE(stockRatesPeriod)
+  Q_PROPERTY(QString button MEMBER button)
+  Q_PROPERTY(bool dated MEMBER dated)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+ public:
+  QString button;
+  bool dated = false;
+  QStringList notes;
+  bool operator==(const StockRatesPeriod&) const = default;
+};
+
+// A finished good's last 30 days: the range, its rate lines and the production note.
+struct StockRatesFinished {
+  Q_GADGET
+  QML_VALUE_TYPE(stockRatesFinished)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString range MEMBER range)
+  Q_PROPERTY(QVariantList lines MEMBER lines)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString title;
+  QString range;
+  QVariantList lines;
+  QString note;
+  bool operator==(const StockRatesFinished&) const = default;
+};
+
+// The rates card: the tab, its rate lines (maps of key, label, value, basis, last, tappable), the averages'
+// period (`hasPeriod`), a finished good's last 30 days (`hasFinished`) and the note.
+struct StockRatesCard {
+  Q_GADGET
+  QML_VALUE_TYPE(stockRatesCard)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(bool buying MEMBER buying)
+  Q_PROPERTY(bool averages MEMBER averages)
+  Q_PROPERTY(QVariantList lines MEMBER lines)
+  Q_PROPERTY(bool hasPeriod MEMBER hasPeriod)
+  Q_PROPERTY(StockRatesPeriod period MEMBER period)
+  Q_PROPERTY(bool hasFinished MEMBER hasFinished)
+  Q_PROPERTY(StockRatesFinished finished MEMBER finished)
+  Q_PROPERTY(QString info MEMBER info)
+  Q_PROPERTY(bool infoOpen MEMBER infoOpen)
+ public:
+  QString title;
+  bool buying = false;
+  bool averages = false;
+  QVariantList lines;
+  bool hasPeriod = false;
+  StockRatesPeriod period;
+  bool hasFinished = false;
+  StockRatesFinished finished;
+  QString info;
+  bool infoOpen = false;
+  bool operator==(const StockRatesCard&) const = default;
+};
+
+// More godowns: whether the button shows, works, and the page size it asks for.
+struct StockGodownsPaging {
+  Q_GADGET
+  QML_VALUE_TYPE(stockGodownsPaging)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(bool enabled MEMBER enabled)
+  Q_PROPERTY(qint64 size MEMBER size)
+ public:
+  bool shown = false;
+  bool enabled = false;
+  qint64 size = 0;
+  bool operator==(const StockGodownsPaging&) const = default;
+};
+
+// The open godown's next batches: whether the button shows and the offset it asks for.
+struct StockBatchesNext {
+  Q_GADGET
+  QML_VALUE_TYPE(stockBatchesNext)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(qint64 offset MEMBER offset)
+ public:
+  bool shown = false;
+  qint64 offset = 0;
+  bool operator==(const StockBatchesNext&) const = default;
+};
+
+// The open godown's batches: waiting for them, their rows (maps of key, name, quantity, note), none found,
+// the next page.
+struct StockBatchesPanel {
+  Q_GADGET
+  QML_VALUE_TYPE(stockBatchesPanel)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(bool loading MEMBER loading)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(bool empty MEMBER empty)
+  Q_PROPERTY(StockBatchesNext next MEMBER next)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  bool shown = false;
+  bool loading = false;
+  QVariantList rows;
+  bool empty = false;
+  StockBatchesNext next;
+  QString note;
+  bool operator==(const StockBatchesPanel&) const = default;
+};
+
+// The godowns and batches card: the godowns (maps of key, guid, name, detail, known, open, tappable), the
+// notes, more godowns and the open godown's batches.
+struct StockGodownsCard {
+  Q_GADGET
+  QML_VALUE_TYPE(stockGodownsCard)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString right MEMBER right)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+  Q_PROPERTY(StockGodownsPaging loadMore MEMBER loadMore)
+  Q_PROPERTY(StockBatchesPanel panel MEMBER panel)
+ public:
+  QString title;
+  QString right;
+  QVariantList rows;
+  QStringList notes;
+  StockGodownsPaging loadMore;
+  StockBatchesPanel panel;
+  bool operator==(const StockGodownsCard&) const = default;
+};
+
+// The production card of one side: its rows (maps of type, key, label, value, basis, voucherGuid, listKey,
+// more), the other side's switch and the stock movement's.
+struct StockProductionCard {
+  Q_GADGET
+  QML_VALUE_TYPE(stockProductionCard)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString note MEMBER note)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(QString switchLabel MEMBER switchLabel)
+  Q_PROPERTY(QString movementLabel MEMBER movementLabel)
+ public:
+  QString title;
+  QString note;
+  QVariantList rows;
+  QString switchLabel;
+  QString movementLabel;
+  bool operator==(const StockProductionCard&) const = default;
+};
+
 class StockSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -169,9 +315,9 @@ class StockSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QStringList blocks READ blocks NOTIFY blocksChanged)
   Q_PROPERTY(StockSnapshotHead head READ head NOTIFY headChanged)
   Q_PROPERTY(StockSnapshotStockCard stockCard READ stockCard NOTIFY stockCardChanged)
-  Q_PROPERTY(QVariantMap ratesCard READ ratesCard NOTIFY ratesCardChanged)
-  Q_PROPERTY(QVariantMap godownsCard READ godownsCard NOTIFY godownsCardChanged)
-  Q_PROPERTY(QVariantMap productionCard READ productionCard NOTIFY productionCardChanged)
+  Q_PROPERTY(StockRatesCard ratesCard READ ratesCard NOTIFY ratesCardChanged)
+  Q_PROPERTY(StockGodownsCard godownsCard READ godownsCard NOTIFY godownsCardChanged)
+  Q_PROPERTY(StockProductionCard productionCard READ productionCard NOTIFY productionCardChanged)
   Q_PROPERTY(QString footer READ footer NOTIFY headChanged)
   Q_PROPERTY(QString batchSearch READ batchSearch NOTIFY godownsCardChanged)
   Q_PROPERTY(bool ratesInfoOpen READ ratesInfoOpen NOTIFY ratesCardChanged)
@@ -252,9 +398,9 @@ class StockSnapshotScreenState : public ScreenState {
   QStringList blocks() const { return blocks_; }
   StockSnapshotHead head() const { return head_; }
   StockSnapshotStockCard stockCard() const { return stockCard_; }
-  QVariantMap ratesCard() const { return ratesCard_; }
-  QVariantMap godownsCard() const { return godownsCard_; }
-  QVariantMap productionCard() const { return productionCard_; }
+  StockRatesCard ratesCard() const { return ratesCard_; }
+  StockGodownsCard godownsCard() const { return godownsCard_; }
+  StockProductionCard productionCard() const { return productionCard_; }
   QString footer() const { return footer_; }
   QString batchSearch() const { return batchSearch_; }
   bool ratesInfoOpen() const { return ratesInfoOpen_; }
@@ -302,7 +448,9 @@ class StockSnapshotScreenState : public ScreenState {
   QStringList blocks_;
   StockSnapshotHead head_;
   StockSnapshotStockCard stockCard_;
-  QVariantMap ratesCard_, godownsCard_, productionCard_;
+  StockRatesCard ratesCard_;
+  StockGodownsCard godownsCard_;
+  StockProductionCard productionCard_;
   StockBillSheet bills_;
   QString footer_;
   int cardsRebuilt_ = 0;
