@@ -197,7 +197,7 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   EXPECT_TRUE(item("month-202410"));
   EXPECT_FALSE(item("month-202407"));
   tap("month-202408");
-  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->movement()["selectedMonth"] == u("202408"); }));
+  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->movement().selectedMonth == u("202408"); }));
   EXPECT_EQ(script.calls, 2);
   tap("movement-entries");
   ASSERT_TRUE(h.settleUntil([&] { return s->entriesOpen(); }));
@@ -266,7 +266,7 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   EXPECT_FALSE(h.find(u("stockSnapshotView"))->property("visible").toBool());
   tap("stock-snapshot-retry");
   ASSERT_TRUE(h.settleUntil([&] { return !s->failed() && !s->busy(); }));
-  EXPECT_EQ(s->movement()["selectedMonth"], u("202405")) << "the failed change is kept for the retry";
+  EXPECT_EQ(s->movement().selectedMonth, u("202405")) << "the failed change is kept for the retry";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

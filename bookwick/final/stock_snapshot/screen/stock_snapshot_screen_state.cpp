@@ -58,6 +58,35 @@ StockGodownsCard stockGodownsOf(const QVariantMap& m) {
            panel.value(u("empty")).toBool(), {next.value(u("shown")).toBool(), next.value(u("offset")).toLongLong()},
            panel.value(u("note")).toString()}};
 }
+StockMovementView stockMovementOf(const QVariantMap& m) {
+  const auto text = [&](const char* key) { return m.value(QLatin1String(key)).toString(); };
+  const auto flag = [&](const char* key) { return m.value(QLatin1String(key)).toBool(); };
+  const auto list = [&](const char* key) { return m.value(QLatin1String(key)).toList(); };
+  const QVariantMap flow = m.value(u("flow")).toMap();
+  return {text("heading"),
+          text("unitCaption"),
+          text("range"),
+          list("legend"),
+          list("columns"),
+          flag("negative"),
+          m.value(u("selectedGround")).value<QColor>(),
+          m.value(u("selectedInk")).value<QColor>(),
+          flag("hasSelection"),
+          flag("showWindow"),
+          text("windowRange"),
+          flag("earlierEnabled"),
+          flag("laterEnabled"),
+          text("earlierMonth"),
+          text("laterMonth"),
+          list("toggles"),
+          text("stripMonth"),
+          list("strip"),
+          m.contains(u("flow")),
+          {flow.value(u("title")).toString(), flow.value(u("chip")).toString(), flow.value(u("partialNote")).toString(),
+           flow.value(u("opening")).toString(), flow.value(u("closing")).toString(), flow.value(u("lines")).toList()},
+          text("selectedMonth"),
+          text("note")};
+}
 StockProductionEntries stockProductionOf(const QVariantMap& m) {
   return {m.value(u("note")).toString(), m.value(u("entries")).toList(), m.value(u("closingNote")).toString()};
 }
@@ -160,13 +189,14 @@ void StockSnapshotScreenState::changed() {
 }
 
 void StockSnapshotScreenState::rebuild() {
-  movementTable_.clear();
+  movementTable_ = {};
   if (const auto& data = reads_->data()) {
-    movement_ = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
-    for (const QString& key : {u("tableHeader"), u("tableRows"), u("tableFooter")}) movementTable_.insert(key, movement_.take(key));
-    movementTable_.insert(u("toggles"), movement_.value(u("toggles")));
+    const QVariantMap card = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
+    movement_ = stockMovementOf(card);
+    movementTable_ = {card.value(u("tableHeader")).toList(), card.value(u("tableRows")).toList(),
+                      card.value(u("tableFooter")).toString(), card.value(u("toggles")).toList()};
   } else {
-    movement_.clear();
+    movement_ = {};
   }
   rebuildCards();
   Q_EMIT contentChanged();

@@ -290,6 +290,96 @@ struct StockProductionCard {
   bool operator==(const StockProductionCard&) const = default;
 };
 
+// The selected month's flow from opening to closing: its lines are maps of key, name, icon, color, glyph,
+// ground, fill, figure, figureColor.
+struct StockMovementFlow {
+  Q_GADGET
+  QML_VALUE_TYPE(stockMovementFlow)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString chip MEMBER chip)
+  Q_PROPERTY(QString partialNote MEMBER partialNote)
+  Q_PROPERTY(QString opening MEMBER opening)
+  Q_PROPERTY(QString closing MEMBER closing)
+  Q_PROPERTY(QVariantList lines MEMBER lines)
+ public:
+  QString title;
+  QString chip;
+  QString partialNote;
+  QString opening;
+  QString closing;
+  QVariantList lines;
+  bool operator==(const StockMovementFlow&) const = default;
+};
+
+// The monthly movement card's graph: its months three at a time (columns of bars), the legend, the window's
+// buttons, the selected month's strip and flow (`hasFlow`), the production toggles; empty without a snapshot.
+struct StockMovementView {
+  Q_GADGET
+  QML_VALUE_TYPE(stockMovementView)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString unitCaption MEMBER unitCaption)
+  Q_PROPERTY(QString range MEMBER range)
+  Q_PROPERTY(QVariantList legend MEMBER legend)
+  Q_PROPERTY(QVariantList columns MEMBER columns)
+  Q_PROPERTY(bool negative MEMBER negative)
+  Q_PROPERTY(QColor selectedGround MEMBER selectedGround)
+  Q_PROPERTY(QColor selectedInk MEMBER selectedInk)
+  Q_PROPERTY(bool hasSelection MEMBER hasSelection)
+  Q_PROPERTY(bool showWindow MEMBER showWindow)
+  Q_PROPERTY(QString windowRange MEMBER windowRange)
+  Q_PROPERTY(bool earlierEnabled MEMBER earlierEnabled)
+  Q_PROPERTY(bool laterEnabled MEMBER laterEnabled)
+  Q_PROPERTY(QString earlierMonth MEMBER earlierMonth)
+  Q_PROPERTY(QString laterMonth MEMBER laterMonth)
+  Q_PROPERTY(QVariantList toggles MEMBER toggles)
+  Q_PROPERTY(QString stripMonth MEMBER stripMonth)
+  Q_PROPERTY(QVariantList strip MEMBER strip)
+  Q_PROPERTY(bool hasFlow MEMBER hasFlow)
+  Q_PROPERTY(StockMovementFlow flow MEMBER flow)
+  Q_PROPERTY(QString selectedMonth MEMBER selectedMonth)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString heading;
+  QString unitCaption;
+  QString range;
+  QVariantList legend;
+  QVariantList columns;
+  bool negative = false;
+  QColor selectedGround;
+  QColor selectedInk;
+  bool hasSelection = false;
+  bool showWindow = false;
+  QString windowRange;
+  bool earlierEnabled = false;
+  bool laterEnabled = false;
+  QString earlierMonth;
+  QString laterMonth;
+  QVariantList toggles;
+  QString stripMonth;
+  QVariantList strip;
+  bool hasFlow = false;
+  StockMovementFlow flow;
+  QString selectedMonth;
+  QString note;
+  bool operator==(const StockMovementView&) const = default;
+};
+
+// The table of every month, apart from the graph so the graph's bindings never carry every month.
+struct StockMovementTable {
+  Q_GADGET
+  QML_VALUE_TYPE(stockMovementTable)
+  Q_PROPERTY(QVariantList tableHeader MEMBER tableHeader)
+  Q_PROPERTY(QVariantList tableRows MEMBER tableRows)
+  Q_PROPERTY(QString tableFooter MEMBER tableFooter)
+  Q_PROPERTY(QVariantList toggles MEMBER toggles)
+ public:
+  QVariantList tableHeader;
+  QVariantList tableRows;
+  QString tableFooter;
+  QVariantList toggles;
+  bool operator==(const StockMovementTable&) const = default;
+};
+
 class StockSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -298,9 +388,9 @@ class StockSnapshotScreenState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
   Q_PROPERTY(QString asOnShown READ asOnShown NOTIFY frameChanged)
   Q_PROPERTY(QString focusKey READ focusKey NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap movement READ movement NOTIFY contentChanged)
+  Q_PROPERTY(StockMovementView movement READ movement NOTIFY contentChanged)
   // The table view's header, rows and footer apart: the graph's bindings never carry every month.
-  Q_PROPERTY(QVariantMap movementTable READ movementTable NOTIFY contentChanged)
+  Q_PROPERTY(StockMovementTable movementTable READ movementTable NOTIFY contentChanged)
   Q_PROPERTY(bool movementShown READ movementShown NOTIFY contentChanged)
   Q_PROPERTY(bool productionShown READ productionShown NOTIFY contentChanged)
   Q_PROPERTY(bool detailView READ detailView NOTIFY contentChanged)
@@ -379,8 +469,8 @@ class StockSnapshotScreenState : public ScreenState {
   bool failed() const { return reads_->failed(); }
   QString asOnShown() const { return reads_->asOnShown(); }
   QString focusKey() const { return reads_->page().focus; }
-  QVariantMap movement() const { return movement_; }
-  QVariantMap movementTable() const { return movementTable_; }
+  StockMovementView movement() const { return movement_; }
+  StockMovementTable movementTable() const { return movementTable_; }
   bool movementShown() const;
   bool productionShown() const;
   bool detailView() const { return detailView_; }
@@ -438,7 +528,8 @@ class StockSnapshotScreenState : public ScreenState {
   bool hadData_ = false;
   bool detailView_ = false, materialsOpen_ = false, usageOpen_ = false, movementToo_ = false;
   bool entriesOpen_ = false;
-  QVariantMap movement_, movementTable_;
+  StockMovementView movement_;
+  StockMovementTable movementTable_;
   StockEntriesSheet entries_;
 
   // The view's own choices: they live while the page shows one item and start afresh for another.
