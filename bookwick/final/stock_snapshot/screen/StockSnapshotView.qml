@@ -438,8 +438,10 @@ Flickable {
                 delegate: Loader {
                     required property var modelData
                     width: productionCard.width - 2 * productionCard.padX
-                    sourceComponent: modelData.type === "line" ? lineRow : modelData.type === "rule" ? ruleRow
-                                   : modelData.type === "more" ? moreRow : modelData.type === "label" ? labelRow : noteRow
+                    sourceComponent: modelData.type === StockSnapshotScreenState.LineRow ? lineRow
+                                   : modelData.type === StockSnapshotScreenState.RuleRow ? ruleRow
+                                   : modelData.type === StockSnapshotScreenState.MoreRow ? moreRow
+                                   : modelData.type === StockSnapshotScreenState.LabelRow ? labelRow : noteRow
                     Component { id: lineRow
                         Line { objectName: modelData.key; label: modelData.label; value: modelData.value; basis: modelData.basis
                                tappable: modelData.voucherGuid !== ""; onTapped: viewState.openVoucher(modelData.voucherGuid) } }

@@ -18,6 +18,7 @@
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
@@ -86,6 +87,21 @@ StockMovementView stockMovementOf(const QVariantMap& m) {
            flow.value(u("opening")).toString(), flow.value(u("closing")).toString(), flow.value(u("lines")).toList()},
           text("selectedMonth"),
           text("note")};
+}
+// The production card's rows with their type as the view compares it.
+QVariantList stockProductionRowsOf(const QVariantList& rows) {
+  static const QHash<QString, StockSnapshotScreenState::ProductionRow> types{
+      {u("line"), StockSnapshotScreenState::LineRow},   {u("rule"), StockSnapshotScreenState::RuleRow},
+      {u("more"), StockSnapshotScreenState::MoreRow},   {u("label"), StockSnapshotScreenState::LabelRow},
+      {u("note"), StockSnapshotScreenState::NoteRow}};
+  QVariantList out;
+  out.reserve(rows.size());
+  for (const QVariant& r : rows) {
+    QVariantMap row = r.toMap();
+    row[u("type")] = int(types.value(row.value(u("type")).toString(), StockSnapshotScreenState::NoteRow));
+    out << row;
+  }
+  return out;
 }
 StockProductionEntries stockProductionOf(const QVariantMap& m) {
   return {m.value(u("note")).toString(), m.value(u("entries")).toList(), m.value(u("closingNote")).toString()};
@@ -244,7 +260,8 @@ void StockSnapshotScreenState::rebuildCards() {
   if (blocks.contains(u("production"))) {
     const QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
     put(productionCard_,
-        StockProductionCard{card.value(u("title")).toString(), card.value(u("note")).toString(), card.value(u("rows")).toList(),
+        StockProductionCard{card.value(u("title")).toString(), card.value(u("note")).toString(),
+                            stockProductionRowsOf(card.value(u("rows")).toList()),
                             card.value(u("switchLabel")).toString(),
                             movementToo_ ? u("Hide its stock movement") : u("See its stock movement")},
         &StockSnapshotScreenState::productionCardChanged);

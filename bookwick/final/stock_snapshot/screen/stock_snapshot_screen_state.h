@@ -420,6 +420,9 @@ class StockSnapshotScreenState : public ScreenState {
  public:
   enum class Body { Loading, FirstFailed, Snapshot };
   Q_ENUM(Body)
+  // What a row of the production card is: a figure line, a rule, a list's "Show more", a label or a note.
+  enum ProductionRow { LineRow, RuleRow, MoreRow, LabelRow, NoteRow };
+  Q_ENUM(ProductionRow)
 
   explicit StockSnapshotScreenState(QObject* parent = nullptr);
   ~StockSnapshotScreenState() override;
