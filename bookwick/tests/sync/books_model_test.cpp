@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/gst_books_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
@@ -176,6 +177,48 @@ Json ledgerRow(const Json& masters, const char* name) {
   for (const Json& r : masters["rows"])
     if (r["label"] == name) return r;
   return Json();
+}
+
+// The GST books reads take the voucher types and the tax ledgers from the same model: a purchase type 70 types
+// below Purchase and a CGST ledger 70 groups below Duties & Taxes are both found, as every other route finds
+// them.
+TEST_F(BooksModelAgrees, GstBooksReadTypesAndTaxLedgersSeventyDeep) {
+  handle("company", Json{{"company", {{"company_guid", kCompany}, {"company_name", kName}}}});
+  Json groups = Json::array({group("Current Liabilities", "", "Current Liabilities"),
+                             group("Duties & Taxes", "Current Liabilities", "Duties & Taxes"),
+                             group("Sundry Creditors", "Current Liabilities", "Sundry Creditors"),
+                             group("Purchase Accounts", "", "Purchase Accounts", true, true)});
+  const std::string taxes = chainBelow(groups, "Duties & Taxes", "Tax Level", kDepth - 2);
+  // A ledger whose name reads a head but sits under no tax group is no tax ledger.
+  handle("groups", Json{{"rows", groups}});
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-cgst"}, {"name", "Deep CGST"}, {"parent", taxes}},
+                                               Json{{"ledger_guid", "L-sgst"}, {"name", "Stray SGST"}, {"parent", "Sundry Creditors"}},
+                                               Json{{"ledger_guid", "L-buy"}, {"name", "Deep Purchases"}, {"parent", "Purchase Accounts"}},
+                                               Json{{"ledger_guid", "L-supplier"}, {"name", "Deep Supplier"}, {"parent", "Sundry Creditors"}}})}});
+  Json types = Json::array({Json{{"voucher_type_guid", "t-Purchase"}, {"name", "Purchase"}, {"parent", ""}, {"reserved_name", "Purchase"}}});
+  std::string parent = "Purchase";
+  for (int i = 1; i < kDepth; ++i) {
+    const std::string t = "Buy Kind " + std::to_string(i);
+    types.push_back({{"voucher_type_guid", "t-" + t}, {"name", t}, {"parent", parent}, {"reserved_name", ""}});
+    parent = t;
+  }
+  handle("voucher_types", Json{{"rows", types}});
+  handle("vouchers", Json{{"rows", Json::array({Json{{"voucher_guid", "P1"}, {"date", "20240515"}, {"voucher_type", parent},
+                                                     {"voucher_number", "B-1"}, {"party_ledger_name", "Deep Supplier"},
+                                                     {"party_gstin", "27ABCDE1234F1Z5"}}})}});
+  handle("voucher_ledger_entries",
+         Json{{"rows", Json::array({line("P1", "Deep Supplier", 1180, true), line("P1", "Deep Purchases", -1000),
+                                    line("P1", "Deep CGST", -180), line("P1", "Stray SGST", 0)})}});
+
+  const Json ask{{"companyGuid", kCompany}, {"fromDate", "2024-04-01"}, {"toDate", "2025-03-31"}};
+  const Json universe = gst_books_rows::universe(conn(), ask);
+  ASSERT_EQ(universe["rows"].size(), 1u) << universe.dump();
+  EXPECT_EQ(universe["rows"][0]["root_reserved"], "Purchase");
+  EXPECT_DOUBLE_EQ(universe["rows"][0]["gst_cgst"].get<double>(), 180.0);
+  EXPECT_DOUBLE_EQ(universe["rows"][0]["gst"].get<double>(), 180.0);
+  const Json purchases = gst_books_rows::purchases(conn(), ask);
+  ASSERT_EQ(purchases["vouchers"].size(), 1u) << purchases.dump();
+  EXPECT_EQ(purchases["vouchers"][0]["voucher_number"], "B-1");
 }
 
 TEST_F(BooksModelAgrees, EveryRouteReadsOnePrimaryGroupNatureAndSalesTotalSeventyDeep) {

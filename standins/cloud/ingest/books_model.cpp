@@ -23,6 +23,11 @@ const char* const kFunctions[] = {
     " SELECT CASE jsonb_typeof(r->k) WHEN 'boolean' THEN (r->k)::boolean"
     "  WHEN 'number' THEN (r->>k)::numeric <> 0 WHEN 'string' THEN r->>k IN ('1', 'true', 'Yes') ELSE false END $$",
 
+    // Whether a voucher row counts in the books: neither cancelled, optional nor deleted. The one rule every
+    // read of counting vouchers takes (books_vouchers among them).
+    "CREATE OR REPLACE FUNCTION books_counts(r jsonb) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$"
+    " SELECT NOT (books_flag(r, 'is_cancelled') OR books_flag(r, 'is_optional') OR books_flag(r, 'is_deleted')) $$",
+
     // The company's groups by name (the last one stored of a name).
     "CREATE OR REPLACE FUNCTION books_groups(company text)"
     " RETURNS TABLE(name text, parent text, reserved_name text, \"row\" jsonb) LANGUAGE sql STABLE AS $$"
@@ -115,7 +120,7 @@ const char* const kFunctions[] = {
     " SELECT v.id, v.key, v.row, coalesce(t.base_type, v.row->>'voucher_type', ''),"
     "  books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
     "  books_flag(v.row, 'is_cancelled'), books_flag(v.row, 'is_optional'), books_flag(v.row, 'is_deleted'),"
-    "  NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  books_counts(v.row)"
     " FROM ingest_rows v LEFT JOIN books_voucher_types(company) t ON t.name = v.row->>'voucher_type'"
     " WHERE v.company_guid = company AND v.tbl = 'vouchers' AND v.row->>'date' >= from_day"
     "  AND v.row->>'date' <= to_day $$",

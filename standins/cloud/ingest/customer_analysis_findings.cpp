@@ -54,7 +54,7 @@ const char* const kTradedItemsSql =
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
     "  AND coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $4"
     "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
     "  AND EXISTS (SELECT 1 FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
     "   AND i.scope = v.key))::text";

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
+#include "standins/cloud/ingest/books_model.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -47,30 +48,21 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Each voucher type's reserved root, through its parents by name (bounded).
-std::map<std::string, std::string> typeRoots(pg_conn* conn, const std::string& company) {
-  std::map<std::string, std::pair<std::string, std::string>> types;  // name -> (parent, reserved)
-  for (const Json& t : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types'", {company}))
-    types[text(t, "name")] = {text(t, "parent"), text(t, "reserved_name")};
+// Each voucher type's reserved root, from the books model (a type whose chain meets no reserved type has none).
+std::map<std::string, std::string> typeRoots(const books_model::Books& books) {
   std::map<std::string, std::string> roots;
-  for (const auto& [name, info] : types) {
-    std::string at = name;
-    for (int step = 0; step < 40; ++step) {
-      const auto it = types.find(at);
-      if (it == types.end()) break;
-      if (!it->second.second.empty()) {
-        roots[name] = it->second.second;
+  for (const auto& [name, base] : books.baseTypes())
+    for (const Json* row : books.typeChain(name))
+      if (row && !text(*row, "reserved_name").empty()) {
+        roots[name] = base;
         break;
       }
-      if (it->second.first.empty() || it->second.first == at) break;
-      at = it->second.first;
-    }
-  }
   return roots;
 }
 
 // The tax ledgers under the basis: name -> head ("cgst", "sgst", "igst").
-std::map<std::string, std::string> taxLedgers(pg_conn* conn, const std::string& company, const Json& body) {
+std::map<std::string, std::string> taxLedgers(pg_conn* conn, const std::string& company, const books_model::Books& books,
+                                                const Json& body) {
   std::map<std::string, std::string> out;
   const std::string basis = text(body, "taxBasis");
   const auto ledgers = jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company});
@@ -90,20 +82,9 @@ std::map<std::string, std::string> taxLedgers(pg_conn* conn, const std::string& 
     return out;
   }
   if (!basis.empty() && basis != "names") throw IngestRefusalError(400, "invalid_request", "taxBasis must be names or guids");
-  // Ledgers under Duties & Taxes (by the groups' reserved names) whose names read a head.
-  std::map<std::string, std::pair<std::string, std::string>> groups;
-  for (const Json& g : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups'", {company}))
-    groups[text(g, "name")] = {text(g, "parent"), text(g, "reserved_name")};
-  auto underDuties = [&](std::string group) {
-    for (int step = 0; step < 40 && !group.empty(); ++step) {
-      const auto it = groups.find(group);
-      if (it == groups.end()) return group == "Duties & Taxes";
-      if (it->second.second == "Duties & Taxes") return true;
-      if (!it->second.second.empty() || it->second.first == group) return false;
-      group = it->second.first;
-    }
-    return false;
-  };
+  // Ledgers under Duties & Taxes (by the groups' names or reserved names, the whole tree up) whose names read
+  // a head.
+  auto underDuties = [&](const std::string& group) { return !group.empty() && books.under(group, "Duties & Taxes"); };
   for (const Json& l : ledgers) {
     const std::string name = lower(text(l, "name"));
     const char* head = name.find("cgst") != std::string::npos   ? "cgst"
@@ -181,8 +162,9 @@ Json universe(pg_conn* conn, const Json& body) {
   const std::string company = text(body, "companyGuid");
   const std::string from = isoDay(body, "fromDate"), to = isoDay(body, "toDate");
   const std::int64_t offset = offsetOf(body);
-  const auto roots = typeRoots(conn, company);
-  const auto tax = taxLedgers(conn, company, body);
+  const books_model::Books books(conn, company);
+  const auto roots = typeRoots(books);
+  const auto tax = taxLedgers(conn, company, books, body);
   const auto vouchers = jsonRows(conn, kVouchersSql, {company, from, to, jsonList(inputTypeNames(roots)), "1000", std::to_string(offset)});
   const auto money = moneyOf(conn, company, vouchers, tax);
   Json rows = Json::array();
@@ -221,8 +203,9 @@ Json billReferences(pg_conn* conn, const Json& body) {
 
 Json census(pg_conn* conn, const Json& body) {
   const std::string company = text(body, "companyGuid");
-  const auto roots = typeRoots(conn, company);
-  const auto tax = taxLedgers(conn, company, body);
+  const books_model::Books books(conn, company);
+  const auto roots = typeRoots(books);
+  const auto tax = taxLedgers(conn, company, books, body);
   const auto year = jsonRows(conn, kYearSql, {company, isoDay(body, "fromDate"), isoDay(body, "toDate")});
   const auto money = moneyOf(conn, company, year, tax);
   std::map<std::string, std::pair<std::string, std::string>> types;
@@ -248,7 +231,7 @@ Json census(pg_conn* conn, const Json& body) {
 
 Json purchases(pg_conn* conn, const Json& body) {
   const std::string company = text(body, "companyGuid");
-  const auto roots = typeRoots(conn, company);
+  const auto roots = typeRoots(books_model::Books(conn, company));
   std::vector<std::string> names;
   for (const auto& [name, root] : roots)
     if (root == "Purchase") names.push_back(name);

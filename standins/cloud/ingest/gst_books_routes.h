@@ -15,6 +15,7 @@ namespace gst_books_rows {
 Json universe(pg_conn* conn, const Json& body);
 Json billReferences(pg_conn* conn, const Json& body);
 Json census(pg_conn* conn, const Json& body);
+Json purchases(pg_conn* conn, const Json& body);
 }  // namespace gst_books_rows
 
 namespace cloud_standin {

@@ -43,7 +43,7 @@ const char* const kLinesSql =
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
     " WHERE v.row->>'date' >= $3 AND v.row->>'date' <= $4"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = ANY($5::text[])"
     " ORDER BY v.row->>'date', v.id, i.id";
 

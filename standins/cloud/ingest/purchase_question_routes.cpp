@@ -59,7 +59,7 @@ const char* const kCountingVouchersSql =
     "  v.row->>'voucher_type' AS type"
     "  FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = k.key"
     "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "   AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "   AND books_counts(v.row)"
     "  OFFSET 0) w"
     " LEFT JOIN books_voucher_types($1) t ON t.name = w.type";
 

@@ -254,7 +254,7 @@ const char* const kPurchaseLinesSql =
     " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' <= $2"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
     " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', '')";
 
@@ -2398,7 +2398,7 @@ const char* const kItemBillLinesSql =
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
     " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
     " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
     " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.id, i.id";
 
@@ -2509,7 +2509,7 @@ const char* const kItemInwardSql =
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
     " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
     " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional') OR books_flag(v.row, 'is_deleted'))"
+    "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('purchase', 'debit_note')";
 
 // The item's cost rate as the items' rates are chosen, for the one item.

@@ -318,8 +318,7 @@ std::optional<Json> lastToParty(pg_conn* conn, const std::string& company, const
                              " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
                              " WHERE books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = $2"
                              "  AND v.row->>'party_ledger_name' = $3 AND l.row->>'stock_item_name' = $4"
-                             "  AND NOT (books_flag(v.row, 'is_cancelled') OR books_flag(v.row, 'is_optional')"
-                             "   OR books_flag(v.row, 'is_deleted'))"
+                             "  AND books_counts(v.row)"
                              " ORDER BY v.row->>'date' DESC, v.id DESC, l.id DESC LIMIT 1",
                              {company, voucherClass, partyName, itemName});
   if (rows.empty() || !rows[0][2]) return std::nullopt;
