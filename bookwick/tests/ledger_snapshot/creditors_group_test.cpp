@@ -20,6 +20,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -343,6 +344,13 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
           EXPECT_FALSE(itemNamed(content, QStringLiteral("creditor-c6")));
           EXPECT_TRUE(itemNamed(content, QStringLiteral("creditors-more-credit")));
           EXPECT_TRUE(itemNamed(content, QStringLiteral("creditor-d1")));
+          // Each line draws as its kind: the section's "Load more" line shows its button.
+          QQuickItem* more = itemNamed(content, QStringLiteral("creditors-more-credit"));
+          ASSERT_TRUE(more);
+          const QList<QQuickItem*> moreParts = more->childItems();
+          EXPECT_TRUE(std::any_of(moreParts.begin(), moreParts.end(), [](QQuickItem* c) {
+            return c->isVisible() && c->property("label").toString() == QStringLiteral("Load more");
+          }));
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           EXPECT_FALSE(h.savePng(QStringLiteral("creditors_group") + tail).isEmpty());

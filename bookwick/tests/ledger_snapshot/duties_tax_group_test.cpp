@@ -17,8 +17,10 @@
 #include <QMetaEnum>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace duties_tax_group_test {
 
@@ -313,6 +315,18 @@ TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
         QQuickItem* content = h.window()->contentItem();
         ASSERT_TRUE(itemNamed(content, QStringLiteral("tax-ledger-g3")));
         ASSERT_TRUE(itemNamed(content, QStringLiteral("tax-nil-GST")));
+        // Each line draws as its kind: a ledger opens, a gross total does not, the nil fold shows.
+        EXPECT_TRUE(itemNamed(content, QStringLiteral("tax-ledger-g3"))->property("tappable").toBool());
+        EXPECT_FALSE(itemNamed(content, QStringLiteral("tax-debit-GST"))->property("tappable").toBool());
+        // The nil fold is its own row, not a figure pair: of the items named for it only the fold shows.
+        std::vector<QQuickItem*> nilParts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+          if (i->objectName() == QStringLiteral("tax-nil-GST") && i->isVisible()) nilParts.push_back(i);
+          for (QQuickItem* c : i->childItems()) collect(c);
+        };
+        collect(content);
+        ASSERT_EQ(nilParts.size(), 1u);
+        EXPECT_FALSE(nilParts[0]->property("tappable").isValid()) << "the fold, not a figure pair";
         QQuickItem* debit = itemNamed(content, QStringLiteral("duties-gross-debit"));
         QQuickItem* credit = itemNamed(content, QStringLiteral("duties-gross-credit"));
         ASSERT_TRUE(debit && credit);
