@@ -411,6 +411,16 @@ TEST_F(StockPageView, CardsScreenshots) {
           ASSERT_TRUE(s);
           ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
           save(u("production-") + u(focus));
+          // Each figure line of the production card draws as a line (its key names it), whatever its place.
+          int lines = 0;
+          for (const QVariant& r : s->productionCard().rows) {
+            const QVariantMap row = r.toMap();
+            if (row.value(u("type")).toInt() != StockSnapshotScreenState::LineRow) continue;
+            ++lines;
+            const QByteArray key = row.value(u("key")).toString().toUtf8();
+            EXPECT_TRUE(item(key.constData()) && item(key.constData())->isVisible()) << key.constData();
+          }
+          if (QLatin1String(focus) == QLatin1String("usage")) EXPECT_GT(lines, 0) << "the fixture's usage side has figure lines";
         }
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
