@@ -60,6 +60,12 @@ class DashKit : public QObject {
   static QColor primaryText();
   static QColor linkBlue() { return QColor::fromRgba(0xFF1A6FD8u); }
 
+  // A cash card row's look by its kind (RowKind): money owed (cash in credit, an OD) in red, cash in amber, a bank
+  // in blue; its icon ("banknote" for cash, "bank" else), the icon's colour and the tile behind it.
+  Q_INVOKABLE static bool cashRowOwed(int kind);
+  Q_INVOKABLE static QString cashRowIcon(int kind);
+  Q_INVOKABLE static QColor cashRowInk(int kind);
+  Q_INVOKABLE static QColor cashRowGround(int kind, bool dark);
   // tone: 0 neutral, 1 good, 2 warn, 3 bad (anything else reads as neutral).
   Q_INVOKABLE static QColor toneFg(int tone, bool dark);
   Q_INVOKABLE static QColor toneBg(int tone, bool dark);
