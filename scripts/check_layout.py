@@ -338,7 +338,8 @@ def check_qml_dependencies(targets):
     return problems
 
 
-VARIANT_ROW_LIST = re.compile(r"\bQ_PROPERTY\(\s*QVariantList\s+(\w+)")
+# A state's list property read from QML; a typed view record's field (`MEMBER`) may hold its rows for now.
+VARIANT_ROW_LIST = re.compile(r"\bQ_PROPERTY\(\s*QVariantList\s+(\w+)\b(?!\s+MEMBER\b)")
 
 
 def variant_row_lists(headers, read=lambda p: open(p, encoding="utf-8").read()):
@@ -459,7 +460,8 @@ def self_test():
         "velmora_a (Velmora.A) links velmora_kit but does not declare Velmora.Kit among its DEPENDENCIES"]
     headers = {"bookwick/final/x/x_state.h": "  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)\n"
                                              "  Q_PROPERTY(QVariantMap map READ map)\n"
-                                             "  Q_PROPERTY( QVariantList  pairs READ pairs)\n"}
+                                             "  Q_PROPERTY( QVariantList  pairs READ pairs)\n"
+                                             "  Q_PROPERTY(QVariantList bars MEMBER bars)\n"}
     assert variant_row_lists(headers, headers.__getitem__) == [
         ("bookwick/final/x/x_state.h", 1, "rows"), ("bookwick/final/x/x_state.h", 3, "pairs")]
     lines, problems = over_ceilings({"fallbacks": 3, "readers": 2}, {"fallbacks": 3, "readers": 1})

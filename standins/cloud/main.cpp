@@ -288,7 +288,10 @@ int main(int argc, char** argv) {
                               ? parser.value(smsCodeOption)
                               : qEnvironmentVariable("VELMORA_CLOUD_GST_SMS_CODE"))
                              .toStdString();
-  const auto portalBooks = gstPortalBooks(parser.value(gstBooksOption));
+  // As the code, the books may come from the environment (a test that starts the stand-in as `make run` does).
+  const auto portalBooks = gstPortalBooks(parser.isSet(gstBooksOption) || qEnvironmentVariableIsEmpty("VELMORA_CLOUD_GST_BOOKS")
+                                              ? parser.value(gstBooksOption)
+                                              : qEnvironmentVariable("VELMORA_CLOUD_GST_BOOKS"));
   if (!portalBooks) {
     std::fprintf(stderr, "cloud stand-in: bad --gst-books \"%s\" (SEED[:SIZE[:today|yyyyMMdd]])\n",
                  qPrintable(parser.value(gstBooksOption)));

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Final.AiAsk
 
 // One row of the intro, the saved sheet or the suggestion strip: a section head, a line of text, a
 // button, or a question row with its caption and star. Roles as AiAskListRow gives them.
 Item {
     id: row
     required property string rowKey
-    required property string kind
+    required property int kind
     required property string text
     required property string caption
     required property string icon
@@ -32,28 +33,28 @@ Item {
         return out + escaped(row.text.substring(at))
     }
     objectName: rowKey
-    implicitHeight: kind === "row" ? Math.max(48, rowColumn.implicitHeight + 16)
-                                   : Math.max(kind === "button" || action !== "" ? 40 : 24, label.implicitHeight + 8)
+    implicitHeight: kind === AiAskRows.Row ? Math.max(48, rowColumn.implicitHeight + 16)
+                                   : Math.max(kind === AiAskRows.Button || action !== "" ? 40 : 24, label.implicitHeight + 8)
 
     // Head, text or button.
     VText {
         id: label
-        visible: row.kind !== "row"
+        visible: row.kind !== AiAskRows.Row
         width: parent.width - (clear.visible ? clear.width + 8 : 0)
         anchors.verticalCenter: parent.verticalCenter
         text: row.text
         wrapMode: Text.Wrap
-        font.pixelSize: (row.kind === "head" ? 13 : 14) * row.s
-        font.weight: row.kind === "head" ? Font.DemiBold : Font.Normal
-        color: row.kind === "button" ? AppColors.brandInkFor(row.dark)
-                                     : row.kind === "head" ? AppColors.textSecondaryFor(row.dark)
+        font.pixelSize: (row.kind === AiAskRows.Head ? 13 : 14) * row.s
+        font.weight: row.kind === AiAskRows.Head ? Font.DemiBold : Font.Normal
+        color: row.kind === AiAskRows.Button ? AppColors.brandInkFor(row.dark)
+                                     : row.kind === AiAskRows.Head ? AppColors.textSecondaryFor(row.dark)
                                                            : AppColors.textPrimaryFor(row.dark)
-        TapHandler { enabled: row.kind === "button"; onTapped: row.tapped(row.action) }
+        TapHandler { enabled: row.kind === AiAskRows.Button; onTapped: row.tapped(row.action) }
     }
     AiAskButton {
         id: clear
         objectName: "ai-ask-recent-clear"
-        visible: row.kind === "head" && row.action === "clear"
+        visible: row.kind === AiAskRows.Head && row.action === "clear"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: "Clear"
@@ -61,7 +62,7 @@ Item {
     }
 
     Rectangle {
-        visible: row.kind === "row"
+        visible: row.kind === AiAskRows.Row
         anchors.fill: parent
         radius: 10
         color: row.highlighted ? AppColors.lineFor(row.dark) : AppColors.surfaceFor(row.dark)

@@ -156,13 +156,18 @@ Rectangle {
                         font.pixelSize: 14 * screen.s
                         color: AppColors.textSecondaryFor(screen.dark)
                     }
-                    AiAskButton {
+                    RetryAction {
                         objectName: "ai-ask-retry"
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: viewState.body === AiAskScreenState.Failed
-                        text: "Try again"
-                        outlined: true
-                        onClicked: viewState.retry()
+                        // The chat's outlined button.
+                        font: Qt.font({ family: AppTypography.family, pixelSize: Math.floor(14 * screen.s), weight: Font.DemiBold })
+                        color: AppColors.textPrimaryFor(screen.dark)
+                        borderColor: AppColors.lineFor(screen.dark)
+                        borderWidth: 1
+                        radius: 10
+                        minHeight: 40
+                        onRetried: viewState.retry()
                     }
                 }
                 ListView {

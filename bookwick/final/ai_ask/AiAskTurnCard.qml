@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.Final.AiAsk
 import Velmora.Final.AiAskText
 import Velmora.Final.ComposedAnswer
 import Velmora.LlmVevoru11Oct
@@ -16,7 +17,7 @@ Column {
     property var chat
     property bool dark: AppTheme.dark
     readonly property real s: AppTypography.scale
-    readonly property string kind: card.kind || ""
+    required property int kind
     objectName: "ai-ask-turn-" + turnKey
     spacing: 8
 
@@ -41,11 +42,11 @@ Column {
     ProgressBar {
         width: parent.width
         indeterminate: true
-        visible: turn.kind === "busy"
+        visible: turn.kind === AiAskRows.Busy
     }
     Column {
         objectName: "ai-ask-vevoru-working"
-        visible: turn.kind === "working"
+        visible: turn.kind === AiAskRows.Working
         width: parent.width
         spacing: 6
         VText { width: parent.width; text: turn.card.text || ""; wrapMode: Text.Wrap; font.pixelSize: 12 * turn.s; color: AppColors.textSecondaryFor(turn.dark) }
@@ -55,14 +56,14 @@ Column {
     // Every card but the composed answer: texts and buttons in one bordered box.
     Rectangle {
         id: box
-        visible: ["plain", "open", "clarify", "offScreen", "vevoru"].indexOf(turn.kind) >= 0
+        visible: [AiAskRows.Plain, AiAskRows.Open, AiAskRows.Clarify, AiAskRows.OffScreen, AiAskRows.Vevoru].indexOf(turn.kind) >= 0
         width: parent.width
         height: boxColumn.implicitHeight + 24
         radius: 12
         color: AppColors.surfaceFor(turn.dark)
         border.width: 1
         border.color: AppColors.lineFor(turn.dark)
-        objectName: turn.kind === "offScreen" ? "ai-ask-off-screen" : turn.kind === "vevoru" ? "ai-ask-vevoru" : ""
+        objectName: turn.kind === AiAskRows.OffScreen ? "ai-ask-off-screen" : turn.kind === AiAskRows.Vevoru ? "ai-ask-vevoru" : ""
         AiAskLanguageScope {
             x: 12
             y: 12
@@ -78,7 +79,7 @@ Column {
             // The fallback's own card, when its answer came from the fallback client.
             Loader {
                 width: parent.width
-                active: turn.kind === "vevoru" && !!turn.card.drawn
+                active: turn.kind === AiAskRows.Vevoru && !!turn.card.drawn
                 visible: active
                 sourceComponent: LlmVevoru11OctAnswerCard {
                     width: boxColumn.width
@@ -193,7 +194,7 @@ Column {
                     objectName: "ai-ask-open-answer"
                     width: Math.min(implicitWidth, boxColumn.width)
                     outlined: true
-                    visible: turn.kind === "open"
+                    visible: turn.kind === AiAskRows.Open
                     text: "Open answer"
                     onClicked: turn.chat.tapTurn(turn.turnKey, "launch")
                 }
@@ -203,7 +204,7 @@ Column {
     }
 
     AiAskLanguageScope {
-        visible: turn.kind === "composed" && neighbourNote.text !== ""
+        visible: turn.kind === AiAskRows.Composed && neighbourNote.text !== ""
         width: parent.width
         height: visible ? neighbourNote.implicitHeight : 0
         language: turn.card.language || ""
@@ -221,7 +222,7 @@ Column {
     Loader {
         objectName: "ai-ask-composed"
         width: parent.width
-        active: turn.kind === "composed"
+        active: turn.kind === AiAskRows.Composed
         sourceComponent: ComposedAnswerView {
             width: turn.width
             // A new answer after a change of period is bound again.

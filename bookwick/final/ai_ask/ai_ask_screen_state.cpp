@@ -126,7 +126,7 @@ QString nameOf(const AiAskNames& names, const QString& kind) {
 AiAskListRow headRow(const QString& key, const QString& text) {
   AiAskListRow r;
   r.rowKey = key;
-  r.kind = QStringLiteral("head");
+  r.kind = AiAskRows::Head;
   r.text = text;
   return r;
 }
@@ -257,15 +257,25 @@ struct AiAskScreenData {
   QList<QPointer<compose::ComposedAnswerViewState>> bound;
 };
 
+AiAskRows::CardKind AiAskRows::cardKind(const QVariantMap& card) {
+  static const QHash<QString, CardKind> kinds{
+      {QStringLiteral("busy"), Busy},       {QStringLiteral("working"), Working},     {QStringLiteral("vevoru"), Vevoru},
+      {QStringLiteral("bubble"), Bubble},   {QStringLiteral("plain"), Plain},         {QStringLiteral("offScreen"), OffScreen},
+      {QStringLiteral("clarify"), Clarify}, {QStringLiteral("composed"), Composed}, {QStringLiteral("open"), Open}};
+  return kinds.value(card.value(QStringLiteral("kind")).toString(), NoCard);
+}
+
 AiAskScreenState::AiAskScreenState(QObject* parent)
     : ScreenState(parent),
       d_(std::make_unique<AiAskScreenData>()),
       turns_(new KeyedListModel<AiAskTurnRow>({{"turnKey", &AiAskTurnRow::turnKey},
                                                {"wording", &AiAskTurnRow::wording},
-                                               {"card", &AiAskTurnRow::card}},
+                                               {"card", &AiAskTurnRow::card},
+                                               {"kind", [](const AiAskTurnRow& r) { return int(r.kind); }}},
                                               [](const AiAskTurnRow& r) { return QString::number(r.turnKey); }, this)) {
   const auto listRoles = [] {
-    return KeyedListModel<AiAskListRow>::Roles{{"rowKey", &AiAskListRow::rowKey}, {"kind", &AiAskListRow::kind},
+    return KeyedListModel<AiAskListRow>::Roles{{"rowKey", &AiAskListRow::rowKey},
+                                               {"kind", [](const AiAskListRow& r) { return int(r.kind); }},
                                                {"text", &AiAskListRow::text},     {"caption", &AiAskListRow::caption},
                                                {"icon", &AiAskListRow::icon},     {"action", &AiAskListRow::action},
                                                {"star", &AiAskListRow::star},
@@ -1543,7 +1553,7 @@ void AiAskScreenState::redrawStrip() {
     const AiAskSuggestion& s = shown[i];
     AiAskListRow r;
     r.rowKey = QStringLiteral("ai-ask-suggestion-") + s.open.listing.id();
-    r.kind = QStringLiteral("row");
+    r.kind = AiAskRows::Row;
     r.text = s.open.listing.wording();
     QStringList parts;
     if (s.nameKind && s.name) parts << kindWord(*s.nameKind) + QStringLiteral(" \"") + *s.name + QLatin1Char('"');
@@ -1601,7 +1611,7 @@ QCoro::Task<void> AiAskScreenState::clearRecent() {
 
 AiAskListRow AiAskScreenState::savedRow(const AiAskSavedQuestion& q, const QString& source, bool star) const {
   AiAskListRow r;
-  r.kind = QStringLiteral("row");
+  r.kind = AiAskRows::Row;
   r.rowKey = QStringLiteral("ai-ask-") + source + QLatin1Char('-') + q.key();
   r.text = q.text();
   QStringList parts;
@@ -1624,7 +1634,7 @@ void AiAskScreenState::redrawIntro() {
   std::vector<AiAskListRow> rows;
   const auto head = [&](const QString& text, const QString& key, const QString& action = {}) {
     AiAskListRow r;
-    r.kind = QStringLiteral("head");
+    r.kind = AiAskRows::Head;
     r.rowKey = key;
     r.text = text;
     r.action = action;
@@ -1632,7 +1642,7 @@ void AiAskScreenState::redrawIntro() {
   };
   const auto line = [&](const QString& text, const QString& key) {
     AiAskListRow r;
-    r.kind = QStringLiteral("text");
+    r.kind = AiAskRows::Text;
     r.rowKey = key;
     r.text = text;
     rows.push_back(std::move(r));
@@ -1640,7 +1650,7 @@ void AiAskScreenState::redrawIntro() {
   const auto moreButton = [&](qsizetype count) {
     if (count <= 8) return;
     AiAskListRow r;
-    r.kind = QStringLiteral("button");
+    r.kind = AiAskRows::Button;
     r.rowKey = QStringLiteral("ai-ask-recent-more");
     r.text = showAllRecent_ ? QStringLiteral("Show fewer") : QStringLiteral("See all %1").arg(count);
     r.action = QStringLiteral("more");
@@ -1853,7 +1863,9 @@ void AiAskScreenState::redrawTurns() {
         for (const auto& [k, v] : o->names) names << v;
       t->language = aiAskLanguageOf(t->wording, names);
     }
-    rows.push_back({t->key, t->wording, cardOf(*t)});
+    QVariantMap card = cardOf(*t);
+    const AiAskRows::CardKind kind = AiAskRows::cardKind(card);
+    rows.push_back({t->key, t->wording, std::move(card), kind});
   }
   turns_->setRows(std::move(rows));
 }

@@ -21,18 +21,33 @@ namespace ai_ask {
 struct AiAskScreenScope;
 }
 
+// The kinds of the lists' rows and of the turns' cards, as the views compare them.
+class AiAskRows : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are read")
+ public:
+  enum ListKind { Head, Row, Text, Button };
+  Q_ENUM(ListKind)
+  // The card's "kind" word, as an enum: NoCard for a card without one.
+  enum CardKind { NoCard, Busy, Working, Vevoru, Bubble, Plain, OffScreen, Clarify, Composed, Open };
+  Q_ENUM(CardKind)
+  static CardKind cardKind(const QVariantMap& card);
+};
+
 // One turn as the view draws it: the user's bubble and the card under it.
 struct AiAskTurnRow {
   int turnKey = 0;
   QString wording;
   QVariantMap card;  // "kind" and the texts, keys and actions of that kind
+  AiAskRows::CardKind kind = AiAskRows::NoCard;  // the card's kind
   bool operator==(const AiAskTurnRow&) const = default;
 };
 
 // One row of the suggestion strip, the intro or the saved sheet.
 struct AiAskListRow {
   QString rowKey;  // the objectName
-  QString kind;    // "head", "row", "text", "button"
+  AiAskRows::ListKind kind = AiAskRows::Text;
   QString text;
   QString caption;
   QString icon;

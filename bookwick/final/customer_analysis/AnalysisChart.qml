@@ -124,7 +124,7 @@ Column {
                 objectName: modelData.key
                 width: parent.width
                 height: Math.max(44, recordText.implicitHeight) + 12
-                Rectangle { y: 6; width: 4; height: 44; color: "#16A34A" }
+                Rectangle { y: 6; width: 4; height: 44; color: OnbPalette.base(OnbKit.Income) }
                 Column {
                     id: recordText
                     x: 14; y: 6
@@ -226,7 +226,7 @@ Column {
                 required property string modelData
                 required property int index
                 spacing: 6
-                Rectangle { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter; color: "#16A34A"; opacity: index === 0 ? 1 : 0.45 }
+                Rectangle { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.base(OnbKit.Income); opacity: index === 0 ? 1 : 0.45 }
                 StyledText { role: "reportChart"; text: modelData }
             }
         }

@@ -26,7 +26,7 @@ Column {
 
     FinalComparisonDateControl {
         objectName: "credit-notes-dates"
-        visible: swipe.datesMain.fromYmd !== undefined
+        visible: swipe.datesMain.chosen
         width: root.width
         compare: true
         selection: swipe.datesMain
@@ -34,7 +34,7 @@ Column {
         onMainChosen: (period) => swipe.applyMain(period)
         onComparisonChosen: (period) => swipe.applyComparison(period)
     }
-    Item { visible: swipe.datesMain.fromYmd !== undefined; width: 1; height: 6 }
+    Item { visible: swipe.datesMain.chosen; width: 1; height: 6 }
     Item {
         objectName: "credit-notes-deck-heading"
         visible: root.deckHeader
@@ -72,10 +72,13 @@ Column {
                 width: parent.width
                 spacing: 8
                 StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: swipe.errorText }
-                StyledText {
+                // As tall as its words, in the reports' action style.
+                RetryAction {
                     objectName: "credit-notes-try-again"
-                    role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
-                    VTapArea { Accessible.name: "Try again"; onTapped: swipe.retry() }
+                    readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0; height: implicitHeight - 16
+                    onRetried: swipe.retry()
                 }
             }
             Item {

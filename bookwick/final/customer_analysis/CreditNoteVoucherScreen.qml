@@ -48,10 +48,13 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes could not be read." }
-                StyledText {
+                // As tall as its words, in the reports' action style.
+                RetryAction {
                     objectName: "credit-notes-try-again"
-                    role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
-                    VTapArea { Accessible.name: "Try again"; onTapped: notes.read() }
+                    readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0; height: implicitHeight - 16
+                    onRetried: notes.read()
                 }
             }
             BusyIndicator {

@@ -126,7 +126,7 @@ Flickable {
         }
         StyledText {
             objectName: "customer-analysis-finding-period"
-            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && root.hub.findingDatesMain.fromYmd === undefined
+            visible: root.hub.periodKind === CustomerAnalysisHubState.FindingDates && !root.hub.findingDatesMain.chosen
             width: parent.width
             role: "reportAction"; tint: OnbPalette.accent
             wrapMode: Text.Wrap
@@ -257,11 +257,15 @@ Flickable {
                                 wrapMode: Text.Wrap
                                 text: pageItem.modelData.unreadText
                             }
-                            HubButton {
+                            // The words start where the hub's buttons start theirs: 4 left of the centred box.
+                            RetryAction {
                                 objectName: "customer-deck-try-again"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: "Try again"
-                                onClicked: root.page.tryAgain()
+                                anchors.horizontalCenterOffset: -4
+                                readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                                font: look.font; color: look.color
+                                padding: 4; minHeight: 48
+                                onRetried: root.page.tryAgain()
                             }
                         }
                         HubConcernCard {

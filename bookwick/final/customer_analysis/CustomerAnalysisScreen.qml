@@ -428,11 +428,15 @@ Rectangle {
             wrapMode: Text.Wrap
             text: rs.message
         }
-        PositionButton {
+        // The words start where the page's buttons start theirs: 12 left of the centred box.
+        RetryAction {
             objectName: "customer-analysis-try-again"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try again"
-            onClicked: page.tryAgain()
+            anchors.horizontalCenterOffset: -12
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 12; minHeight: 48
+            onRetried: page.tryAgain()
         }
     }
 

@@ -58,7 +58,7 @@ Column {
     }
     FinalComparisonDateControl {
         objectName: "customer-sales-share-dates"
-        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        visible: root.page !== null && root.page.reportDatesMain.chosen
         width: root.width
         compare: true
         selection: root.page ? root.page.reportDatesMain : ({})
@@ -77,10 +77,13 @@ Column {
         width: root.width
         spacing: 8
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: share.errorText }
-        StyledText {
+        // As tall as its words, in the reports' action style.
+        RetryAction {
             objectName: "customer-sales-share-try-again"
-            role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
-            VTapArea { Accessible.name: "Try again"; onTapped: share.retry() }
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 0; minHeight: 0; height: implicitHeight - 16
+            onRetried: share.retry()
         }
     }
 

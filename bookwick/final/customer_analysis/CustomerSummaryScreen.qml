@@ -75,11 +75,13 @@ Rectangle {
             width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
             text: "Customer summary could not be read."
         }
-        AnalysisLink {
+        RetryAction {
             objectName: "customer-summary-try-again"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try again"
-            onClicked: viewState.retry()
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 4; height: Math.max(44, implicitHeight - 4)
+            onRetried: viewState.retry()
         }
     }
 
@@ -173,7 +175,7 @@ Rectangle {
                 vr.open()
             }
         }
-        function open() { row.kind === "bill" ? viewState.openBill(row.guid) : viewState.openReceipt(row.guid) }
+        function open() { viewState.openEvidenceRow(row.kind, row.guid) }
         VText {
             id: vrTitle
             y: (vr.height - implicitHeight - vrSub.implicitHeight) / 2
@@ -406,7 +408,7 @@ Rectangle {
                     StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartHint }
                     Column {
                         objectName: "customer-summary-selected"
-                        visible: viewState.selected.key !== undefined
+                        visible: viewState.selected.shown
                         width: parent.width
                         spacing: 8
                         Thin {}

@@ -33,7 +33,8 @@ Column {
         width: parent.width
         spacing: 8
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Margin could not be loaded." }
-        AnalysisLink { objectName: "traded-margin-try-again"; text: "Try again"; onClicked: root.card.tryAgain() }
+        RetryAction { objectName: "traded-margin-try-again"; readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                      font: look.font; color: look.color; padding: 4; height: Math.max(44, implicitHeight - 4); onRetried: root.card.tryAgain() }
     }
     StyledText {
         objectName: "traded-margin-history"

@@ -20,8 +20,8 @@ Item {
     readonly property var f: card ? card.face : ({})
     readonly property int kind: card ? card.kind : HubCardState.Generic
     readonly property real textScale: AppTypography.scale
-    readonly property color green: "#16A34A"
-    readonly property color red: "#EF4444"
+    readonly property color green: OnbPalette.base(OnbKit.Income)
+    readonly property color red: OnbPalette.base(OnbKit.Expense)
     width: parent ? parent.width : 0
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
     height: implicitHeight
@@ -130,9 +130,9 @@ Item {
             Line { visible: root.f.headlineShown === true && text !== ""; role: "reportSection"; text: root.f.headline || "" }
             Gap { visible: root.f.headlineShown === true }
             Column {
-                visible: root.f.metric !== undefined
+                visible: !!root.f.metric && root.f.metric.shown === true
                 width: parent.width
-                Line { visible: root.f.metric !== undefined && root.f.metric.labelShown === true; role: "reportBody"; text: root.f.metric ? root.f.metric.label : "" }
+                Line { visible: !!root.f.metric && root.f.metric.shown === true && root.f.metric.labelShown === true; role: "reportBody"; text: root.f.metric ? root.f.metric.label : "" }
                 Line { objectName: "hub-card-metric"; role: "reportHero"; text: root.f.metric ? root.f.metric.figure : "" }
             }
             Repeater {
@@ -164,7 +164,7 @@ Item {
             Title { text: root.f.title || ""; about: root.f.about || ""; role: "reportTitle" }
             Gap {}
             Column {
-                visible: root.f.tile !== undefined
+                visible: !!root.f.tile && root.f.tile.shown === true
                 width: parent.width
                 Line { role: "reportBody"; text: root.f.tile ? root.f.tile.label : "" }
                 Line { role: "reportHero"; text: root.f.tile ? root.f.tile.figure : "" }
@@ -174,10 +174,10 @@ Item {
             Line { role: "reportBody"; text: root.f.notice || "" }
             Gap { size: 18 }
             Row {
-                visible: root.f.figure === "bars"
+                visible: root.f.figureKind === HubCardFigure.Bars
                 width: parent.width
                 Repeater {
-                    model: root.f.figure === "bars" ? root.f.bars : []
+                    model: root.f.figureKind === HubCardFigure.Bars ? root.f.bars : []
                     delegate: Item {
                         id: col
                         required property var modelData
@@ -208,13 +208,13 @@ Item {
                     }
                 }
             }
-            AnalysisChart { visible: root.f.figure === "chart"; width: parent.width; chart: root.card ? root.card.chart : null }
+            AnalysisChart { visible: root.f.figureKind === HubCardFigure.Chart; width: parent.width; chart: root.card ? root.card.chart : null }
             Flow {
-                visible: root.f.figure === "tiles"
+                visible: root.f.figureKind === HubCardFigure.Tiles
                 width: parent.width
                 spacing: 18
                 Repeater {
-                    model: root.f.figure === "tiles" ? root.f.tiles : []
+                    model: root.f.figureKind === HubCardFigure.Tiles ? root.f.tiles : []
                     delegate: Column {
                         required property var modelData
                         StyledText { role: "reportBody"; text: modelData.label }
@@ -509,10 +509,10 @@ Item {
             Line { role: "reportBody"; text: "Overdue position" }
             Gap {}
             Line { objectName: "velmora-overdue-verdict"; role: "reportTitle"; text: root.f.verdict || "" }
-            Gap { visible: root.f.unavailable === true }
-            Line { visible: root.f.unavailable === true && text !== ""; role: "reportBody"; text: root.f.reason || "" }
+            Gap { visible: root.f.verdictUnavailable === true }
+            Line { visible: root.f.verdictUnavailable === true && text !== ""; role: "reportBody"; text: root.f.reason || "" }
             Column {
-                visible: root.f.unavailable !== true
+                visible: root.f.verdictUnavailable !== true
                 width: parent.width
                 topPadding: 18
                 Line { visible: root.f.earlierMissing === true; role: "reportBody"; text: "Earlier history unavailable" }
@@ -646,7 +646,7 @@ Item {
         CustomerPaymentSpeedConcern {
             width: root.width
             answer: root.card ? root.card.finding : null
-            onInformationClicked: root.about(root.card.about(root.card.finding.title || ""))
+            onInformationClicked: root.about(root.card.about(root.card.findingTitle))
         }
     }
 

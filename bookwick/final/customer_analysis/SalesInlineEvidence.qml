@@ -26,7 +26,8 @@ Column {
         padding: 16
         spacing: 12
         StyledText { objectName: "sales-inline-failed"; width: parent.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "These bills could not be read." }
-        AnalysisLink { objectName: "sales-inline-try-again"; text: "Try again"; onClicked: root.evidence.read() }
+        RetryAction { objectName: "sales-inline-try-again"; readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                      font: look.font; color: look.color; padding: 4; height: Math.max(44, implicitHeight - 4); onRetried: root.evidence.read() }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -58,7 +58,7 @@ Column {
     }
     FinalComparisonDateControl {
         objectName: "sales-movement-dates"
-        visible: root.page !== null && root.page.reportDatesMain.fromYmd !== undefined
+        visible: root.page !== null && root.page.reportDatesMain.chosen
         width: root.width
         compare: true
         selection: root.page ? root.page.reportDatesMain : ({})
@@ -77,11 +77,13 @@ Column {
         spacing: 12
         visible: movement.body === SalesMovementReportState.Failed
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: movement.errorText }
-        StyledText {
+        // As tall as its words, in the reports' action style.
+        RetryAction {
             objectName: "sales-movement-try-again"
-            role: "reportAction"; tint: OnbPalette.accent
-            text: "Try again"
-            VTapArea { Accessible.name: "Try again"; onTapped: movement.retry() }
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 0; minHeight: 0; height: implicitHeight - 16
+            onRetried: movement.retry()
         }
     }
     StyledText {

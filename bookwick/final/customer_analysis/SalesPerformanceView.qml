@@ -101,14 +101,14 @@ Column {
             }
         }
         FinalDateControl {
-            visible: sec.trend && sec.section.datesMain.fromYmd !== undefined
+            visible: sec.trend && sec.section.datesMain.chosen
             width: parent.width
             rangeKey: "final-date-applied"
             selection: sec.section ? sec.section.datesMain : ({})
             onPeriodChosen: (period) => sec.section.applyMain(period)
         }
         FinalComparisonDateControl {
-            visible: !sec.trend && sec.section && sec.section.datesMain.fromYmd !== undefined
+            visible: !sec.trend && sec.section && sec.section.datesMain.chosen
             width: parent.width
             compare: true
             selection: sec.section ? sec.section.datesMain : ({})
@@ -127,7 +127,8 @@ Column {
             width: parent.width
             spacing: 8
             StyledText { objectName: "sales-section-error"; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: sec.head.errorText || "" }
-            AnalysisLink { objectName: "sales-section-retry"; text: "Try again"; onClicked: sec.section.retry() }
+            RetryAction { objectName: "sales-section-retry"; readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                      font: look.font; color: look.color; padding: 4; height: Math.max(44, implicitHeight - 4); onRetried: sec.section.retry() }
         }
         StyledText { visible: sec.shownBody && text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: sec.head.periodLine || "" }
         StyledText { visible: sec.shownBody && text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: sec.head.basisLine || "" }

@@ -94,12 +94,14 @@ Item {
             role: "reportBody"; wrapMode: Text.Wrap
             text: root.rows ? root.rows.message : ""
         }
-        AnalysisLink {
+        RetryAction {
             objectName: "supporting-rows-try-again"
             visible: root.bodyKind === SupportingRowsState.Failed
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try again"
-            onClicked: root.rows.read()
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 4; height: Math.max(44, implicitHeight - 4)
+            onRetried: root.rows.read()
         }
     }
     BusyIndicator {

@@ -44,10 +44,13 @@ Column {
         width: root.width
         spacing: 8
         StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: drill.errorText }
-        StyledText {
+        // As tall as its words, in the reports' action style.
+        RetryAction {
             objectName: "velmora-share-try-again"
-            role: "reportAction"; tint: OnbPalette.accent; text: "Try again"
-            VTapArea { Accessible.name: "Try again"; onTapped: drill.retry() }
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: look.color
+            padding: 0; minHeight: 0; height: implicitHeight - 16
+            onRetried: drill.retry()
         }
     }
     StyledText {

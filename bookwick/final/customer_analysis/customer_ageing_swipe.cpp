@@ -21,7 +21,7 @@ QString bandLabel(const QString& key) {
 
 bool oneLine(double width, double textScale) { return width >= 280 && textScale <= 1.3 + 1e-9; }
 
-QVariantMap face(const Json& f) {
+HubCardFace face(const Json& f) {
   const QString largest = ca::text(f, "largest_band");
   QVariantList bands;
   for (const Json& b : ca::maps(f, "bands")) {
@@ -35,11 +35,13 @@ QVariantMap face(const Json& f) {
                                 {QStringLiteral("largest"), !largest.isEmpty() && key == largest},
                                 {QStringLiteral("tappable"), amount.has_value()}});
   }
-  return {{QStringLiteral("title"), ca::text(f, "title")},
-          {QStringLiteral("headline"), ca::text(f, "headline")},
-          {QStringLiteral("basis"), ca::text(f, "basis")},
-          {QStringLiteral("method"), ca::text(f, "method_basis")},
-          {QStringLiteral("bands"), bands}};
+  HubCardFace face;
+  face.title = ca::text(f, "title");
+  face.headline = ca::text(f, "headline");
+  face.basis = ca::text(f, "basis");
+  face.method = ca::text(f, "method_basis");
+  face.bands = bands;
+  return face;
 }
 
 }  // namespace ageing_swipe

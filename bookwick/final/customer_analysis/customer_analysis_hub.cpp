@@ -62,12 +62,12 @@ std::vector<const Json*> orderedReports(const std::vector<Json>& reports) {
 
 QVariantMap variantOf(const Json& map) { return QJsonDocument::fromJson(json::dump(map)).object().toVariantMap(); }
 
-QVariantMap findingRange(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection findingRange(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 QString fullDate(const QString& ymd) {
@@ -203,11 +203,9 @@ void CustomerAnalysisHubState::refreshModels() {
   setModelRows(rowsModel_, shownRows());
 }
 
-QVariantMap CustomerAnalysisHubState::header() const {
-  const QVariantMap h = page_->header();
-  return {{QStringLiteral("customerName"), h.value(QStringLiteral("customerName"))},
-          {QStringLiteral("scopeLabel"), h.value(QStringLiteral("partyScopeLabel"))},
-          {QStringLiteral("companyName"), currentId() == u"S6" ? page_->inputs().companyName : QString()}};
+CustomerAnalysisHubHeader CustomerAnalysisHubState::header() const {
+  const CustomerAnalysisHeader h = page_->header();
+  return {h.customerName, h.partyScopeLabel, currentId() == u"S6" ? page_->inputs().companyName : QString()};
 }
 
 void CustomerAnalysisHubState::setDeckPage(int page) {
@@ -235,16 +233,16 @@ void CustomerAnalysisHubState::setLook(double textScale, bool dark) {
 
 QObject* CustomerAnalysisHubState::metrics() const { return page_->inputs().metrics; }
 
-QVariantMap CustomerAnalysisHubState::findingDatesMain() const {
+FinalDateSelection CustomerAnalysisHubState::findingDatesMain() const {
   const Json* r = reportOf(currentId());
-  if (!r || periodKind() != Period::FindingDates) return {};
+  if (!r || periodKind() != Period::FindingDates) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
   return findingRange(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap CustomerAnalysisHubState::findingDatesComparison() const {
+FinalDateSelection CustomerAnalysisHubState::findingDatesComparison() const {
   const Json* r = reportOf(currentId());
-  if (!r || periodKind() != Period::FindingDates) return {};
+  if (!r || periodKind() != Period::FindingDates) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
   return findingRange(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
@@ -258,16 +256,16 @@ void CustomerAnalysisHubState::applyFindingDates(const QString& from, const QStr
 }
 
 void CustomerAnalysisHubState::applyFindingMain(const QVariantMap& period) {
-  const QVariantMap cmp = findingDatesComparison();
+  const FinalDateSelection cmp = findingDatesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty())
-    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen())
+    compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyFindingDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void CustomerAnalysisHubState::applyFindingComparison(const QVariantMap& period) {
-  const QVariantMap main = findingDatesMain();
-  applyFindingDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = findingDatesMain();
+  applyFindingDates(main.fromYmd, main.toYmd,
                     std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 

@@ -2,6 +2,7 @@
 // The findings hub: the body of the analysis page without a report id. It turns the reply into the customer's
 // header, the period control, the deck of findings, the context list and the remaining reports; it draws no
 // figure of its own (each finding is its report's card) and decides only what opens where.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 
@@ -34,12 +35,23 @@ std::vector<Json> reportRows(const Json& reply, const std::vector<const Json*>& 
 
 }  // namespace customer_hub
 
+struct CustomerAnalysisHubHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(customerAnalysisHubHeader)
+  Q_PROPERTY(QString customerName MEMBER customerName)
+  Q_PROPERTY(QString scopeLabel MEMBER scopeLabel)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+ public:
+  QString customerName, scopeLabel, companyName;
+  bool operator==(const CustomerAnalysisHubHeader&) const = default;
+};
+
 class CustomerAnalysisHubState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the customer analysis page")
   // customerName, scopeLabel, companyName ("" unless the current finding is S6)
-  Q_PROPERTY(QVariantMap header READ header NOTIFY hubChanged)
+  Q_PROPERTY(CustomerAnalysisHubHeader header READ header NOTIFY hubChanged)
   Q_PROPERTY(int deckPage READ deckPage WRITE setDeckPage NOTIFY deckPageChanged)
   Q_PROPERTY(int deckCount READ deckCount NOTIFY hubChanged)
   Q_PROPERTY(QString currentId READ currentId NOTIFY hubChanged)
@@ -56,8 +68,8 @@ class CustomerAnalysisHubState : public QObject {
   Q_PROPERTY(bool moreRows READ moreRows NOTIFY hubChanged)
   // The current finding's own dates, while its period is changed in place (else empty maps).
   // Both follow the current finding: they notify with the page, which a rebuild also announces.
-  Q_PROPERTY(QVariantMap findingDatesMain READ findingDatesMain NOTIFY deckPageChanged)
-  Q_PROPERTY(QVariantMap findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
+  Q_PROPERTY(FinalDateSelection findingDatesMain READ findingDatesMain NOTIFY deckPageChanged)
+  Q_PROPERTY(FinalDateSelection findingDatesComparison READ findingDatesComparison NOTIFY deckPageChanged)
   // The customer's metric tiles the host hands in, or none; set with the page's inputs, which rebuild the hub.
   Q_PROPERTY(QObject* metrics READ metrics NOTIFY deckPageChanged)
   // Each {key, id, effectiveId, readable, actionShown, actionLabel, related [{key, id, text}], card, position
@@ -77,7 +89,7 @@ class CustomerAnalysisHubState : public QObject {
   // The page has a new reply (or per-report read): everything is worked out again; `reset` starts over.
   void rebuild(bool reset);
 
-  QVariantMap header() const;
+  CustomerAnalysisHubHeader header() const;
   int deckPage() const { return deckPage_; }
   void setDeckPage(int page);
   int deckCount() const { return int(deck_.size()); }
@@ -102,8 +114,8 @@ class CustomerAnalysisHubState : public QObject {
   Q_INVOKABLE void loadMore();
   // The text scale and theme the cards lay out for.
   Q_INVOKABLE void setLook(double textScale, bool dark);
-  QVariantMap findingDatesMain() const;
-  QVariantMap findingDatesComparison() const;
+  FinalDateSelection findingDatesMain() const;
+  FinalDateSelection findingDatesComparison() const;
   Q_INVOKABLE void applyFindingMain(const QVariantMap& period);
   Q_INVOKABLE void applyFindingComparison(const QVariantMap& period);
   QObject* metrics() const;

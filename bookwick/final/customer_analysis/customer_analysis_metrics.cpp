@@ -287,7 +287,7 @@ Json CustomerMetricHistoryState::month(int index) const {
   return index >= 0 && index < int(months.size()) ? months[size_t(index)] : Json::object();
 }
 
-QVariantMap CustomerMetricHistoryState::lines() const {
+CustomerMetricHistoryLines CustomerMetricHistoryState::lines() const {
   const Json m = month(selected_);
   const Json empty = Json::object();
   const Json& reply = reply_ ? *reply_ : empty;
@@ -299,24 +299,26 @@ QVariantMap CustomerMetricHistoryState::lines() const {
   for (const Json& mo : months) anyError = anyError || ca::text(mo, "state") == u"error";
   const std::optional<double> unassessed = ca::number(ca::at(m, "unassessed_amount"));
   const Json& chart = ca::map(reply, "chart");
-  return {{analysisMetricsS("historyLine"), analysisMetricsS("History: ") + OnbFmt::date(ca::text(selections_, "from_date")) + analysisMetricsS(" – ") +
-                                 OnbFmt::date(ca::text(selections_, "to_date"))},
-          {analysisMetricsS("label"), label.isEmpty() ? analysisMetricsS("Selected period") : label},
-          {analysisMetricsS("figure"), QbMoney::compact(amount)},
-          {analysisMetricsS("exact"), amount ? QbMoney::exact(amount) : OnbFmt::kMissing},
-          {analysisMetricsS("direction"), direction && !direction->is_null() && !ca::text(direction).isEmpty()
+  CustomerMetricHistoryLines view;
+  view.historyLine = analysisMetricsS("History: ") + OnbFmt::date(ca::text(selections_, "from_date")) + analysisMetricsS(" – ") +
+                                 OnbFmt::date(ca::text(selections_, "to_date"));
+  view.label = label.isEmpty() ? analysisMetricsS("Selected period") : label;
+  view.figure = QbMoney::compact(amount);
+  view.exact = amount ? QbMoney::exact(amount) : OnbFmt::kMissing;
+  view.direction = direction && !direction->is_null() && !ca::text(direction).isEmpty()
                                ? (ca::text(direction) == u"Cr" ? analysisMetricsS("Credit balance") : analysisMetricsS("To receive"))
-                               : QString()},
-          {analysisMetricsS("asOn"), analysisMetricsS("As on ") + OnbFmt::date(ca::text(m, "as_on"))},
-          {analysisMetricsS("reason"), ca::text(m, "reason")},
-          {analysisMetricsS("retryShown"), anyError},
-          {analysisMetricsS("unassessed"), unassessed && *unassessed > 0 ? QbMoney::exact(unassessed) + analysisMetricsS(" timing unavailable") : QString()},
-          {analysisMetricsS("scale"), analysisMetricsS("Chart scale: ") + QbMoney::compact(ca::number(ca::at(chart, "min_value"))) + analysisMetricsS(" to ") +
-                           QbMoney::compact(ca::number(ca::at(chart, "max_value")))},
-          {analysisMetricsS("firstLabel"), months.empty() ? QString() : ca::text(months.front(), "label")},
-          {analysisMetricsS("lastLabel"), months.size() >= 2 ? ca::text(months.back(), "label") : QString()},
-          {analysisMetricsS("highlighted"), analysisMetricsS("Highlighted: ") + (label.isEmpty() ? analysisMetricsS("No balance available") : label)},
-          {analysisMetricsS("basis"), ca::text(reply, "basis")}};
+                               : QString();
+  view.asOn = analysisMetricsS("As on ") + OnbFmt::date(ca::text(m, "as_on"));
+  view.reason = ca::text(m, "reason");
+  view.retryShown = anyError;
+  view.unassessed = unassessed && *unassessed > 0 ? QbMoney::exact(unassessed) + analysisMetricsS(" timing unavailable") : QString();
+  view.scale = analysisMetricsS("Chart scale: ") + QbMoney::compact(ca::number(ca::at(chart, "min_value"))) + analysisMetricsS(" to ") +
+                           QbMoney::compact(ca::number(ca::at(chart, "max_value")));
+  view.firstLabel = months.empty() ? QString() : ca::text(months.front(), "label");
+  view.lastLabel = months.size() >= 2 ? ca::text(months.back(), "label") : QString();
+  view.highlighted = analysisMetricsS("Highlighted: ") + (label.isEmpty() ? analysisMetricsS("No balance available") : label);
+  view.basis = ca::text(reply, "basis");
+  return view;
 }
 
 QVariant CustomerMetricHistoryState::points() const {
@@ -441,13 +443,15 @@ void HistoricalOverdueBillsState::open(QString customerName, QString companyName
 
 QVariant HistoricalOverdueBillsState::routeValue() const { return customerRouteValue(rpc_); }
 
-QVariantMap HistoricalOverdueBillsState::lines() const {
+HistoricalOverdueLines HistoricalOverdueBillsState::lines() const {
   const int n = int(ca::maps(month_, "supporting_bills").size());
   const int left = std::max(0, n - shown_);
-  return {{analysisMetricsS("asOn"), analysisMetricsS("As on ") + OnbFmt::date(ca::text(month_, "as_on"))},
-          {analysisMetricsS("amount"), QbMoney::exact(ca::number(ca::at(month_, "amount")))},
-          {analysisMetricsS("empty"), n == 0 ? analysisMetricsS("No overdue bills at this date.") : QString()},
-          {analysisMetricsS("loadMore"), left > 0 ? analysisMetricsS("Load ") + QString::number(std::min(10, left)) + analysisMetricsS(" more") : QString()}};
+  HistoricalOverdueLines view;
+  view.asOn = analysisMetricsS("As on ") + OnbFmt::date(ca::text(month_, "as_on"));
+  view.amount = QbMoney::exact(ca::number(ca::at(month_, "amount")));
+  view.empty = n == 0 ? analysisMetricsS("No overdue bills at this date.") : QString();
+  view.loadMore = left > 0 ? analysisMetricsS("Load ") + QString::number(std::min(10, left)) + analysisMetricsS(" more") : QString();
+  return view;
 }
 
 QVariantList HistoricalOverdueBillsState::billRows() const {

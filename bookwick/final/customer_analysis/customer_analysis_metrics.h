@@ -96,6 +96,41 @@ class CustomerAnalysisMetricsState : public QObject {
   AnalysisRowModel* model_;
 };
 
+struct CustomerMetricHistoryLines {
+  Q_GADGET
+  QML_VALUE_TYPE(customerMetricHistoryLines)
+  Q_PROPERTY(QString historyLine MEMBER historyLine)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString direction MEMBER direction)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(bool retryShown MEMBER retryShown)
+  Q_PROPERTY(QString unassessed MEMBER unassessed)
+  Q_PROPERTY(QString scale MEMBER scale)
+  Q_PROPERTY(QString firstLabel MEMBER firstLabel)
+  Q_PROPERTY(QString lastLabel MEMBER lastLabel)
+  Q_PROPERTY(QString highlighted MEMBER highlighted)
+  Q_PROPERTY(QString basis MEMBER basis)
+ public:
+  QString historyLine;
+  QString label;
+  QString figure;
+  QString exact;
+  QString direction;
+  QString asOn;
+  QString reason;
+  bool retryShown = false;
+  QString unassessed;
+  QString scale;
+  QString firstLabel;
+  QString lastLabel;
+  QString highlighted;
+  QString basis;
+  bool operator==(const CustomerMetricHistoryLines&) const = default;
+};
+
 class CustomerMetricHistoryState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -106,7 +141,7 @@ class CustomerMetricHistoryState : public QObject {
   Q_PROPERTY(bool overdue READ overdue NOTIFY historyChanged)
   // historyLine, label, figure, exact, direction, asOn, reason, retryShown, unassessed, scale, firstLabel,
   // lastLabel, highlighted, basis.
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY historyChanged)
+  Q_PROPERTY(CustomerMetricHistoryLines lines READ lines NOTIFY historyChanged)
   Q_PROPERTY(int selected READ selected NOTIFY historyChanged)
   Q_PROPERTY(QVariant points READ points NOTIFY historyChanged)
   // Each {key, index, label, selected, rowLabel, amount, hasAmount, reason}.
@@ -137,7 +172,7 @@ class CustomerMetricHistoryState : public QObject {
   QString customerName() const { return customer_; }
   QString companyName() const { return company_; }
   bool overdue() const { return metric_ == u"overdue"; }
-  QVariantMap lines() const;
+  CustomerMetricHistoryLines lines() const;
   int selected() const { return selected_; }
   QVariant points() const;
   QVariantList monthRows() const;
@@ -175,13 +210,28 @@ class CustomerMetricHistoryState : public QObject {
   AnalysisRowModel* related_;
 };
 
+struct HistoricalOverdueLines {
+  Q_GADGET
+  QML_VALUE_TYPE(customerHistoricalOverdueLines)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QString loadMore MEMBER loadMore)
+ public:
+  QString asOn;
+  QString amount;
+  QString empty;
+  QString loadMore;
+  bool operator==(const HistoricalOverdueLines&) const = default;
+};
+
 class HistoricalOverdueBillsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString customerName READ customerName NOTIFY billsChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY billsChanged)
   // asOn, amount, empty ("" unless no bill), loadMore ("" for none).
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY billsChanged)
+  Q_PROPERTY(HistoricalOverdueLines lines READ lines NOTIFY billsChanged)
   // Each {key, index, title, date, amount, openable, journey, reference, asOn, billAmount, guid}.
   Q_PROPERTY(KeyedListModelBase* bills READ billsModel CONSTANT)
   Q_PROPERTY(bool opening READ opening NOTIFY billsChanged)
@@ -194,7 +244,7 @@ class HistoricalOverdueBillsState : public QObject {
   void open(QString customerName, QString companyName, Json month, Json selections, CallRoutePtr rpc);
   QString customerName() const { return customer_; }
   QString companyName() const { return company_; }
-  QVariantMap lines() const;
+  HistoricalOverdueLines lines() const;
   KeyedListModelBase* billsModel() const { return bills_; }
   bool opening() const { return opening_; }
   QVariant routeValue() const;

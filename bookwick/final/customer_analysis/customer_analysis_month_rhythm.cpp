@@ -201,7 +201,7 @@ void MonthRhythmState::setOpeningVoucher(std::optional<QString> guid) {
   Q_EMIT openingChanged();
 }
 
-QVariantMap MonthRhythmState::head() const {
+MonthRhythmHead MonthRhythmState::head() const {
   const Json& items = ca::map(reply_, "month_items");
   QString title = ca::text(items, "period_label");
   if (title.isEmpty()) title = ca::text(reply_, "title");
@@ -220,12 +220,14 @@ QVariantMap MonthRhythmState::head() const {
   if (const Json* n = metric("month_item_count")) counts << plural(ca::value(*n), isOne(*n), "item");
   const Json& act = activity();
   const bool bottom = ca::ratio(ca::at(act, "zero_ratio")) > 0;
-  return {{QStringLiteral("title"), title},
-          {QStringLiteral("summary"), ca::text(reply_, "summary")},
-          {QStringLiteral("netSales"), metric("net_sales") ? ca::value(*metric("net_sales")) : OnbFmt::kMissing},
-          {QStringLiteral("counts"), counts.join(u' ')},
-          {QStringLiteral("top"), QbMoney::compact(ca::number(ca::at(act, "max_value")))},
-          {QStringLiteral("bottom"), bottom ? QbMoney::compact(ca::number(ca::at(act, "min_value"))) : QString()}};
+  MonthRhythmHead view;
+  view.title = title;
+  view.summary = ca::text(reply_, "summary");
+  view.netSales = metric("net_sales") ? ca::value(*metric("net_sales")) : OnbFmt::kMissing;
+  view.counts = counts.join(u' ');
+  view.top = QbMoney::compact(ca::number(ca::at(act, "max_value")));
+  view.bottom = bottom ? QbMoney::compact(ca::number(ca::at(act, "min_value"))) : QString();
+  return view;
 }
 
 QString MonthRhythmState::noDaysText() const {

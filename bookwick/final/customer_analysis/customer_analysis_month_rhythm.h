@@ -63,12 +63,26 @@ struct MonthRhythmCallbacks {
   std::function<QStringList(const Json* quantityUnits)> quantityLines;
 };
 
+struct MonthRhythmHead {
+  Q_GADGET
+  QML_VALUE_TYPE(customerMonthRhythmHead)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(QString netSales MEMBER netSales)
+  Q_PROPERTY(QString counts MEMBER counts)
+  Q_PROPERTY(QString top MEMBER top)
+  Q_PROPERTY(QString bottom MEMBER bottom)
+ public:
+  QString title, summary, netSales, counts, top, bottom;
+  bool operator==(const MonthRhythmHead&) const = default;
+};
+
 class MonthRhythmState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the supporting rows and the inline evidence")
   // The header and figures: title, summary, netSales, counts; the plot's top and bottom figures.
-  Q_PROPERTY(QVariantMap head READ head NOTIFY replyChanged)
+  Q_PROPERTY(MonthRhythmHead head READ head NOTIFY replyChanged)
   Q_PROPERTY(bool hasDays READ hasDays NOTIFY replyChanged)
   Q_PROPERTY(QString noDaysText READ noDaysText NOTIFY replyChanged)
   Q_PROPERTY(QString coverageNote READ coverageNote NOTIFY replyChanged)
@@ -97,7 +111,7 @@ class MonthRhythmState : public QObject {
   // A bill being opened: every bill row is inert, the one of this GUID reads "Opening…".
   void setOpeningVoucher(std::optional<QString> guid);
 
-  QVariantMap head() const;
+  MonthRhythmHead head() const;
   bool hasDays() const { return !points_.empty(); }
   QString noDaysText() const;
   QString coverageNote() const;

@@ -12,7 +12,7 @@ namespace ca = customer_analysis;
 
 namespace recent_orders {
 
-QVariantMap face(const Json& f) {
+HubCardFace face(const Json& f) {
   const std::vector<Json> rows = ca::maps(f, "rows");
   const std::optional<double> orders = ca::number(ca::at(f, "order_count"));
   const std::optional<double> lines = ca::number(ca::at(f, "item_line_count"));
@@ -34,13 +34,15 @@ QVariantMap face(const Json& f) {
         {QStringLiteral("fill"), ca::ratio(ca::at(r, "bar_fraction"))}});
   }
   const QString asOn = ca::text(f, "as_on_date");
-  return {{QStringLiteral("figure"), QbMoney::compact(ca::number(ca::at(f, "known_pending_value")))},
-          {QStringLiteral("counts"), counts},
-          {QStringLiteral("window"), QStringLiteral("Last 30 days to ") + (asOn.isEmpty() ? OnbFmt::kMissing : OnbFmt::fullDate(asOn))},
-          {QStringLiteral("checking"), checking},
-          {QStringLiteral("items"), items},
-          {QStringLiteral("more"), rows.size() > 2 ? QString::number(rows.size() - 2) + QStringLiteral(" more item lines in the report")
-                                                  : QString()}};
+  HubCardFace face;
+  face.figure = QbMoney::compact(ca::number(ca::at(f, "known_pending_value")));
+  face.counts = counts;
+  face.window = QStringLiteral("Last 30 days to ") + (asOn.isEmpty() ? OnbFmt::kMissing : OnbFmt::fullDate(asOn));
+  face.checking = checking;
+  face.items = items;
+  face.more = rows.size() > 2 ? QString::number(rows.size() - 2) + QStringLiteral(" more item lines in the report")
+                                                  : QString();
+  return face;
 }
 
 }  // namespace recent_orders

@@ -316,17 +316,19 @@ QString CustomerAnalysisPageState::listKey() const {
   return QStringLiteral("customer-question-") + in_.reportId.value_or(QString());
 }
 
-QVariantMap CustomerAnalysisPageState::header() const {
+CustomerAnalysisHeader CustomerAnalysisPageState::header() const {
   const Json& id = identity();
   QString name = ca::text(id, "name");
   if (name.isEmpty()) name = ca::text(id, "customer_name");
   if (name.isEmpty() && ca::at(id, "customer") && ca::at(id, "customer")->is_string()) name = ca::text(id, "customer");
   if (name.isEmpty() && in_.reply) name = ca::text(ca::map(*in_.reply, "customer"), "name");
-  return {{QStringLiteral("customerName"), name},
-          {QStringLiteral("partyScopeLabel"), ca::text(id, "party_scope_label")},
-          {QStringLiteral("partyScopeBasis"), ca::text(id, "party_scope_basis")},
-          {QStringLiteral("identityBasis"), ca::text(id, "identity_basis")},
-          {QStringLiteral("headerIsRow"), in_.reportId == u"S6"}};
+  CustomerAnalysisHeader view;
+  view.customerName = name;
+  view.partyScopeLabel = ca::text(id, "party_scope_label");
+  view.partyScopeBasis = ca::text(id, "party_scope_basis");
+  view.identityBasis = ca::text(id, "identity_basis");
+  view.headerIsRow = in_.reportId == u"S6";
+  return view;
 }
 
 CustomerAnalysisPageState::PeriodKind CustomerAnalysisPageState::periodKind() const {
@@ -344,25 +346,25 @@ QString CustomerAnalysisPageState::periodLabel() const {
 }
 
 namespace {
-QVariantMap rangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection rangeMap(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 }  // namespace
 
-QVariantMap CustomerAnalysisPageState::reportDatesMain() const {
+FinalDateSelection CustomerAnalysisPageState::reportDatesMain() const {
   const std::optional<Json> r = shownReport();
-  if (!r) return {};
+  if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
   return rangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap CustomerAnalysisPageState::reportDatesComparison() const {
+FinalDateSelection CustomerAnalysisPageState::reportDatesComparison() const {
   const std::optional<Json> r = shownReport();
-  if (!r) return {};
+  if (!r) return FinalDateSelection::none();
   const Json& sel = ca::map(*r, "selections");
   return rangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
@@ -376,15 +378,15 @@ void CustomerAnalysisPageState::applyReportDates(const QString& from, const QStr
 }
 
 void CustomerAnalysisPageState::applyReportMain(const QVariantMap& period) {
-  const QVariantMap cmp = reportDatesComparison();
+  const FinalDateSelection cmp = reportDatesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty()) compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen()) compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyReportDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void CustomerAnalysisPageState::applyReportComparison(const QVariantMap& period) {
-  const QVariantMap main = reportDatesMain();
-  applyReportDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = reportDatesMain();
+  applyReportDates(main.fromYmd, main.toYmd,
                    std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 

@@ -3,6 +3,7 @@
 // states, one report with its header, party scope, period control, basis line and explanation, or, without a
 // report id, every report and routine listed ("All reports"). Reports read again on their own (another item,
 // another period) are kept per report id until the host hands over a new reply.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "final/customer_analysis/customer_analysis_hub.h"
@@ -48,6 +49,23 @@ namespace customer_analysis {
 QVariantList informationParagraphs(const QString& title, const Json& report);
 }  // namespace customer_analysis
 
+struct CustomerAnalysisHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(customerAnalysisHeader)
+  Q_PROPERTY(QString customerName MEMBER customerName)
+  Q_PROPERTY(QString partyScopeLabel MEMBER partyScopeLabel)
+  Q_PROPERTY(QString partyScopeBasis MEMBER partyScopeBasis)
+  Q_PROPERTY(QString identityBasis MEMBER identityBasis)
+  Q_PROPERTY(bool headerIsRow MEMBER headerIsRow)
+ public:
+  QString customerName;
+  QString partyScopeLabel;
+  QString partyScopeBasis;
+  QString identityBasis;
+  bool headerIsRow = false;
+  bool operator==(const CustomerAnalysisHeader&) const = default;
+};
+
 class CustomerAnalysisPageState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -59,13 +77,13 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString readStateText READ readStateText NOTIFY pageChanged)
   Q_PROPERTY(QString listKey READ listKey NOTIFY pageChanged)
   // customerName, partyScopeLabel, partyScopeBasis, identityBasis, headerIsRow (S6 and I6)
-  Q_PROPERTY(QVariantMap header READ header NOTIFY pageChanged)
+  Q_PROPERTY(CustomerAnalysisHeader header READ header NOTIFY pageChanged)
   Q_PROPERTY(PeriodKind periodKind READ periodKind NOTIFY periodChanged)
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY periodChanged)
   Q_PROPERTY(bool periodEnabled READ periodEnabled NOTIFY periodChanged)
   // The report dates control (S2, S8, I1, I2, I5, I7): the main period and the comparison ({} for none).
-  Q_PROPERTY(QVariantMap reportDatesMain READ reportDatesMain NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap reportDatesComparison READ reportDatesComparison NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection reportDatesMain READ reportDatesMain NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection reportDatesComparison READ reportDatesComparison NOTIFY periodChanged)
   Q_PROPERTY(bool reportLoading READ reportLoading NOTIFY reportChanged)
   Q_PROPERTY(QString reportError READ reportError NOTIFY reportChanged)
   Q_PROPERTY(QString basisLine READ basisLine NOTIFY reportChanged)
@@ -134,12 +152,12 @@ class CustomerAnalysisPageState : public QObject {
   bool allAnalysisShown() const { return bool(in_.openAllAnalysis); }
   QString readStateText() const;
   QString listKey() const;
-  QVariantMap header() const;
+  CustomerAnalysisHeader header() const;
   PeriodKind periodKind() const;
   QString periodLabel() const;
   bool periodEnabled() const { return bool(in_.changePeriod); }
-  QVariantMap reportDatesMain() const;
-  QVariantMap reportDatesComparison() const;
+  FinalDateSelection reportDatesMain() const;
+  FinalDateSelection reportDatesComparison() const;
   // A period picked in the report dates control: a changed range reads the report again, the same does nothing.
   Q_INVOKABLE void applyReportMain(const QVariantMap& period);
   Q_INVOKABLE void applyReportComparison(const QVariantMap& period);

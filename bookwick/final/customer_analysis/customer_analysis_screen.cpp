@@ -169,7 +169,7 @@ QCoro::Task<void> CustomerAnalysisScreenState::loadMetrics() {
 
 QVariantMap CustomerAnalysisScreenState::metricProperties() const {
   const Json& sel = reply_ ? ca::map(*reply_, "selections") : selections_;
-  const QString customer = page_.header().value(QStringLiteral("customerName")).toString();
+  const QString customer = page_.header().customerName;
   return {{QStringLiteral("companyName"), companyName_},
           {QStringLiteral("customerName"), customer},
           {QStringLiteral("customer"), customer},
@@ -512,7 +512,7 @@ bool CustomerAnalysisScreenState::openRoutine(const Json& routine, std::optional
   }
   const Json& identity = ca::map(*reply_, "identity");
   QString customer = ca::text(identity, "customer");
-  if (customer.isEmpty()) customer = page_.header().value(QStringLiteral("customerName")).toString();
+  if (customer.isEmpty()) customer = page_.header().customerName;
   QVariantMap p{{QStringLiteral("companyName"), companyName_},
                 {QStringLiteral("companyGuid"), ca::text(sel, "company_guid")},
                 {QStringLiteral("ledgerGuid"), ca::text(sel, "ledger_guid")},

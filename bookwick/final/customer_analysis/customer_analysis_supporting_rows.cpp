@@ -198,8 +198,8 @@ std::vector<const Json*> SupportingRowsState::rowsOf() const {
   return out;
 }
 
-QVariantMap SupportingRowsState::linesOf() const {
-  QVariantMap out;
+SupportingRowsLines SupportingRowsState::linesOf() const {
+  SupportingRowsLines out;
   if (!reply_) return out;
   const Json& r = *reply_;
   const std::vector<const Json*> rows = rowsOf();
@@ -207,36 +207,36 @@ QVariantMap SupportingRowsState::linesOf() const {
   const std::optional<double> rowCount = ca::number(ca::at(r, "row_count"));
   const QString count = rowCount ? QbQty::format(rowCount) : QString::number(rows.size());
   const Json* title = ca::at(r, "title");
-  out[QStringLiteral("title")] = title && !title->is_null() ? ca::text(title) : in_.fallbackTitle;
+  out.title = title && !title->is_null() ? ca::text(title) : in_.fallbackTitle;
   if (p == Presentation::BuyingDates || p == Presentation::DayBills) {
     const bool dates = p == Presentation::BuyingDates;
     const std::vector<Json> days = ca::maps(r, "buying_dates");
-    out[QStringLiteral("title")] = dates ? QStringLiteral("Buying dates") : QStringLiteral("Sales bills");
-    out[QStringLiteral("customer")] = rows.empty() ? QString() : ca::text(*rows.front(), "customer");
-    out[QStringLiteral("historyLine")] = ca::text(r, dates ? "history_label" : "day_label");
-    out[QStringLiteral("countLine")] =
+    out.title = dates ? QStringLiteral("Buying dates") : QStringLiteral("Sales bills");
+    out.customer = rows.empty() ? QString() : ca::text(*rows.front(), "customer");
+    out.historyLine = ca::text(r, dates ? "history_label" : "day_label");
+    out.countLine =
         dates ? QString::number(days.size()) + QStringLiteral(" buying days · Sales excluding GST")
               : count + QStringLiteral(" Sales ") + (rows.size() == 1 ? QStringLiteral("bill") : QStringLiteral("bills")) +
                     QStringLiteral(" · excluding GST");
-    if (dates && days.empty()) out[QStringLiteral("emptyText")] = QStringLiteral("No recorded positive Sales buying date in this period.");
-    if (!dates && rows.empty()) out[QStringLiteral("emptyText")] = QStringLiteral("No positive Sales bill on this date.");
-    out[QStringLiteral("loadMore")] = loadMoreText(shown_, dates ? days.size() : rows.size());
+    if (dates && days.empty()) out.emptyText = QStringLiteral("No recorded positive Sales buying date in this period.");
+    if (!dates && rows.empty()) out.emptyText = QStringLiteral("No positive Sales bill on this date.");
+    out.loadMore = loadMoreText(shown_, dates ? days.size() : rows.size());
     return out;
   }
   const bool i6 = p == Presentation::MovementBills;
   if (i6)
     for (const Json* row : rows)
       if (!ca::text(*row, "customer").isEmpty()) {
-        out[QStringLiteral("customer")] = ca::text(*row, "customer");
+        out.customer = ca::text(*row, "customer");
         break;
       }
   if (ca::maps(r, "item_rows").empty() && rows.empty()) {
     const Json* empty = ca::at(r, "empty_message");
-    out[QStringLiteral("emptyText")] =
+    out.emptyText =
         empty && !empty->is_null() ? ca::text(empty) : QStringLiteral("No supporting entries in this period.");
   }
-  if (i6 && !rows.empty()) out[QStringLiteral("countLine")] = count + QStringLiteral(" supporting bills · this customer only");
-  out[QStringLiteral("loadMore")] = i6 ? loadMoreText(shown_, rows.size()) : QString();
+  if (i6 && !rows.empty()) out.countLine = count + QStringLiteral(" supporting bills · this customer only");
+  out.loadMore = i6 ? loadMoreText(shown_, rows.size()) : QString();
   return out;
 }
 

@@ -37,6 +37,20 @@ Json voucherRequest(const Json& drillRequest, const Json& replySelections, const
 QStringList quantityLines(const Json* units);
 }  // namespace supporting_rows
 
+struct SupportingRowsLines {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSupportingRowsLines)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString customer MEMBER customer)
+  Q_PROPERTY(QString historyLine MEMBER historyLine)
+  Q_PROPERTY(QString countLine MEMBER countLine)
+  Q_PROPERTY(QString emptyText MEMBER emptyText)
+  Q_PROPERTY(QString loadMore MEMBER loadMore)
+ public:
+  QString title, customer, historyLine, countLine, emptyText, loadMore;
+  bool operator==(const SupportingRowsLines&) const = default;
+};
+
 class SupportingRowsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -47,7 +61,7 @@ class SupportingRowsState : public QObject {
   Q_PROPERTY(QString appTitle READ appTitle CONSTANT)
   Q_PROPERTY(bool inMonthFocus READ inMonthFocus CONSTANT)
   // title, customer (why sales changed), emptyText, countLine, historyLine (buying pages), loadMore ("" none)
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY shownChanged)
+  Q_PROPERTY(SupportingRowsLines lines READ lines NOTIFY shownChanged)
   Q_PROPERTY(QStringList summary READ summary NOTIFY shownChanged)
   // {key, label, valueText}
   Q_PROPERTY(KeyedListModelBase* metrics READ metricsModel CONSTANT)
@@ -87,7 +101,7 @@ class SupportingRowsState : public QObject {
   QString message() const;
   QString appTitle() const { return in_.allBills ? QStringLiteral("All bills") : QStringLiteral("Supporting entries"); }
   bool inMonthFocus() const { return in_.inMonthFocus; }
-  QVariantMap lines() const { return lines_; }
+  SupportingRowsLines lines() const { return lines_; }
   QStringList summary() const;
   KeyedListModelBase* metricsModel() const { return metricsModel_; }
   KeyedListModelBase* rowsModel() const { return rowsModel_; }
@@ -121,7 +135,7 @@ class SupportingRowsState : public QObject {
   void rebuild();
   void push(Json request, QString title, bool keepClose, std::optional<Json> initial = std::nullopt, bool all = false);
   std::vector<const Json*> rowsOf() const;
-  QVariantMap linesOf() const;
+  SupportingRowsLines linesOf() const;
 
   Inputs in_;
   std::optional<Json> reply_;
@@ -129,7 +143,7 @@ class SupportingRowsState : public QObject {
   bool failed_ = false;
   std::optional<QString> openingGuid_;
   int shown_ = 5;
-  QVariantMap lines_;  // made once a rebuild: the view reads it key by key
+  SupportingRowsLines lines_;  // made once a rebuild
   MonthRhythmState month_;
   AnalysisRowModel* metricsModel_;
   AnalysisRowModel* rowsModel_;

@@ -112,7 +112,7 @@ void BuyingRhythmState::setReport(const Json& report) {
   Q_EMIT reportChanged();
 }
 
-QVariantMap BuyingRhythmState::lines() const {
+BuyingRhythmLines BuyingRhythmState::lines() const {
   const Json& c = chart();
   std::map<QString, Json> metrics;
   for (const Json& m : ca::maps(report_, "metrics")) metrics[ca::text(m, "key")] = m;
@@ -139,24 +139,26 @@ QVariantMap BuyingRhythmState::lines() const {
     recentLine = QStringLiteral("Last recorded gaps: ") + gaps.join(QStringLiteral(" → ")) + QStringLiteral(" days");
   }
   const QString last = ca::text(c, "last_label");
-  return {{QStringLiteral("headline"), ca::text(report_, "headline")},
-          {QStringLiteral("last"), last.isEmpty() ? QString() : QStringLiteral("Last purchase: ") + last},
-          {QStringLiteral("asOf"), ca::text(c, "as_of_label")},
-          {QStringLiteral("sample"), ca::text(c, "sample_label")},
-          {QStringLiteral("window"), ca::text(c, "observed_window_label")},
-          {QStringLiteral("historyNote"), historyNote},
-          {QStringLiteral("emptyText"), emptyText},
-          {QStringLiteral("showChart"), !empty && isTrue("show_gap_chart")},
-          {QStringLiteral("hasBars"), !bars_.empty()},
-          {QStringLiteral("hasDates"), isTrue("has_buying_dates") || !ca::maps(c, "points").empty()},
-          {QStringLiteral("legend"), average ? QStringLiteral("Historical average · ") + ca::value(*average) : QString()},
-          {QStringLiteral("recentLine"), recentLine},
-          {QStringLiteral("workedOut"), ca::text(c, "completed_gap_total_days") + QStringLiteral(" ÷ ") +
+  BuyingRhythmLines view;
+  view.headline = ca::text(report_, "headline");
+  view.last = last.isEmpty() ? QString() : QStringLiteral("Last purchase: ") + last;
+  view.asOf = ca::text(c, "as_of_label");
+  view.sample = ca::text(c, "sample_label");
+  view.window = ca::text(c, "observed_window_label");
+  view.historyNote = historyNote;
+  view.emptyText = emptyText;
+  view.showChart = !empty && isTrue("show_gap_chart");
+  view.hasBars = !bars_.empty();
+  view.hasDates = isTrue("has_buying_dates") || !ca::maps(c, "points").empty();
+  view.legend = average ? QStringLiteral("Historical average · ") + ca::value(*average) : QString();
+  view.recentLine = recentLine;
+  view.workedOut = ca::text(c, "completed_gap_total_days") + QStringLiteral(" ÷ ") +
                                             (observed ? ca::value(*observed) : QStringLiteral("—")) +
                                             QStringLiteral(" completed gaps = ") +
                                             (average ? ca::value(*average) : QStringLiteral("—")) +
-                                            QStringLiteral(". The current wait is not included.")},
-          {QStringLiteral("info"), ca::text(report_, "info")}};
+                                            QStringLiteral(". The current wait is not included.");
+  view.info = ca::text(report_, "info");
+  return view;
 }
 
 QString BuyingRhythmState::chartAccessible() const {

@@ -46,20 +46,55 @@ std::vector<QLineF> dashes(double x0, double x1, double y, double dash, double s
 
 }  // namespace buying_rhythm
 
+struct BuyingRhythmLines {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBuyingRhythmLines)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString last MEMBER last)
+  Q_PROPERTY(QString asOf MEMBER asOf)
+  Q_PROPERTY(QString sample MEMBER sample)
+  Q_PROPERTY(QString window MEMBER window)
+  Q_PROPERTY(QString historyNote MEMBER historyNote)
+  Q_PROPERTY(QString emptyText MEMBER emptyText)
+  Q_PROPERTY(bool showChart MEMBER showChart)
+  Q_PROPERTY(bool hasBars MEMBER hasBars)
+  Q_PROPERTY(bool hasDates MEMBER hasDates)
+  Q_PROPERTY(QString legend MEMBER legend)
+  Q_PROPERTY(QString recentLine MEMBER recentLine)
+  Q_PROPERTY(QString workedOut MEMBER workedOut)
+  Q_PROPERTY(QString info MEMBER info)
+ public:
+  QString headline;
+  QString last;
+  QString asOf;
+  QString sample;
+  QString window;
+  QString historyNote;
+  QString emptyText;
+  bool showChart = false;
+  bool hasBars = false;
+  bool hasDates = false;
+  QString legend;
+  QString recentLine;
+  QString workedOut;
+  QString info;
+  bool operator==(const BuyingRhythmLines&) const = default;
+};
+
 class BuyingRhythmState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the report card")
   // headline, last, asOf, sample, window, historyNote, emptyText, legend ("" none), recentLine, workedOut, info;
   // flags showChart, hasBars, hasDates.
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY reportChanged)
+  Q_PROPERTY(BuyingRhythmLines lines READ lines NOTIFY reportChanged)
   Q_PROPERTY(QString chartAccessible READ chartAccessible NOTIFY reportChanged)
   Q_PROPERTY(int barCount READ barCount NOTIFY reportChanged)
 
  public:
   explicit BuyingRhythmState(QObject* parent = nullptr);
   void setReport(const Json& report);
-  QVariantMap lines() const;
+  BuyingRhythmLines lines() const;
   QString chartAccessible() const;
   int barCount() const { return int(bars_.size()); }
   const std::vector<Json>& bars() const { return bars_; }

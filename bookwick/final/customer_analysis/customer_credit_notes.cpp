@@ -31,15 +31,17 @@ bool availableFalse(const Json& m) {
   const Json* a = ca::at(m, "available");
   return a && a->is_boolean() && !a->get<bool>();
 }
-QVariantMap shareLine(const Json& period, std::optional<double> position, double zero) {
+CreditNoteShareLine shareLine(const Json& period, std::optional<double> position, double zero) {
   QString caption = ca::at(period, "date_range_label") ? ca::text(period, "date_range_label") : ca::text(period, "period_label");
   if (const std::optional<double> days = numberOf(period, "days"))
     caption += QStringLiteral(" · ") + QbQty::format(days) + QStringLiteral(" days");
-  return {{QStringLiteral("word"), ca::text(period, "label").startsWith(u"Earlier") ? QStringLiteral("Earlier") : QStringLiteral("Latest")},
-          {QStringLiteral("caption"), caption},
-          {QStringLiteral("rateText"), rateText(numberOf(period, "credit_note_rate_pct"))},
-          {QStringLiteral("position"), std::clamp(position.value_or(0), 0.0, 1.0)},
-          {QStringLiteral("zero"), std::clamp(zero, 0.0, 1.0)}};
+  CreditNoteShareLine line;
+  line.word = ca::text(period, "label").startsWith(u"Earlier") ? QStringLiteral("Earlier") : QStringLiteral("Latest");
+  line.caption = caption;
+  line.rateText = rateText(numberOf(period, "credit_note_rate_pct"));
+  line.position = std::clamp(position.value_or(0), 0.0, 1.0);
+  line.zero = std::clamp(zero, 0.0, 1.0);
+  return line;
 }
 }  // namespace
 
@@ -64,7 +66,7 @@ TrackPaint trackPaint(double position, double zero, double width, double height)
   return t;
 }
 
-QVariantMap swipeView(const Json& report, bool fullReport) {
+CreditNoteSwipeView swipeView(const Json& report, bool fullReport) {
   const Json& comparison = ca::map(report, "credit_note_comparison");
   const Json& current = ca::map(comparison, "current");
   const Json& prior = ca::map(comparison, "prior");
@@ -76,31 +78,33 @@ QVariantMap swipeView(const Json& report, bool fullReport) {
   const std::optional<double> currentRate = numberOf(current, "credit_note_rate_pct");
   const std::optional<double> priorRate = numberOf(prior, "credit_note_rate_pct");
   const QString priorNote = ca::text(prior, "credit_note_rate_note");
-  return {{QStringLiteral("answer"), answer},
-          {QStringLiteral("linesReady"), ready},
-          {QStringLiteral("priorLine"), shareLine(prior, numberOf(plot, "prior_ratio"), zero)},
-          {QStringLiteral("currentLine"), shareLine(current, numberOf(plot, "current_ratio"), zero)},
-          {QStringLiteral("axis"), ca::text(plot, "axis_label")},
-          {QStringLiteral("rateNote"), ready ? QString() : ca::text(comparison, "rate_note")},
-          {QStringLiteral("currentRate"), !ready && currentRate ? QString::number(*currentRate, 'f', 2) +
+  CreditNoteSwipeView view;
+  view.answer = answer;
+  view.linesReady = ready;
+  view.priorLine = shareLine(prior, numberOf(plot, "prior_ratio"), zero);
+  view.currentLine = shareLine(current, numberOf(plot, "current_ratio"), zero);
+  view.axis = ca::text(plot, "axis_label");
+  view.rateNote = ready ? QString() : ca::text(comparison, "rate_note");
+  view.currentRate = !ready && currentRate ? QString::number(*currentRate, 'f', 2) +
                                                                       QStringLiteral("% of latest gross Sales credited")
-                                                                : QString()},
-          {QStringLiteral("priorRate"), !ready && priorRate && !availableFalse(prior)
+                                                                : QString();
+  view.priorRate = !ready && priorRate && !availableFalse(prior)
                                             ? QStringLiteral("Earlier period: ") + QString::number(*priorRate, 'f', 2) + QLatin1Char('%')
-                                            : QString()},
-          {QStringLiteral("priorNote"), priorNote.isEmpty() ? QString() : QStringLiteral("Earlier: ") + priorNote},
-          {QStringLiteral("compactNotes"), QbMoney::compact(numberOf(current, "credit_notes"))},
-          {QStringLiteral("compactGross"), QbMoney::compact(numberOf(current, "gross_sales"))},
-          {QStringLiteral("exactLine"), fullReport ? QbMoney::exact(numberOf(current, "credit_notes")) + QStringLiteral(" of ") +
+                                            : QString();
+  view.priorNote = priorNote.isEmpty() ? QString() : QStringLiteral("Earlier: ") + priorNote;
+  view.compactNotes = QbMoney::compact(numberOf(current, "credit_notes"));
+  view.compactGross = QbMoney::compact(numberOf(current, "gross_sales"));
+  view.exactLine = fullReport ? QbMoney::exact(numberOf(current, "credit_notes")) + QStringLiteral(" of ") +
                                                          QbMoney::exact(numberOf(current, "gross_sales")) +
                                                          QStringLiteral(" · excluding GST")
-                                                   : QString()},
-          {QStringLiteral("currentNote"), ca::text(current, "credit_note_rate_note")},
-          {QStringLiteral("openCurrent"), numberOf(current, "credit_note_bills").value_or(0) > 0},
-          {QStringLiteral("openPrior"), fullReport && numberOf(prior, "credit_note_bills").value_or(0) > 0}};
+                                                   : QString();
+  view.currentNote = ca::text(current, "credit_note_rate_note");
+  view.openCurrent = numberOf(current, "credit_note_bills").value_or(0) > 0;
+  view.openPrior = fullReport && numberOf(prior, "credit_note_bills").value_or(0) > 0;
+  return view;
 }
 
-QVariantMap explanationView(const Json& comparison) {
+CreditNoteExplanation explanationView(const Json& comparison) {
   const Json& current = ca::map(comparison, "current");
   const bool unavailable = availableFalse(current);
   const auto amount = [&](const char* key) { return unavailable ? std::nullopt : numberOf(current, key); };
@@ -116,10 +120,12 @@ QVariantMap explanationView(const Json& comparison) {
   }
   rows.push_back(row("Net Sales", "net_sales", true));
   const std::optional<double> notes = amount("credit_notes");
-  return {{QStringLiteral("title"), QStringLiteral("How net Sales is worked out")},
-          {QStringLiteral("basis"), ca::text(current, "period_label") + QStringLiteral(" · ") + ca::text(comparison, "basis_label")},
-          {QStringLiteral("rows"), rows},
-          {QStringLiteral("negative"), notes && *notes < 0}};
+  CreditNoteExplanation view;
+  view.title = QStringLiteral("How net Sales is worked out");
+  view.basis = ca::text(current, "period_label") + QStringLiteral(" · ") + ca::text(comparison, "basis_label");
+  view.rows = rows;
+  view.negative = notes && *notes < 0;
+  return view;
 }
 
 Json sheetData(const Json& report) {
@@ -317,9 +323,9 @@ Json CreditNoteSwipeState::report() const {
   return it == byId.end() ? Json::object() : it->second;
 }
 
-QVariantMap CreditNoteSwipeState::view() const { return cn::swipeView(report(), fullReport_); }
+CreditNoteSwipeView CreditNoteSwipeState::view() const { return cn::swipeView(report(), fullReport_); }
 
-QVariantMap CreditNoteSwipeState::explanation() const {
+CreditNoteExplanation CreditNoteSwipeState::explanation() const {
   return cn::explanationView(ca::map(report(), "credit_note_comparison"));
 }
 
@@ -332,22 +338,22 @@ QString CreditNoteSwipeState::errorText() const {
 }
 
 namespace {
-QVariantMap rangeOf(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection rangeOf(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 }  // namespace
 
-QVariantMap CreditNoteSwipeState::datesMain() const {
+FinalDateSelection CreditNoteSwipeState::datesMain() const {
   const Json r = report();
   const Json& sel = ca::map(r, "selections");
   return rangeOf(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap CreditNoteSwipeState::datesComparison() const {
+FinalDateSelection CreditNoteSwipeState::datesComparison() const {
   const Json r = report();
   const Json& sel = ca::map(r, "selections");
   return rangeOf(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
@@ -362,16 +368,16 @@ void CreditNoteSwipeState::applyDates(const QString& from, const QString& to,
 }
 
 void CreditNoteSwipeState::applyMain(const QVariantMap& period) {
-  const QVariantMap cmp = datesComparison();
+  const FinalDateSelection cmp = datesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty())
-    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen())
+    compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void CreditNoteSwipeState::applyComparison(const QVariantMap& period) {
-  const QVariantMap main = datesMain();
-  applyDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = datesMain();
+  applyDates(main.fromYmd, main.toYmd,
              std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 
@@ -528,7 +534,7 @@ void CreditNoteVoucherScreenState::rebuild() {
   Q_EMIT listChanged();
 }
 
-QVariantMap CreditNoteVoucherScreenState::lines() const {
+CreditNoteVoucherLines CreditNoteVoucherScreenState::lines() const {
   if (!reply_) return {};
   const Json& r = *reply_;
   const Json& totals = ca::map(r, "totals");
@@ -538,21 +544,23 @@ QVariantMap CreditNoteVoucherScreenState::lines() const {
   if (!ca::at(totals, "returns")) total = ca::number(ca::at(in_.period, "credit_notes"));
   const bool searching = !search_.trimmed().isEmpty();
   const int itemsLeft = int(itemMatches_.size()) - shownItems_, vouchersLeft = int(rowMatches_.size()) - shownVouchers_;
-  return {{QStringLiteral("countLine"), OnbFmt::count(count) + QLatin1Char(' ') +
+  CreditNoteVoucherLines view;
+  view.countLine = OnbFmt::count(count) + QLatin1Char(' ') +
                                             (count == 1 ? QStringLiteral("voucher") : QStringLiteral("vouchers")) +
-                                            QStringLiteral(" · Sales excluding GST")},
-          {QStringLiteral("total"), QbMoney::compact(total)},
-          {QStringLiteral("exactLine"), QbMoney::exact(total) + QStringLiteral(" Credit Notes")},
-          {QStringLiteral("unavailable"), ca::text(r, "state") == u"unavailable"},
-          {QStringLiteral("summary"), ca::text(r, "summary")},
-          {QStringLiteral("itemsEmpty"), !itemMatches_.empty() ? QString()
+                                            QStringLiteral(" · Sales excluding GST");
+  view.total = QbMoney::compact(total);
+  view.exactLine = QbMoney::exact(total) + QStringLiteral(" Credit Notes");
+  view.unavailable = ca::text(r, "state") == u"unavailable";
+  view.summary = ca::text(r, "summary");
+  view.itemsEmpty = !itemMatches_.empty() ? QString()
                                          : searching          ? QStringLiteral("No recorded items match this search.")
-                                                              : QStringLiteral("No item lines recorded on these Credit Notes.")},
-          {QStringLiteral("vouchersEmpty"), !rowMatches_.empty() ? QString()
+                                                              : QStringLiteral("No item lines recorded on these Credit Notes.");
+  view.vouchersEmpty = !rowMatches_.empty() ? QString()
                                             : searching         ? QStringLiteral("No Credit Notes match this search.")
-                                                                : QStringLiteral("No Credit Notes in this period.")},
-          {QStringLiteral("itemsMore"), itemsLeft > 0 ? QStringLiteral("Load %1 more items").arg(std::min(10, itemsLeft)) : QString()},
-          {QStringLiteral("vouchersMore"), vouchersLeft > 0 ? QStringLiteral("Load %1 more").arg(std::min(10, vouchersLeft)) : QString()}};
+                                                                : QStringLiteral("No Credit Notes in this period.");
+  view.itemsMore = itemsLeft > 0 ? QStringLiteral("Load %1 more items").arg(std::min(10, itemsLeft)) : QString();
+  view.vouchersMore = vouchersLeft > 0 ? QStringLiteral("Load %1 more").arg(std::min(10, vouchersLeft)) : QString();
+  return view;
 }
 
 QStringList CreditNoteVoucherScreenState::infoTexts() const {

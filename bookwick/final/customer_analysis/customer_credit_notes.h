@@ -3,6 +3,7 @@
 // earlier one on one scale, its worked sum from gross to net sales, and the credit-note vouchers of one period
 // with their item lines and one search over both. Figures and sentences are the server's; the texts here pick
 // and format, and the vouchers screen refuses a reply that does not answer its request.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "kits/base/screen_ids.h"
@@ -22,6 +23,78 @@
 #define VELMORA_CUSTOMER_CREDIT_NOTE_SCREEN_IDS(X) X(customerCreditNoteVouchers, "Credit Notes")
 VELMORA_DECLARE_SCREEN_IDS(declareCustomerCreditNoteScreenIds, VELMORA_CUSTOMER_CREDIT_NOTE_SCREEN_IDS)
 
+// One period's share line of S6.
+struct CreditNoteShareLine {
+  Q_GADGET
+  QML_VALUE_TYPE(customerCreditNoteShareLine)
+  Q_PROPERTY(QString word MEMBER word)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString rateText MEMBER rateText)
+  Q_PROPERTY(double position MEMBER position)
+  Q_PROPERTY(double zero MEMBER zero)
+ public:
+  QString word;
+  QString caption;
+  QString rateText;
+  double position = 0;
+  double zero = 0;
+  bool operator==(const CreditNoteShareLine&) const = default;
+};
+
+// S6's card.
+struct CreditNoteSwipeView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerCreditNoteSwipeView)
+  Q_PROPERTY(QString answer MEMBER answer)
+  Q_PROPERTY(bool linesReady MEMBER linesReady)
+  Q_PROPERTY(CreditNoteShareLine priorLine MEMBER priorLine)
+  Q_PROPERTY(CreditNoteShareLine currentLine MEMBER currentLine)
+  Q_PROPERTY(QString axis MEMBER axis)
+  Q_PROPERTY(QString rateNote MEMBER rateNote)
+  Q_PROPERTY(QString currentRate MEMBER currentRate)
+  Q_PROPERTY(QString priorRate MEMBER priorRate)
+  Q_PROPERTY(QString priorNote MEMBER priorNote)
+  Q_PROPERTY(QString compactNotes MEMBER compactNotes)
+  Q_PROPERTY(QString compactGross MEMBER compactGross)
+  Q_PROPERTY(QString exactLine MEMBER exactLine)
+  Q_PROPERTY(QString currentNote MEMBER currentNote)
+  Q_PROPERTY(bool openCurrent MEMBER openCurrent)
+  Q_PROPERTY(bool openPrior MEMBER openPrior)
+ public:
+  QString answer;
+  bool linesReady = false;
+  CreditNoteShareLine priorLine;
+  CreditNoteShareLine currentLine;
+  QString axis;
+  QString rateNote;
+  QString currentRate;
+  QString priorRate;
+  QString priorNote;
+  QString compactNotes;
+  QString compactGross;
+  QString exactLine;
+  QString currentNote;
+  bool openCurrent = false;
+  bool openPrior = false;
+  bool operator==(const CreditNoteSwipeView&) const = default;
+};
+
+// "How net Sales is worked out".
+struct CreditNoteExplanation {
+  Q_GADGET
+  QML_VALUE_TYPE(customerCreditNoteExplanation)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(bool negative MEMBER negative)
+ public:
+  QString title;
+  QString basis;
+  QVariantList rows;
+  bool negative = false;
+  bool operator==(const CreditNoteExplanation&) const = default;
+};
+
 namespace credit_notes {
 
 // Two decimals and "%", "—" for none.
@@ -37,9 +110,9 @@ TrackPaint trackPaint(double position, double zero, double width, double height)
 // The card's texts: {question, answer, linesReady, priorLine, currentLine, axis, rateNote, currentRate, priorRate,
 // priorNote, compactNotes, compactGross, exactLine, currentNote, openCurrent, openPrior}; prior/current line
 // maps {word, caption, rateText, position, zero}.
-QVariantMap swipeView(const Json& report, bool fullReport);
+CreditNoteSwipeView swipeView(const Json& report, bool fullReport);
 // The worked sum: {title, basis, rows ({label, amount, strong}), negative}.
-QVariantMap explanationView(const Json& comparison);
+CreditNoteExplanation explanationView(const Json& comparison);
 // The "About" sheet's data: each information text kept at its first place only, the field notes appended.
 Json sheetData(const Json& report);
 // Its texts in the sheet's order: the remaining information texts, then the field notes.
@@ -74,10 +147,10 @@ class CreditNoteSwipeState : public QObject {
   Q_PROPERTY(bool deckHeader MEMBER deckHeader_ NOTIFY lookChanged)
   Q_PROPERTY(QString position MEMBER position_ NOTIFY lookChanged)
   // S6's own period and comparison ({} without dates), changed in place through the page's period read.
-  Q_PROPERTY(QVariantMap datesMain READ datesMain NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap datesComparison READ datesComparison NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap view READ view NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesMain READ datesMain NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesComparison READ datesComparison NOTIFY reportChanged)
+  Q_PROPERTY(CreditNoteSwipeView view READ view NOTIFY reportChanged)
+  Q_PROPERTY(CreditNoteExplanation explanation READ explanation NOTIFY reportChanged)
   // The sheet's further texts under "Read more": each information text once, then the field notes.
   Q_PROPERTY(QStringList sheetTexts READ sheetTexts NOTIFY reportChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY reportChanged)
@@ -87,14 +160,14 @@ class CreditNoteSwipeState : public QObject {
   explicit CreditNoteSwipeState(QObject* parent = nullptr);
   CustomerAnalysisPageState* page() const { return page_; }
   void setPage(CustomerAnalysisPageState* page);
-  QVariantMap view() const;
-  QVariantMap explanation() const;
+  CreditNoteSwipeView view() const;
+  CreditNoteExplanation explanation() const;
   QStringList sheetTexts() const;
   bool loading() const;
   QString errorText() const;
   Json report() const;
-  QVariantMap datesMain() const;
-  QVariantMap datesComparison() const;
+  FinalDateSelection datesMain() const;
+  FinalDateSelection datesComparison() const;
   // How the vouchers screen is opened (the navigator; tests take it).
   static std::function<void(QString id, QVariantMap properties)>& openScreen();
 
@@ -121,6 +194,31 @@ class CreditNoteSwipeState : public QObject {
   QString position_;
 };
 
+struct CreditNoteVoucherLines {
+  Q_GADGET
+  QML_VALUE_TYPE(customerCreditNoteVoucherLines)
+  Q_PROPERTY(QString countLine MEMBER countLine)
+  Q_PROPERTY(QString total MEMBER total)
+  Q_PROPERTY(QString exactLine MEMBER exactLine)
+  Q_PROPERTY(bool unavailable MEMBER unavailable)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(QString itemsEmpty MEMBER itemsEmpty)
+  Q_PROPERTY(QString vouchersEmpty MEMBER vouchersEmpty)
+  Q_PROPERTY(QString itemsMore MEMBER itemsMore)
+  Q_PROPERTY(QString vouchersMore MEMBER vouchersMore)
+ public:
+  QString countLine;
+  QString total;
+  QString exactLine;
+  bool unavailable = false;
+  QString summary;
+  QString itemsEmpty;
+  QString vouchersEmpty;
+  QString itemsMore;
+  QString vouchersMore;
+  bool operator==(const CreditNoteVoucherLines&) const = default;
+};
+
 // One credit-note period's vouchers.
 class CreditNoteVoucherScreenState : public QObject {
   Q_OBJECT
@@ -129,7 +227,7 @@ class CreditNoteVoucherScreenState : public QObject {
   Q_PROPERTY(QString customerName READ customerName NOTIFY stateChanged)
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY stateChanged)
   // countLine, total, exactLine, summary, unavailable, itemsEmpty, vouchersEmpty, itemsMore, vouchersMore
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY listChanged)
+  Q_PROPERTY(CreditNoteVoucherLines lines READ lines NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* items READ itemsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* vouchers READ vouchersModel CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
@@ -159,7 +257,7 @@ class CreditNoteVoucherScreenState : public QObject {
   Body body() const;
   QString customerName() const { return in_.customerName; }
   QString periodLabel() const;
-  QVariantMap lines() const;
+  CreditNoteVoucherLines lines() const;
   KeyedListModelBase* itemsModel() const { return itemsModel_; }
   KeyedListModelBase* vouchersModel() const { return vouchersModel_; }
   QString search() const { return search_; }

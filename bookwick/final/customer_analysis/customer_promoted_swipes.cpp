@@ -47,7 +47,9 @@ QString metricFigure(const Json& m) {
   return v.isEmpty() ? kDash : v;
 }
 
-QVariantMap tile(const Json& m) {
+HubCardTile tile(const Json& m) { return {true, ca::text(m, "label"), metricFigure(m)}; }
+
+QVariantMap promotedSwipesTileRow(const Json& m) {
   return {{promotedSwipesS("label"), ca::text(m, "label")}, {promotedSwipesS("figure"), metricFigure(m)}};
 }
 
@@ -92,7 +94,7 @@ quint32 blend(quint32 colour, quint32 towards, double amount) {
   return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha())).rgba();
 }
 
-QVariantMap genericFace(const Json& f) {
+HubCardFace genericFace(const Json& f) {
   const QString id = ca::text(f, "id");
   const bool gone = unavailable(f);
   QString title = ca::text(f, "title");
@@ -100,21 +102,22 @@ QVariantMap genericFace(const Json& f) {
   else if (id == u"I2") title = promotedSwipesS("Item quantities");
   else if (id == u"I5") title = promotedSwipesS("Item Credit Notes");
   const bool itemRows = (id == u"I1" || id == u"I5") && !gone;
-  QVariantMap out{{promotedSwipesS("title"), title},
-                  {promotedSwipesS("about"), ca::text(f, "title")},
-                  {promotedSwipesS("headlineShown"), !itemRows},
-                  {promotedSwipesS("headline"), ca::text(f, "headline")},
-                  {promotedSwipesS("caption"), captionOf(f)},
-                  {promotedSwipesS("basis"), ca::text(f, "basis_label")},
-                  {promotedSwipesS("notice"), ca::text(f, "comparison_notice")},
-                  {promotedSwipesS("unavailable"), gone ? unavailableText(f) : QString()},
-                  {promotedSwipesS("isUnavailable"), gone}};
+  HubCardFace out;
+  out.title = title;
+  out.about = ca::text(f, "title");
+  out.headlineShown = !itemRows;
+  out.headline = ca::text(f, "headline");
+  out.caption = captionOf(f);
+  out.basis = ca::text(f, "basis_label");
+  out.notice = ca::text(f, "comparison_notice");
+  out.unavailable = gone ? unavailableText(f) : QString();
+  out.isUnavailable = gone;
   if (!itemRows) {
     const auto byKey = metricsByKey(f);
     if (const auto it = byKey.find(ca::text(f, "display_metric_key")); it != byKey.end()) {
-      QVariantMap m = tile(it->second);
-      m[promotedSwipesS("labelShown")] = id == u"I2";
-      out[promotedSwipesS("metric")] = m;
+      HubCardTile m = tile(it->second);
+      m.labelShown = id == u"I2";
+      out.metric = m;
     }
   }
   QVariantList rows;
@@ -137,8 +140,8 @@ QVariantMap genericFace(const Json& f) {
           {promotedSwipesS("captionShown"), id == u"I5" || !caption.isEmpty()}});
     }
   }
-  out[promotedSwipesS("itemRows")] = rows;
-  out[promotedSwipesS("chartShown")] = !gone && !id.startsWith(u'I') && !ca::maps(ca::map(f, "chart"), "points").empty();
+  out.itemRows = rows;
+  out.chartShown = !gone && !id.startsWith(u'I') && !ca::maps(ca::map(f, "chart"), "points").empty();
   return out;
 }
 
@@ -156,7 +159,7 @@ Json salesComparisonChart(const Json& f) {
   return chart;
 }
 
-QVariantMap salesFace(const Json& f, double textScale) {
+HubCardFace salesFace(const Json& f, double textScale) {
   const auto byKey = metricsByKey(f);
   const Json& perf = ca::map(f, "performance");
   std::vector<Json> pair;
@@ -167,20 +170,21 @@ QVariantMap salesFace(const Json& f, double textScale) {
     if (const Num n = ca::number(ca::at(m, "value"))) values.push_back(*n);
   const OnbUnit unit = OnbFmt::unitFor(values);
   const QString percent = ca::text(perf, "percent_label");
-  QVariantMap out{{promotedSwipesS("title"), promotedSwipesS("Sales were ") + (percent.isEmpty() ? ca::text(f, "headline") : percent)},
-                  {promotedSwipesS("about"), ca::text(f, "title")},
-                  {promotedSwipesS("basis"), ca::text(f, "basis_label")},
-                  {promotedSwipesS("notice"), ca::text(f, "comparison_notice")},
-                  {promotedSwipesS("unavailable"), unavailable(f) ? unavailableText(f) : QString()}};
+  HubCardFace out;
+  out.title = promotedSwipesS("Sales were ") + (percent.isEmpty() ? ca::text(f, "headline") : percent);
+  out.about = ca::text(f, "title");
+  out.basis = ca::text(f, "basis_label");
+  out.notice = ca::text(f, "comparison_notice");
+  out.unavailable = unavailable(f) ? unavailableText(f) : QString();
   if (percent.isEmpty())
-    if (const auto it = byKey.find(promotedSwipesS("change")); it != byKey.end()) out[promotedSwipesS("tile")] = tile(it->second);
+    if (const auto it = byKey.find(promotedSwipesS("change")); it != byKey.end()) out.tile = tile(it->second);
   const Json& chart = ca::map(f, "comparison_chart");
   const std::vector<Json> points = ca::maps(chart, "points");
-  out[promotedSwipesS("caption")] = points.empty() ? captionOf(f) : QString();
+  out.caption = points.empty() ? captionOf(f) : QString();
   const Num minValue = ca::number(ca::at(chart, "min_value"));
-  QString figure = promotedSwipesS("tiles");
-  if (!points.empty()) figure = minValue && *minValue == 0 && fitsAt(textScale, 14, 20) ? promotedSwipesS("bars") : promotedSwipesS("chart");
-  out[promotedSwipesS("figure")] = figure;
+  HubCardFigure::Kind figure = HubCardFigure::Tiles;
+  if (!points.empty()) figure = minValue && *minValue == 0 && fitsAt(textScale, 14, 20) ? HubCardFigure::Bars : HubCardFigure::Chart;
+  out.figureKind = figure;
   QVariantList bars;
   const Json chartCopy = salesComparisonChart(f);
   for (const Json& p : ca::maps(chartCopy, "points"))
@@ -189,28 +193,31 @@ QVariantMap salesFace(const Json& f, double textScale) {
                                {promotedSwipesS("label"), ca::text(p, "label")},
                                {promotedSwipesS("ratio"), ca::ratio(ca::at(p, "end_ratio"))},
                                {promotedSwipesS("drill"), ca::text(p, "drill_key")}});
-  out[promotedSwipesS("bars")] = bars;
+  out.bars = bars;
   QVariantList tiles;
-  for (const Json& m : pair) tiles.push_back(tile(m));
-  out[promotedSwipesS("tiles")] = tiles;
+  for (const Json& m : pair) tiles.push_back(promotedSwipesTileRow(m));
+  out.tiles = tiles;
   return out;
 }
 
-QVariantMap trendFace(const Json& f) {
-  return {{promotedSwipesS("title"), promotedSwipesS("Monthly net Sales")},
-          {promotedSwipesS("about"), promotedSwipesS("Customer Sales trend")},
-          {promotedSwipesS("period"), ca::text(f, "period_label")},
-          {promotedSwipesS("basis"), ca::text(f, "basis_label")}};
+HubCardFace trendFace(const Json& f) {
+  HubCardFace face;
+  face.title = promotedSwipesS("Monthly net Sales");
+  face.about = promotedSwipesS("Customer Sales trend");
+  face.period = ca::text(f, "period_label");
+  face.basis = ca::text(f, "basis_label");
+  return face;
 }
 
-QVariantMap itemGraphFace(const Json& f, double textScale) {
+HubCardFace itemGraphFace(const Json& f, double textScale) {
   const QString id = ca::text(f, "id");
   const std::vector<Json> rows = ca::maps(f, "rows");
-  QVariantMap out{{promotedSwipesS("about"), ca::text(f, "title")},
-                  {promotedSwipesS("basis"), ca::text(f, "basis_label")},
-                  {promotedSwipesS("large"), !fitsAt(textScale, 14, 20)},
-                  {promotedSwipesS("id"), id}};
-  out[promotedSwipesS("title")] = id == u"I1" ? promotedSwipesS("Which item sales changed?") : id == u"I2" ? promotedSwipesS("Item quantities") : promotedSwipesS("Item Credit Notes");
+  HubCardFace out;
+  out.about = ca::text(f, "title");
+  out.basis = ca::text(f, "basis_label");
+  out.large = !fitsAt(textScale, 14, 20);
+  out.id = id;
+  out.title = id == u"I1" ? promotedSwipesS("Which item sales changed?") : id == u"I2" ? promotedSwipesS("Item quantities") : promotedSwipesS("Item Credit Notes");
   QString caption = captionOf(f);
   if (id == u"I5") {
     QString prior, current;
@@ -220,7 +227,7 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
     }
     if (!prior.isEmpty() && !current.isEmpty()) caption = promotedSwipesS("Earlier: ") + prior + u'\n' + promotedSwipesS("Latest: ") + current;
   }
-  out[promotedSwipesS("caption")] = caption;
+  out.caption = caption;
   if (id == u"I1") {
     std::vector<std::pair<Json, double>> shown;
     for (const Json& r : rows)
@@ -243,12 +250,12 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
                                  {promotedSwipesS("left"), v < 0 ? fill : 0.0},
                                  {promotedSwipesS("right"), v > 0 ? fill : 0.0}});
     }
-    out[promotedSwipesS("sentence")] = built ? parts.join(promotedSwipesS("; ")) + u'.' : ca::text(f, "headline");
-    out[promotedSwipesS("rows")] = list;
-    out[promotedSwipesS("scale")] = scale;
+    out.sentence = built ? parts.join(promotedSwipesS("; ")) + u'.' : ca::text(f, "headline");
+    out.rows = list;
+    out.rowScale = scale;
     return out;
   }
-  out[promotedSwipesS("sentence")] = ca::text(f, "headline");
+  out.sentence = ca::text(f, "headline");
   Num earlier, latest;
   QString unit;
   if (id == u"I2") {
@@ -263,8 +270,8 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
       }
     }
   } else if (!rows.empty()) {
-    out[promotedSwipesS("name")] = ca::text(rows.front(), "name");
-    out[promotedSwipesS("evidence")] = ca::text(rows.front(), "evidence_label");
+    out.name = ca::text(rows.front(), "name");
+    out.evidence = ca::text(rows.front(), "evidence_label");
     earlier = ca::number(ca::at(rows.front(), "credit_note_value_prior"));
     latest = ca::number(ca::at(rows.front(), "credit_note_value_current"));
   }
@@ -280,17 +287,18 @@ QVariantMap itemGraphFace(const Json& f, double textScale) {
     bar("Earlier", *earlier);
     bar("Latest", *latest);
   }
-  out[promotedSwipesS("bars")] = bars;
-  out[promotedSwipesS("income")] = id == u"I2";
+  out.bars = bars;
+  out.income = id == u"I2";
   return out;
 }
 
-QVariantMap overdueFace(const Json& f, quint32 income, quint32 danger, quint32 muted, quint32 card) {
+HubCardFace overdueFace(const Json& f, quint32 income, quint32 danger, quint32 muted, quint32 card) {
   const QString state = ca::text(f, "state");
   const QString cls = ca::text(f, "classification");
-  QVariantMap out{{promotedSwipesS("verdict"), state == u"unavailable" ? promotedSwipesS("Overdue comparison unavailable.") : ca::text(f, "headline")},
-                  {promotedSwipesS("unavailable"), state == u"unavailable"},
-                  {promotedSwipesS("reason"), ca::text(f, "reason")}};
+  HubCardFace out;
+  out.verdict = state == u"unavailable" ? promotedSwipesS("Overdue comparison unavailable.") : ca::text(f, "headline");
+  out.verdictUnavailable = state == u"unavailable";
+  out.reason = ca::text(f, "reason");
   const Num earlier = ca::number(ca::at(f, "earlier_overdue")), latest = ca::number(ca::at(f, "current_overdue"));
   const bool comparable = cls != u"not_comparable" && earlier && latest;
   const Num scale = comparable ? Num(std::max(*earlier, *latest)) : latest;
@@ -306,19 +314,19 @@ QVariantMap overdueFace(const Json& f, quint32 income, quint32 danger, quint32 m
     bars.push_back(bar("velmora-overdue-earlier", promotedSwipesS("Earlier · ") + promotedSwipesFullDateOf(ca::at(f, "earlier_as_on")), earlier,
                        blend(colour, card, 0.55)));
   bars.push_back(bar("velmora-overdue-latest", promotedSwipesS("Latest · ") + promotedSwipesFullDateOf(ca::at(f, "current_as_on")), latest, colour));
-  out[promotedSwipesS("bars")] = bars;
-  out[promotedSwipesS("earlierMissing")] = !comparable;
-  out[promotedSwipesS("partialReason")] = state == u"partial" ? ca::text(f, "reason") : QString();
+  out.bars = bars;
+  out.earlierMissing = !comparable;
+  out.partialReason = state == u"partial" ? ca::text(f, "reason") : QString();
   const Num e = ca::number(ca::at(f, "earlier_open_exposure")), c = ca::number(ca::at(f, "current_open_exposure"));
-  out[promotedSwipesS("exposureShown")] = bool(e && c);
+  out.exposureShown = bool(e && c);
   const QString heading = ca::text(f, "open_exposure_headline");
-  out[promotedSwipesS("exposureHeading")] = heading.isEmpty() ? promotedSwipesS("Open exposure") : heading;
-  out[promotedSwipesS("exposureEarlier")] = QbMoney::compact(e);
-  out[promotedSwipesS("exposureLatest")] = QbMoney::compact(c);
+  out.exposureHeading = heading.isEmpty() ? promotedSwipesS("Open exposure") : heading;
+  out.exposureEarlier = QbMoney::compact(e);
+  out.exposureLatest = QbMoney::compact(c);
   return out;
 }
 
-QVariantMap concentrationFace(const Json& f, quint32 income, quint32 neutral) {
+HubCardFace concentrationFace(const Json& f, quint32 income, quint32 neutral) {
   const Json& fy = ca::map(f, "financial_year");
   const Json *from = ca::at(fy, "from_date"), *to = ca::at(fy, "to_date");
   const QString period = from && to && from->is_string() && to->is_string()
@@ -336,11 +344,12 @@ QVariantMap concentrationFace(const Json& f, quint32 income, quint32 neutral) {
                        {promotedSwipesS("period"), line}, {promotedSwipesS("basis"), basis}, {promotedSwipesS("colour"), QColor::fromRgba(c)},
                        {promotedSwipesS("accessible"), title + u' ' + shareText}};
   };
-  return {{promotedSwipesS("shares"),
-           QVariantList{share("velmora-concentration-sales", promotedSwipesS("Share of company Sales"), ca::map(f, "sales"), period,
+  HubCardFace face;
+  face.shares = QVariantList{share("velmora-concentration-sales", promotedSwipesS("Share of company Sales"), ca::map(f, "sales"), period,
                               promotedSwipesS("Net Sales excluding GST"), income),
                         share("velmora-concentration-outstanding", promotedSwipesS("Share of outstanding"), ca::map(f, "outstanding"),
-                              dateLine, promotedSwipesS("Positive customer balances; advances separate"), neutral)}}};
+                              dateLine, promotedSwipesS("Positive customer balances; advances separate"), neutral)};
+  return face;
 }
 
 }  // namespace hub_cards
@@ -365,9 +374,9 @@ HubCardState::HubCardState(QObject* parent) : QObject(parent), chart_(this), rhy
 
 QString HubCardState::reportId() const { return ca::text(finding_, "id"); }
 
-QVariantMap HubCardState::finding() const {
-  return QJsonDocument::fromJson(json::dump(finding_)).object().toVariantMap();
-}
+QString HubCardState::finding() const { return QString::fromUtf8(json::dump(finding_)); }
+
+QString HubCardState::findingTitle() const { return ca::text(finding_, "title"); }
 
 void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, CustomerTradedMarginConcernState::Ask ask,
                               double textScale, bool dark) {
@@ -392,11 +401,11 @@ void HubCardState::setFinding(const Json& finding, bool hubDrawn, bool current, 
     case Kind::Generic:
       face_ = hub_cards::genericFace(finding_);
       o.showExact = true;
-      if (face_.value(promotedSwipesS("chartShown")).toBool()) chart = ca::map(finding_, "chart");
+      if (face_.chartShown) chart = ca::map(finding_, "chart");
       break;
     case Kind::Sales: {
       face_ = hub_cards::salesFace(finding_, textScale);
-      if (face_.value(promotedSwipesS("figure")).toString() == u"chart") {
+      if (face_.figureKind == HubCardFigure::Chart) {
         chart = hub_cards::salesComparisonChart(finding_);
         o.reportId = promotedSwipesS("S1-comparison");
         o.keepIncomeColour = true;

@@ -3,6 +3,7 @@
 // fills worked out from the finding map alone (the views only place them). Nothing here fails on the reply's
 // shape: a missing key is an empty text, no row or a "—".
 #include "core/json.h"
+#include "final/customer_analysis/customer_hub_card_face.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -38,23 +39,23 @@ bool fitsAt(double textScale, double base, double points);
 
 // Generic card: title, headline, metric {label, figure, labelShown}, itemRows [{name, figure, caption}],
 // caption, basis, notice, unavailable, chartShown, headlineShown.
-QVariantMap genericFace(const Json& finding);
+HubCardFace genericFace(const Json& finding);
 // S1: title, tile {label, figure} or none, basis, caption, notice, figure ("bars", "chart", "tiles"),
 // bars [{key, figure, label, ratio, drill}], tiles [{label, figure}], unavailable.
-QVariantMap salesFace(const Json& finding, double textScale);
+HubCardFace salesFace(const Json& finding, double textScale);
 // The comparison chart with each point labelled as the S1 card's columns are.
 Json salesComparisonChart(const Json& finding);
 // S9: period, basis.
-QVariantMap trendFace(const Json& finding);
+HubCardFace trendFace(const Json& finding);
 // I1 / I2 / I5: title, sentence, name, rows [{name, figure, left, right}] (I1), bars [{label, figure, fill}]
 // (I2, I5), colour, caption, basis, evidence, large.
-QVariantMap itemGraphFace(const Json& finding, double textScale);
+HubCardFace itemGraphFace(const Json& finding, double textScale);
 // Overdue: verdict, unavailable, reason, bars [{key, label, figure, fill, barShown, colour}], earlierMissing,
 // partialReason, exposureShown, exposureHeading, exposureEarlier, exposureLatest.
-QVariantMap overdueFace(const Json& finding, quint32 incomeColour, quint32 dangerColour, quint32 mutedColour,
+HubCardFace overdueFace(const Json& finding, quint32 incomeColour, quint32 dangerColour, quint32 mutedColour,
                         quint32 cardColour);
 // Concentration: shares [{key, title, share, barShown, fill, reason, period, basis, colour, accessible}].
-QVariantMap concentrationFace(const Json& finding, quint32 incomeColour, quint32 neutralColour);
+HubCardFace concentrationFace(const Json& finding, quint32 incomeColour, quint32 neutralColour);
 
 // 0.55 of the way from `colour` to `towards`.
 quint32 blend(quint32 colour, quint32 towards, double amount);
@@ -76,9 +77,10 @@ class HubCardState : public QObject {
   QML_UNCREATABLE("Made by the findings hub")
   Q_PROPERTY(Kind kind READ kind NOTIFY cardChanged)
   Q_PROPERTY(QString reportId READ reportId NOTIFY cardChanged)
-  Q_PROPERTY(QVariantMap face READ face NOTIFY cardChanged)
-  // The finding itself, for the payment speed card that reads its own answer.
-  Q_PROPERTY(QVariantMap finding READ finding NOTIFY cardChanged)
+  Q_PROPERTY(HubCardFace face READ face NOTIFY cardChanged)
+  // The finding itself as its JSON text, for the payment speed card that reads its own answer; and its title.
+  Q_PROPERTY(QString finding READ finding NOTIFY cardChanged)
+  Q_PROPERTY(QString findingTitle READ findingTitle NOTIFY cardChanged)
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
   Q_PROPERTY(BuyingRhythmState* rhythm READ rhythm CONSTANT)
   Q_PROPERTY(CustomerTradedMarginConcernState* margin READ margin CONSTANT)
@@ -95,8 +97,9 @@ class HubCardState : public QObject {
                   double textScale, bool dark);
   Kind kind() const { return kind_; }
   QString reportId() const;
-  QVariantMap face() const { return face_; }
-  QVariantMap finding() const;
+  HubCardFace face() const { return face_; }
+  QString finding() const;
+  QString findingTitle() const;
   AnalysisChartState* chart() { return &chart_; }
   BuyingRhythmState* rhythm() { return &rhythm_; }
   CustomerTradedMarginConcernState* margin() { return &margin_; }
@@ -121,7 +124,7 @@ class HubCardState : public QObject {
   std::optional<Look> look_;
   Json finding_ = Json::object();
   Kind kind_ = Kind::Generic;
-  QVariantMap face_;
+  HubCardFace face_;
   AnalysisChartState chart_;
   BuyingRhythmState rhythm_;
   CustomerTradedMarginConcernState margin_;

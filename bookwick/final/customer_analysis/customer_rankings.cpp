@@ -20,7 +20,7 @@ namespace customer_rankings {
 bool dense(int measures, double textScale) { return measures >= 3 && 16 * textScale <= 24 + 1e-9; }
 bool stacked(double textScale) { return 16 * textScale > 24 + 1e-9; }
 
-QVariantMap cardFace(const Json& report, double textScale) {
+HubCardFace cardFace(const Json& report, double textScale) {
   // Read in place: each measure ranks every customer of the books.
   const Json* all = ca::at(report, "measures");
   static const Json none = Json::array();
@@ -43,10 +43,12 @@ QVariantMap cardFace(const Json& report, double textScale) {
                               {QStringLiteral("basis"), ca::text(m, "basis_label")},
                               {QStringLiteral("partial"), partial && partial->is_boolean() && partial->get<bool>()}});
   }
-  return {{QStringLiteral("headline"), ca::text(report, "headline")},
-          {QStringLiteral("dense"), dense(count, textScale)},
-          {QStringLiteral("stacked"), stacked(textScale)},
-          {QStringLiteral("measures"), out}};
+  HubCardFace face;
+  face.headline = ca::text(report, "headline");
+  face.dense = dense(count, textScale);
+  face.stacked = stacked(textScale);
+  face.measures = out;
+  return face;
 }
 
 QString loadMoreText(int rows, int visible) {
@@ -60,8 +62,19 @@ CustomerRankingsState::CustomerRankingsState(QObject* parent)
     : QObject(parent), tabs_(analysisRowModel(this)), rows_(analysisRowModel(this)) {}
 
 void CustomerRankingsState::open(const QVariantMap& p) {
-  open(p.value(QStringLiteral("companyName")).toString(), p.value(QStringLiteral("customerName")).toString(),
-       rankingsJsonOf(p.value(QStringLiteral("report")).toMap()));
+  // The report comes as a map, or as the JSON text another rankings state gives.
+  const QVariant report = p.value(QStringLiteral("report"));
+  Json j = Json::object();
+  if (report.typeId() == QMetaType::QString) {
+    try {
+      j = json::parse(report.toString().toUtf8());
+    } catch (const std::exception&) {
+      j = Json::object();
+    }
+  } else {
+    j = rankingsJsonOf(report.toMap());
+  }
+  open(p.value(QStringLiteral("companyName")).toString(), p.value(QStringLiteral("customerName")).toString(), std::move(j));
 }
 
 void CustomerRankingsState::open(QString companyName, QString customerName, Json report) {
@@ -84,9 +97,7 @@ const Json& CustomerRankingsState::chosen() const {
   return measures_.front();
 }
 
-QVariantMap CustomerRankingsState::reportMap() const {
-  return QJsonDocument::fromJson(json::dump(report_)).object().toVariantMap();
-}
+QString CustomerRankingsState::reportText() const { return QString::fromUtf8(json::dump(report_)); }
 
 QString CustomerRankingsState::selectedKey() const { return ca::text(chosen(), "key"); }
 QString CustomerRankingsState::reason() const { return hasMeasures() ? QString() : ca::text(report_, "reason"); }

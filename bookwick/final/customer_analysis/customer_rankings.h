@@ -3,6 +3,7 @@
 // rankings screen (one tab per measure, the ranked customers five at a time, this customer's row marked).
 // The server ranks; nothing here sorts or counts.
 #include "core/json.h"
+#include "final/customer_analysis/customer_hub_card_face.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ bool dense(int measures, double textScale);
 // The place goes under the label (and the rank heads the row's text) once 16-point text passes 24 points.
 bool stacked(double textScale);
 // headline, dense, stacked, measures [{key, label, place, hero, figure, exact, basis, partial}].
-QVariantMap cardFace(const Json& report, double textScale);
+HubCardFace cardFace(const Json& report, double textScale);
 // "Load n more", n the hidden rows up to 10; "" when every row shows.
 QString loadMoreText(int rows, int visible);
 
@@ -35,7 +36,8 @@ class CustomerRankingsState : public QObject {
   Q_PROPERTY(QString loadMoreText READ loadMoreText NOTIFY rankingsChanged)
   Q_PROPERTY(int visibleRows READ visibleRows NOTIFY rankingsChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY rankingsChanged)
-  Q_PROPERTY(QVariantMap report READ reportMap NOTIFY reportSet)
+  // The report as its JSON text, for the rankings page opened over it.
+  Q_PROPERTY(QString report READ reportText NOTIFY reportSet)
   // Each {key, measureKey, label, selected}.
   Q_PROPERTY(KeyedListModelBase* tabs READ tabsModel CONSTANT)
   // Each {key, rank, customer, figure, exact, selected, partial, unassessed}.
@@ -48,7 +50,7 @@ class CustomerRankingsState : public QObject {
   void open(QString companyName, QString customerName, Json report);
 
   QString customerName() const { return customer_; }
-  QVariantMap reportMap() const;
+  QString reportText() const;
   QString companyName() const { return company_; }
   QString selectedKey() const;
   QString reason() const;

@@ -151,7 +151,7 @@ QString SalesMovementReportState::errorText() const {
   return page_ ? page_->errorOf(QStringLiteral("I6")).value_or(QString()) : QString();
 }
 
-QVariantMap SalesMovementReportState::lines() const {
+SalesMovementLines SalesMovementReportState::lines() const {
   const std::optional<double> current = sm::valueOf(report_, "current_sales", "current_sales");
   const std::optional<double> previous = sm::valueOf(report_, "previous_sales", "prior_sales");
   std::vector<double> present;
@@ -168,21 +168,23 @@ QVariantMap SalesMovementReportState::lines() const {
   const Json* empty = ca::at(report_, "empty_message");
   const Json* summary = ca::at(report_, "summary");
   QString unavailable = empty && !empty->is_null() ? ca::text(empty) : summary && summary->is_string() ? ca::text(summary) : QString();
-  return {{QStringLiteral("headline"), ca::text(report_, "headline")},
-          {QStringLiteral("periods"), periods && !periods->is_null() ? ca::text(periods) : ca::text(report_, "period_label")},
-          {QStringLiteral("notice"), ca::text(report_, "comparison_notice")},
-          {QStringLiteral("basis"), ca::text(report_, "basis_label")},
-          {QStringLiteral("unavailable"), unavailable},
-          {QStringLiteral("empty"), empty && !empty->is_null() ? ca::text(empty)
-                                                               : QStringLiteral("No separate Sales effects for these periods.")},
-          {QStringLiteral("drill"), ca::text(report_, "drill_key")},
-          {QStringLiteral("totalsShown"), !causes() && (current || previous)},
-          {QStringLiteral("previousLabel"), nameOf("previous_period_label", "prior_label", "Comparison period")},
-          {QStringLiteral("previousText"), sm::totalText(previous, unit)},
-          {QStringLiteral("previousExact"), QbMoney::exact(previous)},
-          {QStringLiteral("currentLabel"), nameOf("current_period_label", "current_label", "This period")},
-          {QStringLiteral("currentText"), sm::totalText(current, unit)},
-          {QStringLiteral("currentExact"), QbMoney::exact(current)}};
+  SalesMovementLines view;
+  view.headline = ca::text(report_, "headline");
+  view.periods = periods && !periods->is_null() ? ca::text(periods) : ca::text(report_, "period_label");
+  view.notice = ca::text(report_, "comparison_notice");
+  view.basis = ca::text(report_, "basis_label");
+  view.unavailable = unavailable;
+  view.empty = empty && !empty->is_null() ? ca::text(empty)
+                                                               : QStringLiteral("No separate Sales effects for these periods.");
+  view.drill = ca::text(report_, "drill_key");
+  view.totalsShown = !causes() && (current || previous);
+  view.previousLabel = nameOf("previous_period_label", "prior_label", "Comparison period");
+  view.previousText = sm::totalText(previous, unit);
+  view.previousExact = QbMoney::exact(previous);
+  view.currentLabel = nameOf("current_period_label", "current_label", "This period");
+  view.currentText = sm::totalText(current, unit);
+  view.currentExact = QbMoney::exact(current);
+  return view;
 }
 
 QVariant SalesMovementReportState::change() const {

@@ -35,6 +35,41 @@ QString causeValueText(const Json& cause);
 
 }  // namespace sales_movement
 
+struct SalesMovementLines {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSalesMovementLines)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString periods MEMBER periods)
+  Q_PROPERTY(QString notice MEMBER notice)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QString drill MEMBER drill)
+  Q_PROPERTY(bool totalsShown MEMBER totalsShown)
+  Q_PROPERTY(QString previousLabel MEMBER previousLabel)
+  Q_PROPERTY(QString previousText MEMBER previousText)
+  Q_PROPERTY(QString previousExact MEMBER previousExact)
+  Q_PROPERTY(QString currentLabel MEMBER currentLabel)
+  Q_PROPERTY(QString currentText MEMBER currentText)
+  Q_PROPERTY(QString currentExact MEMBER currentExact)
+ public:
+  QString headline;
+  QString periods;
+  QString notice;
+  QString basis;
+  QString unavailable;
+  QString empty;
+  QString drill;
+  bool totalsShown = false;
+  QString previousLabel;
+  QString previousText;
+  QString previousExact;
+  QString currentLabel;
+  QString currentText;
+  QString currentExact;
+  bool operator==(const SalesMovementLines&) const = default;
+};
+
 class SalesMovementReportState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -45,7 +80,7 @@ class SalesMovementReportState : public QObject {
   Q_PROPERTY(QString errorText READ errorText NOTIFY reportChanged)
   // headline, periods, notice, basis, unavailable, empty, drill, totalsShown, previousLabel, previousText,
   // previousExact, currentLabel, currentText, currentExact
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY reportChanged)
+  Q_PROPERTY(SalesMovementLines lines READ lines NOTIFY reportChanged)
   Q_PROPERTY(QVariant change READ change NOTIFY reportChanged)
   Q_PROPERTY(bool effectsShown READ effectsShown NOTIFY reportChanged)
   Q_PROPERTY(KeyedListModelBase* causeRows READ causesModel CONSTANT)
@@ -69,7 +104,7 @@ class SalesMovementReportState : public QObject {
   Body body() const;
   QString frameTitle() const { return sales_movement::frameTitle(report_); }
   QString errorText() const;
-  QVariantMap lines() const;
+  SalesMovementLines lines() const;
   QVariant change() const;
   bool effectsShown() const;
   KeyedListModelBase* causesModel() const { return causesModel_; }

@@ -18,7 +18,7 @@ QString pointText(const Json& p) {
   return ca::value(p);
 }
 
-QVariantMap face(const Json& f) {
+HubCardFace face(const Json& f) {
   std::optional<double> change;
   for (const Json& m : ca::maps(f, "metrics"))
     if (ca::text(m, "key") == u"sales_change") change = ca::number(ca::at(m, "value"));
@@ -45,12 +45,14 @@ QVariantMap face(const Json& f) {
                                  {QStringLiteral("quantityNote"), ca::text(c, "quantity_note")},
                                  {QStringLiteral("effect"), hub_cards::signedCompact(ca::number(ca::at(c, "value")))}});
   }
-  return {{QStringLiteral("movement"), ca::text(f, "movement_label")},
-          {QStringLiteral("figure"), QbMoney::compact(change)},
-          {QStringLiteral("comparison"), ca::text(f, "comparison_period_label")},
-          {QStringLiteral("basis"), ca::text(f, "basis_label")},
-          {QStringLiteral("headline"), causes.isEmpty() ? ca::text(f, "headline") : QString()},
-          {QStringLiteral("causes"), causes}};
+  HubCardFace face;
+  face.movement = ca::text(f, "movement_label");
+  face.figure = QbMoney::compact(change);
+  face.comparison = ca::text(f, "comparison_period_label");
+  face.basis = ca::text(f, "basis_label");
+  face.headline = causes.isEmpty() ? ca::text(f, "headline") : QString();
+  face.causes = causes;
+  return face;
 }
 
 }  // namespace movement_swipe

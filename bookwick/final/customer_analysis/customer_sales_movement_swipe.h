@@ -2,6 +2,7 @@
 // The I6 finding on the deck: the change of Sales and the first two causes the server ranked, each with its
 // bars, notes and effect on Sales; a cause with a drill key opens it.
 #include "core/json.h"
+#include "final/customer_analysis/customer_hub_card_face.h"
 
 #include <QVariantMap>
 
@@ -11,6 +12,6 @@ namespace movement_swipe {
 QString pointText(const Json& point);
 // movement, figure, comparison, basis, headline ("" with a cause), causes [{key, drill, title, name, points
 // [{label, value, start, end}], notes [{label, value}], quantityNote, effect}].
-QVariantMap face(const Json& finding);
+HubCardFace face(const Json& finding);
 
 }  // namespace movement_swipe

@@ -24,12 +24,12 @@ bool salesPerformanceIsTrue(const Json& m, const char* key) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
-QVariantMap salesPerformanceRangeMap(const QString& from, const QString& to) {
-  if (from.isEmpty() || to.isEmpty()) return {};
+FinalDateSelection salesPerformanceRangeMap(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = from;
   s.toYmd = to;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 }  // namespace
@@ -74,12 +74,13 @@ bool ReportCardState::zeroS7() const {
   return true;
 }
 
-QVariantMap ReportCardState::card() const {
-  QVariantMap out{{QStringLiteral("headline"), ca::text(report_, "headline")},
-                  {QStringLiteral("period"), ca::text(report_, "period_label")},
-                  {QStringLiteral("notice"), ca::text(report_, "comparison_notice")}};
+AnalysisReportCard ReportCardState::card() const {
+  AnalysisReportCard out;
+  out.headline = ca::text(report_, "headline");
+  out.period = ca::text(report_, "period_label");
+  out.notice = ca::text(report_, "comparison_notice");
   const Json* choices = ca::at(report_, "item_choices");
-  out[QStringLiteral("itemSelector")] = choices && choices->is_array();
+  out.itemSelector = choices && choices->is_array();
   // The display metric: the later of two metrics with its key.
   const QString displayKey = ca::text(report_, "display_metric_key");
   std::optional<Json> display;
@@ -90,20 +91,20 @@ QVariantMap ReportCardState::card() const {
     const std::optional<double> n = ca::number(ca::at(*display, "value"));
     const bool money = ca::text(*display, "unit") == u"INR";
     const QString valueText = ca::value(*display);
-    out[QStringLiteral("metricLabel")] = ca::text(*display, "label");
-    out[QStringLiteral("metricFigure")] = money ? QbMoney::compact(n) : valueText;
-    out[QStringLiteral("metricExact")] = money ? QbMoney::exact(n) : QString();
-    out[QStringLiteral("metricAccessible")] = ca::text(*display, "label") + QStringLiteral(", ") + valueText;
-    out[QStringLiteral("metricCaption")] = ca::text(report_, "display_metric_caption");
+    out.metricLabel = ca::text(*display, "label");
+    out.metricFigure = money ? QbMoney::compact(n) : valueText;
+    out.metricExact = money ? QbMoney::exact(n) : QString();
+    out.metricAccessible = ca::text(*display, "label") + QStringLiteral(", ") + valueText;
+    out.metricCaption = ca::text(report_, "display_metric_caption");
   }
   if (unavailable()) {
     const Json* own = ca::at(report_, "empty_message");
-    out[QStringLiteral("unavailable")] = own && !own->is_null() ? ca::text(own) : ca::text(report_, "summary");
+    out.unavailable = own && !own->is_null() ? ca::text(own) : ca::text(report_, "summary");
   }
   const bool zeroData = reportId() == u"S7" && ca::text(report_, "data_state") == u"zero";
-  out[QStringLiteral("openShown")] = !ca::text(report_, "drill_key").isEmpty() && !unavailable() && !zeroData;
+  out.openShown = !ca::text(report_, "drill_key").isEmpty() && !unavailable() && !zeroData;
   const Json* rows = ca::at(report_, "rows");
-  out[QStringLiteral("itemRowsShown")] =
+  out.itemRowsShown =
       !unavailable() && ca::text(report_, "family") == u"Customer items" && rows && rows->is_array() && !rows->empty();
   return out;
 }
@@ -164,12 +165,13 @@ bool SalesReportSectionState::netZero() const {
          isFalse(report_, "history_has_net_sales");
 }
 
-QVariantMap SalesReportSectionState::head() const {
+SalesSectionHead SalesReportSectionState::head() const {
   const bool trend = form() == Form::Trend;
-  QVariantMap out{{QStringLiteral("title"), trend ? QStringLiteral("Monthly net Sales") : QStringLiteral("Sales Performance")},
-                  {QStringLiteral("aboutTitle"), trend ? QStringLiteral("Customer Sales trend") : QStringLiteral("Sales Performance")},
-                  {QStringLiteral("errorText"), error_.value_or(QString())},
-                  {QStringLiteral("basisLine"), ca::text(report_, "basis_label")}};
+  SalesSectionHead out;
+  out.title = trend ? QStringLiteral("Monthly net Sales") : QStringLiteral("Sales Performance");
+  out.aboutTitle = trend ? QStringLiteral("Customer Sales trend") : QStringLiteral("Sales Performance");
+  out.errorText = error_.value_or(QString());
+  out.basisLine = ca::text(report_, "basis_label");
   QString period;
   if (trend) {
     period = allMonths_ && hasHistoryChart() ? ca::text(report_, "history_period_label") : ca::text(shownChart(), "period_label");
@@ -177,33 +179,33 @@ QVariantMap SalesReportSectionState::head() const {
   } else {
     period = ca::text(report_, "period_label");
   }
-  out[QStringLiteral("periodLine")] = period;
+  out.periodLine = period;
   if (!trend) {
     const Json& perf = ca::map(report_, "performance");
     const QString direction = ca::text(perf, "direction_label");
-    out[QStringLiteral("headline")] = direction.isEmpty() ? ca::text(report_, "headline") : direction;
+    out.headline = direction.isEmpty() ? ca::text(report_, "headline") : direction;
     const Json* change = ca::at(perf, "display_change");
     if (!change) change = ca::at(perf, "change_magnitude");
     if (change) {
-      out[QStringLiteral("change")] = QbMoney::compact(ca::number(change));
-      out[QStringLiteral("changeExact")] = QbMoney::exact(ca::number(change));
-      out[QStringLiteral("percent")] = ca::text(perf, "percent_label");
+      out.change = QbMoney::compact(ca::number(change));
+      out.changeExact = QbMoney::exact(ca::number(change));
+      out.percent = ca::text(perf, "percent_label");
     }
     const QString state = ca::text(report_, "state");
     if (state == u"unavailable" || state == u"error") {
       const Json* own = ca::at(report_, "empty_message");
-      out[QStringLiteral("unavailable")] = own && !own->is_null() ? ca::text(own) : ca::text(report_, "summary");
+      out.unavailable = own && !own->is_null() ? ca::text(own) : ca::text(report_, "summary");
     }
   }
   return out;
 }
 
-QVariantMap SalesReportSectionState::datesMain() const {
+FinalDateSelection SalesReportSectionState::datesMain() const {
   const Json& sel = ca::map(report_, "selections");
   return salesPerformanceRangeMap(ca::text(sel, "from_date"), ca::text(sel, "to_date"));
 }
 
-QVariantMap SalesReportSectionState::datesComparison() const {
+FinalDateSelection SalesReportSectionState::datesComparison() const {
   const Json& sel = ca::map(report_, "selections");
   return salesPerformanceRangeMap(ca::text(sel, "compare_from_date"), ca::text(sel, "compare_to_date"));
 }
@@ -215,37 +217,37 @@ SalesReportSectionState::Trend SalesReportSectionState::trend() const {
   return Trend::NetZero;
 }
 
-QVariantMap SalesReportSectionState::view() const {
-  QVariantMap out;
+SalesSectionView SalesReportSectionState::view() const {
+  SalesSectionView out;
   const std::vector<Json> points = ca::maps(shownChart(), "points");
   switch (trend()) {
-    case Trend::Words: out[QStringLiteral("words")] = ca::text(report_, "headline"); break;
+    case Trend::Words: out.words = ca::text(report_, "headline"); break;
     case Trend::NoPoints: {
       const Json* own = ca::at(report_, "empty_message");
-      out[QStringLiteral("words")] = own && !own->is_null() ? ca::text(own) : QStringLiteral("No Sales periods available.");
+      out.words = own && !own->is_null() ? ca::text(own) : QStringLiteral("No Sales periods available.");
       break;
     }
     default: break;
   }
   if (hasHistoryChart() && !ca::maps(ca::map(report_, "chart"), "points").empty() &&
       !isFalse(report_, "history_has_activity") && !isFalse(report_, "history_has_net_sales"))
-    out[QStringLiteral("allMonths")] = allMonths_ ? QStringLiteral("Show selected periods") : QStringLiteral("Show all months");
+    out.allMonths = allMonths_ ? QStringLiteral("Show selected periods") : QStringLiteral("Show all months");
   if (netZero())
-    out[QStringLiteral("quietMonths")] = quietMonths_ ? QStringLiteral("Show recorded months only") : QStringLiteral("Show all months");
+    out.quietMonths = quietMonths_ ? QStringLiteral("Show recorded months only") : QStringLiteral("Show all months");
   std::optional<Json> selected;
   if (selectedKey_)
     for (const Json& p : points)
       if (ca::text(p, "drill_key") == *selectedKey_) selected = p;  // the last such point
-  out[QStringLiteral("hasSelection")] = selected.has_value();
+  out.hasSelection = selected.has_value();
   if (selected) {
     const std::optional<double> n = ca::number(ca::at(*selected, "value"));
-    out[QStringLiteral("selectedLabel")] = ca::text(*selected, "label");
-    out[QStringLiteral("selectedDrill")] = *selectedKey_;
-    out[QStringLiteral("selected")] = QbMoney::compact(n);
-    out[QStringLiteral("selectedExact")] = QbMoney::exact(n);
+    out.selectedLabel = ca::text(*selected, "label");
+    out.selectedDrill = *selectedKey_;
+    out.selected = QbMoney::compact(n);
+    out.selectedExact = QbMoney::exact(n);
     const bool open = expandedKey_ && expandedKey_ == selectedKey_;
-    out[QStringLiteral("expanded")] = open;
-    out[QStringLiteral("expandText")] = open ? QStringLiteral("Hide supporting bills") : QStringLiteral("Show supporting bills");
+    out.expanded = open;
+    out.expandText = open ? QStringLiteral("Hide supporting bills") : QStringLiteral("Show supporting bills");
   }
   if (!points.empty() && !isFalse(report_, "history_has_activity") && !netZero()) {
     QString grain = QStringLiteral("months");
@@ -259,7 +261,7 @@ QVariantMap SalesReportSectionState::view() const {
               (allMonths_ ? QStringLiteral("monthly amounts") : QStringLiteral("period amounts"));
     else
       words = (showAll_ ? QStringLiteral("Hide all ") : QStringLiteral("Show all ")) + grain;
-    out[QStringLiteral("showAll")] = words;
+    out.showAll = words;
   }
   return out;
 }
@@ -398,16 +400,16 @@ void SalesReportSectionState::applyDates(const QString& from, const QString& to,
 }
 
 void SalesReportSectionState::applyMain(const QVariantMap& period) {
-  const QVariantMap cmp = datesComparison();
+  const FinalDateSelection cmp = datesComparison();
   std::optional<std::pair<QString, QString>> compare;
-  if (!cmp.isEmpty())
-    compare = std::pair{cmp.value(QStringLiteral("fromYmd")).toString(), cmp.value(QStringLiteral("toYmd")).toString()};
+  if (cmp.chosen())
+    compare = std::pair{cmp.fromYmd, cmp.toYmd};
   applyDates(period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString(), compare);
 }
 
 void SalesReportSectionState::applyComparison(const QVariantMap& period) {
-  const QVariantMap main = datesMain();
-  applyDates(main.value(QStringLiteral("fromYmd")).toString(), main.value(QStringLiteral("toYmd")).toString(),
+  const FinalDateSelection main = datesMain();
+  applyDates(main.fromYmd, main.toYmd,
              std::pair{period.value(QStringLiteral("fromYmd")).toString(), period.value(QStringLiteral("toYmd")).toString()});
 }
 

@@ -2,6 +2,7 @@
 // One report's body on the customer analysis page: the report card (headline, period, display metric, chart,
 // unavailable message, "Open"; the buying rhythm panel for S3), or the sales performance report: S1's two sides
 // with their supporting bills, followed by S9's monthly trend with a selectable period and its bills.
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "final/customer_analysis/customer_buying_rhythm.h"
@@ -14,6 +15,29 @@
 #include <functional>
 #include <optional>
 
+struct AnalysisReportCard {
+  Q_GADGET
+  QML_VALUE_TYPE(customerAnalysisReportCard)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QString notice MEMBER notice)
+  Q_PROPERTY(bool itemSelector MEMBER itemSelector)
+  Q_PROPERTY(QString metricLabel MEMBER metricLabel)
+  Q_PROPERTY(QString metricFigure MEMBER metricFigure)
+  Q_PROPERTY(QString metricExact MEMBER metricExact)
+  Q_PROPERTY(QString metricAccessible MEMBER metricAccessible)
+  Q_PROPERTY(QString metricCaption MEMBER metricCaption)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+  Q_PROPERTY(bool openShown MEMBER openShown)
+  Q_PROPERTY(bool itemRowsShown MEMBER itemRowsShown)
+ public:
+  QString headline, period, notice;
+  bool itemSelector = false;
+  QString metricLabel, metricFigure, metricExact, metricAccessible, metricCaption, unavailable;
+  bool openShown = false, itemRowsShown = false;
+  bool operator==(const AnalysisReportCard&) const = default;
+};
+
 class ReportCardState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -21,7 +45,7 @@ class ReportCardState : public QObject {
   Q_PROPERTY(bool isBuyingRhythm READ isBuyingRhythm NOTIFY cardChanged)
   // headline, period, notice, itemSelector, metricLabel, metricFigure, metricExact, metricAccessible ("" none),
   // metricCaption, unavailable ("" none), openShown, itemRowsShown.
-  Q_PROPERTY(QVariantMap card READ card NOTIFY cardChanged)
+  Q_PROPERTY(AnalysisReportCard card READ card NOTIFY cardChanged)
   Q_PROPERTY(QString reportId READ reportId NOTIFY cardChanged)
   Q_PROPERTY(AnalysisChartState* chart READ chart CONSTANT)
   Q_PROPERTY(BuyingRhythmState* rhythm READ rhythm CONSTANT)
@@ -30,7 +54,7 @@ class ReportCardState : public QObject {
   explicit ReportCardState(QObject* parent = nullptr);
   void setReport(const Json& report);
   bool isBuyingRhythm() const;
-  QVariantMap card() const;
+  AnalysisReportCard card() const;
   QString reportId() const;
   AnalysisChartState* chart() { return &chart_; }
   BuyingRhythmState* rhythm() { return &rhythm_; }
@@ -56,6 +80,47 @@ struct SalesSectionServices {
   std::function<void(Json report)> retry;
 };
 
+struct SalesSectionHead {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSalesSectionHead)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString aboutTitle MEMBER aboutTitle)
+  Q_PROPERTY(QString errorText MEMBER errorText)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString periodLine MEMBER periodLine)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString changeExact MEMBER changeExact)
+  Q_PROPERTY(QString percent MEMBER percent)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+ public:
+  QString title, aboutTitle, errorText, basisLine, periodLine, headline, change, changeExact, percent, unavailable;
+  bool operator==(const SalesSectionHead&) const = default;
+};
+
+struct SalesSectionView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSalesSectionView)
+  Q_PROPERTY(QString words MEMBER words)
+  Q_PROPERTY(QString allMonths MEMBER allMonths)
+  Q_PROPERTY(QString quietMonths MEMBER quietMonths)
+  Q_PROPERTY(bool hasSelection MEMBER hasSelection)
+  Q_PROPERTY(QString selectedLabel MEMBER selectedLabel)
+  Q_PROPERTY(QString selectedDrill MEMBER selectedDrill)
+  Q_PROPERTY(QString selected MEMBER selected)
+  Q_PROPERTY(QString selectedExact MEMBER selectedExact)
+  Q_PROPERTY(bool expanded MEMBER expanded)
+  Q_PROPERTY(QString expandText MEMBER expandText)
+  Q_PROPERTY(QString showAll MEMBER showAll)
+ public:
+  QString words, allMonths, quietMonths;
+  bool hasSelection = false;
+  QString selectedLabel, selectedDrill, selected, selectedExact;
+  bool expanded = false;
+  QString expandText, showAll;
+  bool operator==(const SalesSectionView&) const = default;
+};
+
 class SalesReportSectionState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -64,14 +129,14 @@ class SalesReportSectionState : public QObject {
   Q_PROPERTY(Status status READ status NOTIFY reportChanged)
   Q_PROPERTY(QString reportId READ reportId NOTIFY reportChanged)
   // title, aboutTitle, errorText, periodLine, basisLine, headline, change, changeExact, percent, unavailable.
-  Q_PROPERTY(QVariantMap head READ head NOTIFY reportChanged)
+  Q_PROPERTY(SalesSectionHead head READ head NOTIFY reportChanged)
   // The dates control: the main period and the comparison ({} for none).
-  Q_PROPERTY(QVariantMap datesMain READ datesMain NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap datesComparison READ datesComparison NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesMain READ datesMain NOTIFY reportChanged)
+  Q_PROPERTY(FinalDateSelection datesComparison READ datesComparison NOTIFY reportChanged)
   Q_PROPERTY(Trend trend READ trend NOTIFY viewChanged)
   // words, allMonths ("" none), quietMonths ("" none), showAll ("" none), selectedLabel, selected, selectedExact,
   // expandText, expanded (the selected period's bills are open), hasSelection.
-  Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+  Q_PROPERTY(SalesSectionView view READ view NOTIFY viewChanged)
   // Sides {key, label, summary, exact, drill, buttonText, expanded}; activity rows {key, label, drill};
   // period rows {key, label, amount, selected, drill}.
   Q_PROPERTY(KeyedListModelBase* sides READ sidesModel CONSTANT)
@@ -101,11 +166,11 @@ class SalesReportSectionState : public QObject {
   Form form() const { return id_ == u"S9" ? Form::Trend : Form::Performance; }
   Status status() const;
   QString reportId() const { return id_; }
-  QVariantMap head() const;
-  QVariantMap datesMain() const;
-  QVariantMap datesComparison() const;
+  SalesSectionHead head() const;
+  FinalDateSelection datesMain() const;
+  FinalDateSelection datesComparison() const;
   Trend trend() const;
-  QVariantMap view() const;
+  SalesSectionView view() const;
   KeyedListModelBase* sidesModel() const { return sidesModel_; }
   KeyedListModelBase* activityModel() const { return activityModel_; }
   KeyedListModelBase* periodsModel() const { return periodsModel_; }

@@ -36,7 +36,7 @@ QString points(std::optional<double> pp) {
   return out;
 }
 
-QVariantMap salesView(const Json& report) {
+SalesShareView salesView(const Json& report) {
   const Json& v = ca::map(report, "share_view");
   const std::optional<double> share = num(v, "current_share_pct");
   QVariantList tracks;
@@ -53,25 +53,27 @@ QVariantMap salesView(const Json& report) {
                                  {QStringLiteral("note"), ca::text(v, (s + "_share_note").c_str())},
                                  {QStringLiteral("accessible"), label + QLatin1Char(' ') + shareText}});
   }
-  return {{QStringLiteral("periodLabel"), ca::text(report, "period_label")},
-          {QStringLiteral("basisLabel"), ca::text(report, "basis_label")},
-          {QStringLiteral("headline"), ca::text(report, "headline")},
-          {QStringLiteral("shareShown"), !v.empty()},
-          {QStringLiteral("heroShown"), !v.empty() && share.has_value()},
-          {QStringLiteral("hero"), QbMoney::share(share)},
-          {QStringLiteral("heroCaption"), QStringLiteral("of full company Sales in ") + ca::text(v, "current_label")},
-          {QStringLiteral("tracks"), tracks},
-          {QStringLiteral("current"), QVariantList{amount("current", "This customer", num(v, "current_customer_sales")),
-                                                   amount("company_current", "Company Sales", num(v, "company_current_sales"))}},
-          {QStringLiteral("prior"), QVariantList{amount("prior", "This customer", num(v, "prior_customer_sales")),
-                                                 amount("company_prior", "Company Sales", num(v, "company_prior_sales"))}},
-          {QStringLiteral("movement"), QStringLiteral("Share movement: ") + points(num(v, "share_change_pp"))},
-          {QStringLiteral("summary"), ca::text(report, "summary")},
-          {QStringLiteral("sourceLabel"), ca::text(v, "source_label")},
-          {QStringLiteral("freshnessNote"), ca::text(v, "freshness_note")}};
+  SalesShareView view;
+  view.periodLabel = ca::text(report, "period_label");
+  view.basisLabel = ca::text(report, "basis_label");
+  view.headline = ca::text(report, "headline");
+  view.shareShown = !v.empty();
+  view.heroShown = !v.empty() && share.has_value();
+  view.hero = QbMoney::share(share);
+  view.heroCaption = QStringLiteral("of full company Sales in ") + ca::text(v, "current_label");
+  view.tracks = tracks;
+  view.current = QVariantList{amount("current", "This customer", num(v, "current_customer_sales")),
+                                                   amount("company_current", "Company Sales", num(v, "company_current_sales"))};
+  view.prior = QVariantList{amount("prior", "This customer", num(v, "prior_customer_sales")),
+                                                 amount("company_prior", "Company Sales", num(v, "company_prior_sales"))};
+  view.movement = QStringLiteral("Share movement: ") + points(num(v, "share_change_pp"));
+  view.summary = ca::text(report, "summary");
+  view.sourceLabel = ca::text(v, "source_label");
+  view.freshnessNote = ca::text(v, "freshness_note");
+  return view;
 }
 
-QVariantMap outstandingSide(const Json& report, const char* side) {
+OutstandingShareSide outstandingSide(const Json& report, const char* side) {
   const Json& s = ca::map(ca::map(report, "outstanding_view"), side);
   const Json& sel = ca::map(report, "selections");
   const std::optional<double> share = num(ca::map(s, "totals"), "selected_positive_share");
@@ -84,16 +86,18 @@ QVariantMap outstandingSide(const Json& report, const char* side) {
               : *balance <= 0    ? QStringLiteral("This customer has no positive outstanding to concentrate.")
                                  : QStringLiteral("No positive company outstanding is available for this share.");
   const bool current = QLatin1String(side) == QLatin1String("current");
-  return {{QStringLiteral("key"), QStringLiteral("outstanding-share-") + QString::fromLatin1(side)},
-          {QStringLiteral("side"), QString::fromLatin1(side)},
-          {QStringLiteral("dateLine"), QStringLiteral("As at ") + OnbFmt::date(ca::text(sel, current ? "to_date" : "compare_to_date"))},
-          {QStringLiteral("shareText"), share ? QbMoney::share(share) : OnbFmt::kMissing},
-          {QStringLiteral("large"), current},
-          {QStringLiteral("caption"), caption},
-          {QStringLiteral("balanceCompact"), QbMoney::compact(balance)},
-          {QStringLiteral("balanceExact"), QbMoney::exact(balance)},
-          {QStringLiteral("totalCompact"), QbMoney::compact(total)},
-          {QStringLiteral("totalExact"), QbMoney::exact(total)}};
+  OutstandingShareSide out;
+  out.key = QStringLiteral("outstanding-share-") + QString::fromLatin1(side);
+  out.side = QString::fromLatin1(side);
+  out.dateLine = QStringLiteral("As at ") + OnbFmt::date(ca::text(sel, current ? "to_date" : "compare_to_date"));
+  out.shareText = share ? QbMoney::share(share) : OnbFmt::kMissing;
+  out.large = current;
+  out.caption = caption;
+  out.balanceCompact = QbMoney::compact(balance);
+  out.balanceExact = QbMoney::exact(balance);
+  out.totalCompact = QbMoney::compact(total);
+  out.totalExact = QbMoney::exact(total);
+  return out;
 }
 
 QVariantList rankedRows(const Json& ranking, const QString& selectedLedger, int visible, bool* more) {

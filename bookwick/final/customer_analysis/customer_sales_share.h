@@ -13,6 +13,54 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+// The sales share of the company: its hero, tracks ({key, label, shareText, fill, available, note, accessible}) and amounts ({key, label, compact, exact}).
+struct SalesShareView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSalesShareView)
+  Q_PROPERTY(QString periodLabel MEMBER periodLabel)
+  Q_PROPERTY(QString basisLabel MEMBER basisLabel)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(bool shareShown MEMBER shareShown)
+  Q_PROPERTY(bool heroShown MEMBER heroShown)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString heroCaption MEMBER heroCaption)
+  Q_PROPERTY(QVariantList tracks MEMBER tracks)
+  Q_PROPERTY(QVariantList current MEMBER current)
+  Q_PROPERTY(QVariantList prior MEMBER prior)
+  Q_PROPERTY(QString movement MEMBER movement)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(QString sourceLabel MEMBER sourceLabel)
+  Q_PROPERTY(QString freshnessNote MEMBER freshnessNote)
+ public:
+  QString periodLabel, basisLabel, headline;
+  bool shareShown = false, heroShown = false;
+  QString hero, heroCaption;
+  QVariantList tracks, current, prior;
+  QString movement, summary, sourceLabel, freshnessNote;
+  bool operator==(const SalesShareView&) const = default;
+};
+
+// One date's share of the customer outstanding.
+struct OutstandingShareSide {
+  Q_GADGET
+  QML_VALUE_TYPE(customerOutstandingShareSide)
+  Q_PROPERTY(QString key MEMBER key)
+  Q_PROPERTY(QString side MEMBER side)
+  Q_PROPERTY(QString dateLine MEMBER dateLine)
+  Q_PROPERTY(QString shareText MEMBER shareText)
+  Q_PROPERTY(bool large MEMBER large)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString balanceCompact MEMBER balanceCompact)
+  Q_PROPERTY(QString balanceExact MEMBER balanceExact)
+  Q_PROPERTY(QString totalCompact MEMBER totalCompact)
+  Q_PROPERTY(QString totalExact MEMBER totalExact)
+ public:
+  QString key, side, dateLine, shareText;
+  bool large = false;
+  QString caption, balanceCompact, balanceExact, totalCompact, totalExact;
+  bool operator==(const OutstandingShareSide&) const = default;
+};
+
 namespace sales_share {
 
 // "Share movement: +2.5 points": one decimal, "+" above zero, "—" for none.
@@ -20,10 +68,10 @@ QString points(std::optional<double> pp);
 // The Sales view: {periodLabel, basisLabel, headline, heroShown, hero, heroCaption, tracks ({key, label,
 // shareText, fill, available, note, accessible}), basis ({current/prior: customer/company {key, label,
 // compact, exact}}), movement, summary, shareShown, sourceLabel, freshnessNote}.
-QVariantMap salesView(const Json& report);
+SalesShareView salesView(const Json& report);
 // A side of the outstanding view: {key, dateLine, shareText, caption, balanceCompact, balanceExact,
 // totalCompact, totalExact}.
-QVariantMap outstandingSide(const Json& report, const char* side);
+OutstandingShareSide outstandingSide(const Json& report, const char* side);
 // The ranked rows: {key, rank (0 none), name, valueText, fraction, detail, exact, negative}.
 QVariantList rankedRows(const Json& ranking, const QString& selectedLedger, int visible, bool* more = nullptr);
 // "Show more customers (5 of 23)", empty when every customer shows.
@@ -38,9 +86,9 @@ class CustomerSalesShareReportState : public QObject {
   Q_PROPERTY(bool outstanding READ outstanding NOTIFY reportChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY reportChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap sales READ sales NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap outstandingCurrent READ outstandingCurrent NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap outstandingPrior READ outstandingPrior NOTIFY reportChanged)
+  Q_PROPERTY(SalesShareView sales READ sales NOTIFY reportChanged)
+  Q_PROPERTY(OutstandingShareSide outstandingCurrent READ outstandingCurrent NOTIFY reportChanged)
+  Q_PROPERTY(OutstandingShareSide outstandingPrior READ outstandingPrior NOTIFY reportChanged)
   Q_PROPERTY(QString basisLabel READ basisLabel NOTIFY reportChanged)
   Q_PROPERTY(QString summary READ summary NOTIFY reportChanged)
   Q_PROPERTY(QString openBills READ openBills NOTIFY openChanged)
@@ -66,9 +114,9 @@ class CustomerSalesShareReportState : public QObject {
   bool outstanding() const;
   bool busy() const;
   QString errorText() const;
-  QVariantMap sales() const { return sales_share::salesView(report_); }
-  QVariantMap outstandingCurrent() const { return sales_share::outstandingSide(report_, "current"); }
-  QVariantMap outstandingPrior() const { return sales_share::outstandingSide(report_, "prior"); }
+  SalesShareView sales() const { return sales_share::salesView(report_); }
+  OutstandingShareSide outstandingCurrent() const { return sales_share::outstandingSide(report_, "current"); }
+  OutstandingShareSide outstandingPrior() const { return sales_share::outstandingSide(report_, "prior"); }
   QString basisLabel() const;
   QString summary() const;
   QString openBills() const { return openBills_; }

@@ -10,7 +10,7 @@ namespace ca = customer_analysis;
 
 namespace share_concern {
 
-QVariantMap face(const Json& f) {
+HubCardFace face(const Json& f) {
   const Json& view = ca::map(f, "share_view");
   const Json& velmora = ca::map(view, "velmora");
   const Json& chart = ca::map(velmora, "share_chart");
@@ -29,15 +29,17 @@ QVariantMap face(const Json& f) {
   }
   const QString own = ca::text(velmora, "headline");
   const QString cause = ca::text(velmora, "cause");
-  return {{QStringLiteral("headline"), own.isEmpty() ? ca::text(f, "headline") : own},
-          {QStringLiteral("basis"), ca::text(f, "basis_label")},
-          {QStringLiteral("bars"), bars},
-          {QStringLiteral("scale"), bars.isEmpty() ? QString()
+  HubCardFace face;
+  face.headline = own.isEmpty() ? ca::text(f, "headline") : own;
+  face.basis = ca::text(f, "basis_label");
+  face.bars = bars;
+  face.scale = bars.isEmpty() ? QString()
                                                    : QStringLiteral("Common scale: ") + share_drill::shareLabel(ca::at(chart, "min_value")) +
-                                                         QStringLiteral(" to ") + share_drill::shareLabel(ca::at(chart, "max_value"))},
-          {QStringLiteral("priorNote"), ca::text(view, "prior_share_note")},
-          {QStringLiteral("currentNote"), ca::text(view, "current_share_note")},
-          {QStringLiteral("closing"), cause.isEmpty() ? ca::text(f, "summary") : cause}};
+                                                         QStringLiteral(" to ") + share_drill::shareLabel(ca::at(chart, "max_value"));
+  face.priorNote = ca::text(view, "prior_share_note");
+  face.currentNote = ca::text(view, "current_share_note");
+  face.closing = cause.isEmpty() ? ca::text(f, "summary") : cause;
+  return face;
 }
 
 }  // namespace share_concern

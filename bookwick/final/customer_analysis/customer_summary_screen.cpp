@@ -573,7 +573,7 @@ void CustomerSummaryState::rebuildChart() {
 }
 
 void CustomerSummaryState::rebuild() {
-  selected_.clear();
+  selected_ = {};
   evidence_.clear();
   if (const Json* p = data_ ? selectedPeriod() : nullptr) {
     const Json& books = ca::map(*data_, "books");
@@ -592,14 +592,7 @@ void CustomerSummaryState::rebuild() {
     }
     const bool toggle = series_ == u"receipts" || cs::known(*p, cs::seriesOf(series_).figure);
     const QString word = cs::evidenceWord(series_);
-    selected_ = {{u"key"_qs, key},
-                 {u"heading"_qs, heading},
-                 {u"fromText"_qs, from},
-                 {u"toText"_qs, to},
-                 {u"figures"_qs, figures},
-                 {u"toggle"_qs, toggle},
-                 {u"open"_qs, open},
-                 {u"toggleText"_qs, (open ? u"Hide "_qs : u"Show "_qs) + word}};
+    selected_ = {true, key, heading, from, to, figures, toggle, open, (open ? u"Hide "_qs : u"Show "_qs) + word};
     if (toggle && open) evidence_ = evidenceOf(*p);
   }
   models_[0]->setRows(rowsOf(seriesCards(), "series"));
@@ -776,6 +769,13 @@ QCoro::Task<void> CustomerSummaryState::openBillFlow(QString guid) {
                                   std::chrono::milliseconds(4000));
   }
   if (self) self->opening_ = false;
+}
+
+void CustomerSummaryState::openEvidenceRow(const QString& kind, const QString& guid) {
+  if (kind == u"bill")
+    openBill(guid);
+  else
+    openReceipt(guid);
 }
 
 void CustomerSummaryState::openReceipt(const QString& guid) {

@@ -86,6 +86,27 @@ struct CustomerSummaryServices {
   static CustomerSummaryServices defaults();
 };
 
+struct CustomerSummarySelected {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSummarySelected)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString key MEMBER key)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString fromText MEMBER fromText)
+  Q_PROPERTY(QString toText MEMBER toText)
+  Q_PROPERTY(QVariantList figures MEMBER figures)
+  Q_PROPERTY(bool toggle MEMBER toggle)
+  Q_PROPERTY(bool open MEMBER open)
+  Q_PROPERTY(QString toggleText MEMBER toggleText)
+ public:
+  bool shown = false;
+  QString key, heading, fromText, toText;
+  QVariantList figures;
+  bool toggle = false, open = false;
+  QString toggleText;
+  bool operator==(const CustomerSummarySelected&) const = default;
+};
+
 class CustomerSummaryState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -102,7 +123,7 @@ class CustomerSummaryState : public ScreenState {
   Q_PROPERTY(QString showAllText READ showAllText NOTIFY changed)
   Q_PROPERTY(bool showAll READ showAll NOTIFY changed)
   Q_PROPERTY(bool madeUpOpen READ madeUpOpen NOTIFY changed)
-  Q_PROPERTY(QVariantMap selected READ selected NOTIFY selectionChanged)
+  Q_PROPERTY(CustomerSummarySelected selected READ selected NOTIFY selectionChanged)
   Q_PROPERTY(KeyedListModelBase* seriesCards READ seriesCardsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* hero READ heroModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* evidence READ evidenceModel CONSTANT)
@@ -137,6 +158,8 @@ class CustomerSummaryState : public ScreenState {
   void setRelatedReports(const QStringList& ids);
   KeyedListModelBase* relatedModel() const { return related_; }
   Q_INVOKABLE void openReceipt(const QString& voucherGuid);
+  // An evidence row by its kind: a bill, else a receipt.
+  Q_INVOKABLE void openEvidenceRow(const QString& kind, const QString& voucherGuid);
   Q_INVOKABLE void choosePeriod();
   Q_INVOKABLE QVariantList cardWidths(double width, double textScale) const;
   QCoro::Task<void> choosePeriodFlow();
@@ -155,7 +178,7 @@ class CustomerSummaryState : public ScreenState {
   QString chartCaption() const;
   bool chartShown() const;
   QString chartHint() const;
-  QVariantMap selected() const { return selected_; }
+  CustomerSummarySelected selected() const { return selected_; }
   // The lists as the models hold them (for tests).
   QVariantList evidence() const { return evidence_; }
   QString showAllText() const;
@@ -222,7 +245,7 @@ class CustomerSummaryState : public ScreenState {
   std::map<QString, Drill> drills_;
   quint64 generation_ = 0;  // one per accepted reply: a drill of an older reply lands nowhere
   int drillReads_ = 0;
-  QVariantMap selected_;
+  CustomerSummarySelected selected_;
   QVariantList evidence_;
   AnalysisChartState* chart_;
   KeyedListModel<SummaryRow>* models_[6];

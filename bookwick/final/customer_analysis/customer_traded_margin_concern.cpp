@@ -57,23 +57,24 @@ QVariantList contributionBars(const Json& chart, const QString& itemGuid) {
   return out;
 }
 
-QVariantMap summaryFace(const Json& reply) {
+TradedMarginFace summaryFace(const Json& reply) {
   const Json& sum = ca::map(reply, "summary");
   const Json* pct = ca::at(sum, "margin_pct");
   const bool hasPct = pct && !pct->is_null();
   const Json* count = ca::at(sum, "sold_item_count");
   const QString countText = count && !count->is_null() ? ca::text(count) : tradedMarginS("Unavailable");
-  QVariantMap out{{tradedMarginS("margin"), marginText(ca::at(sum, "margin"))},
-                  {tradedMarginS("pctLine"), tradedMarginS("Bill gross profit · ") + (hasPct ? ca::text(pct) + u'%' : tradedMarginS("Unavailable")) + tradedMarginS(" margin")},
-                  {tradedMarginS("itemsLine"), countText + tradedMarginS(" traded items with entries · excluding GST")}};
+  TradedMarginFace out;
+  out.margin = marginText(ca::at(sum, "margin"));
+  out.pctLine = tradedMarginS("Bill gross profit · ") + (hasPct ? ca::text(pct) + u'%' : tradedMarginS("Unavailable")) + tradedMarginS(" margin");
+  out.itemsLine = countText + tradedMarginS(" traded items with entries · excluding GST");
   const double estimated = ca::number(ca::at(sum, "estimated_cost_lines")).value_or(0);
-  out[tradedMarginS("estimatedLine")] = estimated > 0 ? ca::text(sum, "estimated_cost_lines") + tradedMarginS(" sale lines include estimated cost. ") +
+  out.estimatedLine = estimated > 0 ? ca::text(sum, "estimated_cost_lines") + tradedMarginS(" sale lines include estimated cost. ") +
                                                 ca::text(sum, "estimate_caveat")
                                           : QString();
   const Json* eligible = ca::at(reply, "velmora_eligible");
   const bool velmora = eligible && eligible->is_boolean() && eligible->get<bool>();
-  out[tradedMarginS("velmora")] = velmora;
-  out[tradedMarginS("bars")] = velmora ? contributionBars(ca::map(reply, "velmora_item_margin_chart")) : QVariantList();
+  out.velmora = velmora;
+  out.bars = velmora ? contributionBars(ca::map(reply, "velmora_item_margin_chart")) : QVariantList();
   const std::optional<double> uncosted = ca::number(ca::at(sum, "uncosted_lines"));
   QString note;
   if (!velmora && (!uncosted || *uncosted == 0)) {
@@ -84,8 +85,8 @@ QVariantMap summaryFace(const Json& reply) {
       note = own && !own->is_null() ? ca::text(own) : tradedMarginS("Some margin is unavailable; open the report for its coverage.");
     }
   }
-  out[tradedMarginS("note")] = note;
-  out[tradedMarginS("uncosted")] = uncosted && *uncosted > 0
+  out.note = note;
+  out.uncosted = uncosted && *uncosted > 0
                            ? ca::text(sum, "uncosted_lines") +
                                  tradedMarginS(" sale or return lines still need purchase cost. Complete margin is unavailable; their sales are not profit.")
                            : QString();
@@ -159,4 +160,4 @@ QString CustomerTradedMarginConcernState::historyText() const {
   return reason && !reason->is_null() ? ca::text(reason) : tradedMarginS("History is unavailable for this period.");
 }
 
-QVariantMap CustomerTradedMarginConcernState::face() const { return reply_ ? tmc::summaryFace(*reply_) : QVariantMap(); }
+TradedMarginFace CustomerTradedMarginConcernState::face() const { return reply_ ? tmc::summaryFace(*reply_) : TradedMarginFace(); }

@@ -13,6 +13,26 @@
 
 inline const QString kWrongMarginScope = QStringLiteral("Wrong margin scope");
 
+// The traded margin card's face; bars are the contribution bands.
+struct TradedMarginFace {
+  Q_GADGET
+  QML_VALUE_TYPE(customerTradedMarginFace)
+  Q_PROPERTY(QString margin MEMBER margin)
+  Q_PROPERTY(QString pctLine MEMBER pctLine)
+  Q_PROPERTY(QString itemsLine MEMBER itemsLine)
+  Q_PROPERTY(QString estimatedLine MEMBER estimatedLine)
+  Q_PROPERTY(bool velmora MEMBER velmora)
+  Q_PROPERTY(QVariantList bars MEMBER bars)
+  Q_PROPERTY(QString note MEMBER note)
+  Q_PROPERTY(QString uncosted MEMBER uncosted)
+ public:
+  QString margin, pctLine, itemsLine, estimatedLine;
+  bool velmora = false;
+  QVariantList bars;
+  QString note, uncosted;
+  bool operator==(const TradedMarginFace&) const = default;
+};
+
 namespace traded_margin_card {
 
 // The question sent for the concern's selections.
@@ -22,7 +42,7 @@ void checkEcho(const Json& reply, const Json& selections);
 // "₹12.35 L" style, "Unavailable" for a value that is not a number.
 QString marginText(const Json* value);
 // The answered card: margin, pctLine, itemsLine, estimatedLine, heading shown (velmora), bars, note, uncosted.
-QVariantMap summaryFace(const Json& reply);
+TradedMarginFace summaryFace(const Json& reply);
 // One contribution band: {key, label, unavailable, start, end, zero, value}; `itemGuid` keeps one item.
 QVariantList contributionBars(const Json& chart, const QString& itemGuid = {});
 
@@ -35,7 +55,7 @@ class CustomerTradedMarginConcernState : public QObject {
   Q_PROPERTY(View view READ view NOTIFY cardChanged)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY cardChanged)
   Q_PROPERTY(QString historyText READ historyText NOTIFY cardChanged)
-  Q_PROPERTY(QVariantMap face READ face NOTIFY cardChanged)
+  Q_PROPERTY(TradedMarginFace face READ face NOTIFY cardChanged)
 
  public:
   enum class View { Loading, Failed, History, NotAsked, Summary };
@@ -48,7 +68,7 @@ class CustomerTradedMarginConcernState : public QObject {
   View view() const;
   QString periodLine() const;
   QString historyText() const;
-  QVariantMap face() const;
+  TradedMarginFace face() const;
   int generation() const { return generation_; }
   Q_INVOKABLE void tryAgain();
 

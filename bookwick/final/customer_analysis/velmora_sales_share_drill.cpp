@@ -60,7 +60,7 @@ QVariantList moneyBars(const Json* chart, double height) {
   return out;
 }
 
-QVariantMap view(const Json& report) {
+ShareDrillView view(const Json& report) {
   const Json& shareView = ca::map(report, "share_view");
   const Json& velmora = ca::map(shareView, "velmora");
   const QString cause = ca::text(velmora, "cause");
@@ -73,20 +73,22 @@ QVariantMap view(const Json& report) {
                        {s("line"), money(customer) + s(" ÷ ") + money(company) + s(" × 100")},
                        {s("share"), shareLabel(ca::at(shareView, pct))}};
   };
-  return {{s("title"), cause.isEmpty() ? ca::text(report, "headline") : cause},
-          {s("basisLabel"), ca::text(report, "basis_label")},
-          {s("charted"), !velmora.empty()},
-          {s("summary"), ca::text(report, "summary")},
-          {s("customerBars"), moneyBars(ca::at(velmora, "customer_chart"))},
-          {s("companyBars"), moneyBars(ca::at(velmora, "company_chart"))},
-          {s("priorNote"), ca::text(shareView, "prior_share_note")},
-          {s("currentNote"), ca::text(shareView, "current_share_note")},
-          {s("workings"), QVariantList{working("prior", "prior_label", "prior_customer_sales", "company_prior_sales", "prior_share_pct"),
+  ShareDrillView view;
+  view.title = cause.isEmpty() ? ca::text(report, "headline") : cause;
+  view.basisLabel = ca::text(report, "basis_label");
+  view.charted = !velmora.empty();
+  view.summary = ca::text(report, "summary");
+  view.customerBars = moneyBars(ca::at(velmora, "customer_chart"));
+  view.companyBars = moneyBars(ca::at(velmora, "company_chart"));
+  view.priorNote = ca::text(shareView, "prior_share_note");
+  view.currentNote = ca::text(shareView, "current_share_note");
+  view.workings = QVariantList{working("prior", "prior_label", "prior_customer_sales", "company_prior_sales", "prior_share_pct"),
                                        working("current", "current_label", "current_customer_sales", "company_current_sales",
-                                               "current_share_pct")}},
-          {s("calculationInfo"), info},
-          {s("workingsSummary"), ca::text(report, "summary")},
-          {s("sourceLabel"), ca::text(shareView, "source_label")}};
+                                               "current_share_pct")};
+  view.calculationInfo = info;
+  view.workingsSummary = ca::text(report, "summary");
+  view.sourceLabel = ca::text(shareView, "source_label");
+  return view;
 }
 
 }  // namespace share_drill

@@ -12,6 +12,33 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+// The share drill: title, the two charts' bars, the workings ({key, label, line, share}) and notes.
+struct ShareDrillView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerShareDrillView)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString basisLabel MEMBER basisLabel)
+  Q_PROPERTY(bool charted MEMBER charted)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(QVariantList customerBars MEMBER customerBars)
+  Q_PROPERTY(QVariantList companyBars MEMBER companyBars)
+  Q_PROPERTY(QString priorNote MEMBER priorNote)
+  Q_PROPERTY(QString currentNote MEMBER currentNote)
+  Q_PROPERTY(QVariantList workings MEMBER workings)
+  Q_PROPERTY(QString calculationInfo MEMBER calculationInfo)
+  Q_PROPERTY(QString workingsSummary MEMBER workingsSummary)
+  Q_PROPERTY(QString sourceLabel MEMBER sourceLabel)
+ public:
+  QString title, basisLabel;
+  bool charted = false;
+  QString summary;
+  QVariantList customerBars, companyBars;
+  QString priorNote, currentNote;
+  QVariantList workings;
+  QString calculationInfo, workingsSummary, sourceLabel;
+  bool operator==(const ShareDrillView&) const = default;
+};
+
 namespace share_drill {
 
 // A share in percent with exactly two decimals and "%" when the value is a JSON number, else "—".
@@ -34,7 +61,7 @@ QVariantList moneyBars(const Json* chart, double height = 96);
 
 // The whole drill: {title, basisLabel, charted, summary, customerBars, companyBars, priorNote, currentNote,
 // workings ([{key, label, line, share}]), calculationInfo, workingsSummary, sourceLabel}.
-QVariantMap view(const Json& report);
+ShareDrillView view(const Json& report);
 
 }  // namespace share_drill
 
@@ -44,7 +71,7 @@ class VelmoraSalesShareDrillState : public QObject {
   Q_PROPERTY(CustomerAnalysisPageState* page READ page WRITE setPage NOTIFY pageSet)
   Q_PROPERTY(bool busy READ busy NOTIFY reportChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY reportChanged)
-  Q_PROPERTY(QVariantMap drill READ drill NOTIFY reportChanged)
+  Q_PROPERTY(ShareDrillView drill READ drill NOTIFY reportChanged)
   Q_PROPERTY(bool workingsOpen READ workingsOpen WRITE setWorkingsOpen NOTIFY workingsChanged)
 
  public:
@@ -55,7 +82,7 @@ class VelmoraSalesShareDrillState : public QObject {
   const Json& report() const { return report_; }
   bool busy() const;
   QString errorText() const;
-  QVariantMap drill() const { return view_; }
+  ShareDrillView drill() const { return view_; }
   bool workingsOpen() const { return workingsOpen_; }
   void setWorkingsOpen(bool open);
 
@@ -73,7 +100,7 @@ class VelmoraSalesShareDrillState : public QObject {
   QPointer<CustomerAnalysisPageState> page_;
   QMetaObject::Connection pageLink_;
   Json report_ = Json::object();
-  QVariantMap view_;
+  ShareDrillView view_;
   bool wasLoading_ = false;
   bool workingsOpen_ = false;
 };

@@ -7,7 +7,7 @@ import Velmora.Final.Shared
 import Velmora.Final.CustomerQuestions
 
 // The sales change with what drove it, or the sales-payment warning: the period control on top in every
-// state, then the answer, the message asking for periods, or the failure with "Try again".
+// state, then the answer, the message asking for periods, or the failure with its retry.
 //   reportId, wording, companyGuid, companyName, fromYmd, toYmd, api / call: as the opener sends them.
 Rectangle {
     id: screen
@@ -111,12 +111,16 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Line { objectName: "businessQuestionMessage"; horizontalAlignment: Text.AlignHCenter; text: viewState.message }
-                OnbTextAction {
+                RetryAction {
                     objectName: "businessQuestionRetry"
                     visible: viewState.mode === BusinessQuestionBankScreenState.Failed
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: "Try again"
-                    onTapped: viewState.load()
+                    // The kit's text link: its words in the strong label style, underlined in the border colour.
+                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    onRetried: viewState.load()
                 }
             }
             Column {

@@ -222,7 +222,17 @@ Rectangle {
             spacing: 8
             visible: !viewState.freshLoading
             Line { objectName: "customerSalesFailed"; visible: viewState.failed; horizontalAlignment: Text.AlignHCenter; text: "Customer sales could not be read." }
-            OnbTextAction { objectName: "customerSalesRetry"; visible: viewState.failed; anchors.horizontalCenter: parent.horizontalCenter; label: "Try again"; onTapped: viewState.tryAgain() }
+            RetryAction {
+                objectName: "customerSalesRetry"
+                visible: viewState.failed
+                anchors.horizontalCenter: parent.horizontalCenter
+                // The kit's text link: its words in the strong label style, underlined in the border colour.
+                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                font: look.font; color: look.color
+                padding: 0; minHeight: 0
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                onRetried: viewState.tryAgain()
+            }
             Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
             BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }

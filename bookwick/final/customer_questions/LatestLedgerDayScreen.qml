@@ -109,11 +109,15 @@ Rectangle {
                         style: OnbPalette.reportName(screen.ctx)
                         text: viewState.status === ScreenState.Failed ? viewState.errorText : viewState.unansweredText
                     }
-                    OnbTextAction {
+                    RetryAction {
                         objectName: "latestDayRetry"
                         visible: viewState.status === ScreenState.Failed
-                        label: "Try again"
-                        onTapped: viewState.retry()
+                        // The kit's text link: its words in the strong label style, underlined in the border colour.
+                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        font: look.font; color: look.color
+                        padding: 0; minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        onRetried: viewState.retry()
                     }
                 }
             }

@@ -116,7 +116,15 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Line { text: viewState.errorText; style: OnbPalette.reportBody(screen.ctx) }
-                OnbTextAction { objectName: "ledgerClosingRetry"; label: "Try again"; onTapped: viewState.retry() }
+                RetryAction {
+                    objectName: "ledgerClosingRetry"
+                    // The kit's text link: its words in the strong label style, underlined in the border colour.
+                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    onRetried: viewState.retry()
+                }
             }
             OnbCard {
                 objectName: "ledgerClosingCard"

@@ -19,8 +19,8 @@ Rectangle {
     property string rowJson
     property var call: undefined
     readonly property var ctx: OnbPalette.context
-    // The theme's colours, read again when the theme changes.
-    readonly property var c: OnbPalette.isDark, viewState.colours
+    // The theme's colours.
+    readonly property var c: OnbPalette
     readonly property real bodyWidth: Math.min(screen.width, 760) - 32
     color: c.page
 
@@ -49,12 +49,14 @@ Rectangle {
         width: parent ? parent.width : 0
         spacing: 8
         Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: parent.text }
-        BalanceButton {
+        RetryAction {
             objectName: "balanceEvidenceRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            tones: screen.c; ctx: screen.ctx
-            label: "Try again"
-            onTapped: viewState.retry()
+            // The balance pages' filled button.
+            readonly property var look: OnbPalette.style("reportAction", screen.ctx, screen.c.card)
+            font: look.font; color: look.color
+            fill: screen.c.accent; radius: 8; padding: 14; minHeight: 40
+            onRetried: viewState.retry()
         }
     }
 

@@ -6,7 +6,7 @@ import Velmora.QbKit
 import Velmora.Final.CustomerQuestions
 
 // A one-figure customer answer: the question, company and customer, then the answer card, its explanation
-// and "Try again" when the read or the focused section failed.
+// and the retry when the read or the focused section failed.
 //   listingId, wording, answerFocus, companyGuid, ledgerGuid, fromYmd, toYmd, companyName, customer, api / call.
 Rectangle {
     id: screen
@@ -75,7 +75,15 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Line { text: "This answer could not be read. Please try again." }
-                OnbTextAction { objectName: "simpleAnswerRetry"; label: "Try again"; onTapped: viewState.retry() }
+                RetryAction {
+                    objectName: "simpleAnswerRetry"
+                    // The kit's text link: its words in the strong label style, underlined in the border colour.
+                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    onRetried: viewState.retry()
+                }
             }
             SimpleAnswerCard {
                 visible: viewState.status === ScreenState.Loaded
@@ -100,11 +108,15 @@ Rectangle {
                 Accessible.name: "How is this worked out?"
                 onTapped: viewState.about()
             }
-            OnbTextAction {
+            RetryAction {
                 objectName: "simpleAnswerSectionRetry"
                 visible: viewState.status === ScreenState.Loaded && viewState.sectionFailed
-                label: "Try again"
-                onTapped: viewState.retry()
+                // The kit's text link: its words in the strong label style, underlined in the border colour.
+                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                font: look.font; color: look.color
+                padding: 0; minHeight: 0
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                onRetried: viewState.retry()
             }
         }
     }

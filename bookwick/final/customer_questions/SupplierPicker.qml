@@ -78,11 +78,15 @@ Rectangle {
                 readonly property var style: OnbPalette.reportBody(screen.ctx)
                 font: style.font; color: style.color
             }
-            OnbTextAction {
+            RetryAction {
                 objectName: "supplier-picker-retry"
                 visible: viewState.failed
-                label: "Try again"
-                onTapped: viewState.retry()
+                // The kit's text link: its words in the strong label style, underlined in the border colour.
+                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                font: look.font; color: look.color
+                padding: 0; minHeight: 0
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                onRetried: viewState.retry()
             }
             Rectangle {
                 objectName: "supplier-picker-reading"

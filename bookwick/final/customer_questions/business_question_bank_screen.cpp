@@ -159,7 +159,7 @@ void BusinessQuestionBankScreenState::load() { launchAndLog(loadFlow(), QStringL
 
 QCoro::Task<void> BusinessQuestionBankScreenState::loadFlow() {
   const std::optional<FinalDateSelection> cmp = comparisonPeriod();
-  if (movement() && (!cmp || !finalDateRangesHaveSameLength(finalSelectionFromMap(mainPeriod()), *cmp))) {
+  if (movement() && (!cmp || !finalDateRangesHaveSameLength(mainPeriod(), *cmp))) {
     ++number_;  // a reply under way is dropped
     answer_.reset();
     confirmedAll_.clear();
@@ -290,13 +290,12 @@ QString BusinessQuestionBankScreenState::appBar() const {
   return movement() ? QStringLiteral("Sales change") : QStringLiteral("Sales and payment");
 }
 
-QVariantMap BusinessQuestionBankScreenState::mainPeriod() const {
-  return main_ ? *main_ : finalSelectionToMap(businessBankCustomRange(fromYmd_, toYmd_));
+FinalDateSelection BusinessQuestionBankScreenState::mainPeriod() const {
+  return main_ ? finalSelectionFromMap(*main_) : businessBankCustomRange(fromYmd_, toYmd_);
 }
 
-QVariantMap BusinessQuestionBankScreenState::comparison() const {
-  const auto c = comparisonPeriod();
-  return c ? finalSelectionToMap(*c) : QVariantMap();
+FinalDateSelection BusinessQuestionBankScreenState::comparison() const {
+  return comparisonPeriod().value_or(FinalDateSelection::none());
 }
 
 BusinessQuestionBankScreenState::Mode BusinessQuestionBankScreenState::mode() const {

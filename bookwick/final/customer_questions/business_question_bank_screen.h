@@ -52,8 +52,8 @@ class BusinessQuestionBankScreenState : public ScreenState {
   Q_PROPERTY(bool movement READ movement NOTIFY inputsChanged)
   Q_PROPERTY(QString wording READ wording NOTIFY inputsChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap mainPeriod READ mainPeriod NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection mainPeriod READ mainPeriod NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY periodChanged)
   Q_PROPERTY(Mode mode READ mode NOTIFY answerChanged)
   Q_PROPERTY(QString message READ message NOTIFY answerChanged)
   Q_PROPERTY(bool available READ available NOTIFY answerChanged)
@@ -96,8 +96,9 @@ class BusinessQuestionBankScreenState : public ScreenState {
   bool movement() const { return reportId_ == business_question::kMovement; }
   QString wording() const { return wording_; }
   QString companyName() const { return companyName_; }
-  QVariantMap mainPeriod() const;
-  QVariantMap comparison() const;
+  FinalDateSelection mainPeriod() const;
+  // None (not chosen) without a comparison.
+  FinalDateSelection comparison() const;
   Mode mode() const;
   QString message() const;
   bool available() const;

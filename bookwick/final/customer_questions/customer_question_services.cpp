@@ -52,15 +52,6 @@ QString dayOr(const QString& ymd) {
   return ymd.isEmpty() ? Clock::instance().indiaToday().toString(QStringLiteral("yyyyMMdd")) : ymd;
 }
 
-QVariantMap pageColours() {
-  const OnbTheme& t = OnbTheme::of(AppBrightness::instance().dark());
-  const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
-  return {{QStringLiteral("page"), colour(t.page)},   {QStringLiteral("card"), colour(t.card)},
-          {QStringLiteral("border"), colour(t.border)}, {QStringLiteral("ink"), colour(t.ink)},
-          {QStringLiteral("muted"), colour(t.muted)},   {QStringLiteral("accent"), colour(t.accent)},
-          {QStringLiteral("fill"), colour(t.fill)}};
-}
-
 QString dayText(const QString& text) {
   QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
   if (!d.isValid()) d = QDate::fromString(text.left(10), Qt::ISODate);

@@ -36,8 +36,6 @@ namespace customer_questions {
 QString text(const QVariantMap& p, const char* key);
 // A day the opener did not give: the India today of the injectable clock.
 QString dayOr(const QString& ymd);
-// The page colours (page, card, border, ink, muted, accent, fill) of the theme in use.
-QVariantMap pageColours();
 // "Date unavailable" unless the text is a yyyyMMdd or ISO day: then "5 Apr 2024" (default locale).
 QString dayText(const QString& text);
 }  // namespace customer_questions

@@ -413,12 +413,12 @@ void CustomerSalesQuestionScreenState::attachPeriodControl(QObject* control) {
   if (auto* c = qobject_cast<FinalDateControlState*>(control)) c->setApi(dates_.get());
 }
 
-QVariantMap CustomerSalesQuestionScreenState::mainPeriod() const {
-  return main_ ? *main_ : finalSelectionToMap(customRange(fromYmd_, toYmd_));
+FinalDateSelection CustomerSalesQuestionScreenState::mainPeriod() const {
+  return main_ ? finalSelectionFromMap(*main_) : customRange(fromYmd_, toYmd_);
 }
 
-QVariantMap CustomerSalesQuestionScreenState::comparison() const {
-  return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
+FinalDateSelection CustomerSalesQuestionScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
 }
 
 QString CustomerSalesQuestionScreenState::periodLabel() const { return reply_ ? text(*reply_, "period_label") : QString(); }

@@ -51,8 +51,8 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap mainPeriod READ mainPeriod NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection mainPeriod READ mainPeriod NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY periodChanged)
   Q_PROPERTY(bool held READ held NOTIFY replyChanged)
   Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY replyChanged)
   Q_PROPERTY(QString basisLabel READ basisLabel NOTIFY replyChanged)
@@ -101,8 +101,9 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   const CustomerSalesAsk& ask() const { return ask_; }
   QString title() const { return title_; }
   QString companyName() const { return companyName_; }
-  QVariantMap mainPeriod() const;
-  QVariantMap comparison() const;
+  FinalDateSelection mainPeriod() const;
+  // None (not chosen) without a comparison.
+  FinalDateSelection comparison() const;
   bool held() const { return reply_.has_value(); }
   QString periodLabel() const;
   QString basisLabel() const;

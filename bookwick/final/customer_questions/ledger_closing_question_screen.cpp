@@ -61,15 +61,15 @@ QString LedgerClosingQuestionScreenState::ledgerName() const { return OnbLedgerN
 
 QString LedgerClosingQuestionScreenState::asOnText() const { return QStringLiteral("As on ") + OnbFmt::date(ask_.date); }
 
-QVariantMap LedgerClosingQuestionScreenState::selection() const {
-  if (chosen_) return *chosen_;
+FinalDateSelection LedgerClosingQuestionScreenState::selection() const {
+  if (chosen_) return finalSelectionFromMap(*chosen_);
   FinalDateSelection s;
   s.fromYmd = ask_.fromDate.value_or(ask_.date);
   s.toYmd = ask_.date;
   s.label = QStringLiteral("Custom range");
   s.key = QStringLiteral("custom");
   s.includesFuture = false;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 QCoro::Task<Json> LedgerClosingQuestionScreenState::fetch() {

@@ -19,7 +19,7 @@ class LedgerClosingQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY inputsChanged)
   Q_PROPERTY(bool period READ period NOTIFY inputsChanged)
   Q_PROPERTY(QString asOnText READ asOnText NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY inputsChanged)
   Q_PROPERTY(bool available READ available NOTIFY answerChanged)
   Q_PROPERTY(QString balanceLabel READ balanceLabel NOTIFY answerChanged)
   Q_PROPERTY(QString figureCompact READ figureCompact NOTIFY answerChanged)
@@ -59,7 +59,7 @@ class LedgerClosingQuestionScreenState : public ScreenState {
   QString ledgerName() const;
   bool period() const { return ask_.period(); }
   QString asOnText() const;
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   bool available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }
   QString balanceLabel() const;
   QString figureCompact() const;

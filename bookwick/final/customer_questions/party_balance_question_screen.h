@@ -51,10 +51,8 @@ class PartyBalanceQuestionScreenState : public ScreenState {
   Q_PROPERTY(bool noMatch READ noMatch NOTIFY listChanged)
   Q_PROPERTY(bool moreShown READ moreShown NOTIFY listChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
 
  public:
-  QVariantMap colours() const { return customer_questions::pageColours(); }
   explicit PartyBalanceQuestionScreenState(QObject* parent = nullptr);
   void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
 
@@ -138,10 +136,8 @@ class PartyBalanceEvidenceScreenState : public ScreenState {
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY answerChanged)
   Q_PROPERTY(bool reconciled READ reconciled NOTIFY answerChanged)
   Q_PROPERTY(LedgerStoryState* storyState READ storyState CONSTANT)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
 
  public:
-  QVariantMap colours() const { return customer_questions::pageColours(); }
   explicit PartyBalanceEvidenceScreenState(QObject* parent = nullptr);
   ~PartyBalanceEvidenceScreenState() override;
   void setServices(CustomerQuestionServices services) { services_ = std::move(services); }

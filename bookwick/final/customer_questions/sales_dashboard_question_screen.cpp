@@ -359,8 +359,8 @@ void SalesDashboardQuestionScreenState::rebuildRows() {
   emit answerChanged();
 }
 
-QVariantMap SalesDashboardQuestionScreenState::mainPeriod() const { return finalSelectionToMap(main_); }
-QVariantMap SalesDashboardQuestionScreenState::comparison() const { return finalSelectionToMap(comparison_); }
+FinalDateSelection SalesDashboardQuestionScreenState::mainPeriod() const { return main_; }
+FinalDateSelection SalesDashboardQuestionScreenState::comparison() const { return comparison_; }
 
 SalesDashboardQuestionScreenState::Mode SalesDashboardQuestionScreenState::mode() const {
   if (failed_) return Mode::Failed;

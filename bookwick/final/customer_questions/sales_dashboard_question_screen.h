@@ -39,8 +39,8 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString wording READ wording NOTIFY inputsChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(bool summaryFocus READ summaryFocus NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap mainPeriod READ mainPeriod NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection mainPeriod READ mainPeriod NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY periodChanged)
   Q_PROPERTY(bool compare READ compare NOTIFY answerChanged)
   Q_PROPERTY(Mode mode READ mode NOTIFY answerChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY answerChanged)
@@ -80,8 +80,9 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   QString wording() const { return wording_; }
   QString companyName() const { return companyName_; }
   bool summaryFocus() const { return focus_ == u"summary"; }
-  QVariantMap mainPeriod() const;
-  QVariantMap comparison() const;
+  FinalDateSelection mainPeriod() const;
+  // None (not chosen) without a comparison.
+  FinalDateSelection comparison() const;
   bool compare() const { return compare_; }
   Mode mode() const;
   bool busy() const { return busy_; }

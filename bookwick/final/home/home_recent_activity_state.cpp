@@ -400,7 +400,7 @@ void HomeRecentActivityState::syncRows() {
   shown_->setRows(std::move(out));
 }
 
-QVariantMap HomeRecentActivityState::current() const {
-  if (index_ < 0 || index_ >= count()) return {};
-  return shown_->get(index_);
+HomeActivityShownRow HomeRecentActivityState::current() const {
+  if (index_ < 0 || index_ >= count() || size_t(index_) >= shown_->rows().size()) return {};
+  return shown_->rows()[size_t(index_)];
 }

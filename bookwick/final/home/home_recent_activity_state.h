@@ -16,13 +16,29 @@
 #include <qcoro/qcorotask.h>
 
 // A loaded voucher as the card and the list show it; amount, amountLabel and dateWarning are null when absent.
+// One voucher as the card and the list show it; also the card's current voucher (all empty for none).
 struct HomeActivityShownRow {
+  Q_GADGET
+  QML_VALUE_TYPE(homeActivityShownRow)
+  Q_PROPERTY(QString voucherGuid MEMBER voucherGuid)
+  Q_PROPERTY(QString kind MEMBER kind)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString subtitle MEMBER subtitle)
+  Q_PROPERTY(QString dateText MEMBER dateText)
+  Q_PROPERTY(QVariant amount MEMBER amount)
+  Q_PROPERTY(QString amountText MEMBER amountText)
+  Q_PROPERTY(QVariant amountLabel MEMBER amountLabel)
+  Q_PROPERTY(QVariant dateWarning MEMBER dateWarning)
+  Q_PROPERTY(QString categoriesText MEMBER categoriesText)
+  Q_PROPERTY(bool startsDate MEMBER startsDate)
+ public:
   QString voucherGuid, kind, title, subtitle, dateText;
-  QVariant amount;
+  QVariant amount;  // none: no amount
   QString amountText;
   QVariant amountLabel, dateWarning;
   QString categoriesText;
   bool startsDate = false;
+  bool operator==(const HomeActivityShownRow&) const = default;
 };
 struct HomeActivityFilter {
   QString key, label;
@@ -46,7 +62,7 @@ class HomeRecentActivityState : public QObject {
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY rowsChanged)
   Q_PROPERTY(int index READ index NOTIFY rowsChanged)
-  Q_PROPERTY(QVariantMap current READ current NOTIFY rowsChanged)
+  Q_PROPERTY(HomeActivityShownRow current READ current NOTIFY rowsChanged)
   Q_PROPERTY(QString category READ category NOTIFY rowsChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
@@ -153,7 +169,7 @@ class HomeRecentActivityState : public QObject {
   const std::vector<HomeActivityShownRow>& shownRows() const { return shown_->rows(); }
   int count() const { return int(rows_.size()); }
   int index() const { return index_; }
-  QVariantMap current() const;
+  HomeActivityShownRow current() const;
   QString category() const { return category_; }
   bool loading() const { return loading_; }
   bool failed() const { return error_; }

@@ -376,11 +376,11 @@ Rectangle {
                 family: viewState.hero.family || ""
                 wording: viewState.hero.wording || ""
                 figure: viewState.hero.figure || ""
-                exact: viewState.hero.exact === undefined ? null : viewState.hero.exact
+                exact: viewState.hero.hasExact ? viewState.hero.exact : null
                 basisLine: viewState.hero.basisLine || ""
                 period: viewState.hero.period || ""
                 lines: viewState.hero.lines || []
-                note: viewState.hero.note === undefined ? null : viewState.hero.note
+                note: viewState.hero.hasNote ? viewState.hero.note : null
             }
             QbFooterButton {
                 objectName: "qbHeroDrill"

@@ -151,33 +151,33 @@ Rectangle {
         delegate: Item {
             id: block
             required property string blockKey
-            required property string kind
+            required property int kind
             required property string title
             required property var questions
             x: screen.bodyX
             width: screen.bodyWidth
-            height: kind === "heading" ? heading.implicitHeight + 16 : card.height + 12
+            height: kind === QuestionBankBlocks.Heading ? heading.implicitHeight + 16 : card.height + 12
             ListView.onPooled: visible = false
             ListView.onReused: visible = true
 
             StyledText {
                 id: heading
                 objectName: "question-bank-heading"
-                visible: block.kind === "heading"
+                visible: block.kind === QuestionBankBlocks.Heading
                 y: 4
                 width: parent.width
-                text: block.kind === "heading" ? block.title : ""
+                text: block.kind === QuestionBankBlocks.Heading ? block.title : ""
                 wrapMode: Text.Wrap
                 role: "title"
             }
             QbListCard {
                 id: card
-                visible: block.kind === "card"
+                visible: block.kind === QuestionBankBlocks.Card
                 height: visible ? implicitHeight : 0
                 title: block.title
                 Repeater {
                     // A card holds one shelf's own questions: a handful, all made with their card.
-                    model: block.kind === "card" ? block.questions : []
+                    model: block.kind === QuestionBankBlocks.Card ? block.questions : []
                     Item {
                         id: row
                         required property int index

@@ -49,7 +49,7 @@ Rectangle {
         onTriggered: (name) => viewState.action(name)
     }
 
-    // Failed: the message and "Try again" alone.
+    // Failed: the message and the retry alone.
     Item {
         visible: viewState.status === ScreenState.Failed
         anchors.fill: parent
@@ -106,7 +106,7 @@ Rectangle {
                 family: "What made this up"
                 wording: viewState.hero.title || ""
                 figure: viewState.hero.headline || ""
-                exact: viewState.hero.exact !== undefined ? viewState.hero.exact : null
+                exact: viewState.hero.hasExact ? viewState.hero.exact : null
                 basisLine: viewState.hero.basisLine || ""
                 period: viewState.hero.period || ""
                 lines: viewState.hero.facts || []
@@ -377,18 +377,20 @@ Rectangle {
                 style: OnbPalette.reportTitle(OnbPalette.context)
             }
             Repeater {
-                model: orderView.order.lines || []
+                // An order's few lines, all in sight on a page that scrolls as a whole.
+                model: viewState.orderLines
                 OnbCard {
                     id: lineCard
-                    required property var modelData
+                    required property string lineName
+                    required property var lineFields
                     required property int index
                     objectName: "qbDrillOrderLine-" + index
                     Column {
                         width: parent.width
                         spacing: 6
-                        OnbLedgerName { width: parent.width; name: lineCard.modelData.name }
+                        OnbLedgerName { width: parent.width; name: lineCard.lineName }
                         Repeater {
-                            model: lineCard.modelData.fields
+                            model: lineCard.lineFields
                             Item {
                                 id: field
                                 required property var modelData
@@ -445,21 +447,22 @@ Rectangle {
                 title: "Linked documents"
                 QbNote {
                     objectName: "qbDrillNoDocuments"
-                    visible: (orderView.order.documents || []).length === 0
+                    visible: viewState.orderDocuments.count === 0
                     text: "Document links are unavailable."
                 }
                 Repeater {
-                    model: orderView.order.documents || []
+                    model: viewState.orderDocuments
                     Item {
                         id: doc
-                        required property var modelData
+                        required property string number
+                        required property string kindLine
                         required property int index
                         objectName: "qbDrillDocument-" + index
                         width: docsCard.width
                         height: docColumn.implicitHeight + 24
                         property real radius: 8
                         Rectangle { visible: doc.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
-                        VTapArea { Accessible.name: doc.modelData.number; onTapped: viewState.tapDocument(doc.index) }
+                        VTapArea { Accessible.name: doc.number; onTapped: viewState.tapDocument(doc.index) }
                         Column {
                             id: docColumn
                             x: 16
@@ -470,14 +473,14 @@ Rectangle {
                                 role: "reportName"
                                 width: parent.width
                                 wrapMode: Text.Wrap
-                                text: doc.modelData.number
+                                text: doc.number
                             }
                             StyledText {
                                 objectName: "qbDrillDocumentKind-" + doc.index
                                 role: "caption"
                                 width: parent.width
                                 wrapMode: Text.Wrap
-                                text: doc.modelData.kindLine
+                                text: doc.kindLine
                             }
                         }
                         VText {

@@ -89,7 +89,15 @@ Rectangle {
                     objectName: modelData
                     width: body.width
                     height: section.height
-                    CustomersPayingSlowerSection { id: section; properties: viewState.sectionProperties }
+                    CustomersPayingSlowerSection {
+                        id: section
+                        companyGuid: viewState.section.companyGuid
+                        companyName: viewState.section.companyName
+                        fromYmd: viewState.section.fromYmd
+                        toYmd: viewState.section.toYmd
+                        faster: viewState.section.faster
+                        api: viewState.sectionApi
+                    }
                 }
             }
         }

@@ -95,13 +95,13 @@ Rectangle {
         QbFooterButton {
             objectName: "entityPickerSearchRetry"
             visible: viewState.searchRetry
-            label: "Could not load. Try again."
+            label: viewState.searchRetryLabel
             onPressed: () => viewState.retrySearch()
         }
         QbFooterButton {
             objectName: "entityPickerListRetry"
             visible: viewState.listRetry
-            label: "Could not load the list. Try again."
+            label: viewState.listRetryLabel
             onPressed: () => viewState.retryList()
         }
     }

@@ -252,6 +252,7 @@ FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
                                                              [](const QbExcludedOrderRow& o) { return o.number; }, this)),
       rowModel_(makeRowModel(this)),
       ownModel_(makeRowModel(this)) {
+  setLogPrefix(u"[QB ANSWER] "_s);
   // First of the signal's receivers: a view that hears of a change reads lists already made.
   connect(this, &FinalQuestionAnswerScreenState::changed, this, &FinalQuestionAnswerScreenState::syncChips);
   groups_.follow(this, &FinalQuestionAnswerScreenState::changed);
@@ -380,43 +381,48 @@ QCoro::Task<FinalQuestionAnswerScreenState::SubjectLabelOutcome> FinalQuestionAn
   co_return SubjectLabelOutcome{subjectFallbackLabel(kind), std::nullopt};
 }
 
-QCoro::Task<void> FinalQuestionAnswerScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<void> FinalQuestionAnswerScreenState::load() { return reload(); }
+
+QCoro::Task<Json> FinalQuestionAnswerScreenState::fetch() {
+  QPointer<FinalQuestionAnswerScreenState> self(this);
   answer_.reset();
-  failed_ = false;
+  fetched_.reset();
   rebuild();
   Q_EMIT changed();
   FinalQuestionAnswerRequest request{inputs_.companyGuid, fromYmd_, inputs_.questionId, toYmd_, selections_, false};
   // The API object lives while the call runs.
   const FinalQuestionApiPtr held = inputs_.api ? inputs_.api : FinalQuestionApi::shared();
-  bool broken = false;
-  try {
-    auto job = held->answer(std::move(request));
-    FinalQuestionAnswer reply = co_await std::move(job);
-    if (!stillShown(self, token)) co_return;
-    std::optional<Json> subject;
-    if (const Json* s = reply.presentation().subject()) subject = *s;
-    auto labelling = me->subjectLabelFor(subject, *me->selections_, me->subjectLabel_, me->subjectKey_);
-    const SubjectLabelOutcome label = co_await std::move(labelling);
-    if (!stillShown(self, token)) co_return;
-    me->subjectLabel_ = label.label;
-    me->subjectKey_ = label.key;
-    me->applyReply(std::move(reply));
-    me->finishRequest(token, false);
-    Q_EMIT me->changed();
-    co_return;
-  } catch (const std::exception&) {
-    broken = true;
-  }
-  if (!broken || !stillShown(self, token)) co_return;
-  // No text of the failure is shown: the screen's own card stands for every kind.
-  me->answer_.reset();
-  me->failed_ = true;
-  me->rebuild();
-  me->failRequest(token, u"This answer could not be loaded."_s);
-  Q_EMIT me->changed();
+  auto job = held->answer(std::move(request));
+  FinalQuestionAnswer reply = co_await std::move(job);
+  if (!self || !self->isShown()) co_return Json();
+  std::optional<Json> subject;
+  if (const Json* s = reply.presentation().subject()) subject = *s;
+  auto labelling = self->subjectLabelFor(subject, *self->selections_, self->subjectLabel_, self->subjectKey_);
+  const SubjectLabelOutcome label = co_await std::move(labelling);
+  // Kept for the check, which runs only when this read is still the page's latest.
+  if (self) self->fetched_ = Fetched{std::move(reply), label.label, label.key};
+  co_return Json();
+}
+
+bool FinalQuestionAnswerScreenState::acceptReply(const Json&) {
+  if (!fetched_) throw FormatError(u"This answer could not be loaded."_s);
+  Fetched got = std::move(*fetched_);
+  fetched_.reset();
+  subjectLabel_ = got.subjectLabel;
+  subjectKey_ = got.subjectKey;
+  applyReply(std::move(got.answer));
+  Q_EMIT changed();
+  return true;
+}
+
+// No text of the failure is shown: the screen's own card stands for every kind.
+QString FinalQuestionAnswerScreenState::failureText(const std::exception&) { return u"This answer could not be loaded."_s; }
+
+void FinalQuestionAnswerScreenState::statusSettled() {
+  if (status() != Status::Failed) return;
+  answer_.reset();
+  rebuild();
+  Q_EMIT changed();
 }
 
 void FinalQuestionAnswerScreenState::applyReply(FinalQuestionAnswer reply) {
@@ -438,12 +444,10 @@ void FinalQuestionAnswerScreenState::applyReply(FinalQuestionAnswer reply) {
   rebuild();
 }
 
-void FinalQuestionAnswerScreenState::retry() { launchAndLog(load(), u"[QB ANSWER] "_s); }
-
 // ---- the drawn body ---------------------------------------------------------------------------------------
 
 FinalQuestionAnswerScreenState::Body FinalQuestionAnswerScreenState::body() const {
-  if (failed_) return Body::BodyFailed;
+  if (failed()) return Body::BodyFailed;
   if (needsInitialSubject()) return Body::ChooseSubject;
   if (!answer_) return Body::BodyLoading;
   if (!answer_->answer()) {
@@ -456,7 +460,7 @@ FinalQuestionAnswerScreenState::Body FinalQuestionAnswerScreenState::body() cons
 }
 
 void FinalQuestionAnswerScreenState::rebuild() {
-  hero_.clear();
+  hero_ = {};
   stateWords_.clear();
   stateLines_.clear();
   std::vector<QbRowChipRow> rowChips;
@@ -474,10 +478,14 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const FinalQuestionAnswer& a = *answer_;
   const FinalQuestionPresentation& p = a.presentation();
   const QString period = OnbFmt::window(fromYmd_, toYmd_);
-  auto plainHero = [&](const QVariant& note) {
-    hero_ = {{u"family"_s, p.family()}, {u"wording"_s, p.wording()}, {u"figure"_s, u"—"_s},
-             {u"exact"_s, QVariant()},  {u"basisLine"_s, p.basisLine()}, {u"period"_s, period},
-             {u"lines"_s, QStringList()}, {u"note"_s, note}};
+  auto plainHero = [&](const QString& note) {
+    hero_ = {.family = p.family(),
+             .wording = p.wording(),
+             .figure = u"—"_s,
+             .basisLine = p.basisLine(),
+             .period = period,
+             .hasNote = true,
+             .note = note};
   };
   const Body kind = body();
   if (kind == Body::WaitingComparison || kind == Body::AnswerUnavailable) {
@@ -537,14 +545,17 @@ void FinalQuestionAnswerScreenState::rebuild() {
   const Json* mode = a.mode();
   QString basis = mode ? textAt(*mode, "basis_line") : QString();
   if (basis.isEmpty()) basis = p.basisLine();
-  hero_ = {{u"family"_s, p.family()},
-           {u"wording"_s, p.wording()},
-           {u"figure"_s, view.heroValue()},
-           {u"exact"_s, p.heroExactMetadata() && view.heroExact() ? QVariant(*view.heroExact()) : QVariant()},
-           {u"basisLine"_s, basis},
-           {u"period"_s, period},
-           {u"lines"_s, query_.isEmpty() ? view.metadataLines(shownCount_) : QStringList()},
-           {u"note"_s, p.conclusionLine() ? QVariant(*p.conclusionLine()) : QVariant()}};
+  const bool exact = p.heroExactMetadata() && view.heroExact();
+  hero_ = {.family = p.family(),
+           .wording = p.wording(),
+           .figure = view.heroValue(),
+           .hasExact = exact,
+           .exact = exact ? *view.heroExact() : QString(),
+           .basisLine = basis,
+           .period = period,
+           .lines = query_.isEmpty() ? view.metadataLines(shownCount_) : QStringList(),
+           .hasNote = p.conclusionLine().has_value(),
+           .note = p.conclusionLine().value_or(QString())};
 
   const Json& answer = *a.answer();
   QString state = a.state();
@@ -735,11 +746,10 @@ bool FinalQuestionAnswerScreenState::usesComparison() const {
   return answer_ ? answer_->presentation().requiresComparisonDates() : lastRequiresComparison_;
 }
 
-QVariantMap FinalQuestionAnswerScreenState::mainSelection() const { return finalSelectionToMap(mainPeriod()); }
+FinalDateSelection FinalQuestionAnswerScreenState::mainSelection() const { return mainPeriod(); }
 
-QVariantMap FinalQuestionAnswerScreenState::comparisonSelection() const {
-  const auto c = comparisonPeriod();
-  return c ? finalSelectionToMap(*c) : QVariantMap();
+FinalDateSelection FinalQuestionAnswerScreenState::comparisonSelection() const {
+  return comparisonPeriod().value_or(FinalDateSelection::none());
 }
 
 void FinalQuestionAnswerScreenState::applyPeriodMap(const QVariantMap& period) { applyPeriod(finalSelectionFromMap(period)); }

@@ -140,6 +140,35 @@ class QbSubjectSheetState : public QObject {
   KeyedListModel<final_question_answer::SubjectChoice>* model_;
 };
 
+// The answer's hero: family, wording, figure, the exact amount (hasExact: there is one), basis line, period, the
+// supporting lines and the closing note (hasNote: there is one).
+struct QbAnswerHero {
+  Q_GADGET
+  QML_VALUE_TYPE(qbAnswerHero)
+  Q_PROPERTY(QString family MEMBER family)
+  Q_PROPERTY(QString wording MEMBER wording)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(bool hasExact MEMBER hasExact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+  Q_PROPERTY(bool hasNote MEMBER hasNote)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString family;
+  QString wording;
+  QString figure;
+  bool hasExact = false;
+  QString exact;
+  QString basisLine;
+  QString period;
+  QStringList lines;
+  bool hasNote = false;
+  QString note;
+  bool operator==(const QbAnswerHero&) const = default;
+};
+
 class FinalQuestionAnswerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -150,8 +179,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(bool exporting READ exporting NOTIFY barChanged)
   // The period controls.
   Q_PROPERTY(bool usesComparison READ usesComparison NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY periodChanged)
   Q_PROPERTY(Body body READ body NOTIFY periodChanged)
   Q_PROPERTY(QString chooseSubjectLabel READ chooseSubjectLabel NOTIFY periodChanged)
   Q_PROPERTY(bool picking READ picking NOTIFY periodChanged)
@@ -159,8 +188,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY periodChanged)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY periodChanged)
   Q_PROPERTY(QString toYmd READ toYmd NOTIFY periodChanged)
-  // The hero: family, wording, figure, exact (or null), basisLine, period, lines, note (or null).
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
+  Q_PROPERTY(QbAnswerHero hero READ hero NOTIFY heroChanged)
   Q_PROPERTY(bool showHeroDrill READ showHeroDrill NOTIFY heroChanged)
   // The selection controls.
   Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY selectionControlsChanged)
@@ -212,7 +240,6 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_INVOKABLE void firstFrameDrawn();
 
   // The view's controls.
-  Q_INVOKABLE void retry();
   Q_INVOKABLE void chooseSubject();
   Q_INVOKABLE void applyPeriodMap(const QVariantMap& period);
   Q_INVOKABLE void applyComparisonMap(const QVariantMap& period);
@@ -228,7 +255,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   Q_INVOKABLE void openInformation();
   Q_INVOKABLE void exportAnswer();
 
-  // The flows, public so that a test awaits them.
+  // The flows, public so that a test awaits them (load: the skeleton's reload).
   QCoro::Task<void> load();
   QCoro::Task<void> pickSubject(Json subject);
   QCoro::Task<void> exportFlow();
@@ -242,7 +269,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   FinalDateSelection mainPeriod() const;
   const Json& selections() const { return *selections_; }
   const std::optional<FinalQuestionAnswer>& answer() const { return answer_; }
-  bool failed() const { return failed_; }
+  bool failed() const { return status() == Status::Failed; }
   qint64 wantedRows() const { return wantedRows_; }
   qint64 unitIndex() const { return unitIndex_; }
   const std::optional<QString>& wantedUnit() const { return wantedUnit_; }
@@ -256,8 +283,8 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   bool showInfoAction() const { return answer_.has_value(); }
   bool showExportAction() const;
   bool exporting() const { return exporting_; }
-  QVariantMap mainSelection() const;
-  QVariantMap comparisonSelection() const;
+  FinalDateSelection mainSelection() const;
+  FinalDateSelection comparisonSelection() const;
   Body body() const;
   QString chooseSubjectLabel() const;
   bool picking() const { return picking_; }
@@ -265,7 +292,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   QString companyName() const { return inputs_.companyName; }
   QString fromYmd() const { return fromYmd_; }
   QString toYmd() const { return toYmd_; }
-  QVariantMap hero() const { return hero_; }
+  QbAnswerHero hero() const { return hero_; }
   bool showHeroDrill() const;
   bool hasSubject() const;
   QString subjectButtonText() const;
@@ -312,6 +339,13 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   void serviceChanged();
   void queryChanged();
 
+ protected:
+  // The answer's read with its subject's label, and the check that shows it; a failure shows the screen's card.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   struct SubjectLabelOutcome;
   QCoro::Task<std::vector<Json>> subjectRows() const;
@@ -341,7 +375,12 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   std::optional<FinalDateSelection> period_;
   std::optional<FinalQuestionAnswer> answer_;
   bool lastRequiresComparison_ = false;
-  bool failed_ = false;
+  // The answer a read brought and its subject's label, until its check takes them.
+  struct Fetched {
+    FinalQuestionAnswer answer;
+    std::optional<QString> subjectLabel, subjectKey;
+  };
+  std::optional<Fetched> fetched_;
   bool picking_ = false;
   bool exporting_ = false;
   std::optional<QString> subjectLabel_;
@@ -358,7 +397,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   qint64 viewUnit_ = -1;
   FinalAnswerRows filtered_;
   qint64 shownCount_ = 0;
-  QVariantMap hero_;
+  QbAnswerHero hero_;
   QString stateWords_;
   QStringList stateLines_;
   NotifyGroups groups_;

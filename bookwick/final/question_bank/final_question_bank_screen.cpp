@@ -92,9 +92,9 @@ Layout layout(const FinalQuestionShelf& root, const QString& query) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!under[i]) continue;
     const Node& n = nodes[i];
-    if (n.depth == 1) out.blocks.push_back({u"h"_s + n.path, u"heading"_s, n.shelf->title(), {}});
+    if (n.depth == 1) out.blocks.push_back({u"h"_s + n.path, QuestionBankBlocks::Heading, n.shelf->title(), {}});
     if (!own[i]) continue;
-    QuestionBankBlock card{u"c"_s + n.path, u"card"_s, n.shelf->title(), {}};
+    QuestionBankBlock card{u"c"_s + n.path, QuestionBankBlocks::Card, n.shelf->title(), {}};
     std::vector<FinalQuestionListing> shown;
     for (const FinalQuestionListing& q : n.shelf->questions()) {
       if (!matches(q, query)) continue;

@@ -30,9 +30,19 @@ struct FinalQuestionBankServices {
 // One block of the shelves as shown: a top-level section's heading, or the card of a shelf's own questions
 // that match. `questions` holds, per row: listingId, number, location, wording, basis, reason (empty for a
 // callable listing), callable.
+// The kinds of block, for the view to compare a block's `kind` with (`QuestionBankBlocks.Heading`).
+class QuestionBankBlocks : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
+  enum Kind { Heading, Card };
+  Q_ENUM(Kind)
+};
+
 struct QuestionBankBlock {
-  QString key;   // "h" or "c", then the shelf's place in the tree ("0.1.2")
-  QString kind;  // "heading" or "card"
+  QString key;  // "h" or "c", then the shelf's place in the tree ("0.1.2")
+  int kind = QuestionBankBlocks::Card;
   QString title;
   QVariantList questions;
   bool operator==(const QuestionBankBlock&) const = default;

@@ -607,18 +607,26 @@ using namespace final_question_drill;
 
 FinalQuestionDrillScreenState::FinalQuestionDrillScreenState(QObject* parent)
     : ScreenState(parent),
-      rows_(new KeyedListModel<DrillRowView>({{"rowKey", &DrillRowView::key},
-                                              {"number", &DrillRowView::number},
-                                              {"itemName", &DrillRowView::itemName},
-                                              {"party", &DrillRowView::party},
-                                              {"date", &DrillRowView::date},
-                                              {"value", &DrillRowView::value},
-                                              {"meta", &DrillRowView::meta},
-                                              {"opensVoucher", &DrillRowView::opensVoucher},
-                                              {"itemLines", &DrillRowView::itemLines},
-                                              {"journey", &DrillRowView::journey}},
-                                             [](const DrillRowView& r) { return r.key; }, this)),
+      rows_(new KeyedListModel<DrillRowView>(
+          {{"rowKey", &DrillRowView::key},
+           {"number", &DrillRowView::number},
+           {"itemName", &DrillRowView::itemName},
+           {"party", &DrillRowView::party},
+           {"date", &DrillRowView::date},
+           {"value", &DrillRowView::value},
+           {"meta", &DrillRowView::meta},
+           {"opensVoucher", &DrillRowView::opensVoucher},
+           {"itemLines", &DrillRowView::itemLines},
+           {"journey", &DrillRowView::journey}},
+          [](const DrillRowView& r) { return r.key; }, this)),
+      orderLines_(new KeyedListModel<DrillOrderLineRow>(
+          {{"lineName", &DrillOrderLineRow::lineName}, {"lineFields", &DrillOrderLineRow::lineFields}},
+          [](const DrillOrderLineRow& r) { return r.key; }, this)),
+      orderDocuments_(new KeyedListModel<DrillDocumentRow>(
+          {{"number", &DrillDocumentRow::number}, {"kindLine", &DrillDocumentRow::kindLine}},
+          [](const DrillDocumentRow& r) { return r.key; }, this)),
       actions_(QbBarAction::model(this)) {
+  setLogPrefix(u"[QB DRILL] "_s);
   services_ = FinalQuestionDrillServices::defaults();
   connect(this, &FinalQuestionDrillScreenState::changed, this, [this] { actions_->setRows(actions()); });
 }
@@ -637,7 +645,7 @@ void FinalQuestionDrillScreenState::setInputs(FinalQuestionDrillInputs inputs) {
   if (!in_.parentRow.is_object()) in_.parentRow = Json::object();
   setShown(true);
   started_ = true;
-  launchAndLog(load(), u"[QB DRILL] "_s);
+  ScreenState::retry();
 }
 
 void FinalQuestionDrillScreenState::open(const QVariantMap& properties) {
@@ -645,14 +653,10 @@ void FinalQuestionDrillScreenState::open(const QVariantMap& properties) {
 }
 
 void FinalQuestionDrillScreenState::retry() {
-  if (!failed()) return;
-  launchAndLog(load(), u"[QB DRILL] "_s);
+  if (failed()) ScreenState::retry();
 }
 
-QCoro::Task<void> FinalQuestionDrillScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<Json> FinalQuestionDrillScreenState::fetch() {
   reply_.reset();
   rebuild();
   FinalQuestionDrillRequest request;
@@ -663,25 +667,22 @@ QCoro::Task<void> FinalQuestionDrillScreenState::load() {
   request.selections = std::make_shared<const Json>(in_.selections);
   request.toYmd = in_.toYmd;
   request.drillKind = in_.drillKind;
-  const std::shared_ptr<const FinalQuestionApi> client = api();
-  const FinalQuestionDrillInputs inputs = in_;
-  std::shared_ptr<const FinalQuestionDrillResult> got;
-  try {
-    auto job = client->drill(std::move(request));
-    FinalQuestionDrillResult result = co_await std::move(job);
-    checkForScreen(result, inputs);
-    got = std::make_shared<const FinalQuestionDrillResult>(std::move(result));
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(u"[QB DRILL] load failed: "_s + ::errorText(e));
-  }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  me->reply_ = std::move(got);
-  me->rebuild();
-  if (!me->reply_)
-    me->failRequest(token, kFailed);
-  else
-    me->finishRequest(token, me->reply_->rows().empty());
+  // The API's own road, held across the await: the page may go first.
+  const CallRoutePtr route = api()->requestRoute();
+  co_return co_await route->call(u"getFinalQuestionDrill"_s, FinalQuestionApi::drillParams(request));
+}
+
+bool FinalQuestionDrillScreenState::acceptOwnedReply(Json& reply) {
+  FinalQuestionDrillResult result = FinalQuestionDrillResult::fromReply(std::move(reply));
+  checkForScreen(result, in_);
+  reply_ = std::make_shared<const FinalQuestionDrillResult>(std::move(result));
+  rebuild();
+  return !reply_->rows().empty();
+}
+
+QString FinalQuestionDrillScreenState::failureText(const std::exception& e) {
+  vlog::print(u"[QB DRILL] load failed: "_s + ::errorText(e));
+  return kFailed;
 }
 
 void FinalQuestionDrillScreenState::rebuild() {
@@ -699,6 +700,20 @@ void FinalQuestionDrillScreenState::rebuild() {
   }
   rowViews_ = views;
   rows_->setRows(std::move(views));
+  std::vector<DrillOrderLineRow> lines;
+  std::vector<DrillDocumentRow> docs;
+  if (order_) {
+    for (const DrillOrderLine& l : order_->lines)
+      lines.push_back({QString::number(lines.size()), l.name,
+                       QVariantList{QVariantMap{{u"label"_s, u"Ordered quantity"_s}, {u"value"_s, l.orderedQuantity}},
+                                    QVariantMap{{u"label"_s, u"Item value · excl. GST"_s}, {u"value"_s, l.value}},
+                                    QVariantMap{{u"label"_s, u"Order date"_s}, {u"value"_s, l.orderDate}},
+                                    QVariantMap{{u"label"_s, u"Fully supplied"_s}, {u"value"_s, l.fulfilled}}}});
+    for (const DrillLinkedDocument& d : order_->documents)
+      docs.push_back({QString::number(docs.size()), d.number, d.kindLine});
+  }
+  orderLines_->setRows(std::move(lines));
+  orderDocuments_->setRows(std::move(docs));
   Q_EMIT changed();
 }
 
@@ -717,13 +732,14 @@ std::vector<QbBarAction> FinalQuestionDrillScreenState::actions() const {
   return out;
 }
 
-QVariantMap FinalQuestionDrillScreenState::heroMap() const {
-  return {{u"title"_s, hero_.title},
-          {u"headline"_s, hero_.headline},
-          {u"exact"_s, hero_.exact ? QVariant(*hero_.exact) : QVariant()},
-          {u"basisLine"_s, hero_.basisLine},
-          {u"period"_s, hero_.period},
-          {u"facts"_s, hero_.facts}};
+QbDrillHero FinalQuestionDrillScreenState::heroView() const {
+  return {.title = hero_.title,
+          .headline = hero_.headline,
+          .hasExact = hero_.exact.has_value(),
+          .exact = hero_.exact.value_or(QString()),
+          .basisLine = hero_.basisLine,
+          .period = hero_.period,
+          .facts = hero_.facts};
 }
 
 QString FinalQuestionDrillScreenState::rule() const {
@@ -745,22 +761,9 @@ QString FinalQuestionDrillScreenState::emptyNote() const {
   return u"No bills in this selection."_s;
 }
 
-QVariantMap FinalQuestionDrillScreenState::orderMap() const {
+QbDrillOrder FinalQuestionDrillScreenState::orderView() const {
   if (!order_) return {};
-  QVariantList lines;
-  for (const DrillOrderLine& l : order_->lines)
-    lines.append(QVariantMap{{u"name"_s, l.name},
-                             {u"fields"_s, QVariantList{QVariantMap{{u"label"_s, u"Ordered quantity"_s}, {u"value"_s, l.orderedQuantity}},
-                                                        QVariantMap{{u"label"_s, u"Item value · excl. GST"_s}, {u"value"_s, l.value}},
-                                                        QVariantMap{{u"label"_s, u"Order date"_s}, {u"value"_s, l.orderDate}},
-                                                        QVariantMap{{u"label"_s, u"Fully supplied"_s}, {u"value"_s, l.fulfilled}}}}});
-  QVariantList docs;
-  for (const DrillLinkedDocument& d : order_->documents)
-    docs.append(QVariantMap{{u"number"_s, d.number}, {u"kindLine"_s, d.kindLine}});
-  return {{u"customer"_s, order_->customer},
-          {u"lines"_s, lines},
-          {u"serviceTime"_s, order_->serviceTime},
-          {u"documents"_s, docs}};
+  return {.customer = order_->customer, .serviceTime = order_->serviceTime};
 }
 
 const Json* FinalQuestionDrillScreenState::rowAt(int index) const {

@@ -118,6 +118,21 @@ struct DrillLinkedDocument {
   QString kindLine;
 };
 
+// A line of the order as its card shows it (roles lineName, lineFields: label, value).
+struct DrillOrderLineRow {
+  QString key;  // its place in the order
+  QString lineName;
+  QVariantList lineFields;
+  bool operator==(const DrillOrderLineRow&) const = default;
+};
+
+// A linked document as the list shows it.
+struct DrillDocumentRow {
+  QString key;  // its place in the list
+  QString number, kindLine;
+  bool operator==(const DrillDocumentRow&) const = default;
+};
+
 struct DrillOrderView {
   QString customer;
   std::vector<DrillOrderLine> lines;
@@ -159,6 +174,41 @@ QStringList exportColumns(const FinalQuestionDrillInputs& in, const FinalQuestio
 std::vector<Json> exportRows(const FinalQuestionDrillResult& reply);
 }  // namespace final_question_drill
 
+// The hero as the page reads it: title, headline, the exact amount (hasExact: there is one), basis line, period, facts.
+struct QbDrillHero {
+  Q_GADGET
+  QML_VALUE_TYPE(qbDrillHero)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(bool hasExact MEMBER hasExact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QStringList facts MEMBER facts)
+ public:
+  QString title;
+  QString headline;
+  bool hasExact = false;
+  QString exact;
+  QString basisLine;
+  QString period;
+  QStringList facts;
+  bool operator==(const QbDrillHero&) const = default;
+};
+
+// The order's detail as the page reads it: customer and time to full supply; its lines and linked documents
+// are the state's `orderLines` and `orderDocuments`.
+struct QbDrillOrder {
+  Q_GADGET
+  QML_VALUE_TYPE(qbDrillOrder)
+  Q_PROPERTY(QString customer MEMBER customer)
+  Q_PROPERTY(QString serviceTime MEMBER serviceTime)
+ public:
+  QString customer;
+  QString serviceTime;
+  bool operator==(const QbDrillOrder&) const = default;
+};
+
 class FinalQuestionDrillScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -166,13 +216,15 @@ class FinalQuestionDrillScreenState : public ScreenState {
   // Once the reply is in (`status` Loaded or Empty): the order's detail rather than the list.
   Q_PROPERTY(bool showsOrder READ showsOrder NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* actions READ actionsModel CONSTANT)
-  Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
+  Q_PROPERTY(QbDrillHero hero READ heroView NOTIFY changed)
   Q_PROPERTY(QString rule READ rule NOTIFY changed)
   Q_PROPERTY(QString unavailable READ unavailable NOTIFY changed)
   Q_PROPERTY(QString listTitle READ listTitle NOTIFY changed)
   Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  Q_PROPERTY(QVariantMap order READ orderMap NOTIFY changed)
+  Q_PROPERTY(QbDrillOrder order READ orderView NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* orderLines READ orderLines CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* orderDocuments READ orderDocuments CONSTANT)
   Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
@@ -188,7 +240,8 @@ class FinalQuestionDrillScreenState : public ScreenState {
   // From the view's properties.
   Q_INVOKABLE void open(const QVariantMap& properties);
 
-  Q_INVOKABLE void retry();
+  // Reads again after a failure only.
+  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void action(const QString& name);
   Q_INVOKABLE void tapRow(int index);
   Q_INVOKABLE void openItemLines(int index);
@@ -196,7 +249,6 @@ class FinalQuestionDrillScreenState : public ScreenState {
   Q_INVOKABLE void tapDocument(int index);
 
   // Public so that a test awaits them.
-  QCoro::Task<void> load();
   QCoro::Task<void> exportFlow();
   QCoro::Task<void> informationFlow();
   QCoro::Task<void> documentFlow(int index);
@@ -213,14 +265,18 @@ class FinalQuestionDrillScreenState : public ScreenState {
   // The bar's actions: open the voucher (an inventory line's drill), information, export.
   std::vector<QbBarAction> actions() const;
   KeyedListModelBase* actionsModel() const { return actions_; }
-  QVariantMap heroMap() const;
+  QbDrillHero heroView() const;
   QString rule() const;
   QString unavailable() const;
   QString listTitle() const;
   QString emptyNote() const;
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<DrillRowView>& rowViews() const { return rowViews_; }
-  QVariantMap orderMap() const;
+  QbDrillOrder orderView() const;
+  KeyedListModelBase* orderLines() const { return orderLines_; }
+  const std::vector<DrillOrderLineRow>& orderLineRows() const { return orderLines_->rows(); }
+  KeyedListModelBase* orderDocuments() const { return orderDocuments_; }
+  const std::vector<DrillDocumentRow>& orderDocumentRows() const { return orderDocuments_->rows(); }
   QString loadingLabel() const { return QStringLiteral("Preparing supporting vouchers…"); }
   QString companyGuid() const { return in_.companyGuid; }
   QString fromYmd() const { return in_.fromYmd; }
@@ -230,6 +286,12 @@ class FinalQuestionDrillScreenState : public ScreenState {
   void changed();
   // A short message for the page's snack bar.
   void noticeShown(const QString& text);
+
+ protected:
+  // The drill's read, and its check: a reply the screen could not draw fails the load.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
 
  private:
   std::shared_ptr<const FinalQuestionApi> api() const;
@@ -244,6 +306,8 @@ class FinalQuestionDrillScreenState : public ScreenState {
   std::vector<DrillRowView> rowViews_;
   std::optional<DrillOrderView> order_;
   KeyedListModel<DrillRowView>* rows_;
+  KeyedListModel<DrillOrderLineRow>* orderLines_;
+  KeyedListModel<DrillDocumentRow>* orderDocuments_;
   KeyedListModel<QbBarAction>* actions_;
   QString lastCsv_;
   QString notice_;

@@ -64,14 +64,15 @@ QString PayingSlowerQuestionScreenState::sectionKey() const {
   return opened_ ? paying_speed::sectionKey(in_.faster, period_.fromYmd, period_.toYmd) : QString();
 }
 
-QVariantMap PayingSlowerQuestionScreenState::sectionProperties() const {
-  return {{QStringLiteral("companyGuid"), in_.companyGuid},
-          {QStringLiteral("companyName"), in_.companyName},
-          {QStringLiteral("fromYmd"), period_.fromYmd},
-          {QStringLiteral("toYmd"), period_.toYmd},
-          {QStringLiteral("faster"), in_.faster},
-          {QStringLiteral("api"), QVariant::fromValue(in_.api)}};
+PayingSpeedSection PayingSlowerQuestionScreenState::section() const {
+  return {.companyGuid = in_.companyGuid,
+          .companyName = in_.companyName,
+          .fromYmd = period_.fromYmd,
+          .toYmd = period_.toYmd,
+          .faster = in_.faster};
 }
+
+QVariant PayingSlowerQuestionScreenState::sectionApi() const { return QVariant::fromValue(in_.api); }
 
 FinalDateApi& PayingSlowerQuestionScreenState::dateApi() {
   if (!dateApi_) {

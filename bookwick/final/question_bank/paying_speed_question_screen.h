@@ -42,6 +42,22 @@ namespace paying_speed {
 QVariantMap properties(const PayingSpeedQuestionInputs& inputs);
 }
 
+// What the section is opened with: the company, the period, slower or faster; the call goes beside it
+// (`sectionApi`).
+struct PayingSpeedSection {
+  Q_GADGET
+  QML_VALUE_TYPE(payingSpeedSection)
+  Q_PROPERTY(QString companyGuid MEMBER companyGuid)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString fromYmd MEMBER fromYmd)
+  Q_PROPERTY(QString toYmd MEMBER toYmd)
+  Q_PROPERTY(bool faster MEMBER faster)
+ public:
+  QString companyGuid, companyName, fromYmd, toYmd;
+  bool faster = false;
+  bool operator==(const PayingSpeedSection&) const = default;
+};
+
 class PayingSlowerQuestionScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -49,7 +65,9 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(QString sectionKey READ sectionKey NOTIFY changed)
-  Q_PROPERTY(QVariantMap sectionProperties READ sectionProperties NOTIFY changed)
+  Q_PROPERTY(PayingSpeedSection section READ section NOTIFY changed)
+  // The question API the section reads through (a shared FinalQuestionApi).
+  Q_PROPERTY(QVariant sectionApi READ sectionApi NOTIFY changed)
 
  public:
   explicit PayingSlowerQuestionScreenState(QObject* parent = nullptr);
@@ -69,7 +87,8 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   QString periodLine() const { return paying_speed::periodLine(period_.fromYmd, period_.toYmd); }
   // Empty until the screen is opened: no section reads before it knows what to read.
   QString sectionKey() const;
-  QVariantMap sectionProperties() const;
+  PayingSpeedSection section() const;
+  QVariant sectionApi() const;
   const FinalDateSelection& period() const { return period_; }
 
  Q_SIGNALS:

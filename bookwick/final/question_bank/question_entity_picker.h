@@ -65,6 +65,9 @@ class QuestionEntityPickerState : public ScreenState {
   Q_PROPERTY(QString periodHint READ periodHint NOTIFY changed)
   Q_PROPERTY(bool searchRetry READ searchRetry NOTIFY changed)
   Q_PROPERTY(bool listRetry READ listRetry NOTIFY changed)
+  // The two retry buttons' labels.
+  Q_PROPERTY(QString searchRetryLabel READ searchRetryLabel CONSTANT)
+  Q_PROPERTY(QString listRetryLabel READ listRetryLabel CONSTANT)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY changed)
   Q_PROPERTY(bool tappable READ tappable NOTIFY changed)
@@ -103,6 +106,8 @@ class QuestionEntityPickerState : public ScreenState {
   QString periodHint() const;
   bool searchRetry() const;
   bool listRetry() const;
+  QString searchRetryLabel() const { return QStringLiteral("Could not load. Try again."); }
+  QString listRetryLabel() const { return QStringLiteral("Could not load the list. Try again."); }
   QString message() const;
   bool canLoadMore() const;
   bool tappable() const;

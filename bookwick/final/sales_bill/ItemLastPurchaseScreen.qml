@@ -53,9 +53,10 @@ AnswerPage {
     AnswerNote {
         visible: viewState.answer === ItemLastPurchaseScreenState.Failed || viewState.answer === ItemLastPurchaseScreenState.Zero
         messageName: "item-last-purchase-note"
-        buttonName: viewState.noteButton === "Try again" ? "item-last-purchase-try-again" : "item-last-purchase-any-supplier"
+        buttonName: viewState.noteRetries ? "item-last-purchase-try-again" : "item-last-purchase-any-supplier"
         text: viewState.noteText
         buttonLabel: viewState.noteButton
+        retry: viewState.noteRetries
         onTapped: viewState.noteAction()
     }
     OnbCard {

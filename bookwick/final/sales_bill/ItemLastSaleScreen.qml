@@ -59,9 +59,10 @@ AnswerPage {
     AnswerNote {
         visible: viewState.answer === ItemLastSaleScreenState.Failed || viewState.answer === ItemLastSaleScreenState.Unavailable
         messageName: "item-last-sale-unavailable"
-        buttonName: viewState.noteButton === "Try again" ? "item-last-sale-try-again" : "item-last-sale-show-any-customer"
+        buttonName: viewState.noteRetries ? "item-last-sale-try-again" : "item-last-sale-show-any-customer"
         text: viewState.noteText
         buttonLabel: viewState.noteButton
+        retry: viewState.noteRetries
         onTapped: viewState.noteAction()
     }
     AnswerLine {

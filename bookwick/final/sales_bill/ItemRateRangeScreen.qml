@@ -51,7 +51,7 @@ AnswerPage {
         messageName: "item-rate-range-failed"
         buttonName: "item-rate-range-try-again"
         text: viewState.errorText
-        buttonLabel: "Try again"
+        retry: true
         onTapped: viewState.retry()
     }
     OnbCard {

@@ -45,7 +45,7 @@ AnswerPage {
         messageName: "item-sales-summary-failed"
         buttonName: "item-sales-summary-try-again"
         text: viewState.errorText
-        buttonLabel: "Try again"
+        retry: true
         onTapped: viewState.retry()
     }
     OnbCard {

@@ -44,7 +44,7 @@ AnswerPage {
         messageName: "latest-sales-bill-unavailable"
         buttonName: "latest-sales-bill-try-again"
         text: viewState.noteText
-        buttonLabel: "Try again"
+        retry: true
         onTapped: viewState.retry()
     }
     OnbCard {

@@ -32,6 +32,8 @@ class ItemLastPurchaseScreenState : public ItemAnswerState {
   Q_PROPERTY(Answer answer READ answer NOTIFY answerChanged)
   Q_PROPERTY(QString noteText READ noteText NOTIFY answerChanged)
   Q_PROPERTY(QString noteButton READ noteButton NOTIFY answerChanged)
+  // The note's action is the retry (the kit draws it), not a choice of its own.
+  Q_PROPERTY(bool noteRetries READ noteRetries NOTIFY answerChanged)
   Q_PROPERTY(QString hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(bool heroLarge READ heroLarge NOTIFY answerChanged)
   Q_PROPERTY(QString underHero READ underHero NOTIFY answerChanged)
@@ -67,6 +69,7 @@ class ItemLastPurchaseScreenState : public ItemAnswerState {
   Answer answer() const;
   QString noteText() const;
   QString noteButton() const;
+  bool noteRetries() const { return answer() == Answer::Failed; }
   QString hero() const { return hero_; }
   bool heroLarge() const { return heroLarge_; }
   QString underHero() const { return underHero_; }

@@ -33,6 +33,8 @@ class ItemLastSaleScreenState : public ItemAnswerState {
   Q_PROPERTY(Answer answer READ answer NOTIFY answerChanged)
   Q_PROPERTY(QString noteText READ noteText NOTIFY answerChanged)
   Q_PROPERTY(QString noteButton READ noteButton NOTIFY answerChanged)
+  // The note's action is the retry (the kit draws it), not a choice of its own.
+  Q_PROPERTY(bool noteRetries READ noteRetries NOTIFY answerChanged)
   Q_PROPERTY(QString moreLine READ moreLine NOTIFY answerChanged)
   Q_PROPERTY(QString sameDayLine READ sameDayLine NOTIFY answerChanged)
   Q_PROPERTY(QString ownBranchLine READ ownBranchLine NOTIFY answerChanged)
@@ -70,6 +72,7 @@ class ItemLastSaleScreenState : public ItemAnswerState {
   Answer answer() const;
   QString noteText() const;
   QString noteButton() const;
+  bool noteRetries() const { return !(answer() == Answer::Unavailable && scope_.customerName); }
   QString moreLine() const { return moreLine_; }
   QString sameDayLine() const { return sameDay_; }
   QString ownBranchLine() const { return ownBranch_; }

@@ -290,7 +290,7 @@ QCoro::Task<void> ItemRateRangeScreenState::start(bool twelveMonths) {
 
 int ItemRateRangeScreenState::family() const { return buying_ ? OnbKit::Expense : OnbKit::Income; }
 
-QVariantMap ItemRateRangeScreenState::periodSelection() const { return finalSelectionToMap(period_); }
+FinalDateSelection ItemRateRangeScreenState::periodSelection() const { return period_; }
 
 ItemRateRangeScreenState::Answer ItemRateRangeScreenState::answer() const {
   switch (status()) {

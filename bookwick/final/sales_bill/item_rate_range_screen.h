@@ -3,6 +3,7 @@
 // the scatter, the bills off the usual rate, the bills at the highest and lowest rate, the suppliers, every
 // bill by rate, the debit notes, and what was kept out. The state words every card; the view lays them out.
 #include "final/sales_bill/item_answer_services.h"
+#include "kits/final_shared/final_date_api.h"
 #include "final/sales_bill/item_rate_range_api.h"
 #include "final/sales_bill/rate_range_charts.h"
 #include "kits/base/keyed_list_model.h"
@@ -76,7 +77,7 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   Q_PROPERTY(QString itemName READ itemName NOTIFY inputsChanged)
   Q_PROPERTY(bool buying READ buying NOTIFY inputsChanged)
   Q_PROPERTY(int family READ family NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(Answer answer READ answer NOTIFY answerChanged)
   Q_PROPERTY(QString reasonLine READ reasonLine NOTIFY answerChanged)
   Q_PROPERTY(QString noneKicker READ noneKicker NOTIFY inputsChanged)
@@ -126,7 +127,7 @@ class ItemRateRangeScreenState : public ItemAnswerState {
   QString itemName() const { return itemName_; }
   bool buying() const { return buying_; }
   int family() const;
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   Answer answer() const;
   QString reasonLine() const { return reasonLine_; }
   QString noneKicker() const { return buying_ ? QStringLiteral("NO PURCHASES IN THESE DATES") : QStringLiteral("NO SALES IN THESE DATES"); }

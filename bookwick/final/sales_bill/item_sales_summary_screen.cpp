@@ -135,7 +135,7 @@ void ItemSalesSummaryScreenState::open(QString companyName, QString itemName, It
   retry();
 }
 
-QVariantMap ItemSalesSummaryScreenState::periodSelection() const { return finalSelectionToMap(period_); }
+FinalDateSelection ItemSalesSummaryScreenState::periodSelection() const { return period_; }
 
 ItemSalesSummaryScreenState::Answer ItemSalesSummaryScreenState::answer() const {
   switch (status()) {

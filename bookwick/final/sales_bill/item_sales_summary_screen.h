@@ -3,6 +3,7 @@
 // returned goods, each figure opening the bills behind it (the bills page, also here). With no sale in the
 // period it tells when the item last sold and offers two ready periods.
 #include "final/sales_bill/item_answer_services.h"
+#include "kits/final_shared/final_date_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
 #include "final/sales_bill/item_sales_summary_api.h"
 #include "kits/base/keyed_list_model.h"
@@ -50,7 +51,7 @@ class ItemSalesSummaryScreenState : public ItemAnswerState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString itemName READ itemName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(Answer answer READ answer NOTIFY answerChanged)
   Q_PROPERTY(QString noSalesLine READ noSalesLine NOTIFY answerChanged)
   Q_PROPERTY(bool lastSaleReading READ lastSaleReading NOTIFY lastSaleChanged)
@@ -97,7 +98,7 @@ class ItemSalesSummaryScreenState : public ItemAnswerState {
   const ItemSalesSummaryScope& scope() const { return scope_; }
   const FinalDateSelection& period() const { return period_; }
   QString itemName() const { return itemName_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   Answer answer() const;
   QString noSalesLine() const;
   bool lastSaleReading() const { return lastSaleReading_; }

@@ -109,11 +109,13 @@ Rectangle {
                     VTapArea { onTapped: viewState.openReference(index) }
                 }
             }
-            Action {
+            RetryAction {
                 objectName: "due-journey-retry"
                 visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
-                label: "Try again"
-                onTapped: viewState.retry()
+                font: OnbPalette.labelStrong(screen.ctx).font
+                color: OnbPalette.accent
+                radius: 10
+                onRetried: viewState.retry()
             }
 
             // The journey itself.
@@ -197,12 +199,14 @@ Rectangle {
                     VText { text: "Payment history behind this estimate"; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
                     Repeater { model: viewState.history.lines || []; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
                     Repeater {
-                        model: viewState.history.invoices || []
+                        model: viewState.historyInvoices
                         Column {
-                            required property var modelData
+                            id: paidBill
+                            required property string title
+                            required property string detail
                             width: parent.width
-                            Line { text: modelData.title }
-                            VText { visible: text !== ""; text: modelData.detail; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                            Line { text: paidBill.title }
+                            VText { visible: text !== ""; text: paidBill.detail; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
                         }
                     }
                 }

@@ -71,7 +71,14 @@ Rectangle {
             VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
             BusyIndicator { visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading; running: visible }
             Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: OnbPalette.muted }
-            Action { objectName: "habit-retry"; visible: viewState.status === ScreenState.Failed; label: "Try again"; onTapped: viewState.retry() }
+            RetryAction {
+                objectName: "habit-retry"
+                visible: viewState.status === ScreenState.Failed
+                font: OnbPalette.labelStrong(screen.ctx).font
+                color: OnbPalette.accent
+                radius: 10
+                onRetried: viewState.retry()
+            }
 
             VText {
                 objectName: "habit-heading"

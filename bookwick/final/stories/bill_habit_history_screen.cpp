@@ -132,10 +132,8 @@ const Json& BillHabitHistoryScreenState::history() const {
   return h ? *h : empty;
 }
 
-QVariantMap BillHabitHistoryScreenState::header() const {
-  return {{QStringLiteral("company"), companyName_},
-          {QStringLiteral("party"), partyName_},
-          {QStringLiteral("asOn"), QStringLiteral("As on ") + fullDate(member(*request_, "as_on"))}};
+StoriesHeader BillHabitHistoryScreenState::header() const {
+  return {.company = companyName_, .party = partyName_, .asOn = QStringLiteral("As on ") + fullDate(member(*request_, "as_on"))};
 }
 
 QString BillHabitHistoryScreenState::heading() const {

@@ -2,6 +2,7 @@
 // The paid bills behind a payment-habit estimate: the habit in days, how it was measured, and each bill of
 // the sample with its payments, read once through the journey's "history_request", unchanged.
 #include "core/call_route.h"
+#include "final/stories/bill_journey_screen.h"
 #include "final/stories/ledger_story.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -38,7 +39,7 @@ class BillHabitHistoryScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // `status`: Loaded for a history to show, Empty for a reply that says why there is none (`note`), Failed.
-  Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
+  Q_PROPERTY(StoriesHeader header READ header NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(QString heading READ heading NOTIFY changed)
   Q_PROPERTY(QString line READ line NOTIFY changed)
@@ -52,7 +53,7 @@ class BillHabitHistoryScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(StoryValue request, QString companyName, QString partyName, CallRoutePtr rpc);
 
-  QVariantMap header() const;
+  StoriesHeader header() const;
   QString note() const { return note_; }
   QString heading() const;
   QString line() const;

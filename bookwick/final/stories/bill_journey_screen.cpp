@@ -107,22 +107,22 @@ std::vector<WhyLine> whyLines(const Json& j) {
   return out;
 }
 
-QVariantMap historySummary(const Json& h) {
+StoriesHistorySummary historySummary(const Json& h) {
   QStringList lines;
   if (const auto l = textOf(h, "line")) lines << *l;
   if (!member(h, "sample_count").is_null()) lines << json::textForm(member(h, "sample_count")) + QStringLiteral(" bills used");
   if (!member(h, "window_days").is_null()) lines << QStringLiteral("History window: ") + json::textForm(member(h, "window_days")) + QStringLiteral(" days");
-  QVariantList rows;
+  std::vector<StoriesInvoiceRow> rows;
   if (const Json* invoices = json::array(h, "invoices"))
     for (const Json& i : *invoices) {
       if (!i.is_object()) continue;
       QStringList second;
       if (const auto d = textOf(i, "bill_date")) second << OnbFmt::fullDate(d);
       if (!member(i, "weighted_days").is_null()) second << json::textForm(member(i, "weighted_days")) + QStringLiteral(" days to pay");
-      rows << QVariantMap{{QStringLiteral("title"), textOf(i, "reference").value_or(textOf(i, "label").value_or(QStringLiteral("Bill")))},
-                          {QStringLiteral("detail"), second.join(QStringLiteral(" · "))}};
+      rows.push_back({QStringLiteral("due-journey-paid-bill-") + QString::number(rows.size()),
+                      textOf(i, "reference").value_or(textOf(i, "label").value_or(QStringLiteral("Bill"))), second.join(QStringLiteral(" · "))});
     }
-  return {{QStringLiteral("lines"), lines}, {QStringLiteral("invoices"), rows}};
+  return {.lines = lines, .invoices = std::move(rows)};
 }
 
 }  // namespace bill_journey_view
@@ -165,7 +165,9 @@ BillDueDateJourneyScreenState::BillDueDateJourneyScreenState(QObject* parent)
       whyLines_(new KeyedListModel<WhyLine>({{"lineText", &WhyLine::text}, {"key", &WhyLine::key}, {"kind", &WhyLine::kind}},
                                             [](const WhyLine& r) { return r.text; }, this)),
       references_(new KeyedListModel<JourneyReferenceRow>({{"title", &JourneyReferenceRow::title}, {"subtitle", &JourneyReferenceRow::subtitle}},
-                                                          [](const JourneyReferenceRow& r) { return r.title; }, this)) {}
+                                                          [](const JourneyReferenceRow& r) { return r.title; }, this)),
+      historyInvoices_(new KeyedListModel<StoriesInvoiceRow>({{"title", &StoriesInvoiceRow::title}, {"detail", &StoriesInvoiceRow::detail}},
+                                                             [](const StoriesInvoiceRow& r) { return r.key; }, this)) {}
 
 void BillDueDateJourneyScreenState::refresh() {
   std::vector<JourneyMilestoneRow> rows;
@@ -175,6 +177,7 @@ void BillDueDateJourneyScreenState::refresh() {
   milestones_->setRows(std::move(rows));
   whyLines_->setRows(hasJourney() ? bill_journey_view::whyLines(journey()) : std::vector<WhyLine>{});
   references_->setRows(mode_ == Mode::References ? referenceRows_ : std::vector<JourneyReferenceRow>{});
+  historyInvoices_->setRows(history().invoices);
   Q_EMIT changed();
 }
 
@@ -291,11 +294,11 @@ void BillDueDateJourneyScreenState::openPaidBills() {
   if (request && !request->empty() && services_.openPaidBills) services_.openPaidBills(*request, in_.companyName, in_.partyName, in_.rpc);
 }
 
-QVariantMap BillDueDateJourneyScreenState::header() const {
-  return {{QStringLiteral("company"), in_.companyName},
-          {QStringLiteral("party"), in_.partyName},
-          {QStringLiteral("bill"), in_.billLabel},
-          {QStringLiteral("asOn"), QStringLiteral("As on ") + dateOf(in_.asOn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(in_.asOn))}};
+StoriesHeader BillDueDateJourneyScreenState::header() const {
+  return {.company = in_.companyName,
+          .party = in_.partyName,
+          .bill = in_.billLabel,
+          .asOn = QStringLiteral("As on ") + dateOf(in_.asOn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(in_.asOn))};
 }
 
 QString BillDueDateJourneyScreenState::statusText() const {
@@ -313,9 +316,9 @@ bool BillDueDateJourneyScreenState::hasHabitHistory() const {
   return r && !r->empty();
 }
 
-QVariantMap BillDueDateJourneyScreenState::history() const {
+StoriesHistorySummary BillDueDateJourneyScreenState::history() const {
   const Json* h = json::object(journey(), "history");
-  return h && !h->empty() ? historySummary(*h) : QVariantMap();
+  return h && !h->empty() ? historySummary(*h) : StoriesHistorySummary();
 }
 
 QString BillDueDateJourneyScreenState::missingHistoryText() const {

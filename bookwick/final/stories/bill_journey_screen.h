@@ -13,6 +13,37 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+// A story page's head: the company, the party, the bill ("" on a party's page) and "As on <date>".
+struct StoriesHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(storiesHeader)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString party MEMBER party)
+  Q_PROPERTY(QString bill MEMBER bill)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+ public:
+  QString company, party, bill, asOn;
+  bool operator==(const StoriesHeader&) const = default;
+};
+
+// A paid bill behind the habit history: its reference and its date and days to pay.
+struct StoriesInvoiceRow {
+  QString key, title, detail;
+  bool operator==(const StoriesInvoiceRow&) const = default;
+};
+
+// The habit history under a journey: its summary lines (the invoices are the state's historyInvoices);
+// empty for none.
+struct StoriesHistorySummary {
+  Q_GADGET
+  QML_VALUE_TYPE(storiesHistorySummary)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+ public:
+  QStringList lines;
+  std::vector<StoriesInvoiceRow> invoices;
+  bool operator==(const StoriesHistorySummary&) const = default;
+};
+
 namespace bill_journey_view {
 
 // The trimmed text form, none when absent, null or blank.
@@ -37,7 +68,7 @@ struct WhyLine {
 };
 std::vector<WhyLine> whyLines(const Json& journey);
 // The history summary lines and invoice rows.
-QVariantMap historySummary(const Json& history);
+StoriesHistorySummary historySummary(const Json& history);
 
 }  // namespace bill_journey_view
 
@@ -63,7 +94,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Mode mode READ mode NOTIFY changed)
-  Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
+  Q_PROPERTY(StoriesHeader header READ header NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(bool overdue READ overdue NOTIFY changed)
   Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
@@ -73,7 +104,9 @@ class BillDueDateJourneyScreenState : public ScreenState {
   // Roles: lineText, key, kind.
   Q_PROPERTY(KeyedListModelBase* whyLines READ whyLines CONSTANT)
   Q_PROPERTY(bool hasHabitHistory READ hasHabitHistory NOTIFY changed)
-  Q_PROPERTY(QVariantMap history READ history NOTIFY changed)
+  Q_PROPERTY(StoriesHistorySummary history READ history NOTIFY changed)
+  // The history's paid bills: roles title, detail.
+  Q_PROPERTY(KeyedListModelBase* historyInvoices READ historyInvoices CONSTANT)
   Q_PROPERTY(QString missingHistoryText READ missingHistoryText NOTIFY changed)
   Q_PROPERTY(QString voucherText READ voucherText NOTIFY changed)
   Q_PROPERTY(bool canOpenVoucher READ canOpenVoucher NOTIFY changed)
@@ -94,7 +127,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   const Json& journey() const;
 
   Mode mode() const { return mode_; }
-  QVariantMap header() const;
+  StoriesHeader header() const;
   QString statusText() const;
   bool overdue() const;
   QString amountText() const;
@@ -105,7 +138,8 @@ class BillDueDateJourneyScreenState : public ScreenState {
   KeyedListModelBase* whyLines() const { return whyLines_; }
   const std::vector<bill_journey_view::WhyLine>& whyLineList() const { return whyLines_->rows(); }
   bool hasHabitHistory() const;
-  QVariantMap history() const;
+  StoriesHistorySummary history() const;
+  KeyedListModelBase* historyInvoices() const { return historyInvoices_; }
   QString missingHistoryText() const;
   QString voucherText() const;
   bool canOpenVoucher() const { return in_.voucherAction || !in_.voucherGuid.isEmpty(); }
@@ -145,6 +179,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   KeyedListModel<JourneyMilestoneRow>* milestones_;
   KeyedListModel<bill_journey_view::WhyLine>* whyLines_;
   KeyedListModel<JourneyReferenceRow>* references_;
+  KeyedListModel<StoriesInvoiceRow>* historyInvoices_;
   QString note_;
   Services services_ = Services::defaults();
 };

@@ -265,24 +265,21 @@ const Json& valueOr(const StoryValue& v) {
   static const Json n = nullptr;
   return v ? *v : n;
 }
-QVariantMap endpointMap(const Endpoint& e) {
-  return {{QStringLiteral("name"), e.name}, {QStringLiteral("side"), e.side}, {QStringLiteral("figure"), e.figure}};
-}
 }  // namespace
 
-QVariantMap LedgerStoryState::opening() const {
-  return endpointMap(endpoint(QStringLiteral("Opening balance"), valueOr(inputs_.openingBalance), inputs_.aboveZeroLabel, inputs_.belowZeroLabel));
+LedgerStoryEndpoint LedgerStoryState::opening() const {
+  return endpoint(QStringLiteral("Opening balance"), valueOr(inputs_.openingBalance), inputs_.aboveZeroLabel, inputs_.belowZeroLabel);
 }
-QVariantMap LedgerStoryState::closing() const {
-  return endpointMap(endpoint(QStringLiteral("Closing balance"), valueOr(inputs_.closingBalance), inputs_.aboveZeroLabel, inputs_.belowZeroLabel));
+LedgerStoryEndpoint LedgerStoryState::closing() const {
+  return endpoint(QStringLiteral("Closing balance"), valueOr(inputs_.closingBalance), inputs_.aboveZeroLabel, inputs_.belowZeroLabel);
 }
 
-QVariantMap LedgerStoryState::information() const {
+LedgerStoryInfoView LedgerStoryState::information() const {
   const LedgerStoryGroupings& g = inputs_.groupings;
   const Json& total = g.at("total_movement");
   const auto textOf = [](const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); };
-  return {{QStringLiteral("signNote"), inputs_.signNote},
-          {QStringLiteral("basis"), textOf(g.at("basis"))},
-          {QStringLiteral("totalMovement"), total.is_null() ? QString() : OnbFmt::moneyText(total, true)},
-          {QStringLiteral("navigationInfo"), textOf(g.at("navigation_info"))}};
+  return {.signNote = inputs_.signNote,
+          .basis = textOf(g.at("basis")),
+          .totalMovement = total.is_null() ? QString() : OnbFmt::moneyText(total, true),
+          .navigationInfo = textOf(g.at("navigation_info"))};
 }

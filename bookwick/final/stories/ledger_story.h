@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,18 @@ struct LedgerStoryInputs {
   std::function<void(const Json& row)> onVoucher;   // opens a voucher line's voucher
 };
 
+// An end of a story: its name, the side ("" at zero) and the exact figure.
+struct LedgerStoryEndpoint {
+  Q_GADGET
+  QML_VALUE_TYPE(ledgerStoryEndpoint)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString side MEMBER side)
+  Q_PROPERTY(QString figure MEMBER figure)
+ public:
+  QString name, side, figure;
+  bool operator==(const LedgerStoryEndpoint&) const = default;
+};
+
 namespace ledger_story {
 
 // A row's figures: one signed amount, a dash, or a column of "+ credit" and "− debit" lines.
@@ -39,9 +52,7 @@ struct Figures {
 Figures figuresOf(const Json& row);
 // "+ 1,500.00" above zero, "− 1,500.00" below, the exact text at zero.
 QString signedMoney(const Json& amount);
-struct Endpoint {
-  QString name, side, figure;
-};
+using Endpoint = LedgerStoryEndpoint;
 Endpoint endpoint(const QString& name, const Json& balance, const QString& above, const QString& below);
 QString labelOf(const Json& row);
 QString dateText(const QString& ymd);  // 5 Apr 2024
@@ -61,6 +72,19 @@ struct LedgerStoryRow {
   bool voucherLine = false;
 };
 
+// The information sheet of a story: the sign note, the basis, the total movement and how to move about.
+struct LedgerStoryInfoView {
+  Q_GADGET
+  QML_VALUE_TYPE(ledgerStoryInformation)
+  Q_PROPERTY(QString signNote MEMBER signNote)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString totalMovement MEMBER totalMovement)
+  Q_PROPERTY(QString navigationInfo MEMBER navigationInfo)
+ public:
+  QString signNote, basis, totalMovement, navigationInfo;
+  bool operator==(const LedgerStoryInfoView&) const = default;
+};
+
 class LedgerStoryState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -77,9 +101,9 @@ class LedgerStoryState : public QObject {
   Q_PROPERTY(bool hasTotal READ hasTotal NOTIFY figuresChanged)
   Q_PROPERTY(QString totalFigure READ totalFigure NOTIFY figuresChanged)
   Q_PROPERTY(QStringList totalLines READ totalLines NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantMap opening READ opening NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantMap closing READ closing NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantMap information READ information NOTIFY figuresChanged)
+  Q_PROPERTY(LedgerStoryEndpoint opening READ opening NOTIFY figuresChanged)
+  Q_PROPERTY(LedgerStoryEndpoint closing READ closing NOTIFY figuresChanged)
+  Q_PROPERTY(LedgerStoryInfoView information READ information NOTIFY figuresChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
  public:
   explicit LedgerStoryState(QObject* parent = nullptr);
@@ -102,9 +126,9 @@ class LedgerStoryState : public QObject {
   bool hasTotal() const;
   QString totalFigure() const;
   QStringList totalLines() const;
-  QVariantMap opening() const;
-  QVariantMap closing() const;
-  QVariantMap information() const;
+  LedgerStoryEndpoint opening() const;
+  LedgerStoryEndpoint closing() const;
+  LedgerStoryInfoView information() const;
   KeyedListModelBase* rowsModel() const;
   const std::vector<LedgerStoryRow>& rows() const;
   int levelSize() const { return int(level_.size()); }

@@ -395,9 +395,9 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooksForACustomerTypedByName) {
   QObject* page = Navigator::instance().currentPage();
   auto* answer = page ? qobject_cast<FinalQuestionAnswerScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
   ASSERT_TRUE(answer);
-  ASSERT_TRUE(h.settleUntil([&] { return answer->hero().value(QStringLiteral("exact")).isValid(); }, 30000))
-      << answer->hero().value(QStringLiteral("figure")).toString().toStdString() << " body " << int(answer->body());
-  EXPECT_EQ(answer->hero().value(QStringLiteral("exact")).toString(), QbMoney::exact(double(itemSales[customer]) / 100.0));
+  ASSERT_TRUE(h.settleUntil([&] { return answer->hero().hasExact; }, 30000))
+      << answer->hero().figure.toStdString() << " body " << int(answer->body());
+  EXPECT_EQ(answer->hero().exact, QbMoney::exact(double(itemSales[customer]) / 100.0));
   EXPECT_EQ(answer->selections().value("counterparty_key", std::string()), "customer:" + customerGuid);
   EXPECT_EQ(answer->subjectButtonText(), qs(customer)) << "the answer is labelled with his name";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();

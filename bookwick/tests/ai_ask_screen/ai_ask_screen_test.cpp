@@ -390,17 +390,20 @@ TEST(AskFlowCases, ADeviationShowsNoReadyAnswerWhileTheFallbackWorks) {
     launchAndLog(chat.state.ask(QStringLiteral("sales by month by godown")), QStringLiteral("[TEST] "));
     ASSERT_TRUE(waitFor([&] { return !chat.fallback->asked.isEmpty(); }));
     EXPECT_EQ(chat.card().value("kind").toString(), u"working");
+    EXPECT_EQ(chat.state.turnRows().back().kind, AiAskRows::Working);
     EXPECT_EQ(chat.card().value("text").toString(), u"A ready answer covers only part of that. Working it out from your books…");
     EXPECT_TRUE(chat.opened.isEmpty());
     gate.release();
     if (fallbackAnswers) {
       ASSERT_TRUE(waitFor([&] { return chat.card().value("kind").toString() == u"vevoru"; }));
+      EXPECT_EQ(chat.state.turnRows().back().kind, AiAskRows::Vevoru);
       EXPECT_EQ(chat.card().value("ready").toString(), u"Ready answer for part of it: Sales by month");
       QTest::qWait(30);
       EXPECT_TRUE(chat.opened.isEmpty());
     } else {
       ASSERT_TRUE(waitFor([&] { return chat.opened.size() == 1; }));
       EXPECT_EQ(chat.card().value("kind").toString(), u"open");
+      EXPECT_EQ(chat.state.turnRows().back().kind, AiAskRows::Open);
     }
   }
 }
@@ -1093,7 +1096,7 @@ TEST(CardsIntroKeys, NineRecentsAnotherCompanysFavouriteAndAsksAiAgain) {
   EXPECT_EQ(more(), u"See all 9");
   EXPECT_EQ(rowsOf(QStringLiteral("ai-ask-favourite-")), 0);
   for (const AiAskListRow& r : chat.state.introRows())
-    if (r.rowKey.startsWith(u"ai-ask-recent-") && r.kind == u"row") {
+    if (r.rowKey.startsWith(u"ai-ask-recent-") && r.kind == AiAskRows::Row) {
       EXPECT_EQ(r.caption, u"Asks AI again");
     }
   chat.state.tapRow(QStringLiteral("more"));
@@ -1101,7 +1104,7 @@ TEST(CardsIntroKeys, NineRecentsAnotherCompanysFavouriteAndAsksAiAgain) {
   EXPECT_EQ(more(), u"Show fewer");
   // Tapping a recent question without an id asks it of the model again.
   for (const AiAskListRow& r : chat.state.introRows())
-    if (r.kind == u"row" && r.rowKey.startsWith(u"ai-ask-recent-")) {
+    if (r.kind == AiAskRows::Row && r.rowKey.startsWith(u"ai-ask-recent-")) {
       chat.state.tapRow(r.action);
       break;
     }

@@ -126,7 +126,7 @@ TEST_F(ChaseScreenCases, TabsCountsPagingAndSearch) {
   state.loadMore();
   EXPECT_EQ(state.countLine(), u"23 of 23 customers"_qs);
   EXPECT_EQ(state.moreText(), QString());
-  EXPECT_EQ(state.head().value(u"title"_qs).toString(), u"Late · 23 customers"_qs);
+  EXPECT_EQ(state.head().title, u"Late · 23 customers"_qs);
   // "Customer 1", "Customer 10".."Customer 19" and "Big cUSTOMER 12 Co": twelve match in any case, inside a word.
   state.setSearch(u"  cUsToMeR 1 "_qs);
   EXPECT_EQ(state.rows()->count(), 5);
@@ -179,7 +179,7 @@ TEST_F(ChaseScreenCases, FromACustomerBackLeavesAndStuckStartsOnItsTab) {
   spin();
   EXPECT_EQ(stuck.tabs().size(), 4) << "no Stuck tab without stuck customers";
   EXPECT_EQ(stuck.emptyLine(), u"No stuck money on this date."_qs);
-  EXPECT_EQ(stuck.head().value(u"title"_qs).toString(), u"Stuck money · 0 customers"_qs);
+  EXPECT_EQ(stuck.head().title, u"Stuck money · 0 customers"_qs);
 }
 
 TEST_F(ChaseScreenCases, CallTodaySentences) {

@@ -174,8 +174,8 @@ TEST(MonthRhythmCases, PickedDayBillsItemsAndEmptyMonths) {
   m.setCallbacks({[&](const Json& b) { opened.push_back(b); }, [&](const Json& i) { items.push_back(i); }, {},
                   &supporting_rows::quantityLines});
   m.setReply(monthReply());
-  EXPECT_EQ(m.head().value(u"title"_qs), u"Apr 2024"_qs);
-  EXPECT_EQ(m.head().value(u"counts"_qs), u"3 bills"_qs) << "display_metrics replaces metrics of one key";
+  EXPECT_EQ(m.head().title, u"Apr 2024"_qs);
+  EXPECT_EQ(m.head().counts, u"3 bills"_qs) << "display_metrics replaces metrics of one key";
   // The server's pick is shown, yet the hint stays until the user picks.
   EXPECT_EQ(m.selectedIndex(), 1);
   EXPECT_FALSE(m.touched());
@@ -301,13 +301,13 @@ TEST(BuyingRhythmCases, PanelTextsAndBarTaps) {
                               {"gap_bars", Json::array({{{"days", 34}, {"drill_key", "buying_day:20240501"}},
                                                         {{"days", 41}, {"drill_key", "buying_day:20240611"}}})},
                               {"recent_gaps", Json::array({34, 41, 29})}, {"completed_gap_total_days", 104}}}});
-  const QVariantMap l = s.lines();
-  EXPECT_EQ(l.value(u"last"_qs), u"Last purchase: 2 Mar 2025"_qs);
-  EXPECT_EQ(l.value(u"recentLine"_qs), u"Last recorded gaps: 34 → 41 → 29 days"_qs);
-  EXPECT_EQ(l.value(u"legend"_qs), u""_qs) << "no average metric: no legend";
-  EXPECT_EQ(l.value(u"workedOut"_qs), u"104 ÷ 3 completed gaps = —. The current wait is not included."_qs);
-  EXPECT_TRUE(l.value(u"showChart"_qs).toBool());
-  EXPECT_TRUE(l.value(u"hasDates"_qs).toBool());
+  const BuyingRhythmLines l = s.lines();
+  EXPECT_EQ(l.last, u"Last purchase: 2 Mar 2025"_qs);
+  EXPECT_EQ(l.recentLine, u"Last recorded gaps: 34 → 41 → 29 days"_qs);
+  EXPECT_EQ(l.legend, u""_qs) << "no average metric: no legend";
+  EXPECT_EQ(l.workedOut, u"104 ÷ 3 completed gaps = —. The current wait is not included."_qs);
+  EXPECT_TRUE(l.showChart);
+  EXPECT_TRUE(l.hasDates);
   s.tap(20, 400, false);
   s.tap(300, 400, false);
   s.viewBuyingDates();
@@ -315,9 +315,9 @@ TEST(BuyingRhythmCases, PanelTextsAndBarTaps) {
   // Unavailable: the empty message, no chart, and the buying dates while the server says there are some.
   s.setReport(Json{{"state", "unavailable"}, {"summary", "Nothing bought."},
                    {"chart", {{"has_buying_dates", true}, {"show_gap_chart", true}}}});
-  EXPECT_EQ(s.lines().value(u"emptyText"_qs), u"Nothing bought."_qs);
-  EXPECT_FALSE(s.lines().value(u"showChart"_qs).toBool());
-  EXPECT_TRUE(s.lines().value(u"hasDates"_qs).toBool());
+  EXPECT_EQ(s.lines().emptyText, u"Nothing bought."_qs);
+  EXPECT_FALSE(s.lines().showChart);
+  EXPECT_TRUE(s.lines().hasDates);
 }
 
 // ---- Supporting rows ----
@@ -329,12 +329,12 @@ TEST(SupportingRowsCases, WhyChangedBillsGrowByTenAndAReadStartsAgain) {
     d.answer = [count = count](const Json&) { return Json{{"rows", bills(count)}}; };
     auto s = rowsFor(d, request("I6", "bills:all"));
     ASSERT_EQ(s->presentation(), SupportingRowsState::Presentation::MovementBills);
-    EXPECT_EQ(s->lines().value(u"countLine"_qs), QString::number(count) + u" supporting bills · this customer only"_qs);
-    EXPECT_EQ(s->lines().value(u"customer"_qs), u"Apex Traders"_qs);
+    EXPECT_EQ(s->lines().countLine, QString::number(count) + u" supporting bills · this customer only"_qs);
+    EXPECT_EQ(s->lines().customer, u"Apex Traders"_qs);
     int shown = 5;
     for (const QString& step : steps) {
       EXPECT_EQ(s->rowsModel()->count(), std::min(shown, count));
-      EXPECT_EQ(s->lines().value(u"loadMore"_qs), step);
+      EXPECT_EQ(s->lines().loadMore, step);
       s->loadMore();
       shown += 10;
     }
@@ -377,7 +377,7 @@ TEST(SupportingRowsCases, PresentationsByReplyAndRequest) {
       return r;
     };
     auto s = rowsFor(d, request("S3", "buying_day:20240401"));
-    EXPECT_EQ(s->lines().value(u"countLine"_qs), line);
+    EXPECT_EQ(s->lines().countLine, line);
   }
 }
 
@@ -656,14 +656,14 @@ TEST(ReportCardCases, SectionsUnitsAndZeroSales) {
     SCOPED_TRACE(c.what);
     ReportCardState card;
     card.setReport(c.report);
-    EXPECT_EQ(!card.card().value(u"metricAccessible"_qs).toString().isEmpty(), c.metric);
+    EXPECT_EQ(!card.card().metricAccessible.isEmpty(), c.metric);
     EXPECT_EQ(card.chart()->layout() != AnalysisChartState::Layout::Empty, c.chart);
-    EXPECT_EQ(card.card().value(u"openShown"_qs).toBool(), c.open);
+    EXPECT_EQ(card.card().openShown, c.open);
   }
   ReportCardState card;
   card.setReport(Json{{"id", "I1"}, {"item_choices", Json::array()}, {"family", "Customer items"}, {"rows", Json::array()}});
-  EXPECT_TRUE(card.card().value(u"itemSelector"_qs).toBool()) << "an empty choice list still gives the selector";
-  EXPECT_FALSE(card.card().value(u"itemRowsShown"_qs).toBool());
+  EXPECT_TRUE(card.card().itemSelector) << "an empty choice list still gives the selector";
+  EXPECT_FALSE(card.card().itemRowsShown);
   card.setReport(Json{{"id", "S3"}, {"chart", {{"kind", "buying_timeline"}}}});
   EXPECT_TRUE(card.isBuyingRhythm());
 }
@@ -705,36 +705,36 @@ TEST(SalesSectionCases, SidesOneUnitOneBillsViewAndTrendWords) {
   s9.setServices({d.services(), {}, {}});
   s9.setReport(s9Report(), selections(), false, std::nullopt);
   EXPECT_EQ(s9.form(), SalesReportSectionState::Form::Trend);
-  EXPECT_EQ(s9.view().value(u"showAll"_qs), u"List monthly amounts"_qs);
-  EXPECT_EQ(s9.view().value(u"allMonths"_qs), u"Show selected periods"_qs);
+  EXPECT_EQ(s9.view().showAll, u"List monthly amounts"_qs);
+  EXPECT_EQ(s9.view().allMonths, u"Show selected periods"_qs);
   s9.select(u"month:202406"_qs);
-  EXPECT_EQ(s9.view().value(u"selectedExact"_qs), u"₹123.50"_qs) << "the selected amount reads a numeric text";
-  EXPECT_TRUE(s9.view().value(u"hasSelection"_qs).toBool());
+  EXPECT_EQ(s9.view().selectedExact, u"₹123.50"_qs) << "the selected amount reads a numeric text";
+  EXPECT_TRUE(s9.view().hasSelection);
   s9.toggleShowAll();
   EXPECT_EQ(row(s9.periodsModel(), 2).value(u"amount"_qs), u"—"_qs) << "a numeric text lists as —";
   EXPECT_TRUE(row(s9.periodsModel(), 2).value(u"selected"_qs).toBool());
   s9.expand(u"month:202406"_qs);
-  EXPECT_TRUE(s9.view().value(u"expanded"_qs).toBool());
+  EXPECT_TRUE(s9.view().expanded);
   s9.select(u"month:202406"_qs);
-  EXPECT_FALSE(s9.view().value(u"expanded"_qs).toBool()) << "choosing the selected period again closes its bills";
-  EXPECT_TRUE(s9.view().value(u"hasSelection"_qs).toBool());
+  EXPECT_FALSE(s9.view().expanded) << "choosing the selected period again closes its bills";
+  EXPECT_TRUE(s9.view().hasSelection);
   s9.toggleAllMonths();
-  EXPECT_FALSE(s9.view().value(u"hasSelection"_qs).toBool());
+  EXPECT_FALSE(s9.view().hasSelection);
   EXPECT_EQ(s9.periodsModel()->count(), 0);
-  EXPECT_EQ(s9.view().value(u"showAll"_qs), u"List period amounts"_qs);
+  EXPECT_EQ(s9.view().showAll, u"List period amounts"_qs);
   // Without a history chart the words follow the grain.
   Json quarterly = s9Report();
   quarterly.erase("history_chart");
   s9.setReport(quarterly, selections(), false, std::nullopt);
-  EXPECT_EQ(s9.view().value(u"showAll"_qs), u"Show all quarters"_qs);
+  EXPECT_EQ(s9.view().showAll, u"Show all quarters"_qs);
   // No activity in the history: the headline alone.
   Json quiet = s9Report();
   quiet["history_has_activity"] = false;
   quiet["headline"] = "No sales in this history.";
   s9.setReport(quiet, selections(), false, std::nullopt);
   EXPECT_EQ(s9.trend(), SalesReportSectionState::Trend::Words);
-  EXPECT_FALSE(s9.view().contains(u"showAll"_qs));
-  EXPECT_FALSE(s9.view().contains(u"allMonths"_qs));
+  EXPECT_TRUE(s9.view().showAll.isEmpty());
+  EXPECT_TRUE(s9.view().allMonths.isEmpty());
 }
 
 TEST(SalesSectionCases, NetZeroListsRecordedMonthsAndAReloadClearsThePick) {
@@ -744,11 +744,11 @@ TEST(SalesSectionCases, NetZeroListsRecordedMonthsAndAReloadClearsThePick) {
   s.setReport(zero, selections(), false, std::nullopt);
   ASSERT_EQ(s.trend(), SalesReportSectionState::Trend::NetZero);
   EXPECT_EQ(s.activityModel()->count(), 11) << "one row per month with vouchers";
-  EXPECT_EQ(s.view().value(u"quietMonths"_qs), u"Show all months"_qs);
-  EXPECT_FALSE(s.view().contains(u"showAll"_qs));
+  EXPECT_EQ(s.view().quietMonths, u"Show all months"_qs);
+  EXPECT_TRUE(s.view().showAll.isEmpty());
   s.toggleQuietMonths();
   EXPECT_EQ(s.trend(), SalesReportSectionState::Trend::Chart);
-  EXPECT_EQ(s.view().value(u"quietMonths"_qs), u"Show recorded months only"_qs);
+  EXPECT_EQ(s.view().quietMonths, u"Show recorded months only"_qs);
   s.select(u"month:202404"_qs);
   s.setReport(zero, selections(), true, std::nullopt);
   EXPECT_FALSE(s.selectedKey()) << "a reload clears the pick";

@@ -104,8 +104,8 @@ TEST(AnalysisReadingCases, IdentitySelectionsAndRepeatedIds) {
 
   CustomerAnalysisPageState page;
   page.setInputs(inputsFor(reply, u"S3"_qs));
-  EXPECT_EQ(page.header().value(u"customerName"_qs).toString(), u"Shree Ganesh Traders"_qs);
-  EXPECT_EQ(page.header().value(u"partyScopeLabel"_qs).toString(), u"Group of 2 ledgers"_qs);
+  EXPECT_EQ(page.header().customerName, u"Shree Ganesh Traders"_qs);
+  EXPECT_EQ(page.header().partyScopeLabel, u"Group of 2 ledgers"_qs);
   const std::vector<Json> reports = page.reports();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0]["selections"], reply["selections"]);
@@ -130,7 +130,7 @@ TEST(AnalysisReadingCases, IdentitySelectionsAndRepeatedIds) {
   named.erase("identity");
   named["customer"] = {{"name", "Om Stores"}};
   page.setInputs(inputsFor(named, u"S1"_qs));
-  EXPECT_EQ(page.header().value(u"customerName"_qs).toString(), u"Om Stores"_qs);
+  EXPECT_EQ(page.header().customerName, u"Om Stores"_qs);
 }
 
 TEST(AnalysisReadingCases, ReadStatesOfTheFrame) {

@@ -440,7 +440,7 @@ TEST_F(AnalysisViews, PageFrameShowsReportsReadStatesAndTryAgain) {
     h.settleUntil([&] { return host->status() == ScreenState::Status::Failed; });
     EXPECT_TRUE(shown(h, "customer-analysis-read-state"));
     failing = false;
-    QMetaObject::invokeMethod(h.find(u"customer-analysis-try-again"_qs), "clicked");
+    QMetaObject::invokeMethod(h.find(u"customer-analysis-try-again"_qs), "retried");
     h.settleUntil([&] { return host->status() == ScreenState::Status::Loaded; });
     EXPECT_EQ(host->page()->body(), Body::Report);
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -127,7 +127,7 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   EXPECT_NE(netOf(bills, customer->name, from, to), 0) << "the year has sales to compare";
   // The sales card names each bar by its own period and gives it that period's sales.
   {
-    const QVariantList bars = hub_cards::salesFace(s1, 1.0).value(u"bars"_qs).toList();
+    const QVariantList bars = hub_cards::salesFace(s1, 1.0).bars;
     ASSERT_EQ(bars.size(), 2);
     const QString now = customer_analysis::text(s1["sides"][0], "label"), before = customer_analysis::text(s1["sides"][1], "label");
     ASSERT_NE(now, before);

@@ -265,7 +265,7 @@ TEST(SalesMovementCases, PresentationsCausesAndExplanation) {
   EXPECT_EQ(s.causesModel()->rowCount(), 5);
   EXPECT_TRUE(s.moreCauses());
   EXPECT_FALSE(s.goodsShown()) << "goods wait for the explanation in the cause presentation";
-  EXPECT_FALSE(s.lines().value(u"totalsShown"_qs).toBool());
+  EXPECT_FALSE(s.lines().totalsShown);
   s.loadMoreCauses();
   EXPECT_EQ(s.causesModel()->rowCount(), 7);
   EXPECT_FALSE(s.moreCauses());
@@ -283,17 +283,17 @@ TEST(SalesMovementCases, PresentationsCausesAndExplanation) {
   s.setReport(Json{{"presentation_causes", Json::array()}});
   EXPECT_TRUE(s.causes());
   EXPECT_FALSE(s.effectsShown());
-  EXPECT_EQ(s.lines().value(u"empty"_qs), u"No separate Sales effects for these periods."_qs);
+  EXPECT_EQ(s.lines().empty, u"No separate Sales effects for these periods."_qs);
   // The bridge: one total present shows both, the other as "—"; neither present, none.
   s.setReport(Json{{"previous_sales", 80000}});
-  EXPECT_TRUE(s.lines().value(u"totalsShown"_qs).toBool());
-  EXPECT_EQ(s.lines().value(u"currentText"_qs), u"—"_qs);
-  EXPECT_EQ(s.lines().value(u"currentLabel"_qs), u"This period"_qs);
+  EXPECT_TRUE(s.lines().totalsShown);
+  EXPECT_EQ(s.lines().currentText, u"—"_qs);
+  EXPECT_EQ(s.lines().currentLabel, u"This period"_qs);
   s.setReport(Json{{"state", "available"}});
-  EXPECT_FALSE(s.lines().value(u"totalsShown"_qs).toBool());
+  EXPECT_FALSE(s.lines().totalsShown);
   s.setReport(Json{{"state", "unavailable"}, {"summary", "No sales."}});
   EXPECT_EQ(s.body(), SalesMovementReportState::Body::Unavailable);
-  EXPECT_EQ(s.lines().value(u"unavailable"_qs), u"No sales."_qs);
+  EXPECT_EQ(s.lines().unavailable, u"No sales."_qs);
 }
 
 TEST(CreditNoteCases, RatesTrackAndCard) {
@@ -321,40 +321,40 @@ TEST(CreditNoteCases, RatesTrackAndCard) {
                 {"prior", {{"label", "Earlier period"}, {"credit_note_rate_pct", 2}, {"available", false}}},
                 {"plot", {{"available", true}, {"zero_ratio", 0}, {"current_ratio", 0.8}}},
                 {"rate_note", "Cannot plot."}}}};
-  QVariantMap v = cn::swipeView(report, true);
-  EXPECT_FALSE(v.value(u"linesReady"_qs).toBool()) << "prior_ratio missing";
-  EXPECT_EQ(v.value(u"currentRate"_qs), u"3.46% of latest gross Sales credited"_qs);
-  EXPECT_EQ(v.value(u"priorRate"_qs), QString()) << "prior unavailable";
-  EXPECT_EQ(v.value(u"rateNote"_qs), u"Cannot plot."_qs);
-  EXPECT_TRUE(v.value(u"openCurrent"_qs).toBool());
-  EXPECT_FALSE(v.value(u"openPrior"_qs).toBool()) << "no earlier credit notes";
-  EXPECT_EQ(v.value(u"exactLine"_qs), u"₹1,200.00 of ₹34,722.00 · excluding GST"_qs);
-  EXPECT_EQ(cn::swipeView(report, false).value(u"exactLine"_qs), QString());
+  CreditNoteSwipeView v = cn::swipeView(report, true);
+  EXPECT_FALSE(v.linesReady) << "prior_ratio missing";
+  EXPECT_EQ(v.currentRate, u"3.46% of latest gross Sales credited"_qs);
+  EXPECT_EQ(v.priorRate, QString()) << "prior unavailable";
+  EXPECT_EQ(v.rateNote, u"Cannot plot."_qs);
+  EXPECT_TRUE(v.openCurrent);
+  EXPECT_FALSE(v.openPrior) << "no earlier credit notes";
+  EXPECT_EQ(v.exactLine, u"₹1,200.00 of ₹34,722.00 · excluding GST"_qs);
+  EXPECT_EQ(cn::swipeView(report, false).exactLine, QString());
   report["credit_note_comparison"]["plot"]["prior_ratio"] = 0.5;
   v = cn::swipeView(report, true);
-  EXPECT_TRUE(v.value(u"linesReady"_qs).toBool());
-  const QVariantMap latest = v.value(u"currentLine"_qs).toMap();
-  EXPECT_EQ(latest.value(u"word"_qs), u"Latest"_qs);
-  EXPECT_EQ(latest.value(u"rateText"_qs), u"3.46%"_qs);
-  EXPECT_EQ(latest.value(u"caption"_qs), u"Apr 2024 – Mar 2025 · 365 days"_qs);
-  EXPECT_EQ(v.value(u"priorLine"_qs).toMap().value(u"word"_qs), u"Earlier"_qs);
+  EXPECT_TRUE(v.linesReady);
+  const CreditNoteShareLine latest = v.currentLine;
+  EXPECT_EQ(latest.word, u"Latest"_qs);
+  EXPECT_EQ(latest.rateText, u"3.46%"_qs);
+  EXPECT_EQ(latest.caption, u"Apr 2024 – Mar 2025 · 365 days"_qs);
+  EXPECT_EQ(v.priorLine.word, u"Earlier"_qs);
   // Each line stands at its own period's place on the common scale.
-  EXPECT_DOUBLE_EQ(latest.value(u"position"_qs).toDouble(), 0.8);
-  EXPECT_DOUBLE_EQ(v.value(u"priorLine"_qs).toMap().value(u"position"_qs).toDouble(), 0.5);
+  EXPECT_DOUBLE_EQ(latest.position, 0.8);
+  EXPECT_DOUBLE_EQ(v.priorLine.position, 0.5);
 }
 
 TEST(CreditNoteCases, ExplanationAndSheet) {
   namespace cn = credit_notes;
   const auto rowsOf = [](const Json& current) {
     QStringList labels;
-    for (const QVariant& r : cn::explanationView(Json{{"current", current}}).value(u"rows"_qs).toList())
+    for (const QVariant& r : cn::explanationView(Json{{"current", current}}).rows)
       labels << r.toMap().value(u"label"_qs).toString() + u"="_qs + r.toMap().value(u"amount"_qs).toString();
     return labels;
   };
   EXPECT_EQ(rowsOf(Json{{"gross_sales", 100}, {"credit_notes", 10}, {"net_sales", 90}}).size(), 3);
   EXPECT_EQ(rowsOf(Json{{"rounding_difference", 0}}).size(), 3) << "a zero rounding has no line";
   EXPECT_TRUE(rowsOf(Json{{"rounding_difference", 0}, {"available", false}}).contains(u"Plus: rounding adjustment=—"_qs));
-  EXPECT_TRUE(cn::explanationView(Json{{"current", {{"credit_notes", -1200}}}}).value(u"negative"_qs).toBool());
+  EXPECT_TRUE(cn::explanationView(Json{{"current", {{"credit_notes", -1200}}}}).negative);
 
   const Json report{{"info", "Same words."},
                     {"metrics", Json::array({{{"info", "Same words."}}, {{"info", "Same words."}}, {{"info", "Other."}}})},
@@ -468,22 +468,22 @@ TEST(CreditNoteVoucherCases, StepsSearchAndOneOpening) {
   s.start();
   ASSERT_EQ(s.state.body(), CreditNoteVoucherScreenState::Body::Shown);
   EXPECT_EQ(s.state.vouchersModel()->rowCount(), 5);
-  EXPECT_EQ(s.state.lines().value(u"vouchersMore"_qs), u"Load 10 more"_qs);
-  EXPECT_EQ(s.state.lines().value(u"countLine"_qs), u"17 vouchers · Sales excluding GST"_qs);
-  EXPECT_EQ(s.state.lines().value(u"exactLine"_qs), u"₹4,800.00 Credit Notes"_qs) << "no totals: the period's credit notes";
+  EXPECT_EQ(s.state.lines().vouchersMore, u"Load 10 more"_qs);
+  EXPECT_EQ(s.state.lines().countLine, u"17 vouchers · Sales excluding GST"_qs);
+  EXPECT_EQ(s.state.lines().exactLine, u"₹4,800.00 Credit Notes"_qs) << "no totals: the period's credit notes";
   s.state.loadMoreVouchers();
   EXPECT_EQ(s.state.vouchersModel()->rowCount(), 15);
-  EXPECT_EQ(s.state.lines().value(u"vouchersMore"_qs), u"Load 2 more"_qs);
+  EXPECT_EQ(s.state.lines().vouchersMore, u"Load 2 more"_qs);
   s.state.loadMoreVouchers();
   EXPECT_EQ(s.state.vouchersModel()->rowCount(), 17);
-  EXPECT_EQ(s.state.lines().value(u"vouchersMore"_qs), QString());
+  EXPECT_EQ(s.state.lines().vouchersMore, QString());
   s.state.setSearch(u"cn/1"_qs);
   EXPECT_EQ(s.state.vouchersModel()->rowCount(), 5) << "a new search lists five again";
   s.state.setSearch(u"nothing like it"_qs);
-  EXPECT_EQ(s.state.lines().value(u"vouchersEmpty"_qs), u"No Credit Notes match this search."_qs);
-  EXPECT_EQ(s.state.lines().value(u"itemsEmpty"_qs), u"No recorded items match this search."_qs);
+  EXPECT_EQ(s.state.lines().vouchersEmpty, u"No Credit Notes match this search."_qs);
+  EXPECT_EQ(s.state.lines().itemsEmpty, u"No recorded items match this search."_qs);
   s.state.setSearch(QString());
-  EXPECT_EQ(s.state.lines().value(u"itemsEmpty"_qs), u"No item lines recorded on these Credit Notes."_qs);
+  EXPECT_EQ(s.state.lines().itemsEmpty, u"No item lines recorded on these Credit Notes."_qs);
 
   // One voucher at a time; the request keeps its scope and names the voucher.
   QCoro::Task<void> first = s.state.open(voucher(3));
@@ -509,19 +509,19 @@ TEST(ConcentrationCases, PointsCaptionsAndRanking) {
   Json report{{"share_view", {{"current_share_pct", 12.5}, {"current_label", "FY 2024-25"}, {"current_fill_ratio", 1.4},
                               {"current_composition_available", true}, {"prior_composition_available", false},
                               {"prior_share_note", "No company sales."}, {"share_change_pp", 2.5}}}};
-  QVariantMap v = ss::salesView(report);
-  EXPECT_EQ(v.value(u"hero"_qs), u"12.5%"_qs);
-  EXPECT_EQ(v.value(u"heroCaption"_qs), u"of full company Sales in FY 2024-25"_qs);
-  EXPECT_EQ(v.value(u"movement"_qs), u"Share movement: +2.5 points"_qs);
-  const QVariantList tracks = v.value(u"tracks"_qs).toList();
+  SalesShareView v = ss::salesView(report);
+  EXPECT_EQ(v.hero, u"12.5%"_qs);
+  EXPECT_EQ(v.heroCaption, u"of full company Sales in FY 2024-25"_qs);
+  EXPECT_EQ(v.movement, u"Share movement: +2.5 points"_qs);
+  const QVariantList tracks = v.tracks;
   EXPECT_DOUBLE_EQ(tracks[0].toMap().value(u"fill"_qs).toDouble(), 1.0) << "a fill above 1 fills the bar";
   EXPECT_FALSE(tracks[1].toMap().value(u"available"_qs).toBool());
   EXPECT_EQ(tracks[1].toMap().value(u"shareText"_qs), u"—"_qs);
   report["share_view"].erase("current_share_pct");
-  EXPECT_FALSE(ss::salesView(report).value(u"heroShown"_qs).toBool());
+  EXPECT_FALSE(ss::salesView(report).heroShown);
 
   const auto caption = [](Json side) {
-    return ss::outstandingSide(Json{{"outstanding_view", {{"current", side}}}}, "current").value(u"caption"_qs).toString();
+    return ss::outstandingSide(Json{{"outstanding_view", {{"current", side}}}}, "current").caption;
   };
   EXPECT_EQ(caption(Json{{"totals", {{"selected_actual_balance", 0}}}}), u"This customer has no positive outstanding to concentrate."_qs);
   EXPECT_EQ(caption(Json::object()), u"Customer outstanding is unavailable for this date."_qs);

@@ -2,6 +2,7 @@
 // stale replies dropped per report, the hub's reload, and the item check's snack bar.
 #include "final/customer_analysis/customer_analysis_page.h"
 #include "final/customer_analysis/customer_report_dates.h"
+#include "kits/final_shared/final_date_control.h"
 #include "tests/customer_analysis/analysis_replies.h"
 #include "tests/support/test_support.h"
 
@@ -258,11 +259,11 @@ TEST(PeriodEchoCases, ReportDatesControlAppliesOnlyAChange) {
 TEST(PeriodEchoCases, TheControlOnTheReportReadsAgainOnlyForAChange) {
   Page p;
   p.set(u"I1"_qs);
-  const QVariantMap main = p.page.reportDatesMain();
-  EXPECT_EQ(main.value(u"key"_qs), u"custom"_qs);
-  EXPECT_EQ(main.value(u"label"_qs), u"Custom range"_qs);
-  EXPECT_EQ(p.page.reportDatesComparison().value(u"fromYmd"_qs), u"20230401"_qs);
-  p.page.applyReportMain(main);
+  const FinalDateSelection main = p.page.reportDatesMain();
+  EXPECT_EQ(main.key, u"custom"_qs);
+  EXPECT_EQ(main.label, u"Custom range"_qs);
+  EXPECT_EQ(p.page.reportDatesComparison().fromYmd, u"20230401"_qs);
+  p.page.applyReportMain(finalSelectionToMap(main));
   QCoreApplication::processEvents();
   EXPECT_TRUE(p.asked.empty()) << "the same main range again does nothing";
   p.page.applyReportComparison(QVariantMap{{u"fromYmd"_qs, u"20230501"_qs}, {u"toYmd"_qs, u"20240331"_qs}});

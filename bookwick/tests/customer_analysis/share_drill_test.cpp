@@ -73,36 +73,36 @@ TEST(ShareDrillCases, DrillTextsAndTheirFallbacks) {
                      "prior_customer_sales": 250000.5, "current_customer_sales": -1500, "company_current_sales": "60000",
                      "prior_share_pct": 10, "current_share_pct": "2.5", "source_label": "From the synced books",
                      "current_share_note": "The company has no net sales in this period.", "prior_share_note": ""}})");
-  QVariantMap v = share_drill::view(report);
-  EXPECT_EQ(v.value(u"title"_s).toString(), u"This customer's share."_s);
-  EXPECT_FALSE(v.value(u"charted"_s).toBool());
-  EXPECT_EQ(v.value(u"summary"_s).toString(), u"No sales to share."_s);
-  EXPECT_EQ(v.value(u"calculationInfo"_s).toString(), u"Share of net sales"_s);
-  EXPECT_EQ(v.value(u"currentNote"_s).toString(), u"The company has no net sales in this period."_s);
-  EXPECT_EQ(v.value(u"priorNote"_s).toString(), QString());
-  const QVariantList workings = v.value(u"workings"_s).toList();
+  ShareDrillView v = share_drill::view(report);
+  EXPECT_EQ(v.title, u"This customer's share."_s);
+  EXPECT_FALSE(v.charted);
+  EXPECT_EQ(v.summary, u"No sales to share."_s);
+  EXPECT_EQ(v.calculationInfo, u"Share of net sales"_s);
+  EXPECT_EQ(v.currentNote, u"The company has no net sales in this period."_s);
+  EXPECT_EQ(v.priorNote, QString());
+  const QVariantList workings = v.workings;
   ASSERT_EQ(workings.size(), 2);
   EXPECT_EQ(workings[0].toMap().value(u"label"_s).toString(), u"FY 2023-24"_s);
   EXPECT_EQ(workings[0].toMap().value(u"line"_s).toString(), u"₹2,50,000.50 ÷ — × 100"_s);
   EXPECT_EQ(workings[0].toMap().value(u"share"_s).toString(), u"10.00%"_s);
   EXPECT_EQ(workings[1].toMap().value(u"line"_s).toString(), u"-₹1,500.00 ÷ ₹60,000.00 × 100"_s);
   EXPECT_EQ(workings[1].toMap().value(u"share"_s).toString(), u"—"_s) << "a share sent as text";
-  EXPECT_EQ(v.value(u"sourceLabel"_s).toString(), u"From the synced books"_s);
+  EXPECT_EQ(v.sourceLabel, u"From the synced books"_s);
 
   // The server's reading: its cause is the title, its note the first working line, and both charts drawn.
   report["share_view"]["velmora"] = Json::parse(R"({"cause": "The share rose.", "calculation_info": "Share = customer ÷ company.",
       "customer_chart": {"points": [{"key": "prior", "value": 50000}, {"key": "current", "value": 72000}]},
       "company_chart": "not a map"})");
   v = share_drill::view(report);
-  EXPECT_EQ(v.value(u"title"_s).toString(), u"The share rose."_s);
-  EXPECT_TRUE(v.value(u"charted"_s).toBool());
-  EXPECT_EQ(v.value(u"calculationInfo"_s).toString(), u"Share = customer ÷ company."_s);
-  EXPECT_EQ(v.value(u"customerBars"_s).toList().size(), 2);
-  EXPECT_TRUE(v.value(u"companyBars"_s).toList().isEmpty()) << "a chart that is no map draws nothing";
+  EXPECT_EQ(v.title, u"The share rose."_s);
+  EXPECT_TRUE(v.charted);
+  EXPECT_EQ(v.calculationInfo, u"Share = customer ÷ company."_s);
+  EXPECT_EQ(v.customerBars.size(), 2);
+  EXPECT_TRUE(v.companyBars.isEmpty()) << "a chart that is no map draws nothing";
   // No share view at all reads as empty maps.
   v = share_drill::view(Json::object());
-  EXPECT_FALSE(v.value(u"charted"_s).toBool());
-  EXPECT_EQ(v.value(u"workings"_s).toList()[1].toMap().value(u"line"_s).toString(), u"— ÷ — × 100"_s);
+  EXPECT_FALSE(v.charted);
+  EXPECT_EQ(v.workings[1].toMap().value(u"line"_s).toString(), u"— ÷ — × 100"_s);
 }
 
 }  // namespace share_drill_test

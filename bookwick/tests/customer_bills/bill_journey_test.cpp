@@ -87,7 +87,7 @@ TEST(BillJourneyTexts, TimingAreaByReferenceCardOrPieces) {
     EXPECT_EQ(s.timing(), c.timing);
     ASSERT_EQ(s.dueLinkList().size(), c.links);
     if (c.links) EXPECT_EQ(s.dueLinkList()[1].text, u"See due-date journey · INV-7/B"_qs);
-    if (c.selected) EXPECT_EQ(s.selected().value(u"timing"_qs).toString(), u"Due: 10 May 2024"_qs);
+    if (c.selected) EXPECT_EQ(s.selected().timing, u"Due: 10 May 2024"_qs);
   }
 }
 
@@ -118,9 +118,9 @@ TEST(BillJourneyTexts, StateBasisAndFactOrder) {
     SCOPED_TRACE(c.name);
     BillJourneyScreenState s;
     s.setInputs(inputs(bill(c.extra)));
-    EXPECT_EQ(s.status().value(u"text"_qs).toString(), c.state);
-    EXPECT_EQ(s.status().value(u"basis"_qs).toString(), c.basis);
-    EXPECT_EQ(s.status().value(u"late"_qs).toBool(), c.late);
+    EXPECT_EQ(s.status().text, c.state);
+    EXPECT_EQ(s.status().basis, c.basis);
+    EXPECT_EQ(s.status().late, c.late);
   }
   // A drawable track stands in for the basis line.
   const Json journey{{"as_on", "20240430"}, {"clock_start_date", "20240405"}, {"due_now_from", "20240413"},
@@ -128,8 +128,8 @@ TEST(BillJourneyTexts, StateBasisAndFactOrder) {
   BillJourneyScreenState s;
   s.setInputs(inputs(bill({{"chase", {{"band", "overdue"}, {"overdue_days", 12}, {"chase_basis", "ownHabit"}}},
                            {"due_date_journey", journey}})));
-  EXPECT_TRUE(s.status().value(u"track"_qs).toBool());
-  EXPECT_EQ(s.status().value(u"basis"_qs).toString(), QString());
+  EXPECT_TRUE(s.status().track);
+  EXPECT_EQ(s.status().basis, QString());
   // The as-on fact first only when the due date reads and is after it.
   const Json later = "20240501", same = "20240430", bad = "20240231";
   EXPECT_TRUE(bj::asOnFirst(&later, u"20240430"_qs));
@@ -227,8 +227,8 @@ TEST(BillJourneyTexts, EventPointsAndTheSheet) {
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_TRUE(pushed[0].dueJourneyOnly);
   EXPECT_FALSE(pushed[0].selectedReference);
-  EXPECT_EQ(s.dueJourney().value(u"reference"_qs).toString(), u"INV-7"_qs);
-  EXPECT_TRUE(s.dueJourney().contains(u"voucherAction"_qs));
+  EXPECT_EQ(s.dueJourney().reference, u"INV-7"_qs);
+  EXPECT_TRUE(s.dueJourney().voucherAction.isValid());
 }
 
 TEST(BillJourneyTexts, NonBillNounsAndLaterDebits) {
@@ -237,8 +237,8 @@ TEST(BillJourneyTexts, NonBillNounsAndLaterDebits) {
   ASSERT_EQ(s.factList().size(), 3u);
   EXPECT_EQ(s.factList()[0].label, u"Original amount"_qs);
   EXPECT_EQ(s.factList()[1].money, u"₹250"_qs);
-  EXPECT_EQ(s.header().value(u"sourceNoun"_qs).toString(), u"Advance paid"_qs);
-  EXPECT_EQ(s.header().value(u"dateLine"_qs).toString(), u"5 Apr 2024 · As on 30 Apr 2024"_qs);
+  EXPECT_EQ(s.header().sourceNoun, u"Advance paid"_qs);
+  EXPECT_EQ(s.header().dateLine, u"5 Apr 2024 · As on 30 Apr 2024"_qs);
   s.setInputs(inputs(bill({{"show_later_debits", "true"}})));
   EXPECT_EQ(s.factList().size(), 2u) << "later debits only when the flag is exactly true";
   EXPECT_EQ(s.factList()[0].label, u"Original bill · including GST"_qs);

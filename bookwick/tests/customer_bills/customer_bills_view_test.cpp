@@ -341,7 +341,7 @@ TEST_F(CustomerBillsViews, PaymentSpeedSummaryShowsTheCardAndTheOverdueCard) {
   h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Failed; });
   EXPECT_TRUE(h.find(u"payment-speed-retry"_qs)->property("visible").toBool());
   failing = false;
-  QMetaObject::invokeMethod(h.find(u"payment-speed-retry"_qs), "clicked");
+  QMetaObject::invokeMethod(h.find(u"payment-speed-retry"_qs), "retried");
   h.settleUntil([&] { return state->phase() == CustomerPaymentSpeedState::Phase::Available; });
   EXPECT_EQ(state->phase(), CustomerPaymentSpeedState::Phase::Available);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -452,7 +452,7 @@ TEST_F(CustomerBillsViews, PaymentStatusRowsOpenTheirJourneyAndFailureOffersTryA
   h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Failed; });
   EXPECT_TRUE(h.find(u"payment-status-retry"_qs)->property("visible").toBool());
   failing = false;
-  QMetaObject::invokeMethod(h.find(u"payment-status-retry"_qs), "clicked");
+  QMetaObject::invokeMethod(h.find(u"payment-status-retry"_qs), "retried");
   h.settleUntil([&] { return state->phase() == CustomerPaymentStatusState::Phase::Bills; });
   EXPECT_EQ(state->phase(), CustomerPaymentStatusState::Phase::Bills);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -564,7 +564,7 @@ TEST_P(CustomerBillsLooks, Screenshots) {
       QObject* sheet = h.find(u"payment-speed-sample-sheet"_qs);
       ASSERT_TRUE(sheet);
       auto* state = qobject_cast<CustomerPaymentSpeedState*>(root->property("screenState").value<QObject*>());
-      QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant(state->sampleSheet())));
+      QMetaObject::invokeMethod(sheet, "openWith", Q_ARG(QVariant, QVariant::fromValue(state->sampleSheet())));
       shoot(h, u"payment_speed_sample_sheet"_qs + tail);
     }
     EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

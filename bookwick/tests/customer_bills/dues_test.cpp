@@ -74,7 +74,7 @@ TEST_F(DuesChecks, FromB7WithoutACustomerThePickerComesFirst) {
   run(s.chooseCustomerFlow());
   ASSERT_EQ(server.calls.size(), 1u);
   EXPECT_EQ(server.calls[0], (Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"as_on", "20250331"}, {"window_days", 7}}));
-  EXPECT_EQ(s.hero().value(u"heading"_qs).toString(), u"Due in the next 7 days"_qs);
+  EXPECT_EQ(s.hero().heading, u"Due in the next 7 days"_qs);
   EXPECT_EQ(s.customerTitle(), u"Apex"_qs);
   // Leaving the picker with a customer set changes nothing; without one the screen closes.
   picked.reset();
@@ -103,8 +103,8 @@ TEST_F(DuesChecks, TabsNeverReadChipsDoAndTheListGrows) {
   s.selectTab(int(CustomerDuesState::Tab::DueNow));
   EXPECT_EQ(server.calls.size(), 1u) << "a tab reads nothing";
   EXPECT_FALSE(s.windowShown());
-  EXPECT_EQ(s.hero().value(u"exact"_qs).toString(), u"₹201.00"_qs) << "due now reads due_now_amount";
-  EXPECT_EQ(s.hero().value(u"badge"_qs).toString(), u"2 unpaid bills"_qs);
+  EXPECT_EQ(s.hero().exact, u"₹201.00"_qs) << "due now reads due_now_amount";
+  EXPECT_EQ(s.hero().badge, u"2 unpaid bills"_qs);
   EXPECT_EQ(s.notice(), u"Some bills show in both."_qs);
   s.selectTab(int(CustomerDuesState::Tab::RecentlyOverdue));
   EXPECT_EQ(s.emptyText(), u"No bills with recorded due dates fall in this window. Bills without recorded terms remain unassessed."_qs);
@@ -115,11 +115,11 @@ TEST_F(DuesChecks, TabsNeverReadChipsDoAndTheListGrows) {
   ASSERT_EQ(server.calls.size(), 2u);
   EXPECT_EQ(server.calls[1]["window_days"], 14);
   s.selectTab(int(CustomerDuesState::Tab::Upcoming));
-  EXPECT_EQ(s.hero().value(u"heading"_qs).toString(), u"Due in the next 14 days"_qs);
+  EXPECT_EQ(s.hero().heading, u"Due in the next 14 days"_qs);
   EXPECT_EQ(s.billList().size(), 5u) << "a new read lists five again";
   server.upcoming = 1;
   s.retry();
-  EXPECT_EQ(s.hero().value(u"badge"_qs).toString(), u"1 unpaid bill"_qs);
+  EXPECT_EQ(s.hero().badge, u"1 unpaid bill"_qs);
 }
 
 TEST_F(DuesChecks, ARefusedReplyAndTheAsOnChoice) {

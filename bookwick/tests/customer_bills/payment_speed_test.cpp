@@ -241,9 +241,9 @@ TEST_F(PaymentSpeedScreen, TheRequestAndWhatAReplyChanges) {
   EXPECT_EQ(calls[0].second.dump(),
             R"({"company_guid":"co-1","ledger_guid":"led-1","from_date":"20240401","to_date":"20250331","sample_size":4})");
   EXPECT_EQ(s.customerName(), u"Apex Traders"_qs);
-  EXPECT_EQ(s.identity().value(u"sampleText"_qs).toString(), u"4 + 4 bills"_qs);
-  EXPECT_EQ(s.identity().value(u"dateText"_qs).toString(), u"31 Mar 2025"_qs);
-  EXPECT_EQ(s.identity().value(u"asOnNote"_qs).toString(), u"As on · End of the day"_qs);
+  EXPECT_EQ(s.identity().sampleText, u"4 + 4 bills"_qs);
+  EXPECT_EQ(s.identity().dateText, u"31 Mar 2025"_qs);
+  EXPECT_EQ(s.identity().asOnNote, u"As on · End of the day"_qs);
   // An unavailable answer with another sample is accepted and its size taken.
   bend = [](Json& r) {
     r["state"] = "unavailable";
@@ -264,8 +264,8 @@ TEST_F(PaymentSpeedScreen, TheRequestAndWhatAReplyChanges) {
   };
   s.retry();
   waitWhile([&] { return s.phase() == CustomerPaymentSpeedState::Phase::Loading; });
-  EXPECT_EQ(s.identity().value(u"sampleText"_qs).toString(), u"3 + 3 bills"_qs);
-  EXPECT_FALSE(s.identity().value(u"sampleEnabled"_qs).toBool());
+  EXPECT_EQ(s.identity().sampleText, u"3 + 3 bills"_qs);
+  EXPECT_FALSE(s.identity().sampleEnabled);
 }
 
 TEST_F(PaymentSpeedScreen, WithoutACustomerThePickerComesFirst) {
@@ -291,16 +291,16 @@ TEST_F(PaymentSpeedScreen, ChipsDateSampleAndThePagesItOpens) {
   CustomerPaymentSpeedState s;
   start(s, u"led-1"_qs, std::nullopt, true);
   ASSERT_EQ(s.phase(), CustomerPaymentSpeedState::Phase::Available);
-  EXPECT_EQ(s.group().value(u"recentChip"_qs).toString(), u"Recent 5"_qs);
-  EXPECT_EQ(s.group().value(u"typical"_qs).toString(), u"20.5 days"_qs);
-  EXPECT_EQ(s.group().value(u"range"_qs).toString(), u"20 Dec 2024 – 5 Jan 2025"_qs);
+  EXPECT_EQ(s.group().recentChip, u"Recent 5"_qs);
+  EXPECT_EQ(s.group().typical, u"20.5 days"_qs);
+  EXPECT_EQ(s.group().range, u"20 Dec 2024 – 5 Jan 2025"_qs);
   ASSERT_EQ(s.billList().size(), 5u);
   EXPECT_EQ(s.billList()[0].key, u"v10"_qs);
   EXPECT_EQ(s.billList()[0].days, u"20 days"_qs);
   s.chooseGroup(u"earlier"_qs);
   EXPECT_EQ(calls.size(), 1u) << "a chip re-renders without a call";
   EXPECT_EQ(s.billList()[0].key, u"v0"_qs);
-  EXPECT_EQ(s.group().value(u"typical"_qs).toString(), u"12 days"_qs);
+  EXPECT_EQ(s.group().typical, u"12 days"_qs);
   // A bill with a journey opens the bill journey; one without, the bill detail.
   s.openBill(u"v0"_qs);
   ASSERT_EQ(opened.size(), 1u);
@@ -318,7 +318,7 @@ TEST_F(PaymentSpeedScreen, ChipsDateSampleAndThePagesItOpens) {
   EXPECT_EQ(calls[1].second["sample_size"], 5);
   EXPECT_EQ(s.selected(), u"earlier"_qs);
   // The sample sheet: the answer's range; another size reloads.
-  EXPECT_EQ(s.sampleSheet(), (QVariantMap{{u"min"_qs, 3}, {u"max"_qs, 8}, {u"value"_qs, 5}, {u"sliderEnabled"_qs, true}}));
+  EXPECT_EQ(s.sampleSheet(), (PaymentSpeedSampleSheet{true, 3, 8, 5, true}));
   s.applySample(5);
   EXPECT_EQ(calls.size(), 2u);
   s.applySample(7);
@@ -406,10 +406,8 @@ TEST(PaymentSpeedTexts, TheClosingAndOverdueCard) {
 
 TEST_F(PaymentSpeedScreen, TheSampleSheetsRange) {
   CustomerPaymentSpeedState s;
-  for (const auto& [min, max, expected] : std::vector<std::tuple<int, int, QVariantMap>>{
-           {5, 5, {{u"min"_qs, 5}, {u"max"_qs, 5}, {u"value"_qs, 5}, {u"sliderEnabled"_qs, false}}},
-           {6, 4, {}},
-           {3, 4, {{u"min"_qs, 3}, {u"max"_qs, 4}, {u"value"_qs, 4}, {u"sliderEnabled"_qs, true}}}}) {
+  for (const auto& [min, max, expected] : std::vector<std::tuple<int, int, PaymentSpeedSampleSheet>>{
+           {5, 5, {true, 5, 5, 5, false}}, {6, 4, {}}, {3, 4, {true, 3, 4, 4, true}}}) {
     bend = [min, max](Json& r) {
       r["sample_min"] = min;
       r["sample_max"] = max;

@@ -222,11 +222,11 @@ TEST_F(PaymentTimingChecks, SummaryTexts) {
   CustomerPaymentTimingState s;
   start(s);
   const Json forty = 0.4, zero = 0;
-  QVariantMap hero = s.hero();
-  EXPECT_EQ(hero.value(u"heading"_qs), u"Overdue"_qs);
-  EXPECT_EQ(hero.value(u"countLine"_qs), u"2 bills"_qs);
+  PaymentTimingHero hero = s.hero();
+  EXPECT_EQ(hero.heading, u"Overdue"_qs);
+  EXPECT_EQ(hero.countLine, u"2 bills"_qs);
   // 0.40 would read as the compact zero: its exact text shows instead.
-  EXPECT_EQ(hero.value(u"unassessedLine"_qs).toString(),
+  EXPECT_EQ(hero.unassessedLine,
             u"No payment timing for "_qs + payment_timing::compact(&forty) + u" · 1 bill"_qs);
   EXPECT_TRUE(payment_timing::compactFallsBack(&forty));
   EXPECT_NE(payment_timing::compact(&forty), payment_timing::compact(&zero));
@@ -239,7 +239,7 @@ TEST_F(PaymentTimingChecks, SummaryTexts) {
   EXPECT_TRUE(drills.empty());
   ASSERT_EQ(s.balanceList().size(), 2u) << "a zero unapplied credit shows no line";
   EXPECT_EQ(s.balanceList()[1].label, u"Balance not linked to a bill"_qs);
-  EXPECT_EQ(s.lastPayment().value(u"line"_qs), u"Cash or bank receipt"_qs);
+  EXPECT_EQ(s.lastPayment().line, u"Cash or bank receipt"_qs);
 
   // No bill judged: "No payment timing" with the unassessed count, in entries mode counted as entries.
   server.summary = Json{{"overdue_count", 0}, {"unassessed_count", 3}, {"unassessed_amount", 900}, {"total_count", 3},
@@ -249,8 +249,8 @@ TEST_F(PaymentTimingChecks, SummaryTexts) {
     server.mode = mode;
     CustomerPaymentTimingState n;
     start(n);
-    EXPECT_EQ(n.hero().value(u"heading"_qs), u"No payment timing"_qs);
-    EXPECT_EQ(n.hero().value(u"countLine"_qs), line);
+    EXPECT_EQ(n.hero().heading, u"No payment timing"_qs);
+    EXPECT_EQ(n.hero().countLine, line);
   }
   EXPECT_EQ(CustomerPaymentTimingState().infoText().left(34), u"Recorded credit terms take priorit"_qs);
 }

@@ -376,7 +376,7 @@ TEST_F(CardsScreen, CreditNoteCardOnTheDeck) {
   swipe = card->findChild<CreditNoteSwipeState*>();
   ASSERT_TRUE(swipe);
   EXPECT_EQ(swipe->errorText(), QString());
-  EXPECT_EQ(swipe->datesMain().value(u"fromYmd"_qs).toString(), u"20240701"_qs) << "the card shows the period read";
+  EXPECT_EQ(swipe->datesMain().fromYmd, u"20240701"_qs) << "the card shows the period read";
   EXPECT_TRUE(host.harness.warnings().isEmpty()) << host.harness.warnings().join('\n').toStdString();
 }
 

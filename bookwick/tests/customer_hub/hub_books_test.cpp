@@ -91,7 +91,7 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
   ASSERT_EQ(page.body(), CustomerAnalysisPageState::Body::Hub);
   CustomerAnalysisHubState& hub = *page.hub();
   ASSERT_GT(hub.deckCount(), 0) << "a busy customer has findings";
-  EXPECT_EQ(hub.header().value(QStringLiteral("customerName")).toString(), QString::fromStdString(customer->name));
+  EXPECT_EQ(hub.header().customerName, QString::fromStdString(customer->name));
   // Every finding of the deck is a report of the reply, and the sales finding's net sales are the books'.
   const auto byId = page.reportsById();
   for (const QVariant& row : hub.deckRows()) {
@@ -252,17 +252,17 @@ TEST_F(CustomerHubBooks, CreditNoteCardMatchesBooks) {
   CreditNoteSwipeState card;
   card.setProperty("fullReport", false);
   card.setPage(&page);
-  const QVariantMap view = card.view();
+  const CreditNoteSwipeView view = card.view();
   const std::int64_t g = gross[customer->name], c = credited[customer->name];
-  EXPECT_EQ(view.value(QStringLiteral("compactNotes")).toString(), QbMoney::compact(double(c) / 100.0));
-  EXPECT_EQ(view.value(QStringLiteral("compactGross")).toString(), QbMoney::compact(double(g) / 100.0));
-  EXPECT_EQ(view.value(QStringLiteral("exactLine")).toString(), QString()) << "no exact amounts on the deck";
-  EXPECT_FALSE(view.value(QStringLiteral("openPrior")).toBool());
-  ASSERT_TRUE(view.value(QStringLiteral("openCurrent")).toBool());
+  EXPECT_EQ(view.compactNotes, QbMoney::compact(double(c) / 100.0));
+  EXPECT_EQ(view.compactGross, QbMoney::compact(double(g) / 100.0));
+  EXPECT_EQ(view.exactLine, QString()) << "no exact amounts on the deck";
+  EXPECT_FALSE(view.openPrior);
+  ASSERT_TRUE(view.openCurrent);
   const QString rate = QString::number(100.0 * double(c) / double(g), 'f', 2) + QLatin1Char('%');
-  EXPECT_EQ(view.value(QStringLiteral("currentLine")).toMap().value(QStringLiteral("rateText")).toString(), rate);
+  EXPECT_EQ(view.currentLine.rateText, rate);
   // The worked sum: gross, less the credit notes, gives the net sales; nothing left to round.
-  const QVariantList sum = card.explanation().value(QStringLiteral("rows")).toList();
+  const QVariantList sum = card.explanation().rows;
   ASSERT_EQ(sum.size(), 3);
   EXPECT_EQ(sum[0].toMap().value(QStringLiteral("amount")).toString(), QbMoney::exact(double(g) / 100.0));
   EXPECT_EQ(sum[1].toMap().value(QStringLiteral("amount")).toString(), QbMoney::exact(double(c) / 100.0));
@@ -289,7 +289,7 @@ TEST_F(CustomerHubBooks, CreditNoteCardMatchesBooks) {
   }
   EXPECT_EQ(got, most->second);
   EXPECT_EQ(total, c);
-  EXPECT_EQ(vouchers.lines().value(QStringLiteral("countLine")).toString(),
+  EXPECT_EQ(vouchers.lines().countLine,
             QString::number(most->second.size()) + QStringLiteral(" vouchers · Sales excluding GST"));
 }
 
@@ -379,9 +379,9 @@ TEST_F(CustomerHubBooks, RecentOrdersFindingMatchesTheOrders) {
   for (int i = 0; i < hub.deckCount(); ++i)
     if (hub.deckRows()[i].toMap().value(u"id"_qs).toString() == u"customer.recent_sales_orders") at = i;
   ASSERT_GE(at, 0) << "on the deck";
-  const QVariantMap face = recent_orders::face(orders);
-  EXPECT_EQ(face.value(u"counts"_qs).toString(), u"3 orders · 3 item lines"_qs);
-  EXPECT_TRUE(face.value(u"checking"_qs).toBool());
+  const HubCardFace face = recent_orders::face(orders);
+  EXPECT_EQ(face.counts, u"3 orders · 3 item lines"_qs);
+  EXPECT_TRUE(face.checking);
   hub.deckAction(at);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, u"customerSalesOrders"_qs);

@@ -152,11 +152,11 @@ TEST(HubDeckCases, RoutineFindingsAndRows) {
   EXPECT_EQ(h.hub().periodText().left(6), QStringLiteral("As on "));
   EXPECT_TRUE(h.hub().periodText().contains(QStringLiteral("2025")));
   EXPECT_EQ(h.hub().positionText(), QStringLiteral("2 / 3"));
-  EXPECT_EQ(h.hub().header().value(QStringLiteral("companyName")).toString(), QString());
+  EXPECT_EQ(h.hub().header().companyName, QString());
   // Turning to S6: no period control, the company under the customer, no action.
   h.hub().setDeckPage(2);
   EXPECT_EQ(h.hub().periodKind(), CustomerAnalysisHubState::Period::None);
-  EXPECT_EQ(h.hub().header().value(QStringLiteral("companyName")).toString(), QStringLiteral("Sahyadri Trading"));
+  EXPECT_EQ(h.hub().header().companyName, QStringLiteral("Sahyadri Trading"));
   EXPECT_FALSE(h.deckRow(2).value(QStringLiteral("actionShown")).toBool());
   // Its card carries the deck's heading and position itself.
   EXPECT_FALSE(h.hub().headingShown());

@@ -50,8 +50,8 @@ TEST(TradedMarginCard, AsksOnlyInViewAndChecksTheScope) {
   EXPECT_EQ(lastQuestion, (Json{{"questionId", "stock.customer_traded_margin"}, {"companyGuid", "co-1"}, {"customerGuid", "led-1"},
                                 {"fromDate", "20240401"}, {"toDate", "20250331"}}));
   ASSERT_EQ(card.view(), CustomerTradedMarginConcernState::View::Summary);
-  EXPECT_EQ(card.face().value("margin").toString(), QStringLiteral("₹12.35 L"));
-  EXPECT_EQ(card.face().value("pctLine").toString(), QStringLiteral("Bill gross profit · 12.5% margin"));
+  EXPECT_EQ(card.face().margin, QStringLiteral("₹12.35 L"));
+  EXPECT_EQ(card.face().pctLine, QStringLiteral("Bill gross profit · 12.5% margin"));
   EXPECT_EQ(card.periodLine(), QStringLiteral("01-Apr-2024 to 31-Mar-2025"));
   // The same values again ask nothing more.
   card.setValues(kSel, true, ask);
@@ -110,20 +110,20 @@ TEST(TradedMarginCard, AnswerStates) {
   const struct {
     Json patch;  // merged into the reply
     tmc::View view;
-    const char* key;
+    QString TradedMarginFace::*field;  // none: the history text
     QString want;
   } cases[] = {
-      {{{"history_state", "partial"}, {"history_reason", nullptr}}, tmc::View::History, "history",
+      {{{"history_state", "partial"}, {"history_reason", nullptr}}, tmc::View::History, nullptr,
        QStringLiteral("History is unavailable for this period.")},
-      {{{"summary", {{"margin_pct", nullptr}}}}, tmc::View::Summary, "pctLine", QStringLiteral("Bill gross profit · Unavailable margin")},
-      {{{"summary", {{"margin", nullptr}}}}, tmc::View::Summary, "margin", QStringLiteral("Unavailable")},
-      {{{"summary", {{"sold_item_count", 0}}}}, tmc::View::Summary, "note", QStringLiteral("No traded-item sales in this period.")},
-      {{{"summary", {{"state", "partial"}}}}, tmc::View::Summary, "note",
+      {{{"summary", {{"margin_pct", nullptr}}}}, tmc::View::Summary, &TradedMarginFace::pctLine, QStringLiteral("Bill gross profit · Unavailable margin")},
+      {{{"summary", {{"margin", nullptr}}}}, tmc::View::Summary, &TradedMarginFace::margin, QStringLiteral("Unavailable")},
+      {{{"summary", {{"sold_item_count", 0}}}}, tmc::View::Summary, &TradedMarginFace::note, QStringLiteral("No traded-item sales in this period.")},
+      {{{"summary", {{"state", "partial"}}}}, tmc::View::Summary, &TradedMarginFace::note,
        QStringLiteral("Some margin is unavailable; open the report for its coverage.")},
-      {{{"summary", {{"uncosted_lines", 3}}}, {"velmora_eligible", true}}, tmc::View::Summary, "uncosted",
+      {{{"summary", {{"uncosted_lines", 3}}}, {"velmora_eligible", true}}, tmc::View::Summary, &TradedMarginFace::uncosted,
        QStringLiteral("3 sale or return lines still need purchase cost. Complete margin is unavailable; their sales are not profit.")},
       {{{"summary", {{"estimated_cost_lines", 2}, {"estimate_caveat", "Costs from the last purchase."}}}}, tmc::View::Summary,
-       "estimatedLine", QStringLiteral("2 sale lines include estimated cost. Costs from the last purchase.")},
+       &TradedMarginFace::estimatedLine, QStringLiteral("2 sale lines include estimated cost. Costs from the last purchase.")},
   };
   for (const auto& c : cases) {
     CustomerTradedMarginConcernState card;
@@ -135,7 +135,7 @@ TEST(TradedMarginCard, AnswerStates) {
     });
     spin();
     ASSERT_EQ(card.view(), c.view) << c.patch.dump();
-    const QString got = c.view == tmc::View::History ? card.historyText() : card.face().value(c.key).toString();
+    const QString got = c.view == tmc::View::History ? card.historyText() : card.face().*c.field;
     EXPECT_EQ(got, c.want) << c.patch.dump();
   }
   // The contribution bands: a loss in red between its ratios, a text ratio unavailable, an item filter.
@@ -247,10 +247,10 @@ TEST(MetricHistory, MonthsSelectionAndTheirRows) {
                              {"metric", "closing"}}));
   ASSERT_EQ(run.state.view(), CustomerMetricHistoryState::View::Shown);
   EXPECT_EQ(run.state.selected(), 11);
-  EXPECT_EQ(run.state.lines().value("label").toString(), QStringLiteral("M12"));
-  EXPECT_EQ(run.state.lines().value("direction").toString(), QStringLiteral("Credit balance"));
-  EXPECT_EQ(run.state.lines().value("lastLabel").toString(), QStringLiteral("M12"));
-  EXPECT_EQ(run.state.lines().value("scale").toString(), QStringLiteral("Chart scale: ₹0 to ₹2.50 L"));
+  EXPECT_EQ(run.state.lines().label, QStringLiteral("M12"));
+  EXPECT_EQ(run.state.lines().direction, QStringLiteral("Credit balance"));
+  EXPECT_EQ(run.state.lines().lastLabel, QStringLiteral("M12"));
+  EXPECT_EQ(run.state.lines().scale, QStringLiteral("Chart scale: ₹0 to ₹2.50 L"));
   EXPECT_EQ(run.state.title(), QStringLiteral("Closing outstanding"));
   const QVariantMap missing = run.state.monthRows()[3].toMap();
   EXPECT_FALSE(missing.value("hasAmount").toBool());
@@ -276,16 +276,16 @@ TEST(MetricHistory, MonthsSelectionAndTheirRows) {
   EXPECT_EQ(ledgers[0].toMap().value("fromYmd").toString(), QStringLiteral("20240201"));
   EXPECT_EQ(ledgers[0].toMap().value("toYmd").toString(), QStringLiteral("20240228"));
   run.state.select(2);
-  EXPECT_EQ(run.state.lines().value("highlighted").toString(), QStringLiteral("Highlighted: M3"));
+  EXPECT_EQ(run.state.lines().highlighted, QStringLiteral("Highlighted: M3"));
   // No month at all, and one month.
   HistoryRun none("closing", [](Json q) { return history(q, Json::array()); });
-  EXPECT_EQ(none.state.lines().value("label").toString(), QStringLiteral("Selected period"));
-  EXPECT_EQ(none.state.lines().value("highlighted").toString(), QStringLiteral("Highlighted: No balance available"));
-  EXPECT_EQ(none.state.lines().value("figure").toString(), QStringLiteral("—"));
+  EXPECT_EQ(none.state.lines().label, QStringLiteral("Selected period"));
+  EXPECT_EQ(none.state.lines().highlighted, QStringLiteral("Highlighted: No balance available"));
+  EXPECT_EQ(none.state.lines().figure, QStringLiteral("—"));
   EXPECT_TRUE(none.state.monthRows().isEmpty());
   HistoryRun one("closing", [](Json q) { return history(q, Json::array({month(0)})); });
-  EXPECT_EQ(one.state.lines().value("firstLabel").toString(), QStringLiteral("M1"));
-  EXPECT_TRUE(one.state.lines().value("lastLabel").toString().isEmpty());
+  EXPECT_EQ(one.state.lines().firstLabel, QStringLiteral("M1"));
+  EXPECT_TRUE(one.state.lines().lastLabel.isEmpty());
 }
 
 TEST(MetricHistory, RefusesAnotherScopeAndMonthDrill) {
@@ -332,13 +332,13 @@ TEST(MetricHistory, OverdueBillsPagedAndOpenedOneAtATime) {
   };
   state.open(props);
   EXPECT_EQ(state.billRows().size(), 5);
-  EXPECT_EQ(state.lines().value("loadMore").toString(), QStringLiteral("Load 10 more"));
+  EXPECT_EQ(state.lines().loadMore, QStringLiteral("Load 10 more"));
   state.loadMore();
   EXPECT_EQ(state.billRows().size(), 15);
-  EXPECT_EQ(state.lines().value("loadMore").toString(), QStringLiteral("Load 8 more"));
+  EXPECT_EQ(state.lines().loadMore, QStringLiteral("Load 8 more"));
   state.loadMore();
   EXPECT_EQ(state.billRows().size(), 23);
-  EXPECT_TRUE(state.lines().value("loadMore").toString().isEmpty());
+  EXPECT_TRUE(state.lines().loadMore.isEmpty());
   const QVariantMap opening1 = state.billRows()[1].toMap();
   EXPECT_EQ(opening1.value("title").toString(), QStringLiteral("Opening reference"));
   EXPECT_FALSE(opening1.value("openable").toBool());

@@ -139,7 +139,7 @@ TEST(BuyingPaymentCases, TwelveMonthsPageBySix) {
   EXPECT_EQ(t.shown(), (QStringList{"7", "8", "9", "10", "11", "12"}));
   EXPECT_EQ(t.state.selectedIndex(), 11);
   EXPECT_EQ(t.state.slotList().back().axisLabel, u"Mar 25*"_qs);
-  EXPECT_EQ(t.state.month().value(u"selectedWhere"_qs).toString(), u"Latest month in view"_qs);
+  EXPECT_EQ(t.state.month().selectedWhere, u"Latest month in view"_qs);
   // Paging changes the six slots' figures in place: no delegate is dropped and made again.
   int moved = 0, updated = 0;
   QAbstractItemModel* slotModel = t.state.monthSlots();
@@ -152,8 +152,8 @@ TEST(BuyingPaymentCases, TwelveMonthsPageBySix) {
   EXPECT_GT(updated, 0);
   EXPECT_EQ(t.shown(), (QStringList{"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(t.state.selectedIndex(), 0);
-  EXPECT_EQ(t.state.month().value(u"selectedWhere"_qs).toString(), u"Historical month"_qs);
-  EXPECT_TRUE(t.state.month().value(u"laterEnabled"_qs).toBool());
+  EXPECT_EQ(t.state.month().selectedWhere, u"Historical month"_qs);
+  EXPECT_TRUE(t.state.month().laterEnabled);
   t.state.laterMonths();
   EXPECT_EQ(t.shown(), (QStringList{"7", "8", "9", "10", "11", "12"}));
   EXPECT_EQ(t.state.selectedIndex(), 6);
@@ -162,19 +162,19 @@ TEST(BuyingPaymentCases, TwelveMonthsPageBySix) {
   thirteen.count = 13;
   thirteen.open();
   EXPECT_EQ(thirteen.shown(), (QStringList{"13"}));
-  EXPECT_FALSE(thirteen.state.month().value(u"laterEnabled"_qs).toBool());
+  EXPECT_FALSE(thirteen.state.month().laterEnabled);
 
   Trend six;
   six.count = 6;
   six.open();
-  EXPECT_FALSE(six.state.month().value(u"pagingShown"_qs).toBool());
+  EXPECT_FALSE(six.state.month().pagingShown);
 
   Trend none;
   none.count = 0;
   none.open();
   EXPECT_TRUE(none.state.slotList().empty());
-  EXPECT_FALSE(none.state.month().value(u"pagingShown"_qs).toBool());
-  EXPECT_EQ(none.state.month().value(u"selectedLabel"_qs).toString(), u"—"_qs);
+  EXPECT_FALSE(none.state.month().pagingShown);
+  EXPECT_EQ(none.state.month().selectedLabel, u"—"_qs);
   none.state.earlierMonths();
   EXPECT_TRUE(none.state.slotList().empty());
 }
@@ -186,19 +186,19 @@ TEST(BuyingPaymentCases, HeadlineAndMonthTexts) {
     r["months"][11].erase("receipts_bar_fraction");
   };
   t.open();
-  const QVariantMap h = t.state.headline();
-  EXPECT_EQ(h.value(u"asOnCaption"_qs).toString(), u"As on 31 March 2025 · latest book date"_qs);
-  EXPECT_EQ(h.value(u"habitLine"_qs).toString(), u"Overdue · see bill due basis"_qs);
-  EXPECT_EQ(h.value(u"sinceDetail"_qs).toString(), u"85 days · as on 31-Mar-2025"_qs);
-  EXPECT_EQ(h.value(u"overdueBillsButton"_qs).toString(), u"View 1 overdue bills"_qs);
-  EXPECT_FALSE(h.value(u"salesSinceEnabled"_qs).toBool());
-  EXPECT_EQ(h.value(u"lastReceipt"_qs).toString(), u"Last cash / bank receipt · 20 March 2025"_qs);
-  const QVariantMap m = t.state.month();
-  EXPECT_EQ(m.value(u"receiptsCompact"_qs).toString(), u"—"_qs);
-  EXPECT_EQ(m.value(u"receiptsExact"_qs).toString(), u"Receipt split unavailable"_qs);
-  EXPECT_EQ(m.value(u"partialCaption"_qs).toString(), u"* Partial month · tap a bar to select"_qs);
+  const BuyingPaymentHeadline h = t.state.headline();
+  EXPECT_EQ(h.asOnCaption, u"As on 31 March 2025 · latest book date"_qs);
+  EXPECT_EQ(h.habitLine, u"Overdue · see bill due basis"_qs);
+  EXPECT_EQ(h.sinceDetail, u"85 days · as on 31-Mar-2025"_qs);
+  EXPECT_EQ(h.overdueBillsButton, u"View 1 overdue bills"_qs);
+  EXPECT_FALSE(h.salesSinceEnabled);
+  EXPECT_EQ(h.lastReceipt, u"Last cash / bank receipt · 20 March 2025"_qs);
+  const BuyingPaymentMonth m = t.state.month();
+  EXPECT_EQ(m.receiptsCompact, u"—"_qs);
+  EXPECT_EQ(m.receiptsExact, u"Receipt split unavailable"_qs);
+  EXPECT_EQ(m.partialCaption, u"* Partial month · tap a bar to select"_qs);
   EXPECT_FALSE(t.state.slotList().back().receiptsKnown) << "no fraction: \"?\"";
-  EXPECT_EQ(m.value(u"closingCompact"_qs).toString(), u"₹2 K Dr"_qs);
+  EXPECT_EQ(m.closingCompact, u"₹2 K Dr"_qs);
   // The month's sheet gives the exact receipts even when their split is unavailable.
   t.state.showMonthDetails();
   ASSERT_EQ(t.sheets.size(), 1u);
@@ -234,10 +234,10 @@ TEST(BuyingPaymentCases, HeadlineAndMonthTexts) {
     r["overdue"]["habit_source"] = "ownRecent";
   };
   unassessed.open();
-  const QVariantMap u = unassessed.state.headline();
-  EXPECT_EQ(u.value(u"unassessed"_qs).toString(), u"₹1,200.00 could not be checked"_qs);
-  EXPECT_FALSE(u.value(u"overdueShown"_qs).toBool());
-  EXPECT_TRUE(u.value(u"asOnCaption"_qs).toString().endsWith(u"selected end date"_qs));
+  const BuyingPaymentHeadline u = unassessed.state.headline();
+  EXPECT_EQ(u.unassessed, u"₹1,200.00 could not be checked"_qs);
+  EXPECT_FALSE(u.overdueShown);
+  EXPECT_TRUE(u.asOnCaption.endsWith(u"selected end date"_qs));
 }
 
 TEST(BuyingPaymentCases, EchoPickerAndPeriod) {
@@ -265,7 +265,7 @@ TEST(BuyingPaymentCases, EchoPickerAndPeriod) {
   same.key = u"fy"_qs;
   period.state.applyPeriod(finalSelectionToMap(same));
   EXPECT_EQ(period.asked.size(), 1u) << "equal dates under a new label make no call";
-  EXPECT_EQ(period.state.periodSelection().value(u"label"_qs).toString(), u"FY 2024-25"_qs);
+  EXPECT_EQ(period.state.periodSelection().label, u"FY 2024-25"_qs);
   FinalDateSelection next = same;
   next.fromYmd = u"20250401"_qs;
   next.toYmd = u"20250630"_qs;

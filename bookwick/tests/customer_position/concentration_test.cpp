@@ -78,14 +78,14 @@ TEST(ConcentrationCases, ReadsChecksAndShows) {
   EXPECT_EQ(c.state.periodChip(), u"FY 2024–25 · through 31 Mar 2025"_qs);
   EXPECT_EQ(c.state.salesHeadline(), u"Apex accounts for 12.3% of FY Sales."_qs);
   EXPECT_EQ(c.state.outstandingHeadline(), u"40.0% of customer outstanding is with them."_qs);
-  const QVariantMap sales = c.state.sales(), out = c.state.outstanding();
-  EXPECT_EQ(sales.value(u"share"_qs).toString(), u"12.3%"_qs);
-  EXPECT_EQ(sales.value(u"fill"_qs).toDouble(), 1.0);
-  EXPECT_EQ(out.value(u"fill"_qs).toDouble(), 0.0);
-  EXPECT_EQ(sales.value(u"compactLine"_qs).toString(), u"₹12.50 L of ₹3.20 Cr company Sales"_qs);
-  EXPECT_EQ(sales.value(u"customerExact"_qs).toString(), u"₹12,50,000"_qs);
-  EXPECT_EQ(sales.value(u"companyExact"_qs).toString(), u"₹3,20,00,000"_qs);
-  EXPECT_FALSE(out.value(u"amountsShown"_qs).toBool()) << "a null company amount shows neither line";
+  const ConcentrationSection sales = c.state.sales(), out = c.state.outstanding();
+  EXPECT_EQ(sales.share, u"12.3%"_qs);
+  EXPECT_EQ(sales.fill, 1.0);
+  EXPECT_EQ(out.fill, 0.0);
+  EXPECT_EQ(sales.compactLine, u"₹12.50 L of ₹3.20 Cr company Sales"_qs);
+  EXPECT_EQ(sales.customerExact, u"₹12,50,000"_qs);
+  EXPECT_EQ(sales.companyExact, u"₹3,20,00,000"_qs);
+  EXPECT_FALSE(out.amountsShown) << "a null company amount shows neither line";
 
   // A date before the caller's from date goes as both dates; the picker is bounded by the books' days.
   c.chosen = u"20240301"_qs;
@@ -128,8 +128,8 @@ TEST(ConcentrationCases, AReplyOfAnotherScopeFails) {
   };
   none.open();
   EXPECT_EQ(none.state.salesHeadline(), u"FY Sales share is unavailable."_qs);
-  EXPECT_EQ(none.state.sales().value(u"share"_qs).toString(), u"—"_qs);
-  EXPECT_TRUE(none.state.sales().value(u"reasonShown"_qs).toBool());
+  EXPECT_EQ(none.state.sales().share, u"—"_qs);
+  EXPECT_TRUE(none.state.sales().reasonShown);
 }
 
 }  // namespace concentration_test

@@ -138,8 +138,8 @@ TEST(OverdueMovementCases, ReadsAndChecksTheEcho) {
   EXPECT_EQ(m.state.changeText(), u"₹1.25 L lower"_qs);
   EXPECT_EQ(m.state.trendLabel(), u"Overdue reduced"_qs);
   EXPECT_EQ(m.state.movementText(), u"2 bills behind this movement"_qs);
-  EXPECT_DOUBLE_EQ(m.state.latest().value(u"barFraction"_qs).toDouble(), 100000.0 / 225000.0);
-  EXPECT_EQ(m.state.latest().value(u"exact"_qs).toString(), u"₹1,00,000"_qs);
+  EXPECT_DOUBLE_EQ(m.state.latest().barFraction, 100000.0 / 225000.0);
+  EXPECT_EQ(m.state.latest().exact, u"₹1,00,000"_qs);
   // Each echo that differs fails the read; the figures of another date are never shown.
   for (const char* key : {"to_date", "from_date", "ledger_guid", "company_guid"}) {
     Movement other;
@@ -194,8 +194,8 @@ TEST(OverdueMovementCases, PositionsAndTrendEdges) {
   EXPECT_TRUE(zero.state.trendDrawable());
   EXPECT_EQ(zero.state.trendLabel(), u"Overdue unchanged"_qs);
   EXPECT_EQ(zero.state.changeText(), u"Unchanged"_qs);
-  EXPECT_TRUE(zero.state.latest().value(u"barShown"_qs).toBool());
-  EXPECT_EQ(zero.state.latest().value(u"barFraction"_qs).toDouble(), 0.0);
+  EXPECT_TRUE(zero.state.latest().barShown);
+  EXPECT_EQ(zero.state.latest().barFraction, 0.0);
 
   Movement negative;
   negative.answer = [](const Json& q) {
@@ -204,7 +204,7 @@ TEST(OverdueMovementCases, PositionsAndTrendEdges) {
     return r;
   };
   negative.open();
-  EXPECT_FALSE(negative.state.latest().value(u"barShown"_qs).toBool());
+  EXPECT_FALSE(negative.state.latest().barShown);
   EXPECT_FALSE(negative.state.trendDrawable());
   EXPECT_EQ(negative.state.trendLabel(), u"Overdue comparison incomplete"_qs);
 
@@ -225,7 +225,7 @@ TEST(OverdueMovementCases, PositionsAndTrendEdges) {
   EXPECT_EQ(text.state.trendLabel(), u"Earlier history unavailable"_qs);
   EXPECT_EQ(text.state.headlineCaption(), u"The earlier date is not comparable."_qs);
   EXPECT_TRUE(text.state.exposureHeadline().isEmpty());
-  EXPECT_FALSE(text.state.earlier().value(u"history"_qs).toBool());
+  EXPECT_FALSE(text.state.earlier().history);
   text.state.openEarlier();
   EXPECT_TRUE(text.pages.empty()) << "no history: the card opens nothing";
 }
@@ -423,17 +423,17 @@ TEST(ExposureComparisonCases, CardRules) {
              {"earlier_due_now", -200}, {"earlier_unassessed", 50},
              {"small_balances", {{"current_amount", 0}, {"earlier_amount", 90}, {"earlier_bills", {bill("s1", 90)}}}}};
   e.open(reply, u"Apex"_qs, u"co-1"_qs, u"Sahyadri"_qs, nullptr);
-  const QVariantMap latest = e.latestCard(), earlier = e.earlierCard();
-  EXPECT_EQ(latest.value(u"title"_qs).toString(), u"Latest · 31-Mar-2025"_qs);
-  EXPECT_EQ(latest.value(u"compact"_qs).toString(), u"₹3 L"_qs);
-  EXPECT_FALSE(latest.value(u"dueNowShown"_qs).toBool());
-  EXPECT_FALSE(latest.value(u"smallShown"_qs).toBool());
-  EXPECT_FALSE(latest.value(u"unassessedShown"_qs).toBool());
-  EXPECT_TRUE(earlier.value(u"dueNowShown"_qs).toBool());
-  EXPECT_TRUE(earlier.value(u"smallShown"_qs).toBool());
-  EXPECT_TRUE(earlier.value(u"unassessedShown"_qs).toBool());
-  EXPECT_EQ(latest.value(u"overdue"_qs).toString(), u"₹1,00,000.00"_qs);
-  EXPECT_EQ(earlier.value(u"overdue"_qs).toString(), u"—"_qs);
+  const ExposureCardView latest = e.latestCard(), earlier = e.earlierCard();
+  EXPECT_EQ(latest.title, u"Latest · 31-Mar-2025"_qs);
+  EXPECT_EQ(latest.compact, u"₹3 L"_qs);
+  EXPECT_FALSE(latest.dueNowShown);
+  EXPECT_FALSE(latest.smallShown);
+  EXPECT_FALSE(latest.unassessedShown);
+  EXPECT_TRUE(earlier.dueNowShown);
+  EXPECT_TRUE(earlier.smallShown);
+  EXPECT_TRUE(earlier.unassessedShown);
+  EXPECT_EQ(latest.overdue, u"₹1,00,000.00"_qs);
+  EXPECT_EQ(earlier.overdue, u"—"_qs);
   EXPECT_TRUE(e.comparable());
   e.openSmallBalances(true);
   EXPECT_TRUE(pages.empty());

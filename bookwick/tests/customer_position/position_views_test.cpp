@@ -107,7 +107,7 @@ TEST_F(PositionViews, OverdueMovementShowsItsReportAndTryAgain) {
   EXPECT_TRUE(h.find(u"overdue-movement-retry"_qs)->property("visible").toBool());
   EXPECT_EQ(textOf(h, "overdue-movement-failed"), u"Overdue position could not be read."_qs);
   failing = false;
-  QMetaObject::invokeMethod(h.find(u"overdue-movement-retry"_qs), "clicked");
+  QMetaObject::invokeMethod(h.find(u"overdue-movement-retry"_qs), "retried");
   h.settleUntil([&] { return state->body() == CustomerOverdueMovementScreenState::Body::Report; });
   EXPECT_EQ(state->body(), CustomerOverdueMovementScreenState::Body::Report);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -133,7 +133,7 @@ TEST_F(PositionViews, TrendAndConcentrationFailThenTryAgain) {
     EXPECT_EQ(textOf(h, c.failed), QString::fromUtf8(c.sentence));
     EXPECT_NE(textOf(h, c.figure), QString::fromUtf8(c.shown));
     failing = false;
-    QMetaObject::invokeMethod(h.find(QString::fromLatin1(c.retry)), "clicked");
+    QMetaObject::invokeMethod(h.find(QString::fromLatin1(c.retry)), "retried");
     h.settleUntil([&] { return textOf(h, c.figure) == QString::fromUtf8(c.shown); });
     EXPECT_EQ(textOf(h, c.figure), QString::fromUtf8(c.shown));
     EXPECT_FALSE(h.find(QString::fromLatin1(c.retry))->property("visible").toBool());

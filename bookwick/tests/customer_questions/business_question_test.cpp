@@ -180,7 +180,7 @@ TEST_F(Business, WarningAdoptsTheEchoAndPagesLocally) {
   EXPECT_FALSE(script.calls[0].contains("compare_from_date"));
   EXPECT_EQ(script.calls[0]["as_on"], "20240630");
   EXPECT_EQ(script.calls[0]["limit"], 25);
-  EXPECT_EQ(state.comparison().value(QStringLiteral("fromYmd")).toString(), "20240101") << "the echo fills Compare with";
+  EXPECT_EQ(state.comparison().fromYmd, "20240101") << "the echo fills Compare with";
   EXPECT_EQ(state.confirmedLine(), "26 confirmed customers");
   EXPECT_EQ(state.confirmedList().rowCount(), 25);
   EXPECT_TRUE(state.moreConfirmed());
@@ -228,7 +228,7 @@ TEST_F(Business, WarningAdoptsTheEchoAndPagesLocally) {
   state.applyPeriod(same);
   QTest::qWait(30);
   EXPECT_EQ(script.calls.size(), n);
-  EXPECT_EQ(state.mainPeriod().value(QStringLiteral("label")).toString(), "Q2");
+  EXPECT_EQ(state.mainPeriod().label, "Q2");
 }
 
 // ---- the pages drawn ---------------------------------------------------------------------------------------

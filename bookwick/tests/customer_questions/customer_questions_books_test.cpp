@@ -112,7 +112,7 @@ TEST_F(CustomerQuestionsBooks, CustomerQuestionsMatchBooks) {
   ASSERT_FALSE(screen.failed());
   ASSERT_EQ(screen.rowList().rowCount(), 5);
   EXPECT_EQ(screen.rowList().at(0).customer, qs(want[0].first));
-  EXPECT_EQ(screen.comparison().value(QStringLiteral("toYmd")).toString(), qs(compareTo)) << "the server's comparison shown";
+  EXPECT_EQ(screen.comparison().toYmd, qs(compareTo)) << "the server's comparison shown";
   EXPECT_TRUE(screen.canLoadMore());
   screen.load(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.loadingMore(); }, 20000));

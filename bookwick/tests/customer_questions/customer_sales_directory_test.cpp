@@ -190,7 +190,7 @@ TEST_F(Directory, ServerComparisonPagingAndSearch) {
   EXPECT_FALSE(script.calls[0].contains("compare_from_date"));
   EXPECT_EQ(script.calls[0]["limit"], 5);
   EXPECT_EQ(state.rowList().rowCount(), 5);
-  EXPECT_EQ(state.comparison().value(QStringLiteral("fromYmd")).toString(), "20240101") << "the server's comparison shown";
+  EXPECT_EQ(state.comparison().fromYmd, "20240101") << "the server's comparison shown";
   EXPECT_EQ(state.countLine(), "12 customers");
   // "Load more customers" reads the next page and sends the adopted comparison; the last page has no more.
   ASSERT_TRUE(state.canLoadMore());
@@ -258,10 +258,10 @@ TEST_F(Directory, UnchangedChoicesReadNothing) {
   QVariantMap same = finalSelectionToMap(FinalDateSelection{QStringLiteral("20240401"), QStringLiteral("20240630")});
   same.insert(QStringLiteral("label"), QStringLiteral("Q1"));
   state.applyPeriod(same);
-  state.applyComparison(state.comparison());
+  state.applyComparison(finalSelectionToMap(state.comparison()));
   QTest::qWait(50);
   EXPECT_EQ(script.calls.size(), n);
-  EXPECT_EQ(state.mainPeriod().value(QStringLiteral("label")).toString(), "Q1") << "only the label moves";
+  EXPECT_EQ(state.mainPeriod().label, "Q1") << "only the label moves";
   EXPECT_EQ(state.searchHint(), "Search outside customers");
   state.chooseScope(QStringLiteral("all"));
   settle();

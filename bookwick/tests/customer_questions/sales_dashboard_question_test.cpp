@@ -254,9 +254,9 @@ TEST_F(SalesQuestionBooks, PeriodsThatOverlapAreRefused) {
   s.setServices(pushed.services());
   s.open(props("customers"));
   settle(s);
-  const QVariantMap main = s.mainPeriod(), comparison = s.comparison();
-  const QString compareFrom = comparison.value(QStringLiteral("fromYmd")).toString();
-  const QString compareTo = comparison.value(QStringLiteral("toYmd")).toString();
+  const FinalDateSelection main = s.mainPeriod(), comparison = s.comparison();
+  const QString compareFrom = comparison.fromYmd;
+  const QString compareTo = comparison.toYmd;
   ASSERT_EQ(compareFrom.size(), 8);
   const auto selection = [](const QString& from, const QString& to) {
     FinalDateSelection d;
@@ -277,7 +277,7 @@ TEST_F(SalesQuestionBooks, PeriodsThatOverlapAreRefused) {
   // From the day after the comparison ends: no shared day, so it is the main period now.
   s.applyDates(selection(dayAfterCompare, qs(to)));
   settle(s);
-  EXPECT_EQ(s.mainPeriod().value(QStringLiteral("fromYmd")).toString(), dayAfterCompare);
+  EXPECT_EQ(s.mainPeriod().fromYmd, dayAfterCompare);
   EXPECT_GT(s.calls(), calls);
 }
 

@@ -228,12 +228,12 @@ TEST_F(SnapshotPage, PeriodsAndComparisons) {
   };
   openWith();
   ASSERT_EQ(script.calls.size(), 1u);
-  EXPECT_EQ(state.comparisonSelection().value(u("fromYmd")).toString(), u("20230401"));
+  EXPECT_EQ(state.comparisonSelection().fromYmd, u("20230401"));
   // The same dates under another label: no call.
   state.applyPeriod({{u("fromYmd"), kScope.fromDate}, {u("toYmd"), kScope.toDate}, {u("label"), u("This FY")}, {u("key"), u("this_fy")}});
   settle();
   EXPECT_EQ(script.calls.size(), 1u);
-  EXPECT_EQ(state.periodSelection().value(u("label")).toString(), u("This FY"));
+  EXPECT_EQ(state.periodSelection().label, u("This FY"));
   // Two quick changes: the second's reply stands though the first comes last; the chosen comparison is sent.
   script.delays = {60ms, 5ms};
   state.applyPeriod({{u("fromYmd"), u("20240401")}, {u("toYmd"), u("20240930")}});
@@ -257,17 +257,19 @@ TEST_F(SnapshotPage, FocusChoosesBlocksAndTheFirstRequest) {
   openWith(u("balance_movement"));
   ASSERT_EQ(script.calls.size(), 1u);
   EXPECT_TRUE(script.calls[0].movement);
-  EXPECT_TRUE(state.folds().value(u("movementOpen")).toBool());
+  EXPECT_TRUE(state.folds().movementOpen);
 
   CustomerSnapshotScreenState habit;
   habit.setServices(servicesFor(opened));
   habit.setShown(true);
   habit.setInputs(kScope, u("Acme"), u("Ravi"), script.loader(), u("payment_habit"));
   for (int i = 0; i < 200 && habit.busy(); ++i) QTest::qWait(5);
-  const QVariantMap b = habit.blocks();
-  EXPECT_TRUE(b.value(u("habitCard")).toBool());
-  for (const char* off : {"metrics", "items", "activity", "folds", "share"}) EXPECT_FALSE(b.value(u(off)).toBool()) << off;
-  EXPECT_EQ(habit.habit().value(u("headline")).toString(), u("Usually pays in 20 days"));
+  const SnapshotBlocks b = habit.blocks();
+  EXPECT_TRUE(b.habitCard);
+  for (const auto& [off, shown] : {std::pair{"metrics", b.metrics}, {"items", b.items}, {"activity", b.activity},
+                                   {"folds", b.folds}, {"share", b.share}})
+    EXPECT_FALSE(shown) << off;
+  EXPECT_EQ(habit.habit().headline, u("Usually pays in 20 days"));
 
   // Closing focus: its tile alone, and its tap opens the movement (which loads) and closes it again.
   CustomerSnapshotScreenState closing;
@@ -297,7 +299,7 @@ TEST_F(SnapshotPage, AFocusedQuestionOpensItsFocusedAnswer) {
   EXPECT_EQ(state.title(), u("How much did Ravi pay?"));
   ASSERT_EQ(state.tileList().size(), 1u);
   EXPECT_EQ(state.tileList()[0].key, u("receipts"));
-  EXPECT_FALSE(state.blocks().value(u("share")).toBool());
+  EXPECT_FALSE(state.blocks().share);
 
   // The closing and overdue answers carry the day they are worked out to (a balance with no side, no separator).
   const std::map<QString, QString> captions{{u("closing"), u("As on 31 March 2025")},
@@ -344,7 +346,7 @@ TEST_F(SnapshotPage, TilesRowsAndSheets) {
   EXPECT_EQ(script.calls[1].items, 7);
   // The net-sales sheet lists its vouchers; a tap opens one.
   state.tileTapped(u("sales"));
-  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Net sales"));
+  EXPECT_EQ(state.sheet().title, u("Net sales"));
   ASSERT_EQ(state.sheetList().size(), 1u);
   EXPECT_EQ(state.sheetList()[0].title, u("Sales S1"));
   // The overdue tile opens the chase list on this customer.
@@ -525,9 +527,9 @@ TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
   EXPECT_EQ(state.tileList()[1].caption, u("Cash and bank · ₹3 K not counted · 3 paid back"));
   state.tileTapped(u("receipts"));
   EXPECT_EQ(opened.screens.size(), 2u) << "the sheet comes first";
-  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Amount received"));
-  EXPECT_TRUE(state.sheet().value(u("monthButton")).toBool());
-  EXPECT_EQ(state.sheet().value(u("heading")).toString(), u("Not counted"));
+  EXPECT_EQ(state.sheet().title, u("Amount received"));
+  EXPECT_TRUE(state.sheet().monthButton);
+  EXPECT_EQ(state.sheet().heading, u("Not counted"));
   ASSERT_EQ(state.sheetList().size(), 3u);
   const SnapshotRow& first = state.sheetList()[0];
   EXPECT_EQ(first.subtitle, u("Cheque came back · Payment J9 · 12-Apr-2024"));
@@ -537,14 +539,14 @@ TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
   state.openPayments(u("e1"));
   EXPECT_EQ(opened.vouchers, (std::vector<QString>{u("r9"), u("pg-e0"), u("p1")}));
   state.openPayments(u("e2"));
-  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Entries that paid it back"));
+  EXPECT_EQ(state.sheet().title, u("Entries that paid it back"));
   ASSERT_EQ(state.sheetList().size(), 2u);
   EXPECT_EQ(state.sheetList()[0].title, u("Journal J1 · 12-Apr-2024"));
   EXPECT_EQ(state.sheetList()[1].title, u("Payment  · ") + OnbFmt::date(QString()));
   // The sheet's button opens the month drill.
   state.openReceiptMonths();
   EXPECT_EQ(opened.screens.size(), 3u);
-  EXPECT_TRUE(state.sheet().isEmpty());
+  EXPECT_FALSE(state.sheet().shown);
 }
 
 TEST_F(SnapshotPage, HabitSheetLastSaleAndTheStory) {
@@ -562,21 +564,21 @@ TEST_F(SnapshotPage, HabitSheetLastSaleAndTheStory) {
   };
   openWith();
   state.openHabitSheet();
-  EXPECT_EQ(state.sheet().value(u("title")).toString(), u("Payment habit"));
-  EXPECT_EQ(state.sheet().value(u("lines")).toStringList(), QStringList{u("This customer’s own payment habit is not established.")});
+  EXPECT_EQ(state.sheet().title, u("Payment habit"));
+  EXPECT_EQ(state.sheet().lines, QStringList{u("This customer’s own payment habit is not established.")});
   ASSERT_EQ(state.sheetList().size(), 1u);
   EXPECT_EQ(state.sheetList()[0].title, u("Company payment reference"));
   EXPECT_EQ(state.sheetList()[0].value, u("42 days"));
-  EXPECT_EQ(state.sheet().value(u("after")).toStringList(),
+  EXPECT_EQ(state.sheet().after,
             QStringList{u("Based on 1,250 company samples. This is not this customer’s observed payment habit.")});
 
-  const QVariantMap sale = state.lastSale();
-  EXPECT_EQ(sale.value(u("summary")).toString(), u("Bill S-104 · 15 April 2024"));
-  EXPECT_EQ(sale.value(u("caption")).toString(), u("Sales · 1 item"));
-  EXPECT_EQ(sale.value(u("units")).toStringList(), QStringList{u("2 Nos")});
-  EXPECT_EQ(sale.value(u("adjustments")).toString(), u("-₹250.00"));
-  EXPECT_EQ(sale.value(u("caveats")).toStringList(), (QStringList{u("Rounded off"), u("3")}));
-  EXPECT_EQ(sale.value(u("openBill")).toString(), u("Open bill S-104"));
+  const SnapshotLastSale sale = state.lastSale();
+  EXPECT_EQ(sale.summary, u("Bill S-104 · 15 April 2024"));
+  EXPECT_EQ(sale.caption, u("Sales · 1 item"));
+  EXPECT_EQ(sale.units, QStringList{u("2 Nos")});
+  EXPECT_EQ(sale.adjustments, u("-₹250.00"));
+  EXPECT_EQ(sale.caveats, (QStringList{u("Rounded off"), u("3")}));
+  EXPECT_EQ(sale.openBill, u("Open bill S-104"));
   ASSERT_EQ(state.lastSaleList().size(), 1u);
   EXPECT_EQ(state.lastSaleList()[0].subtitle, u("2 Nos · Recorded rate 100/Nos"));
   EXPECT_FALSE(state.lastSaleList()[0].tappable);
@@ -625,17 +627,17 @@ TEST_F(SnapshotPage, FocusedAnswers) {
   EXPECT_EQ(state.loadingMessage(), u("Preparing this answer…"));
   EXPECT_EQ(state.periodForm(), CustomerSnapshotScreenState::PeriodForm::DateControl);
   EXPECT_EQ(state.answer(), CustomerSnapshotScreenState::Answer::Money);
-  EXPECT_EQ(state.focused().value(u("label")).toString(), u("Net sales"));
-  EXPECT_EQ(state.focused().value(u("caption")).toString(), u("01-Apr-2024 to 31-Mar-2025 · Excluding GST · net of Credit Notes"));
+  EXPECT_EQ(state.focused().label, u("Net sales"));
+  EXPECT_EQ(state.focused().caption, u("01-Apr-2024 to 31-Mar-2025 · Excluding GST · net of Credit Notes"));
   ASSERT_EQ(state.focusedList().size(), 20u);
   EXPECT_EQ(state.focusedList()[0].title, u("Credit Note 0"));
   EXPECT_EQ(state.focusedList()[1].title, u("Sales voucher 1"));
-  EXPECT_TRUE(state.focused().value(u("moreVouchers")).toBool());
+  EXPECT_TRUE(state.focused().moreVouchers);
   state.loadMoreVouchers();
   EXPECT_EQ(state.focusedList().size(), 40u);
   state.loadMoreVouchers();
   EXPECT_EQ(state.focusedList().size(), 45u);
-  EXPECT_FALSE(state.focused().value(u("moreVouchers")).toBool());
+  EXPECT_FALSE(state.focused().moreVouchers);
   EXPECT_EQ(script.calls.size(), 1u) << "more vouchers make no request";
   state.openRow(state.focusedList()[44].guid);
   EXPECT_EQ(opened.vouchers, std::vector<QString>{u("v44")});
@@ -644,12 +646,12 @@ TEST_F(SnapshotPage, FocusedAnswers) {
   // changes the period's end.
   openWith(u("overdue"), u("What is overdue?"));
   EXPECT_EQ(state.periodForm(), CustomerSnapshotScreenState::PeriodForm::AsOnLine);
-  EXPECT_EQ(state.focused().value(u("hero")).toString(), u("—"));
-  EXPECT_EQ(state.focused().value(u("exact")).toString(), u("—"));
-  EXPECT_EQ(state.focused().value(u("caption")).toString(), u("Overdue · As on 31 March 2025"));
-  EXPECT_EQ(state.focused().value(u("unavailable")).toString(), u("Bills are not tracked."));
-  EXPECT_FALSE(state.focused().value(u("openBills")).toBool());
-  EXPECT_EQ(state.header().value(u("asOnLine")).toString(), u("Main date · As on 31 March 2025"));
+  EXPECT_EQ(state.focused().hero, u("—"));
+  EXPECT_EQ(state.focused().exact, u("—"));
+  EXPECT_EQ(state.focused().caption, u("Overdue · As on 31 March 2025"));
+  EXPECT_EQ(state.focused().unavailable, u("Bills are not tracked."));
+  EXPECT_FALSE(state.focused().openBills);
+  EXPECT_EQ(state.header().asOnLine, u("Main date · As on 31 March 2025"));
   opened.asOn = u("20250331");
   run(state.asOnFlow());
   EXPECT_EQ(script.calls.size(), 2u) << "the same day changes nothing";
@@ -659,21 +661,21 @@ TEST_F(SnapshotPage, FocusedAnswers) {
   ASSERT_EQ(script.calls.size(), 3u);
   EXPECT_EQ(script.calls.back().scope.fromDate, u("20240401"));
   EXPECT_EQ(script.calls.back().scope.toDate, u("20241231"));
-  EXPECT_EQ(state.periodSelection().value(u("label")).toString(), u("Custom range"));
+  EXPECT_EQ(state.periodSelection().label, u("Custom range"));
 
   // The supplier answer; a focus outside the table.
   openWith(u("supplier_activity"), u("Does he supply us?"));
   EXPECT_EQ(state.periodForm(), CustomerSnapshotScreenState::PeriodForm::DateControlAsOn);
-  EXPECT_EQ(state.focused().value(u("stateLine")).toString(), u("Own branch"));
-  EXPECT_EQ(state.focused().value(u("information")).toString(), u("A branch of this firm."));
+  EXPECT_EQ(state.focused().stateLine, u("Own branch"));
+  EXPECT_EQ(state.focused().information, u("A branch of this firm."));
   EXPECT_TRUE(state.focusedList().empty());
   openWith(u("gst"), u("What about GST?"));
   EXPECT_EQ(state.answer(), CustomerSnapshotScreenState::Answer::NotAvailable);
-  EXPECT_EQ(state.focused().value(u("notAvailable")).toString(), u("This question is not available."));
+  EXPECT_EQ(state.focused().notAvailable, u("This question is not available."));
 
   // Receipts: "View entries" opens the counted receipts by month.
   openWith(u("receipts"), u("How much did he pay?"));
-  EXPECT_TRUE(state.focused().value(u("viewEntries")).toBool());
+  EXPECT_TRUE(state.focused().viewEntries);
   EXPECT_TRUE(state.notCountedList().empty());
   state.openReceiptMonths();
   ASSERT_EQ(opened.screens.size(), 1u);
@@ -727,8 +729,8 @@ TEST(SnapshotLedgerPage, LimitsBalancesAndRefusals) {
   ASSERT_EQ(r.sent.size(), 1u);
   EXPECT_EQ(r.sent[0]["activity_limit"], 25);
   EXPECT_TRUE(page.moreEntries());
-  EXPECT_EQ(page.summary().value(u("opening")).toString(), u("₹250.00 Cr"));
-  EXPECT_EQ(page.summary().value(u("closing")).toString(), u("₹40.00 Dr"));
+  EXPECT_EQ(page.summary().opening, u("₹250.00 Cr"));
+  EXPECT_EQ(page.summary().closing, u("₹40.00 Dr"));
   EXPECT_EQ(page.entryList()[0].credit, u("-₹5.00"));
   EXPECT_EQ(page.entryList()[1].debit, u("—"));
   page.openEntry(1);  // another company's
@@ -787,7 +789,7 @@ TEST_F(SnapshotFromSalesBill, OpenedFromTheBillWithBackKeys) {
   ASSERT_TRUE(snap);
   ASSERT_TRUE(h.settleUntil([&] { return !snap->busy(); }, 15000));
   EXPECT_EQ(snap->body(), CustomerSnapshotScreenState::Body::Snapshot) << snap->unavailableText().toStdString();
-  EXPECT_EQ(snap->header().value(u("customer")).toString(), customer);
+  EXPECT_EQ(snap->header().customer, customer);
   EXPECT_EQ(snap->tileList().size(), 4u);
   h.settleLayout();
   h.savePng(u("customer-snapshot-390"));
@@ -956,7 +958,7 @@ TEST_F(SnapshotFromSalesBill, Screenshots) {
           ASSERT_TRUE(close);
           const int depth = Navigator::instance().depth();
           QTest::mouseClick(h.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
-          ASSERT_TRUE(h.settleUntil([&] { return !snap->sheet().contains(u("title")); }));
+          ASSERT_TRUE(h.settleUntil([&] { return !snap->sheet().shown; }));
           EXPECT_EQ(Navigator::instance().depth(), depth);
           snap->tileTapped(u("sales"));
           h.settleLayout();

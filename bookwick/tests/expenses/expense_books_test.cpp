@@ -298,8 +298,8 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksUnderSwitches) {
     EXPECT_EQ(page->messageText(), c.message);
     if (c.phase == Phase::Ready) {
       EXPECT_EQ((*page->answer())["state"], "partial");
-      EXPECT_TRUE(page->summary()[u"matching"_s].toBool());
-      EXPECT_EQ(page->summary()[u"unpaidLabel"_s], u"Unpaid identified"_s);
+      EXPECT_TRUE(page->summary().matching);
+      EXPECT_EQ(page->summary().unpaidLabel, u"Unpaid identified"_s);
     }
     // "Try again" on the mended server reads the real answer.
     bend = {};

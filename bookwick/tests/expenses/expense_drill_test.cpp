@@ -141,8 +141,8 @@ TEST_F(ExpenseDrillChecks, TheBookedAgainstPage) {
   EXPECT_EQ(calls[0]["questionId"], "expenses.heads.top");
   EXPECT_EQ(calls[0]["selections"], (Json{{"expense_view", "booked_against"}}));
   EXPECT_EQ(s->title(), u"Shop Rent"_s);
-  EXPECT_EQ(s->hero().value(u"family"_s), u"Booked against"_s);
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(),
+  EXPECT_EQ(s->hero().family, u"Booked against"_s);
+  EXPECT_EQ(s->hero().lines,
             (QStringList{u"1 ledger · 3 vouchers"_s, u"Not tied to one ledger: ₹1,500.00"_s}));
   ASSERT_EQ(s->rowList().size(), 2u);
   EXPECT_EQ(s->rowList()[0].row.name, u"Sharma Estates"_s) << "a tied name in display case";
@@ -155,7 +155,7 @@ TEST_F(ExpenseDrillChecks, TheBookedAgainstPage) {
   reply["answer"]["hero"]["not_tied_value"] = 0;
   s->retry();
   settle(s.get());
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(), QStringList{u"1 ledger · 3 vouchers"_s});
+  EXPECT_EQ(s->hero().lines, QStringList{u"1 ledger · 3 vouchers"_s});
 
   s->tapRow(u"expense-against-l1"_s);
   ASSERT_EQ(opened.size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(ExpenseDrillChecks, TheGroupPartiesPage) {
   EXPECT_EQ(calls[0]["questionId"], "expenses.money_went");
   EXPECT_EQ(calls[0]["selections"], (Json{{"expense_group", "g1"}}));
   EXPECT_EQ(s->partialText(), u"Some voucher lines have no ledger, so they are counted apart."_s);
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(), QStringList{u"4 vouchers"_s});
+  EXPECT_EQ(s->hero().lines, QStringList{u"4 vouchers"_s});
   ASSERT_EQ(s->rowList().size(), 3u);
   EXPECT_DOUBLE_EQ(s->rowList()[0].row.fraction, 0.5) << "sized on the largest row of all sections";
   EXPECT_EQ(s->rowList()[0].row.valueText, u"₹1,000.00"_s) << "exact amounts";

@@ -133,7 +133,8 @@ TEST_F(ExpensePageCases, SearchShowsFromSixHeadsAndMatchesNameOrGroup) {
   ASSERT_EQ(five->phase(), Phase::Ready);
   EXPECT_FALSE(five->searchShown());
   EXPECT_EQ(five->title(), u"Biggest expense heads"_s);
-  EXPECT_EQ(five->hero().value(u"lines"_s).toStringList(), QStringList{u"5 heads"_s});
+  EXPECT_EQ(five->hero().lines, QStringList{u"5 heads"_s});
+  EXPECT_FALSE(five->hero().hasNote);
   EXPECT_EQ(five->rowList()[1].subLine, u"Office Running · 2 vouchers"_s);
   EXPECT_EQ(five->rowList()[0].rank, 1);
   EXPECT_TRUE(five->rowList()[1].divided && !five->rowList()[0].divided);
@@ -178,7 +179,7 @@ TEST_F(ExpensePageCases, SixtyHeadsShowTwentyFiveMoreAtATime) {
 TEST_F(ExpensePageCases, HeadsInMinusAndAPartialAnswer) {
   script.answers["expenses.heads.in_minus"] = headList(3, "total_minus_value", -1);
   auto s = page(u"headList"_s, {{u"listId"_s, u"expenses.heads.in_minus"_s}});
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(), QStringList{u"3 heads in minus"_s});
+  EXPECT_EQ(s->hero().lines, QStringList{u"3 heads in minus"_s});
   for (const ExpenseRow& r : s->rowList()) {
     EXPECT_FALSE(r.expense) << "income-colour bars";
     EXPECT_TRUE(r.valueText.startsWith(u'-')) << r.valueText.toStdString();
@@ -205,7 +206,7 @@ TEST_F(ExpensePageCases, FailedAndUnavailableOfferTryAgain) {
   settle(s.get());
   EXPECT_EQ(s->phase(), Phase::Ready);
   EXPECT_EQ(s->listNote(), u"No expenses booked."_s);
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(), QStringList{u"0 groups · 0 heads"_s})
+  EXPECT_EQ(s->hero().lines, QStringList{u"0 groups · 0 heads"_s})
       << "no largest entry: only the count line";
   script.answers.erase("expenses.money_went");
   s->retry();
@@ -223,9 +224,9 @@ TEST_F(ExpensePageCases, MoneyWentGroupsOpenTheirParties) {
            {"largest_entry", {{"name", "SHOP RENT"}, {"value", 900}, {"head_voucher_count", 1}}}};
   auto s = page(u"moneyWent"_s);
   ASSERT_EQ(s->phase(), Phase::Ready);
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(),
+  EXPECT_EQ(s->hero().lines,
             (QStringList{u"Shop Rent: largest single entry ₹900.00"_s, u"1 voucher on that head"_s, u"2 groups · 3 heads"_s}));
-  EXPECT_EQ(s->hero().value(u"basisLine"_s), u"Booked · before TDS"_s);
+  EXPECT_EQ(s->hero().basisLine, u"Booked · before TDS"_s);
   EXPECT_EQ(s->rowList()[0].subLine, u"1 head"_s);
   EXPECT_EQ(s->rowList()[1].name, u"—"_s) << "a name that is no text";
   EXPECT_EQ(s->rowList()[1].valueText, u"—"_s) << "a missing value";
@@ -248,7 +249,7 @@ TEST_F(ExpensePageCases, MonthsAndTheMonthPage) {
   script.answers["expenses.monthly"] = monthly();
   auto s = page(u"monthly"_s);
   ASSERT_EQ(s->phase(), Phase::Ready);
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(),
+  EXPECT_EQ(s->hero().lines,
             (QStringList{u"Highest month: May 2024 · ₹1,000.00"_s, u"1 of 2 months have entries"_s}));
   ASSERT_EQ(s->rowList().size(), 2u);
   EXPECT_EQ(s->rowList()[0].valueText, u"—"_s);
@@ -268,7 +269,8 @@ TEST_F(ExpensePageCases, MonthsAndTheMonthPage) {
   EXPECT_FALSE(m->periodControl());
   EXPECT_EQ(keys(*m), (QStringList{u"expense-month-head-rent"_s, u"expense-month-head-power"_s}));
   EXPECT_EQ(m->rowList()[1].rank, 2);
-  EXPECT_EQ(m->hero().value(u"note"_s), u"The heads below are what this month is made of."_s);
+  EXPECT_TRUE(m->hero().hasNote);
+  EXPECT_EQ(m->hero().note, u"The heads below are what this month is made of."_s);
   m->tapRow(u"expense-month-head-rent"_s);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].id, ScreenIds::expenseBookedAgainst);
@@ -283,7 +285,7 @@ TEST_F(ExpensePageCases, MonthsAndTheMonthPage) {
   auto again = page(u"month"_s, {{u"month"_s, u"202405"_s}}, shared);
   again->retry();
   settle(again.get());
-  EXPECT_EQ(again->hero().value(u"figure"_s), u"—"_s);
+  EXPECT_EQ(again->hero().figure, u"—"_s);
   EXPECT_EQ(again->periodText(), u"01-Apr-2024 to 31-Mar-2025"_s);
   EXPECT_EQ(again->listNote(), u"No expense head has an entry this month."_s);
 }
@@ -315,7 +317,7 @@ TEST_F(ExpensePageCases, OneHeadMonthsNoEntriesAndTheYearEndLine) {
   EXPECT_EQ(script.calls.back()["selections"], (Json{{"ledger_guid", "rent"}}));
   EXPECT_EQ(none->nameCardTitle(), u"Shop Rent"_s);
   EXPECT_EQ(none->nameCardText(), u"No expenses booked."_s);
-  EXPECT_FALSE(none->hero().value(u"shown"_s).toBool());
+  EXPECT_FALSE(none->hero().shown);
   EXPECT_FALSE(none->listShown());
   EXPECT_TRUE(none->footerLabel().isEmpty());
 
@@ -325,12 +327,12 @@ TEST_F(ExpensePageCases, OneHeadMonthsNoEntriesAndTheYearEndLine) {
   series["year_end_net_debit"] = 0;
   script.answers["expenses.head_by_month"] = series;
   auto s = page(u"headSeries"_s, head);
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList(),
+  EXPECT_EQ(s->hero().lines,
             (QStringList{u"Indirect Expenses › Office Running"_s, u"4 vouchers"_s}));
   script.answers["expenses.head_by_month"]["year_end_net_debit"] = -5;
   s->retry();
   settle(s.get());
-  EXPECT_EQ(s->hero().value(u"lines"_s).toStringList().last(), u"Dated 31 March: -₹5.00"_s);
+  EXPECT_EQ(s->hero().lines.last(), u"Dated 31 March: -₹5.00"_s);
   EXPECT_EQ(s->rowList()[1].subLine, u"2 vouchers"_s);
   s->tapFooter();
   ASSERT_EQ(opened.size(), 1u);

@@ -237,11 +237,13 @@ TEST(ExpenseSettlementChecks, ThePagesRowsFromOneReply) {
   EXPECT_EQ(label(o.lines[5]), u"TDS / tax deducted"_s);
 
   // The summary: the TDS split only for deductions other than zero.
-  EXPECT_FALSE(expenseSettlementSummary(r, true).value(u"split"_s).toBool());
+  EXPECT_FALSE(expenseSettlementSummary(r, true).split);
   Json tds = r;
   tds["deductions"] = "-5";
-  EXPECT_TRUE(expenseSettlementSummary(tds, true).value(u"split"_s).toBool());
-  EXPECT_EQ(expenseSettlementSummary(r, true).value(u"heroValue"_s).toDouble(), 1000.0);
+  EXPECT_TRUE(expenseSettlementSummary(tds, true).split);
+  EXPECT_TRUE(expenseSettlementSummary(r, true).hasHeroValue);
+  EXPECT_EQ(expenseSettlementSummary(r, true).heroValue, 1000.0);
+  EXPECT_FALSE(expenseSettlementSummary(r, false).hasHeroValue) << "a head or party page shows no hero";
 }
 
 // --- The pages over a scripted call -------------------------------------------------------------------

@@ -99,10 +99,11 @@ TEST(BillJourneyPage, ShownJourneyAndExplanation) {
   EXPECT_TRUE(lines.contains(QStringLiteral("1 January 2025 + 30 days = 31 January 2025"))) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("This is a payment-habit estimate, not an agreed due date.")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Due-now period: 25 January 2025 to 31 January 2025")));
-  const QVariantMap h = s.history();
-  EXPECT_EQ(h.value("lines").toStringList(),
+  const StoriesHistorySummary h = s.history();
+  EXPECT_EQ(h.lines,
             (QStringList{QStringLiteral("Paid 1 bill"), QStringLiteral("1 bills used"), QStringLiteral("History window: 365 days")}));
-  EXPECT_EQ(h.value("invoices").toList()[0].toMap().value("detail").toString(), QStringLiteral("1 May 2024 · 24.5 days to pay"));
+  ASSERT_FALSE(h.invoices.empty());
+  EXPECT_EQ(h.invoices[0].detail, QStringLiteral("1 May 2024 · 24.5 days to pay"));
   EXPECT_EQ(s.missingHistoryText(), QString());
   habit.erase("history");
   in.journey = std::make_shared<const Json>(habit);
@@ -148,7 +149,7 @@ TEST(BillJourneyPage, SeparateReferencesResolve) {
     BillDueDateJourneyScreenState s;
     openOn(s, lookup);
     EXPECT_EQ(s.mode(), BillDueDateJourneyScreenState::Mode::Journey);  // one reference: its page at once
-    EXPECT_EQ(s.header().value("bill").toString(), QStringLiteral("SB/9-A"));
+    EXPECT_EQ(s.header().bill, QStringLiteral("SB/9-A"));
     EXPECT_EQ(s.amountText(), QStringLiteral("₹1,200.50"));
   }
   reply["journeys"].push_back(element("SB/9-B"));

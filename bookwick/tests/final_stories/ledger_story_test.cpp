@@ -162,10 +162,10 @@ TEST(LedgerStoryFigures, RowsAndEndpoints) {
 
   LedgerStoryState s;
   s.setInputs(inputsWith(Json::array()));
-  EXPECT_EQ(s.opening().value("side").toString(), QString());  // zero: no side
-  EXPECT_EQ(s.opening().value("figure").toString(), QStringLiteral("₹0.00"));
-  EXPECT_EQ(s.closing().value("figure").toString(), QStringLiteral("₹250.50"));
-  EXPECT_EQ(s.closing().value("side").toString(), QStringLiteral("Cr · We owe the customer"));
+  EXPECT_EQ(s.opening().side, QString());  // zero: no side
+  EXPECT_EQ(s.opening().figure, QStringLiteral("₹0.00"));
+  EXPECT_EQ(s.closing().figure, QStringLiteral("₹250.50"));
+  EXPECT_EQ(s.closing().side, QStringLiteral("Cr · We owe the customer"));
   EXPECT_EQ(s.message(), QStringLiteral("No movements in this period."));
   LedgerStoryInputs broken = inputsWith(Json::array());
   broken.groupings.set("ledger", std::make_shared<const Json>(Json{{"state", "failed"}, {"reason", ""}}));

@@ -20,6 +20,8 @@
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <deque>
@@ -371,6 +373,44 @@ TEST_F(ReportPages, PurchaseRegisterNetsCreditNotes) {
   GstPhoneRegisterDocState page;
   page.setDoc(reg.documents[6]);
   EXPECT_EQ(page.supplierLabel(), "Import (BoE) · port INNSA1");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Typing into the register's search narrows the cards at each key; the search box keeps the keyboard the
+// whole time (a current card would take the focus each time the list changes under it).
+TEST_F(ReportPages, RegisterSearchKeepsItsFocusWhileTyping) {
+  Json docs = Json::array();
+  for (int i = 0; i < 40; ++i)
+    docs.push_back(doc("2B", "b2b", i % 2 ? "27AAAAA1111A1Z1" : "24BBBBB2222B1Z2", ("INV-" + std::to_string(i)).c_str(), 100 + i, 18,
+                       {{"supplierName", i % 2 ? "Odd Traders" : "Even Mills"}}));
+  cloud.byYear["2024-25"] = Json{{"loaded", true}, {"documents", docs}};
+  QmlHarness h;
+  h.stepAnimations();
+  GstPhoneRegisterScreenState* st = nullptr;
+  QObject* root = load(h, "GstPhoneRegisterScreen.qml", st);
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  ASSERT_TRUE(h.settleUntil([&] { return st->documentsModel()->rowCount() == 40; }));
+  QQuickItem* input = nullptr;
+  for (QQuickItem* field : itemsNamed(root, QStringLiteral("mobField")))
+    if (field->property("fieldName").toString() == u"gst-phone-reg-search")
+      for (QList<QQuickItem*> stack{field}; !input && !stack.isEmpty();) {
+        QQuickItem* i = stack.takeLast();
+        if (i->inherits("QQuickTextInput")) input = i;
+        stack << i->childItems();
+      }
+  ASSERT_NE(input, nullptr);
+  input->forceActiveFocus();
+  ASSERT_TRUE(input->hasActiveFocus());
+  const QString typed = QStringLiteral("27AAAAA");
+  for (const QChar c : typed) {
+    QTest::keyClick(h.window(), c.toLatin1());
+    h.settleLayout();
+    h.settle();
+    EXPECT_TRUE(input->hasActiveFocus()) << "after " << input->property("text").toString().toStdString() << " the focus is on "
+                                         << (h.window()->activeFocusItem() ? h.window()->activeFocusItem()->objectName().toStdString() : "nothing");
+  }
+  EXPECT_EQ(input->property("text").toString(), typed);
+  EXPECT_EQ(st->documentsModel()->rowCount(), 20);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

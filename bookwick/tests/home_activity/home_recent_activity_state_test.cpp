@@ -161,7 +161,7 @@ TEST_F(ActivityState, NextOnTheLastRowLoadsThePageAndShowsItsFirstRow) {
   EXPECT_EQ(asked[1].snapshot, u"snap"_s);
   EXPECT_EQ(state.count(), 10);
   EXPECT_EQ(state.index(), 5);
-  EXPECT_EQ(state.current().value(u"voucherGuid"_s), u"v6"_s);
+  EXPECT_EQ(state.current().voucherGuid, u"v6"_s);
   state.step(-1);
   EXPECT_EQ(state.index(), 4);
   state.step(-1), state.step(-1), state.step(-1), state.step(-1), state.step(-1);
@@ -225,7 +225,7 @@ TEST_F(ActivityState, AStaleFurtherPageStartsOverWithItsMessage) {
   EXPECT_EQ(state.snackText(), HomeRecentActivityState::kStaleMessage);
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[2].offset, 0);
-  EXPECT_EQ(state.current().value(u"voucherGuid"_s), u"v31"_s);
+  EXPECT_EQ(state.current().voucherGuid, u"v31"_s);
   EXPECT_EQ(state.index(), 0);
   tick(3999);
   EXPECT_FALSE(state.snackText().isEmpty());
@@ -285,7 +285,7 @@ TEST_F(ActivityState, AReplyForAReplacedScopeIsDropped) {
   state.setRefreshKey(u"k|2"_s);  // before the first reply arrives
   tick(10);
   EXPECT_EQ(state.count(), 2);
-  EXPECT_EQ(state.current().value(u"voucherGuid"_s), u"v40"_s);
+  EXPECT_EQ(state.current().voucherGuid, u"v40"_s);
 }
 
 TEST_F(ActivityState, OpeningAVoucherOnceAndAFailureOnlyWhileTheListStands) {

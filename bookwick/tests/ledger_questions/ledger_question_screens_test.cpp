@@ -1,6 +1,7 @@
 // The ledger and customer answer screens: their wordings as tables, their states over scripted reads (date
 // and side changes, paging, retries, the pages they open), and each page drawn offscreen in both themes and
 // at large text, with its contrast measured.
+#include "kits/final_shared/final_date_control.h"
 #include "final/customer_questions/customer_buying_payments_screen.h"
 #include "final/customer_questions/customer_question_screens.h"
 #include "final/customer_questions/latest_ledger_day_screen.h"
@@ -338,13 +339,13 @@ TEST(LedgerClosingState, PeriodChangesAndABadPeriod) {
          QStringLiteral("Sahyadri"), QStringLiteral("RAVI"), QStringLiteral("Total debit"), rpc.route());
   ASSERT_TRUE(settles(s));
   EXPECT_TRUE(s.available());
-  EXPECT_EQ(s.selection().value("label"), "Custom range");
-  EXPECT_EQ(s.selection().value("fromYmd"), "20240401");
-  QVariantMap same = s.selection();
+  EXPECT_EQ(s.selection().label, "Custom range");
+  EXPECT_EQ(s.selection().fromYmd, "20240401");
+  QVariantMap same = finalSelectionToMap(s.selection());
   same.insert(QStringLiteral("label"), QStringLiteral("This FY"));
   s.changePeriod(same);
   EXPECT_EQ(rpc.calls.size(), 1u) << "the same dates only relabel";
-  EXPECT_EQ(s.selection().value("label"), "This FY");
+  EXPECT_EQ(s.selection().label, "This FY");
   QVariantMap other = same;
   other.insert(QStringLiteral("fromYmd"), QStringLiteral("20250101"));
   s.changePeriod(other);

@@ -2,6 +2,7 @@
 // what each tap opens, built from small maps of the replies.
 #include "final/payables/payables_view_rows.h"
 #include "final/payables/payables_words.h"
+#include "final/payables/screen/payables_rows.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,6 +68,23 @@ TEST(PayablesWords, ReadersAndWords) {
                                                    {Json(), u"—"_qs},           {Json("x"), u"—"_qs},          {Json("12.4"), u"12.4 days"_qs},
                                                    {Json(9.0), u"9 days"_qs}};
   for (const auto& [v, want] : days) EXPECT_EQ(pw::days(v), want) << v.dump();
+}
+
+// The view draws a row by its kind's enum: each word a builder gives is its own kind, whatever its humps;
+// a word the view has no kind for is plain text.
+TEST(PayablesViews, RowKindWords) {
+  const std::vector<std::pair<QString, PayablesRows::Kind>> cases{
+      {u"divider"_qs, PayablesRows::Divider},        {u"dueNow"_qs, PayablesRows::DueNow},
+      {u"titleInfo"_qs, PayablesRows::TitleInfo},    {u"matrixTotals"_qs, PayablesRows::MatrixTotals},
+      {u"linkLine"_qs, PayablesRows::LinkLine},      {u"window"_qs, PayablesRows::Window},
+      {u"text"_qs, PayablesRows::Text},              {u"Divider"_qs, PayablesRows::Plain},
+      {u""_qs, PayablesRows::Plain},                 {u"nothing"_qs, PayablesRows::Plain}};
+  for (const auto& [word, kind] : cases) EXPECT_EQ(PayablesRows::of(word), kind) << word.toStdString();
+  // Every row of a built page has a kind of its own or is plain text by name.
+  const pv::Row rows[] = {pv::failureRow(u"f"_qs), pv::headingRow(u"h"_qs, u"Suppliers"_qs, {}),
+                          pv::emptyRow(u"e"_qs, u"None"_qs), pv::linkRow(u"d"_qs, u"Choose"_qs, {}, u"chevron"_qs),
+                          pv::dateRow(u"dr"_qs, u"31-Mar-2024"_qs, u"Change"_qs), pv::clockChoice(true, false)};
+  for (const pv::Row& r : rows) EXPECT_NE(PayablesRows::of(r.kind), PayablesRows::Plain) << r.kind.toStdString();
 }
 
 TEST(PayablesViews, PayablesRowCases) {

@@ -423,7 +423,7 @@ TEST_F(ProfitStatementBooks, ProfitOverTimeTiesToBooks) {
   sb::Paise booked = 0;
   for (const auto& [head, effect] : g["booked_effects"].items()) booked += paise(effect);
   EXPECT_EQ(booked, net2 - net1);
-  EXPECT_EQ(growth.hero().value("hero"), profit_money::growth(g["hero"]["current"]));
+  EXPECT_EQ(growth.hero().hero, profit_money::growth(g["hero"]["current"]));
   // A growth ledger opens its parties, which reconcile in both periods.
   growth.openDetail(QStringLiteral("running_expenses"));
   ASSERT_EQ(opened.size(), 1u);
@@ -503,7 +503,7 @@ TEST_F(ProfitStatementBooks, ProfitOverTimeTiesToBooks) {
     ASSERT_EQ(s.metricRows().size(), 2u);
     EXPECT_EQ(s.metricRows()[0].delta, "Growth unavailable");
     EXPECT_FALSE(s.metricRows()[0].reason.isEmpty());
-    EXPECT_FALSE(s.chart().value(QStringLiteral("available")).toBool());
+    EXPECT_FALSE(s.chart().available);
   }
   sw.zeroEarlierYear = false;
 }

@@ -176,7 +176,7 @@ TEST_F(ProfitPageState, ReadsSendTheReplysEarlierPeriodAndTabsAndMonthsReadNothi
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   ASSERT_EQ(script.calls.size(), 1u);
   EXPECT_FALSE(script.calls[0].contains("previous_from_date"));
-  EXPECT_EQ(s.comparison().value(u"fromYmd"_s), u"20230401"_s);
+  EXPECT_EQ(s.comparison().fromYmd, u"20230401"_s);
   EXPECT_EQ(s.requestCounter(), 1);
 
   // Overview: the rows, the margin, the notes but "tax_never".
@@ -199,7 +199,7 @@ TEST_F(ProfitPageState, ReadsSendTheReplysEarlierPeriodAndTabsAndMonthsReadNothi
   EXPECT_EQ(s.monthList()[1].margin, u"Margin —"_s);
   EXPECT_EQ(s.monthList()[0].margin, u"Margin 12.5%"_s);
   EXPECT_EQ(s.periodTotal(), u"₹1.09 L"_s);
-  EXPECT_EQ(s.month().value(u"line"_s), u"Margin 12.5% · Sales ₹80 K"_s);
+  EXPECT_EQ(s.month().line, u"Margin 12.5% · Sales ₹80 K"_s);
 
   // Changes: the net change, the notes in order, the drivers' labels, marks and bars, the expenses.
   EXPECT_TRUE(s.comparisonAvailable());
@@ -294,7 +294,7 @@ TEST_F(ProfitPageState, FailuresUnavailableRepliesAndComparisonsAndLinks) {
 
   // Links open their pages with the period, and the earlier period where the page compares; a listing that
   // does not read leaves its link shut.
-  EXPECT_EQ(s.links().value(u"growth"_s), false);
+  EXPECT_EQ(s.links().growth, false);
   s.openLink(u"growth"_s);
   EXPECT_TRUE(opened.empty());
   const struct {

@@ -162,8 +162,8 @@ TEST_F(TradedMarginState, WarningsExceptionsBarsAndBills) {
   ASSERT_EQ(s.figureList().size(), 3u);
   EXPECT_EQ(s.figureList()[0].tone, 2);  // a negative margin in the expense colour
   EXPECT_EQ(s.figureList()[2].label, u"Goods cost · includes estimates"_s);
-  EXPECT_EQ(s.lines().value(u"marginLine"_s), u"Margin 12.5% · Before GST"_s);
-  EXPECT_EQ(s.lines().value(u"estimateLine"_s), u"1 sale lines include estimated cost. Estimates use the last purchase."_s);
+  EXPECT_EQ(s.lines().marginLine, u"Margin 12.5% · Before GST"_s);
+  EXPECT_EQ(s.lines().estimateLine, u"1 sale lines include estimated cost. Estimates use the last purchase."_s);
   ASSERT_EQ(s.exceptionList().size(), 1u);
   const ProfitMarginException& e = s.exceptionList()[0];
   EXPECT_EQ(e.title, u"Steel rod 3 · Estimated cost"_s);
@@ -181,8 +181,8 @@ TEST_F(TradedMarginState, WarningsExceptionsBarsAndBills) {
   summary = {{"estimated_cost_lines", 0}, {"uncosted_lines", 2}};
   s.reload();
   settle(s);
-  EXPECT_TRUE(s.lines().value(u"uncostedLine"_s).toString().startsWith(u"2 sale or return lines still need purchase cost."_s));
-  EXPECT_FALSE(s.lines().contains(u"stateLine"_s));
+  EXPECT_TRUE(s.lines().uncostedLine.startsWith(u"2 sale or return lines still need purchase cost."_s));
+  EXPECT_TRUE(s.lines().stateLine.isEmpty());
   EXPECT_TRUE(s.barList().empty());
   EXPECT_TRUE(s.exceptionList().empty());
   EXPECT_EQ(s.figureList()[2].label, u"Goods cost"_s);

@@ -104,12 +104,12 @@ TEST_F(ProfitCash, ProfitCashCasesTheMainPageAndItsPages) {
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   EXPECT_EQ(rpc.calls[0].second.size(), 3u);  // the main read sends three keys
-  EXPECT_EQ(s.headline().value("profit"), u"−"_s + OnbFmt::compact(25000.0));
+  EXPECT_EQ(s.headline().profit, u"−"_s + OnbFmt::compact(25000.0));
   // Each "working" section is its own card, in order; the others are rows of the sections card, which ends
   // with the money row.
   std::vector<QString> titles;
   for (const ProfitCashRow& r : s.rowList())
-    if (r.kind == ProfitCashRow::Title) titles.push_back(r.label);
+    if (r.kind == ProfitCashLine::Title) titles.push_back(r.label);
   EXPECT_EQ(titles, (std::vector<QString>{u"Working capital"_s, u"Second working"_s, u"Other movements"_s}));
   EXPECT_EQ(s.rowList().back().label, "Cash and bank");
   const auto rowOf = [&](const QString& key) {
@@ -283,12 +283,12 @@ TEST_F(ProfitCash, ProfitCashLifecycleCasesStartsOnItsDatesAsACustomRange) {
   s.setShown(true);
   s.open(inputs());
   ASSERT_TRUE(settled(s));
-  const QVariantMap period = s.period();
-  EXPECT_EQ(period.value(u"fromYmd"_s), u"20240401"_s);
-  EXPECT_EQ(period.value(u"toYmd"_s), u"20250331"_s);
-  EXPECT_EQ(period.value(u"label"_s), u"Custom range"_s);
-  EXPECT_EQ(period.value(u"key"_s), u"custom"_s);
-  EXPECT_FALSE(period.value(u"includesFuture"_s).toBool());
+  const FinalDateSelection period = s.period();
+  EXPECT_EQ(period.fromYmd, u"20240401"_s);
+  EXPECT_EQ(period.toYmd, u"20250331"_s);
+  EXPECT_EQ(period.label, u"Custom range"_s);
+  EXPECT_EQ(period.key, u"custom"_s);
+  EXPECT_FALSE(period.includesFuture);
   ASSERT_EQ(rpc.calls.size(), 1u);
   EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitCash"_s);
   EXPECT_EQ(rpc.calls[0].second["from_date"], "20240401");

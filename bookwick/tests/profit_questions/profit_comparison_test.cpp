@@ -91,12 +91,12 @@ TEST_F(ProfitComparison, ProfitComparisonCasesTheScoreboardAndTheSevenLines) {
   EXPECT_EQ(s.lineRows()[1].glyph, "▼");
   EXPECT_EQ(s.lineRows()[0].effect, u"+"_s + OnbFmt::compact(100000.0));
   EXPECT_EQ(s.lineRows()[4].hint, u"Interest ₹10 · charges ₹5"_s);
-  EXPECT_EQ(s.cameFrom().value("title"), u"Where the extra "_s + OnbFmt::compact(50000.0) + u" came from"_s);
-  EXPECT_EQ(s.cameFrom().value("totalLabel"), "Increase in net profit");
-  EXPECT_FALSE(s.cameFrom().value("warning").toString().isEmpty());  // statement_reconciles false
-  EXPECT_TRUE(s.scoreboard().value("pill").toString().startsWith(u"▲ "_s));
-  EXPECT_TRUE(s.scoreboard().value("pill").toString().endsWith(u" · 20.83% more"_s));
-  EXPECT_EQ(s.scoreboard().value("shareLabel"), "Profit as % of sales");
+  EXPECT_EQ(s.cameFrom().title, u"Where the extra "_s + OnbFmt::compact(50000.0) + u" came from"_s);
+  EXPECT_EQ(s.cameFrom().totalLabel, "Increase in net profit");
+  EXPECT_FALSE(s.cameFrom().warning.isEmpty());  // statement_reconciles false
+  EXPECT_TRUE(s.scoreboard().pill.startsWith(u"▲ "_s));
+  EXPECT_TRUE(s.scoreboard().pill.endsWith(u" · 20.83% more"_s));
+  EXPECT_EQ(s.scoreboard().shareLabel, "Profit as % of sales");
   // Labels keep their dates on one line; a note given twice is shown once.
   EXPECT_FALSE(s.nowLabel().contains(u'-'));
   EXPECT_FALSE(s.beforeLabel().contains(u'-'));
@@ -119,9 +119,9 @@ TEST_F(ProfitComparison, ProfitComparisonCasesTheScoreboardAndTheSevenLines) {
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(s.lineRows()[0].title, "Sales and direct income");
   EXPECT_EQ(s.lineRows()[0].hint, "No sales and direct income in the earlier period");
-  EXPECT_EQ(s.cameFrom().value("title"), "What balanced out");
-  EXPECT_EQ(s.scoreboard().value("pill"), "— No change in net profit");
-  EXPECT_EQ(s.cameFrom().value("totalLabel"), "No change in net profit");
+  EXPECT_EQ(s.cameFrom().title, "What balanced out");
+  EXPECT_EQ(s.scoreboard().pill, "— No change in net profit");
+  EXPECT_EQ(s.cameFrom().totalLabel, "No change in net profit");
   // Not chosen by hand: the server chooses the earlier period again.
   EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "");
 }
@@ -274,7 +274,7 @@ TEST_F(ProfitComparison, ComparisonCasesEarlierDatesChosenOrNotAndIncompleteRepl
   s.open(inputs());
   ASSERT_TRUE(settled(s));
   EXPECT_FALSE(rpc.calls.back().second.contains("previous_from_date"));
-  EXPECT_EQ(s.comparison().value("fromYmd"), "20230401");
+  EXPECT_EQ(s.comparison().fromYmd, "20230401");
   s.chooseMain(finalSelectionToMap(main));
   ASSERT_TRUE(settled(s));
   EXPECT_FALSE(rpc.calls.back().second.contains("previous_from_date"));

@@ -127,8 +127,8 @@ TEST_F(ProfitDrill, DrillCasesTheLedgersParties) {
   EXPECT_FALSE(sent.contains("party_key"));
   EXPECT_EQ(sent["__profit_drill_contract"], "20261014-1");
   EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitLedgerDrill"_s);
-  EXPECT_EQ(s.totals().value("caption"), u"Main period · ₹ K"_s);
-  EXPECT_EQ(s.totals().value("figure"), u"1.20"_s);
+  EXPECT_EQ(s.totals().caption, u"Main period · ₹ K"_s);
+  EXPECT_EQ(s.totals().figure, u"1.20"_s);
   EXPECT_EQ(s.countLine(), u"2 parties · tap to explore"_s);
   ASSERT_EQ(s.partyRows().size(), 2u);
   EXPECT_EQ(s.partyRows()[0].name, u"Party a  ›"_s);

@@ -113,12 +113,12 @@ TEST_F(ProfitExpenses, ExpensesCasesHeroLeadersAndRankings) {
 
   ProfitExpensesScreenState s;
   open(s);
-  EXPECT_EQ(s.hero().value("change"), u"▲ ₹12.50\u00A0K less"_s);
-  EXPECT_EQ(s.hero().value("changeTone").toInt(), -1);
-  EXPECT_EQ(s.hero().value("leaders"), u"Rent accounts for ₹40\u00A0K of the increases."_s);
-  EXPECT_EQ(s.hero().value("other"), u"Other changes offset ₹52.50\u00A0K."_s);
-  EXPECT_EQ(s.hero().value("shareLine"), u"— → 12.4%"_s);
-  EXPECT_EQ(s.hero().value("notice"), QString());
+  EXPECT_EQ(s.hero().change, u"▲ ₹12.50\u00A0K less"_s);
+  EXPECT_EQ(s.hero().changeTone, -1);
+  EXPECT_EQ(s.hero().leaders, u"Rent accounts for ₹40\u00A0K of the increases."_s);
+  EXPECT_EQ(s.hero().other, u"Other changes offset ₹52.50\u00A0K."_s);
+  EXPECT_EQ(s.hero().shareLine, u"— → 12.4%"_s);
+  EXPECT_EQ(s.hero().notice, QString());
   // Increases, top three; then all nine; then the top three again.
   EXPECT_EQ(s.rankingRows().size(), 3u);
   EXPECT_EQ(s.rankingRows()[0].right, u"▼ ₹500.00 ›"_s);
@@ -157,12 +157,12 @@ TEST_F(ProfitExpenses, ExpensesCasesHeroLeadersAndRankings) {
   };
   ProfitExpensesScreenState other;
   open(other);
-  EXPECT_EQ(other.hero().value("change"), u"₹0.00 change"_s);
-  EXPECT_EQ(other.hero().value("changeTone").toInt(), -2);  // with adjustments: the ink colour
-  EXPECT_EQ(other.hero().value("notice"), u"Some were moved."_s);
-  EXPECT_EQ(other.hero().value("leaders"), u"Rent and Power account for ₹40\u00A0K of the increases."_s);
-  EXPECT_EQ(other.hero().value("other"), QString());
-  EXPECT_EQ(other.hero().value("shareLine"), u"11.0% → 12.4%"_s);
+  EXPECT_EQ(other.hero().change, u"₹0.00 change"_s);
+  EXPECT_EQ(other.hero().changeTone, -2);  // with adjustments: the ink colour
+  EXPECT_EQ(other.hero().notice, u"Some were moved."_s);
+  EXPECT_EQ(other.hero().leaders, u"Rent and Power account for ₹40\u00A0K of the increases."_s);
+  EXPECT_EQ(other.hero().other, QString());
+  EXPECT_EQ(other.hero().shareLine, u"11.0% → 12.4%"_s);
   EXPECT_EQ(other.showAllLabel(), QString());
   ASSERT_EQ(other.rankingRows().size(), 1u);
   EXPECT_EQ(other.rankingRows()[0].right, u"▼ — ›"_s);
@@ -182,8 +182,8 @@ TEST_F(ProfitExpenses, ExpensesCasesHeroLeadersAndRankings) {
   };
   ProfitExpensesScreenState flat;
   open(flat);
-  EXPECT_EQ(flat.hero().value("change"), u"₹0.00 change"_s);
-  EXPECT_EQ(flat.hero().value("changeTone").toInt(), 0);
+  EXPECT_EQ(flat.hero().change, u"₹0.00 change"_s);
+  EXPECT_EQ(flat.hero().changeTone, 0);
   EXPECT_EQ(flat.infoParagraphs().size(), 3);
 }
 

@@ -137,18 +137,20 @@ TEST(GrowthCases, MoneyAndMarksAsTables) {
   for (const auto& h : headlines) {
     Json r = growth(Json{{"from_date", "20240401"}, {"to_date", "20250331"}});
     r["headline_state"] = h.state;
-    EXPECT_EQ(profit_growth::hero(r).value("headline").toString(), h.headline);
+    EXPECT_EQ(profit_growth::hero(r).headline, h.headline);
   }
   Json r = growth(Json{{"from_date", "20240401"}, {"to_date", "20250331"}});
   r["insight"] = {{"kind", "running_outpaced_gross_profit"}, {"running_change", "150000"}, {"gross_change", "20000"}};
   r["hero"].erase("change_percent");
   r["sales"].erase("change_percent");
-  const QVariantMap hero = profit_growth::hero(r);
-  EXPECT_EQ(hero.value("headline"), u"Running expenses rose ₹1.5 L, more than the ₹20 K rise in gross profit."_s.replace(u"₹1.5 L"_s, profit_money::growth("150000")).replace(u"₹20 K"_s, profit_money::growth("20000")));
-  EXPECT_TRUE(hero.value("gross").toString().isEmpty());
-  EXPECT_TRUE(hero.value("percent").toString().isEmpty());
-  EXPECT_EQ(hero.value("salesFigure"), profit_money::growth("100000.00", true));
-  EXPECT_EQ(hero.value("margin"), "12.00% → 13.50%");
+  const ProfitGrowthHero hero = profit_growth::hero(r);
+  EXPECT_EQ(hero.headline, u"Running expenses rose ₹1.5 L, more than the ₹20 K rise in gross profit."_s
+                               .replace(u"₹1.5 L"_s, profit_money::growth("150000"))
+                               .replace(u"₹20 K"_s, profit_money::growth("20000")));
+  EXPECT_TRUE(hero.gross.isEmpty());
+  EXPECT_TRUE(hero.percent.isEmpty());
+  EXPECT_EQ(hero.salesFigure, profit_money::growth("100000.00", true));
+  EXPECT_EQ(hero.margin, "12.00% → 13.50%");
 }
 
 TEST_F(GrowthPages, GrowthCasesTheReadsTheCardsAndTheDoors) {
@@ -161,8 +163,8 @@ TEST_F(GrowthPages, GrowthCasesTheReadsTheCardsAndTheDoors) {
   EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitGrowth"_s);
   EXPECT_FALSE(rpc.calls[0].second.contains("previous_from_date"));
   EXPECT_TRUE(s.available());
-  EXPECT_EQ(s.hero().value("percent"), "20.83%");
-  EXPECT_EQ(s.hero().value("gross"), u"Gross profit changed by +₹12.50."_s);
+  EXPECT_EQ(s.hero().percent, "20.83%");
+  EXPECT_EQ(s.hero().gross, u"Gross profit changed by +₹12.50."_s);
   ASSERT_EQ(s.statementRows().size(), 2u);
   EXPECT_EQ(s.statementRows()[0].amounts, u"₹1.23 K → −₹250"_s);
   EXPECT_EQ(s.statementRows()[0].effect, u"+₹12.50"_s);
@@ -262,7 +264,7 @@ TEST_F(GrowthPages, GrowthCasesDetailPagesByKey) {
   EXPECT_EQ(bridge->bridgeRows()[0].line.glyph, u"▲"_s);
   EXPECT_EQ(bridge->bridgeRows()[1].barFamily, int(OnbKit::Expense));
   EXPECT_DOUBLE_EQ(bridge->bridgeRows()[0].fraction, 0.5);
-  EXPECT_EQ(bridge->heroRow().value("title"), "= Net profit change");
+  EXPECT_EQ(bridge->heroRow().title, "= Net profit change");
   EXPECT_EQ(bridge->explanation(), "How the bridge works.");
   // Info: the texts in their order, then each period's notes.
   auto info = page("info");
@@ -270,8 +272,8 @@ TEST_F(GrowthPages, GrowthCasesDetailPagesByKey) {
   EXPECT_EQ(info->mainNotes(), QStringList{u"Now note."_s});
   // A worked line: its own key's row is inert, a line with a drill opens, one without does not.
   auto worked = page("cost_of_sales");
-  EXPECT_EQ(worked->summary().value("reconciliation"), u"Reconciliation: +₹300"_s);
-  EXPECT_EQ(worked->summary().value("booked"), "Booked amount decreased.");
+  EXPECT_EQ(worked->summary().reconciliation, u"Reconciliation: +₹300"_s);
+  EXPECT_EQ(worked->summary().booked, "Booked amount decreased.");
   ASSERT_EQ(worked->tableRows().size(), 3u);
   EXPECT_TRUE(worked->tableRows()[0].opens);
   EXPECT_FALSE(worked->tableRows()[1].opens);
@@ -285,8 +287,8 @@ TEST_F(GrowthPages, GrowthCasesDetailPagesByKey) {
   EXPECT_EQ(opened[0].second.value("head"), "purchases");
   // No "Reconciliation: " without cost; empty groups and adjustments.
   auto empty = page("purchases");
-  EXPECT_TRUE(empty->summary().value("reconciliation").toString().isEmpty());
-  EXPECT_TRUE(empty->ledgers().value("empty").toBool());
+  EXPECT_TRUE(empty->summary().reconciliation.isEmpty());
+  EXPECT_TRUE(empty->ledgers().empty);
   EXPECT_TRUE(empty->adjustmentRows().empty());
   // Groups of 7 and 6: six rows each, "Show all" only for seven, which then shows all.
   auto ledgers = page("running_expenses");
@@ -372,18 +374,18 @@ TEST_F(GrowthPages, ComparisonCasesGrowthTogetherReadsAndCards) {
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitComparison"_s);
   EXPECT_FALSE(rpc.calls[0].second.contains("previous_from_date"));
-  EXPECT_EQ(s.answer().value("margins"), u"10.00% → Unavailable"_s);
-  EXPECT_EQ(s.answer().value("marginDelta"), u"▼ 1.8 percentage points"_s);
-  EXPECT_TRUE(s.answer().value("marginNote").toString().isEmpty());
+  EXPECT_EQ(s.answer().margins, u"10.00% → Unavailable"_s);
+  EXPECT_EQ(s.answer().marginDelta, u"▼ 1.8 percentage points"_s);
+  EXPECT_TRUE(s.answer().marginNote.isEmpty());
   ASSERT_EQ(s.metricRows().size(), 2u);
   EXPECT_EQ(s.metricRows()[0].earlier, u"₹2.50 L"_s);
   EXPECT_EQ(s.metricRows()[0].change, u"₹999.50"_s);
   EXPECT_EQ(s.metricRows()[1].earlier, u"−₹1,500"_s);
   EXPECT_EQ(s.metricRows()[1].delta, u"Growth unavailable"_s);
   EXPECT_EQ(s.metricRows()[1].reason, u"The earlier profit is not above zero."_s);
-  EXPECT_FALSE(s.chart().value("available").toBool());
-  EXPECT_EQ(s.chart().value("reason"), "No chart.");
-  EXPECT_TRUE(s.chart().value("rows").toList().isEmpty());
+  EXPECT_FALSE(s.chart().available);
+  EXPECT_EQ(s.chart().reason, "No chart.");
+  EXPECT_TRUE(s.chartRowList().empty());
   EXPECT_EQ(s.notes(), QStringList{u"Main period: Now."_s});
   s.openAnalysis();
   ASSERT_EQ(opened.size(), 1u);
@@ -450,9 +452,9 @@ TEST_F(GrowthPages, MonthlyCasesTheLadderAndTheHeadPages) {
   };
   // "-0.00" is a loss; a null margin is "—"; "0.00" hides direct income; no tax: no PBT, "= Profit" last.
   auto loss = page(month(Json::object()));
-  EXPECT_EQ(loss->result().value("kind"), u"Loss · booked for this month"_s);
-  EXPECT_TRUE(loss->result().value("loss").toBool());
-  EXPECT_EQ(loss->result().value("margin"), u"—"_s);
+  EXPECT_EQ(loss->result().kind, u"Loss · booked for this month"_s);
+  EXPECT_TRUE(loss->result().loss);
+  EXPECT_EQ(loss->result().margin, u"—"_s);
   QStringList labels;
   for (const MonthlyLine& l : loss->lineRows()) labels << l.label;
   EXPECT_EQ(labels, (QStringList{u"+ Sales"_s, u"− Cost of sales"_s, u"= Gross profit"_s, u"− Running expenses"_s, u"= EBITDA"_s,
@@ -467,7 +469,7 @@ TEST_F(GrowthPages, MonthlyCasesTheLadderAndTheHeadPages) {
   EXPECT_TRUE(labels.contains(u"+ Direct income"_s));
   EXPECT_TRUE(labels.contains(u"= PBT"_s));
   EXPECT_EQ(labels.back(), "= PAT");
-  EXPECT_EQ(taxed->result().value("kind"), u"Profit · booked for this month"_s);
+  EXPECT_EQ(taxed->result().kind, u"Profit · booked for this month"_s);
   EXPECT_TRUE(taxed->showNotes());
   // A money line opens its head page with the label's sign dropped and the step's amount.
   loss->openLine(u"monthly-head-running_expenses"_s);
@@ -587,18 +589,18 @@ TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
   ASSERT_TRUE(all->available());
   EXPECT_TRUE(all->showTable());
   EXPECT_EQ(all->levelRows().size(), 4u);
-  EXPECT_EQ(all->hero().value("heading"), u"Level net_profit margin · main period"_s);
-  EXPECT_EQ(all->hero().value("figure"), "10.00%");
-  EXPECT_EQ(all->hero().value("earlier"), "Earlier 9.00%");
-  EXPECT_TRUE(all->hero().value("note").toString().isEmpty());
+  EXPECT_EQ(all->hero().heading, u"Level net_profit margin · main period"_s);
+  EXPECT_EQ(all->hero().figure, "10.00%");
+  EXPECT_EQ(all->hero().earlier, "Earlier 9.00%");
+  EXPECT_TRUE(all->hero().note.isEmpty());
   EXPECT_EQ(all->taxNote(), "No income tax is booked in either period. PBT and PAT equal net profit and are shown once.");
   EXPECT_EQ(all->notes(), (QStringList{u"General."_s, u"Earlier period: Old."_s}));
   // Opening a level scrolls to the top; clearing it (a back) restores the place the table was left.
   QSignalSpy jumps(all.get(), &ProfitMarginScreenState::jumpRequested);
   all->select(u"ebitda"_s, 340);
   EXPECT_FALSE(all->showTable());
-  EXPECT_EQ(all->hero().value("note"), "Margin needs positive sales and direct income in each period.");
-  EXPECT_EQ(all->hero().value("points"), u"— 0.00 percentage points"_s);
+  EXPECT_EQ(all->hero().note, "Margin needs positive sales and direct income in each period.");
+  EXPECT_EQ(all->hero().points, u"— 0.00 percentage points"_s);
   ASSERT_EQ(all->detailRows().size(), 2u);
   const ProfitMarginPeriod& earlier = all->detailRows()[0];
   EXPECT_EQ(earlier.name, "Earlier period");
@@ -635,7 +637,7 @@ TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
   all->chooseMain(finalSelectionToMap(main));
   ASSERT_TRUE(settled(*all));
   EXPECT_EQ(rpc.calls.back().second.value("previous_from_date", ""), "20230401");
-  EXPECT_EQ(all->comparison().value("fromYmd"), "20230401");
+  EXPECT_EQ(all->comparison().fromYmd, "20230401");
   EXPECT_EQ(all->selectedLevel(), "ebitda");
 
   // Tax booked in one period only: every level but net profit, and no tax note.
@@ -648,8 +650,8 @@ TEST_F(GrowthPages, MarginCasesLevelsTheirFiguresAndTheWayBack) {
   // PBT alone without tax: its figures card and the note without "shown once".
   auto pbt = margin(Json{{"metric", "profit_before_tax"}, {"field", "profit_before_tax"}});
   EXPECT_FALSE(pbt->showTable());
-  EXPECT_EQ(pbt->hero().value("heading"), u"Level profit_before_tax margin · main period"_s);
-  EXPECT_EQ(pbt->hero().value("points"), u"Change unavailable"_s);
+  EXPECT_EQ(pbt->hero().heading, u"Level profit_before_tax margin · main period"_s);
+  EXPECT_EQ(pbt->hero().points, u"Change unavailable"_s);
   EXPECT_EQ(pbt->taxNote(), "No income tax is booked in either period. PBT and PAT equal net profit.");
   // A field the reply lacks shows the unavailable card.
   auto missing = margin(Json{{"field", "no_such_level"}});

@@ -150,10 +150,10 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesTwelveMonthsSelectTheLastAndAPickMovesTheB
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   EXPECT_EQ(rpc.calls[0].first, u"getFinalMonthlyProfit"_s);
   EXPECT_EQ(s.selectedIndex(), 11);
-  EXPECT_EQ(s.month().value("label"), "Mar 2025");
-  EXPECT_EQ(s.trend().value("heading"), "Profit across the selected months");
-  EXPECT_EQ(s.trend().value("zeroLine"), "");
-  EXPECT_EQ(s.trend().value("margin"), "— of sales");
+  EXPECT_EQ(s.month().label, "Mar 2025");
+  EXPECT_EQ(s.trend().heading, "Profit across the selected months");
+  EXPECT_EQ(s.trend().zeroLine, "");
+  EXPECT_EQ(s.trend().margin, "— of sales");
   // The information button is there while an answer is held, with the reply's paragraphs.
   EXPECT_EQ(s.barActions()->rowCount(), 1);
   EXPECT_EQ(s.infoParagraphs(), QStringList{u"Each month is its own statement."_s});
@@ -161,13 +161,13 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesTwelveMonthsSelectTheLastAndAPickMovesTheB
   EXPECT_EQ(s.monthRows()[1].margin, "—");
   EXPECT_EQ(s.monthRows()[0].key, "monthly-select-0");
   s.selectMonth(0);
-  EXPECT_EQ(s.month().value("change"), "First month or preceding result unavailable");
+  EXPECT_EQ(s.month().change, "First month or preceding result unavailable");
   s.selectMonth(1);
-  EXPECT_EQ(s.month().value("change"), "Unchanged than Apr 2024");
-  EXPECT_EQ(s.month().value("margin"), "Profit margin —");
+  EXPECT_EQ(s.month().change, "Unchanged than Apr 2024");
+  EXPECT_EQ(s.month().margin, "Profit margin —");
   s.selectMonth(2);
-  EXPECT_TRUE(s.month().value("change").toString().startsWith(u"▼ "_s));
-  EXPECT_TRUE(s.month().value("change").toString().endsWith(u" less than May 2024"_s));
+  EXPECT_TRUE(s.month().change.startsWith(u"▼ "_s));
+  EXPECT_TRUE(s.month().change.endsWith(u" less than May 2024"_s));
   // A month's statement reads through this screen's own call.
   s.openSelectedMonth();
   ASSERT_EQ(opened.size(), 1u);
@@ -183,9 +183,9 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesALossMonthZeroMonthsAndAnUnavailableReply)
   s.setShown(true);
   s.open(inputs("20240630"));
   ASSERT_TRUE(settled(s));
-  EXPECT_EQ(s.trend().value("heading"), "Jun 2024 recorded a loss.");
-  EXPECT_EQ(s.trend().value("zeroLine"), "2 zero-result months");
-  EXPECT_TRUE(s.month().value("loss").toBool());
+  EXPECT_EQ(s.trend().heading, "Jun 2024 recorded a loss.");
+  EXPECT_EQ(s.trend().zeroLine, "2 zero-result months");
+  EXPECT_TRUE(s.month().loss);
 
   // Neither available nor partial: its reason alone, never its unchecked months.
   answer = monthly(3, -1, "books_not_synced");

@@ -99,15 +99,15 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheReasonsTheirPagesAndTheF
   EXPECT_EQ(rpc.calls[0].first, u"getFinalProfitChangeReasons"_s);
   EXPECT_TRUE(s.infoEnabled());
   EXPECT_EQ(s.infoText(), "How it is worked out.");
-  EXPECT_EQ(s.hero().value("heading"), "Profit increased");
-  EXPECT_EQ(s.hero().value("percent"), "▲ 20.83%");
+  EXPECT_EQ(s.hero().heading, "Profit increased");
+  EXPECT_EQ(s.hero().percent, "▲ 20.83%");
   ASSERT_EQ(s.reasonRows().size(), 3u);
   // Gross margin shows its two percents, never its basis; another head its basis through the money texts.
   EXPECT_EQ(s.reasonRows()[1].name, "Gross margin");
   EXPECT_EQ(s.reasonRows()[1].basis, "44.00% → —%");
   EXPECT_EQ(s.reasonRows()[1].effect, u"▼ −₹999.50  ›"_s);
   EXPECT_EQ(s.reasonRows()[2].basis, u"₹500.00 → "_s + profit_money::money("9000.50"));
-  EXPECT_EQ(s.totals().value("other"), u"−₹500.00"_s);
+  EXPECT_EQ(s.totals().other, u"−₹500.00"_s);
   EXPECT_EQ(s.notes(), (QStringList{u"General."_s, u"Main: From the message."_s, u"Earlier: {\"kind\":\"x\"}"_s}));
   // The bridge reasons open their page, the heads the profit detail, each through this screen's call.
   s.openReason(0);
@@ -133,10 +133,10 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheReasonsTheirPagesAndTheF
   };
   s.retry();
   ASSERT_TRUE(settled(s));
-  EXPECT_EQ(s.totals().value("heading"), "No net effect in any head");
-  EXPECT_FALSE(s.totals().value("net").toString().isEmpty());
-  EXPECT_EQ(s.hero().value("percent"), "20.83%");
-  EXPECT_EQ(s.hero().value("percentTone").toInt(), int(OnbKit::Neutral));
+  EXPECT_EQ(s.totals().heading, "No net effect in any head");
+  EXPECT_FALSE(s.totals().net.isEmpty());
+  EXPECT_EQ(s.hero().percent, "20.83%");
+  EXPECT_EQ(s.hero().percentTone, int(OnbKit::Neutral));
   // The earlier period the server chose is sent after a main change.
   FinalDateSelection main;
   main.fromYmd = u"20240401"_s;
@@ -296,15 +296,15 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     auto s = opened(reply["top_reasons"][0], reply);
     ASSERT_TRUE(settled(*s));
     ASSERT_EQ(s->status(), ScreenState::Status::Loaded) << s->errorText().toStdString();
-    const QVariantMap l = s->lines();
-    EXPECT_EQ(l.value("label"), "Sales volume");
-    EXPECT_EQ(l.value("effect"), profit_money::money("60000.00", true));
-    EXPECT_EQ(l.value("salesChange"), u"Change in sales and direct income: "_s + profit_money::money("100000.00", true));
-    EXPECT_EQ(l.value("earlierMargin"), u"Earlier gross margin: —%"_s);
-    EXPECT_EQ(l.value("currentMargin"), QString());
-    EXPECT_EQ(l.value("periods"), u"Main: "_s + OnbFmt::date(u"20240401"_s) + u" – "_s + OnbFmt::date(u"20250331"_s) + u"\nEarlier: "_s +
-                                      OnbFmt::date(u"20230401"_s) + u" – "_s + OnbFmt::date(u"20240331"_s));
-    EXPECT_EQ(l.value("info"), "Sales volume is the change in sales at the earlier gross margin.");
+    const ProfitBridgeLines l = s->lines();
+    EXPECT_EQ(l.label, "Sales volume");
+    EXPECT_EQ(l.effect, profit_money::money("60000.00", true));
+    EXPECT_EQ(l.salesChange, u"Change in sales and direct income: "_s + profit_money::money("100000.00", true));
+    EXPECT_EQ(l.earlierMargin, u"Earlier gross margin: —%"_s);
+    EXPECT_EQ(l.currentMargin, QString());
+    EXPECT_EQ(l.periods, u"Main: "_s + OnbFmt::date(u"20240401"_s) + u" – "_s + OnbFmt::date(u"20250331"_s) +
+                             u"\nEarlier: "_s + OnbFmt::date(u"20230401"_s) + u" – "_s + OnbFmt::date(u"20240331"_s));
+    EXPECT_EQ(l.info, "Sales volume is the change in sales at the earlier gross margin.");
     EXPECT_EQ(s->companyName(), "Sahyadri Trading");
   }
   {
@@ -312,12 +312,12 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     auto s = opened(reply["top_reasons"][1], reply);
     ASSERT_TRUE(settled(*s));
     ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
-    EXPECT_EQ(s->lines().value("label"), "Gross margin");
-    EXPECT_EQ(s->lines().value("earlierMargin"), u"Earlier gross margin: 44.00%"_s);
+    EXPECT_EQ(s->lines().label, "Gross margin");
+    EXPECT_EQ(s->lines().earlierMargin, u"Earlier gross margin: 44.00%"_s);
     // A null main margin counts as absent: only the earlier margin's line shows.
-    EXPECT_EQ(s->lines().value("currentMargin"), QString());
-    EXPECT_EQ(s->lines().value("effect"), u"−₹999.50"_s);
-    EXPECT_EQ(s->lines().value("salesChange"), QString());
+    EXPECT_EQ(s->lines().currentMargin, QString());
+    EXPECT_EQ(s->lines().effect, u"−₹999.50"_s);
+    EXPECT_EQ(s->lines().salesChange, QString());
   }
   // The effect's compact figure and exact amount, and no sales line without a sales change.
   const struct {
@@ -328,11 +328,11 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     Json reason{{"head", "gross_margin"}, {"label", "Gross margin"}, {"effect_on_net_profit", e.effect}, {"current_gross_margin_percent", "41.00"}};
     auto s = opened(reason, reply);
     ASSERT_TRUE(settled(*s));
-    EXPECT_EQ(s->lines().value("effect").toString(), e.figure) << e.effect;
-    EXPECT_EQ(s->lines().value("exact").toString(), e.exact) << e.effect;
-    EXPECT_EQ(s->lines().value("salesChange"), QString());
-    EXPECT_EQ(s->lines().value("earlierMargin"), u"Earlier gross margin: —%"_s);
-    EXPECT_EQ(s->lines().value("currentMargin"), u"Main gross margin: 41.00%"_s);
+    EXPECT_EQ(s->lines().effect, e.figure) << e.effect;
+    EXPECT_EQ(s->lines().exact, e.exact) << e.effect;
+    EXPECT_EQ(s->lines().salesChange, QString());
+    EXPECT_EQ(s->lines().earlierMargin, u"Earlier gross margin: —%"_s);
+    EXPECT_EQ(s->lines().currentMargin, u"Main gross margin: 41.00%"_s);
   }
   // An earlier period left out shows "—" for its days.
   Json noDates = reply;
@@ -340,7 +340,7 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
   {
     auto s = opened(reply["top_reasons"][0], noDates);
     ASSERT_TRUE(settled(*s));
-    EXPECT_TRUE(s->lines().value("periods").toString().endsWith(u" – —"_s));
+    EXPECT_TRUE(s->lines().periods.endsWith(u" – —"_s));
   }
   const struct {
     const char* what;
@@ -355,7 +355,7 @@ TEST_F(ReasonsAndMargins, ChangeReasonsAndMarginCasesTheBridgePage) {
     ASSERT_TRUE(settled(*s)) << c.what;
     EXPECT_EQ(s->status(), ScreenState::Status::Failed) << c.what;
     EXPECT_EQ(s->errorText(), "This effect could not be shown. Please try again.") << c.what;
-    EXPECT_TRUE(s->lines().isEmpty()) << c.what;
+    EXPECT_EQ(s->lines(), ProfitBridgeLines{}) << c.what;
   }
 
   // Drawn from the change-reasons screen's own open: its "Try again" checks once more, and the page shows its lines.

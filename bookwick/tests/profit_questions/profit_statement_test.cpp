@@ -113,7 +113,7 @@ TEST_F(ProfitStatement, StatementCasesLinesTaxAndSigns) {
   EXPECT_EQ(row(s, "running_expenses")->amount, u"₹200"_s);
   EXPECT_EQ(row(s, "depreciation")->share, u"—%"_s);
   EXPECT_EQ(row(s, "net_profit")->tone, 1);
-  EXPECT_EQ(s.hero().value("shareLine"), u"29.17% of sales and direct income of ₹1.20 K"_s);
+  EXPECT_EQ(s.hero().shareLine, u"29.17% of sales and direct income of ₹1.20 K"_s);
   EXPECT_EQ(s.notes(), QStringList{u"Stock is at cost."_s});
   EXPECT_EQ(s.footer(), u"Tap any line to see its ledgers. Stock is your Tally's stored value at both month-ends. Synced 02-Apr-2025. "
                         u"Latest entry 31-Mar-2025."_s);
@@ -126,10 +126,10 @@ TEST_F(ProfitStatement, StatementCasesLinesTaxAndSigns) {
   };
   s.retry();
   settled(s);
-  EXPECT_EQ(s.hero().value("amount"), u"−"_s + OnbFmt::compact(1234.56));
-  EXPECT_EQ(s.hero().value("tone").toInt(), 2);
+  EXPECT_EQ(s.hero().amount, u"−"_s + OnbFmt::compact(1234.56));
+  EXPECT_EQ(s.hero().tone, 2);
   EXPECT_EQ(row(s, "net_profit")->tone, 2);
-  EXPECT_FALSE(s.hero().value("amount").toString().contains(u"Dr"_s));
+  EXPECT_FALSE(s.hero().amount.contains(u"Dr"_s));
 }
 
 TEST_F(ProfitStatement, StatementCasesMoneyBarAndCards) {
@@ -147,8 +147,8 @@ TEST_F(ProfitStatement, StatementCasesMoneyBarAndCards) {
     };
     ProfitQuestionScreenState s;
     open(s);
-    EXPECT_EQ(s.hero().value("showBar").toBool(), fraction.has_value());
-    if (fraction) EXPECT_DOUBLE_EQ(s.hero().value("barFraction").toDouble(), *fraction);
+    EXPECT_EQ(s.hero().showBar, fraction.has_value());
+    if (fraction) EXPECT_DOUBLE_EQ(s.hero().barFraction, *fraction);
   }
   // Not available, with and without a reason; other dates refused into the error card; no common size: "—".
   const std::pair<Json, QString> unavailable[] = {{"Books not synced.", u"Books not synced."_s},
@@ -235,39 +235,39 @@ TEST_F(ProfitStatement, LevelCasesViewsAndChecks) {
   levelOpen(withTax, {{"metric", "all"}});
   ASSERT_EQ(withTax.view(), ProfitQuestionScreenState::View::Levels);
   EXPECT_EQ(heads(withTax), (QStringList{"gross_profit", "ebitda", "operating_profit", "profit_before_tax", "profit_after_tax"}));
-  EXPECT_EQ(withTax.level().value("rowsNoTax"), QString());
-  EXPECT_EQ(withTax.level().value("title"), u"Gross profit"_s);
-  EXPECT_EQ(withTax.level().value("shareLine"), u"50.00% of sales and direct income"_s);
+  EXPECT_EQ(withTax.level().rowsNoTax, QString());
+  EXPECT_EQ(withTax.level().title, u"Gross profit"_s);
+  EXPECT_EQ(withTax.level().shareLine, u"50.00% of sales and direct income"_s);
   EXPECT_EQ(withTax.levelRows()[4].share, u"—"_s);  // a row without a share
   reply = [](const Json& p) { return statement(p, false); };
   ProfitQuestionScreenState noTax;
   levelOpen(noTax, {{"metric", "all"}});
   EXPECT_EQ(heads(noTax), (QStringList{"gross_profit", "ebitda", "operating_profit", "net_profit"}));
-  EXPECT_EQ(noTax.level().value("rowsNoTax"),
+  EXPECT_EQ(noTax.level().rowsNoTax,
             u"No income tax is booked. PBT and PAT equal net profit, so the same figure is shown once."_s);
   // A picked level stays across a refresh.
   noTax.selectLevel(u"ebitda"_s);
   noTax.retry();
   settled(noTax);
-  EXPECT_EQ(noTax.level().value("title"), u"EBITDA"_s);
-  EXPECT_EQ(noTax.level().value("openLabel"), u"See what makes EBITDA ›"_s);
+  EXPECT_EQ(noTax.level().title, u"EBITDA"_s);
+  EXPECT_EQ(noTax.level().openLabel, u"See what makes EBITDA ›"_s);
   EXPECT_TRUE(noTax.levelRows()[1].selected);
   // One level, profit after tax without tax: net profit's explanation, the sentence without the clause, the
   // net profit sheet.
   ProfitQuestionScreenState pat;
   levelOpen(pat, {{"metric", "profit_after_tax"}, {"field", "profit_after_tax"}});
   ASSERT_EQ(pat.view(), ProfitQuestionScreenState::View::Levels);
-  EXPECT_EQ(pat.level().value("explanation"), u"Net explained."_s);
-  EXPECT_EQ(pat.level().value("noTax"), u"No income tax is booked. PBT and PAT equal net profit."_s);
-  EXPECT_EQ(pat.level().value("headline"), u"₹350"_s);
+  EXPECT_EQ(pat.level().explanation, u"Net explained."_s);
+  EXPECT_EQ(pat.level().noTax, u"No income tax is booked. PBT and PAT equal net profit."_s);
+  EXPECT_EQ(pat.level().headline, u"₹350"_s);
   EXPECT_EQ(pat.selectedLine(), u"net_profit"_s);
   EXPECT_EQ(pat.sheet(pat.selectedLine()).value("title"), u"Net profit"_s);
   // A percentage view without a share.
   ProfitQuestionScreenState margin;
   levelOpen(margin, {{"metric", "profit_after_tax"}, {"field", "profit_after_tax"}, {"measure", "percentage"}});
-  EXPECT_EQ(margin.level().value("title"), u"Profit after tax margin"_s);
-  EXPECT_EQ(margin.level().value("headline"), u"Unavailable"_s);
-  EXPECT_EQ(margin.level().value("sub"), u"Margin needs positive sales and direct income."_s);
+  EXPECT_EQ(margin.level().title, u"Profit after tax margin"_s);
+  EXPECT_EQ(margin.level().headline, u"Unavailable"_s);
+  EXPECT_EQ(margin.level().sub, u"Margin needs positive sales and direct income."_s);
   // Refused: another company's ready answer (without a read), five levels, a field not listed.
   Json other = statement(Json{{"from_date", "20240401"}, {"to_date", "20250331"}});
   other["company_guid"] = "someone-else";

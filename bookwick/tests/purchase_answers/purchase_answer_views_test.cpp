@@ -35,9 +35,9 @@ QVariantList leaves(const QVariantList& blocks) {
   QVariantList out;
   for (const QVariant& v : blocks) {
     const QVariantMap m = v.toMap();
-    const QString kind = m.value(u"kind"_s).toString();
-    if (kind == u"card"_s || kind == u"row"_s) {
-      if (kind == u"row"_s) out << m;
+    const int kind = m.value(u"kind"_s).toInt();
+    if (kind == PurchaseBlocks::Card || kind == PurchaseBlocks::Row) {
+      if (kind == PurchaseBlocks::Row) out << m;
       out << leaves(m.value(u"lines"_s).toList());
     } else {
       out << m;
@@ -276,7 +276,7 @@ TEST(PurchaseAnswerCases, RecentBillsAndReturns) {
   QVariantList list = av::recentList(ctx(recent));
   // No latest date: the list starts with "Newest first" / "Before GST".
   ASSERT_FALSE(list.isEmpty());
-  EXPECT_EQ(list[0].toMap()[u"kind"_s].toString(), u"ends"_s);
+  EXPECT_EQ(list[0].toMap()[u"kind"_s].toInt(), PurchaseBlocks::Ends);
   EXPECT_TRUE(has(list, u"Steel Traders  ›"_s));
   EXPECT_TRUE(has(list, u"1 vouchers"_s));
   EXPECT_TRUE(has(list, u"9 vouchers"_s));
@@ -286,7 +286,7 @@ TEST(PurchaseAnswerCases, RecentBillsAndReturns) {
   // Empty rows: no row, no note, only the totals (and Load more).
   recent["rows"] = Json::array();
   list = av::recentList(ctx(recent));
-  for (const QVariant& v : leaves(list)) EXPECT_NE(v.toMap()[u"kind"_s].toString(), u"note"_s);
+  for (const QVariant& v : leaves(list)) EXPECT_NE(v.toMap()[u"kind"_s].toInt(), PurchaseBlocks::Note);
   EXPECT_FALSE(byKey(list, u"purchase-full-total"_s).isEmpty());
   EXPECT_FALSE(byKey(list, u"purchase-more"_s).isEmpty());
 

@@ -334,7 +334,7 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
   auto* st = qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>());
   const auto idle = [&] { return h.settleUntil([&] { return !st->reading() && !st->openingVoucher(); }, 30000); };
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(st->available()) << st->readCard().message.toStdString();
   EXPECT_EQ(st->title(), u"Purchase TDS"_s);
   int row = 0;
   for (const Json& r : (*st->answer())["rows"]) {
@@ -383,7 +383,7 @@ TEST_F(PurchaseAnswersMatchBooks, TdsListsExactlyTheSuppliersPastTheThresholdWit
   shorter.toYmd = qs(ymd(day(fyEnd).addDays(-1)));
   st->dateChanged(finalSelectionToMap(shorter));
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(st->available()) << st->readCard().message.toStdString();
   EXPECT_EQ((*st->answer())["tds_view"], "months");
   EXPECT_TRUE(st->frames().empty());
   // A TDS block without its threshold is refused: the page shows its failed state and keeps its level.
@@ -456,7 +456,7 @@ TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItem
   {
     PurchaseQuestionScreenState s;
     ASSERT_TRUE(open(s, "purchase.top_suppliers"));
-    ASSERT_TRUE(s.available()) << s.readCard().value(u"message"_s).toString().toStdString();
+    ASSERT_TRUE(s.available()) << s.readCard().message.toStdString();
     const Json& a = *s.answer();
     ASSERT_EQ(a["rows"].size(), 3u);
     sb::Paise selected = 0;
@@ -517,7 +517,7 @@ TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItem
     const QString itemName = s.choiceEntries()[0].toMap().value(u"text"_s).toString();
     s.pickChoice(0);
     ASSERT_TRUE(idle(s));
-    ASSERT_TRUE(s.available()) << s.readCard().value(u"message"_s).toString().toStdString();
+    ASSERT_TRUE(s.available()) << s.readCard().message.toStdString();
     std::map<std::string, sb::Paise> byParty;
     for (const Bill& x : bills)
       if (!x.v->partyLedgerName.empty())
@@ -536,7 +536,7 @@ TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItem
     std::stable_sort(purchases.begin(), purchases.end(), [](const Bill& x, const Bill& y) { return x.v->date > y.v->date; });
     PurchaseQuestionScreenState s;
     ASSERT_TRUE(open(s, "purchase.recent_bills"));
-    ASSERT_TRUE(s.available()) << s.readCard().value(u"message"_s).toString().toStdString();
+    ASSERT_TRUE(s.available()) << s.readCard().message.toStdString();
     const Json& a = *s.answer();
     EXPECT_EQ(a["rows"].size(), 5u);
     EXPECT_EQ(a["full_bill_count"], purchases.size());
@@ -597,7 +597,7 @@ TEST_F(PurchaseAnswersMatchBooks, ConcentrationRecentBillsReturnsAndSupplierItem
     ASSERT_EQ(pages.size(), 1u);
     PurchaseQuestionScreenState items;
     ASSERT_TRUE(open(items, "purchase.suppliers", pages[0].second));
-    ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
+    ASSERT_TRUE(items.available()) << items.readCard().message.toStdString();
     std::map<std::string, sb::Paise> want;
     for (const Bill& x : bills)
       if (x.v->partyLedgerName == supplier)
@@ -664,7 +664,7 @@ TEST_F(PurchaseAnswersMatchBooks, PurchaseAnswerPagesDrawnAtTheirTopAndOneDrill)
           auto* st = qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>());
           ASSERT_TRUE(st);
           ASSERT_TRUE(h.settleUntil([&] { return !st->reading(); }, 30000));
-          ASSERT_TRUE(st->available()) << st->readCard().value(u"message"_s).toString().toStdString();
+          ASSERT_TRUE(st->available()) << st->readCard().message.toStdString();
           ASSERT_TRUE(h.settleUntil([&] { return find(QString::fromLatin1(a.topKey)) != nullptr; }));
           h.settleStill();
           EXPECT_EQ(page->property("color").value<QColor>(), QColor::fromRgba(OnbTheme::of(dark).page | 0xff000000u));

@@ -112,18 +112,18 @@ TEST(RateTrendCases, TheTextsAndTheChartBlock) {
 
   // An empty series: the comparison card only, its headline from the fallbacks.
   Json reply{{"series", Json::array()}, {"comparison", {{"state", "unavailable"}}}, {"missing_reason", "No purchases of this item."}};
-  EXPECT_EQ(rv::comparison(reply).value(u"headline"_s).toString(), u"No purchases of this item."_s);
-  EXPECT_FALSE(rv::comparison(reply).value(u"available"_s).toBool());
-  EXPECT_EQ(rv::comparison(reply).value(u"basis"_s).toString(), u"Before GST · weighted monthly purchase rate"_s);
+  EXPECT_EQ(rv::comparison(reply).headline, u"No purchases of this item."_s);
+  EXPECT_FALSE(rv::comparison(reply).available);
+  EXPECT_EQ(rv::comparison(reply).basis, u"Before GST · weighted monthly purchase rate"_s);
   EXPECT_TRUE(rv::months(reply).isEmpty());
   reply.erase("missing_reason");
-  EXPECT_EQ(rv::comparison(reply).value(u"headline"_s).toString(), u"No comparable purchases in these dates."_s);
+  EXPECT_EQ(rv::comparison(reply).headline, u"No comparable purchases in these dates."_s);
   reply["comparison"] = {{"state", "available"}, {"message", "Up since April"}, {"latest_rate", "262.50"}, {"latest_month", "202406"},
                          {"first_rate", "250"}, {"first_month", "202404"}, {"delta", "12.5"}, {"percent_change", "5"}, {"unit", "kg"}};
-  const QVariantMap c = rv::comparison(reply);
-  EXPECT_EQ(c.value(u"headline"_s).toString(), u"Up since April"_s);
-  EXPECT_EQ(c.value(u"latestMonth"_s).toString(), u"Latest month · "_s + OnbFmt::month(u"202406"_s));
-  EXPECT_EQ(c.value(u"change"_s).toString(), u"Change: "_s + QbMoney::exactText(u"12.5"_s) + u" / kg · "_s + QbMoney::share(5));
+  const PurchaseRateComparison c = rv::comparison(reply);
+  EXPECT_EQ(c.headline, u"Up since April"_s);
+  EXPECT_EQ(c.latestMonth, u"Latest month · "_s + OnbFmt::month(u"202406"_s));
+  EXPECT_EQ(c.change, u"Change: "_s + QbMoney::exactText(u"12.5"_s) + u" / kg · "_s + QbMoney::share(5));
 
   // No usable month; kg and pcs; 13 months of 250 with a gap.
   EXPECT_EQ(rv::chart(seriesOf(3, nullptr), std::nullopt, 300, 1).value(u"mode"_s).toString(), u"none"_s);

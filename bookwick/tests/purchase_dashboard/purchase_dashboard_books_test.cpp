@@ -98,7 +98,7 @@ TEST_F(PurchaseDashboardBooks, PurchaseDashboardMatchesBooks) {
   h.savePng(u"purchase-dashboard-books-390"_s);
 
   // The headline: the books' net purchases and the box's figure.
-  const sb::Paise headline = exactPaise(page->hero().value(u"exact"_s).toString());
+  const sb::Paise headline = exactPaise(page->hero().exact);
   EXPECT_EQ(headline, net);
   EXPECT_EQ(sb::Paise(std::llround(*box.value * 100)), headline);
   // Its months add up to it.
@@ -128,9 +128,9 @@ TEST_F(PurchaseDashboardBooks, PurchaseDashboardMatchesBooks) {
   ASSERT_TRUE(month);
   ASSERT_TRUE(h.settleUntil([&] { return !month->reading(); }, 30000));
   ASSERT_TRUE(month->shownReply());
-  const QString from = month->period().value(u"fromYmd"_s).toString(), to = month->period().value(u"toYmd"_s).toString();
-  EXPECT_EQ(exactPaise(month->hero().value(u"exact"_s).toString()), -expected(from.toStdString(), to.toStdString()).net("Purchase Accounts"));
-  EXPECT_EQ(exactPaise(month->hero().value(u"exact"_s).toString()), exactPaise(page->monthList()[size_t(opened)].exact));
+  const QString from = month->period().fromYmd, to = month->period().toYmd;
+  EXPECT_EQ(exactPaise(month->hero().exact), -expected(from.toStdString(), to.toStdString()).net("Purchase Accounts"));
+  EXPECT_EQ(exactPaise(month->hero().exact), exactPaise(page->monthList()[size_t(opened)].exact));
   h.settleLayout();
   h.savePng(u"purchase-month-books-390"_s);
   QTest::keyClick(h.window(), Qt::Key_Escape);

@@ -141,12 +141,12 @@ TEST_F(DashboardFlow, ReadingSearchingAndPaging) {
   EXPECT_FALSE(script.asked[0].contains("top_n"));
   EXPECT_TRUE(state.shownReply());
   EXPECT_EQ(state.title(), u"Purchase"_s);
-  EXPECT_EQ(state.hero().value(u"main"_s).toString(), u"₹12.35 L"_s);
-  EXPECT_EQ(state.hero().value(u"exact"_s).toString(), u"₹12,34,567.80"_s);
-  EXPECT_EQ(state.hero().value(u"company"_s).toString(), u"Sahyadri Trading"_s);
+  EXPECT_EQ(state.hero().main, u"₹12.35 L"_s);
+  EXPECT_EQ(state.hero().exact, u"₹12,34,567.80"_s);
+  EXPECT_EQ(state.hero().company, u"Sahyadri Trading"_s);
 
   // "Load more" asks the tab's next limit; a search then starts again from 3.
-  ASSERT_TRUE(state.top().value(u"more"_s).toBool());
+  ASSERT_TRUE(state.top().more);
   state.loadMore();
   settle();
   EXPECT_EQ(script.asked.back()["limit"], 8);
@@ -208,7 +208,7 @@ TEST_F(DashboardFlow, ReadingSearchingAndPaging) {
   state.read();
   settle();
   EXPECT_TRUE(state.failed());
-  EXPECT_EQ(state.readCard().value(u"title"_s).toString(), u"Purchases could not load."_s);
+  EXPECT_EQ(state.readCard().title, u"Purchases could not load."_s);
   script.fail = false;
   state.retry();
   settle();
@@ -231,7 +231,7 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   state.open(inputs());
   settle();
   // The breakup: "ledgers" with a count, the rows with their drills.
-  EXPECT_EQ(state.breakup().value(u"heading"_s).toString(), u"Purchase ledger breakup  2 ledgers"_s);
+  EXPECT_EQ(state.breakup().heading, u"Purchase ledger breakup  2 ledgers"_s);
   ASSERT_EQ(state.ledgerList().size(), 2u);
   EXPECT_TRUE(state.ledgerList()[0].opens);
   // The top card: the first row red, the tab counts, the totals, Load more and View all.
@@ -239,10 +239,10 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   EXPECT_TRUE(state.topList()[0].first);
   EXPECT_FALSE(state.topList()[1].first);
   EXPECT_EQ(state.topList()[0].initials, u"MS"_s);
-  EXPECT_EQ(state.top().value(u"tabs"_s).toList()[0].toMap().value(u"count"_s).toString(), u"9"_s);
-  EXPECT_EQ(state.top().value(u"viewAll"_s).toString(), u"View all suppliers"_s);
-  EXPECT_EQ(state.bridge().value(u"line"_s).toString(), u"12 bills with items · 2 without · difference ₹150.50"_s);
-  EXPECT_TRUE(state.bridge().value(u"shown"_s).toBool());
+  EXPECT_EQ(state.topTabList()[0].count, u"9"_s);
+  EXPECT_EQ(state.top().viewAll, u"View all suppliers"_s);
+  EXPECT_EQ(state.bridge().line, u"12 bills with items · 2 without · difference ₹150.50"_s);
+  EXPECT_TRUE(state.bridge().shown);
   EXPECT_TRUE(state.askVelmora());
 
   // What opens: a month with dates its page, one without nothing; the hero, a row, the tab's question, the
@@ -326,12 +326,12 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   state.read();
   settle();
   EXPECT_EQ(state.ledgerList().size(), 3u);
-  EXPECT_EQ(state.breakup().value(u"toggle"_s).toString(), u"View all 12 Purchase ledgers"_s);
-  EXPECT_FALSE(state.breakup().value(u"viewAll"_s).toBool());
+  EXPECT_EQ(state.breakup().toggle, u"View all 12 Purchase ledgers"_s);
+  EXPECT_FALSE(state.breakup().viewAll);
   state.toggleLedgers();
   EXPECT_EQ(state.ledgerList().size(), 5u);
-  EXPECT_EQ(state.breakup().value(u"toggle"_s).toString(), u"Show fewer ledgers"_s);
-  EXPECT_TRUE(state.breakup().value(u"viewAll"_s).toBool());
+  EXPECT_EQ(state.breakup().toggle, u"Show fewer ledgers"_s);
+  EXPECT_TRUE(state.breakup().viewAll);
   // One ledger: "ledger"; no count: none.
   script.change = [](Json& r) {
     r["overview"]["row_count"] = 1;
@@ -340,8 +340,8 @@ TEST_F(DashboardFlow, SectionsAndDoors) {
   };
   state.read();
   settle();
-  EXPECT_EQ(state.breakup().value(u"heading"_s).toString(), u"Purchase ledger breakup  1 ledger"_s);
-  EXPECT_FALSE(state.bridge().value(u"shown"_s).toBool());
+  EXPECT_EQ(state.breakup().heading, u"Purchase ledger breakup  1 ledger"_s);
+  EXPECT_FALSE(state.bridge().shown);
 }
 
 TEST_F(DashboardFlow, MonthPageAndTheAssistant) {

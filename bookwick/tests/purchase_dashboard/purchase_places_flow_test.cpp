@@ -125,7 +125,7 @@ TEST_F(PlacesFlow, SearchPagingPeriodsAndHeadings) {
   ASSERT_EQ(state.rowList().size(), 2u);
   EXPECT_EQ(state.rowList()[0].amount, u"₹100.50"_s);
   EXPECT_EQ(state.rowList()[0].caption, u"District"_s);
-  EXPECT_TRUE(state.level().value(u"more"_s).toBool());
+  EXPECT_TRUE(state.level().more);
 
   // "Load more" asks the reply's next limit, the level replaced by the loading card meanwhile.
   script.delays = {50ms};
@@ -166,13 +166,13 @@ TEST_F(PlacesFlow, SearchPagingPeriodsAndHeadings) {
                                 r["shown_count"] = 0; r["has_more"] = false; r["full_total"] = "0"; r["shown_total"] = "0"; };
   state.read();
   settle();
-  EXPECT_EQ(state.level().value(u"heading"_s).toString(), u"Maharashtra"_s);
+  EXPECT_EQ(state.level().heading, u"Maharashtra"_s);
   // A failed read keeps the path and shows the read card's failure.
   script.fail = true;
   state.read();
   settle();
   EXPECT_TRUE(state.failed());
-  EXPECT_EQ(state.readCard().value(u"title"_s).toString(), u"Purchases could not load."_s);
+  EXPECT_EQ(state.readCard().title, u"Purchases could not load."_s);
   script.fail = false;
   script.change = nullptr;
   // The world action goes back to the top.
@@ -186,9 +186,9 @@ TEST_F(PlacesFlow, MonthsRowsAndVouchers) {
   state.open(inputs(monthPath));
   settle();
   // A month node: no hero amount, its month name as the heading.
-  EXPECT_TRUE(state.level().value(u"month"_s).toBool());
-  EXPECT_EQ(state.level().value(u"hero"_s).toString(), QString());
-  EXPECT_EQ(state.level().value(u"heading"_s).toString(), u"Apr 2024"_s);
+  EXPECT_TRUE(state.level().month);
+  EXPECT_EQ(state.level().hero, QString());
+  EXPECT_EQ(state.level().heading, u"Apr 2024"_s);
   EXPECT_EQ(state.rowList()[0].caption, u"10-Apr-2024"_s);
 
   // A bill is proved, then opened; rows are inert meanwhile; a read that starts meanwhile leaves it unshown.

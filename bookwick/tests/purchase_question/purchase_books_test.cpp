@@ -72,7 +72,7 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   // The overview of the year: the books' net purchases, its ledger rows adding up to them.
   PurchaseQuestionScreenState overview;
   open(overview, "purchase.overview", fy, fyEnd);
-  ASSERT_TRUE(overview.available()) << overview.readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(overview.available()) << overview.readCard().message.toStdString();
   const Json& answer = *overview.answer();
   EXPECT_EQ(paise(answer["hero"]["value"]), net);
   sb::Paise sum = 0;
@@ -203,7 +203,7 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   const std::string year2 = ymd(day(fy).addYears(1)), year2End = ymd(day(fy).addYears(2).addDays(-1));
   PurchaseQuestionScreenState comparison;
   open(comparison, "purchase.comparison", year2, year2End, {{u"compareFromYmd"_s, qs(fy)}, {u"compareToYmd"_s, qs(fyEnd)}});
-  ASSERT_TRUE(comparison.available()) << comparison.readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(comparison.available()) << comparison.readCard().message.toStdString();
   const Json& cmp = *comparison.answer();
   ASSERT_EQ(cmp["metrics"].size(), 2u);
   EXPECT_EQ(paise(cmp["metrics"][0]["value"]), -expected(year2, year2End).net("Purchase Accounts"));
@@ -212,7 +212,7 @@ TEST_F(PurchaseBooks, PurchaseQuestionMatchesBooks) {
   ASSERT_FALSE(cmp["rows"].empty());
   comparison.openComparison(0, true);
   ASSERT_TRUE(settle(comparison));
-  ASSERT_TRUE(comparison.available()) << comparison.readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(comparison.available()) << comparison.readCard().message.toStdString();
   for (const Json& r : comparison.answer()->at("rows")) {
     EXPECT_GE(r["booking_date"].get<std::string>(), fy);
     EXPECT_LE(r["booking_date"].get<std::string>(), fyEnd);
@@ -238,7 +238,7 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
   const std::string fy = books().company.startingFrom, fyEnd = ymd(day(fy).addYears(1).addDays(-1));
   PurchaseQuestionScreenState items;
   open(items, "purchase.items.value", fy, fyEnd);
-  ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(items.available()) << items.readCard().message.toStdString();
   const Json first = *items.answer();
   for (const char* list : {"supplier_choices", "ledger_choices", "item_choices", "unit_choices"})
     EXPECT_TRUE(first[list].is_array() && !first[list].empty()) << list;
@@ -248,7 +248,7 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
   items.choose(u"supplier"_s);
   items.pickChoice(0);
   ASSERT_TRUE(settle(items));
-  ASSERT_TRUE(items.available()) << items.readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(items.available()) << items.readCard().message.toStdString();
   for (int i = 0; i < 100 && items.answer()->at("has_more") == true; ++i) {
     items.more();
     ASSERT_TRUE(settle(items));
@@ -277,7 +277,7 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
   const QString fragment = (word.size() > 3 ? word.mid(1, 3) : word).toUpper();
   PurchaseQuestionScreenState searched;
   open(searched, "purchase.items.value", fy, fyEnd, {{u"initialSearch"_s, u" "_s + fragment + u" "_s}});
-  ASSERT_TRUE(searched.available()) << searched.readCard().value(u"message"_s).toString().toStdString();
+  ASSERT_TRUE(searched.available()) << searched.readCard().message.toStdString();
   EXPECT_EQ(searched.answer()->at("selection")["search"], fragment.toStdString());
   ASSERT_FALSE(searched.answer()->at("rows").empty());
   EXPECT_LT(searched.answer()->at("row_count").get<int>(), first["row_count"].get<int>());
@@ -315,7 +315,7 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
   PurchaseQuestionScreenState wrong;
   open(wrong, "purchase.ledgers", fy, fyEnd);
   EXPECT_TRUE(wrong.failed());
-  EXPECT_EQ(wrong.readCard().value(u"mode"_s).toString(), u"failed"_s);
+  EXPECT_EQ(wrong.readCard().mode, u"failed"_s);
   switches->purchase.echoCompany.clear();
 }
 

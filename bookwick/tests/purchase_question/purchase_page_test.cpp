@@ -9,6 +9,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
 #include "tests/support/qml_harness.h"
@@ -276,7 +277,7 @@ TEST_F(PurchasePage, PurchasePageFlowLevelsBackAndPaging) {
   // After a period change at the deeper level, back reads again.
   s.openRow(2);
   ASSERT_TRUE(settle(s));
-  QVariantMap period = s.period();
+  QVariantMap period = finalSelectionToMap(s.period());
   period[u"fromYmd"_s] = u"20240501"_s;
   s.dateChanged(period);
   ASSERT_TRUE(settle(s));
@@ -397,12 +398,12 @@ TEST_F(PurchasePage, PurchasePageFlowPeriodRulesAndChoices) {
   PurchaseQuestionScreenState month;
   open(month, "purchase.comparison", {{u"compareFromYmd"_s, u"20230401"_s}, {u"compareToYmd"_s, u"20240331"_s},
                                       {u"drillJson"_s, u"{\"kind\":\"bills\",\"month\":\"202405\"}"_s}});
-  QVariantMap cmp = month.comparison();
+  QVariantMap cmp = finalSelectionToMap(month.comparison());
   cmp[u"fromYmd"_s] = u"20230501"_s;
   month.dateChanged(cmp, true);
   ASSERT_TRUE(settle(month));
   EXPECT_TRUE(month.drill()->contains("month"));
-  QVariantMap main = month.period();
+  QVariantMap main = finalSelectionToMap(month.period());
   main[u"fromYmd"_s] = u"20240501"_s;
   month.dateChanged(main, false);
   ASSERT_TRUE(settle(month));

@@ -76,12 +76,12 @@ TEST(PurchaseViewCases, TheReadStateTakesTheFirstMatch) {
       {Json{{"state", "empty"}, {"reason", "R"}, {"state_message", "S"}}, false, false, "message", "S"},
   };
   for (const Case& c : cases) {
-    const QVariantMap m = pv::readState(c.answer.is_null() ? nullptr : &c.answer, c.loading, c.failed);
-    EXPECT_EQ(m.value(u"mode"_s).toString(), QString::fromLatin1(c.mode)) << c.answer.dump();
-    EXPECT_EQ(m.value(u"message"_s).toString(), QString::fromUtf8(c.message)) << c.answer.dump();
+    const PurchaseReadState m = pv::readState(c.answer.is_null() ? nullptr : &c.answer, c.loading, c.failed);
+    EXPECT_EQ(m.mode, QString::fromLatin1(c.mode)) << c.answer.dump();
+    EXPECT_EQ(m.message, QString::fromUtf8(c.message)) << c.answer.dump();
   }
-  EXPECT_EQ(pv::readState(nullptr, false, false).value(u"title"_s).toString(), u"Purchases"_s);
-  EXPECT_EQ(pv::readState(nullptr, false, true).value(u"title"_s).toString(), u"Purchases could not load."_s);
+  EXPECT_EQ(pv::readState(nullptr, false, false).title, u"Purchases"_s);
+  EXPECT_EQ(pv::readState(nullptr, false, true).title, u"Purchases could not load."_s);
 }
 
 TEST(PurchaseViewCases, ThePeriodPairSharesOneUnitAndStacks) {

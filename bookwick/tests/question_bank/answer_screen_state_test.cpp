@@ -60,14 +60,14 @@ TEST_F(AnswerScreenState, RowChoicesGrowToAllAndASearchKeepsAll) {
   EXPECT_EQ(s->rows()->count(), s->filteredCount());
   EXPECT_EQ(s->footerLabel(), "");
   // While searching the hero has no metadata lines; clearing the search brings them back.
-  EXPECT_TRUE(s->hero().value("lines").toStringList().isEmpty());
+  EXPECT_TRUE(s->hero().lines.isEmpty());
   s->setSearch("   ");
   EXPECT_EQ(s->query(), "");
   EXPECT_EQ(s->rows()->count(), 30);
-  ASSERT_EQ(s->hero().value("lines").toStringList().size(), 2);
+  ASSERT_EQ(s->hero().lines.size(), 2);
   // The share line names the largest customer, not a place in the list.
   const QString top = qs((*s->answer()->rows().front())["name"].get<std::string>());
-  const QString share = s->hero().value("lines").toStringList().at(1);
+  const QString share = s->hero().lines.at(1);
   EXPECT_TRUE(share.startsWith(top + ", the largest customer, holds ")) << share.toStdString();
   EXPECT_TRUE(share.endsWith("% of net sales")) << share.toStdString();
   // A search that finds nothing words the customers list.
@@ -98,7 +98,7 @@ TEST_F(AnswerScreenState, OnlyTheLastPeriodsReplyIsShownWhateverOrderTheyArriveI
   // The late reply comes and changes nothing.
   pumpUntil([] { return false; }, 900);
   EXPECT_EQ(s->answer()->selections()["from_date"], json::toStd(second.fromYmd));
-  EXPECT_EQ(s->hero().value("period").toString(), OnbFmt::window(second.fromYmd, second.toYmd));
+  EXPECT_EQ(s->hero().period, OnbFmt::window(second.fromYmd, second.toYmd));
   EXPECT_EQ(s->fromYmd(), second.fromYmd);
 }
 
@@ -197,7 +197,7 @@ TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   s->tapUnit(1);
   EXPECT_EQ(calls("getFinalQuestionAnswer").size(), asked);  // every unit came in the reply
   EXPECT_TRUE(s->unitChipRows()[1].highlighted);
-  EXPECT_TRUE(s->hero().value("figure").toString().endsWith(" " + second));
+  EXPECT_TRUE(s->hero().figure.endsWith(" " + second));
 
   // The next period's reply holds only the first unit.
   catalogue->questions["sales.items.by_quantity"]["unit_limit"] = 1;
@@ -209,8 +209,8 @@ TEST_F(AnswerScreenState, AUnitTheNextReplyLacksIsReportedAndOffersNoExport) {
   EXPECT_EQ(s->wantedUnit(), second);
   EXPECT_TRUE(s->unitUnavailable());
   EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::UnitUnavailable);
-  EXPECT_EQ(s->hero().value("note").toString(), second + " is not available for this period. Choose another period or unit.");
-  EXPECT_EQ(s->hero().value("figure").toString(), "—");
+  EXPECT_EQ(s->hero().note, second + " is not available for this period. Choose another period or unit.");
+  EXPECT_EQ(s->hero().figure, "—");
   EXPECT_TRUE(s->showUnitPicker());
   for (const QbUnitChipRow& c : s->unitChipRows()) EXPECT_FALSE(c.highlighted);
   EXPECT_FALSE(s->showExportAction());
@@ -258,17 +258,17 @@ TEST_F(AnswerScreenState, ExportsSendTheUnitInForceExceptForTheAverageRate) {
 TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   auto u = openState(inputs("sales.customers.unavailable"));
   EXPECT_EQ(u->body(), FinalQuestionAnswerScreenState::Body::AnswerUnavailable);
-  EXPECT_EQ(u->hero().value("note").toString(),
+  EXPECT_EQ(u->hero().note,
             "This answer is not available. Sales by customer need the sales ledgers to be mapped first.");
-  EXPECT_EQ(u->hero().value("figure").toString(), "—");
+  EXPECT_EQ(u->hero().figure, "—");
   EXPECT_TRUE(u->showInfoAction());
   EXPECT_FALSE(u->showExportAction());
 
   auto w = openState(inputs("sales.customers.vs_previous"));
   EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::WaitingComparison);
-  EXPECT_EQ(w->hero().value("note").toString(), "Choose the earlier period to see the comparison.");
+  EXPECT_EQ(w->hero().note, "Choose the earlier period to see the comparison.");
   EXPECT_TRUE(w->usesComparison());
-  EXPECT_TRUE(w->comparisonSelection().isEmpty());
+  EXPECT_FALSE(w->comparisonSelection().chosen());
   // A comparison overlapping the main period is ignored; one before it loads the answer.
   const QDate start = QDate::fromString(from, "yyyyMMdd");
   FinalDateSelection overlapping;
@@ -283,7 +283,7 @@ TEST_F(AnswerScreenState, UnavailableAndWaitingForTheComparisonPeriod) {
   w->applyComparison(earlier);
   settle(*w);
   EXPECT_EQ(w->body(), FinalQuestionAnswerScreenState::Body::Answer);
-  EXPECT_EQ(w->comparisonSelection().value("fromYmd").toString(), earlier.fromYmd);
+  EXPECT_EQ(w->comparisonSelection().fromYmd, earlier.fromYmd);
   EXPECT_EQ(calls("getFinalQuestionAnswer").back()["selections"]["previous_to_date"], json::toStd(earlier.toYmd));
   // A main period overlapping the comparison is ignored too.
   FinalDateSelection intoEarlier;

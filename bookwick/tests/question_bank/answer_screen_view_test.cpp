@@ -103,7 +103,7 @@ TEST_F(AnswerScreenView, AllRowsMakeOnlyTheRowsInSight) {
   ASSERT_TRUE(item("qbHero"));
   EXPECT_TRUE(shown("qbHero"));
   EXPECT_GT(item("qbHero")->height(), 100) << item("qbHero")->width() << " " << item("qbHero")->y();
-  EXPECT_EQ(textOf("qbHeroFigure"), s->hero().value("figure").toString());
+  EXPECT_EQ(textOf("qbHeroFigure"), s->hero().figure);
   {
     // A new answer is shown from its top, the hero first.
     auto* l = qobject_cast<QQuickItem*>(h.find("qbAnswerList"));

@@ -216,8 +216,7 @@ TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
   for (const auto& r : s->reply()->rows()) got.insert(qs((*r)["voucher_guid"]));
   EXPECT_EQ(got, want);
   EXPECT_EQ(s->rowViews().size(), want.size());
-  EXPECT_EQ(s->heroMap().value("facts").toStringList().last(),
-            QString::number(want.size()) + (want.size() == 1 ? " bill" : " bills"));
+  EXPECT_EQ(s->heroView().facts.last(), QString::number(want.size()) + (want.size() == 1 ? " bill" : " bills"));
   EXPECT_EQ(text("qbDrillRowNumber-0"), s->rowViews()[0].number);
 
   // The first voucher's item lines: titled "Item lines", its list "Recorded item lines", and the exact voucher.

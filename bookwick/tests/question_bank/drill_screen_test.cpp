@@ -512,12 +512,12 @@ TEST(DrillState, TheHeroFollowsTheParentUntilTheReplyAndALateReplyIsDropped) {
   FinalQuestionDrillScreenState s;
   s.setInputs(in);
   EXPECT_EQ(s.status(), ScreenState::Status::Loading);
-  EXPECT_EQ(s.heroMap().value("headline").toString(), "₹12.35 L");
+  EXPECT_EQ(s.heroView().headline, "₹12.35 L");
   EXPECT_TRUE(s.actions().empty());
   for (int i = 0; i < 40 && s.status() == ScreenState::Status::Loading; ++i) settle(20);
   ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), false));
-  EXPECT_EQ(s.heroMap().value("headline").toString(), "₹1 K");
-  EXPECT_EQ(s.heroMap().value("facts").toStringList(), (QStringList{"8.0% of item sales", "2 bills"}));
+  EXPECT_EQ(s.heroView().headline, "₹1 K");
+  EXPECT_EQ(s.heroView().facts, (QStringList{"8.0% of item sales", "2 bills"}));
   EXPECT_EQ(s.rows()->count(), 2);
   EXPECT_EQ(s.actions().size(), 2u);  // information and export: no voucher of its own
   ASSERT_EQ(script.calls.size(), 1);
@@ -553,7 +553,7 @@ TEST(DrillState, AReplyItCannotDrawFailsWithTryAgainWhichLoadsAfresh) {
   script.pause = 100ms;
   s.retry();
   EXPECT_EQ(s.status(), ScreenState::Status::Loading);
-  EXPECT_EQ(s.heroMap().value("headline").toString(), "₹12.35 L");  // the parent's figures again
+  EXPECT_EQ(s.heroView().headline, "₹12.35 L");  // the parent's figures again
   for (int i = 0; i < 40 && s.status() == ScreenState::Status::Loading; ++i) settle(20);
   EXPECT_TRUE(replyShown(s.status(), s.showsOrder(), false));
   EXPECT_EQ(script.calls.size(), 2);
@@ -659,14 +659,14 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
   settle(50);
   ASSERT_TRUE(replyShown(s.status(), s.showsOrder(), true));
   EXPECT_EQ(s.title(), "Order 14");  // the parent name in display case
-  const QVariantMap order = s.orderMap();
-  EXPECT_EQ(order.value("customer").toString(), "Mehta Hardware");
-  EXPECT_EQ(order.value("serviceTime").toString(), "6 days");
-  const QVariantList fields = order.value("lines").toList()[0].toMap().value("fields").toList();
+  const QbDrillOrder order = s.orderView();
+  EXPECT_EQ(order.customer, "Mehta Hardware");
+  EXPECT_EQ(order.serviceTime, "6 days");
+  const QVariantList fields = s.orderLineRows()[0].lineFields;
   EXPECT_EQ(fields[0].toMap().value("value").toString(), "10 Nos");
   EXPECT_EQ(fields[1].toMap().value("value").toString(), "-₹1,000.00");
   EXPECT_EQ(fields[3].toMap().value("value").toString(), "07-Apr-2024");
-  EXPECT_EQ(order.value("documents").toList()[1].toMap().value("kindLine").toString(), "Sales invoice · 03-Apr-2024");
+  EXPECT_EQ(s.orderDocumentRows()[1].kindLine, "Sales invoice · 03-Apr-2024");
 
   waitForTask(s.documentFlow(0));
   waitForTask(s.documentFlow(1));
@@ -701,7 +701,7 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
   EXPECT_TRUE(replyShown(bare.status(), bare.showsOrder(), false));
   EXPECT_FALSE(bare.loading());  // the load ran to its end
   EXPECT_EQ(bare.unavailable(), "Not offered.");
-  EXPECT_EQ(bare.heroMap().value("headline").toString(), "₹12.35 L");
+  EXPECT_EQ(bare.heroView().headline, "₹12.35 L");
 }
 
 TEST(DrillState, PropertiesCarryTheInputsThroughTheNavigator) {

@@ -75,7 +75,13 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   // The section as the view makes it, from the screen's properties.
   const auto section = [&] {
     auto s = std::make_unique<CustomersPayingSlowerSectionState>();
-    s->open(screen.sectionProperties());
+    const PayingSpeedSection shown = screen.section();
+    s->open({{u"companyGuid"_qs, shown.companyGuid},
+             {u"companyName"_qs, shown.companyName},
+             {u"fromDate"_qs, shown.fromYmd},
+             {u"toDate"_qs, shown.toYmd},
+             {u"api"_qs, screen.sectionApi()},
+             {u"faster"_qs, shown.faster}});
     EXPECT_TRUE(waitFor([&] { return s->status() != ScreenState::Status::Loading; }));
     return s;
   };

@@ -41,7 +41,7 @@ Json shelf(const char* title, Json questions, Json sections = Json::array()) {
 QStringList shownCards(const question_bank::Layout& l) {
   QStringList out;
   for (const QuestionBankBlock& b : l.blocks) {
-    if (b.kind == u"heading") {
+    if (b.kind == QuestionBankBlocks::Heading) {
       out << u"# "_s + b.title;
       continue;
     }
@@ -93,7 +93,7 @@ TEST(QuestionBankLayout, ADeepRegistryIsWalkedWithoutRecursion) {
   EXPECT_EQ(question_bank::questionCount(root), 1);
   const question_bank::Layout l = question_bank::layout(root, u"deep"_s);
   ASSERT_EQ(l.blocks.size(), 2u);  // the top-level heading and the leaf's card
-  EXPECT_EQ(l.blocks[0].kind, u"heading"_s);
+  EXPECT_EQ(l.blocks[0].kind, QuestionBankBlocks::Heading);
   EXPECT_EQ(l.blocks[1].title, u"Leaf"_s);
 }
 

@@ -122,7 +122,7 @@ TEST_F(ByPlace, StatesDistrictsCustomersAndTheCsv) {
   openIt();
   ASSERT_EQ(state.phase(), ByPlaceState::Phase::Answered);
   EXPECT_EQ(server.asked.at(0).second, (Json{{"companyGuid", "C1"}, {"asOnDate", "20260331"}}));
-  const QStringList lines = state.hero().value(u"lines"_qs).toStringList();
+  const QStringList lines = state.hero().lines;
   EXPECT_EQ(lines, QStringList{u"1 owing · 1 in credit"_qs}) << "no credit line at 0, the blank basis skipped";
   const auto& states = static_cast<KeyedListModel<ReportLine>*>(state.states())->rows();
   ASSERT_EQ(states.size(), 2u);
@@ -142,8 +142,8 @@ TEST_F(ByPlace, StatesDistrictsCustomersAndTheCsv) {
   EXPECT_EQ(customers[0].suffix, u"(Dr)"_qs);
   EXPECT_EQ(customers[1].suffix, u"(Cr)"_qs);
   EXPECT_TRUE(customers[1].detail.contains(u"PIN is in another state"_qs));
-  EXPECT_TRUE(district.value(u"hero"_qs).toMap().value(u"lines"_qs).toStringList().contains(u"Credit we hold here: ₹200.00"_qs))
-      << district.value(u"hero"_qs).toMap().value(u"lines"_qs).toStringList().join(u'|').toStdString();
+  EXPECT_TRUE(district.value(u"hero"_qs).value<ReceivablesPlaceHero>().lines.contains(u"Credit we hold here: ₹200.00"_qs))
+      << district.value(u"hero"_qs).value<ReceivablesPlaceHero>().lines.join(u'|').toStdString();
 
   run(state.openCustomerFlow(0, 0, 1));
   ASSERT_EQ(snapshots.size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(DebtorsGroup, SectionsPageAndStayOpen) {
   const std::vector<ReportLine> credit = section(1).rows;
   ASSERT_EQ(credit.size(), 2u);
   EXPECT_TRUE(credit[0].amount.contains(u"300"_qs)) << "credit_amount, not amount";
-  EXPECT_TRUE(state.panel().value(u"credits"_qs).toBool());
+  EXPECT_TRUE(state.panel().credits);
 
   state.openCustomer(u"credit"_qs, 1);
   ASSERT_EQ(pushed.size(), 1u);
@@ -265,7 +265,7 @@ TEST_F(DebtorsGroup, SectionsPageAndStayOpen) {
   server.nils = 0;
   state.retry();
   settle();
-  EXPECT_FALSE(state.panel().value(u"credits"_qs).toBool()) << "no divider without credits";
+  EXPECT_FALSE(state.panel().credits) << "no divider without credits";
   state.toggle(u"nil"_qs);
   EXPECT_EQ(section(2).empty, u"No balances"_qs);
   server.failures = 1;
@@ -336,7 +336,7 @@ TEST_F(CustomerDetails, MonthsMovementAndVouchers) {
   EXPECT_EQ(asked.at(0).first, u"getFinalCustomerDetails"_qs);
   EXPECT_EQ(asked.at(0).second["ledger_guid"], "D1");
   EXPECT_EQ(state.selectedMonth(), u"202603"_qs) << "the last month";
-  EXPECT_EQ(state.closing().value(u"asOn"_qs).toString(), u"As on 31-Mar-2026"_qs);
+  EXPECT_EQ(state.closing().asOn, u"As on 31-Mar-2026"_qs);
   const std::vector<ReportLine> movement = state.movementRows();
   ASSERT_EQ(movement.size(), 4u);
   EXPECT_TRUE(movement[0].action.isEmpty()) << "opening opens nothing";

@@ -372,6 +372,7 @@ TEST_F(ItemPages, ItemLastSaleCardsCustomerAndDate) {
   EXPECT_FALSE(shown("item-last-sale-customer"));
   EXPECT_EQ(text("item-last-sale-unavailable"), "Cotton Shirting has no Sales bill to Bharat Cloth on or before 31-Mar-2025.");
   EXPECT_EQ(label("item-last-sale-show-any-customer"), "Show the latest sale to any customer");
+  EXPECT_FALSE(b->noteRetries());
   b->noteAction();
   settle(b);
   EXPECT_FALSE(script.last(QStringLiteral("getFinalItemLastSale")).contains("customerGuid"));
@@ -854,6 +855,9 @@ void ItemPageShots::shots(bool dark, QSize size) {
             auto* s = open<ItemAnswerState>(id, props, size);
             ASSERT_TRUE(s) << name;
             shoot(QStringLiteral("item_pages_%1_%2").arg(QLatin1String(name), st) + tail);
+            // A failed read's note offers the retry, whatever else the page could offer.
+            if (auto* ls = qobject_cast<ItemLastSaleScreenState*>(s)) EXPECT_TRUE(ls->noteRetries()) << name;  // no customer chosen
+            if (auto* lp = qobject_cast<ItemLastPurchaseScreenState*>(s)) EXPECT_EQ(lp->noteRetries(), mode == 2) << name;
             if (mode == 0 && (QLatin1String(name) == QLatin1String("rate_range") || QLatin1String(name) == QLatin1String("buying_range"))) {
               auto* r = qobject_cast<ItemRateRangeScreenState*>(s);
               ASSERT_TRUE(r && !r->unitList().empty());

@@ -221,7 +221,7 @@ TEST(SalesDashboardReads, WireOrderSearchAndLimit) {
   ASSERT_TRUE(waitFor([&] { return script.calls->size() >= 4 && !s.reading(); }));
   EXPECT_EQ((*script.calls)[0].second["fromDate"], "20250101");
   EXPECT_EQ((*script.calls)[0].second["compareToDate"], "20241231");
-  EXPECT_EQ(s.mainSelection()["fromYmd"].toString(), QStringLiteral("20250101"));
+  EXPECT_EQ(s.mainSelection().fromYmd, QStringLiteral("20250101"));
 }
 
 // The dashboard's replies bring the messages the server prepared for the voucher drill; a drill it opens

@@ -105,7 +105,7 @@ TEST(SalesPlacesWalk, DatesTabsAndAnUnknownTab) {
   // The same dates again: only the bar redraws.
   w.s.applyDates({{"fromYmd", "20250401"}, {"toYmd", "20260331"}, {"label", "This FY"}, {"key", "thisFy"}});
   EXPECT_EQ(w.script.reads(), reads);
-  EXPECT_EQ(w.s.dates().value("label").toString(), QStringLiteral("This FY"));
+  EXPECT_EQ(w.s.dates().label, QStringLiteral("This FY"));
   EXPECT_EQ(w.path(), Json::array({"India"}));
   // Other dates: the root, an empty search, a read.
   w.s.setSearch(QStringLiteral("Cust"));

@@ -134,8 +134,16 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 12
         Body { width: screen.bodyWidth; horizontalAlignment: Text.AlignHCenter; text: "Payment speed could not be read." }
-        Button { objectName: "payment-speed-retry"; anchors.horizontalCenter: parent.horizontalCenter; text: "Try again"
-                 onClicked: viewState.retry() }
+        RetryAction {
+            objectName: "payment-speed-retry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            // A push button's looks: the system's button colours and the application font, 80 wide at least.
+            SystemPalette { id: retryButtonPalette1 }
+            font: Qt.application.font; color: retryButtonPalette1.buttonText
+            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+            onRetried: viewState.retry()
+        }
     }
 
     Flickable {
@@ -367,7 +375,7 @@ Rectangle {
         property int value: 3
         property bool moves: false
         function openWith(sheet) {
-            if (sheet.min === undefined) return
+            if (!sheet.shown) return
             minimum = sheet.min; maximum = sheet.max; value = sheet.value; moves = sheet.sliderEnabled
             open()
         }

@@ -253,14 +253,30 @@ Rectangle {
                 objectName: "payment-status-failed"
                 visible: viewState.phase === CustomerPaymentStatusState.Failed
                 Line { text: "Payment status is unavailable. Nothing has been shown as zero." }
-                Button { objectName: "payment-status-retry"; text: "Try again"; onClicked: viewState.retry() }
+                RetryAction {
+                    objectName: "payment-status-retry"
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                    SystemPalette { id: retryButtonPalette1 }
+                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                    onRetried: viewState.retry()
+                }
             }
             Card {
                 objectName: "payment-status-unavailable"
                 visible: viewState.phase === CustomerPaymentStatusState.Unavailable
                 Line { text: viewState.unavailableReason }
                 Line { text: "Nothing has been shown as zero." }
-                Button { objectName: "payment-status-unavailable-retry"; text: "Try again"; onClicked: viewState.retry() }
+                RetryAction {
+                    objectName: "payment-status-unavailable-retry"
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                    SystemPalette { id: retryButtonPalette2 }
+                    font: Qt.application.font; color: retryButtonPalette2.buttonText
+                    fill: Qt.lighter(retryButtonPalette2.button, 1.03); borderColor: Qt.darker(retryButtonPalette2.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                    onRetried: viewState.retry()
+                }
             }
 
             Card {

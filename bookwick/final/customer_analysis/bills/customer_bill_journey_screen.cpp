@@ -189,11 +189,8 @@ void CustomerBillJourneyScreenState::openOriginalVoucher() {
 
 QString CustomerBillJourneyScreenState::asOnLine() const { return QStringLiteral("As on ") + OnbFmt::fullDate(in_.toDate); }
 
-QVariantMap CustomerBillJourneyScreenState::journey() const {
+BillJourneyPageInputs CustomerBillJourneyScreenState::journey() const {
   if (!verified_) return {};
-  return {{u"bill"_qs, json::toQString(verified_->dump())},
-          {u"companyName"_qs, in_.companyName},
-          {u"asOn"_qs, in_.toDate},
-          {u"onVoucher"_qs, QVariant::fromValue(opener_)},
-          {u"rpc"_qs, QVariant::fromValue(route_)}};
+  return {json::toQString(verified_->dump()), in_.companyName, in_.toDate, QVariant::fromValue(opener_),
+          QVariant::fromValue(route_)};
 }

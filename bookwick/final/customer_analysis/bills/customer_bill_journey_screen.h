@@ -22,6 +22,20 @@ struct CustomerBillJourneyServices {
   static CustomerBillJourneyServices defaults();
 };
 
+struct BillJourneyPageInputs {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBillJourneyPageInputs)
+  Q_PROPERTY(QString bill MEMBER bill)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+  Q_PROPERTY(QVariant onVoucher MEMBER onVoucher)
+  Q_PROPERTY(QVariant rpc MEMBER rpc)
+ public:
+  QString bill, companyName, asOn;
+  QVariant onVoucher, rpc;
+  bool operator==(const BillJourneyPageInputs&) const = default;
+};
+
 class CustomerBillJourneyScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -33,7 +47,7 @@ class CustomerBillJourneyScreenState : public ScreenState {
   Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
   Q_PROPERTY(bool hasOriginalVoucher READ hasOriginalVoucher NOTIFY changed)
   // The journey page's properties once the bill is verified.
-  Q_PROPERTY(QVariantMap journey READ journey NOTIFY changed)
+  Q_PROPERTY(BillJourneyPageInputs journey READ journey NOTIFY changed)
   Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY changed)
 
  public:
@@ -68,7 +82,7 @@ class CustomerBillJourneyScreenState : public ScreenState {
   bool canRetry() const { return !loading_ && in_.invoiceKey.has_value(); }
   bool hasOriginalVoucher() const { return bool(in_.onOriginalVoucher); }
   bool opening() const { return opening_; }
-  QVariantMap journey() const;
+  BillJourneyPageInputs journey() const;
   QString lastNotice() const { return lastNotice_; }
 
  Q_SIGNALS:

@@ -304,7 +304,7 @@ std::vector<Json> CustomerDuesState::sectionBills() const {
 
 QString CustomerDuesState::asOnLabel() const { return auditAsOnLabel(asOn_); }
 
-QVariantMap CustomerDuesState::hero() const {
+CustomerDuesHero CustomerDuesState::hero() const {
   const Json s = section();
   const Json totals = duesMapAt(s, "totals");
   const std::optional<double> amount = number(duesAt(tab_ == Tab::DueNow ? s : totals, tab_ == Tab::DueNow ? "due_now_amount" : "amount"));
@@ -318,15 +318,17 @@ QVariantMap CustomerDuesState::hero() const {
     reason = duesCleanAt(s, "reason");
     if (reason.isEmpty()) reason = QStringLiteral("Some bill dates are unavailable.");
   }
-  return {{u"heading"_qs, heading},
-          {u"compact"_qs, QbMoney::compact(amount)},
-          {u"exact"_qs, QbMoney::exact(amount)},
-          {u"period"_qs, tab_ == Tab::DueNow ? u"Same basis as your Chase list"_qs
+  CustomerDuesHero hero;
+  hero.heading = heading;
+  hero.compact = QbMoney::compact(amount);
+  hero.exact = QbMoney::exact(amount);
+  hero.period = tab_ == Tab::DueNow ? u"Same basis as your Chase list"_qs
                                              : OnbFmt::date(duesCleanAt(totals, "from")) + QStringLiteral(" → ") +
-                                                   OnbFmt::date(duesCleanAt(totals, "to"))},
-          {u"badge"_qs, QString::number(n) + QStringLiteral(" unpaid ") + (n == 1 ? u"bill"_qs : u"bills"_qs)},
-          {u"danger"_qs, tab_ == Tab::RecentlyOverdue},
-          {u"reason"_qs, reason}};
+                                                   OnbFmt::date(duesCleanAt(totals, "to"));
+  hero.badge = QString::number(n) + QStringLiteral(" unpaid ") + (n == 1 ? u"bill"_qs : u"bills"_qs);
+  hero.danger = tab_ == Tab::RecentlyOverdue;
+  hero.reason = reason;
+  return hero;
 }
 
 QString CustomerDuesState::emptyText() const {

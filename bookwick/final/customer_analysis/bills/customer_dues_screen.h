@@ -42,6 +42,23 @@ struct CustomerDuesServices {
   static CustomerDuesServices defaults();
 };
 
+struct CustomerDuesHero {
+  Q_GADGET
+  QML_VALUE_TYPE(customerDuesHero)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QString badge MEMBER badge)
+  Q_PROPERTY(bool danger MEMBER danger)
+  Q_PROPERTY(QString reason MEMBER reason)
+ public:
+  QString heading, compact, exact, period, badge;
+  bool danger = false;
+  QString reason;
+  bool operator==(const CustomerDuesHero&) const = default;
+};
+
 class CustomerDuesState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -56,7 +73,7 @@ class CustomerDuesState : public ScreenState {
   Q_PROPERTY(bool busy READ busy NOTIFY flagsChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY flagsChanged)
   Q_PROPERTY(bool informationOpen READ informationOpen NOTIFY flagsChanged)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY replyChanged)
+  Q_PROPERTY(CustomerDuesHero hero READ hero NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* bills READ bills CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY replyChanged)
   Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY replyChanged)
@@ -105,7 +122,7 @@ class CustomerDuesState : public ScreenState {
   bool busy() const { return loading_; }
   bool failed() const { return failed_; }
   bool informationOpen() const { return informationOpen_; }
-  QVariantMap hero() const;
+  CustomerDuesHero hero() const;
   KeyedListModelBase* bills() const { return bills_; }
   const std::vector<CustomerDuesBill>& billList() const { return bills_->rows(); }
   QString emptyText() const;

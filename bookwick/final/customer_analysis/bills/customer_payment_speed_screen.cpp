@@ -490,14 +490,13 @@ QString CustomerPaymentSpeedState::title() const {
   return in_.changeView ? QStringLiteral("How their payments changed") : QStringLiteral("Payment speed & habit");
 }
 
-QVariantMap CustomerPaymentSpeedState::identity() const {
+PaymentSpeedIdentity CustomerPaymentSpeedState::identity() const {
   const Json r = reply_ ? *reply_ : Json::object();
   const std::optional<qint64> n = ps::integer(json::find(r, "sample_size"));
   const QString count = QString::number(n.value_or(3));
-  return {{u"asOnNote"_qs, QStringLiteral("As on · ") + json::valueText(json::member(r, "as_on_note"))},
-          {u"dateText"_qs, ps::date(json::find(r, "as_on"))},
-          {u"sampleText"_qs, count + QStringLiteral(" + ") + count + QStringLiteral(" bills")},
-          {u"sampleEnabled"_qs, ps::integer(json::find(r, "sample_max")).value_or(0) >= 3}};
+  return {QStringLiteral("As on · ") + json::valueText(json::member(r, "as_on_note")), ps::date(json::find(r, "as_on")),
+          count + QStringLiteral(" + ") + count + QStringLiteral(" bills"),
+          ps::integer(json::find(r, "sample_max")).value_or(0) >= 3};
 }
 
 QString CustomerPaymentSpeedState::reasonText() const {
@@ -512,15 +511,11 @@ bool CustomerPaymentSpeedState::overdueShown() const {
   return o && o->is_object();
 }
 
-QVariantMap CustomerPaymentSpeedState::overdue() const {
+PaymentSpeedOverdue CustomerPaymentSpeedState::overdue() const {
   if (!reply_) return {};
   const ps::OverdueTexts t = ps::overdueTexts(*reply_);
-  return {{u"closingLabel"_qs, t.closingLabel},     {u"closingCompact"_qs, t.closingCompact},
-          {u"closingExact"_qs, t.closingExact},     {u"closingCaption"_qs, t.closingCaption},
-          {u"overdueCompact"_qs, t.overdueCompact}, {u"overdueExact"_qs, t.overdueExact},
-          {u"overdueCaption"_qs, t.overdueCaption}, {u"overdueBasis"_qs, t.overdueBasis},
-          {u"overdueRule"_qs, t.overdueRule},       {u"partial"_qs, t.partial},
-          {u"unassessed"_qs, t.unassessed},         {u"supportTitle"_qs, t.supportTitle}};
+  return {t.closingLabel,  t.closingCompact, t.closingExact, t.closingCaption, t.overdueCompact, t.overdueExact,
+          t.overdueCaption, t.overdueBasis,  t.overdueRule,  t.partial,        t.unassessed,     t.supportTitle};
 }
 
 std::optional<CustomerSnapshotScope> CustomerPaymentSpeedState::scope() const {
@@ -533,7 +528,7 @@ Json CustomerPaymentSpeedState::shownGroup() const {
   return ps::map(json::find(*reply_, selected_ == u"earlier" ? "earlier" : "recent"));
 }
 
-QVariantMap CustomerPaymentSpeedState::group() const {
+PaymentSpeedGroup CustomerPaymentSpeedState::group() const {
   const Json g = shownGroup();
   const std::optional<qint64> n = reply_ ? ps::integer(json::find(*reply_, "sample_size")) : std::nullopt;
   // Without a usable sample size the chips count the bills each group holds.
@@ -541,11 +536,8 @@ QVariantMap CustomerPaymentSpeedState::group() const {
     if (n) return QString::number(*n);
     return QString::number(reply_ ? ps::maps(json::find(ps::map(json::find(*reply_, key)), "invoices")).size() : 0);
   };
-  return {{u"earlierChip"_qs, QStringLiteral("Earlier ") + count("earlier")},
-          {u"recentChip"_qs, QStringLiteral("Recent ") + count("recent")},
-          {u"earlierSelected"_qs, selected_ == u"earlier"},
-          {u"typical"_qs, QbQty::format(ps::number(json::find(g, "median_days"))) + QStringLiteral(" days")},
-          {u"range"_qs, ps::range(g)}};
+  return {QStringLiteral("Earlier ") + count("earlier"), QStringLiteral("Recent ") + count("recent"), selected_ == u"earlier",
+          QbQty::format(ps::number(json::find(g, "median_days"))) + QStringLiteral(" days"), ps::range(g)};
 }
 
 void CustomerPaymentSpeedState::showGroup() {
@@ -573,13 +565,13 @@ QVariant CustomerPaymentSpeedState::answerValue() const {
   return reply_ ? QVariant(json::toQString(reply_->dump())) : QVariant();
 }
 
-QVariantMap CustomerPaymentSpeedState::sampleSheet() const {
+PaymentSpeedSampleSheet CustomerPaymentSpeedState::sampleSheet() const {
   if (!reply_) return {};
   const qint64 min = ps::integer(json::find(*reply_, "sample_min")).value_or(3);
   const qint64 max = ps::integer(json::find(*reply_, "sample_max")).value_or(min);
   if (max < min) return {};
   const qint64 value = std::clamp(ps::integer(json::find(*reply_, "sample_size")).value_or(min), min, max);
-  return {{u"min"_qs, min}, {u"max"_qs, max}, {u"value"_qs, value}, {u"sliderEnabled"_qs, min != max}};
+  return {true, int(min), int(max), int(value), min != max};
 }
 
 void CustomerPaymentSpeedState::applySample(int value) {

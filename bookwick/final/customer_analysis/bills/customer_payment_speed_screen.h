@@ -87,6 +87,69 @@ struct PaymentSpeedBillTile {
   bool operator==(const PaymentSpeedBillTile&) const = default;
 };
 
+struct PaymentSpeedIdentity {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentSpeedIdentity)
+  Q_PROPERTY(QString asOnNote MEMBER asOnNote)
+  Q_PROPERTY(QString dateText MEMBER dateText)
+  Q_PROPERTY(QString sampleText MEMBER sampleText)
+  Q_PROPERTY(bool sampleEnabled MEMBER sampleEnabled)
+ public:
+  QString asOnNote, dateText, sampleText;
+  bool sampleEnabled = false;
+  bool operator==(const PaymentSpeedIdentity&) const = default;
+};
+
+struct PaymentSpeedOverdue {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentSpeedOverdue)
+  Q_PROPERTY(QString closingLabel MEMBER closingLabel)
+  Q_PROPERTY(QString closingCompact MEMBER closingCompact)
+  Q_PROPERTY(QString closingExact MEMBER closingExact)
+  Q_PROPERTY(QString closingCaption MEMBER closingCaption)
+  Q_PROPERTY(QString overdueCompact MEMBER overdueCompact)
+  Q_PROPERTY(QString overdueExact MEMBER overdueExact)
+  Q_PROPERTY(QString overdueCaption MEMBER overdueCaption)
+  Q_PROPERTY(QString overdueBasis MEMBER overdueBasis)
+  Q_PROPERTY(QString overdueRule MEMBER overdueRule)
+  Q_PROPERTY(QString partial MEMBER partial)
+  Q_PROPERTY(QString unassessed MEMBER unassessed)
+  Q_PROPERTY(QString supportTitle MEMBER supportTitle)
+ public:
+  QString closingLabel, closingCompact, closingExact, closingCaption, overdueCompact, overdueExact, overdueCaption, overdueBasis, overdueRule, partial, unassessed, supportTitle;
+  bool operator==(const PaymentSpeedOverdue&) const = default;
+};
+
+struct PaymentSpeedGroup {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentSpeedGroup)
+  Q_PROPERTY(QString earlierChip MEMBER earlierChip)
+  Q_PROPERTY(QString recentChip MEMBER recentChip)
+  Q_PROPERTY(bool earlierSelected MEMBER earlierSelected)
+  Q_PROPERTY(QString typical MEMBER typical)
+  Q_PROPERTY(QString range MEMBER range)
+ public:
+  QString earlierChip, recentChip;
+  bool earlierSelected = false;
+  QString typical, range;
+  bool operator==(const PaymentSpeedGroup&) const = default;
+};
+
+struct PaymentSpeedSampleSheet {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentSpeedSampleSheet)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(int min MEMBER min)
+  Q_PROPERTY(int max MEMBER max)
+  Q_PROPERTY(int value MEMBER value)
+  Q_PROPERTY(bool sliderEnabled MEMBER sliderEnabled)
+ public:
+  bool shown = false;
+  int min = 0, max = 0, value = 0;
+  bool sliderEnabled = false;
+  bool operator==(const PaymentSpeedSampleSheet&) const = default;
+};
+
 class CustomerPaymentSpeedState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -95,16 +158,16 @@ class CustomerPaymentSpeedState : public ScreenState {
   Q_PROPERTY(bool changeView READ changeView NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString customerName READ customerName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap identity READ identity NOTIFY replyChanged)
+  Q_PROPERTY(PaymentSpeedIdentity identity READ identity NOTIFY replyChanged)
   Q_PROPERTY(QString reasonText READ reasonText NOTIFY replyChanged)
   Q_PROPERTY(bool overdueShown READ overdueShown NOTIFY replyChanged)
-  Q_PROPERTY(QVariantMap overdue READ overdue NOTIFY replyChanged)
+  Q_PROPERTY(PaymentSpeedOverdue overdue READ overdue NOTIFY replyChanged)
   Q_PROPERTY(bool scopeShown READ scopeShown NOTIFY replyChanged)
   Q_PROPERTY(QString selected READ selected NOTIFY groupChanged)
-  Q_PROPERTY(QVariantMap group READ group NOTIFY groupChanged)
+  Q_PROPERTY(PaymentSpeedGroup group READ group NOTIFY groupChanged)
   Q_PROPERTY(KeyedListModelBase* bills READ bills CONSTANT)
   Q_PROPERTY(QVariant answer READ answerValue NOTIFY replyChanged)
-  Q_PROPERTY(QVariantMap sampleSheet READ sampleSheet NOTIFY replyChanged)
+  Q_PROPERTY(PaymentSpeedSampleSheet sampleSheet READ sampleSheet NOTIFY replyChanged)
 
  public:
   enum class Phase { NoCustomer, Loading, Failed, Nothing, Available, Unavailable };
@@ -154,20 +217,20 @@ class CustomerPaymentSpeedState : public ScreenState {
   QString ledgerGuid() const { return ledgerGuid_; }
   QString toYmd() const { return toYmd_; }
   std::optional<qint64> sampleSize() const { return sampleSize_; }
-  QVariantMap identity() const;
+  PaymentSpeedIdentity identity() const;
   QString reasonText() const;
   bool overdueShown() const;
-  QVariantMap overdue() const;
+  PaymentSpeedOverdue overdue() const;
   bool scopeShown() const { return scope().has_value(); }
   std::optional<CustomerSnapshotScope> scope() const;
   QString selected() const { return selected_; }
-  QVariantMap group() const;
+  PaymentSpeedGroup group() const;
   KeyedListModelBase* bills() const { return bills_; }
   const std::vector<PaymentSpeedBillTile>& billList() const { return bills_->rows(); }
   const Json* reply() const { return reply_ ? &*reply_ : nullptr; }
   QVariant answerValue() const;
   // min, max, value and whether the slider moves; empty when the sheet does not open.
-  QVariantMap sampleSheet() const;
+  PaymentSpeedSampleSheet sampleSheet() const;
   // The properties "See payment history" pushes a second screen with.
   QVariantMap historyProperties() const;
 

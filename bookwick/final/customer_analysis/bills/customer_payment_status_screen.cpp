@@ -439,16 +439,18 @@ QString CustomerPaymentStatusState::searchHint() const {
   return creditShownContext() ? QStringLiteral("Search all movements / source entries…") : QStringLiteral("Search all bills…");
 }
 
-QVariantMap CustomerPaymentStatusState::hero() const {
+PaymentStatusHero CustomerPaymentStatusState::hero() const {
   if (!reply_) return {};
   const Json summary = mapAt(*reply_, "summary");
   const std::optional<double> amount = customer_readers::number(at(summary, "amount"));
   QString label = cleanAt(summary, "label");
-  return {{u"label"_qs, label.isEmpty() ? u"Payment status"_qs : label},
-          {u"compact"_qs, QbMoney::compact(amount)},
-          {u"amount"_qs, amount ? QVariant(*amount) : QVariant()},
-          {u"reason"_qs, cleanAt(*reply_, "reason")},
-          {u"partial"_qs, cleanAt(*reply_, "state") == u"partial"}};
+  PaymentStatusHero hero;
+  hero.label = label.isEmpty() ? u"Payment status"_qs : label;
+  hero.compact = QbMoney::compact(amount);
+  hero.amount = amount ? QVariant(*amount) : QVariant();
+  hero.reason = cleanAt(*reply_, "reason");
+  hero.partial = cleanAt(*reply_, "state") == u"partial";
+  return hero;
 }
 
 QString CustomerPaymentStatusState::unavailableReason() const {

@@ -65,6 +65,22 @@ struct CustomerPaymentStatusServices {
   static CustomerPaymentStatusServices defaults();
 };
 
+struct PaymentStatusHero {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentStatusHero)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QVariant amount MEMBER amount)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(bool partial MEMBER partial)
+ public:
+  QString label, compact;
+  QVariant amount;
+  QString reason;
+  bool partial = false;
+  bool operator==(const PaymentStatusHero&) const = default;
+};
+
 class CustomerPaymentStatusState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -75,7 +91,7 @@ class CustomerPaymentStatusState : public ScreenState {
   Q_PROPERTY(QString dateBasis READ dateBasis NOTIFY frameChanged)
   Q_PROPERTY(QString search READ search NOTIFY frameChanged)
   Q_PROPERTY(QString searchHint READ searchHint NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY replyChanged)
+  Q_PROPERTY(PaymentStatusHero hero READ hero NOTIFY replyChanged)
   Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY replyChanged)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
   Q_PROPERTY(QString asOn READ asOn NOTIFY frameChanged)
@@ -136,7 +152,7 @@ class CustomerPaymentStatusState : public ScreenState {
   QString dateBasis() const;
   QString search() const { return search_; }
   QString searchHint() const;
-  QVariantMap hero() const;
+  PaymentStatusHero hero() const;
   QString unavailableReason() const;
   QString asOn() const { return toYmd_; }
   KeyedListModelBase* barActions() const { return barActions_; }

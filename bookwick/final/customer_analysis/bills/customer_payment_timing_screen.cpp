@@ -458,8 +458,7 @@ void CustomerPaymentTimingState::openLedger() {
 }
 
 void CustomerPaymentTimingState::openLastPayment() {
-  const QVariantMap card = lastPayment();
-  if (!card.value(u"tappable"_qs).toBool() || !services_.openLastPayment) return;
+  if (!lastPayment().tappable || !services_.openLastPayment) return;
   services_.openLastPayment({{u"kind"_qs, u"receipt"_qs},
                              {u"question"_qs, u"When did this customer last pay us?"_qs},
                              {u"companyName"_qs, companyName_},
@@ -543,16 +542,18 @@ Json CustomerPaymentTimingState::summaryGroups() const {
   return out;
 }
 
-QVariantMap CustomerPaymentTimingState::hero() const {
+PaymentTimingHero CustomerPaymentTimingState::hero() const {
   if (!reply_) return {};
   const bool e = entries();
   const Json s = paymentTimingMapAt(*reply_, "summary");
   const auto heroOf = [](const Json* v) {
     const std::optional<double> n = customer_readers::number(v);
-    return QVariantMap{{u"compact"_qs, pt::compact(v)},
-                       {u"value"_qs, n ? QVariant(*n) : QVariant()},
-                       {u"exact"_qs, v ? QbMoney::exactText(*v) : QbMoney::exact(std::nullopt)},
-                       {u"exactOnly"_qs, pt::compactFallsBack(v)}};
+    PaymentTimingHero h;
+    h.compact = pt::compact(v);
+    h.value = n ? QVariant(*n) : QVariant();
+    h.exact = v ? QbMoney::exactText(*v) : QbMoney::exact(std::nullopt);
+    h.exactOnly = pt::compactFallsBack(v);
+    return h;
   };
   if (drill()) {
     const QString g = groupId();
@@ -560,47 +561,44 @@ QVariantMap CustomerPaymentTimingState::hero() const {
     for (const Json& x : paymentTimingMapsAt(*reply_, "groups"))
       if (paymentTimingTextOfValue(paymentTimingAt(x, "id")) == g) group = x;
     const Json* amount = g == u"all" ? paymentTimingAt(s, "total_amount") : paymentTimingAt(group, "amount");
-    return {{u"drillAmount"_qs, amount ? QbMoney::exactText(*amount) : QbMoney::exact(std::nullopt)},
-            {u"drillLine"_qs, g == u"all" ? pt::count(whole(paymentTimingAt(s, "total_count")).value_or(0), e, u"open "_qs)
-                                          : paymentTimingCleanAt(group, "subtitle")}};
+    PaymentTimingHero h;
+    h.drillAmount = amount ? QbMoney::exactText(*amount) : QbMoney::exact(std::nullopt);
+    h.drillLine = g == u"all" ? pt::count(whole(paymentTimingAt(s, "total_count")).value_or(0), e, u"open "_qs)
+                              : paymentTimingCleanAt(group, "subtitle");
+    return h;
   }
   const std::optional<qint64> overdue = whole(paymentTimingAt(s, "overdue_count")), unassessed = whole(paymentTimingAt(s, "unassessed_count")),
                               total = whole(paymentTimingAt(s, "total_count"));
-  QVariantMap h;
+  PaymentTimingHero h;
   if (overdue.value_or(-1) == 0 && unassessed && *unassessed >= 1 && unassessed == total) {
     h = heroOf(paymentTimingAt(s, "unassessed_amount"));
-    h.insert(u"heading"_qs, u"No payment timing"_qs);
-    h.insert(u"shown"_qs, true);
-    h.insert(u"countLine"_qs, pt::count(*unassessed, e) + QStringLiteral(" · none assessed overdue"));
+    h.heading = u"No payment timing"_qs;
+    h.shown = true;
+    h.countLine = pt::count(*unassessed, e) + QStringLiteral(" · none assessed overdue");
     return h;
   }
   const QString label = paymentTimingCleanAt(s, "overdue_label");
   if (overdue.value_or(-1) != 0) {
     h = heroOf(paymentTimingAt(s, "overdue_amount"));
-    h.insert(u"shown"_qs, true);
-    h.insert(u"countLine"_qs, overdue ? pt::count(*overdue, e) : QString());
+    h.shown = true;
+    h.countLine = overdue ? pt::count(*overdue, e) : QString();
   }
-  h.insert(u"heading"_qs, label.isEmpty() ? u"Overdue"_qs : label);
+  h.heading = label.isEmpty() ? u"Overdue"_qs : label;
   if (unassessed && *unassessed > 0)
-    h.insert(u"unassessedLine"_qs, QStringLiteral("No payment timing for %1 · %2")
-                                       .arg(pt::compact(paymentTimingAt(s, "unassessed_amount")), pt::count(*unassessed, e)));
-  h.insert(u"groupsShown"_qs, whole(paymentTimingAt(s, "total_count")).value_or(-1) != 0);
+    h.unassessedLine = QStringLiteral("No payment timing for %1 · %2")
+                           .arg(pt::compact(paymentTimingAt(s, "unassessed_amount")), pt::count(*unassessed, e));
+  h.groupsShown = whole(paymentTimingAt(s, "total_count")).value_or(-1) != 0;
   return h;
 }
 
-QVariantMap CustomerPaymentTimingState::lastPayment() const {
+PaymentTimingLastPayment CustomerPaymentTimingState::lastPayment() const {
   if (!reply_) return {};
   const Json last = paymentTimingMapAt(*reply_, "last_payment");
   if (last.empty()) return {};
   const QString state = paymentTimingCleanAt(last, "state");
-  if (state == u"available")
-    return {{u"shown"_qs, true}, {u"title"_qs, dateLabel(paymentTimingCleanAt(last, "date"))}, {u"line"_qs, u"Cash or bank receipt"_qs},
-            {u"tappable"_qs, true}};
-  if (state == u"no_money")
-    return {{u"shown"_qs, true}, {u"title"_qs, u"No receipt found"_qs}, {u"line"_qs, u"In the available synced books"_qs},
-            {u"tappable"_qs, true}};
-  return {{u"shown"_qs, true}, {u"title"_qs, u"Receipt history unavailable"_qs},
-          {u"line"_qs, u"The latest payment could not be verified."_qs}, {u"tappable"_qs, false}};
+  if (state == u"available") return {true, dateLabel(paymentTimingCleanAt(last, "date")), u"Cash or bank receipt"_qs, true};
+  if (state == u"no_money") return {true, u"No receipt found"_qs, u"In the available synced books"_qs, true};
+  return {true, u"Receipt history unavailable"_qs, u"The latest payment could not be verified."_qs, false};
 }
 
 bool CustomerPaymentTimingState::ledgerShown() const { return reply_ && !paymentTimingMapAt(*reply_, "ledger_scope").empty(); }

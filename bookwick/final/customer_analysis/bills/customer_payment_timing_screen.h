@@ -62,6 +62,46 @@ struct CustomerPaymentTimingServices {
   static CustomerPaymentTimingServices defaults();
 };
 
+struct PaymentTimingHero {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentTimingHero)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QVariant value MEMBER value)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool exactOnly MEMBER exactOnly)
+  Q_PROPERTY(QString drillAmount MEMBER drillAmount)
+  Q_PROPERTY(QString drillLine MEMBER drillLine)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString countLine MEMBER countLine)
+  Q_PROPERTY(QString unassessedLine MEMBER unassessedLine)
+  Q_PROPERTY(bool groupsShown MEMBER groupsShown)
+ public:
+  QString compact;
+  QVariant value;
+  QString exact;
+  bool exactOnly = false;
+  QString drillAmount, drillLine, heading;
+  bool shown = false;
+  QString countLine, unassessedLine;
+  bool groupsShown = false;
+  bool operator==(const PaymentTimingHero&) const = default;
+};
+
+struct PaymentTimingLastPayment {
+  Q_GADGET
+  QML_VALUE_TYPE(customerPaymentTimingLastPayment)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(bool tappable MEMBER tappable)
+ public:
+  bool shown = false;
+  QString title, line;
+  bool tappable = false;
+  bool operator==(const PaymentTimingLastPayment&) const = default;
+};
+
 class CustomerPaymentTimingState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -78,11 +118,11 @@ class CustomerPaymentTimingState : public ScreenState {
   Q_PROPERTY(QString searchHint READ searchHint NOTIFY textsChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY replyChanged)
   Q_PROPERTY(bool retryShown READ retryShown NOTIFY replyChanged)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY replyChanged)
+  Q_PROPERTY(PaymentTimingHero hero READ hero NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* groups READ groups CONSTANT)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* balance READ balance CONSTANT)
-  Q_PROPERTY(QVariantMap lastPayment READ lastPayment NOTIFY replyChanged)
+  Q_PROPERTY(PaymentTimingLastPayment lastPayment READ lastPayment NOTIFY replyChanged)
   Q_PROPERTY(bool ledgerShown READ ledgerShown NOTIFY replyChanged)
   Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY replyChanged)
   Q_PROPERTY(bool loadMoreShown READ loadMoreShown NOTIFY replyChanged)
@@ -135,14 +175,14 @@ class CustomerPaymentTimingState : public ScreenState {
   QString searchHint() const;
   QString unavailableText() const;
   bool retryShown() const;
-  QVariantMap hero() const;
+  PaymentTimingHero hero() const;
   KeyedListModelBase* groups() const { return groups_; }
   const std::vector<TimingGroupRow>& groupList() const { return groups_->rows(); }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<TimingBillRow>& rowList() const { return rows_->rows(); }
   KeyedListModelBase* balance() const { return balance_; }
   const std::vector<TimingBalanceLine>& balanceList() const { return balance_->rows(); }
-  QVariantMap lastPayment() const;
+  PaymentTimingLastPayment lastPayment() const;
   bool ledgerShown() const;
   QString emptyLine() const;
   bool loadMoreShown() const;

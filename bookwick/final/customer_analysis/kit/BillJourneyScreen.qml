@@ -487,11 +487,11 @@ Rectangle {
                     model: information.made ? viewState.sheet : null
                     delegate: Loader {
                         id: sheetLine
-                        required property string kind
+                        required property int kind
                         required property string lineText
                         required property string money
                         width: sheetColumn.width
-                        sourceComponent: kind === "fact" ? sheetFact : sheetText
+                        sourceComponent: kind === BillSheetLine.Fact ? sheetFact : sheetText
                         Component {
                             id: sheetFact
                             Fact { label: sheetLine.lineText; money: sheetLine.money; key: "sheet" }
@@ -501,9 +501,9 @@ Rectangle {
                             VText {
                                 text: sheetLine.lineText
                                 wrapMode: Text.Wrap
-                                font: sheetLine.kind === "title" ? OnbPalette.plain(screen.ctx, 15, 600, OnbPalette.ink).font
+                                font: sheetLine.kind === BillSheetLine.Title ? OnbPalette.plain(screen.ctx, 15, 600, OnbPalette.ink).font
                                                        : OnbPalette.reportBody(screen.ctx).font
-                                color: sheetLine.kind === "title" ? OnbPalette.ink : OnbPalette.reportSupport
+                                color: sheetLine.kind === BillSheetLine.Title ? OnbPalette.ink : OnbPalette.reportSupport
                             }
                         }
                     }

@@ -88,7 +88,7 @@ Rectangle {
                         width: parent.width * group.model.fraction
                         height: parent.height
                         radius: 16
-                        color: "#16A34A"
+                        color: OnbPalette.base(OnbKit.Income)
                         opacity: group.model.barOpacity
                     }
                 }

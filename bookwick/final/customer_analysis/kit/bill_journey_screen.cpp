@@ -205,25 +205,25 @@ QString voucherWords(const Json& e) {
 
 std::vector<SheetLine> sheetLines(const Json& bill) {
   std::vector<SheetLine> out;
-  const auto line = [&out](const char* kind, const QString& text, const QString& money = {}) {
-    out.push_back({QString::number(out.size()), QString::fromLatin1(kind), text, money});
+  const auto line = [&out](BillSheetLine::Kind kind, const QString& text, const QString& money = {}) {
+    out.push_back({QString::number(out.size()), int(kind), text, money});
   };
-  line("line", QStringLiteral("Original bill plus later debits, less recorded payments and adjustments, leaves the balance "
+  line(BillSheetLine::Line, QStringLiteral("Original bill plus later debits, less recorded payments and adjustments, leaves the balance "
                               "remaining. Settled against bill is not necessarily cash received."));
   if (const Json* w = at(bill, "weighted_days"); w && !w->is_null())
-    line("line", (w->is_string() ? json::toQString(w->get<std::string>()) : json::textForm(*w)) +
+    line(BillSheetLine::Line, (w->is_string() ? json::toQString(w->get<std::string>()) : json::textForm(*w)) +
                      QStringLiteral(" days to pay · Weighted for part-payments"));
   for (const Json& e : mapsAt(bill, "events")) {
     const Json source = mapAt(e, "source");
     const QString type = typeOf(e);
     QString name = cleanAt(source, "label");
     if (name.isEmpty()) name = firstOf(e, {"source_noun"}, QStringLiteral("Recorded entry"));
-    line("title", name);
-    if (auto c = clean(at(source, "caveat"))) line("support", *c);
+    line(BillSheetLine::Title, name);
+    if (auto c = clean(at(source, "caveat"))) line(BillSheetLine::Support, *c);
     if (const Json* cl = at(source, "counter_ledgers"); cl && cl->is_array())
       for (const Json& item : *cl)
         if (!item.is_object())
-          if (auto t = clean(&item)) line("support", *t);
+          if (auto t = clean(&item)) line(BillSheetLine::Support, *t);
     if (type == u"bounced_receipt") {
       const QString kind = cleanAt(e, "bounce_kind");
       QString what = QStringLiteral("Probable cheque bounce, no reason written,");
@@ -237,18 +237,18 @@ std::vector<SheetLine> sheetLines(const Json& bill) {
         by = firstOf(e, {"returned_by_type"}, QStringLiteral("Payment"));
         if (auto n = clean(at(e, "returned_by_number"))) by += QLatin1Char(' ') + *n;
       }
-      line("support", what + QStringLiteral(" on ") + date(at(e, "returned_on_ymd")) + QStringLiteral(" · ") + by +
+      line(BillSheetLine::Support, what + QStringLiteral(" on ") + date(at(e, "returned_on_ymd")) + QStringLiteral(" · ") + by +
                           QStringLiteral(". Not counted as paid."));
     } else if (!isBounce(type) && at(source, "cash_bank_received") && !at(source, "cash_bank_received")->is_null()) {
-      line("fact", QStringLiteral("Cash / bank received in this voucher"), exact(at(source, "cash_bank_received")));
+      line(BillSheetLine::Fact, QStringLiteral("Cash / bank received in this voucher"), exact(at(source, "cash_bank_received")));
     }
     for (const Json& c : mapsAt(source, "counter_ledgers"))
-      line("fact", firstOf(c, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")), exact(at(c, "amount")));
+      line(BillSheetLine::Fact, firstOf(c, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")), exact(at(c, "amount")));
     const std::vector<Json> lines = mapsAt(source, "original_lines");
     if (!lines.empty()) {
-      line("support", QStringLiteral("Whole voucher entries · Dr − / Cr +"));
+      line(BillSheetLine::Support, QStringLiteral("Whole voucher entries · Dr − / Cr +"));
       for (const Json& l : lines)
-        line("fact", firstOf(l, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")),
+        line(BillSheetLine::Fact, firstOf(l, {"ledger_name", "name"}, QStringLiteral("Recorded ledger")),
              exact(at(l, "amount") && !at(l, "amount")->is_null() ? at(l, "amount") : at(l, "raw_amount")));
     }
   }
@@ -390,28 +390,23 @@ void BillJourneyScreenState::rebuild() {
 
 std::vector<Json> BillJourneyScreenState::pieces() const { return mapsAt(in_.bill, "timing_pieces"); }
 
-QVariantMap BillJourneyScreenState::header() const {
+BillJourneyHeader BillJourneyScreenState::header() const {
   const Json& b = in_.bill;
   QString billDate = cleanAt(b, "date_label");
   if (billDate.isEmpty()) billDate = bj::date(at(b, "invoice_date_ymd"));
   const Json asOn = json::toStd(in_.asOn);
-  return {{u"company"_qs, in_.companyName},
-          {u"customer"_qs, cleanAt(b, "customer_name")},
-          {u"title"_qs, firstOf(b, {"label", "reference", "voucher_number"}, u"Bill"_qs)},
-          {u"dateLine"_qs, billDate + QStringLiteral(" · As on ") + bj::date(&asOn)},
-          {u"sourceNoun"_qs, bj::nonBillNoun(at(b, "source_noun")) ? cleanAt(b, "source_noun") : QString()}};
+  return {in_.companyName, cleanAt(b, "customer_name"), firstOf(b, {"label", "reference", "voucher_number"}, u"Bill"_qs),
+          billDate + QStringLiteral(" · As on ") + bj::date(&asOn),
+          bj::nonBillNoun(at(b, "source_noun")) ? cleanAt(b, "source_noun") : QString()};
 }
 
-QVariantMap BillJourneyScreenState::selected() const {
+BillJourneySelected BillJourneyScreenState::selected() const {
   if (!in_.selectedReference) return {};
   const Json& r = *in_.selectedReference;
   QString timing = cleanAt(r, "timing_date_label");
   if (const Json* d = at(r, "timing_date"); d && d->is_string()) timing += QStringLiteral(": ") + bj::date(d);
-  return {{u"label"_qs, cleanAt(r, "label")},
-          {u"money"_qs, bj::exact(at(r, "remaining_principal"))},
-          {u"basis"_qs, cleanAt(r, "timing_basis_label")},
-          {u"timing"_qs, timing},
-          {u"link"_qs, QStringLiteral("See due-date journey · ") + firstOf(r, {"label", "reference"}, u"Bill"_qs)}};
+  return {cleanAt(r, "label"), bj::exact(at(r, "remaining_principal")), cleanAt(r, "timing_basis_label"), timing,
+          QStringLiteral("See due-date journey · ") + firstOf(r, {"label", "reference"}, u"Bill"_qs)};
 }
 
 QString BillJourneyScreenState::heroMoney() const {
@@ -424,24 +419,24 @@ BillJourneyScreenState::Timing BillJourneyScreenState::timing() const {
   return pieces().size() < 2 ? Timing::Card : Timing::Pieces;
 }
 
-QVariantMap BillJourneyScreenState::status() const {
+BillJourneyStatus BillJourneyScreenState::status() const {
   const Json& b = in_.bill;
   const Json chase = mapAt(b, "chase");
   const Json journey = mapAt(b, "due_date_journey");
   const bool track = dueTrackDrawable(journey, in_.asOn);
   const bool rec = bj::recorded(chase), isClosed = bj::closed(b);
   const Json asOn = json::toStd(in_.asOn);
-  return {{u"text"_qs, bj::stateText(b)},
-          {u"late"_qs, bj::late(b)},
-          {u"track"_qs, track},
-          {u"journey"_qs, json::toQString(journey.dump())},
-          {u"lastPayment"_qs, cleanAt(b, "customer_last_payment_date")},
-          {u"asOnFirst"_qs, bj::asOnFirst(at(chase, "chase_due_date"), in_.asOn)},
-          {u"dueLabel"_qs, rec ? u"Payment due"_qs : u"Expected payment"_qs},
-          {u"dueText"_qs, bj::date(at(chase, "chase_due_date"))},
-          {u"asOnLabel"_qs, isClosed ? u"As on"_qs : u"Still unpaid as on"_qs},
-          {u"asOnText"_qs, bj::date(&asOn)},
-          {u"basis"_qs, !rec && !chase.empty() && !track ? bj::basisText(chase) : QString()}};
+  return {bj::stateText(b),
+          bj::late(b),
+          track,
+          json::toQString(journey.dump()),
+          cleanAt(b, "customer_last_payment_date"),
+          bj::asOnFirst(at(chase, "chase_due_date"), in_.asOn),
+          rec ? u"Payment due"_qs : u"Expected payment"_qs,
+          bj::date(at(chase, "chase_due_date")),
+          isClosed ? u"As on"_qs : u"Still unpaid as on"_qs,
+          bj::date(&asOn),
+          !rec && !chase.empty() && !track ? bj::basisText(chase) : QString()};
 }
 
 QString BillJourneyScreenState::closingHeading() const {
@@ -453,27 +448,31 @@ QString BillJourneyScreenState::closingLabel() const {
 }
 QString BillJourneyScreenState::closingMoney() const { return bj::exact(at(in_.bill, "remaining_principal")); }
 
-QVariantMap BillJourneyScreenState::dueJourneyFor(const Json* piece) const {
+BillDueJourneyInputs BillJourneyScreenState::dueJourneyFor(const Json* piece) const {
   const Json& b = in_.bill;
   const Json& p = piece ? *piece : in_.selectedReference ? *in_.selectedReference : b;
   QString label = firstOf(p, {"label", "reference"}, QString());
   if (label.isEmpty()) label = firstOf(b, {"label"}, u"Bill"_qs);
   const Json* amount = at(p, "remaining_principal");
   if (!amount || amount->is_null()) amount = at(p, "amount");
-  QVariantMap m{{u"journey"_qs, json::toQString(mapAt(p, "due_date_journey").dump())},
-                {u"companyName"_qs, in_.companyName},
-                {u"party"_qs, cleanAt(b, "customer_name")},
-                {u"reference"_qs, label},
-                {u"asOn"_qs, in_.asOn},
-                {u"amount"_qs, amount && !amount->is_null() ? json::textForm(*amount) : QString()}};
+  BillDueJourneyInputs m{json::toQString(mapAt(p, "due_date_journey").dump()), in_.companyName, cleanAt(b, "customer_name"), label,
+                         in_.asOn, amount && !amount->is_null() ? json::textForm(*amount) : QString()};
   if (!mapAt(b, "voucher_request").empty() && in_.onVoucher) {
     const BillVoucherOpener opener = in_.onVoucher;
     const Json bill = b;
-    m.insert(u"voucherAction"_qs, QVariant::fromValue(PageAction{[opener, bill] {
-               launchAndLog(opener.open(bill), QStringLiteral("[BILL JOURNEY] "));
-             }}));
+    m.voucherAction = QVariant::fromValue(PageAction{[opener, bill] {
+      launchAndLog(opener.open(bill), QStringLiteral("[BILL JOURNEY] "));
+    }});
   }
-  if (in_.rpc) m.insert(u"call"_qs, QVariant::fromValue(in_.rpc));
+  if (in_.rpc) m.call = QVariant::fromValue(in_.rpc);
+  return m;
+}
+
+QVariantMap BillDueJourneyInputs::properties() const {
+  QVariantMap m{{u"journey"_qs, journey}, {u"companyName"_qs, companyName}, {u"party"_qs, party},
+                {u"reference"_qs, reference}, {u"asOn"_qs, asOn},         {u"amount"_qs, amount}};
+  if (voucherAction.isValid()) m.insert(u"voucherAction"_qs, voucherAction);
+  if (call.isValid()) m.insert(u"call"_qs, call);
   return m;
 }
 
@@ -494,11 +493,11 @@ void BillJourneyScreenState::openStatus() {
 void BillJourneyScreenState::openDueLink(int index) {
   if (!services_.openDueJourney) return;
   if (index < 0) {
-    services_.openDueJourney(dueJourneyFor(nullptr));
+    services_.openDueJourney(dueJourneyFor(nullptr).properties());
     return;
   }
   const std::vector<Json> ps = pieces();
-  if (size_t(index) < ps.size()) services_.openDueJourney(dueJourneyFor(&ps[size_t(index)]));
+  if (size_t(index) < ps.size()) services_.openDueJourney(dueJourneyFor(&ps[size_t(index)]).properties());
 }
 
 void BillJourneyScreenState::setLayoutWidth(double w) {

@@ -23,6 +23,16 @@ struct BillVoucherOpener {
 };
 Q_DECLARE_METATYPE(BillVoucherOpener)
 
+// The kinds of the bill sheet's lines: plain, a title, a supporting note, a fact (a label and its figure).
+class BillSheetLine : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only the kinds of the bill sheet's lines")
+ public:
+  enum Kind { Line, Title, Support, Fact };
+  Q_ENUM(Kind)
+};
+
 namespace bill_journey {
 
 // Signed exact rupees without a trailing ".00", the minus sign "−" in front; "—" when unreadable.
@@ -45,9 +55,11 @@ std::vector<Json> preparedEvents(const Json& bill);
 QString eventLabel(const Json& event);
 QString velmoraApplied(const Json& event);
 QString voucherWords(const Json& event);
-// One line of the information sheet: kind "line", "title", "support" or "fact" (a label and its figure).
+// One line of the information sheet; its kind is a BillSheetLine::Kind.
 struct SheetLine {
-  QString key, kind, text, money;
+  QString key;
+  int kind = 0;
+  QString text, money;
   bool operator==(const SheetLine&) const = default;
 };
 std::vector<SheetLine> sheetLines(const Json& bill);
@@ -78,18 +90,86 @@ struct BillJourneyDueLink {
   bool operator==(const BillJourneyDueLink&) const = default;
 };
 
+struct BillJourneyHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBillJourneyHeader)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString customer MEMBER customer)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString dateLine MEMBER dateLine)
+  Q_PROPERTY(QString sourceNoun MEMBER sourceNoun)
+ public:
+  QString company, customer, title, dateLine, sourceNoun;
+  bool operator==(const BillJourneyHeader&) const = default;
+};
+
+struct BillJourneySelected {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBillJourneySelected)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString money MEMBER money)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString timing MEMBER timing)
+  Q_PROPERTY(QString link MEMBER link)
+ public:
+  QString label, money, basis, timing, link;
+  bool operator==(const BillJourneySelected&) const = default;
+};
+
+struct BillJourneyStatus {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBillJourneyStatus)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(bool late MEMBER late)
+  Q_PROPERTY(bool track MEMBER track)
+  Q_PROPERTY(QString journey MEMBER journey)
+  Q_PROPERTY(QString lastPayment MEMBER lastPayment)
+  Q_PROPERTY(bool asOnFirst MEMBER asOnFirst)
+  Q_PROPERTY(QString dueLabel MEMBER dueLabel)
+  Q_PROPERTY(QString dueText MEMBER dueText)
+  Q_PROPERTY(QString asOnLabel MEMBER asOnLabel)
+  Q_PROPERTY(QString asOnText MEMBER asOnText)
+  Q_PROPERTY(QString basis MEMBER basis)
+ public:
+  QString text;
+  bool late = false, track = false;
+  QString journey, lastPayment;
+  bool asOnFirst = false;
+  QString dueLabel, dueText, asOnLabel, asOnText, basis;
+  bool operator==(const BillJourneyStatus&) const = default;
+};
+
+struct BillDueJourneyInputs {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBillDueJourneyInputs)
+  Q_PROPERTY(QString journey MEMBER journey)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString party MEMBER party)
+  Q_PROPERTY(QString reference MEMBER reference)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QVariant voucherAction MEMBER voucherAction)
+  Q_PROPERTY(QVariant call MEMBER call)
+ public:
+  QString journey, companyName, party, reference, asOn, amount;
+  QVariant voucherAction, call;
+  // As the page's properties, with only the actions there are.
+  QVariantMap properties() const;
+  bool operator==(const BillDueJourneyInputs&) const = default;
+};
+
 class BillJourneyScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool dueJourneyOnly READ dueJourneyOnly NOTIFY billChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
-  Q_PROPERTY(QVariantMap header READ header NOTIFY billChanged)
+  Q_PROPERTY(BillJourneyHeader header READ header NOTIFY billChanged)
   Q_PROPERTY(bool hasSelected READ hasSelected NOTIFY billChanged)
-  Q_PROPERTY(QVariantMap selected READ selected NOTIFY billChanged)
+  Q_PROPERTY(BillJourneySelected selected READ selected NOTIFY billChanged)
   Q_PROPERTY(QString heroMoney READ heroMoney NOTIFY billChanged)
   Q_PROPERTY(KeyedListModelBase* facts READ facts CONSTANT)
   Q_PROPERTY(Timing timing READ timing NOTIFY billChanged)
-  Q_PROPERTY(QVariantMap status READ status NOTIFY billChanged)
+  Q_PROPERTY(BillJourneyStatus status READ status NOTIFY billChanged)
   Q_PROPERTY(KeyedListModelBase* dueLinks READ dueLinks CONSTANT)
   Q_PROPERTY(KeyedListModelBase* events READ events CONSTANT)
   Q_PROPERTY(bool noEvents READ noEvents NOTIFY billChanged)
@@ -97,7 +177,7 @@ class BillJourneyScreenState : public ScreenState {
   Q_PROPERTY(QString closingLabel READ closingLabel NOTIFY billChanged)
   Q_PROPERTY(QString closingMoney READ closingMoney NOTIFY billChanged)
   Q_PROPERTY(KeyedListModelBase* sheet READ sheet CONSTANT)
-  Q_PROPERTY(QVariantMap dueJourney READ dueJourney NOTIFY billChanged)
+  Q_PROPERTY(BillDueJourneyInputs dueJourney READ dueJourney NOTIFY billChanged)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
   // Label and figure on one line (at least 270 wide, text scale up to 1.3); else the figure under it.
@@ -137,14 +217,14 @@ class BillJourneyScreenState : public ScreenState {
 
   bool dueJourneyOnly() const { return in_.dueJourneyOnly; }
   KeyedListModelBase* barActions() const { return barActions_; }
-  QVariantMap header() const;
+  BillJourneyHeader header() const;
   bool hasSelected() const { return in_.selectedReference.has_value(); }
-  QVariantMap selected() const;
+  BillJourneySelected selected() const;
   QString heroMoney() const;
   KeyedListModelBase* facts() const { return facts_; }
   const std::vector<BillJourneyFact>& factList() const { return facts_->rows(); }
   Timing timing() const;
-  QVariantMap status() const;
+  BillJourneyStatus status() const;
   KeyedListModelBase* dueLinks() const { return dueLinks_; }
   const std::vector<BillJourneyDueLink>& dueLinkList() const { return dueLinks_->rows(); }
   KeyedListModelBase* events() const { return events_; }
@@ -156,8 +236,8 @@ class BillJourneyScreenState : public ScreenState {
   KeyedListModelBase* sheet() const { return sheet_; }
   const std::vector<bill_journey::SheetLine>& sheetList() const { return sheet_->rows(); }
   // The due-date journey page's properties for a piece (a timing piece, the selected reference, or the bill).
-  QVariantMap dueJourneyFor(const Json* piece) const;
-  QVariantMap dueJourney() const { return dueJourneyFor(nullptr); }
+  BillDueJourneyInputs dueJourneyFor(const Json* piece) const;
+  BillDueJourneyInputs dueJourney() const { return dueJourneyFor(nullptr); }
   double layoutWidth() const { return layoutWidth_; }
   void setLayoutWidth(double w);
   double textScale() const { return textScale_; }

@@ -80,11 +80,15 @@ Rectangle {
                 text: "See all Sales parties, including non-debtors"
                 onClicked: Navigator.pop(viewState.allSalesParties())
             }
-            Button {
+            RetryAction {
                 objectName: "customer-picker-retry"
                 visible: viewState.failed
-                text: "Try again"
-                onClicked: viewState.retry()
+                // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                SystemPalette { id: retryButtonPalette1 }
+                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                onRetried: viewState.retry()
             }
             Rectangle {
                 visible: viewState.reading && !viewState.failed

@@ -42,12 +42,13 @@ Rectangle {
         running: viewState.loading
         visible: running
     }
-    Button {
+    RetryPrompt {
         objectName: "sales-orders-retry"
         anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
         visible: viewState.status === ScreenState.Failed
-        text: "Orders could not be read · Try again"
-        onClicked: viewState.retry()
+        text: "Orders could not be read."
+        onRetried: viewState.retry()
     }
 
     ListView {

@@ -241,12 +241,12 @@ CustomerBuyingPaymentTrendScreenState::Body CustomerBuyingPaymentTrendScreenStat
   return Body::Report;
 }
 
-QVariantMap CustomerBuyingPaymentTrendScreenState::periodSelection() const {
-  if (selection_ && selection_->fromYmd == fromYmd_ && selection_->toYmd == toYmd_) return finalSelectionToMap(*selection_);
+FinalDateSelection CustomerBuyingPaymentTrendScreenState::periodSelection() const {
+  if (selection_ && selection_->fromYmd == fromYmd_ && selection_->toYmd == toYmd_) return *selection_;
   FinalDateSelection s;
   s.fromYmd = fromYmd_;
   s.toYmd = toYmd_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 void CustomerBuyingPaymentTrendScreenState::applyPeriod(const QVariantMap& period) {
@@ -321,63 +321,62 @@ void CustomerBuyingPaymentTrendScreenState::laterMonths() {
   changed();
 }
 
-QVariantMap CustomerBuyingPaymentTrendScreenState::headline() const {
+BuyingPaymentHeadline CustomerBuyingPaymentTrendScreenState::headline() const {
   const Json& r = reply();
   const Json overdue = buyingPaymentMapAt(r, "overdue"), since = buyingPaymentMapAt(r, "sales_since_overdue");
   const QString asOn = cp::textIn(r, "as_on");
-  QVariantMap h;
-  h.insert(QStringLiteral("asOnCaption"), QStringLiteral("As on ") + bp::fullDate(asOn) + QStringLiteral(" · ") +
+  BuyingPaymentHeadline h;
+  h.asOnCaption = QStringLiteral("As on ") + bp::fullDate(asOn) + QStringLiteral(" · ") +
                                               (asOn == cp::textIn(r, "latest_book_date") ? QStringLiteral("latest book date")
-                                                                                         : QStringLiteral("selected end date")));
-  h.insert(QStringLiteral("headline"), cp::textIn(r, "headline"));
+                                                                                         : QStringLiteral("selected end date"));
+  h.headline = cp::textIn(r, "headline");
   QString note;
   if (cp::textIn(overdue, "state") == u"unavailable") {
     note = cp::textIn(overdue, "reason");
     if (note.isEmpty()) note = QStringLiteral("The due dates or payment habit could not be checked.");
   }
-  h.insert(QStringLiteral("overdueNote"), note);
+  h.overdueNote = note;
   const std::optional<double> amount = buyingPaymentNumberAt(overdue, "amount");
   const std::optional<double> unassessed = buyingPaymentNumberAt(overdue, "unassessed_amount");
-  h.insert(QStringLiteral("unassessed"), unassessed && *unassessed > 0
+  h.unassessed = unassessed && *unassessed > 0
                                              ? QbMoney::exact(unassessed) + u' ' + (amount ? QStringLiteral("more ") : QString()) +
                                                    QStringLiteral("could not be checked")
-                                             : QString());
+                                             : QString();
   const bool shown = amount && *amount > 0;
-  h.insert(QStringLiteral("overdueShown"), shown);
+  h.overdueShown = shown;
   const QString habit = bp::habitLabel(cp::textIn(overdue, "habit_source"));
   const std::optional<double> days = buyingPaymentNumberAt(overdue, "habit_days");
-  h.insert(QStringLiteral("habitLine"), days && !habit.isEmpty()
+  h.habitLine = days && !habit.isEmpty()
                                             ? QStringLiteral("Payment timing · ") + habit + QStringLiteral(": ") +
                                                   QbQty::format(days) + QStringLiteral(" days")
-                                            : QStringLiteral("Overdue · see bill due basis"));
-  h.insert(QStringLiteral("overdueCompact"), QbMoney::compact(amount));
-  h.insert(QStringLiteral("overdueExact"), QbMoney::exact(amount));
+                                            : QStringLiteral("Overdue · see bill due basis");
+  h.overdueCompact = QbMoney::compact(amount);
+  h.overdueExact = QbMoney::exact(amount);
   const QString sinceYmd = cp::textIn(overdue, "overdue_since");
-  h.insert(QStringLiteral("sinceValue"), sinceYmd.isEmpty() ? OnbFmt::kMissing : bp::fullDate(sinceYmd));
+  h.sinceValue = sinceYmd.isEmpty() ? OnbFmt::kMissing : bp::fullDate(sinceYmd);
   const std::optional<double> elapsed = buyingPaymentNumberAt(overdue, "elapsed_days");
-  h.insert(QStringLiteral("sinceDetail"), elapsed ? QbQty::format(elapsed) + QStringLiteral(" days · as on ") +
+  h.sinceDetail = elapsed ? QbQty::format(elapsed) + QStringLiteral(" days · as on ") +
                                                         OnbFmt::date(asOn)
-                                                  : QString());
+                                                  : QString();
   const std::optional<double> sinceSales = buyingPaymentNumberAt(since, "amount");
   const size_t sinceRows = cp::mapsKept(cp::at(since, "vouchers")).size();
   const size_t overdueRows = cp::mapsKept(cp::at(overdue, "bills")).size();
-  h.insert(QStringLiteral("salesSinceCompact"), QbMoney::compact(sinceSales));
-  h.insert(QStringLiteral("salesSinceExact"), QbMoney::exact(sinceSales));
-  h.insert(QStringLiteral("salesSinceButton"), QStringLiteral("Show %1 supporting bills").arg(sinceRows));
-  h.insert(QStringLiteral("salesSinceEnabled"), sinceRows > 0);
-  h.insert(QStringLiteral("overdueBillsButton"), QStringLiteral("View %1 overdue bills").arg(overdueRows));
-  h.insert(QStringLiteral("overdueBillsEnabled"), overdueRows > 0);
+  h.salesSinceCompact = QbMoney::compact(sinceSales);
+  h.salesSinceExact = QbMoney::exact(sinceSales);
+  h.salesSinceButton = QStringLiteral("Show %1 supporting bills").arg(sinceRows);
+  h.salesSinceEnabled = sinceRows > 0;
+  h.overdueBillsButton = QStringLiteral("View %1 overdue bills").arg(overdueRows);
+  h.overdueBillsEnabled = overdueRows > 0;
   const QString last = cp::textIn(r, "last_receipt_date");
   const bool partial = cp::textIn(r, "last_receipt_state") == u"partial";
-  h.insert(QStringLiteral("lastReceipt"),
-           !last.isEmpty() ? (partial ? QStringLiteral("Last confirmed") : QStringLiteral("Last")) +
-                                 QStringLiteral(" cash / bank receipt · ") + bp::fullDate(last)
-           : partial ? QStringLiteral("Cash / bank receipt timing could not be fully checked")
-                     : QStringLiteral("No cash / bank receipt in the available books"));
+  h.lastReceipt = !last.isEmpty() ? (partial ? QStringLiteral("Last confirmed") : QStringLiteral("Last")) +
+                                        QStringLiteral(" cash / bank receipt · ") + bp::fullDate(last)
+                  : partial ? QStringLiteral("Cash / bank receipt timing could not be fully checked")
+                            : QStringLiteral("No cash / bank receipt in the available books");
   return h;
 }
 
-QVariantMap CustomerBuyingPaymentTrendScreenState::month() const {
+BuyingPaymentMonth CustomerBuyingPaymentTrendScreenState::month() const {
   const Json m = selectedMonth();
   const int count = int(months().size());
   const bool any = count > 0;
@@ -387,24 +386,26 @@ QVariantMap CustomerBuyingPaymentTrendScreenState::month() const {
                               closing = buyingPaymentNumberAt(m, "closing");
   const bool split = cp::textIn(m, "receipts_state") == u"available";
   const QString side = cp::textIn(m, "closing_direction");
-  return {{QStringLiteral("hasMonths"), any},
-          {QStringLiteral("partialCaption"), partialLatest ? QStringLiteral("* Partial month · tap a bar to select")
-                                                           : QStringLiteral("Tap a bar to select a month")},
-          {QStringLiteral("selectedLabel"), any ? cp::textIn(m, "label") : OnbFmt::kMissing},
-          {QStringLiteral("selectedWhere"), any && selectedIndex() == count - 1 ? QStringLiteral("Latest month in view")
-                                                                                : QStringLiteral("Historical month")},
-          {QStringLiteral("salesCompact"), QbMoney::compact(sales)},
-          {QStringLiteral("salesExact"), QbMoney::exact(sales)},
-          {QStringLiteral("receiptsCompact"), split ? QbMoney::compact(receipts) : OnbFmt::kMissing},
-          {QStringLiteral("receiptsExact"), split ? QbMoney::exact(receipts) : QStringLiteral("Receipt split unavailable")},
-          {QStringLiteral("salesSupport"), !cp::mapsKept(cp::at(m, "sales_vouchers")).empty()},
-          {QStringLiteral("receiptsSupport"), !cp::mapsKept(cp::at(m, "receipt_vouchers")).empty()},
-          {QStringLiteral("pagingShown"), TrendMonthWindows::paging(count)},
-          {QStringLiteral("earlierEnabled"), TrendMonthWindows::earlierEnabled(windowStart_)},
-          {QStringLiteral("laterEnabled"), TrendMonthWindows::laterEnabled(windowStart_, count)},
-          {QStringLiteral("closingDate"), QStringLiteral("As on ") + bp::fullDate(cp::textIn(m, "to_date"))},
-          {QStringLiteral("closingCompact"), withSide(QbMoney::compact(closing), closing ? side : QString())},
-          {QStringLiteral("closingExact"), withSide(QbMoney::exact(closing), closing ? side : QString())}};
+  BuyingPaymentMonth view;
+  view.hasMonths = any;
+  view.partialCaption = partialLatest ? QStringLiteral("* Partial month · tap a bar to select")
+                                                           : QStringLiteral("Tap a bar to select a month");
+  view.selectedLabel = any ? cp::textIn(m, "label") : OnbFmt::kMissing;
+  view.selectedWhere = any && selectedIndex() == count - 1 ? QStringLiteral("Latest month in view")
+                                                                                : QStringLiteral("Historical month");
+  view.salesCompact = QbMoney::compact(sales);
+  view.salesExact = QbMoney::exact(sales);
+  view.receiptsCompact = split ? QbMoney::compact(receipts) : OnbFmt::kMissing;
+  view.receiptsExact = split ? QbMoney::exact(receipts) : QStringLiteral("Receipt split unavailable");
+  view.salesSupport = !cp::mapsKept(cp::at(m, "sales_vouchers")).empty();
+  view.receiptsSupport = !cp::mapsKept(cp::at(m, "receipt_vouchers")).empty();
+  view.pagingShown = TrendMonthWindows::paging(count);
+  view.earlierEnabled = TrendMonthWindows::earlierEnabled(windowStart_);
+  view.laterEnabled = TrendMonthWindows::laterEnabled(windowStart_, count);
+  view.closingDate = QStringLiteral("As on ") + bp::fullDate(cp::textIn(m, "to_date"));
+  view.closingCompact = withSide(QbMoney::compact(closing), closing ? side : QString());
+  view.closingExact = withSide(QbMoney::exact(closing), closing ? side : QString());
+  return view;
 }
 
 QList<qreal> CustomerBuyingPaymentTrendScreenState::closingValues() const {

@@ -84,23 +84,81 @@ struct BuyingPaymentServices {
   static BuyingPaymentServices defaults();
 };
 
+struct BuyingPaymentHeadline {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBuyingPaymentHeadline)
+  Q_PROPERTY(QString asOnCaption MEMBER asOnCaption)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString overdueNote MEMBER overdueNote)
+  Q_PROPERTY(QString unassessed MEMBER unassessed)
+  Q_PROPERTY(bool overdueShown MEMBER overdueShown)
+  Q_PROPERTY(QString habitLine MEMBER habitLine)
+  Q_PROPERTY(QString overdueCompact MEMBER overdueCompact)
+  Q_PROPERTY(QString overdueExact MEMBER overdueExact)
+  Q_PROPERTY(QString sinceValue MEMBER sinceValue)
+  Q_PROPERTY(QString sinceDetail MEMBER sinceDetail)
+  Q_PROPERTY(QString salesSinceCompact MEMBER salesSinceCompact)
+  Q_PROPERTY(QString salesSinceExact MEMBER salesSinceExact)
+  Q_PROPERTY(QString salesSinceButton MEMBER salesSinceButton)
+  Q_PROPERTY(bool salesSinceEnabled MEMBER salesSinceEnabled)
+  Q_PROPERTY(QString overdueBillsButton MEMBER overdueBillsButton)
+  Q_PROPERTY(bool overdueBillsEnabled MEMBER overdueBillsEnabled)
+  Q_PROPERTY(QString lastReceipt MEMBER lastReceipt)
+ public:
+  QString asOnCaption, headline, overdueNote, unassessed;
+  bool overdueShown = false;
+  QString habitLine, overdueCompact, overdueExact, sinceValue, sinceDetail, salesSinceCompact, salesSinceExact, salesSinceButton;
+  bool salesSinceEnabled = false;
+  QString overdueBillsButton;
+  bool overdueBillsEnabled = false;
+  QString lastReceipt;
+  bool operator==(const BuyingPaymentHeadline&) const = default;
+};
+
+struct BuyingPaymentMonth {
+  Q_GADGET
+  QML_VALUE_TYPE(customerBuyingPaymentMonth)
+  Q_PROPERTY(bool hasMonths MEMBER hasMonths)
+  Q_PROPERTY(QString partialCaption MEMBER partialCaption)
+  Q_PROPERTY(QString selectedLabel MEMBER selectedLabel)
+  Q_PROPERTY(QString selectedWhere MEMBER selectedWhere)
+  Q_PROPERTY(QString salesCompact MEMBER salesCompact)
+  Q_PROPERTY(QString salesExact MEMBER salesExact)
+  Q_PROPERTY(QString receiptsCompact MEMBER receiptsCompact)
+  Q_PROPERTY(QString receiptsExact MEMBER receiptsExact)
+  Q_PROPERTY(bool salesSupport MEMBER salesSupport)
+  Q_PROPERTY(bool receiptsSupport MEMBER receiptsSupport)
+  Q_PROPERTY(bool pagingShown MEMBER pagingShown)
+  Q_PROPERTY(bool earlierEnabled MEMBER earlierEnabled)
+  Q_PROPERTY(bool laterEnabled MEMBER laterEnabled)
+  Q_PROPERTY(QString closingDate MEMBER closingDate)
+  Q_PROPERTY(QString closingCompact MEMBER closingCompact)
+  Q_PROPERTY(QString closingExact MEMBER closingExact)
+ public:
+  bool hasMonths = false;
+  QString partialCaption, selectedLabel, selectedWhere, salesCompact, salesExact, receiptsCompact, receiptsExact;
+  bool salesSupport = false, receiptsSupport = false, pagingShown = false, earlierEnabled = false, laterEnabled = false;
+  QString closingDate, closingCompact, closingExact;
+  bool operator==(const BuyingPaymentMonth&) const = default;
+};
+
 class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString customerName READ customerName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
   // asOnCaption, headline, overdueNote, unassessed, overdueShown, habitLine, overdueCompact, overdueExact,
   // sinceValue, sinceDetail, salesSinceCompact, salesSinceExact, salesSinceButton, salesSinceEnabled,
   // overdueBillsButton, overdueBillsEnabled, lastReceipt
-  Q_PROPERTY(QVariantMap headline READ headline NOTIFY headlineChanged)
+  Q_PROPERTY(BuyingPaymentHeadline headline READ headline NOTIFY headlineChanged)
   // partialCaption, selectedLabel, selectedWhere, salesCompact, salesExact, receiptsCompact, receiptsExact,
   // salesSupport, receiptsSupport, pagingShown, earlierEnabled, laterEnabled, closingDate, closingCompact,
   // closingExact, hasMonths
-  Q_PROPERTY(QVariantMap month READ month NOTIFY monthChanged)
+  Q_PROPERTY(BuyingPaymentMonth month READ month NOTIFY monthChanged)
   Q_PROPERTY(QList<qreal> closingValues READ closingValues NOTIFY monthChanged)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY monthChanged)
   Q_PROPERTY(KeyedListModelBase* monthSlots READ monthSlots CONSTANT)
@@ -134,11 +192,11 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   QString customerName() const { return customerName_; }
   QString fromYmd() const { return fromYmd_; }
   QString toYmd() const { return toYmd_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   QString unavailableText() const;
   bool hasReply() const { return reply_.has_value(); }
-  QVariantMap headline() const;
-  QVariantMap month() const;
+  BuyingPaymentHeadline headline() const;
+  BuyingPaymentMonth month() const;
   QList<qreal> closingValues() const;
   int selectedIndex() const;
   int windowStart() const { return windowStart_; }

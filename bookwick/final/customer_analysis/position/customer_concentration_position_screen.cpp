@@ -157,7 +157,7 @@ QString CustomerConcentrationPositionScreenState::explanation() const {
   return reply_ ? cp::textIn(*reply_, "explanation") : QString();
 }
 
-QVariantMap CustomerConcentrationPositionScreenState::section(bool salesPart) const {
+ConcentrationSection CustomerConcentrationPositionScreenState::section(bool salesPart) const {
   const Json s = reply_ ? cr::map(cp::at(*reply_, salesPart ? "sales" : "outstanding")) : Json::object();
   const std::optional<double> share = cr::number(cp::at(s, "share_pct"));
   const std::optional<double> fill = cr::number(cp::at(s, "fill_ratio"));
@@ -166,21 +166,23 @@ QVariantMap CustomerConcentrationPositionScreenState::section(bool salesPart) co
   const Json* company = cp::at(s, "company_amount");
   const QString noun = salesPart ? QStringLiteral("company Sales") : QStringLiteral("total customer outstanding");
   const bool amounts = customer && company;
-  return {{QStringLiteral("heading"), salesPart ? QStringLiteral("Share of company Sales") : QStringLiteral("Share of outstanding")},
-          {QStringLiteral("periodLine"), salesPart ? cc::salesPeriod(fyFrom(), asOn_) : QStringLiteral("As at ") + cc::shortDate(asOn_)},
-          {QStringLiteral("basisLine"), salesPart ? QStringLiteral("Net Sales excluding GST")
-                                                  : QStringLiteral("Positive customer balances; advances kept separate")},
-          {QStringLiteral("share"), QbMoney::share(share)},
-          {QStringLiteral("fillShown"), fill.has_value()},
-          {QStringLiteral("fill"), fill ? std::clamp(*fill, 0.0, 1.0) : 0.0},
-          {QStringLiteral("reasonShown"), !fill && !reason.isEmpty()},
-          {QStringLiteral("reason"), reason},
-          {QStringLiteral("amountsShown"), amounts},
-          {QStringLiteral("compactLine"), amounts ? QbMoney::compact(cr::number(customer)) + QStringLiteral(" of ") +
+  ConcentrationSection view;
+  view.heading = salesPart ? QStringLiteral("Share of company Sales") : QStringLiteral("Share of outstanding");
+  view.periodLine = salesPart ? cc::salesPeriod(fyFrom(), asOn_) : QStringLiteral("As at ") + cc::shortDate(asOn_);
+  view.basisLine = salesPart ? QStringLiteral("Net Sales excluding GST")
+                                                  : QStringLiteral("Positive customer balances; advances kept separate");
+  view.share = QbMoney::share(share);
+  view.fillShown = fill.has_value();
+  view.fill = fill ? std::clamp(*fill, 0.0, 1.0) : 0.0;
+  view.reasonShown = !fill && !reason.isEmpty();
+  view.reason = reason;
+  view.amountsShown = amounts;
+  view.compactLine = amounts ? QbMoney::compact(cr::number(customer)) + QStringLiteral(" of ") +
                                                         QbMoney::compact(cr::number(company)) + u' ' + noun
-                                                  : QString()},
-          {QStringLiteral("customerExact"), amounts ? cc::exact(customer) : QString()},
-          {QStringLiteral("companyExact"), amounts ? cc::exact(company) : QString()}};
+                                                  : QString();
+  view.customerExact = amounts ? cc::exact(customer) : QString();
+  view.companyExact = amounts ? cc::exact(company) : QString();
+  return view;
 }
 
 void CustomerConcentrationPositionScreenState::chooseDate() {

@@ -32,6 +32,32 @@ struct ConcentrationServices {
   static ConcentrationServices defaults();
 };
 
+struct ConcentrationSection {
+  Q_GADGET
+  QML_VALUE_TYPE(customerConcentrationSection)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString periodLine MEMBER periodLine)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString share MEMBER share)
+  Q_PROPERTY(bool fillShown MEMBER fillShown)
+  Q_PROPERTY(double fill MEMBER fill)
+  Q_PROPERTY(bool reasonShown MEMBER reasonShown)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(bool amountsShown MEMBER amountsShown)
+  Q_PROPERTY(QString compactLine MEMBER compactLine)
+  Q_PROPERTY(QString customerExact MEMBER customerExact)
+  Q_PROPERTY(QString companyExact MEMBER companyExact)
+ public:
+  QString heading, periodLine, basisLine, share;
+  bool fillShown = false;
+  double fill = 0;
+  bool reasonShown = false;
+  QString reason;
+  bool amountsShown = false;
+  QString compactLine, customerExact, companyExact;
+  bool operator==(const ConcentrationSection&) const = default;
+};
+
 class CustomerConcentrationPositionScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -44,8 +70,8 @@ class CustomerConcentrationPositionScreenState : public ScreenState {
   Q_PROPERTY(QString explanation READ explanation NOTIFY figuresChanged)
   // heading, periodLine, basisLine, share, fillShown, fill, reasonShown, reason, amountsShown, compactLine,
   // customerExact, companyExact
-  Q_PROPERTY(QVariantMap sales READ sales NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantMap outstanding READ outstanding NOTIFY figuresChanged)
+  Q_PROPERTY(ConcentrationSection sales READ sales NOTIFY figuresChanged)
+  Q_PROPERTY(ConcentrationSection outstanding READ outstanding NOTIFY figuresChanged)
  public:
   explicit CustomerConcentrationPositionScreenState(QObject* parent = nullptr);
   void setServices(ConcentrationServices services) { services_ = std::move(services); }
@@ -67,8 +93,8 @@ class CustomerConcentrationPositionScreenState : public ScreenState {
   QString salesHeadline() const;
   QString outstandingHeadline() const;
   QString explanation() const;
-  QVariantMap sales() const { return section(true); }
-  QVariantMap outstanding() const { return section(false); }
+  ConcentrationSection sales() const { return section(true); }
+  ConcentrationSection outstanding() const { return section(false); }
   const std::optional<Json>& held() const { return reply_; }
 
  Q_SIGNALS:
@@ -83,7 +109,7 @@ class CustomerConcentrationPositionScreenState : public ScreenState {
   void statusSettled() override { Q_EMIT figuresChanged(); }
 
  private:
-  QVariantMap section(bool salesPart) const;
+  ConcentrationSection section(bool salesPart) const;
   QString fyFrom() const;
   ConcentrationServices services_ = ConcentrationServices::defaults();
   QString companyGuid_, ledgerGuid_, companyName_, customerName_, fromYmd_, toYmd_, asOn_;

@@ -30,11 +30,11 @@ std::optional<double> numberAt(const Json& map, const char* key) { return cr::nu
 
 Json mapAt(const Json& map, const char* key) { return cr::map(cp::at(map, key)); }
 
-QVariantMap oneDay(const QString& ymd) {
-  return {{QStringLiteral("fromYmd"), ymd},        {QStringLiteral("toYmd"), ymd},
-          {QStringLiteral("label"), QStringLiteral("Custom range")},
-          {QStringLiteral("key"), QStringLiteral("custom")},
-          {QStringLiteral("description"), QString()}, {QStringLiteral("includesFuture"), false}};
+FinalDateSelection oneDay(const QString& ymd) {
+  FinalDateSelection s;
+  s.fromYmd = ymd;
+  s.toYmd = ymd;
+  return s;
 }
 
 QString jsonText(const Json& v) { return QString::fromUtf8(json::dump(v)); }
@@ -259,8 +259,8 @@ CustomerOverdueMovementScreenState::Body CustomerOverdueMovementScreenState::bod
   return Body::Report;
 }
 
-QVariantMap CustomerOverdueMovementScreenState::mainSelection() const { return oneDay(latestYmd_); }
-QVariantMap CustomerOverdueMovementScreenState::comparisonSelection() const { return oneDay(earlierYmd_); }
+FinalDateSelection CustomerOverdueMovementScreenState::mainSelection() const { return oneDay(latestYmd_); }
+FinalDateSelection CustomerOverdueMovementScreenState::comparisonSelection() const { return oneDay(earlierYmd_); }
 
 QString CustomerOverdueMovementScreenState::unavailableText() const {
   const QString reason = cp::textIn(reply(), "reason");
@@ -287,7 +287,7 @@ QString CustomerOverdueMovementScreenState::changeText() const {
 
 int CustomerOverdueMovementScreenState::tone() const { return int(om::toneOf(classification())); }
 
-QVariantMap CustomerOverdueMovementScreenState::position(bool latestDate) const {
+OverduePositionView CustomerOverdueMovementScreenState::position(bool latestDate) const {
   const Json latestPos = mapAt(reply(), "current_position"), earlierPos = mapAt(reply(), "earlier_position");
   const Json& pos = latestDate ? latestPos : earlierPos;
   const std::optional<double> amount = numberAt(pos, "amount");
@@ -297,14 +297,16 @@ QVariantMap CustomerOverdueMovementScreenState::position(bool latestDate) const 
   const bool history = cp::textIn(pos, "state") != u"no_history";
   const om::HeroParts hero = om::heroParts(amount);
   const bool bar = history && amount && *amount >= 0;
-  return {{QStringLiteral("label"), latestDate ? QStringLiteral("Latest") : QStringLiteral("Earlier")},
-          {QStringLiteral("dateText"), OnbFmt::date(latestDate ? latestYmd_ : earlierYmd_)},
-          {QStringLiteral("history"), history},
-          {QStringLiteral("heroBig"), hero.big},
-          {QStringLiteral("heroSmall"), hero.small},
-          {QStringLiteral("exact"), cp::withoutZeroPaise(QbMoney::exact(amount))},
-          {QStringLiteral("barShown"), bar},
-          {QStringLiteral("barFraction"), bar && scale > 0 ? std::clamp(*amount / scale, 0.0, 1.0) : 0.0}};
+  OverduePositionView view;
+  view.label = latestDate ? QStringLiteral("Latest") : QStringLiteral("Earlier");
+  view.dateText = OnbFmt::date(latestDate ? latestYmd_ : earlierYmd_);
+  view.history = history;
+  view.heroBig = hero.big;
+  view.heroSmall = hero.small;
+  view.exact = cp::withoutZeroPaise(QbMoney::exact(amount));
+  view.barShown = bar;
+  view.barFraction = bar && scale > 0 ? std::clamp(*amount / scale, 0.0, 1.0) : 0.0;
+  return view;
 }
 
 bool CustomerOverdueMovementScreenState::trendDrawable() const {
@@ -337,12 +339,14 @@ bool CustomerOverdueMovementScreenState::trendPartial() const {
   return !trendDrawable() && cp::textIn(reply(), "state") == u"partial";
 }
 
-QVariantMap CustomerOverdueMovementScreenState::exposure(bool latestDate) const {
+OverdueExposureView CustomerOverdueMovementScreenState::exposure(bool latestDate) const {
   const std::optional<double> v = numberAt(reply(), latestDate ? "current_open_exposure" : "earlier_open_exposure");
-  return {{QStringLiteral("label"), latestDate ? QStringLiteral("Latest") : QStringLiteral("Earlier")},
-          {QStringLiteral("compact"), QbMoney::compact(v)},
-          {QStringLiteral("exact"), cp::withoutZeroPaise(QbMoney::exact(v))},
-          {QStringLiteral("history"), latestDate || classification() != u"not_comparable"}};
+  OverdueExposureView view;
+  view.label = latestDate ? QStringLiteral("Latest") : QStringLiteral("Earlier");
+  view.compact = QbMoney::compact(v);
+  view.exact = cp::withoutZeroPaise(QbMoney::exact(v));
+  view.history = latestDate || classification() != u"not_comparable";
+  return view;
 }
 
 QString CustomerOverdueMovementScreenState::movementText() const {
@@ -621,23 +625,25 @@ void ExposureComparisonState::open(const Json& reply, QString customerName, QStr
 
 bool ExposureComparisonState::comparable() const { return cp::textIn(reply_, "classification") != u"not_comparable"; }
 
-QVariantMap ExposureComparisonState::card(bool latest) const {
+ExposureCardView ExposureComparisonState::card(bool latest) const {
   const auto key = [latest](const char* tail) { return std::string(latest ? "current_" : "earlier_") + tail; };
   const auto value = [&](const char* tail) { return numberAt(reply_, key(tail).c_str()); };
   const Json small = mapAt(reply_, "small_balances");
   const double smallAmount = numberAt(small, latest ? "current_amount" : "earlier_amount").value_or(0);
   const QString label = latest ? QStringLiteral("Latest") : QStringLiteral("Earlier");
-  return {{QStringLiteral("title"), label + QStringLiteral(" · ") + OnbFmt::date(cp::textIn(reply_, key("as_on").c_str()))},
-          {QStringLiteral("compact"), QbMoney::compact(value("open_exposure"))},
-          {QStringLiteral("exact"), QbMoney::exact(value("open_exposure"))},
-          {QStringLiteral("overdue"), QbMoney::exact(value("overdue"))},
-          {QStringLiteral("smallShown"), smallAmount > 0},
-          {QStringLiteral("small"), QbMoney::exact(smallAmount)},
-          {QStringLiteral("notDue"), QbMoney::exact(value("not_yet_due"))},
-          {QStringLiteral("dueNowShown"), value("due_now").value_or(0) != 0},
-          {QStringLiteral("dueNow"), QbMoney::exact(value("due_now"))},
-          {QStringLiteral("unassessedShown"), value("unassessed").value_or(0) != 0},
-          {QStringLiteral("unassessed"), QbMoney::exact(value("unassessed"))}};
+  ExposureCardView view;
+  view.title = label + QStringLiteral(" · ") + OnbFmt::date(cp::textIn(reply_, key("as_on").c_str()));
+  view.compact = QbMoney::compact(value("open_exposure"));
+  view.exact = QbMoney::exact(value("open_exposure"));
+  view.overdue = QbMoney::exact(value("overdue"));
+  view.smallShown = smallAmount > 0;
+  view.small = QbMoney::exact(smallAmount);
+  view.notDue = QbMoney::exact(value("not_yet_due"));
+  view.dueNowShown = value("due_now").value_or(0) != 0;
+  view.dueNow = QbMoney::exact(value("due_now"));
+  view.unassessedShown = value("unassessed").value_or(0) != 0;
+  view.unassessed = QbMoney::exact(value("unassessed"));
+  return view;
 }
 
 void ExposureComparisonState::openSmallBalances(bool latest) {

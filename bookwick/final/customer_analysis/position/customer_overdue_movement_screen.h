@@ -4,6 +4,7 @@
 // headline, the two positions with their bars and the change, the two-point trend, the open exposure and the
 // bills behind the movement. The bills lists and the open exposure are pages of their own over what the reply
 // already holds; the only call they make opens a voucher.
+#include "kits/final_shared/final_date_api.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/customer_analysis/position/customer_position_picking.h"
@@ -65,6 +66,67 @@ struct OverdueMovementServices {
   static OverdueMovementServices defaults();
 };
 
+// One date's overdue position.
+struct OverduePositionView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerOverduePositionView)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString dateText MEMBER dateText)
+  Q_PROPERTY(bool history MEMBER history)
+  Q_PROPERTY(QString heroBig MEMBER heroBig)
+  Q_PROPERTY(QString heroSmall MEMBER heroSmall)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool barShown MEMBER barShown)
+  Q_PROPERTY(double barFraction MEMBER barFraction)
+ public:
+  QString label, dateText;
+  bool history = false;
+  QString heroBig, heroSmall, exact;
+  bool barShown = false;
+  double barFraction = 0;
+  bool operator==(const OverduePositionView&) const = default;
+};
+
+// One date's open exposure.
+struct OverdueExposureView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerOverdueExposureView)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool history MEMBER history)
+ public:
+  QString label, compact, exact;
+  bool history = false;
+  bool operator==(const OverdueExposureView&) const = default;
+};
+
+// One date's exposure card.
+struct ExposureCardView {
+  Q_GADGET
+  QML_VALUE_TYPE(customerExposureCardView)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString overdue MEMBER overdue)
+  Q_PROPERTY(bool smallShown MEMBER smallShown)
+  Q_PROPERTY(QString small MEMBER small)
+  Q_PROPERTY(QString notDue MEMBER notDue)
+  Q_PROPERTY(bool dueNowShown MEMBER dueNowShown)
+  Q_PROPERTY(QString dueNow MEMBER dueNow)
+  Q_PROPERTY(bool unassessedShown MEMBER unassessedShown)
+  Q_PROPERTY(QString unassessed MEMBER unassessed)
+ public:
+  QString title, compact, exact, overdue;
+  bool smallShown = false;
+  QString small, notDue;
+  bool dueNowShown = false;
+  QString dueNow;
+  bool unassessedShown = false;
+  QString unassessed;
+  bool operator==(const ExposureCardView&) const = default;
+};
+
 class CustomerOverdueMovementScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -72,8 +134,8 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString customerName READ customerName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(QString lastNotice READ lastNotice NOTIFY frameChanged)
   // headline and positions
@@ -82,16 +144,16 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   Q_PROPERTY(QString exposureHeadline READ exposureHeadline NOTIFY positionsChanged)
   Q_PROPERTY(QString changeText READ changeText NOTIFY positionsChanged)
   Q_PROPERTY(int tone READ tone NOTIFY positionsChanged)
-  Q_PROPERTY(QVariantMap latest READ latest NOTIFY positionsChanged)
-  Q_PROPERTY(QVariantMap earlier READ earlier NOTIFY positionsChanged)
+  Q_PROPERTY(OverduePositionView latest READ latest NOTIFY positionsChanged)
+  Q_PROPERTY(OverduePositionView earlier READ earlier NOTIFY positionsChanged)
   // trend, exposure and the rows
   Q_PROPERTY(bool trendDrawable READ trendDrawable NOTIFY trendChanged)
   Q_PROPERTY(double trendEarlier READ trendEarlier NOTIFY trendChanged)
   Q_PROPERTY(double trendLatest READ trendLatest NOTIFY trendChanged)
   Q_PROPERTY(QString trendLabel READ trendLabel NOTIFY trendChanged)
   Q_PROPERTY(bool trendPartial READ trendPartial NOTIFY trendChanged)
-  Q_PROPERTY(QVariantMap exposureLatest READ exposureLatest NOTIFY trendChanged)
-  Q_PROPERTY(QVariantMap exposureEarlier READ exposureEarlier NOTIFY trendChanged)
+  Q_PROPERTY(OverdueExposureView exposureLatest READ exposureLatest NOTIFY trendChanged)
+  Q_PROPERTY(OverdueExposureView exposureEarlier READ exposureEarlier NOTIFY trendChanged)
   Q_PROPERTY(QString movementText READ movementText NOTIFY trendChanged)
   Q_PROPERTY(bool movementEnabled READ movementEnabled NOTIFY trendChanged)
   // layout
@@ -135,8 +197,8 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   QString ledgerGuid() const { return ledgerGuid_; }
   QString earlierYmd() const { return earlierYmd_; }
   QString latestYmd() const { return latestYmd_; }
-  QVariantMap mainSelection() const;
-  QVariantMap comparisonSelection() const;
+  FinalDateSelection mainSelection() const;
+  FinalDateSelection comparisonSelection() const;
   QString unavailableText() const;
   QString lastNotice() const { return lastNotice_; }
   QString headline() const;
@@ -145,16 +207,16 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   QString changeText() const;
   int tone() const;
   // label, dateText, history, heroBig, heroSmall, exact, barShown, barFraction, tappable
-  QVariantMap latest() const { return position(true); }
-  QVariantMap earlier() const { return position(false); }
+  OverduePositionView latest() const { return position(true); }
+  OverduePositionView earlier() const { return position(false); }
   bool trendDrawable() const;
   double trendEarlier() const;
   double trendLatest() const;
   QString trendLabel() const;
   bool trendPartial() const;
   // label, compact, exact, history
-  QVariantMap exposureLatest() const { return exposure(true); }
-  QVariantMap exposureEarlier() const { return exposure(false); }
+  OverdueExposureView exposureLatest() const { return exposure(true); }
+  OverdueExposureView exposureEarlier() const { return exposure(false); }
   QString movementText() const;
   bool movementEnabled() const { return overdue_movement::movementBillCount(reply()) > 0; }
   double layoutWidth() const { return layout_.width; }
@@ -180,8 +242,8 @@ class CustomerOverdueMovementScreenState : public ScreenState {
 
  private:
   const Json& reply() const;
-  QVariantMap position(bool latestDate) const;
-  QVariantMap exposure(bool latestDate) const;
+  OverduePositionView position(bool latestDate) const;
+  OverdueExposureView exposure(bool latestDate) const;
   QString classification() const;
   void load();
   void openBills(const QString& title, const QString& asOn, const Json& bills);
@@ -273,8 +335,8 @@ class ExposureComparisonState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
   Q_PROPERTY(bool comparable READ comparable NOTIFY changed)
-  Q_PROPERTY(QVariantMap latestCard READ latestCard NOTIFY changed)
-  Q_PROPERTY(QVariantMap earlierCard READ earlierCard NOTIFY changed)
+  Q_PROPERTY(ExposureCardView latestCard READ latestCard NOTIFY changed)
+  Q_PROPERTY(ExposureCardView earlierCard READ earlierCard NOTIFY changed)
  public:
   explicit ExposureComparisonState(QObject* parent = nullptr);
   void setServices(OverdueMovementServices services) { services_ = std::move(services); }
@@ -286,14 +348,14 @@ class ExposureComparisonState : public ScreenState {
   QString customerName() const { return customerName_; }
   bool comparable() const;
   // title, compact, exact, overdue, smallShown, small, notDue, dueNowShown, dueNow, unassessedShown, unassessed
-  QVariantMap latestCard() const { return card(true); }
-  QVariantMap earlierCard() const { return card(false); }
+  ExposureCardView latestCard() const { return card(true); }
+  ExposureCardView earlierCard() const { return card(false); }
 
  Q_SIGNALS:
   void changed();
 
  private:
-  QVariantMap card(bool latest) const;
+  ExposureCardView card(bool latest) const;
   OverdueMovementServices services_ = OverdueMovementServices::defaults();
   Json reply_ = Json::object();
   QString customerName_, companyGuid_, companyName_;

@@ -23,13 +23,13 @@ Popup {
     Column {
         width: parent.width
         spacing: 8
-        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "title"; text: dialog.kind === "whatsapp" ? "Choose a WhatsApp number" : "Choose a phone number" }
+        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "title"; text: check.titleFor(dialog.kind) }
         StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: "Enter or paste a number from your contacts. It is used only this time." }
         TextField {
             id: field
             objectName: "contactNumberField"
             width: parent.width
-            placeholderText: dialog.kind === "whatsapp" ? "Number with + country code" : "Phone number"
+            placeholderText: check.placeholderFor(dialog.kind)
             inputMethodHints: Qt.ImhDialableCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         }
         StyledText { id: error; objectName: "contactNumberError"; visible: false; role: "caption"; text: "Enter a complete phone number." }

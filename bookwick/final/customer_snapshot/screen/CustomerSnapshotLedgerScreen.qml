@@ -29,12 +29,17 @@ Rectangle {
     QbPageBar { id: bar; title: "Customer ledger"; titleName: "customerLedgerTitle" }
 
     BusyIndicator { visible: !viewState.hasReply && !viewState.failed; anchors.centerIn: parent }
-    QbFooterButton {
+    RetryPrompt {
         objectName: "customerLedgerRetry"
         visible: !viewState.hasReply && viewState.failed
         anchors.centerIn: parent
-        label: "Could not read the entries. Try again."
-        onPressed: () => viewState.retry()
+        width: Math.min(parent.width - 32, 480)
+        text: "Could not read the entries."
+        textFont: OnbPalette.reportBody(OnbPalette.context).font
+        textColor: OnbPalette.ink
+        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        actionColor: OnbPalette.accent
+        onRetried: viewState.retry()
     }
 
     Flickable {
@@ -56,11 +61,16 @@ Rectangle {
             StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.company || "" }
             StyledText { objectName: "customerLedgerPeriod"; width: parent.width; role: "caption"; text: viewState.summary.period || "" }
             ProgressBar { visible: viewState.busy; indeterminate: true; width: parent.width }
-            QbFooterButton {
+            RetryPrompt {
                 objectName: "customerLedgerRefreshFailed"
                 visible: viewState.failed
-                label: "Refresh failed. Try again."
-                onPressed: () => viewState.retry()
+                width: parent.width
+                text: "Refresh failed."
+                textFont: OnbPalette.reportBody(OnbPalette.context).font
+                textColor: OnbPalette.ink
+                actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                actionColor: OnbPalette.accent
+                onRetried: viewState.retry()
             }
             OnbCard {
                 width: parent.width

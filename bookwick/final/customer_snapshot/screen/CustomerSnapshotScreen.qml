@@ -71,7 +71,7 @@ Rectangle {
 
     readonly property int bodyKind: viewState.body
 
-    // No reply yet, failed: the sentence and Try again.
+    // No reply yet, failed: the sentence and the retry.
     Column {
         visible: screen.bodyKind === CustomerSnapshotScreenState.Failed || screen.bodyKind === CustomerSnapshotScreenState.ReadFailed
                  || screen.bodyKind === CustomerSnapshotScreenState.Unavailable
@@ -86,11 +86,15 @@ Rectangle {
             role: "rowName"
             text: viewState.unavailableText
         }
-        QbFooterButton {
+        // The footer button's looks: as wide as the column, at least 48 high.
+        RetryAction {
             objectName: "customerSnapshotRetry"
             visible: screen.bodyKind !== CustomerSnapshotScreenState.Unavailable
-            label: "Try again"
-            onPressed: () => viewState.retry()
+            width: parent.width
+            readonly property var look: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            font: look.font; color: OnbPalette.accent
+            minHeight: 0; height: Math.max(48, implicitHeight + 8)
+            onRetried: viewState.retry()
         }
     }
 
@@ -502,7 +506,7 @@ Rectangle {
     Connections {
         target: viewState
         function onSheetChanged() {
-            if (viewState.sheet.title !== undefined) {
+            if (viewState.sheet.shown) {
                 if (!infoSheet.opened) infoSheet.open()
             } else if (infoSheet.opened || infoSheet.visible) {
                 infoSheet.close()
@@ -516,7 +520,7 @@ Rectangle {
         edgeColor: OnbPalette.border
         dragHandle: true
         maxHeightRatio: 0.85
-        onClosed: if (viewState.sheet.title !== undefined) viewState.closeSheet()
+        onClosed: if (viewState.sheet.shown) viewState.closeSheet()
         contentItem: Flickable {
             objectName: "customerSnapshotSheetBody"
             implicitHeight: sheetColumn.implicitHeight + 32

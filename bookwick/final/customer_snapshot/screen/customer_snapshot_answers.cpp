@@ -64,27 +64,28 @@ void CustomerSnapshotScreenState::showSnack(QString text) {
 void CustomerSnapshotScreenState::composeLastSale() {
   const CustomerSnapshotSection last = section("last_sale");
   const QString day = last.text(answersU("date"));
-  QVariantMap out{{answersU("summary"), day.isEmpty() ? QString()
-                                               : answersU("Bill ") + last.text(answersU("voucher_number")) + answersU(" · ") +
-                                                     OnbFmt::fullDate(std::optional<QString>(day))},
-                  {answersU("available"), last.available()}};
+  SnapshotLastSale out;
+  out.summary = day.isEmpty() ? QString()
+                              : answersU("Bill ") + last.text(answersU("voucher_number")) + answersU(" · ") +
+                                    OnbFmt::fullDate(std::optional<QString>(day));
+  out.available = last.available();
   std::vector<SnapshotRow> rows;
   if (!last.available()) {
-    out.insert(answersU("unavailable"), st::unavailableCaption(last));
+    out.unavailable = st::unavailableCaption(last);
   } else {
-    out.insert(answersU("amount"), QbMoney::compact(last.number(answersU("bill.invoice_value"))));
+    out.amount = QbMoney::compact(last.number(answersU("bill.invoice_value")));
     QStringList caption;
     if (const QString type = last.text(answersU("item_voucher.voucher_type")); !type.isEmpty()) caption << type;
     if (const st::Num n = last.number(answersU("item_summary.items")))
       caption << OnbFmt::count(n) + (*n == 1 ? answersU(" item") : answersU(" items"));
-    out.insert(answersU("caption"), caption.join(answersU(" · ")));
+    out.caption = caption.join(answersU(" · "));
     QStringList units;
     for (const CustomerSnapshotSection& unit : last.rows(answersU("item_summary.units"))) {
       const QString name = unit.text(answersU("unit"));
       units << (name.isEmpty() ? QbQty::format(unit.number(answersU("net_quantity")))
                                : QbQty::format(unit.number(answersU("net_quantity"))) + answersU(" ") + name);
     }
-    out.insert(answersU("units"), units);
+    out.units = units;
     const std::vector<CustomerSnapshotSection> lines = last.rows(answersU("item_lines"));
     for (size_t i = 0; i < lines.size(); ++i) {
       const CustomerSnapshotSection& l = lines[i];
@@ -95,16 +96,16 @@ void CustomerSnapshotScreenState::composeLastSale() {
                       QbMoney::compact(l.number(answersU("item_amount"))), QString()});
     }
     const st::Num adjustments = last.number(answersU("sales_accounts_less_items"));
-    out.insert(answersU("adjustments"), adjustments && *adjustments != 0 ? QbMoney::exact(adjustments) : QString());
-    out.insert(answersU("netSales"), QbMoney::compact(last.number(answersU("bill.net_sales"))));
+    out.adjustments = adjustments && *adjustments != 0 ? QbMoney::exact(adjustments) : QString();
+    out.netSales = QbMoney::compact(last.number(answersU("bill.net_sales")));
     QStringList caveats;
     if (const Json* c = last.at(answersU("caveats")); c && !c->is_null()) {
       if (!c->is_array()) throw FormatError(answersU("The report rows could not be read."));
       for (const Json& e : *c) caveats << (e.is_string() ? QString::fromStdString(e.get<std::string>()) : jsonText(e));
     }
-    out.insert(answersU("caveats"), caveats);
+    out.caveats = caveats;
     const QString guid = last.text(answersU("voucher_guid"));
-    out.insert(answersU("openBill"), guid.isEmpty() ? QString() : answersU("Open bill ") + last.text(answersU("voucher_number")));
+    out.openBill = guid.isEmpty() ? QString() : answersU("Open bill ") + last.text(answersU("voucher_number"));
   }
   lastSale_ = std::move(out);
   lastSaleRows_->setRows(std::move(rows));
@@ -207,7 +208,10 @@ void CustomerSnapshotScreenState::openPayments(const QString& receiptGuid) {
                                                                  OnbFmt::date(p.text(answersU("date"))),
                           QString(), QString(), p.text(answersU("guid")), true});
         }
-        setSheet({{answersU("title"), answersU("Entries that paid it back")}}, std::move(rows));
+        SnapshotSheet sheet;
+      sheet.shown = true;
+      sheet.title = answersU("Entries that paid it back");
+      setSheet(std::move(sheet), std::move(rows));
       }
       return;
     }
@@ -305,7 +309,12 @@ void CustomerSnapshotScreenState::openHabitSheet() {
                      answersU(" company samples. This is not this customer’s observed payment habit.");
     }
     if (!h.available()) after << st::unavailableCaption(h);
-    setSheet({{answersU("title"), answersU("Payment habit")}, {answersU("lines"), lines}, {answersU("after"), after}}, std::move(rows));
+    SnapshotSheet sheet;
+    sheet.shown = true;
+    sheet.title = answersU("Payment habit");
+    sheet.lines = lines;
+    sheet.after = after;
+    setSheet(std::move(sheet), std::move(rows));
   } catch (const FormatError&) {
     // A count that does not read opens no sheet.
   }
@@ -329,27 +338,27 @@ void CustomerSnapshotScreenState::loadMoreVouchers() {
 }
 
 void CustomerSnapshotScreenState::composeFocused() {
-  QVariantMap f;
+  SnapshotFocused f;
   std::vector<SnapshotRow> rows, notCounted;
   const QString on = st::asOn(scope_.toDate);
   const QString window = OnbFmt::window(scope_.fromDate, scope_.toDate);
   const auto heroes = [&](const CustomerSnapshotSection& s, const char* key) {
     const st::Num n = s.available() ? s.number(QString::fromLatin1(key)) : std::nullopt;
-    f.insert(answersU("hero"), QbMoney::compact(n));
-    f.insert(answersU("exact"), QbMoney::exact(n));
-    f.insert(answersU("unavailable"), s.available() ? QString() : st::unavailableCaption(s));
+    f.hero = QbMoney::compact(n);
+    f.exact = QbMoney::exact(n);
+    f.unavailable = s.available() ? QString() : st::unavailableCaption(s);
   };
   switch (answer()) {
     case Answer::Money: {
       const bool sales = focus_ == QLatin1String("sales");
       const CustomerSnapshotSection s = section(sales ? "net_sales" : "receipts");
-      f.insert(answersU("label"), sales ? answersU("Net sales") : answersU("Amount received"));
+      f.label = sales ? answersU("Net sales") : answersU("Amount received");
       heroes(s, "amount");
-      f.insert(answersU("caption"), window + answersU(" · ") +
+      f.caption = window + answersU(" · ") +
                                  (sales ? answersU("Excluding GST · net of Credit Notes")
-                                        : st::receivedBasis(answersU("Cash and bank receipts"), s)));
+                                        : st::receivedBasis(answersU("Cash and bank receipts"), s));
       if (!sales) {
-        f.insert(answersU("viewEntries"), s.available());
+        f.viewEntries = s.available();
         notCounted = notCountedRowsOf(s);
       } else if (s.available()) {
         const std::vector<CustomerSnapshotSection> vouchers = s.rows(answersU("vouchers"));
@@ -362,8 +371,8 @@ void CustomerSnapshotScreenState::composeFocused() {
                           kind + answersU(" ") + v.text(answersU("voucher_number")), OnbFmt::date(day),
                           QbMoney::exact(v.number(answersU("net_sales"))), v.text(answersU("voucher_guid")), true});
         }
-        f.insert(answersU("vouchersHeading"), vouchers.empty() ? QString() : answersU("Vouchers behind this amount"));
-        f.insert(answersU("moreVouchers"), int(vouchers.size()) > focusedVoucherRows_);
+        f.vouchersHeading = vouchers.empty() ? QString() : answersU("Vouchers behind this amount");
+        f.moreVouchers = int(vouchers.size()) > focusedVoucherRows_;
       }
       break;
     }
@@ -371,35 +380,35 @@ void CustomerSnapshotScreenState::composeFocused() {
       const CustomerSnapshotSection s = section("closing");
       heroes(s, "display_amount");
       const QString side = s.text(answersU("direction"));
-      f.insert(answersU("caption"), side.isEmpty() ? on : side + answersU(" · ") + on);
+      f.caption = side.isEmpty() ? on : side + answersU(" · ") + on;
       break;
     }
     case Answer::Overdue: {
       const CustomerSnapshotSection s = section("receivables").section(answersU("overdue"));
       heroes(s, "amount");
-      f.insert(answersU("caption"), answersU("Overdue · ") + on);
-      f.insert(answersU("openBills"), s.available());
+      f.caption = answersU("Overdue · ") + on;
+      f.openBills = s.available();
       break;
     }
     case Answer::Supplier: {
       const CustomerSnapshotSection s = section("supplier_activity");
       const QString state = s.text(answersU("state"));
-      f.insert(answersU("stateLine"), state == QLatin1String("observed")       ? answersU("Purchase activity recorded")
+      f.stateLine = state == QLatin1String("observed")       ? answersU("Purchase activity recorded")
                                : state == QLatin1String("not_observed") ? answersU("No Purchase entry confirmed")
                                : state == QLatin1String("internal")     ? answersU("Own branch")
-                                                                        : answersU("Purchase activity unavailable"));
-      f.insert(answersU("information"), s.text(answersU("information")));
+                                                                        : answersU("Purchase activity unavailable");
+      f.information = s.text(answersU("information"));
       const std::vector<CustomerSnapshotSection> evidence = s.rows(answersU("evidence"));
       for (size_t i = 0; i < evidence.size() && int(i) < focusedVoucherRows_; ++i)
         rows.push_back({answersU("purchase-") + QString::number(i) + evidence[i].text(answersU("voucher_guid")),
                         answersU("Purchase · ") + OnbFmt::fullDate(std::optional<QString>(evidence[i].text(answersU("purchase_date")))),
                         QString(), answersU("Open voucher"), evidence[i].text(answersU("voucher_guid")), true});
-      f.insert(answersU("evidenceHeading"), evidence.empty() ? QString() : answersU("Recorded Purchase vouchers"));
-      f.insert(answersU("moreVouchers"), int(evidence.size()) > focusedVoucherRows_);
+      f.evidenceHeading = evidence.empty() ? QString() : answersU("Recorded Purchase vouchers");
+      f.moreVouchers = int(evidence.size()) > focusedVoucherRows_;
       break;
     }
     case Answer::NotAvailable:
-      f.insert(answersU("notAvailable"), answersU("This question is not available."));
+      f.notAvailable = answersU("This question is not available.");
       break;
     default:
       break;

@@ -135,17 +135,17 @@ void CustomerSnapshotLedgerScreenState::compose() {
                     OnbFmt::date(r.text(ledgerU("date"))), entryAmount(r.number(ledgerU("debit"))), entryAmount(r.number(ledgerU("credit"))),
                     r.text(ledgerU("voucher_guid")), r.text(ledgerU("company_guid"), scope_.companyGuid)});
   }
-  summary_ = {{ledgerU("customer"), customerName_},
-              {ledgerU("company"), companyName_},
-              {ledgerU("period"), OnbFmt::window(from, to)},
-              {ledgerU("opening"), balanceText(movement.number(ledgerU("opening_raw")))},
-              {ledgerU("debits"), QbMoney::exact(entries.number(ledgerU("debit_total")))},
-              {ledgerU("credits"), QbMoney::exact(entries.number(ledgerU("credit_total")))},
-              {ledgerU("closing"), balanceText(movement.number(ledgerU("closing_raw")))},
-              {ledgerU("movementReason"), movement.reason()},
-              {ledgerU("entriesNote"), entries.available() ? QString()
+  summary_ = {customerName_,
+              companyName_,
+              OnbFmt::window(from, to),
+              balanceText(movement.number(ledgerU("opening_raw"))),
+              QbMoney::exact(entries.number(ledgerU("debit_total"))),
+              QbMoney::exact(entries.number(ledgerU("credit_total"))),
+              balanceText(movement.number(ledgerU("closing_raw"))),
+              movement.reason(),
+              entries.available() ? QString()
                                  : entries.reason().isEmpty() ? ledgerU("No linked entries are available for this selection.")
-                                                               : entries.reason()}};
+                                                               : entries.reason()};
   const Json* cont = entries.at(ledgerU("continuation"));
   more_ = cont && !cont->is_null();
   entries_->setRows(std::move(rows));

@@ -8,13 +8,31 @@ struct LedgerEntryRow {
   QString key, title, date, debit, credit, guid, company;
 };
 
+// The balances above the entries.
+struct SnapshotLedgerSummary {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotLedgerSummary)
+  Q_PROPERTY(QString customer MEMBER customer)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QString opening MEMBER opening)
+  Q_PROPERTY(QString debits MEMBER debits)
+  Q_PROPERTY(QString credits MEMBER credits)
+  Q_PROPERTY(QString closing MEMBER closing)
+  Q_PROPERTY(QString movementReason MEMBER movementReason)
+  Q_PROPERTY(QString entriesNote MEMBER entriesNote)
+ public:
+  QString customer, company, period, opening, debits, credits, closing, movementReason, entriesNote;
+  bool operator==(const SnapshotLedgerSummary&) const = default;
+};
+
 class CustomerSnapshotLedgerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+  Q_PROPERTY(SnapshotLedgerSummary summary READ summary NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
   Q_PROPERTY(bool moreEntries READ moreEntries NOTIFY changed)
 
@@ -32,7 +50,7 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
   bool hasReply() const { return reply_ != nullptr; }
   bool busy() const { return busy_; }
   bool failed() const { return failed_; }
-  QVariantMap summary() const { return summary_; }
+  SnapshotLedgerSummary summary() const { return summary_; }
   KeyedListModelBase* entries() const { return entries_; }
   const std::vector<LedgerEntryRow>& entryList() const { return entries_->rows(); }
   bool moreEntries() const { return more_; }
@@ -57,6 +75,6 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
   std::shared_ptr<const Json> reply_;
   bool busy_ = true, failed_ = false, started_ = false, more_ = false;
   int limit_ = 25;
-  QVariantMap summary_;
+  SnapshotLedgerSummary summary_;
   KeyedListModel<LedgerEntryRow>* entries_;
 };

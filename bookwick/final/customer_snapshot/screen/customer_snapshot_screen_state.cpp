@@ -12,6 +12,7 @@
 #include "screens/mobile/mobile_screen_ids.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/report/onb_fmt.h"
 #include "platform/link_opener.h"
 #include "platform/share_sheet.h"
@@ -234,22 +235,22 @@ QString CustomerSnapshotScreenState::unavailableText() const {
   return reason.isEmpty() ? u("This customer is not available in the selected books.") : reason;
 }
 
-QVariantMap CustomerSnapshotScreenState::periodSelection() const {
+FinalDateSelection CustomerSnapshotScreenState::periodSelection() const {
   if (pickedPeriod_ && pickedPeriod_->value(u("fromYmd")).toString() == scope_.fromDate &&
       pickedPeriod_->value(u("toYmd")).toString() == scope_.toDate)
-    return *pickedPeriod_;
-  return custom(scope_.fromDate, scope_.toDate);
+    return finalSelectionFromMap(*pickedPeriod_);
+  return finalSelectionFromMap(custom(scope_.fromDate, scope_.toDate));
 }
 
-QVariantMap CustomerSnapshotScreenState::comparisonSelection() const {
+FinalDateSelection CustomerSnapshotScreenState::comparisonSelection() const {
   const CustomerSnapshotSection cmp = section("sales_comparison");
   const QString from = scope_.compareFromDate.value_or(cmp.text(u("selections.compare_from_date")));
   const QString to = scope_.compareToDate.value_or(cmp.text(u("selections.compare_to_date")));
-  if (from.isEmpty() || to.isEmpty()) return {};
-  return custom(from, to);
+  if (from.isEmpty() || to.isEmpty()) return FinalDateSelection::none();
+  return finalSelectionFromMap(custom(from, to));
 }
 
-QVariantMap CustomerSnapshotScreenState::blocks() const {
+SnapshotBlocks CustomerSnapshotScreenState::blocks() const {
   const QString& f = focus_;
   const bool none = f.isEmpty();
   const auto oneOf = [&](std::initializer_list<const char*> keys) {
@@ -258,15 +259,17 @@ QVariantMap CustomerSnapshotScreenState::blocks() const {
     return false;
   };
   const bool folds = none || oneOf({"last_sale", "balance_movement", "closing"});
-  return {{u("habitCard"), f == QLatin1String("payment_habit")},
-          {u("metrics"), none || oneOf({"sales", "receipts", "closing", "overdue"})},
-          {u("metricsExtras"), none},
-          {u("items"), none},
-          {u("activity"), none || f == QLatin1String("recent_activity")},
-          {u("folds"), folds},
-          {u("lastSaleFold"), none || f == QLatin1String("last_sale")},
-          {u("movementFold"), none || oneOf({"balance_movement", "closing"})},
-          {u("share"), none}};
+  SnapshotBlocks b;
+  b.habitCard = f == QLatin1String("payment_habit");
+  b.metrics = none || oneOf({"sales", "receipts", "closing", "overdue"});
+  b.metricsExtras = none;
+  b.items = none;
+  b.activity = none || f == QLatin1String("recent_activity");
+  b.folds = folds;
+  b.lastSaleFold = none || f == QLatin1String("last_sale");
+  b.movementFold = none || oneOf({"balance_movement", "closing"});
+  b.share = none;
+  return b;
 }
 
 void CustomerSnapshotScreenState::composeOrFail() {
@@ -305,13 +308,13 @@ void CustomerSnapshotScreenState::compose() {
   if (const QString s = location.text(u("state")); !s.isEmpty()) place << s;
   const CustomerSnapshotSection supplier = section("supplier_activity");
   const bool observed = supplier.text(u("state")) == QLatin1String("observed") && !supplier.text(u("label")).isEmpty();
-  header_ = {{u("company"), companyName_},
-             {u("customer"), name()},
-             {u("place"), place.join(u(", "))},
-             {u("supplierLabel"), observed ? supplier.text(u("label")) : QString()},
-             {u("supplierInformation"), supplier.text(u("information"))},
-             {u("asOn"), on},
-             {u("asOnLine"), u("Main date · ") + on}};
+  header_ = {companyName_,
+             name(),
+             place.join(u(", ")),
+             observed ? supplier.text(u("label")) : QString(),
+             supplier.text(u("information")),
+             on,
+             u("Main date · ") + on};
 
   // Tiles, in fixed order; a focus on one figure keeps that one.
   const auto availableNumber = [&](const char* sec, const char* key) -> st::Num {
@@ -334,10 +337,9 @@ void CustomerSnapshotScreenState::compose() {
 
   // Habit and comparison.
   const st::Habit h = st::paymentHabit(section("receivables").section(u("payment_habit")));
-  habit_ = {{u("headline"), h.headline}, {u("captions"), h.captions}};
+  habit_ = {h.headline, h.captions};
   const st::Comparison c = st::comparison(section("sales_comparison"));
-  comparison_ = {{u("available"), c.available}, {u("lines"), c.lines}, {u("period"), c.period},
-                 {u("unavailable"), u("Earlier period’s sales are unavailable.")}};
+  comparison_ = {c.available, c.lines, c.period, u("Earlier period’s sales are unavailable.")};
 
   // Items: the rows in hand up to the item rows.
   const CustomerSnapshotSection top = section("top_items");
@@ -403,11 +405,9 @@ void CustomerSnapshotScreenState::compose() {
   const CustomerSnapshotSection movement = section("balance_movement");
   const QString movementState = movement.text(u("state"));
   const bool movementLoading = movementState == QLatin1String("not_loaded");
-  folds_ = {{u("lastSaleOpen"), opened_.count(u("last_sale")) > 0},
-            {u("movementOpen"), opened_.count(u("balance_movement")) > 0},
-            {u("movementLoading"), movementLoading},
-            {u("movementStory"), !movementLoading && movement.available()},
-            {u("movementText"), movementLoading || movement.available() ? QString() : st::unavailableCaption(movement)}};
+  folds_ = {opened_.count(u("last_sale")) > 0, opened_.count(u("balance_movement")) > 0, movementLoading,
+            !movementLoading && movement.available(),
+            movementLoading || movement.available() ? QString() : st::unavailableCaption(movement)};
   composeLastSale();
   composeStory();
   composeFocused();
@@ -421,11 +421,11 @@ void CustomerSnapshotScreenState::applyPeriod(const QVariantMap& period) {
     return;
   }
   // The comparison shown now (the server's own choice included) goes with the new period.
-  const QVariantMap cmp = comparisonSelection();
+  const FinalDateSelection cmp = comparisonSelection();
   CustomerSnapshotScope next{scope_.companyGuid, scope_.ledgerGuid, from, to};
-  if (!cmp.isEmpty()) {
-    next.compareFromDate = cmp.value(u("fromYmd")).toString();
-    next.compareToDate = cmp.value(u("toYmd")).toString();
+  if (cmp.chosen()) {
+    next.compareFromDate = cmp.fromYmd;
+    next.compareToDate = cmp.toYmd;
   }
   scope_ = std::move(next);
   data_.reset();
@@ -437,8 +437,8 @@ void CustomerSnapshotScreenState::applyPeriod(const QVariantMap& period) {
 
 void CustomerSnapshotScreenState::applyComparison(const QVariantMap& period) {
   const QString from = period.value(u("fromYmd")).toString(), to = period.value(u("toYmd")).toString();
-  const QVariantMap shown = comparisonSelection();
-  if (!shown.isEmpty() && shown.value(u("fromYmd")).toString() == from && shown.value(u("toYmd")).toString() == to) return;
+  const FinalDateSelection shown = comparisonSelection();
+  if (shown.chosen() && shown.fromYmd == from && shown.toYmd == to) return;
   scope_.compareFromDate = from;
   scope_.compareToDate = to;
   start();
@@ -478,7 +478,7 @@ void CustomerSnapshotScreenState::loadMoreItems() {
   composeOrFail();
 }
 
-void CustomerSnapshotScreenState::setSheet(QVariantMap sheet, std::vector<SnapshotRow> rows) {
+void CustomerSnapshotScreenState::setSheet(SnapshotSheet sheet, std::vector<SnapshotRow> rows) {
   sheetRows_->setRows(std::move(rows));
   sheet_ = std::move(sheet);
   Q_EMIT sheetChanged();
@@ -530,14 +530,16 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
     if (rows.empty()) heading.clear();
     QString note;
     if (const Json* info = s.section(u("field_info")).at(u("amount")); info && info->is_string()) note = s.section(u("field_info")).text(u("amount"));
-    setSheet({{u("title"), tile->label},
-              {u("hero"), QbMoney::exact(value)},
-              {u("caption"), OnbFmt::window(scope_.fromDate, scope_.toDate) + u("\n") + tile->caption},
-              {u("reason"), s.reason()},
-              {u("note"), note},
-              {u("heading"), heading},
-              {u("monthButton"), monthButton}},
-             std::move(rows));
+    SnapshotSheet sheet;
+    sheet.shown = true;
+    sheet.title = tile->label;
+    sheet.hero = QbMoney::exact(value);
+    sheet.caption = OnbFmt::window(scope_.fromDate, scope_.toDate) + u("\n") + tile->caption;
+    sheet.reason = s.reason();
+    sheet.note = note;
+    sheet.heading = heading;
+    sheet.monthButton = monthButton;
+    setSheet(std::move(sheet), std::move(rows));
   } catch (const FormatError&) {
     // An unreadable figure opens no sheet.
   }
@@ -601,7 +603,11 @@ void CustomerSnapshotScreenState::showDetails() {
     rows.push_back({QString::fromLatin1(key), QString::fromLatin1(label), QString(),
                     v && v->is_string() ? identity.text(QString::fromLatin1(key)) : u("Not recorded"), QString()});
   }
-  setSheet({{u("title"), u("Customer details")}, {u("hero"), name()}}, std::move(rows));
+  SnapshotSheet sheet;
+  sheet.shown = true;
+  sheet.title = u("Customer details");
+  sheet.hero = name();
+  setSheet(std::move(sheet), std::move(rows));
 }
 
 QString CustomerSnapshotScreenState::summaryText() const {

@@ -6,6 +6,7 @@
 #include "final/customer_snapshot/customer_snapshot_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/final_shared/final_date_api.h"
 #include "utils/export_saver/export_saver.h"
 
 #include <QStringList>
@@ -62,6 +63,145 @@ struct SnapshotRow {
   QString secondKey;      // the subtitle is a tap target of its own under this key (the paying entries)
 };
 
+// The records the page reads, each filled when a reply is composed.
+struct SnapshotHeader {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotHeader)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString customer MEMBER customer)
+  Q_PROPERTY(QString place MEMBER place)
+  Q_PROPERTY(QString supplierLabel MEMBER supplierLabel)
+  Q_PROPERTY(QString supplierInformation MEMBER supplierInformation)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+  Q_PROPERTY(QString asOnLine MEMBER asOnLine)
+ public:
+  QString company, customer, place, supplierLabel, supplierInformation, asOn, asOnLine;
+  bool operator==(const SnapshotHeader&) const = default;
+};
+// Which blocks show, by the focus.
+struct SnapshotBlocks {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotBlocks)
+  Q_PROPERTY(bool habitCard MEMBER habitCard)
+  Q_PROPERTY(bool metrics MEMBER metrics)
+  Q_PROPERTY(bool metricsExtras MEMBER metricsExtras)
+  Q_PROPERTY(bool items MEMBER items)
+  Q_PROPERTY(bool activity MEMBER activity)
+  Q_PROPERTY(bool folds MEMBER folds)
+  Q_PROPERTY(bool lastSaleFold MEMBER lastSaleFold)
+  Q_PROPERTY(bool movementFold MEMBER movementFold)
+  Q_PROPERTY(bool share MEMBER share)
+ public:
+  bool habitCard = false, metrics = false, metricsExtras = false, items = false, activity = false, folds = false,
+       lastSaleFold = false, movementFold = false, share = false;
+  bool operator==(const SnapshotBlocks&) const = default;
+};
+struct SnapshotHabit {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotHabit)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QStringList captions MEMBER captions)
+ public:
+  QString headline;
+  QStringList captions;
+  bool operator==(const SnapshotHabit&) const = default;
+};
+struct SnapshotComparison {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotComparison)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+ public:
+  bool available = false;
+  QStringList lines;
+  QString period, unavailable;
+  bool operator==(const SnapshotComparison&) const = default;
+};
+struct SnapshotFolds {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotFolds)
+  Q_PROPERTY(bool lastSaleOpen MEMBER lastSaleOpen)
+  Q_PROPERTY(bool movementOpen MEMBER movementOpen)
+  Q_PROPERTY(bool movementLoading MEMBER movementLoading)
+  Q_PROPERTY(bool movementStory MEMBER movementStory)
+  Q_PROPERTY(QString movementText MEMBER movementText)
+ public:
+  bool lastSaleOpen = false, movementOpen = false, movementLoading = false, movementStory = false;
+  QString movementText;
+  bool operator==(const SnapshotFolds&) const = default;
+};
+// The sheet over the page; `shown` while one is open.
+struct SnapshotSheet {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotSheet)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(QString note MEMBER note)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(bool monthButton MEMBER monthButton)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+  Q_PROPERTY(QStringList after MEMBER after)
+ public:
+  bool shown = false;
+  QString title, hero, caption, reason, note, heading;
+  bool monthButton = false;
+  QStringList lines, after;
+  bool operator==(const SnapshotSheet&) const = default;
+};
+struct SnapshotLastSale {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotLastSale)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QStringList units MEMBER units)
+  Q_PROPERTY(QString adjustments MEMBER adjustments)
+  Q_PROPERTY(QString netSales MEMBER netSales)
+  Q_PROPERTY(QStringList caveats MEMBER caveats)
+  Q_PROPERTY(QString openBill MEMBER openBill)
+ public:
+  QString summary;
+  bool available = false;
+  QString unavailable, amount, caption;
+  QStringList units;
+  QString adjustments, netSales;
+  QStringList caveats;
+  QString openBill;
+  bool operator==(const SnapshotLastSale&) const = default;
+};
+// The focused answer's card.
+struct SnapshotFocused {
+  Q_GADGET
+  QML_VALUE_TYPE(customerSnapshotFocused)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(bool viewEntries MEMBER viewEntries)
+  Q_PROPERTY(QString vouchersHeading MEMBER vouchersHeading)
+  Q_PROPERTY(bool moreVouchers MEMBER moreVouchers)
+  Q_PROPERTY(bool openBills MEMBER openBills)
+  Q_PROPERTY(QString stateLine MEMBER stateLine)
+  Q_PROPERTY(QString information MEMBER information)
+  Q_PROPERTY(QString evidenceHeading MEMBER evidenceHeading)
+  Q_PROPERTY(QString notAvailable MEMBER notAvailable)
+ public:
+  QString label, hero, exact, unavailable, caption;
+  bool viewEntries = false;
+  QString vouchersHeading;
+  bool moreVouchers = false, openBills = false;
+  QString stateLine, information, evidenceHeading, notAvailable;
+  bool operator==(const SnapshotFocused&) const = default;
+};
+
 class CustomerSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -75,23 +215,23 @@ class CustomerSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString fromDate READ fromDate NOTIFY frameChanged)
   Q_PROPERTY(QString toDate READ toDate NOTIFY frameChanged)
   // Header and period.
-  Q_PROPERTY(QVariantMap header READ header NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY bodyChanged)
+  Q_PROPERTY(SnapshotHeader header READ header NOTIFY bodyChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY bodyChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY bodyChanged)
   // Which blocks show, by the focus.
-  Q_PROPERTY(QVariantMap blocks READ blocks NOTIFY bodyChanged)
+  Q_PROPERTY(SnapshotBlocks blocks READ blocks NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* tiles READ tiles CONSTANT)
-  Q_PROPERTY(QVariantMap habit READ habit NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY bodyChanged)
+  Q_PROPERTY(SnapshotHabit habit READ habit NOTIFY bodyChanged)
+  Q_PROPERTY(SnapshotComparison comparison READ comparison NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
   Q_PROPERTY(QString itemsCaption READ itemsCaption NOTIFY bodyChanged)
   Q_PROPERTY(bool moreItems READ moreItems NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* activity READ activity CONSTANT)
   Q_PROPERTY(QStringList activityCaptions READ activityCaptions NOTIFY bodyChanged)
   Q_PROPERTY(bool moreActivity READ moreActivity NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap folds READ folds NOTIFY bodyChanged)
+  Q_PROPERTY(SnapshotFolds folds READ folds NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* sheetRows READ sheetRows CONSTANT)
-  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged)
+  Q_PROPERTY(SnapshotSheet sheet READ sheet NOTIFY sheetChanged)
   Q_PROPERTY(QString snack READ snack NOTIFY sheetChanged)
   Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY frameChanged)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
@@ -99,10 +239,10 @@ class CustomerSnapshotScreenState : public ScreenState {
   Q_PROPERTY(bool tilesInPairs READ tilesInPairs NOTIFY layoutChanged)
   // The period card's form, the last sale's body, the story's inputs and the focused answer.
   Q_PROPERTY(PeriodForm periodForm READ periodForm NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap lastSale READ lastSale NOTIFY answerChanged)
+  Q_PROPERTY(SnapshotLastSale lastSale READ lastSale NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* lastSaleRows READ lastSaleRows CONSTANT)
   Q_PROPERTY(QVariant storyInputs READ storyInputs NOTIFY answerChanged)
-  Q_PROPERTY(QVariantMap focused READ focused NOTIFY answerChanged)
+  Q_PROPERTY(SnapshotFocused focused READ focused NOTIFY answerChanged)
   Q_PROPERTY(Answer answer READ answer NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* focusedRows READ focusedRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* notCountedRows READ notCountedRows CONSTANT)
@@ -173,14 +313,15 @@ class CustomerSnapshotScreenState : public ScreenState {
   QString companyGuid() const { return scope_.companyGuid; }
   QString fromDate() const { return scope_.fromDate; }
   QString toDate() const { return scope_.toDate; }
-  QVariantMap header() const { return header_; }
-  QVariantMap periodSelection() const;
-  QVariantMap comparisonSelection() const;
-  QVariantMap blocks() const;
+  SnapshotHeader header() const { return header_; }
+  FinalDateSelection periodSelection() const;
+  // None (not chosen) while no comparison is known.
+  FinalDateSelection comparisonSelection() const;
+  SnapshotBlocks blocks() const;
   KeyedListModelBase* tiles() const { return tiles_; }
   const std::vector<SnapshotTile>& tileList() const { return tiles_->rows(); }
-  QVariantMap habit() const { return habit_; }
-  QVariantMap comparison() const { return comparison_; }
+  SnapshotHabit habit() const { return habit_; }
+  SnapshotComparison comparison() const { return comparison_; }
   KeyedListModelBase* items() const { return items_; }
   const std::vector<SnapshotRow>& itemList() const { return items_->rows(); }
   QString itemsCaption() const { return itemsCaption_; }
@@ -189,10 +330,10 @@ class CustomerSnapshotScreenState : public ScreenState {
   const std::vector<SnapshotRow>& activityList() const { return activity_->rows(); }
   QStringList activityCaptions() const { return activityCaptions_; }
   bool moreActivity() const { return moreActivity_; }
-  QVariantMap folds() const { return folds_; }
+  SnapshotFolds folds() const { return folds_; }
   KeyedListModelBase* sheetRows() const { return sheetRows_; }
   const std::vector<SnapshotRow>& sheetList() const { return sheetRows_->rows(); }
-  QVariantMap sheet() const { return sheet_; }
+  SnapshotSheet sheet() const { return sheet_; }
   QString snack() const { return snack_; }
   bool actionsEnabled() const { return data_ && !loading_ && !failed_; }
   double layoutWidth() const { return layoutWidth_; }
@@ -201,11 +342,11 @@ class CustomerSnapshotScreenState : public ScreenState {
   void setTextScale(double s);
   bool tilesInPairs() const;
   PeriodForm periodForm() const;
-  QVariantMap lastSale() const { return lastSale_; }
+  SnapshotLastSale lastSale() const { return lastSale_; }
   KeyedListModelBase* lastSaleRows() const { return lastSaleRows_; }
   const std::vector<SnapshotRow>& lastSaleList() const { return lastSaleRows_->rows(); }
   QVariant storyInputs() const { return storyInputs_; }
-  QVariantMap focused() const { return focused_; }
+  SnapshotFocused focused() const { return focused_; }
   Answer answer() const;
   KeyedListModelBase* focusedRows() const { return focusedRows_; }
   const std::vector<SnapshotRow>& focusedList() const { return focusedRows_->rows(); }
@@ -238,7 +379,7 @@ class CustomerSnapshotScreenState : public ScreenState {
   void start();
   void compose();
   void composeOrFail();
-  void setSheet(QVariantMap sheet, std::vector<SnapshotRow> rows = {});
+  void setSheet(SnapshotSheet sheet, std::vector<SnapshotRow> rows = {});
   bool tapsAllowed() const { return data_ && !loading_ && !failed_; }
   CustomerSnapshotSection section(const char* name) const;
   QString name() const;
@@ -260,12 +401,17 @@ class CustomerSnapshotScreenState : public ScreenState {
   bool started_ = false, loading_ = true, failed_ = false, readFailed_ = false;
   int activityRows_ = 2, itemRows_ = 2, focusedVoucherRows_ = 20;
   CallRoutePtr analysisRoute_;
-  QVariantMap lastSale_, focused_;
+  SnapshotLastSale lastSale_;
+  SnapshotFocused focused_;
   QVariant storyInputs_;
   std::shared_ptr<const CustomerSnapshotData> storyOf_;  // the reply the story was built from
   int snackNumber_ = 0;
   std::set<QString> opened_;
-  QVariantMap header_, habit_, comparison_, folds_, sheet_;
+  SnapshotHeader header_;
+  SnapshotHabit habit_;
+  SnapshotComparison comparison_;
+  SnapshotFolds folds_;
+  SnapshotSheet sheet_;
   QString itemsCaption_, snack_;
   QStringList activityCaptions_;
   bool moreItems_ = false, moreActivity_ = false;

@@ -7,7 +7,7 @@ import Velmora.Final.Shared
 import Velmora.Final.Expenses
 
 // Every expense answer page in one frame: company, period, then by the loader's state the loading view,
-// the failure or unavailable line with "Try again", or the answer (partial card, hero, the list card,
+// the failure or unavailable line with the retry, or the answer (partial card, hero, the list card,
 // caveats and "What is counted?"). The state words and decides everything.
 //   kind; companyGuid, companyName, fromYmd, toYmd, api; listId; loader, month; ledgerGuid, headName.
 Rectangle {
@@ -120,10 +120,15 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: viewState.messageText
                 }
-                OnbTextAction {
+                RetryAction {
                     objectName: "expense-retry"
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    onRetried: viewState.retry()
+                    // The link look: the strong label, underlined, the whole padded line pressable.
+                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    padding: 0
+                    minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                 }
             }
 
@@ -174,11 +179,11 @@ Rectangle {
                 family: viewState.hero.family || ""
                 wording: viewState.hero.wording || ""
                 figure: viewState.hero.figure || ""
-                exact: viewState.hero.exact === undefined ? null : viewState.hero.exact
+                exact: viewState.hero.shown ? viewState.hero.exact : null
                 basisLine: viewState.hero.basisLine || ""
                 period: viewState.hero.period || ""
                 lines: viewState.hero.lines || []
-                note: viewState.hero.note === undefined ? null : viewState.hero.note
+                note: viewState.hero.hasNote ? viewState.hero.note : null
             }
             QbListCard {
                 objectName: "expense-list"

@@ -63,6 +63,7 @@ Rectangle {
     component Action: Item {
         id: action
         property string kind
+        property bool more: false
         property string tip
         signal pressed()
         width: 44
@@ -72,8 +73,8 @@ Rectangle {
         Accessible.name: tip
         VToolTip { text: action.tip; visible: hover.hovered; delay: 500 }
         HoverHandler { id: hover }
-        QbGlyph { visible: action.kind !== "more"; anchors.centerIn: parent; width: 20; height: 20; kind: action.kind; color: OnbPalette.accent }
-        VText { visible: action.kind === "more"; anchors.centerIn: parent; text: "⋮"; font.pixelSize: 22; font.bold: true; color: OnbPalette.accent }
+        QbGlyph { visible: !action.more; anchors.centerIn: parent; width: 20; height: 20; kind: action.kind; color: OnbPalette.accent }
+        VText { visible: action.more; anchors.centerIn: parent; text: "⋮"; font.pixelSize: 22; font.bold: true; color: OnbPalette.accent }
         VTapArea { enabled: action.enabled; onTapped: action.pressed() }
     }
     Row {
@@ -89,7 +90,7 @@ Rectangle {
             onPressed: bar.exportPressed()
         }
         Action { objectName: "compare-about"; visible: !bar.menu; kind: "info"; tip: "About this answer"; onPressed: bar.aboutPressed() }
-        Action { objectName: "compare-options"; visible: bar.menu; kind: "more"; tip: "Report options"; onPressed: options.open() }
+        Action { objectName: "compare-options"; visible: bar.menu; more: true; tip: "Report options"; onPressed: options.open() }
     }
     Menu {
         id: options

@@ -6,7 +6,7 @@ import Velmora.QbKit
 import Velmora.Final.Expenses
 
 // Against whom an expense head, or the heads of a group, were booked: company, period, then the loading
-// view, the failure or unavailable line with "Try again", or the partial note, the hero and the ledgers
+// view, the failure or unavailable line with the retry, or the partial note, the hero and the ledgers
 // (the group's in sections). The state words and decides everything.
 //   kind ("bookedAgainst", "groupParties"); api, questionId, companyGuid, companyName, fromYmd, toYmd,
 //   ledgerGuid or groupGuid, subjectName, basisLine.
@@ -108,10 +108,15 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: viewState.messageText
                 }
-                OnbTextAction {
+                RetryAction {
                     objectName: "expense-drill-retry"
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    onRetried: viewState.retry()
+                    // The link look: the strong label, underlined, the whole padded line pressable.
+                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    padding: 0
+                    minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                 }
             }
             OnbCard {
@@ -127,11 +132,11 @@ Rectangle {
                 family: viewState.hero.family || ""
                 wording: viewState.hero.wording || ""
                 figure: viewState.hero.figure || ""
-                exact: viewState.hero.exact === undefined ? null : viewState.hero.exact
+                exact: viewState.hero.shown ? viewState.hero.exact : null
                 basisLine: viewState.hero.basisLine || ""
                 period: viewState.hero.period || ""
                 lines: viewState.hero.lines || []
-                note: viewState.hero.note === undefined ? null : viewState.hero.note
+                note: viewState.hero.hasNote ? viewState.hero.note : null
             }
             // The ledgers' card opens here; the rows continue it and the footer closes it.
             Rectangle {

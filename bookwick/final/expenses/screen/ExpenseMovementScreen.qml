@@ -7,7 +7,7 @@ import Velmora.Final.Shared
 import Velmora.Final.Expenses
 
 // "Expense movement" at each of its levels: the company (and at a lower level the ledger and party), the
-// periods, then the waiting view, the message with "Try again", or the answer: at the top its totals, the
+// periods, then the waiting view, the message with the retry, or the answer: at the top its totals, the
 // change and three views over the ledger rows; lower down the change, the parties or the bills and vouchers.
 // One list keeps its place under "expense-movement-scroll"; only the rows in view are made.
 //   companyGuid, companyName, fromYmd, toYmd, previous / previousFromYmd, previousToYmd, api, ledgerGuid,
@@ -230,7 +230,16 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Body { objectName: "movement-message-text"; text: viewState.messageText }
-                OnbTextAction { objectName: "movement-retry"; label: "Try again"; onTapped: viewState.retry() }
+                RetryAction {
+                    objectName: "movement-retry"
+                    onRetried: viewState.retry()
+                    // The link look: the strong label, underlined, the whole padded line pressable.
+                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    padding: 0
+                    minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                }
             }
 
             // The top level.

@@ -178,7 +178,16 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Body { objectName: "growth-note-text"; text: viewState.note }
-                OnbTextAction { objectName: "growth-retry"; label: "Try again"; onTapped: viewState.retry() }
+                RetryAction {
+                    objectName: "growth-retry"
+                    onRetried: viewState.retry()
+                    // The link look: the strong label, underlined, the whole padded line pressable.
+                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    padding: 0
+                    minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                }
             }
             Column {
                 visible: screen.ready

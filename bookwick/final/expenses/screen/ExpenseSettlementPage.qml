@@ -7,7 +7,7 @@ import Velmora.Final.Shared
 import Velmora.Final.Expenses
 
 // Expenses booked against paid, on one of its three levels: the company (period control, export and
-// "What is counted?", loading, "Try again", the reason of an unavailable answer), one head or one party
+// "What is counted?", loading, the retry, the reason of an unavailable answer), one head or one party
 // of a head. One list: what stands above the rows rides in its header, so only the rows in view are made.
 // The state words and decides everything.
 //   level ("company", "head", "party"); call, listingId, wording, tags, companyGuid, companyName, fromYmd,
@@ -163,11 +163,16 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: viewState.messageText
                 }
-                OnbTextAction {
+                RetryAction {
                     objectName: "expense-settlement-retry"
                     visible: viewState.phase === ExpenseSettlementScreenState.Failed
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    onRetried: viewState.retry()
+                    // The link look: the strong label, underlined, the whole padded line pressable.
+                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    padding: 0
+                    minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                 }
             }
             // The summary block: the hero on the company page, "Booked" on the others.
@@ -191,7 +196,7 @@ Rectangle {
                         width: parent.width
                         hero: true
                         showExact: true
-                        value: viewState.summary.heroValue === undefined ? null : viewState.summary.heroValue
+                        value: viewState.summary.hasHeroValue ? viewState.summary.heroValue : null
                     }
                     StyledText {
                         visible: viewState.summary.hero === true

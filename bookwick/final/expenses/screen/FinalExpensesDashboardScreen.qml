@@ -123,11 +123,16 @@ Rectangle {
                         wrapMode: Text.Wrap
                         text: viewState.zeroLine
                     }
-                    OnbTextAction {
+                    RetryAction {
                         objectName: "expenses-dashboard-retry"
                         visible: viewState.heroRetry
-                        label: "Try again"
-                        onTapped: viewState.retrySummary()
+                        onRetried: viewState.retrySummary()
+                        // The link look: the strong label, underlined, the whole padded line pressable.
+                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                        padding: 0
+                        minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                     }
                 }
             }
@@ -165,10 +170,15 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: "Expense questions could not be loaded."
                 }
-                OnbTextAction {
+                RetryAction {
                     objectName: "expenses-dashboard-directory-retry"
-                    label: "Try again"
-                    onTapped: viewState.retryDirectory()
+                    onRetried: viewState.retryDirectory()
+                    // The link look: the strong label, underlined, the whole padded line pressable.
+                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                    padding: 0
+                    minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                 }
             }
             BusyIndicator {

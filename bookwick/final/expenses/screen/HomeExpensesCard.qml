@@ -60,12 +60,17 @@ HomeMoneyCard {
                 visible: text.length > 0
                 text: viewState.message
             }
-            OnbTextAction {
+            RetryAction {
                 objectName: "home-expenses-retry"
                 visible: viewState.body === HomeExpensesCardState.Failed
                 x: 20
-                label: "Try again"
-                onTapped: viewState.retry()
+                onRetried: viewState.retry()
+                // The link look: the strong label, underlined, the whole padded line pressable.
+                font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                padding: 0
+                minHeight: 0
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
             }
             Repeater {
                 // Three more a tap: the heads the answer gives.

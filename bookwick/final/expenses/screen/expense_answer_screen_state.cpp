@@ -230,8 +230,8 @@ QString ExpenseAnswerScreenState::periodText() const {
   return loader_ ? OnbFmt::window(loader_->fromYmd(), loader_->toYmd()) : QString();
 }
 
-QVariantMap ExpenseAnswerScreenState::selection() const {
-  return loader_ ? finalSelectionToMap(loader_->selection()) : QVariantMap();
+FinalDateSelection ExpenseAnswerScreenState::selection() const {
+  return loader_ ? loader_->selection() : FinalDateSelection::none();
 }
 
 QString ExpenseAnswerScreenState::loadingText() const {
@@ -280,7 +280,7 @@ QString ExpenseAnswerScreenState::basisOf(const Json& answer, const FinalQuestio
 void ExpenseAnswerScreenState::rebuild() {
   partialText_.clear();
   caveats_.clear();
-  hero_.clear();
+  hero_ = {};
   nameCardTitle_.clear();
   nameCardText_.clear();
   listShown_ = false;
@@ -325,17 +325,18 @@ QString zeroWords(const FinalQuestionAnswer& reply) {
     return {};
   }
 }
-QVariantMap heroMap(const QString& family, const QString& wording, std::optional<double> total, const QString& basis,
-                    const QString& period, const QStringList& lines, const QVariant& note = QVariant()) {
-  return {{u"shown"_s, true},
-          {u"family"_s, family},
-          {u"wording"_s, wording},
-          {u"figure"_s, QbMoney::compact(total)},
-          {u"exact"_s, QbMoney::exact(total)},
-          {u"basisLine"_s, basis},
-          {u"period"_s, period},
-          {u"lines"_s, lines},
-          {u"note"_s, note}};
+ExpenseHero heroMap(const QString& family, const QString& wording, std::optional<double> total, const QString& basis,
+                    const QString& period, const QStringList& lines, const std::optional<QString>& note = std::nullopt) {
+  return {.shown = true,
+          .family = family,
+          .wording = wording,
+          .figure = QbMoney::compact(total),
+          .exact = QbMoney::exact(total),
+          .basisLine = basis,
+          .period = period,
+          .lines = lines,
+          .hasNote = note.has_value(),
+          .note = note.value_or(QString())};
 }
 }  // namespace
 
@@ -499,7 +500,7 @@ void ExpenseAnswerScreenState::tapRow(const QString& key) {
       QVariantMap p = expenseVouchersProperties(*loader_, QString(), t.name, u"expenses.money_went"_s);
       p.remove(u"ledgerGuid"_s);
       p.insert(u"groupGuid"_s, t.guid);
-      p.insert(u"basisLine"_s, hero_.value(u"basisLine"_s));
+      p.insert(u"basisLine"_s, hero_.basisLine);
       services_.open(ScreenIds::expenseGroupParties, p);
       break;
     }

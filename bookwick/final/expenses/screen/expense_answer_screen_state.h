@@ -4,6 +4,8 @@
 // frame (company, period, loading / failed / unavailable, the partial card, caveats) and its own content
 // (hero, list card with rows, note, search and footer). The month page borrows the monthly page's loader.
 #include "final/expenses/expense_answer_loader.h"
+#include "final/expenses/screen/expense_hero.h"
+#include "kits/final_shared/final_date_api.h"
 #include "final/expenses/expense_rules.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -41,13 +43,13 @@ class ExpenseAnswerScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(bool periodControl READ periodControl NOTIFY frameChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY frameChanged)
   Q_PROPERTY(QString loadingText READ loadingText NOTIFY frameChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
   Q_PROPERTY(QString partialText READ partialText NOTIFY frameChanged)
   Q_PROPERTY(QStringList caveats READ caveats NOTIFY frameChanged)
   // hero: shown, family, wording, figure, exact, basisLine, period, lines, note.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY contentChanged)
+  Q_PROPERTY(ExpenseHero hero READ hero NOTIFY contentChanged)
   Q_PROPERTY(bool introShown READ introShown NOTIFY frameChanged)
   // The one-head page's card for a head without entries: its name and the zero words.
   Q_PROPERTY(QString nameCardTitle READ nameCardTitle NOTIFY contentChanged)
@@ -99,12 +101,12 @@ class ExpenseAnswerScreenState : public ScreenState {
   QString companyName() const;
   bool periodControl() const { return kind_ != Kind::Month && kind_ != Kind::HeadSeries; }
   QString periodText() const;
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   QString loadingText() const;
   QString messageText() const;
   QString partialText() const { return partialText_; }
   QStringList caveats() const { return caveats_; }
-  QVariantMap hero() const { return hero_; }
+  ExpenseHero hero() const { return hero_; }
   bool introShown() const { return kind_ == Kind::HeadPicker && phase() == Phase::Ready; }
   QString nameCardTitle() const { return nameCardTitle_; }
   QString nameCardText() const { return nameCardText_; }
@@ -155,7 +157,7 @@ class ExpenseAnswerScreenState : public ScreenState {
   double textScale_ = 1;
   QString partialText_;
   QStringList caveats_;
-  QVariantMap hero_;
+  ExpenseHero hero_;
   QString nameCardTitle_, nameCardText_;
   bool listShown_ = false;
   QString listNote_;

@@ -158,7 +158,7 @@ QString ExpenseDrillScreenState::messageText() const {
 void ExpenseDrillScreenState::rebuild() {
   partialText_.clear();
   listNote_.clear();
-  hero_.clear();
+  hero_ = {};
   std::vector<ExpenseDrillRow> rows;
   if (phase_ == Phase::Ready) {
     const Json& a = *result_->answer();
@@ -175,15 +175,16 @@ void ExpenseDrillScreenState::rebuild() {
         lines << u"Not tied to one ledger: "_s + QbMoney::exact(notTied);
     }
     const Json* note = drillAt(a, "note");
-    hero_ = {{u"shown"_s, true},
-             {u"family"_s, groupParties_ ? u"Group"_s : u"Booked against"_s},
-             {u"wording"_s, title()},
-             {u"figure"_s, QbMoney::compact(value)},
-             {u"exact"_s, QbMoney::exact(value)},
-             {u"basisLine"_s, basisLine_},
-             {u"period"_s, periodText()},
-             {u"lines"_s, lines},
-             {u"note"_s, isText(note) ? QVariant(json::toQString(note->get<std::string>())) : QVariant()}};
+    hero_ = {.shown = true,
+             .family = groupParties_ ? u"Group"_s : u"Booked against"_s,
+             .wording = title(),
+             .figure = QbMoney::compact(value),
+             .exact = QbMoney::exact(value),
+             .basisLine = basisLine_,
+             .period = periodText(),
+             .lines = lines,
+             .hasNote = isText(note),
+             .note = isText(note) ? json::toQString(note->get<std::string>()) : QString()};
     // The rows of every section, and the values that size every bar.
     struct Source {
       const Json* row;

@@ -4,6 +4,7 @@
 // the money went (ExpenseGroupPartiesPage: in sections). Both read the question drill, check the whole answer,
 // word the hero and the rows, and open the vouchers behind a row in the generic drill page.
 #include "core/json.h"
+#include "final/expenses/screen/expense_hero.h"
 #include "final/expenses/expense_rules.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final_records/final_question_drill.h"
@@ -40,7 +41,7 @@ class ExpenseDrillScreenState : public ScreenState {
   Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
   Q_PROPERTY(QString messageText READ messageText NOTIFY changed)
   Q_PROPERTY(QString partialText READ partialText NOTIFY changed)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
+  Q_PROPERTY(ExpenseHero hero READ hero NOTIFY changed)
   Q_PROPERTY(QString listNote READ listNote NOTIFY changed)
   // Roles: key, rank, name, valueText, fraction, subLine, expense, tappable, divided, section, sectionTitle,
   // sectionValue, sectionStart.
@@ -70,7 +71,7 @@ class ExpenseDrillScreenState : public ScreenState {
   QString loadingText() const;
   QString messageText() const;
   QString partialText() const { return partialText_; }
-  QVariantMap hero() const { return hero_; }
+  ExpenseHero hero() const { return hero_; }
   QString listNote() const { return listNote_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<ExpenseDrillRow>& rowList() const { return rows_->rows(); }
@@ -93,7 +94,7 @@ class ExpenseDrillScreenState : public ScreenState {
   Phase phase_ = Phase::Loading;
   quint64 counter_ = 0;
   QString partialText_, listNote_;
-  QVariantMap hero_;
+  ExpenseHero hero_;
   double textScale_ = 1;
   KeyedListModel<ExpenseDrillRow>* rows_;
 };

@@ -268,8 +268,8 @@ QString ExpenseMovementScreenState::title() const {
   return {};
 }
 
-QVariantMap ExpenseMovementScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ExpenseMovementScreenState::comparison() const { return previous_ ? finalSelectionToMap(*previous_) : QVariantMap(); }
+FinalDateSelection ExpenseMovementScreenState::period() const { return main_; }
+FinalDateSelection ExpenseMovementScreenState::comparison() const { return previous_.value_or(FinalDateSelection::none()); }
 
 QString ExpenseMovementScreenState::aboutText() const {
   QString t = u"Net expense booked is debit less credit across direct and indirect expense ledgers, before TDS. GST "

@@ -58,8 +58,8 @@ class ExpenseMovementScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY frameChanged)
   Q_PROPERTY(QString againstName READ againstName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(Phase phase READ phase NOTIFY frameChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY frameChanged)
@@ -108,8 +108,8 @@ class ExpenseMovementScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString ledgerName() const { return ledgerGuid_.isEmpty() ? QString() : (ledgerName_.isEmpty() ? QStringLiteral("Expense ledger") : ledgerName_); }
   QString againstName() const { return againstName_; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   Phase phase() const { return phase_; }
   QString messageText() const { return message_; }
   bool canExport() const { return answer_ && previous_ && !exporting_; }

@@ -108,10 +108,8 @@ void ExpenseSalesGrowthScreenState::open(const QVariantMap& p) {
   launchAndLog(load(), u"[EXPENSES] "_s);
 }
 
-QVariantMap ExpenseSalesGrowthScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ExpenseSalesGrowthScreenState::comparison() const {
-  return previous_ ? finalSelectionToMap(*previous_) : QVariantMap();
-}
+FinalDateSelection ExpenseSalesGrowthScreenState::period() const { return main_; }
+FinalDateSelection ExpenseSalesGrowthScreenState::comparison() const { return previous_.value_or(FinalDateSelection::none()); }
 
 QCoro::Task<Json> ExpenseSalesGrowthScreenState::call(bool exportCsv) const {
   const auto api = api_ ? api_ : FinalQuestionApi::shared();

@@ -26,8 +26,8 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(Phase phase READ phase NOTIFY frameChanged)
   Q_PROPERTY(QString note READ note NOTIFY frameChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY frameChanged)
@@ -58,8 +58,8 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
   QCoro::Task<void> exportTask();
 
   QString companyName() const { return companyName_; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   Phase phase() const { return phase_; }
   QString note() const { return note_; }
   bool canExport() const { return answer_.has_value() && !exporting_; }

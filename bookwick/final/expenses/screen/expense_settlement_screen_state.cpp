@@ -165,23 +165,24 @@ std::vector<ExpenseSettlementRow> expenseSettlementBookingRows(const Json& party
   return out;
 }
 
-QVariantMap expenseSettlementSummary(const Json& item, bool hero) {
+ExpenseSettlementSummary expenseSettlementSummary(const Json& item, bool hero) {
   const Json* booked = stAt(item, "booked");
-  QVariant heroValue;
-  if (hero && expenseSettlementDecimal(booked))
-    heroValue = booked->is_number() ? booked->get<double>() : QString::fromStdString(booked->get<std::string>()).toDouble();
-  const bool partly = expensePartlyMatched(item);
-  return {{u"hero"_s, hero},
-          {u"heroValue"_s, heroValue},
-          {u"booked"_s, expenseSettlementMoney(item, "booked")},
-          {u"paid"_s, expenseSettlementMoney(item, "settled_paid")},
-          {u"unpaidLabel"_s, stUnpaidLabel(item)},
-          {u"unpaid"_s, expenseSettlementMoney(item, "proved_unpaid")},
-          {u"matching"_s, partly},
-          {u"unmatched"_s, expenseSettlementMoney(item, "unallocated_booked")},
-          {u"split"_s, expenseAmountNonZero(item, "deductions")},
-          {u"proved"_s, expenseSettlementMoney(item, "proved_paid")},
-          {u"deductions"_s, expenseSettlementMoney(item, "deductions")}};
+  ExpenseSettlementSummary s;
+  s.hero = hero;
+  if (hero && expenseSettlementDecimal(booked)) {
+    s.hasHeroValue = true;
+    s.heroValue = booked->is_number() ? booked->get<double>() : QString::fromStdString(booked->get<std::string>()).toDouble();
+  }
+  s.booked = expenseSettlementMoney(item, "booked");
+  s.paid = expenseSettlementMoney(item, "settled_paid");
+  s.unpaidLabel = stUnpaidLabel(item);
+  s.unpaid = expenseSettlementMoney(item, "proved_unpaid");
+  s.matching = expensePartlyMatched(item);
+  s.unmatched = expenseSettlementMoney(item, "unallocated_booked");
+  s.split = expenseAmountNonZero(item, "deductions");
+  s.proved = expenseSettlementMoney(item, "proved_paid");
+  s.deductions = expenseSettlementMoney(item, "deductions");
+  return s;
 }
 
 ExpenseSettlementScreenState::ExpenseSettlementScreenState(QObject* parent)
@@ -299,7 +300,7 @@ QString ExpenseSettlementScreenState::title() const {
 }
 
 QString ExpenseSettlementScreenState::periodText() const { return OnbFmt::window(period_.fromYmd, period_.toYmd); }
-QVariantMap ExpenseSettlementScreenState::selection() const { return finalSelectionToMap(period_); }
+FinalDateSelection ExpenseSettlementScreenState::selection() const { return period_; }
 
 QString ExpenseSettlementScreenState::messageText() const {
   if (phase_ == Phase::Failed) return u"Expense payment status could not be read."_s;
@@ -316,7 +317,7 @@ void ExpenseSettlementScreenState::setTextScale(double scale) {
 void ExpenseSettlementScreenState::rebuild() {
   std::vector<ExpenseSettlementRow> rows;
   std::vector<QbBarAction> actions;
-  summary_.clear();
+  summary_ = {};
   emptyText_.clear();
   if (level_ == Level::Company) {
     if (answer_) {

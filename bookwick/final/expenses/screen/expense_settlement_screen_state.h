@@ -41,8 +41,36 @@ struct ExpenseSettlementRow {
 std::vector<ExpenseSettlementRow> expenseSettlementHeadRows(const Json& answer);
 std::vector<ExpenseSettlementRow> expenseSettlementPartyRows(const Json& head);
 std::vector<ExpenseSettlementRow> expenseSettlementBookingRows(const Json& party);
-// The summary block of an item: the hero form on the company page.
-QVariantMap expenseSettlementSummary(const Json& item, bool hero);
+// The summary block of an item: the hero form on the company page (with the booked value when it reads),
+// the booked, paid and unpaid lines, whether bills are matched in part (with the unmatched amount), and
+// whether deductions split the payment (proved and deductions).
+struct ExpenseSettlementSummary {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseSettlementSummary)
+  Q_PROPERTY(bool hero MEMBER hero)
+  Q_PROPERTY(bool hasHeroValue MEMBER hasHeroValue)
+  Q_PROPERTY(double heroValue MEMBER heroValue)
+  Q_PROPERTY(QString booked MEMBER booked)
+  Q_PROPERTY(QString paid MEMBER paid)
+  Q_PROPERTY(QString unpaidLabel MEMBER unpaidLabel)
+  Q_PROPERTY(QString unpaid MEMBER unpaid)
+  Q_PROPERTY(bool matching MEMBER matching)
+  Q_PROPERTY(QString unmatched MEMBER unmatched)
+  Q_PROPERTY(bool split MEMBER split)
+  Q_PROPERTY(QString proved MEMBER proved)
+  Q_PROPERTY(QString deductions MEMBER deductions)
+ public:
+  bool hero = false;
+  bool hasHeroValue = false;
+  double heroValue = 0;
+  QString booked, paid, unpaidLabel, unpaid;
+  bool matching = false;
+  QString unmatched;
+  bool split = false;
+  QString proved, deductions;
+  bool operator==(const ExpenseSettlementSummary&) const = default;
+};
+ExpenseSettlementSummary expenseSettlementSummary(const Json& item, bool hero);
 
 class ExpenseSettlementScreenState : public ScreenState {
   Q_OBJECT
@@ -53,11 +81,11 @@ class ExpenseSettlementScreenState : public ScreenState {
   Q_PROPERTY(QString subjectName READ subjectName NOTIFY frameChanged)
   Q_PROPERTY(QString headName READ headName NOTIFY frameChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY frameChanged)
   Q_PROPERTY(Phase phase READ phase NOTIFY answerChanged)
   Q_PROPERTY(QString messageText READ messageText NOTIFY answerChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY answerChanged)
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY answerChanged)
+  Q_PROPERTY(ExpenseSettlementSummary summary READ summary NOTIFY answerChanged)
   // Roles: key, kind, cardTitle, cardEnd, divided, title, tappable, narration, lines, links.
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   // The bar's actions: export (while the answer has its export block) and information (while one is held).
@@ -99,12 +127,12 @@ class ExpenseSettlementScreenState : public ScreenState {
   QString subjectName() const { return subjectName_; }
   QString headName() const { return headName_; }
   QString periodText() const;
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   const FinalDateSelection& period() const { return period_; }
   Phase phase() const { return phase_; }
   QString messageText() const;
   QString emptyText() const { return emptyText_; }
-  QVariantMap summary() const { return summary_; }
+  ExpenseSettlementSummary summary() const { return summary_; }
   KeyedListModelBase* rows() const;
   KeyedListModelBase* actions() const;
   const std::vector<ExpenseSettlementRow>& rowList() const;
@@ -134,7 +162,7 @@ class ExpenseSettlementScreenState : public ScreenState {
   Phase phase_ = Phase::Loading;
   quint64 counter_ = 0;
   QString emptyText_;
-  QVariantMap summary_;
+  ExpenseSettlementSummary summary_;
   double textScale_ = 1;
   KeyedListModel<ExpenseSettlementRow>* rows_;
   KeyedListModel<QbBarAction>* actions_;

@@ -150,7 +150,7 @@ QCoro::Task<void> FinalExpensesDashboardScreenState::applyPeriod(FinalDateSelect
   co_await readSummary();
 }
 
-QVariantMap FinalExpensesDashboardScreenState::selection() const { return finalSelectionToMap(period_); }
+FinalDateSelection FinalExpensesDashboardScreenState::selection() const { return period_; }
 
 std::optional<double> FinalExpensesDashboardScreenState::total() const {
   return FinalExpensesDashboardApi::completeTotal(answer_ ? &*answer_ : nullptr, companyGuid_);

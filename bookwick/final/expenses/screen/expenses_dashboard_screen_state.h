@@ -32,7 +32,7 @@ class FinalExpensesDashboardScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY changed)
   Q_PROPERTY(QString toYmd READ toYmd NOTIFY changed)
   Q_PROPERTY(bool heroLoading READ heroLoading NOTIFY changed)
@@ -65,7 +65,7 @@ class FinalExpensesDashboardScreenState : public ScreenState {
 
   QString companyGuid() const { return companyGuid_; }
   QString companyName() const { return companyName_; }
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   QString fromYmd() const { return period_.fromYmd; }
   QString toYmd() const { return period_.toYmd; }
   bool heroLoading() const { return loading_; }

@@ -235,7 +235,7 @@ void CashBankDashboardScreenState::statusSettled() {
   rebuild();
 }
 
-QVariantMap CashBankDashboardScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection CashBankDashboardScreenState::period() const { return period_; }
 
 QString CashBankDashboardScreenState::scopeLabel() const { return cashBankMoneyScope(scope_)->label; }
 

@@ -57,7 +57,7 @@ class CashBankDashboardScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY changed)
   Q_PROPERTY(QString scope READ scope NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* scopes READ scopes CONSTANT)
@@ -105,7 +105,7 @@ class CashBankDashboardScreenState : public ScreenState {
 
   QString companyGuid() const { return companyGuid_; }
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   QString scope() const { return scope_; }
   QString scopeLabel() const;
   KeyedListModelBase* scopes() const { return scopes_; }

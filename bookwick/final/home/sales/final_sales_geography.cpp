@@ -1,5 +1,7 @@
 #include "final/home/sales/final_sales_geography.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/reply_check.h"
@@ -520,14 +522,12 @@ void FinalSalesGeographyState::applyDates(const QVariantMap& sel) {
   notify();
 }
 
-QVariantMap FinalSalesGeographyState::dates() const {
-  if (!dates_.isEmpty()) return dates_;
-  return {{QStringLiteral("fromYmd"), from_},
-          {QStringLiteral("toYmd"), to_},
-          {QStringLiteral("label"), QStringLiteral("Custom range")},
-          {QStringLiteral("key"), QStringLiteral("custom")},
-          {QStringLiteral("description"), QString()},
-          {QStringLiteral("includesFuture"), false}};
+FinalDateSelection FinalSalesGeographyState::dates() const {
+  if (!dates_.isEmpty()) return finalSelectionFromMap(dates_);
+  FinalDateSelection s;
+  s.fromYmd = from_;
+  s.toYmd = to_;
+  return s;
 }
 
 bool FinalSalesGeographyState::rowNarrow(double screenWidth, double textScale) const {

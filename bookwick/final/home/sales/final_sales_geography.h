@@ -4,6 +4,7 @@
 // handed-in read of the root used once, then prepared nodes while the search is empty at 3 rows, else a
 // read), the search 300 ms after the last keystroke, paging and the actions of rows and crumbs.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "core/shared_outcome.h"
 #include "final/home/sales/final_sales_screen.h"
@@ -105,7 +106,7 @@ class FinalSalesGeographyState : public ScreenState {
   Q_PROPERTY(bool mapShown READ mapShown NOTIFY frameChanged)
   Q_PROPERTY(bool atRoot READ atRoot NOTIFY frameChanged)
   // The period bar's selection: the one last applied, else the period as "Custom range".
-  Q_PROPERTY(QVariantMap dates READ dates NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection dates READ dates NOTIFY frameChanged)
   Q_PROPERTY(FinalSalesGeographyMapState* map READ map CONSTANT)
 
  public:
@@ -173,7 +174,7 @@ class FinalSalesGeographyState : public ScreenState {
   QString search() const { return search_; }
   bool mapShown() const { return mapShown_; }
   bool atRoot() const { return path_.empty(); }
-  QVariantMap dates() const;
+  FinalDateSelection dates() const;
   FinalSalesGeographyMapState* map() const { return map_; }
 
  Q_SIGNALS:

@@ -1,5 +1,7 @@
 #include "final/home/sales/final_sales_screen.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/errors.h"
 #include "core/reply_check.h"
 #include "final_records/customer_snapshot_scope.h"
@@ -871,18 +873,22 @@ void FinalSalesScreenState::buildContribution() {
   emit contributionChanged();
 }
 
-QVariantMap FinalSalesScreenState::mainSelection() const {
+FinalDateSelection FinalSalesScreenState::mainSelection() const {
   // The chosen label holds while its dates are the period's; else a custom range.
   if (mainSelection_.value(QStringLiteral("fromYmd")).toString() == in_.from &&
       mainSelection_.value(QStringLiteral("toYmd")).toString() == in_.to)
-    return mainSelection_;
-  return {{QStringLiteral("fromYmd"), in_.from}, {QStringLiteral("toYmd"), in_.to}, {QStringLiteral("label"), QStringLiteral("Custom range")},
-          {QStringLiteral("key"), QStringLiteral("custom")}};
+    return finalSelectionFromMap(mainSelection_);
+  FinalDateSelection s;
+  s.fromYmd = in_.from;
+  s.toYmd = in_.to;
+  return s;
 }
 
-QVariantMap FinalSalesScreenState::comparisonSelection() const {
-  return {{QStringLiteral("fromYmd"), compareFrom_}, {QStringLiteral("toYmd"), compareTo_},
-          {QStringLiteral("label"), QStringLiteral("Custom range")}, {QStringLiteral("key"), QStringLiteral("custom")}};
+FinalDateSelection FinalSalesScreenState::comparisonSelection() const {
+  FinalDateSelection s;
+  s.fromYmd = compareFrom_;
+  s.toYmd = compareTo_;
+  return s;
 }
 
 QString FinalSalesScreenState::periodText() const { return OnbFmt::window(in_.from, in_.to); }

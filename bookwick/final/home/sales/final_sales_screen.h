@@ -4,6 +4,7 @@
 // the whole dashboard, which replaces them; a search reads 300 ms after the last keystroke, dropping what
 // the running read brings; "View all" and "Show top 3" change the row limit and read again.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "core/shared_outcome.h"
 #include "kits/base/keyed_list_model.h"
@@ -159,9 +160,9 @@ class FinalSalesScreenState : public ScreenState {
   Q_PROPERTY(QString comparisonNote READ comparisonNote NOTIFY frameChanged)
   // The compare control's inputs: the main period, how the comparison was chosen ("off" while none shows:
   // "lastYear", "before", "custom"), the comparison period.
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY frameChanged)
   Q_PROPERTY(QString relation READ relation NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY frameChanged)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
   Q_PROPERTY(QString toYmd READ toYmd NOTIFY frameChanged)
@@ -264,9 +265,9 @@ class FinalSalesScreenState : public ScreenState {
   QString comparisonText() const;
   bool comparing() const { return comparing_; }
   QString comparisonNote() const;
-  QVariantMap mainSelection() const;
+  FinalDateSelection mainSelection() const;
   QString relation() const { return comparing_ ? relation_ : QStringLiteral("off"); }
-  QVariantMap comparisonSelection() const;
+  FinalDateSelection comparisonSelection() const;
   bool hasSummary() const { return summary_.has_value(); }
   bool summaryFailed() const { return summaryFailed_; }
   QString netCompact() const;

@@ -6,10 +6,10 @@ import Velmora.QbKit
 
 // The frame of the supplier lane pages: the page bar with its title and back control, then one scrolling
 // column (16 around, none at the top) of the question, the company, the page's controls and the answer: a
-// spinner while it is pending, "This answer could not be read." with "Try again" when the read failed, or
+// spinner while it is pending, "This answer could not be read." with the retry when the read failed, or
 // the reply's reason (when its text is not empty) before the body the page builds from its reply.
 //   title, question, companyName; answer (LaneFrame.Pending, Failed or Ready); reason; controls (an Item);
-//   the body as children; retried() when "Try again" is pressed.
+//   the body as children; retried() when the retry is pressed.
 Rectangle {
     id: frame
     enum Answer { Pending, Failed, Ready }
@@ -63,7 +63,18 @@ Rectangle {
                 spacing: 8
                 topPadding: 8
                 QbNote { width: parent.width; text: "This answer could not be read." }
-                Button { objectName: "lane-retry"; text: "Try again"; flat: true; onClicked: frame.retried() }
+                RetryAction {
+                    objectName: "lane-retry"
+                    // The style's flat button: its font and text colour, 4 around the text, at least 80 by 24.
+                    font: Qt.application.font
+                    color: palette.buttonText
+                    padding: 4
+                    minHeight: 0
+                    width: Math.max(80, implicitWidth)
+                    height: Math.max(24, implicitHeight - 8)
+                    radius: 2
+                    onRetried: frame.retried()
+                }
             }
             QbNote {
                 objectName: "lane-reason"

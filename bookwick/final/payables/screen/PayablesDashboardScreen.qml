@@ -53,7 +53,7 @@ Rectangle {
                 delegate: Column {
                     id: cell
                     required property var model
-                    readonly property bool dueNow: cell.model.kind === "dueNow"
+                    readonly property bool dueNow: cell.model.kind === PayablesRows.DueNow
                     width: body.width
                     Item { visible: cell.model.cardFirst; width: 1; height: 8 }
                     PayablesRow { visible: !cell.dueNow; width: parent.width; row: cell.model; owner: pageState }

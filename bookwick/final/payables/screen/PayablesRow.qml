@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Shared
+import Velmora.Final.Payables
 
 // One row of a payables view or page, drawn by its kind; every text, amount, colour role and layout choice
 // comes from the row. A row on a card sits on the card colour; taps go to the state by the row's key.
@@ -67,39 +68,39 @@ Item {
         width: Math.max(0, root.innerWidth - root.row.indent)
         sourceComponent: {
             switch (root.row.kind) {
-            case "divider": return divider
-            case "gap": return gap
-            case "money": return money
-            case "graph": return graph
-            case "ageing": return ageing
-            case "closing": return closing
-            case "bandBlock": return bandBlock
-            case "timing": case "detail": case "line": return pair
-            case "segments": return segments
-            case "tabs": return tabs
-            case "clock": return clock
-            case "foldout": return foldout
-            case "summary": return summary
-            case "figure": return figure
-            case "exact": return exact
-            case "failure": return failure
-            case "heading": case "titleInfo": case "titleSearch": case "titleChevron": return titled
-            case "link": return link
-            case "dateRow": return dateRow
-            case "iconTitle": return iconTitle
-            case "button": case "action": case "outlined": case "linkLine": return button
-            case "empty": case "note": return note
-            case "nil": return nil
-            case "entry": return entry
-            case "spinner": return spinner
-            case "progress": return progress
-            case "window": return windowCard
-            case "period": return period
-            case "compare": return compare
-            case "chips": return chips
-            case "search": return search
-            case "matrixNav": return matrixNav
-            case "matrixHead": case "matrixRow": case "matrixTotals": return matrixLine
+            case PayablesRows.Divider: return divider
+            case PayablesRows.Gap: return gap
+            case PayablesRows.Money: return money
+            case PayablesRows.Graph: return graph
+            case PayablesRows.Ageing: return ageing
+            case PayablesRows.Closing: return closing
+            case PayablesRows.BandBlock: return bandBlock
+            case PayablesRows.Timing: case PayablesRows.Detail: case PayablesRows.Line: return pair
+            case PayablesRows.Segments: return segments
+            case PayablesRows.Tabs: return tabs
+            case PayablesRows.Clock: return clock
+            case PayablesRows.Foldout: return foldout
+            case PayablesRows.Summary: return summary
+            case PayablesRows.Figure: return figure
+            case PayablesRows.Exact: return exact
+            case PayablesRows.Failure: return failure
+            case PayablesRows.Heading: case PayablesRows.TitleInfo: case PayablesRows.TitleSearch: case PayablesRows.TitleChevron: return titled
+            case PayablesRows.Link: return link
+            case PayablesRows.DateRow: return dateRow
+            case PayablesRows.IconTitle: return iconTitle
+            case PayablesRows.Button: case PayablesRows.Action: case PayablesRows.Outlined: case PayablesRows.LinkLine: return button
+            case PayablesRows.Empty: case PayablesRows.Note: return note
+            case PayablesRows.Nil: return nil
+            case PayablesRows.Entry: return entry
+            case PayablesRows.Spinner: return spinner
+            case PayablesRows.Progress: return progress
+            case PayablesRows.Window: return windowCard
+            case PayablesRows.Period: return period
+            case PayablesRows.Compare: return compare
+            case PayablesRows.Chips: return chips
+            case PayablesRows.Search: return search
+            case PayablesRows.MatrixNav: return matrixNav
+            case PayablesRows.MatrixHead: case PayablesRows.MatrixRow: case PayablesRows.MatrixTotals: return matrixLine
             default: return plain
             }
         }
@@ -343,8 +344,8 @@ Item {
             VText { id: lbl; y: 6; width: parent.wrapped ? parent.width : Math.min(implicitWidth, parent.width - val.width - 12); wrapMode: Text.Wrap
                     text: root.row.text; font: OnbPalette.reportBody(root.ctx).font; color: root.textColor(root.row.tone, OnbPalette.reportBody(root.ctx).color) }
             QbExactAmount { id: val; y: parent.wrapped ? lbl.y + lbl.implicitHeight + 4 : 6; width: Math.min(implicitWidth, parent.width)
-                            x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== "detail" || root.row.prominent
-                            style: root.row.prominent || root.row.kind === "timing" ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }
+                            x: parent.width - width; text: root.row.amount; prominent: root.row.kind !== PayablesRows.Detail || root.row.prominent
+                            style: root.row.prominent || root.row.kind === PayablesRows.Timing ? null : OnbPalette.reportBody(root.ctx); align: Text.AlignRight }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
     }
@@ -528,7 +529,7 @@ Item {
         id: titled
         Item {
             id: titledItem
-            readonly property bool icon: root.row.kind !== "heading"
+            readonly property bool icon: root.row.kind !== PayablesRows.Heading
             readonly property bool hasTail: root.row.caption !== ""
             readonly property real tailWidth: hasTail ? (icon ? 44 : headAction.implicitWidth + 8) : 0
             // An action label that does not fit beside the title wraps under it; an icon always stays beside it.
@@ -548,7 +549,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: root.row.caption
                 VText { id: headAction; anchors.centerIn: parent
-                        text: !titledItem.icon ? root.row.caption : root.row.kind === "titleInfo" ? "ⓘ" : root.row.kind === "titleSearch" ? "⌕" : "›"
+                        text: !titledItem.icon ? root.row.caption : root.row.kind === PayablesRows.TitleInfo ? "ⓘ" : root.row.kind === PayablesRows.TitleSearch ? "⌕" : "›"
                         font: titledItem.icon ? Qt.font({ family: "DejaVu Sans", pixelSize: 22 * AppTypography.scale }) : OnbPalette.reportAction(root.ctx).font
                         color: OnbPalette.accent }
                 VTapArea { onTapped: root.owner.tap(root.row.key) }
@@ -599,11 +600,11 @@ Item {
         id: button
         Item {
             implicitHeight: Math.max(44, bt.implicitHeight + 12)
-            Rectangle { visible: root.row.kind === "outlined"; width: bt.implicitWidth + 32; height: 40; y: (parent.height - 40) / 2; radius: 8
+            Rectangle { visible: root.row.kind === PayablesRows.Outlined; width: bt.implicitWidth + 32; height: 40; y: (parent.height - 40) / 2; radius: 8
                         color: "transparent"; border.width: 1; border.color: OnbPalette.accent }
-            VText { id: bt; x: root.row.kind === "outlined" ? 16 : 0; anchors.verticalCenter: parent.verticalCenter; width: Math.min(implicitWidth, parent.width)
+            VText { id: bt; x: root.row.kind === PayablesRows.Outlined ? 16 : 0; anchors.verticalCenter: parent.verticalCenter; width: Math.min(implicitWidth, parent.width)
                     wrapMode: Text.Wrap; text: root.row.text
-                    font: root.row.kind === "linkLine" ? OnbPalette.weighted(OnbPalette.reportBody(root.ctx), 700).font : OnbPalette.reportAction(root.ctx).font
+                    font: root.row.kind === PayablesRows.LinkLine ? OnbPalette.weighted(OnbPalette.reportBody(root.ctx), 700).font : OnbPalette.reportAction(root.ctx).font
                     color: OnbPalette.accent }
             VTapArea { enabled: root.row.tappable; onTapped: root.owner.tap(root.row.key) }
         }
@@ -770,7 +771,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.text
                         VText { anchors.centerIn: parent; text: index === 0 ? "‹" : "›"; color: OnbPalette.accent
-                                font.pixelSize: (root.row.kind === "matrixNav" && root.row.caption === "" ? 20 : 18) * 1.4 * AppTypography.scale }
+                                font.pixelSize: (root.row.kind === PayablesRows.MatrixNav && root.row.caption === "" ? 20 : 18) * 1.4 * AppTypography.scale }
                         VTapArea { enabled: parent.enabled; onTapped: root.owner.tap(modelData.key) }
                         HoverHandler { id: navHover }
                         VToolTip { visible: navHover.hovered; text: modelData.text }
@@ -786,8 +787,8 @@ Item {
         id: matrixLine
         Item {
             id: ml
-            readonly property bool head: root.row.kind === "matrixHead"
-            readonly property bool totals: root.row.kind === "matrixTotals"
+            readonly property bool head: root.row.kind === PayablesRows.MatrixHead
+            readonly property bool totals: root.row.kind === PayablesRows.MatrixTotals
             readonly property real fw: root.owner.frozenWidth
             // The measured height, or the creditor's cell when it wraps a line more than measured.
             implicitHeight: Math.max(root.row.space, ml.head || ml.totals ? 0 : frozenText.implicitHeight + 17)
@@ -810,7 +811,7 @@ Item {
                             text: root.row.figure; font: OnbPalette.reportMetric(root.ctx).font; color: OnbPalette.ink }
                     QbExactAmount { visible: !ml.head && !ml.totals; width: parent.width; text: root.row.amount; wrap: true }
                 }
-                VTapArea { enabled: root.row.kind === "matrixRow"; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
+                VTapArea { enabled: root.row.kind === PayablesRows.MatrixRow; Accessible.name: root.row.text; onTapped: root.owner.tap(root.row.key) }
             }
             Rectangle {
                 visible: ml.head

@@ -1,5 +1,7 @@
 #include "final/payables/screen/payables_page_state.h"
 
+#include "final/payables/screen/payables_rows.h"
+
 #include "core/errors.h"
 #include "core/log.h"
 #include "kits/base/navigator.h"
@@ -98,7 +100,7 @@ PayablesPageState::PayablesPageState(QObject* parent)
     : ScreenState(parent),
       in_(std::make_shared<const pv::PageInputs>()),
       rows_(new KeyedListModel<pv::Row>({{"key", &pv::Row::key},
-                                         {"kind", &pv::Row::kind},
+                                         {"kind", [](const pv::Row& r) { return int(PayablesRows::of(r.kind)); }},
                                          {"text", &pv::Row::text},
                                          {"caption", &pv::Row::caption},
                                          {"amount", &pv::Row::amount},

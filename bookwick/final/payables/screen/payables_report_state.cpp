@@ -1,5 +1,7 @@
 #include "final/payables/screen/payables_report_state.h"
 
+#include "final/payables/screen/payables_rows.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/on_worker.h"
@@ -28,7 +30,7 @@ double reportFigureWidth(const QString& amount, double scale) {
 PayablesReportState::PayablesReportState(QObject* parent)
     : ScreenState(parent),
       rows_(new KeyedListModel<pv::Row>({{"key", &pv::Row::key},
-                                         {"kind", &pv::Row::kind},
+                                         {"kind", [](const pv::Row& r) { return int(PayablesRows::of(r.kind)); }},
                                          {"text", &pv::Row::text},
                                          {"caption", &pv::Row::caption},
                                          {"amount", &pv::Row::amount},

@@ -448,19 +448,19 @@ Rectangle {
                         Row {
                             spacing: 8
                             Repeater {
-                                model: viewState.top.tabs || []
+                                model: viewState.topTabs
                                 delegate: Rectangle {
-                                    required property var modelData
-                                    objectName: "purchase-tab-" + modelData.key
-                                    readonly property bool chosen: viewState.tab === modelData.key
+                                    required property var model
+                                    objectName: "purchase-tab-" + model.key
+                                    readonly property bool chosen: viewState.tab === model.key
                                     width: tabText.implicitWidth + 24
                                     height: Math.max(36, tabText.implicitHeight + 12)
                                     radius: height / 2
                                     color: chosen ? screen.c.accent : "transparent"
                                     border.color: chosen ? screen.c.accent : screen.c.border
                                     StyledText { id: tabText; anchors.centerIn: parent; context: screen.ctx; role: "label"; color: parent.chosen ? screen.c.card : screen.c.ink
-                                                 text: modelData.label + (modelData.count !== "" ? " " + modelData.count : "") }
-                                    TapHandler { onTapped: viewState.setTab(modelData.key) }
+                                                 text: model.label + (model.count !== "" ? " " + model.count : "") }
+                                    TapHandler { onTapped: viewState.setTab(model.key) }
                                 }
                             }
                         }

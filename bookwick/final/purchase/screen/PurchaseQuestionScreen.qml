@@ -106,13 +106,13 @@ Rectangle {
     component BlockLeaf: Loader {
         id: leaf
         property var b: ({})
-        readonly property string kind: b.kind || ""
+        readonly property int kind: b.kind ?? PurchaseBlocks.None
         width: parent ? parent.width : 0
         // One item per line, made for its kind alone: long lists stay light.
-        sourceComponent: kind === "text" ? leafText : kind === "figure" ? leafFigure : kind === "amount" ? leafAmount
-                       : kind === "split" ? leafSplit : kind === "ends" ? leafEnds : kind === "bar" ? leafBar
-                       : kind === "button" ? leafButton : kind === "total" ? leafTotal : kind === "note" ? leafNote
-                       : kind === "busy" ? leafBusy : kind === "divider" ? leafDivider : null
+        sourceComponent: kind === PurchaseBlocks.Text ? leafText : kind === PurchaseBlocks.Figure ? leafFigure : kind === PurchaseBlocks.Amount ? leafAmount
+                       : kind === PurchaseBlocks.Split ? leafSplit : kind === PurchaseBlocks.Ends ? leafEnds : kind === PurchaseBlocks.Bar ? leafBar
+                       : kind === PurchaseBlocks.Button ? leafButton : kind === PurchaseBlocks.Total ? leafTotal : kind === PurchaseBlocks.Note ? leafNote
+                       : kind === PurchaseBlocks.Busy ? leafBusy : kind === PurchaseBlocks.Divider ? leafDivider : null
     }
     component BlockRow: Item {
         id: brow
@@ -132,7 +132,7 @@ Rectangle {
         id: block
         property var b: ({})
         width: parent ? parent.width : 0
-        sourceComponent: b.kind === "card" ? blockCard : b.kind === "row" ? blockRow : blockLeaf
+        sourceComponent: b.kind === PurchaseBlocks.Card ? blockCard : b.kind === PurchaseBlocks.Row ? blockRow : blockLeaf
     }
     Component { id: blockLeaf; BlockLeaf { b: parent ? parent.b : ({}) } }
     Component { id: blockRow; BlockRow { b: parent ? parent.b : ({}) } }
@@ -156,7 +156,7 @@ Rectangle {
                         required property var modelData
                         readonly property var b: modelData
                         width: parent.width
-                        sourceComponent: modelData.kind === "row" ? blockRow : blockLeaf
+                        sourceComponent: modelData.kind === PurchaseBlocks.Row ? blockRow : blockLeaf
                     }
                 }
             }

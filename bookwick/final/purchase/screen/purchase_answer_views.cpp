@@ -24,42 +24,42 @@ namespace {
 // Blocks. A leaf: text, figure, amount, split, bar, button, total, note, busy, divider. A row: lines and a
 // tap (an action and an index). A card: lines (leaves and rows).
 QVariantMap text(const QString& t, const QString& role = u"reportBody"_s, const QString& key = {}, const QString& tone = {}) {
-  return {{u"kind"_s, u"text"_s}, {u"text"_s, t}, {u"role"_s, role}, {u"key"_s, key}, {u"tone"_s, tone}};
+  return {{u"kind"_s, int(PurchaseBlocks::Text)}, {u"text"_s, t}, {u"role"_s, role}, {u"key"_s, key}, {u"tone"_s, tone}};
 }
 QVariantMap muted(const QString& t, const QString& key = {}) { return text(t, u"caption"_s, key, u"muted"_s); }
 QVariantMap figure(const QVariantMap& f, const QString& key = {}, bool hero = false, bool right = false) {
-  return {{u"kind"_s, u"figure"_s}, {u"figure"_s, f}, {u"key"_s, key}, {u"hero"_s, hero}, {u"right"_s, right}};
+  return {{u"kind"_s, int(PurchaseBlocks::Figure)}, {u"figure"_s, f}, {u"key"_s, key}, {u"hero"_s, hero}, {u"right"_s, right}};
 }
 // A label and an exact amount; the amount goes under the label past text scale 1.5 or below `minWidth`.
 QVariantMap amount(const QString& label, const QString& value, const QString& key = {}, double minWidth = 0,
                    const QStringList& under = {}, const QString& amountRole = u"exact"_s) {
-  return {{u"kind"_s, u"amount"_s}, {u"label"_s, label}, {u"amount"_s, value}, {u"key"_s, key}, {u"minWidth"_s, minWidth},
+  return {{u"kind"_s, int(PurchaseBlocks::Amount)}, {u"label"_s, label}, {u"amount"_s, value}, {u"key"_s, key}, {u"minWidth"_s, minWidth},
           {u"under"_s, under}, {u"amountRole"_s, amountRole}};
 }
 // Two parts: captions at the left, the amount lines at the right (twice as wide).
 QVariantMap split(const QStringList& left, const QVariantList& right, double minWidth = 0) {
-  return {{u"kind"_s, u"split"_s}, {u"left"_s, left}, {u"right"_s, right}, {u"minWidth"_s, minWidth}};
+  return {{u"kind"_s, int(PurchaseBlocks::Split)}, {u"left"_s, left}, {u"right"_s, right}, {u"minWidth"_s, minWidth}};
 }
 QVariantMap rightLine(const QString& t, const QString& role, bool exact = false) {
   return {{u"text"_s, t}, {u"role"_s, role}, {u"exact"_s, exact}};
 }
 QVariantMap bar(double fraction, const QString& key = {}) {
-  return {{u"kind"_s, u"bar"_s}, {u"fraction"_s, std::clamp(fraction, 0.0, 1.0)}, {u"key"_s, key}};
+  return {{u"kind"_s, int(PurchaseBlocks::Bar)}, {u"fraction"_s, std::clamp(fraction, 0.0, 1.0)}, {u"key"_s, key}};
 }
 QVariantMap button(const QString& label, const QString& action, bool enabled, const QString& key, bool full = false) {
-  return {{u"kind"_s, u"button"_s}, {u"label"_s, label}, {u"action"_s, action}, {u"enabled"_s, enabled}, {u"key"_s, key},
+  return {{u"kind"_s, int(PurchaseBlocks::Button)}, {u"label"_s, label}, {u"action"_s, action}, {u"enabled"_s, enabled}, {u"key"_s, key},
           {u"full"_s, full}};
 }
-QVariantMap total(const QVariantMap& t, const QString& key) { return {{u"kind"_s, u"total"_s}, {u"total"_s, t}, {u"key"_s, key}}; }
-QVariantMap note(const QString& t, const QString& key = {}) { return {{u"kind"_s, u"note"_s}, {u"text"_s, t}, {u"key"_s, key}}; }
-QVariantMap busy() { return {{u"kind"_s, u"busy"_s}}; }
-QVariantMap divider() { return {{u"kind"_s, u"divider"_s}}; }
+QVariantMap total(const QVariantMap& t, const QString& key) { return {{u"kind"_s, int(PurchaseBlocks::Total)}, {u"total"_s, t}, {u"key"_s, key}}; }
+QVariantMap note(const QString& t, const QString& key = {}) { return {{u"kind"_s, int(PurchaseBlocks::Note)}, {u"text"_s, t}, {u"key"_s, key}}; }
+QVariantMap busy() { return {{u"kind"_s, int(PurchaseBlocks::Busy)}}; }
+QVariantMap divider() { return {{u"kind"_s, int(PurchaseBlocks::Divider)}}; }
 QVariantMap row(const QString& key, const QVariantList& lines, const QString& action, int index, bool tappable) {
-  return {{u"kind"_s, u"row"_s}, {u"key"_s, key}, {u"lines"_s, lines}, {u"action"_s, action}, {u"index"_s, index},
+  return {{u"kind"_s, int(PurchaseBlocks::Row)}, {u"key"_s, key}, {u"lines"_s, lines}, {u"action"_s, action}, {u"index"_s, index},
           {u"tappable"_s, tappable}};
 }
 QVariantMap card(const QVariantList& lines, const QString& key = {}, bool shaded = false) {
-  return {{u"kind"_s, u"card"_s}, {u"lines"_s, lines}, {u"key"_s, key}, {u"shaded"_s, shaded}};
+  return {{u"kind"_s, int(PurchaseBlocks::Card)}, {u"lines"_s, lines}, {u"key"_s, key}, {u"shaded"_s, shaded}};
 }
 
 const Json& rowsOf(const Json& a) {
@@ -264,7 +264,7 @@ QVariantList recentList(const Context& c) {
     out << text(OnbFmt::date(opt(at(a, "latest_purchase_date"))), u"reportHero"_s, u"purchase-latest-date"_s);
     out << text(u"Latest purchase date in this period"_s, u"reportBody"_s);
   }
-  out << QVariantMap{{u"kind"_s, u"ends"_s}, {u"left"_s, u"Newest first"_s}, {u"right"_s, u"Before GST"_s}};
+  out << QVariantMap{{u"kind"_s, int(PurchaseBlocks::Ends)}, {u"left"_s, u"Newest first"_s}, {u"right"_s, u"Before GST"_s}};
   const Json& rows = rowsOf(a);
   for (size_t i = 0; i < rows.size(); ++i) {
     const Json& r = rows[i];

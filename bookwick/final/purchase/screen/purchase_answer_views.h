@@ -5,10 +5,22 @@
 // row holds lines and a tap. Every text, colour and choice is made here from the reply and the page's state.
 #include "core/json.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// The kinds of the blocks' "kind", as the page compares them: the leaves, then a row and a card.
+class PurchaseBlocks : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are read")
+ public:
+  enum Kind { None, Text, Figure, Amount, Split, Ends, Bar, Button, Total, Note, Busy, Divider, Row, Card };
+  Q_ENUM(Kind)
+};
 
 namespace purchase_answer_views {
 

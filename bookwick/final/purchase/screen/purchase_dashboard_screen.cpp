@@ -1,5 +1,7 @@
 #include "final/purchase/screen/purchase_dashboard_screen.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -29,9 +31,11 @@ namespace {
 
 const QString kDashboardLog = u"[PURCHASE DASHBOARD] "_s;
 
-QVariantMap customPeriod(const QString& from, const QString& to) {
-  return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
-          {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
+FinalDateSelection customPeriod(const QString& from, const QString& to) {
+  FinalDateSelection s;  // a custom range
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
 }
 
 std::optional<QString> dashboardOptionalText(const QVariantMap& p, const QString& key) {
@@ -160,7 +164,11 @@ PurchaseDashboardServices PurchaseDashboardServices::defaults() {
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
     : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), monthLedgers_(monthLedgerModel(this)),
-      topRows_(rowModel(this)), questions_(rowModel(this)),
+      topRows_(rowModel(this)),
+      topTabs_(new KeyedListModel<PurchaseDashTab>({{"key", &PurchaseDashTab::key}, {"label", &PurchaseDashTab::label},
+                                                    {"count", &PurchaseDashTab::count}},
+                                                   [](const PurchaseDashTab& t) { return t.key; }, this)),
+      questions_(rowModel(this)),
       bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {
   services_ = PurchaseDashboardServices::defaults();
 }
@@ -217,8 +225,8 @@ PurchaseQuestionScope FinalPurchaseScreenState::scope() const {
   PurchaseQuestionScope s;
   s.questionId = u"purchase.overview"_s;
   s.companyGuid = companyGuid_;
-  s.fromDate = period_.value(u"fromYmd"_s).toString();
-  s.toDate = period_.value(u"toYmd"_s).toString();
+  s.fromDate = period_.fromYmd;
+  s.toDate = period_.toYmd;
   s.supplierGuid = supplierGuid_;
   s.ledgerGuid = ledgerGuid_;
   s.search = search_;
@@ -281,9 +289,9 @@ void FinalPurchaseScreenState::toggleSearch() {
 }
 
 void FinalPurchaseScreenState::dateChanged(const QVariantMap& selection) {
-  if (selection.value(u"fromYmd"_s) == period_.value(u"fromYmd"_s) && selection.value(u"toYmd"_s) == period_.value(u"toYmd"_s))
+  if (selection.value(u"fromYmd"_s).toString() == period_.fromYmd && selection.value(u"toYmd"_s).toString() == period_.toYmd)
     return;
-  period_ = selection;
+  period_ = finalSelectionFromMap(selection);
   Q_EMIT inputsChanged();
   read();
 }
@@ -322,10 +330,10 @@ const Json& FinalPurchaseScreenState::part(const char* key) const {
 QString FinalPurchaseScreenState::title() const { return monthLabel_ ? *monthLabel_ + u" purchases"_s : u"Purchase"_s; }
 
 QString FinalPurchaseScreenState::periodText() const {
-  return OnbFmt::window(period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString());
+  return OnbFmt::window(period_.fromYmd, period_.toYmd);
 }
 
-QVariantMap FinalPurchaseScreenState::colours() const { return purchase_views::colours(); }
+PurchasePalette FinalPurchaseScreenState::colours() const { return purchase_views::colours(); }
 
 QStringList FinalPurchaseScreenState::information() const {
   if (!reply_) return {};
@@ -343,7 +351,7 @@ bool FinalPurchaseScreenState::askVelmora() const {
 
 bool FinalPurchaseScreenState::overviewAvailable() const { return reply_ && purchaseAvailable(&part("overview")); }
 
-QVariantMap FinalPurchaseScreenState::readCard() const {
+PurchaseReadState FinalPurchaseScreenState::readCard() const {
   if (failed_) return purchase_views::readState(nullptr, false, true);
   if (loading_ || !reply_) return purchase_views::readState(nullptr, true, false);
   return purchase_views::readState(&part("overview"), false, false);
@@ -354,14 +362,14 @@ void FinalPurchaseScreenState::compose() {
   // The headline.
   const Json& heroFigure = at(overview, "hero");
   const std::optional<double> heroValue = QbFields::number(at(heroFigure, "value"));
-  hero_ = {{u"company"_s, OnbLedgerName::displayCase(companyName_)},
-           {u"label"_s, at(heroFigure, "label").is_string() ? str(at(heroFigure, "label")) : u"Purchases"_s},
-           {u"main"_s, heroValue ? QbMoney::compact(heroValue) : purchase_views::figure(heroFigure, true).value(u"main"_s).toString()},
-           {u"exact"_s, heroValue ? QbMoney::exactText(at(heroFigure, "value")) : QString()},
-           {u"opens"_s, at(heroFigure, "drill").is_object()},
-           {u"basis"_s, plainText(at(overview, "basis"))},
-           {u"trendNote"_s, at(overview, "trend").is_object() && !at(overview, "trend").empty() ? QString()
-                                                                                               : u"Monthly purchases are unavailable."_s}};
+  hero_ = {.company = OnbLedgerName::displayCase(companyName_),
+           .label = at(heroFigure, "label").is_string() ? str(at(heroFigure, "label")) : u"Purchases"_s,
+           .main = heroValue ? QbMoney::compact(heroValue) : purchase_views::figure(heroFigure, true).value(u"main"_s).toString(),
+           .exact = heroValue ? QbMoney::exactText(at(heroFigure, "value")) : QString(),
+           .opens = at(heroFigure, "drill").is_object(),
+           .basis = plainText(at(overview, "basis")),
+           .trendNote = at(overview, "trend").is_object() && !at(overview, "trend").empty() ? QString()
+                                                                                            : u"Monthly purchases are unavailable."_s};
   // The months of the overview's trend.
   std::vector<PurchaseDashRow> months;
   const Json monthRows = purchase_views::trendRows(at(overview, "trend"));
@@ -437,24 +445,24 @@ void FinalPurchaseScreenState::compose() {
                            : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
                                                                        : u"No matching Purchase ledgers."_s;
   }
-  breakup_ = {{u"heading"_s, heading},
-              {u"empty"_s, rowCount ? QString()
-                           : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
-                                                                       : u"No matching Purchase ledgers."_s},
-              {u"toggle"_s, rowCount <= 3 ? QString()
-                            : ledgersExpanded_ ? u"Show fewer ledgers"_s
-                                               : u"View all "_s + plainText(at(overview, "row_count")) + u" Purchase ledgers"_s},
-              {u"viewAll"_s, (ledgersExpanded_ || rowCount <= 3) && hasMore},
-              {u"caveats"_s, purchase_views::caveats(overview)}};
+  breakup_ = {.heading = heading,
+              .empty = rowCount ? QString()
+                       : at(overview, "empty_message").is_string() ? str(at(overview, "empty_message"))
+                                                                   : u"No matching Purchase ledgers."_s,
+              .toggle = rowCount <= 3 ? QString()
+                        : ledgersExpanded_ ? u"Show fewer ledgers"_s
+                                           : u"View all "_s + plainText(at(overview, "row_count")) + u" Purchase ledgers"_s,
+              .viewAll = (ledgersExpanded_ || rowCount <= 3) && hasMore,
+              .caveats = purchase_views::caveats(overview)};
 
   // The top card.
   const Json& tabPart = part(tab_.toUtf8().constData());
-  QVariantList tabs;
+  std::vector<PurchaseDashTab> tabs;
   for (const auto& [key, label] : {std::pair{"suppliers", "Suppliers"}, std::pair{"items", "Items"}, std::pair{"ledgers", "Ledgers"}}) {
     const std::optional<double> n = QbFields::number(at(part(key), "row_count"));
-    tabs << QVariantMap{{u"key"_s, QString::fromLatin1(key)}, {u"label"_s, QString::fromLatin1(label)},
-                        {u"count"_s, n ? OnbFmt::count(n) : QString()}};
+    tabs.push_back({QString::fromLatin1(key), QString::fromLatin1(label), n ? OnbFmt::count(n) : QString()});
   }
+  topTabs_->setRows(std::move(tabs));
   std::vector<PurchaseDashRow> top;
   const QString kind = at(at(tabPart, "hero"), "kind").is_string() ? str(at(at(tabPart, "hero"), "kind")) : u"money"_s;
   const Json& tabRows = at(tabPart, "rows");
@@ -479,11 +487,11 @@ void FinalPurchaseScreenState::compose() {
     }
   topRows_->setRows(unique(std::move(top)));
   const bool tabAvailable = shownReply() && purchaseAvailable(&tabPart);
-  QVariantMap shownTotal;
+  PurchaseDashShownTotal shownTotal;
   if (at(tabPart, "shown_total").is_object()) {
     PurchaseDashRow s;
     dashboardAmount(s, at(tabPart, "shown_total"), kind);
-    shownTotal = {{u"caption"_s, plainText(at(tabPart, "shown_count")) + u" shown"_s}, {u"main"_s, s.main}, {u"exact"_s, s.exact}};
+    shownTotal = {.caption = plainText(at(tabPart, "shown_count")) + u" shown"_s, .main = s.main, .exact = s.exact};
   }
   PurchaseDashRow full;
   dashboardAmount(full, at(tabPart, "hero"), kind);
@@ -494,22 +502,21 @@ void FinalPurchaseScreenState::compose() {
             : at(tabPart, "state_message").is_string() ? str(at(tabPart, "state_message"))
             : at(tabPart, "reason").is_string()        ? str(at(tabPart, "reason"))
                                                        : u"No matching purchase entries."_s;
-  top_ = {{u"tabs"_s, tabs},
-          {u"available"_s, tabAvailable},
-          {u"unavailable"_s, shownReply() && !tabAvailable},
-          {u"readCard"_s, purchase_views::readState(&tabPart, false, false)},
-          {u"empty"_s, empty},
-          {u"shownTotal"_s, shownTotal},
-          {u"fullMain"_s, full.main},
-          {u"fullExact"_s, full.exact},
-          {u"more"_s, tabAvailable && purchase_dashboard::canLoadMore(tabPart, limit_)},
-          {u"viewAll"_s, u"View all "_s + noun}};
+  top_ = {.available = tabAvailable,
+          .unavailable = shownReply() && !tabAvailable,
+          .readCard = purchase_views::readState(&tabPart, false, false),
+          .empty = empty,
+          .shownTotal = shownTotal,
+          .fullMain = full.main,
+          .fullExact = full.exact,
+          .more = tabAvailable && purchase_dashboard::canLoadMore(tabPart, limit_),
+          .viewAll = u"View all "_s + noun};
 
   // The reconciliation door.
   const Json& bridge = at(part("items"), "item_bridge");
-  bridge_ = {{u"shown"_s, shownReply() && bridge.is_object() && !bridge.empty()},
-             {u"line"_s, purchase_dashboard::bridgeLine(bridge)},
-             {u"open"_s, bridgeOpen_}};
+  bridge_ = {.shown = shownReply() && bridge.is_object() && !bridge.empty(),
+             .line = purchase_dashboard::bridgeLine(bridge),
+             .open = bridgeOpen_};
 
   // The questions.
   std::vector<PurchaseDashRow> questions;
@@ -532,8 +539,8 @@ QVariantMap FinalPurchaseScreenState::questionProperties(const Json& p, const Js
                 {u"wording"_s, plainText(at(q, "wording"))},
                 {u"companyGuid"_s, companyGuid_},
                 {u"companyName"_s, companyName_},
-                {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)},
+                {u"fromYmd"_s, period_.fromYmd},
+                {u"toYmd"_s, period_.toYmd},
                 {u"topN"_s, 3},
                 {u"call"_s, call_}};
   if (supplierGuid_) m.insert(u"supplierGuid"_s, *supplierGuid_);
@@ -600,7 +607,7 @@ void FinalPurchaseScreenState::openQuestion(int index) {
   if (isText(at(entry, "destination"), "built_purchase_rate_trend")) {
     if (services_.openBuilt)
       launchAndLog(services_.openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
-                                       period_.value(u"fromYmd"_s).toString(), period_.value(u"toYmd"_s).toString()),
+                                       period_.fromYmd, period_.toYmd),
                    kDashboardLog);
     return;
   }
@@ -648,8 +655,8 @@ bool FinalPurchaseScreenState::amountLineStacked(double width, double textScale)
 void FinalPurchaseScreenState::openPlaces() {
   QVariantMap p{{u"companyGuid"_s, companyGuid_},
                 {u"companyName"_s, companyName_},
-                {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)},
+                {u"fromYmd"_s, period_.fromYmd},
+                {u"toYmd"_s, period_.toYmd},
                 {u"path"_s, QStringList()},
                 {u"title"_s, u"Purchases by place"_s},
                 {u"call"_s, call_}};

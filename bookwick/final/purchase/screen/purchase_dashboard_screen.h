@@ -4,6 +4,7 @@
 // on the clock and resets the row limit; every read takes the next request number, so a search, a new period
 // or a closed page drops the reply still on its way. Every text and row the view draws is composed here.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/screen/purchase_views.h"
@@ -47,6 +48,98 @@ struct PurchaseEvidenceCardRow {
   int cardIndex = 0;  // its place among the answer's cards
 };
 
+// The dashboard's headline: the company, the hero figure (compact and exact), whether it opens, the basis and
+// the note when the monthly trend is missing.
+struct PurchaseDashHero {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseDashHero)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString main MEMBER main)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool opens MEMBER opens)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString trendNote MEMBER trendNote)
+ public:
+  QString company, label, main, exact;
+  bool opens = false;
+  QString basis, trendNote;
+  bool operator==(const PurchaseDashHero&) const = default;
+};
+
+// The ledger breakup's frame: heading, the empty line, the toggle's text ("" for none), whether "View all"
+// shows, the caveats.
+struct PurchaseDashBreakup {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseDashBreakup)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QString toggle MEMBER toggle)
+  Q_PROPERTY(bool viewAll MEMBER viewAll)
+  Q_PROPERTY(QStringList caveats MEMBER caveats)
+ public:
+  QString heading, empty, toggle;
+  bool viewAll = false;
+  QStringList caveats;
+  bool operator==(const PurchaseDashBreakup&) const = default;
+};
+
+// The top card's total over the rows shown ("" texts when the tab has none).
+struct PurchaseDashShownTotal {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseDashShownTotal)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString main MEMBER main)
+  Q_PROPERTY(QString exact MEMBER exact)
+ public:
+  QString caption, main, exact;
+  bool operator==(const PurchaseDashShownTotal&) const = default;
+};
+
+// A tab of the top card: its key, label and row count ("" for none).
+struct PurchaseDashTab {
+  QString key, label, count;
+};
+
+// The top card (its tabs are the state's topTabs): whether the tab's answer is there, its read card, the empty
+// line, the totals, "Load more" and the "View all" text.
+struct PurchaseDashTop {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseDashTop)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(bool unavailable MEMBER unavailable)
+  Q_PROPERTY(PurchaseReadState readCard MEMBER readCard)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(PurchaseDashShownTotal shownTotal MEMBER shownTotal)
+  Q_PROPERTY(QString fullMain MEMBER fullMain)
+  Q_PROPERTY(QString fullExact MEMBER fullExact)
+  Q_PROPERTY(bool more MEMBER more)
+  Q_PROPERTY(QString viewAll MEMBER viewAll)
+ public:
+  bool available = false, unavailable = false;
+  PurchaseReadState readCard;
+  QString empty;
+  PurchaseDashShownTotal shownTotal;
+  QString fullMain, fullExact;
+  bool more = false;
+  QString viewAll;
+  bool operator==(const PurchaseDashTop&) const = default;
+};
+
+// The reconciliation door: whether it shows, its line, whether it is open.
+struct PurchaseDashBridge {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseDashBridge)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(bool open MEMBER open)
+ public:
+  bool shown = false;
+  QString line;
+  bool open = false;
+  bool operator==(const PurchaseDashBridge&) const = default;
+};
+
 struct PurchaseDashboardServices {
   // Pushes a page by id and completes when it closes.
   std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
@@ -73,7 +166,7 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
   Q_PROPERTY(bool monthPage READ monthPage NOTIFY inputsChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
   Q_PROPERTY(bool askVelmora READ askVelmora NOTIFY inputsChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
@@ -81,24 +174,26 @@ class FinalPurchaseScreenState : public ScreenState {
   Q_PROPERTY(bool shownReply READ shownReply NOTIFY flowChanged)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY flowChanged)
   Q_PROPERTY(bool canCompare READ canCompare NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseReadState readCard READ readCard NOTIFY flowChanged)
   Q_PROPERTY(bool overviewAvailable READ overviewAvailable NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseDashHero hero READ hero NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
-  Q_PROPERTY(QVariantMap breakup READ breakup NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseDashBreakup breakup READ breakup NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* ledgerRows READ ledgerRows CONSTANT)
   // The month page's summary of the overview: heading, figure (exact only), heroOpens, basis, footer (more
   // ledgers than the reply holds), empty, caveats; and every one of its ledgers.
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* monthLedgers READ monthLedgers CONSTANT)
-  Q_PROPERTY(QVariantMap top READ top NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseDashTop top READ top NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* topRows READ topRows CONSTANT)
-  Q_PROPERTY(QVariantMap bridge READ bridge NOTIFY flowChanged)
+  // The top card's tabs: roles key, label, count.
+  Q_PROPERTY(KeyedListModelBase* topTabs READ topTabs CONSTANT)
+  Q_PROPERTY(PurchaseDashBridge bridge READ bridge NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)
   Q_PROPERTY(bool searchVisible READ searchVisible NOTIFY tabChanged)
   Q_PROPERTY(QString searchText READ searchText NOTIFY tabChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
   Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
   // The accounting evidence cards: of the items part's bridge (under its door), of the overview, of the tab.
   Q_PROPERTY(KeyedListModelBase* bridgeEvidence READ bridgeEvidenceModel CONSTANT)
@@ -150,7 +245,7 @@ class FinalPurchaseScreenState : public ScreenState {
   QString title() const;
   bool monthPage() const { return monthLabel_.has_value(); }
   QString companyName() const { return companyName_; }
-  QVariantMap period() const { return period_; }
+  FinalDateSelection period() const { return period_; }
   QString periodText() const;
   bool askVelmora() const;
   bool reading() const { return loading_; }
@@ -158,28 +253,30 @@ class FinalPurchaseScreenState : public ScreenState {
   bool hasReply() const { return reply_ != nullptr; }
   bool shownReply() const { return reply_ && !loading_ && !failed_; }
   bool canCompare() const { return hasReply(); }
-  QVariantMap readCard() const;
+  PurchaseReadState readCard() const;
   bool overviewAvailable() const;
-  QVariantMap hero() const { return hero_; }
+  PurchaseDashHero hero() const { return hero_; }
   KeyedListModelBase* months() const { return months_; }
   const std::vector<PurchaseDashRow>& monthList() const { return months_->rows(); }
-  QVariantMap breakup() const { return breakup_; }
+  PurchaseDashBreakup breakup() const { return breakup_; }
   QVariantMap summary() const { return summary_; }
   KeyedListModelBase* monthLedgers() const { return monthLedgers_; }
   const std::vector<PurchaseMonthLedger>& monthLedgerList() const { return monthLedgers_->rows(); }
   KeyedListModelBase* ledgerRows() const { return ledgerRows_; }
   const std::vector<PurchaseDashRow>& ledgerList() const { return ledgerRows_->rows(); }
-  QVariantMap top() const { return top_; }
+  PurchaseDashTop top() const { return top_; }
   KeyedListModelBase* topRows() const { return topRows_; }
   const std::vector<PurchaseDashRow>& topList() const { return topRows_->rows(); }
-  QVariantMap bridge() const { return bridge_; }
+  KeyedListModelBase* topTabs() const { return topTabs_; }
+  const std::vector<PurchaseDashTab>& topTabList() const { return topTabs_->rows(); }
+  PurchaseDashBridge bridge() const { return bridge_; }
   KeyedListModelBase* questions() const { return questions_; }
   const std::vector<PurchaseDashRow>& questionList() const { return questions_->rows(); }
   QString tab() const { return tab_; }
   bool searchVisible() const { return searchOpen_ || !search_.isEmpty(); }
   QString searchText() const { return search_; }
 
-  QVariantMap colours() const;
+  PurchasePalette colours() const;
   // The information sheet: the overview's basis, then its field information.
   QStringList information() const;
   KeyedListModelBase* bridgeEvidenceModel() const { return bridgeEvidence_; }
@@ -221,17 +318,22 @@ class FinalPurchaseScreenState : public ScreenState {
   QVariant call_;
   CallRoutePtr route_;
   bool opened_ = false;
-  QVariantMap period_;
+  FinalDateSelection period_;
   QString tab_ = QStringLiteral("suppliers"), search_;
   std::shared_ptr<const Json> reply_;
   bool loading_ = true, failed_ = false, searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;
   quint64 request_ = 0, searchWait_ = 0;
   qint64 limit_ = 3;
-  QVariantMap hero_, breakup_, summary_, top_, bridge_;
+  QVariantMap summary_;
+  PurchaseDashHero hero_;
+  PurchaseDashBreakup breakup_;
+  PurchaseDashTop top_;
+  PurchaseDashBridge bridge_;
   KeyedListModel<PurchaseDashRow>* months_;
   KeyedListModel<PurchaseDashRow>* ledgerRows_;
   KeyedListModel<PurchaseMonthLedger>* monthLedgers_;
   KeyedListModel<PurchaseDashRow>* topRows_;
+  KeyedListModel<PurchaseDashTab>* topTabs_;
   KeyedListModel<PurchaseDashRow>* questions_;
   KeyedListModel<PurchaseEvidenceCardRow>* bridgeEvidence_, *overviewEvidence_, *tabEvidence_;
   QVariantMap trendView_;

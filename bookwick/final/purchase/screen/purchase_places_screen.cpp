@@ -1,5 +1,7 @@
 #include "final/purchase/screen/purchase_places_screen.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -29,9 +31,11 @@ std::optional<QString> placesOptionalText(const QVariantMap& p, const QString& k
   return v.isEmpty() ? std::nullopt : std::optional(v);
 }
 
-QVariantMap placesCustomPeriod(const QString& from, const QString& to) {
-  return {{u"fromYmd"_s, from}, {u"toYmd"_s, to},           {u"label"_s, u"Custom range"_s},
-          {u"key"_s, u"custom"_s}, {u"description"_s, QString()}, {u"includesFuture"_s, false}};
+FinalDateSelection placesCustomPeriod(const QString& from, const QString& to) {
+  FinalDateSelection s;  // a custom range
+  s.fromYmd = from;
+  s.toYmd = to;
+  return s;
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ PurchasePlacesScreenState::PurchasePlacesScreenState(QObject* parent)
   map_->onWorld = [this] { world(); };
 }
 
-QVariantMap PurchasePlacesScreenState::colours() const { return purchase_views::colours(); }
+PurchasePalette PurchasePlacesScreenState::colours() const { return purchase_views::colours(); }
 
 void PurchasePlacesScreenState::open(const QVariantMap& p) {
   setShown(true);
@@ -150,8 +154,8 @@ PurchaseQuestionScope PurchasePlacesScreenState::scope() const {
   PurchaseQuestionScope s;
   s.questionId = u"purchase.overview"_s;
   s.companyGuid = companyGuid_;
-  s.fromDate = period_.value(u"fromYmd"_s).toString();
-  s.toDate = period_.value(u"toYmd"_s).toString();
+  s.fromDate = period_.fromYmd;
+  s.toDate = period_.toYmd;
   s.supplierGuid = supplierGuid_;
   s.ledgerGuid = ledgerGuid_;
   return s;
@@ -207,9 +211,9 @@ QCoro::Task<void> PurchasePlacesScreenState::searchWait(quint64 wait) {
 }
 
 void PurchasePlacesScreenState::dateChanged(const QVariantMap& selection) {
-  if (selection.value(u"fromYmd"_s) == period_.value(u"fromYmd"_s) && selection.value(u"toYmd"_s) == period_.value(u"toYmd"_s))
+  if (selection.value(u"fromYmd"_s).toString() == period_.fromYmd && selection.value(u"toYmd"_s).toString() == period_.toYmd)
     return;
-  period_ = selection;
+  period_ = finalSelectionFromMap(selection);
   limit_ = 3;
   search_.clear();
   Q_EMIT inputsChanged();
@@ -233,7 +237,7 @@ void PurchasePlacesScreenState::world() {
 
 bool PurchasePlacesScreenState::unavailable() const { return answer_ && isText(at(*answer_, "state"), "unavailable"); }
 
-QVariantMap PurchasePlacesScreenState::readCard() const {
+PurchaseReadState PurchasePlacesScreenState::readCard() const {
   if (failed_) return purchase_views::readState(nullptr, false, true);
   if (loading_ || !answer_) return purchase_views::readState(nullptr, true, false);
   return purchase_views::readState(&at(*answer_, "coverage"), false, false);
@@ -248,7 +252,7 @@ QStringList PurchasePlacesScreenState::information() const {
 
 void PurchasePlacesScreenState::compose() {
   std::vector<PurchasePlaceRow> rows;
-  level_.clear();
+  level_ = {};
   if (answer_ && !unavailable()) {
     const Json& a = *answer_;
     const Json& node = at(a, "node");
@@ -261,20 +265,20 @@ void PurchasePlacesScreenState::compose() {
     QStringList notes;
     if (const QString c = plainText(at(at(a, "coverage"), "coverage_caveat")); !c.isEmpty()) notes << c;
     if (const QString r = plainText(at(at(at(a, "coverage"), "unresolved"), "reason")); !r.isEmpty()) notes << r;
-    level_ = {{u"crumbs"_s, purchase_places::breadcrumbLine(at(a, "breadcrumbs"), node)},
-              {u"heading"_s, heading},
-              {u"word"_s, purchase_places::levelWord(str(at(node, "level")))},
-              {u"hero"_s, month ? QString() : QbMoney::compact(full)},
-              {u"exact"_s, QbMoney::exactText(at(a, "full_total"))},
-              {u"month"_s, month},
-              {u"top"_s, path_.isEmpty()},
-              {u"notes"_s, notes},
-              {u"counts"_s, plainText(at(a, "shown_count")) + u" of "_s + plainText(at(a, "matched_count"))},
-              {u"shown"_s, QbMoney::exactText(at(a, "shown_total"))},
-              {u"shownDetail"_s, plainText(at(a, "shown_count")) + u" shown"_s},
-              {u"full"_s, QbMoney::exactText(at(a, "full_total"))},
-              {u"fullDetail"_s, plainText(at(a, "full_count")) + u" in this selection"_s},
-              {u"more"_s, at(a, "has_more").is_boolean() && at(a, "has_more").get<bool>()}};
+    level_ = {.crumbs = purchase_places::breadcrumbLine(at(a, "breadcrumbs"), node),
+              .heading = heading,
+              .word = purchase_places::levelWord(str(at(node, "level"))),
+              .hero = month ? QString() : QbMoney::compact(full),
+              .exact = QbMoney::exactText(at(a, "full_total")),
+              .month = month,
+              .top = path_.isEmpty(),
+              .notes = notes,
+              .counts = plainText(at(a, "shown_count")) + u" of "_s + plainText(at(a, "matched_count")),
+              .shown = QbMoney::exactText(at(a, "shown_total")),
+              .shownDetail = plainText(at(a, "shown_count")) + u" shown"_s,
+              .full = QbMoney::exactText(at(a, "full_total")),
+              .fullDetail = plainText(at(a, "full_count")) + u" in this selection"_s,
+              .more = at(a, "has_more").is_boolean() && at(a, "has_more").get<bool>()};
     const Json& list = at(a, "rows");
     std::set<QString> seen;
     if (list.is_array())
@@ -330,8 +334,8 @@ void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title
   if (openingVoucher_ || !at(entry, "path").is_array()) return;
   QStringList next;
   for (const Json& k : at(entry, "path")) next << plainText(k);
-  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.value(u"fromYmd"_s)},
-                {u"toYmd"_s, period_.value(u"toYmd"_s)}, {u"path"_s, next}, {u"title"_s, title},
+  QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.fromYmd},
+                {u"toYmd"_s, period_.toYmd}, {u"path"_s, next}, {u"title"_s, title},
                 {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);

@@ -5,7 +5,9 @@
 // clock and starts again from 3 rows; every read takes the next request number, so a search, a new period or
 // a closed page drops the reply still on its way, and a voucher opening meanwhile is not shown.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
+#include "final/purchase/screen/purchase_views.h"
 #include "kits/sales_map/final_sales_geography_map.h"
 #include "final/purchase/purchase_question_api.h"
 #include "kits/base/keyed_list_model.h"
@@ -45,23 +47,52 @@ bool placeLevel(const QString& level);
 extern const char* const kMapInfo;
 }  // namespace purchase_places
 
+// The level shown: the breadcrumbs, heading, level word, hero (compact; "" on a month) and exact total,
+// whether it is a month or the top, the notes, the counts, the shown and full totals with their details and
+// whether more rows exist.
+struct PurchasePlacesLevel {
+  Q_GADGET
+  QML_VALUE_TYPE(purchasePlacesLevel)
+  Q_PROPERTY(QString crumbs MEMBER crumbs)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString word MEMBER word)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool month MEMBER month)
+  Q_PROPERTY(bool top MEMBER top)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+  Q_PROPERTY(QString counts MEMBER counts)
+  Q_PROPERTY(QString shown MEMBER shown)
+  Q_PROPERTY(QString shownDetail MEMBER shownDetail)
+  Q_PROPERTY(QString full MEMBER full)
+  Q_PROPERTY(QString fullDetail MEMBER fullDetail)
+  Q_PROPERTY(bool more MEMBER more)
+ public:
+  QString crumbs, heading, word, hero, exact;
+  bool month = false, top = false;
+  QStringList notes;
+  QString counts, shown, shownDetail, full, fullDetail;
+  bool more = false;
+  bool operator==(const PurchasePlacesLevel&) const = default;
+};
+
 class PurchasePlacesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY flowChanged)
   Q_PROPERTY(bool unavailable READ unavailable NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap level READ level NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseReadState readCard READ readCard NOTIFY flowChanged)
+  Q_PROPERTY(PurchasePlacesLevel level READ level NOTIFY flowChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(bool openingVoucher READ openingVoucher NOTIFY flowChanged)
   Q_PROPERTY(QString voucherError READ voucherError NOTIFY flowChanged)
   Q_PROPERTY(QString searchText READ searchText NOTIFY flowChanged)
   Q_PROPERTY(QStringList information READ information NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
   // The sales map over the place levels, handed the node, the place rows and the crumbs of each reply.
   Q_PROPERTY(FinalSalesGeographyMapState* map READ map CONSTANT)
   Q_PROPERTY(bool mapShown READ mapShown NOTIFY flowChanged)
@@ -85,20 +116,20 @@ class PurchasePlacesScreenState : public ScreenState {
   QCoro::Task<void> voucher(Json row);
 
   QString companyName() const { return companyName_; }
-  QVariantMap period() const { return period_; }
+  FinalDateSelection period() const { return period_; }
   bool reading() const { return loading_; }
   bool failed() const { return failed_; }
   bool hasAnswer() const { return answer_ != nullptr; }
   bool unavailable() const;
-  QVariantMap readCard() const;
-  QVariantMap level() const { return level_; }
+  PurchaseReadState readCard() const;
+  PurchasePlacesLevel level() const { return level_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<PurchasePlaceRow>& rowList() const { return rows_->rows(); }
   bool openingVoucher() const { return openingVoucher_; }
   QString voucherError() const { return voucherError_; }
   QString searchText() const { return search_; }
   QStringList information() const;
-  QVariantMap colours() const;
+  PurchasePalette colours() const;
   FinalSalesGeographyMapState* map() const { return map_; }
   bool mapShown() const { return mapShown_; }
   const Json* answer() const { return answer_.get(); }
@@ -126,13 +157,13 @@ class PurchasePlacesScreenState : public ScreenState {
   QVariant call_;
   CallRoutePtr route_;
   bool opened_ = false;
-  QVariantMap period_;
+  FinalDateSelection period_;
   QString search_, voucherError_;
   std::shared_ptr<const Json> answer_;
   bool loading_ = true, failed_ = false, openingVoucher_ = false;
   quint64 request_ = 0, searchWait_ = 0;
   qint64 limit_ = 3;
-  QVariantMap level_;
+  PurchasePlacesLevel level_;
   KeyedListModel<PurchasePlaceRow>* rows_;
   FinalSalesGeographyMapState* map_;
   bool mapShown_ = false;

@@ -762,14 +762,12 @@ void PurchaseQuestionScreenState::changeTop(const QVariant& count, const QString
 
 QString PurchaseQuestionScreenState::title() const { return purchase_rules::title(listingId_, drill_.get(), answer_.get()); }
 QString PurchaseQuestionScreenState::companyName() const { return OnbLedgerName::displayCase(companyName_); }
-QVariantMap PurchaseQuestionScreenState::period() const { return finalSelectionToMap(period_); }
-QVariantMap PurchaseQuestionScreenState::comparison() const {
-  return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
-}
+FinalDateSelection PurchaseQuestionScreenState::period() const { return period_; }
+FinalDateSelection PurchaseQuestionScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
 
-QVariantMap PurchaseQuestionScreenState::readCard() const {
-  QVariantMap m = purchase_views::readState(answer_.get(), loading_, failed_);
-  m[u"shown"_s] = loading_ || failed_ || !purchaseAvailable(answer_.get());
+PurchaseReadState PurchaseQuestionScreenState::readCard() const {
+  PurchaseReadState m = purchase_views::readState(answer_.get(), loading_, failed_);
+  m.shown = loading_ || failed_ || !purchaseAvailable(answer_.get());
   return m;
 }
 
@@ -946,7 +944,7 @@ QStringList PurchaseQuestionScreenState::infoCaveats() const {
   return out;
 }
 
-QVariantMap PurchaseQuestionScreenState::colours() const { return purchase_views::colours(); }
+PurchasePalette PurchaseQuestionScreenState::colours() const { return purchase_views::colours(); }
 
 purchase_answer_views::Context PurchaseQuestionScreenState::answerContext() const {
   static const Json none = Json::object();
@@ -980,7 +978,7 @@ QVariantList PurchaseQuestionScreenState::answerBody() const {
   else if (c.recentVoucher) out = purchase_answer_views::recentDetail(ctx);
   else if (c.recent) out = purchase_answer_views::recentList(ctx);
   else return out;
-  if (pagingError_) out << QVariantMap{{u"kind"_s, u"note"_s}, {u"text"_s, *pagingError_}, {u"key"_s, u"purchase-paging-error"_s}};
+  if (pagingError_) out << QVariantMap{{u"kind"_s, int(PurchaseBlocks::Note)}, {u"text"_s, *pagingError_}, {u"key"_s, u"purchase-paging-error"_s}};
   return out;
 }
 

@@ -6,6 +6,7 @@
 // pages, vouchers and the export keep it, so any new read cancels them.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/purchase/screen/purchase_views.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/purchase/purchase_question_rules.h"
 #include "final/purchase/screen/purchase_answer_views.h"
@@ -59,8 +60,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_PROPERTY(bool wideTitle READ wideTitle NOTIFY levelChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY levelChanged)
   Q_PROPERTY(bool compares READ compares NOTIFY levelChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY levelChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY levelChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY levelChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY levelChanged)
   Q_PROPERTY(bool hasFrames READ hasFrames NOTIFY levelChanged)
   Q_PROPERTY(bool inDrill READ inDrill NOTIFY levelChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
@@ -74,7 +75,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString pagingError READ pagingError NOTIFY flowChanged)
   Q_PROPERTY(QString exportError READ exportError NOTIFY flowChanged)
   Q_PROPERTY(QString voucherError READ voucherError NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap readCard READ readCard NOTIFY flowChanged)
+  Q_PROPERTY(PurchaseReadState readCard READ readCard NOTIFY flowChanged)
   // "summary", "hero" or "" (a question whose body stands in its list).
   Q_PROPERTY(MainBlock mainBlock READ mainBlock NOTIFY answerChanged)
   Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
@@ -109,7 +110,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString choiceEmpty READ choiceEmpty NOTIFY choiceChanged)
   Q_PROPERTY(KeyedListModelBase* choiceEntries READ choiceModel CONSTANT)
   Q_PROPERTY(bool choicesEmpty READ choicesEmpty NOTIFY choiceChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
   // The answers that draw their own bodies: the blocks at the hero's place and at the list's, and the
   // concentration controls (empty when not shown).
   Q_PROPERTY(KeyedListModelBase* answerHead READ answerHeadModel CONSTANT)
@@ -183,8 +184,8 @@ class PurchaseQuestionScreenState : public ScreenState {
   bool wideTitle() const { return classes().wideTitle(); }
   QString companyName() const;
   bool compares() const { return classes().compares; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   bool hasFrames() const { return !frames_.empty(); }
   bool inDrill() const { return drill_ != nullptr; }
   bool reading() const { return loading_; }
@@ -198,7 +199,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   QString pagingError() const { return pagingError_.value_or(QString()); }
   QString exportError() const { return exportError_.value_or(QString()); }
   QString voucherError() const { return voucherError_.value_or(QString()); }
-  QVariantMap readCard() const;
+  PurchaseReadState readCard() const;
   MainBlock mainBlock() const;
   KeyedListModelBase* cardModel() const { return cards_; }
   KeyedListModelBase* sectionModel() const { return sections_; }
@@ -235,7 +236,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   QString choiceFirstTile() const { return purchase_rules::firstTile(choiceKind_); }
   QString choiceEmpty() const { return QStringLiteral("No matching ") + choiceKind_ + QStringLiteral(" names."); }
   QVariantList choiceEntries() const;
-  QVariantMap colours() const;
+  PurchasePalette colours() const;
   KeyedListModelBase* answerHeadModel() const { return answerHead_; }
   KeyedListModelBase* answerBodyModel() const { return answerBody_; }
   QVariantList answerHead() const;

@@ -41,22 +41,22 @@ QString rate(const Json& value, const Json& unit) {
   return u.isEmpty() ? money : money + u" / "_s + u;
 }
 
-QVariantMap comparison(const Json& reply) {
+PurchaseRateComparison comparison(const Json& reply) {
   const Json& c = at(reply, "comparison");
-  QString headline = str(at(c, "message"));
-  if (headline.isEmpty()) headline = str(at(c, "missing_reason"));
-  if (headline.isEmpty()) headline = str(at(reply, "missing_reason"));
-  if (headline.isEmpty()) headline = u"No comparable purchases in these dates."_s;
-  QVariantMap m{{u"headline"_s, headline}, {u"available"_s, isText(at(c, "state"), "available")}};
-  if (m.value(u"available"_s).toBool()) {
-    m[u"latest"_s] = rate(at(c, "latest_rate"), at(c, "unit"));
-    m[u"latestMonth"_s] = u"Latest month · "_s + monthText(at(c, "latest_month"));
-    m[u"change"_s] = u"Change: "_s + rate(at(c, "delta"), at(c, "unit")) + u" · "_s +
-                     QbMoney::share(QbFields::number(at(c, "percent_change")));
-    m[u"earlier"_s] = u"Earlier: "_s + rate(at(c, "first_rate"), at(c, "unit")) + u" · "_s + monthText(at(c, "first_month"));
+  PurchaseRateComparison m;
+  m.headline = str(at(c, "message"));
+  if (m.headline.isEmpty()) m.headline = str(at(c, "missing_reason"));
+  if (m.headline.isEmpty()) m.headline = str(at(reply, "missing_reason"));
+  if (m.headline.isEmpty()) m.headline = u"No comparable purchases in these dates."_s;
+  m.available = isText(at(c, "state"), "available");
+  if (m.available) {
+    m.latest = rate(at(c, "latest_rate"), at(c, "unit"));
+    m.latestMonth = u"Latest month · "_s + monthText(at(c, "latest_month"));
+    m.change = u"Change: "_s + rate(at(c, "delta"), at(c, "unit")) + u" · "_s + QbMoney::share(QbFields::number(at(c, "percent_change")));
+    m.earlier = u"Earlier: "_s + rate(at(c, "first_rate"), at(c, "unit")) + u" · "_s + monthText(at(c, "first_month"));
   }
-  m[u"basis"_s] = filled(at(reply, "basis")) ? str(at(reply, "basis")) : u"Before GST · weighted monthly purchase rate"_s;
-  m[u"hasInfo"_s] = at(reply, "info").is_object();
+  m.basis = filled(at(reply, "basis")) ? str(at(reply, "basis")) : u"Before GST · weighted monthly purchase rate"_s;
+  m.hasInfo = at(reply, "info").is_object();
   return m;
 }
 
@@ -187,7 +187,7 @@ void PurchaseRateTrendScreenState::open(const QVariantMap& p) {
   launchAndLog(reload(), kRateTrendLog);
 }
 
-QVariantMap PurchaseRateTrendScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection PurchaseRateTrendScreenState::period() const { return period_; }
 
 void PurchaseRateTrendScreenState::dateChanged(const QVariantMap& selection) {
   const FinalDateSelection next = finalSelectionFromMap(selection);
@@ -225,14 +225,14 @@ void PurchaseRateTrendScreenState::statusSettled() {
   Q_EMIT answerChanged();
 }
 
-QVariantMap PurchaseRateTrendScreenState::comparison() const {
-  return reply_ ? purchase_rate_views::comparison(*reply_) : QVariantMap();
+PurchaseRateComparison PurchaseRateTrendScreenState::comparison() const {
+  return reply_ ? purchase_rate_views::comparison(*reply_) : PurchaseRateComparison();
 }
 QVariantList PurchaseRateTrendScreenState::months() const {
   return reply_ ? purchase_rate_views::months(*reply_) : QVariantList();
 }
 QStringList PurchaseRateTrendScreenState::info() const { return reply_ ? purchase_rate_views::info(*reply_) : QStringList(); }
-QVariantMap PurchaseRateTrendScreenState::colours() { return purchase_views::colours(); }
+PurchasePalette PurchaseRateTrendScreenState::colours() { return purchase_views::colours(); }
 
 QVariantMap PurchaseRateTrendScreenState::chart(double available, double textScale) const {
   if (!reply_) return {};
@@ -294,7 +294,7 @@ void PurchaseRateMonthBillsState::open(const QVariantMap& p) {
   Q_EMIT changed();
 }
 
-QVariantMap PurchaseRateMonthBillsState::colours() { return purchase_views::colours(); }
+PurchasePalette PurchaseRateMonthBillsState::colours() { return purchase_views::colours(); }
 
 void PurchaseRateMonthBillsState::openBill(int index) {
   const Json& bills = at(month_, "bills");

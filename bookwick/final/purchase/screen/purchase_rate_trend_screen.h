@@ -4,6 +4,7 @@
 // bills open their vouchers). The page keeps its reply in the report state; a new period drops the old reply.
 #include "core/call_route.h"
 #include "core/json.h"
+#include "final/purchase/screen/purchase_views.h"
 #include "final/purchase/purchase_readers.h"
 #include "final/purchase/screen/purchase_question_screen.h"
 #include "kits/base/screen_state.h"
@@ -16,12 +17,32 @@
 #include <memory>
 #include <optional>
 
+// The rate page's comparison card: its headline, whether the comparison is there (then the latest rate
+// and month, the change and the earlier rate), the basis and whether the reply explains itself.
+struct PurchaseRateComparison {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseRateComparison)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(QString latest MEMBER latest)
+  Q_PROPERTY(QString latestMonth MEMBER latestMonth)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString earlier MEMBER earlier)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(bool hasInfo MEMBER hasInfo)
+ public:
+  QString headline;
+  bool available = false;
+  QString latest, latestMonth, change, earlier, basis;
+  bool hasInfo = false;
+  bool operator==(const PurchaseRateComparison&) const = default;
+};
+
 // The texts and geometry both pages draw, from the checked reply.
 namespace purchase_rate_views {
 // A rate as exact rupees, then " / <unit>" when the unit is a non-empty text; "—" for no rate.
 QString rate(const Json& value, const Json& unit);
-// headline, available, latest, latestMonth, change, earlier, basis, hasInfo.
-QVariantMap comparison(const Json& reply);
+PurchaseRateComparison comparison(const Json& reply);
 // One row per month: key, month, rate, message, vouchers.
 QVariantList months(const Json& reply);
 // The chart block: mode ("none", "units", "chart"), message, unitLine, swipe, selected (position), tile
@@ -38,14 +59,14 @@ class PurchaseRateTrendScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString itemName READ itemName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY inputsChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY answerChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY answerChanged)
+  Q_PROPERTY(PurchaseRateComparison comparison READ comparison NOTIFY answerChanged)
   // The month rows (row: key, index, month, rate, message, vouchers), keyed by month.
   Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
   Q_PROPERTY(QStringList info READ info NOTIFY answerChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
  public:
   explicit PurchaseRateTrendScreenState(QObject* parent = nullptr);
 
@@ -62,14 +83,14 @@ class PurchaseRateTrendScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   QString itemName() const { return itemName_; }
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   bool hasAnswer() const { return reply_ != nullptr; }
   bool failed() const { return status() == Status::Failed; }
-  QVariantMap comparison() const;
+  PurchaseRateComparison comparison() const;
   QVariantList months() const;
   KeyedListModelBase* monthsModel() const { return months_; }
   QStringList info() const;
-  static QVariantMap colours();
+  static PurchasePalette colours();
 
   const PurchaseRateTrendScope& scope() const { return scope_; }
   const Json* reply() const { return reply_.get(); }
@@ -109,7 +130,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   Q_PROPERTY(QVariantMap page READ page NOTIFY changed)
   Q_PROPERTY(bool opening READ opening NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
  public:
   explicit PurchaseRateMonthBillsState(QObject* parent = nullptr);
 
@@ -123,7 +144,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   QVariantMap page() const { return page_; }
   bool opening() const { return opening_; }
   QString error() const { return error_; }
-  static QVariantMap colours();
+  static PurchasePalette colours();
   void setServices(PurchaseQuestionServices services) { services_ = std::move(services); }
 
  Q_SIGNALS:

@@ -23,6 +23,7 @@ using purchase_json::plainText;
 
 namespace {
 QString colour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); }
+QColor paletteColour(quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u); }
 // The purchase pages draw in the app theme.
 const OnbTheme& purchaseTheme() { return OnbTheme::of(AppBrightness::instance().dark()); }
 bool sixDigits(const QString& s) {
@@ -80,12 +81,11 @@ QVariantMap figure(const Json& f, bool hero, bool exactOnly, bool hideExact, std
 
 double heroSize(double width) { return width >= 360 ? 34 : 27; }
 
-QVariantMap readState(const Json* answer, bool loading, bool failed) {
-  if (loading) return {{u"mode"_s, u"loading"_s}, {u"message"_s, u"Reading purchase entries…"_s}};
+PurchaseReadState readState(const Json* answer, bool loading, bool failed) {
+  if (loading) return {.mode = u"loading"_s, .message = u"Reading purchase entries…"_s};
   if (failed)
-    return {{u"mode"_s, u"failed"_s},
-            {u"title"_s, u"Purchases could not load."_s},
-            {u"message"_s, u"Your company, dates and selected purchase are retained."_s}};
+    return {.mode = u"failed"_s, .title = u"Purchases could not load."_s,
+            .message = u"Your company, dates and selected purchase are retained."_s};
   const Json& a = answer ? *answer : purchase_json::nullJson();
   QString title = plainText(at(a, "title"));
   if (title.isEmpty() && !at(a, "title").is_string()) title = u"Purchases"_s;
@@ -102,7 +102,7 @@ QVariantMap readState(const Json* answer, bool loading, bool failed) {
               : state == u"needs_comparison" ? u"Choose a separate comparison period."_s
                                              : u"Purchase information is unavailable."_s;
   }
-  return {{u"mode"_s, u"message"_s}, {u"title"_s, title}, {u"message"_s, message}, {u"basis"_s, plainText(at(a, "basis"))}};
+  return {.mode = u"message"_s, .title = title, .message = message, .basis = plainText(at(a, "basis"))};
 }
 
 namespace {
@@ -519,13 +519,12 @@ QVariantMap summary(const Json& answer, bool showTrend, bool dashboard, const QS
   return m;
 }
 
-QVariantMap colours() {
+PurchasePalette colours() {
   const OnbTheme& t = purchaseTheme();
-  return {{u"page"_s, colour(t.page)},     {u"card"_s, colour(t.card)},   {u"border"_s, colour(t.border)},
-          {u"ink"_s, colour(t.ink)},       {u"muted"_s, colour(t.muted)}, {u"accent"_s, colour(t.accent)},
-          {u"track"_s, colour(t.track)},   {u"danger"_s, colour(t.dangerInk)},
-          {u"expense"_s, colour(OnbTheme::base(OnbFamily::expense))},
-          {u"support"_s, colour(OnbText::reportSupport(AppBrightness::instance().dark()))}};
+  return {.page = paletteColour(t.page), .card = paletteColour(t.card), .border = paletteColour(t.border), .ink = paletteColour(t.ink),
+          .muted = paletteColour(t.muted), .accent = paletteColour(t.accent), .track = paletteColour(t.track), .danger = paletteColour(t.dangerInk),
+          .expense = paletteColour(OnbTheme::base(OnbFamily::expense)),
+          .support = paletteColour(OnbText::reportSupport(AppBrightness::instance().dark()))};
 }
 
 }  // namespace purchase_views

@@ -4,14 +4,52 @@
 // ledger breakup, the hero and the summary. Each is a pure function of the answer maps it is given.
 #include "core/json.h"
 
+#include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
 
 enum class OnbUnit;
+
+// The purchase pages' colours in the app theme.
+struct PurchasePalette {
+  Q_GADGET
+  QML_VALUE_TYPE(purchasePalette)
+  Q_PROPERTY(QColor page MEMBER page)
+  Q_PROPERTY(QColor card MEMBER card)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor ink MEMBER ink)
+  Q_PROPERTY(QColor muted MEMBER muted)
+  Q_PROPERTY(QColor accent MEMBER accent)
+  Q_PROPERTY(QColor track MEMBER track)
+  Q_PROPERTY(QColor danger MEMBER danger)
+  Q_PROPERTY(QColor expense MEMBER expense)
+  Q_PROPERTY(QColor support MEMBER support)
+ public:
+  QColor page, card, border, ink, muted, accent, track, danger, expense, support;
+  bool operator==(const PurchasePalette&) const = default;
+};
+
+// A read's state card: mode ("loading", "failed", "message"), title, message, basis; shown where the page
+// says whether the card shows.
+struct PurchaseReadState {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseReadState)
+  Q_PROPERTY(QString mode MEMBER mode)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString message MEMBER message)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(bool shown MEMBER shown)
+ public:
+  QString mode, title, message, basis;
+  bool shown = false;
+  bool operator==(const PurchaseReadState&) const = default;
+};
 
 namespace purchase_views {
 
@@ -22,8 +60,7 @@ QVariantMap figure(const Json& figure, bool hero = false, bool exactOnly = false
 // The hero's text size: 34 on a screen at least 360 wide, else 27.
 double heroSize(double width);
 
-// PurchaseReadState: mode ("loading", "failed", "message"), title, message, basis.
-QVariantMap readState(const Json* answer, bool loading, bool failed);
+PurchaseReadState readState(const Json* answer, bool loading, bool failed);
 
 // PurchaseEvidenceRow: one row's facts and texts.
 QVariantMap evidenceRow(const Json& row, const QString& defaultKind, bool canOpen, bool evidenceMode, bool landing,
@@ -74,7 +111,6 @@ QVariantMap summary(const Json& answer, bool showTrend, bool dashboard, const QS
 // The caveats both cards show: coverage_caveat, then unresolved.reason.
 QStringList caveats(const Json& answer);
 
-// The page's colours in the app theme.
-QVariantMap colours();
+PurchasePalette colours();
 
 }  // namespace purchase_views

@@ -43,7 +43,14 @@ ProfitPageFrame {
         objectName: "monthly-detail-error"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "monthly-detail-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "monthly-detail-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     Column {
         width: parent.width

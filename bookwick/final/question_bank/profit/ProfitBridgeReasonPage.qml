@@ -36,7 +36,14 @@ ProfitPageFrame {
         objectName: "profitBridgeError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profitBridgeRetry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profitBridgeRetry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profitBridgeCard"

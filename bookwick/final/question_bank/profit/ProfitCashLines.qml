@@ -24,32 +24,32 @@ Column {
             required property bool opens
             objectName: key
             width: lines.width
-            height: kind === 3 ? 12 : kind === 2 ? 9 : content.height + 8
-            color: kind === 3 ? "transparent" : OnbPalette.card
-            Rectangle { visible: slice.kind === 2; x: 16; y: 4; width: parent.width - 32; height: 1; color: OnbPalette.border }
+            height: kind === ProfitCashLine.Gap ? 12 : kind === ProfitCashLine.Divider ? 9 : content.height + 8
+            color: kind === ProfitCashLine.Gap ? "transparent" : OnbPalette.card
+            Rectangle { visible: slice.kind === ProfitCashLine.Divider; x: 16; y: 4; width: parent.width - 32; height: 1; color: OnbPalette.border }
             Item {
                 id: content
-                visible: slice.kind === 0 || slice.kind === 1
+                visible: slice.kind === ProfitCashLine.Title || slice.kind === ProfitCashLine.Row
                 x: 16
                 y: 4
                 width: parent.width - 32
-                height: slice.kind === 0 ? title.implicitHeight + heading.implicitHeight + 12 : pair.implicitHeight
-                StyledText { id: title; visible: slice.kind === 0; y: 8; role: "title"; size: 16; weight: Font.DemiBold; width: parent.width; text: slice.label; wrapMode: Text.Wrap }
+                height: slice.kind === ProfitCashLine.Title ? title.implicitHeight + heading.implicitHeight + 12 : pair.implicitHeight
+                StyledText { id: title; visible: slice.kind === ProfitCashLine.Title; y: 8; role: "title"; size: 16; weight: Font.DemiBold; width: parent.width; text: slice.label; wrapMode: Text.Wrap }
                 StyledText {
                     id: heading
-                    visible: slice.kind === 0 && text !== ""
+                    visible: slice.kind === ProfitCashLine.Title && text !== ""
                     anchors.top: title.bottom
                     role: "reportKicker"
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
-                    text: slice.kind === 0 ? slice.sub : ""
+                    text: slice.kind === ProfitCashLine.Title ? slice.sub : ""
                 }
                 ProfitPair {
                     id: pair
-                    visible: slice.kind === 1
+                    visible: slice.kind === ProfitCashLine.Row
                     width: parent.width
                     label: slice.label
-                    sub: slice.kind === 1 ? slice.sub : ""
+                    sub: slice.kind === ProfitCashLine.Row ? slice.sub : ""
                     value: slice.value
                     valueColor: slice.tone < 0 ? OnbPalette.ink : OnbPalette.base(slice.tone)
                     opens: slice.opens

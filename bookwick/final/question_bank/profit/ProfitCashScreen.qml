@@ -46,7 +46,14 @@ ProfitPageFrame {
         objectName: "profitCashError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profitCashRetry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profitCashRetry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profitCashReason"

@@ -83,7 +83,7 @@ ProfitPageFrame {
                 objectName: "profitReasonsPercent"
                 role: "reportBody"
                 visible: text !== ""
-                tint: OnbPalette.base(viewState.hero.percentTone === undefined ? OnbKit.Neutral : viewState.hero.percentTone)
+                tint: OnbPalette.base(viewState.hero.percentTone)
                 text: viewState.hero.percent || ""
             }
         }

@@ -52,7 +52,14 @@ ProfitPageFrame {
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportSection"; width: parent.width; text: "Profit could not be compared."; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; text: "Check your connection and try again."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profitCompareRetry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profitCompareRetry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profit-compare-unavailable"
@@ -83,7 +90,7 @@ ProfitPageFrame {
             width: Math.min(parent.width, pillText.implicitWidth + 24)
             height: pillText.implicitHeight + 10
             radius: height / 2
-            color: viewState.scoreboard.pillFill || "transparent"
+            color: viewState.scoreboard.pillFill
             StyledText {
                 id: pillText
                 role: "reportBody"
@@ -102,7 +109,7 @@ ProfitPageFrame {
                 { label: viewState.scoreboard.beforeLabel || "", amount: viewState.scoreboard.beforeAmount || "",
                   fraction: viewState.scoreboard.beforeFraction || 0, color: OnbPalette.muted },
                 { label: viewState.scoreboard.nowLabel || "", amount: viewState.scoreboard.nowAmount || "",
-                  fraction: viewState.scoreboard.nowFraction || 0, color: viewState.scoreboard.nowColor || OnbPalette.muted }
+                  fraction: viewState.scoreboard.nowFraction || 0, color: viewState.scoreboard.nowColor }
             ]
             delegate: Column {
                 required property var modelData
@@ -182,7 +189,7 @@ ProfitPageFrame {
             objectName: "profitCompareTotal"
             label: viewState.cameFrom.totalLabel || ""
             value: viewState.cameFrom.total || ""
-            valueColor: viewState.cameFrom.totalColor || OnbPalette.ink
+            valueColor: viewState.cameFrom.totalColor
         }
         StyledText {
             objectName: "profitCompareWarning"

@@ -27,7 +27,7 @@ ProfitPageFrame {
     onRefresh: viewState.retry()
     onTriggered: (name) => { if (name === "expense-info" && viewState.view === ProfitExpensesScreenState.Available) infoSheet.open() }
     readonly property bool stacked: 14 * AppTypography.scale > 20
-    function rowTone(tone) { return tone === 1 ? "#EF4444" : tone === 2 ? "#16A34A" : tone === 3 ? OnbPalette.base(3) : OnbPalette.ink }
+    function rowTone(tone) { return tone === 1 ? OnbPalette.base(OnbKit.Expense) : tone === 2 ? OnbPalette.base(OnbKit.Income) : tone === 3 ? OnbPalette.base(3) : OnbPalette.ink }
 
     ProfitExpensesScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }

@@ -43,7 +43,14 @@ ProfitPageFrame {
         objectName: "profit-growth-detail-error"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-growth-detail-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profit-growth-detail-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     Column {
         width: parent.width
@@ -54,7 +61,7 @@ ProfitPageFrame {
         StyledText { role: "reportKicker"; width: parent.width; text: viewState.periods; wrapMode: Text.Wrap }
         ProfitCard {
             objectName: "profit-growth-summary"
-            visible: viewState.summary.heading !== undefined
+            visible: viewState.summary.shown
             StyledText { role: "reportBody"; width: parent.width; text: viewState.summary.heading || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportHero"; width: parent.width; text: viewState.summary.change || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportMetric"; width: parent.width; text: viewState.summary.amounts || ""; wrapMode: Text.Wrap }
@@ -147,7 +154,7 @@ ProfitPageFrame {
             ProfitGrowthRow {
                 objectName: "profit-growth-bridge-hero"
                 width: parent.width
-                visible: viewState.heroRow.title !== undefined
+                visible: viewState.heroRow.shown
                 glyph: viewState.heroRow.glyph || "—"
                 family: viewState.heroRow.family || 0
                 direction: viewState.heroRow.direction || ""

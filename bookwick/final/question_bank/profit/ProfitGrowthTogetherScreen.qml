@@ -52,7 +52,14 @@ ProfitPageFrame {
         objectName: "growth-together-error"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Sales and profit could not be compared."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "growth-together-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "growth-together-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "growth-together-unavailable"
@@ -105,21 +112,23 @@ ProfitPageFrame {
         visible: viewState.available
         StyledText { role: "reportSection"; width: parent.width; text: "Growth on the same scale" }
         StyledText { role: "reportBody"; width: parent.width; text: viewState.chart.basis || ""; wrapMode: Text.Wrap }
-        StyledText { role: "reportBody"; width: parent.width; visible: viewState.chart.available === false; text: viewState.chart.reason || ""; wrapMode: Text.Wrap }
+        StyledText { role: "reportBody"; width: parent.width; visible: viewState.chart.reasonShown; text: viewState.chart.reason || ""; wrapMode: Text.Wrap }
         Repeater {
-            model: viewState.chart.rows || []
+            // The chart's few lines, all in sight on a page that scrolls as a whole.
+            model: viewState.chartRows
             delegate: Column {
                 id: chartRow
-                required property var modelData
+                required property string label
+                required property var bars
                 width: parent.width
                 spacing: 4
-                StyledText { role: "reportName"; width: parent.width; text: chartRow.modelData.label; wrapMode: Text.Wrap }
+                StyledText { role: "reportName"; width: parent.width; text: chartRow.label; wrapMode: Text.Wrap }
                 Repeater {
-                    model: chartRow.modelData.bars
+                    model: chartRow.bars
                     delegate: Column {
                         id: bar
                         required property var modelData
-                        readonly property color tone: modelData.main ? "#16A34A" : OnbPalette.muted
+                        readonly property color tone: modelData.main ? OnbPalette.base(OnbKit.Income) : OnbPalette.muted
                         objectName: modelData.key
                         width: chartRow.width
                         spacing: 2

@@ -26,7 +26,7 @@ ProfitPageFrame {
     property var call: undefined
     bodyKey: "profit-ledger-scroll"
     title: "Profit entries"
-    readonly property color gainInk: OnbPalette.isDark ? "#86EFAC" : "#166534"
+    readonly property color gainInk: AppColors.successFg
 
     ProfitLedgerPartiesScreenState { id: viewState }
     // The rest of a long party list joins a batch per frame once the first screenful is drawn.
@@ -63,7 +63,14 @@ ProfitPageFrame {
         objectName: "profit-drill-failure"
         visible: viewState.status === ScreenState.Failed && !viewState.changed
         StyledText { role: "reportBody"; width: parent.width; text: "Supporting entries could not be shown. Return to the profit answer and refresh if the book changed."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-drill-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profit-drill-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter

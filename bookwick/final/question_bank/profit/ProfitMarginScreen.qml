@@ -65,7 +65,14 @@ ProfitPageFrame {
         objectName: "profitMarginError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Profit margins could not be shown."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profitMarginRetry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profitMarginRetry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profitMarginUnavailable"

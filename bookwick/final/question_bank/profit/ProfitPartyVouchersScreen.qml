@@ -52,7 +52,14 @@ ProfitPageFrame {
         objectName: "profit-vouchers-failure"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Supporting entries could not be shown. Return to the profit answer and refresh if the book changed."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-vouchers-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profit-vouchers-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -80,16 +87,16 @@ ProfitPageFrame {
                 readonly property bool inline: width - 32 >= 280 && 14 * AppTypography.scale <= 20
                 objectName: key
                 width: parent.width
-                height: kind === 4 ? 24 : kind === 0 ? headCol.implicitHeight + 24 : kind === 3 ? noneText.implicitHeight + 12
-                        : kind === 2 ? Math.max(44, Math.max(left.implicitHeight, exactFigure.implicitHeight) + 13)
+                height: kind === ProfitVoucherLine.End ? 24 : kind === ProfitVoucherLine.Head ? headCol.implicitHeight + 24 : kind === ProfitVoucherLine.NoEntries ? noneText.implicitHeight + 12
+                        : kind === ProfitVoucherLine.Voucher ? Math.max(44, Math.max(left.implicitHeight, exactFigure.implicitHeight) + 13)
                         : Math.max(44, (inline ? Math.max(left.implicitHeight, figure.implicitHeight)
                                                : left.implicitHeight + figure.implicitHeight) + 13)
-                color: kind === 4 ? "transparent" : OnbPalette.card
-                enabled: kind !== 2 || !viewState.opening
-                Rectangle { visible: slice.kind === 4; width: parent.width; height: 12; color: OnbPalette.card }
+                color: kind === ProfitVoucherLine.End ? "transparent" : OnbPalette.card
+                enabled: kind !== ProfitVoucherLine.Voucher || !viewState.opening
+                Rectangle { visible: slice.kind === ProfitVoucherLine.End; width: parent.width; height: 12; color: OnbPalette.card }
                 Column {
                     id: headCol
-                    visible: slice.kind === 0
+                    visible: slice.kind === ProfitVoucherLine.Head
                     x: 16
                     y: 16
                     width: parent.width - 32
@@ -97,42 +104,42 @@ ProfitPageFrame {
                     StyledText { role: "reportSection"; width: parent.width; text: slice.title }
                     StyledText { role: "reportKicker"; visible: slice.label !== ""; width: parent.width; text: slice.label; wrapMode: Text.Wrap }
                     StyledText { role: "reportKicker"; width: parent.width; text: slice.dates; wrapMode: Text.Wrap }
-                    QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; text: slice.kind === 0 ? slice.amount : "" }
+                    QbExactAmount { width: parent.width; align: Text.AlignRight; prominent: true; text: slice.kind === ProfitVoucherLine.Head ? slice.amount : "" }
                     StyledText { role: "reportBody"; width: parent.width; text: slice.sub }
                 }
-                StyledText { id: noneText; visible: slice.kind === 3; x: 16; y: 6; width: parent.width - 32; role: "reportBody"; text: slice.title; wrapMode: Text.Wrap }
+                StyledText { id: noneText; visible: slice.kind === ProfitVoucherLine.NoEntries; x: 16; y: 6; width: parent.width - 32; role: "reportBody"; text: slice.title; wrapMode: Text.Wrap }
                 Column {
                     id: left
-                    visible: slice.kind === 1 || slice.kind === 2
+                    visible: slice.kind === ProfitVoucherLine.Month || slice.kind === ProfitVoucherLine.Voucher
                     x: 16
                     y: 6
-                    width: slice.kind === 2 ? parent.width - 32 - exactFigure.width - 10
+                    width: slice.kind === ProfitVoucherLine.Voucher ? parent.width - 32 - exactFigure.width - 10
                            : slice.inline ? parent.width - 32 - figure.width - 10 : parent.width - 32
                     StyledText { role: "reportBody"; width: parent.width; text: slice.title; wrapMode: Text.Wrap }
                     StyledText { role: "reportKicker"; width: parent.width; text: slice.sub }
                 }
                 StyledText {
                     id: figure
-                    visible: slice.kind === 1
+                    visible: slice.kind === ProfitVoucherLine.Month
                     role: "reportMetric"
                     x: parent.width - 16 - width
                     y: slice.inline ? 6 : left.y + left.implicitHeight
-                    text: slice.kind === 1 ? slice.amount : ""
+                    text: slice.kind === ProfitVoucherLine.Month ? slice.amount : ""
                 }
                 QbExactAmount {
                     id: exactFigure
-                    visible: slice.kind === 2
+                    visible: slice.kind === ProfitVoucherLine.Voucher
                     x: parent.width - 16 - width
                     y: 6
                     width: Math.min(implicitWidth, (parent.width - 32) / 2)
                     align: Text.AlignRight
                     prominent: true
-                    text: slice.kind === 2 ? slice.amount : ""
+                    text: slice.kind === ProfitVoucherLine.Voucher ? slice.amount : ""
                 }
-                Rectangle { visible: slice.kind === 1 || slice.kind === 2; anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Rectangle { visible: slice.kind === ProfitVoucherLine.Month || slice.kind === ProfitVoucherLine.Voucher; anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
                 VTapArea {
-                    enabled: slice.kind === 1 || slice.kind === 2
-                    onTapped: slice.kind === 1 ? viewState.openMonth(slice.periodKey, slice.monthKey) : viewState.openVoucher(slice.guid)
+                    enabled: slice.kind === ProfitVoucherLine.Month || slice.kind === ProfitVoucherLine.Voucher
+                    onTapped: slice.kind === ProfitVoucherLine.Month ? viewState.openMonth(slice.periodKey, slice.monthKey) : viewState.openVoucher(slice.guid)
                 }
             }
         }

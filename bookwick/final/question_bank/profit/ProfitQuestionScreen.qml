@@ -27,7 +27,7 @@ ProfitPageFrame {
     title: viewState.title
     onRefresh: viewState.retry()
     readonly property bool stacked: 14 * AppTypography.scale > 19
-    readonly property color gainInk: OnbPalette.isDark ? "#86EFAC" : "#166534"
+    readonly property color gainInk: AppColors.successFg
     function toneColor(tone) { return tone === 2 ? OnbPalette.base(1) : tone === 1 ? gainInk : OnbPalette.ink }
 
     // The open sheets, the newest last; hidden while a ledger's page is over this one.
@@ -86,7 +86,14 @@ ProfitPageFrame {
         visible: viewState.view === ProfitQuestionScreenState.Failed
         StyledText { role: "reportSection"; width: parent.width; text: "Profit could not be shown."; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; text: "Check your connection and try again."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-retry"; label: "Try again"; onTapped: viewState.retry() }
+        RetryAction {
+            objectName: "profit-retry"
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
+            padding: 8
+            radius: 0
+            onRetried: viewState.retry()
+        }
     }
     ProfitCard {
         objectName: "profit-unavailable"
@@ -271,7 +278,7 @@ ProfitPageFrame {
         StyledText { objectName: "profit-level-explanation"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.explanation || ""; wrapMode: Text.Wrap }
         ProfitTextButton {
             objectName: "profit-level-open"
-            visible: viewState.level.allLevels === false
+            visible: viewState.level.shown && !viewState.level.allLevels
             width: parent.width
             wrap: true
             label: viewState.level.openLabel || ""
@@ -281,7 +288,7 @@ ProfitPageFrame {
     }
     ProfitCard {
         objectName: "profit-levels"
-        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels === true
+        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels
         spacing: 0
         StyledText { role: "reportSection"; width: parent.width; text: "Profit & margins"; wrapMode: Text.Wrap }
         Item {
@@ -336,7 +343,7 @@ ProfitPageFrame {
     }
     ProfitTextButton {
         objectName: "profit-levels-open"
-        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels === true
+        visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels
         width: parent.width
         wrap: true
         label: viewState.level.openLabel || ""

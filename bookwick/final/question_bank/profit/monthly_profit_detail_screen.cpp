@@ -137,18 +137,19 @@ void MonthlyProfitDetailState::build() {
   const Json& answer = member(month_, "answer");
   window_ = OnbFmt::window(json::textAt(month_, "from_date"), json::textAt(month_, "to_date"));
   std::vector<MonthlyLine> lines, adjustments;
-  result_.clear();
+  result_ = {};
   notes_.clear();
   booked_.clear();
   explanation_.clear();
   if (!headPage()) {
     heading_ = json::textAt(month_, "label") + QStringLiteral(" · Profit");
     const bool loss = monthly_profit::negative(member(month_, "profit"));
-    result_ = {{QStringLiteral("kind"), (loss ? QStringLiteral("Loss") : QStringLiteral("Profit")) + QStringLiteral(" · booked for this month")},
-               {QStringLiteral("summary"), monthly_profit::compact(member(month_, "profit"))},
-               {QStringLiteral("summaryExact"), QbMoney::exactText(member(month_, "profit"))},
-               {QStringLiteral("loss"), loss},
-               {QStringLiteral("margin"), monthly_profit::percent(member(month_, "margin"))}};
+    result_ = {
+        .kind = (loss ? QStringLiteral("Loss") : QStringLiteral("Profit")) + QStringLiteral(" · booked for this month"),
+        .summary = monthly_profit::compact(member(month_, "profit")),
+        .summaryExact = QbMoney::exactText(member(month_, "profit")),
+        .loss = loss,
+        .margin = monthly_profit::percent(member(month_, "margin"))};
     if (monthAvailable()) lines = monthly_detail::ladder(answer);
     for (const Json& n : member(answer, "notes"))
       if (n.is_string()) notes_ << json::text(n);

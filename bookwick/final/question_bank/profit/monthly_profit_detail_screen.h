@@ -27,6 +27,24 @@ std::vector<MonthlyLine> ladder(const Json& answer);
 const Json& ledgerRows(const Json& answer, const QString& head);
 }  // namespace monthly_detail
 
+// The month page's first card: profit or loss booked, the compact and exact figure, and the margin.
+struct MonthlyProfitResult {
+  Q_GADGET
+  QML_VALUE_TYPE(monthlyProfitResult)
+  Q_PROPERTY(QString kind MEMBER kind)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(QString summaryExact MEMBER summaryExact)
+  Q_PROPERTY(bool loss MEMBER loss)
+  Q_PROPERTY(QString margin MEMBER margin)
+ public:
+  QString kind;
+  QString summary;
+  QString summaryExact;
+  bool loss = false;
+  QString margin;
+  bool operator==(const MonthlyProfitResult&) const = default;
+};
+
 class MonthlyProfitDetailState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -35,8 +53,7 @@ class MonthlyProfitDetailState : public ScreenState {
   Q_PROPERTY(QString window READ window NOTIFY pageChanged)
   Q_PROPERTY(bool monthAvailable READ monthAvailable NOTIFY pageChanged)
   Q_PROPERTY(QString monthReason READ monthReason NOTIFY pageChanged)
-  // kind, summary, summaryExact, loss, margin (the month page's first card).
-  Q_PROPERTY(QVariantMap result READ result NOTIFY pageChanged)
+  Q_PROPERTY(MonthlyProfitResult result READ result NOTIFY pageChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY pageChanged)
   Q_PROPERTY(bool showNotes READ showNotes NOTIFY pageChanged)
   // The head page: its booked amount, whether it is the cost-of-sales breakdown, the empty line, the explanation.
@@ -62,7 +79,7 @@ class MonthlyProfitDetailState : public ScreenState {
   QString window() const { return window_; }
   bool monthAvailable() const;
   QString monthReason() const;
-  QVariantMap result() const { return result_; }
+  MonthlyProfitResult result() const { return result_; }
   QStringList notes() const { return notes_; }
   bool showNotes() const { return showNotes_; }
   bool headPage() const { return !head_.isEmpty(); }
@@ -96,7 +113,7 @@ class MonthlyProfitDetailState : public ScreenState {
   QString head_, headLabel_, headAmount_;
   bool opened_ = false;
   QString heading_, window_, booked_, explanation_;
-  QVariantMap result_;
+  MonthlyProfitResult result_;
   QStringList notes_;
   bool showNotes_ = false;
   KeyedListModel<MonthlyLine>* lines_;

@@ -93,7 +93,7 @@ void MonthlyProfitScreenState::choosePeriod(const QVariantMap& p) {
   retry();
 }
 
-QVariantMap MonthlyProfitScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection MonthlyProfitScreenState::period() const { return period_; }
 
 QString MonthlyProfitScreenState::unavailableText() const {
   if (reply_ && member(*reply_, "reason").is_string()) return json::textAt(*reply_, "reason");
@@ -143,29 +143,29 @@ const Json& MonthlyProfitScreenState::monthAt(int index) const {
 
 void MonthlyProfitScreenState::buildTrend() {
   using namespace monthly_profit;
-  trend_.clear();
+  trend_ = {};
   std::vector<MonthlyProfitRow> rows;
   if (hasMonths()) {
     const Json& r = *reply_;
     const Json& months = member(r, "months");
     const Json& first = months.front();
     const Json& last = months.back();
-    trend_ = {{QStringLiteral("summary"), compact(member(r, "profit"))},
-              {QStringLiteral("summaryExact"), QbMoney::exactText(member(r, "profit"))},
-              {QStringLiteral("summaryLoss"), negative(member(r, "profit"))},
-              {QStringLiteral("counts"), json::valueText(member(r, "profit_months")) + QStringLiteral(" profit months · ") +
-                                            json::valueText(member(r, "loss_months")) + QStringLiteral(" loss months")},
-              {QStringLiteral("margin"), percent(member(r, "margin")) + QStringLiteral(" of sales")},
-              {QStringLiteral("zeroLine"), member(r, "zero_months") == 0 || !member(r, "zero_months").is_number()
-                                               ? QString()
-                                               : json::valueText(member(r, "zero_months")) + QStringLiteral(" zero-result months")},
-              {QStringLiteral("reason"), json::textAt(r, "reason")},
-              {QStringLiteral("heading"), negative(member(last, "profit"))
-                                              ? json::textAt(last, "label") + QStringLiteral(" recorded a loss.")
-                                              : QStringLiteral("Profit across the selected months")},
-              {QStringLiteral("journey"), json::textAt(first, "label") + QLatin1Char(' ') + compact(member(first, "profit")) +
-                                              QStringLiteral(" → ") + json::textAt(last, "label") + QLatin1Char(' ') +
-                                              compact(member(last, "profit"))}};
+    trend_ = {.summary = compact(member(r, "profit")),
+              .summaryExact = QbMoney::exactText(member(r, "profit")),
+              .summaryLoss = negative(member(r, "profit")),
+              .counts = json::valueText(member(r, "profit_months")) + QStringLiteral(" profit months · ") +
+                        json::valueText(member(r, "loss_months")) + QStringLiteral(" loss months"),
+              .margin = percent(member(r, "margin")) + QStringLiteral(" of sales"),
+              .zeroLine = member(r, "zero_months") == 0 || !member(r, "zero_months").is_number()
+                              ? QString()
+                              : json::valueText(member(r, "zero_months")) + QStringLiteral(" zero-result months"),
+              .reason = json::textAt(r, "reason"),
+              .heading = negative(member(last, "profit"))
+                             ? json::textAt(last, "label") + QStringLiteral(" recorded a loss.")
+                             : QStringLiteral("Profit across the selected months"),
+              .journey = json::textAt(first, "label") + QLatin1Char(' ') + compact(member(first, "profit")) +
+                         QStringLiteral(" → ") + json::textAt(last, "label") + QLatin1Char(' ') +
+                         compact(member(last, "profit"))};
     int i = 0;
     for (const Json& m : months) {
       rows.push_back({QStringLiteral("monthly-select-%1").arg(i), i, json::textAt(m, "label"),
@@ -186,17 +186,18 @@ void MonthlyProfitScreenState::buildTrend() {
 
 void MonthlyProfitScreenState::buildMonth() {
   using namespace monthly_profit;
-  month_.clear();
+  month_ = {};
   const Json& m = monthAt(selected_);
   if (m.is_object()) {
-    month_ = {{QStringLiteral("label"), json::textAt(m, "label")},
-              {QStringLiteral("profit"), compact(member(m, "profit"))},
-              {QStringLiteral("loss"), negative(member(m, "profit"))},
-              {QStringLiteral("change"), changeLine(m)},
-              {QStringLiteral("partial"), member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString()},
-              {QStringLiteral("sales"), QStringLiteral("Sales ") + compact(member(m, "sales"))},
-              {QStringLiteral("margin"), QStringLiteral("Profit margin ") + percent(member(m, "margin"))},
-              {QStringLiteral("breakdown"), QStringLiteral("See ") + json::textAt(m, "label") + QStringLiteral(" profit breakdown ›")}};
+    month_ = {
+        .label = json::textAt(m, "label"),
+        .profit = compact(member(m, "profit")),
+        .loss = negative(member(m, "profit")),
+        .change = changeLine(m),
+        .partial = member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString(),
+        .sales = QStringLiteral("Sales ") + compact(member(m, "sales")),
+        .margin = QStringLiteral("Profit margin ") + percent(member(m, "margin")),
+        .breakdown = QStringLiteral("See ") + json::textAt(m, "label") + QStringLiteral(" profit breakdown ›")};
   }
   emit monthChanged();
 }

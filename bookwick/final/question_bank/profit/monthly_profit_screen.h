@@ -33,23 +33,72 @@ struct MonthlyProfitRow {
   bool operator==(const MonthlyProfitRow&) const = default;
 };
 
+// The trend card: the period's profit (a loss marked), the month counts, the margin, the zero-result months, the
+// reason, the heading and the first-to-last journey; all empty without months.
+struct MonthlyProfitTrend {
+  Q_GADGET
+  QML_VALUE_TYPE(monthlyProfitTrend)
+  Q_PROPERTY(QString summary MEMBER summary)
+  Q_PROPERTY(QString summaryExact MEMBER summaryExact)
+  Q_PROPERTY(bool summaryLoss MEMBER summaryLoss)
+  Q_PROPERTY(QString counts MEMBER counts)
+  Q_PROPERTY(QString margin MEMBER margin)
+  Q_PROPERTY(QString zeroLine MEMBER zeroLine)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString journey MEMBER journey)
+ public:
+  QString summary;
+  QString summaryExact;
+  bool summaryLoss = false;
+  QString counts;
+  QString margin;
+  QString zeroLine;
+  QString reason;
+  QString heading;
+  QString journey;
+  bool operator==(const MonthlyProfitTrend&) const = default;
+};
+
+// The selected month's box: its label, profit (a loss marked), change, partial note, sales, margin and breakdown link.
+struct MonthlyProfitMonth {
+  Q_GADGET
+  QML_VALUE_TYPE(monthlyProfitMonth)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString profit MEMBER profit)
+  Q_PROPERTY(bool loss MEMBER loss)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString partial MEMBER partial)
+  Q_PROPERTY(QString sales MEMBER sales)
+  Q_PROPERTY(QString margin MEMBER margin)
+  Q_PROPERTY(QString breakdown MEMBER breakdown)
+ public:
+  QString label;
+  QString profit;
+  bool loss = false;
+  QString change;
+  QString partial;
+  QString sales;
+  QString margin;
+  QString breakdown;
+  bool operator==(const MonthlyProfitMonth&) const = default;
+};
+
 class MonthlyProfitScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY frameChanged)
-  // The trend card: summary, summaryExact, summaryLoss, counts, margin, zeroLine, reason, heading, journey.
-  Q_PROPERTY(QVariantMap trend READ trend NOTIFY answerChanged)
+  Q_PROPERTY(MonthlyProfitTrend trend READ trend NOTIFY answerChanged)
   Q_PROPERTY(QVariant chart READ chart NOTIFY answerChanged)
   Q_PROPERTY(QString total READ total NOTIFY answerChanged)
   Q_PROPERTY(QString totalMargin READ totalMargin NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY monthChanged)
-  // The month box: label, profit, loss, change, partial, sales, margin, breakdown.
-  Q_PROPERTY(QVariantMap month READ month NOTIFY monthChanged)
+  Q_PROPERTY(MonthlyProfitMonth month READ month NOTIFY monthChanged)
   // "About this answer", there while an answer is held, and its paragraphs.
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY answerChanged)
@@ -66,18 +115,18 @@ class MonthlyProfitScreenState : public ScreenState {
   Q_INVOKABLE void openSelectedMonth() { openMonth(selected_); }
 
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   bool answered() const { return reply_.has_value(); }
   QString unavailableText() const;
   bool hasMonths() const;
-  QVariantMap trend() const { return trend_; }
+  MonthlyProfitTrend trend() const { return trend_; }
   QVariant chart() const;
   QString total() const { return total_; }
   QString totalMargin() const { return totalMargin_; }
   KeyedListModelBase* months() const { return months_; }
   const std::vector<MonthlyProfitRow>& monthRows() const { return months_->rows(); }
   int selectedIndex() const { return selected_; }
-  QVariantMap month() const { return month_; }
+  MonthlyProfitMonth month() const { return month_; }
   KeyedListModelBase* barActions() const { return barActions_; }
   // The info sheet's paragraphs: the reply's `info` values in its order.
   QStringList infoParagraphs() const;
@@ -112,7 +161,8 @@ class MonthlyProfitScreenState : public ScreenState {
   std::optional<Json> reply_;
   std::shared_ptr<const Json> chart_;
   int selected_ = 0;
-  QVariantMap trend_, month_;
+  MonthlyProfitTrend trend_;
+  MonthlyProfitMonth month_;
   QString total_, totalMargin_;
   KeyedListModel<MonthlyProfitRow>* months_;
   KeyedListModel<QbBarAction>* barActions_;

@@ -46,18 +46,21 @@ bool ProfitBridgeReasonState::acceptReply(const Json& read) {
   const Json& info = member(member(reply, "field_info"), "bridge");
   const Json* sales = json::present(reason, "sales_change");
   const Json* current = json::present(reason, "current_gross_margin_percent");
-  lines_ = {{QStringLiteral("label"), member(reason, "summary_label").is_string() ? json::textAt(reason, "summary_label")
-                                                                                  : json::textAt(reason, "label")},
-            {QStringLiteral("effect"), profit_money::money(effect, true)},
-            {QStringLiteral("exact"), profit_family::decimalText(Json(json::toStd(exact)))
-                                          ? (negative ? profit_money::kMinus : QString()) + OnbFmt::moneyText(exact)
-                                          : OnbFmt::kMissing},
-            {QStringLiteral("salesChange"), sales ? QStringLiteral("Change in sales and direct income: ") + profit_money::money(*sales, true) : QString()},
-            {QStringLiteral("earlierMargin"), QStringLiteral("Earlier gross margin: ") + percent("earlier_gross_margin_percent") + u'%'},
-            {QStringLiteral("currentMargin"), current ? QStringLiteral("Main gross margin: ") + json::valueText(*current) + u'%' : QString()},
-            {QStringLiteral("periods"), QStringLiteral("Main: ") + day("from_date") + QStringLiteral(" – ") + day("to_date") + u'\n' +
-                                            QStringLiteral("Earlier: ") + day("previous_from_date") + QStringLiteral(" – ") + day("previous_to_date")},
-            {QStringLiteral("info"), info.is_string() ? json::text(info) : QString()}};
+  lines_ = {
+      .label = member(reason, "summary_label").is_string() ? json::textAt(reason, "summary_label")
+                                                           : json::textAt(reason, "label"),
+      .effect = profit_money::money(effect, true),
+      .exact = profit_family::decimalText(Json(json::toStd(exact)))
+                   ? (negative ? profit_money::kMinus : QString()) + OnbFmt::moneyText(exact)
+                   : OnbFmt::kMissing,
+      .salesChange =
+          sales ? QStringLiteral("Change in sales and direct income: ") + profit_money::money(*sales, true) : QString(),
+      .earlierMargin = QStringLiteral("Earlier gross margin: ") + percent("earlier_gross_margin_percent") + u'%',
+      .currentMargin = current ? QStringLiteral("Main gross margin: ") + json::valueText(*current) + u'%' : QString(),
+      .periods = QStringLiteral("Main: ") + day("from_date") + QStringLiteral(" – ") + day("to_date") + u'\n' +
+                 QStringLiteral("Earlier: ") + day("previous_from_date") + QStringLiteral(" – ") +
+                 day("previous_to_date"),
+      .info = info.is_string() ? json::text(info) : QString()};
   emit linesChanged();
   return true;
 }

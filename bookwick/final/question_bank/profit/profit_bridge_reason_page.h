@@ -9,18 +9,42 @@
 #include <QVariantMap>
 #include <memory>
 
+// What the bridge page shows of one reason: label, effect, exact, salesChange, earlierMargin, currentMargin (""
+// when absent), periods, info; empty until checked.
+struct ProfitBridgeLines {
+  Q_GADGET
+  QML_VALUE_TYPE(profitBridgeLines)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString effect MEMBER effect)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString salesChange MEMBER salesChange)
+  Q_PROPERTY(QString earlierMargin MEMBER earlierMargin)
+  Q_PROPERTY(QString currentMargin MEMBER currentMargin)
+  Q_PROPERTY(QString periods MEMBER periods)
+  Q_PROPERTY(QString info MEMBER info)
+ public:
+  QString label;
+  QString effect;
+  QString exact;
+  QString salesChange;
+  QString earlierMargin;
+  QString currentMargin;
+  QString periods;
+  QString info;
+  bool operator==(const ProfitBridgeLines&) const = default;
+};
+
 class ProfitBridgeReasonState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  // label, effect, exact, salesChange, earlierMargin, currentMargin ("" when absent), periods, info; empty until checked.
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY linesChanged)
+  Q_PROPERTY(ProfitBridgeLines lines READ lines NOTIFY linesChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY linesChanged)
 
  public:
   explicit ProfitBridgeReasonState(QObject* parent = nullptr);
   // reason and reply: the change-reasons screen's maps (shared Json); companyName.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  QVariantMap lines() const { return lines_; }
+  ProfitBridgeLines lines() const { return lines_; }
   QString companyName() const { return companyName_; }
 
  Q_SIGNALS:
@@ -36,5 +60,5 @@ class ProfitBridgeReasonState : public ScreenState {
   std::shared_ptr<const Json> reason_, reply_;
   QString companyName_;
   bool opened_ = false;
-  QVariantMap lines_;
+  ProfitBridgeLines lines_;
 };

@@ -30,9 +30,9 @@ KeyedListModel<ProfitCashRow>* rowModel(QObject* parent) {
                                            [](const ProfitCashRow& r) { return r.key; }, parent);
 }
 ProfitCashRow row(QString key, QString label, QString value, int tone = -1, bool opens = false, QString sub = {}) {
-  return {std::move(key), ProfitCashRow::Row, std::move(label), std::move(sub), std::move(value), tone, opens};
+  return {std::move(key), ProfitCashLine::Row, std::move(label), std::move(sub), std::move(value), tone, opens};
 }
-ProfitCashRow divider(const QString& key) { return {key, ProfitCashRow::Divider, {}, {}, {}, -1, false}; }
+ProfitCashRow divider(const QString& key) { return {key, ProfitCashLine::Divider, {}, {}, {}, -1, false}; }
 QString prefixed(const Json& item) { return json::textAt(item, "prefix") + profit_cash::compact(member(item, "amount")); }
 const Json* byKey(const Json& list, const char* field, const QString& value) {
   for (const Json& item : list)
@@ -98,7 +98,7 @@ void ProfitCashScreenState::choosePeriod(const QVariantMap& p) {
 }
 
 QString ProfitCashScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-QVariantMap ProfitCashScreenState::period() const { return finalSelectionToMap(dates_); }
+FinalDateSelection ProfitCashScreenState::period() const { return dates_; }
 bool ProfitCashScreenState::available() const {
   return status() == Status::Loaded && reply_ && member(*reply_, "state") == "available";
 }
@@ -149,30 +149,42 @@ bool ProfitCashScreenState::acceptReply(const Json& reply) {
 
 void ProfitCashScreenState::build() {
   using namespace profit_cash;
-  headline_.clear();
+  headline_ = {};
   std::vector<ProfitCashRow> rows;
   if (reply_ && member(*reply_, "state") == "available") {
     const Json& r = *reply_;
     const Json& net = member(member(member(r, "profit"), "figures"), "net_profit");
-    headline_ = {{QStringLiteral("profitTitle"), QStringLiteral("Profit in books")},
-                 {QStringLiteral("profit"), compact(net)},
-                 {QStringLiteral("profitExact"), exact(net)},
-                 {QStringLiteral("moneyTitle"), json::textAt(r, "money_label")},
-                 {QStringLiteral("money"), compact(member(r, "money_change"))},
-                 {QStringLiteral("moneyExact"), exact(member(r, "money_change"))}};
+    headline_ = {.profitTitle = QStringLiteral("Profit in books"),
+                 .profit = compact(net),
+                 .profitExact = exact(net),
+                 .moneyTitle = json::textAt(r, "money_label"),
+                 .money = compact(member(r, "money_change")),
+                 .moneyExact = exact(member(r, "money_change"))};
     int card = 0;
     for (const Json& s : member(r, "sections")) {
       if (!json::textIs(s, "id", QStringLiteral("working"))) continue;
       const QString k = QStringLiteral("profit-cash-card-%1").arg(card++);
-      rows.push_back({k, ProfitCashRow::Title, json::textAt(s, "label"), QStringLiteral("Effect on the reconciliation"), {}, -1, false});
+      rows.push_back({k,
+                      ProfitCashLine::Title,
+                      json::textAt(s, "label"),
+                      QStringLiteral("Effect on the reconciliation"),
+                      {},
+                      -1,
+                      false});
       for (const Json& c : member(s, "rows"))
         rows.push_back(row(QStringLiteral("profit-cash-row-") + json::textAt(c, "id"), json::textAt(c, "label"), arrow(c) + prefixed(c),
                            tone(c), true));
       rows.push_back(divider(k + QStringLiteral("-divider")));
       rows.push_back(row(k + QStringLiteral("-net"), QStringLiteral("Net effect"), prefixed(s), tone(s)));
-      rows.push_back({k + QStringLiteral("-gap"), ProfitCashRow::Gap, {}, {}, {}, -1, false});
+      rows.push_back({k + QStringLiteral("-gap"), ProfitCashLine::Gap, {}, {}, {}, -1, false});
     }
-    rows.push_back({QStringLiteral("profit-cash-sections"), ProfitCashRow::Title, QStringLiteral("Other movements"), {}, {}, -1, false});
+    rows.push_back({QStringLiteral("profit-cash-sections"),
+                    ProfitCashLine::Title,
+                    QStringLiteral("Other movements"),
+                    {},
+                    {},
+                    -1,
+                    false});
     for (const Json& s : member(r, "sections")) {
       if (json::textIs(s, "id", QStringLiteral("working"))) continue;
       rows.push_back(row(QStringLiteral("profit-cash-row-section-") + json::textAt(s, "id"), json::textAt(s, "label"), prefixed(s), -1, true));

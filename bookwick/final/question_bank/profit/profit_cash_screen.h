@@ -16,11 +16,20 @@
 #include <optional>
 #include <vector>
 
-// One line of a profit-and-cash page. Kinds: a card's title, a row, a divider, the gap between cards.
-struct ProfitCashRow {
+// The kinds of line of a profit-and-cash page: a card's title, a row, a divider, the gap between cards.
+class ProfitCashLine : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
   enum Kind { Title = 0, Row = 1, Divider = 2, Gap = 3 };
+  Q_ENUM(Kind)
+};
+
+// One line of a profit-and-cash page, its kind a ProfitCashLine::Kind.
+struct ProfitCashRow {
   QString key;
-  int kind = Row;
+  int kind = ProfitCashLine::Row;
   QString label, sub, value;
   int tone = -1;  // -1 the ink colour, else an OnbKit family (income green, expense red)
   bool opens = false;
@@ -43,17 +52,31 @@ struct ProfitCashPageModel {
 };
 Q_DECLARE_METATYPE(std::shared_ptr<const ProfitCashPageModel>)
 
+// The headline's two blocks: profit in books, then the money measure.
+struct ProfitCashHeadline {
+  Q_GADGET
+  QML_VALUE_TYPE(profitCashHeadline)
+  Q_PROPERTY(QString profitTitle MEMBER profitTitle)
+  Q_PROPERTY(QString profit MEMBER profit)
+  Q_PROPERTY(QString profitExact MEMBER profitExact)
+  Q_PROPERTY(QString moneyTitle MEMBER moneyTitle)
+  Q_PROPERTY(QString money MEMBER money)
+  Q_PROPERTY(QString moneyExact MEMBER moneyExact)
+ public:
+  QString profitTitle, profit, profitExact, moneyTitle, money, moneyExact;
+  bool operator==(const ProfitCashHeadline&) const = default;
+};
+
 class ProfitCashScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString reasonText READ reasonText NOTIFY frameChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
-  // The headline: profitTitle, profit, profitExact, moneyTitle, money, moneyExact.
-  Q_PROPERTY(QVariantMap headline READ headline NOTIFY frameChanged)
+  Q_PROPERTY(ProfitCashHeadline headline READ headline NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
@@ -69,12 +92,12 @@ class ProfitCashScreenState : public ScreenState {
   Q_INVOKABLE void about();
 
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   bool available() const;
   QString reasonText() const;
   QStringList infoParagraphs() const;
   KeyedListModelBase* barActions() const { return barActions_; }
-  QVariantMap headline() const { return headline_; }
+  ProfitCashHeadline headline() const { return headline_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<ProfitCashRow>& rowList() const { return rows_->rows(); }
 
@@ -104,7 +127,7 @@ class ProfitCashScreenState : public ScreenState {
   bool opened_ = false;
   FinalDateSelection dates_;
   std::optional<Json> reply_;
-  QVariantMap headline_;
+  ProfitCashHeadline headline_;
   KeyedListModel<ProfitCashRow>* rows_;
   KeyedListModel<QbBarAction>* barActions_;
 };

@@ -85,9 +85,9 @@ void ProfitChangeReasonsScreenState::chooseComparison(const QVariantMap& p) {
   retry();
 }
 
-QVariantMap ProfitChangeReasonsScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitChangeReasonsScreenState::comparison() const {
-  return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap();
+FinalDateSelection ProfitChangeReasonsScreenState::period() const { return main_; }
+FinalDateSelection ProfitChangeReasonsScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
 }
 
 QString ProfitChangeReasonsScreenState::infoText() const {
@@ -148,8 +148,8 @@ bool ProfitChangeReasonsScreenState::acceptReply(const Json& read) {
 
 void ProfitChangeReasonsScreenState::build() {
   using profit_money::money;
-  hero_.clear();
-  totals_.clear();
+  hero_ = {};
+  totals_ = {};
   notes_.clear();
   std::vector<ProfitReasonRow> rows;
   if (reply_ && member(*reply_, "state") == "available") {
@@ -158,14 +158,18 @@ void ProfitChangeReasonsScreenState::build() {
     const QString direction = json::textAt(r, "change_direction");
     const Json& pct = member(hero, "change_percent");
     const bool increased = direction == u"increased", decreased = direction == u"decreased";
-    hero_ = {{QStringLiteral("heading"), QStringLiteral("Profit ") + direction},
-             {QStringLiteral("hero"), money(member(r, "net_profit_change"))},
-             {QStringLiteral("amounts"), money(member(hero, "previous")) + QStringLiteral(" → ") + money(member(hero, "current"))},
-             {QStringLiteral("percent"), pct.is_null() || !json::present(hero, "change_percent")
-                                             ? QString()
-                                             : (increased ? QStringLiteral("▲ ") : decreased ? QStringLiteral("▼ ") : QString()) +
-                                                   json::valueText(pct) + QLatin1Char('%')},
-             {QStringLiteral("percentTone"), int(increased ? OnbKit::Income : decreased ? OnbKit::Expense : OnbKit::Neutral)}};
+    hero_ = {.heading = QStringLiteral("Profit ") + direction,
+             .hero = money(member(r, "net_profit_change")),
+             .amounts = money(member(hero, "previous")) + QStringLiteral(" → ") + money(member(hero, "current")),
+             .percent = pct.is_null() || !json::present(hero, "change_percent")
+                            ? QString()
+                            : (increased   ? QStringLiteral("▲ ")
+                               : decreased ? QStringLiteral("▼ ")
+                                           : QString()) +
+                                  json::valueText(pct) + QLatin1Char('%'),
+             .percentTone = int(increased   ? OnbKit::Income
+                                : decreased ? OnbKit::Expense
+                                            : OnbKit::Neutral)};
     const Json& top = member(r, "top_reasons");
     int i = 0;
     for (const Json& reason : top) {
@@ -192,9 +196,9 @@ void ProfitChangeReasonsScreenState::build() {
                       raised ? QColor(0x16, 0xA3, 0x4A) : QColor(0xEF, 0x44, 0x44)});
       ++i;
     }
-    totals_ = {{QStringLiteral("heading"), top.empty() ? QStringLiteral("No net effect in any head") : QStringLiteral("Biggest reasons")},
-               {QStringLiteral("other"), money(member(r, "other_effect"), true)},
-               {QStringLiteral("net"), money(member(r, "net_profit_change"), true)}};
+    totals_ = {.heading = top.empty() ? QStringLiteral("No net effect in any head") : QStringLiteral("Biggest reasons"),
+               .other = money(member(r, "other_effect"), true),
+               .net = money(member(r, "net_profit_change"), true)};
     for (const Json& n : member(r, "notes")) notes_ << change_reasons::noteText(n);
     for (const Json& n : member(r, "current_notes")) notes_ << QStringLiteral("Main: ") + change_reasons::noteText(n);
     for (const Json& n : member(r, "previous_notes")) notes_ << QStringLiteral("Earlier: ") + change_reasons::noteText(n);

@@ -8,6 +8,7 @@
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/qb/qb_bar_action.h"
+#include "kits/report/views/onb_kit.h"
 
 #include <QColor>
 #include <QString>
@@ -30,23 +31,53 @@ struct ProfitReasonRow {
   bool operator==(const ProfitReasonRow&) const = default;
 };
 
+// The hero card: heading, hero (the change), amounts, percent ("" without one) and its OnbKit family.
+struct ProfitReasonsHero {
+  Q_GADGET
+  QML_VALUE_TYPE(profitReasonsHero)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString amounts MEMBER amounts)
+  Q_PROPERTY(QString percent MEMBER percent)
+  Q_PROPERTY(int percentTone MEMBER percentTone)
+ public:
+  QString heading;
+  QString hero;
+  QString amounts;
+  QString percent;
+  int percentTone = OnbKit::Neutral;
+  bool operator==(const ProfitReasonsHero&) const = default;
+};
+
+// The reasons card's heading and its two totals.
+struct ProfitReasonsTotals {
+  Q_GADGET
+  QML_VALUE_TYPE(profitReasonsTotals)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString other MEMBER other)
+  Q_PROPERTY(QString net MEMBER net)
+ public:
+  QString heading;
+  QString other;
+  QString net;
+  bool operator==(const ProfitReasonsTotals&) const = default;
+};
+
 class ProfitChangeReasonsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
   Q_PROPERTY(QString infoText READ infoText NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  // The hero card: heading, hero, heroFixed (24 above text scale 1.3), amounts, percent, percentTone.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
-  // The reasons card: heading, other, net.
-  Q_PROPERTY(QVariantMap totals READ totals NOTIFY answerChanged)
+  Q_PROPERTY(ProfitReasonsHero hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(ProfitReasonsTotals totals READ totals NOTIFY answerChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* reasons READ reasons CONSTANT)
   // "About this answer", there while a reply is held.
@@ -65,8 +96,8 @@ class ProfitChangeReasonsScreenState : public ScreenState {
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("Why did my profit change?") : in_.wording; }
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }
@@ -75,8 +106,8 @@ class ProfitChangeReasonsScreenState : public ScreenState {
   QString infoText() const;
   bool available() const;
   QString unavailableText() const;
-  QVariantMap hero() const { return hero_; }
-  QVariantMap totals() const { return totals_; }
+  ProfitReasonsHero hero() const { return hero_; }
+  ProfitReasonsTotals totals() const { return totals_; }
   QStringList notes() const { return notes_; }
   KeyedListModelBase* reasons() const { return reasons_; }
   KeyedListModelBase* barActions() const { return barActions_; }
@@ -103,7 +134,8 @@ class ProfitChangeReasonsScreenState : public ScreenState {
   std::optional<FinalDateSelection> comparison_;
   std::optional<Json> reply_;
   QString booksEnd_;
-  QVariantMap hero_, totals_;
+  ProfitReasonsHero hero_;
+  ProfitReasonsTotals totals_;
   QStringList notes_;
   KeyedListModel<ProfitReasonRow>* reasons_;
   KeyedListModel<QbBarAction>* barActions_;

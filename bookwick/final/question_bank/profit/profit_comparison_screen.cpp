@@ -163,8 +163,10 @@ void ProfitComparisonScreenState::chooseComparison(const QVariantMap& p) {
 }
 
 QString ProfitComparisonScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-QVariantMap ProfitComparisonScreenState::period() const { return finalSelectionToMap(period_); }
-QVariantMap ProfitComparisonScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitComparisonScreenState::period() const { return period_; }
+FinalDateSelection ProfitComparisonScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}
 
 QString ProfitComparisonScreenState::nowLabel() const { return profit_comparison::periodLabel(period_.fromYmd, period_.toYmd); }
 QString ProfitComparisonScreenState::beforeLabel() const {
@@ -289,8 +291,8 @@ QString ProfitComparisonScreenState::hint(const QString& key) const {
 
 void ProfitComparisonScreenState::build() {
   using profit_money::compact;
-  scoreboard_.clear();
-  cameFrom_.clear();
+  scoreboard_ = {};
+  cameFrom_ = {};
   notes_.clear();
   std::vector<ProfitDriverRow> rows;
   if (reply_ && member(*reply_, "state") == "available" && current_ && previous_) {
@@ -311,44 +313,49 @@ void ProfitComparisonScreenState::build() {
       pill = (up ? QStringLiteral("▲") : QStringLiteral("▼")) + QLatin1Char(' ') + compact(json::fromQString(withoutFirstMinus(changeText))) +
              (pct.is_string() ? QStringLiteral(" · ") + withoutFirstMinus(json::text(pct)) + QLatin1Char('%') : QString()) +
              (up ? QStringLiteral(" more") : QStringLiteral(" less"));
-    scoreboard_ = {
-        {QStringLiteral("heading"), QStringLiteral("Net profit · ") + nowLabel()},
-        {QStringLiteral("hero"), compact(now)},
-        {QStringLiteral("heroColor"), profit_money::negative(now) ? kDarkRed : kDarkGreen},
-        {QStringLiteral("was"), compact(before)},
-        {QStringLiteral("wasIn"), QStringLiteral(" in ") + beforeLabel()},
-        {QStringLiteral("pill"), pill},
-        {QStringLiteral("pillInk"), zero ? muted : up ? kDarkGreen : kDarkRed},
-        {QStringLiteral("pillFill"), zero ? neutral : up ? kLightGreen : kLightRed},
-        {QStringLiteral("beforeLabel"), beforeLabel()},
-        {QStringLiteral("beforeAmount"), compact(before)},
-        {QStringLiteral("beforeFraction"), fraction(member(chart, "previous_fraction"))},
-        {QStringLiteral("nowLabel"), nowLabel()},
-        {QStringLiteral("nowAmount"), compact(now)},
-        {QStringLiteral("nowFraction"), fraction(member(chart, "current_fraction"))},
-        {QStringLiteral("nowColor"), profit_money::negative(now) ? kRed : kGreen},
-        {QStringLiteral("basis"), json::textAt(chart, "basis")},
-        {QStringLiteral("shareLabel"), QStringLiteral("Profit as % of ") + salesTitle().toLower()},
-        {QStringLiteral("share"), percentOrDash(member(it->second, "previous_percent_of_trade_income")) + QStringLiteral("% → ") +
-                                      percentOrDash(member(it->second, "current_percent_of_trade_income")) + QLatin1Char('%')}};
-    cameFrom_ = {
-        {QStringLiteral("title"), zero ? QStringLiteral("What balanced out")
-                                       : QStringLiteral("Where the ") + (up ? QStringLiteral("extra") : QStringLiteral("lost")) +
-                                             QLatin1Char(' ') + compact(json::fromQString(withoutFirstMinus(changeText))) +
-                                             QStringLiteral(" came from")},
-        {QStringLiteral("caption"), QStringLiteral("▲ added to profit · ▼ cut profit, against ") + beforeLabel() +
-                                        QStringLiteral(". Tap a line for its ledgers.")},
-        {QStringLiteral("totalLabel"), zero ? QStringLiteral("No change in net profit")
-                                            : (up ? QStringLiteral("Increase") : QStringLiteral("Decrease")) + QStringLiteral(" in net profit")},
-        {QStringLiteral("total"), compact(change, true)},
-        {QStringLiteral("totalColor"), up ? kDarkGreen : kDarkRed},
-        {QStringLiteral("warning"), member(r, "statement_reconciles") == true
-                                        ? QString()
-                                        : QStringLiteral("These lines do not add up to the change; this should not happen.")},
-        {QStringLiteral("footer"), QStringLiteral("Tap a line for its ledgers, and a ledger for its parties.") +
-                                       (storedStock(*current_) && storedStock(*previous_)
-                                            ? QStringLiteral(" Stock is your Tally's stored value at month-ends.")
-                                            : QString())}};
+    scoreboard_ = {.heading = QStringLiteral("Net profit · ") + nowLabel(),
+                   .hero = compact(now),
+                   .heroColor = profit_money::negative(now) ? kDarkRed : kDarkGreen,
+                   .was = compact(before),
+                   .wasIn = QStringLiteral(" in ") + beforeLabel(),
+                   .pill = pill,
+                   .pillInk = zero ? muted
+                              : up ? kDarkGreen
+                                   : kDarkRed,
+                   .pillFill = zero ? neutral
+                               : up ? kLightGreen
+                                    : kLightRed,
+                   .beforeLabel = beforeLabel(),
+                   .beforeAmount = compact(before),
+                   .beforeFraction = fraction(member(chart, "previous_fraction")),
+                   .nowLabel = nowLabel(),
+                   .nowAmount = compact(now),
+                   .nowFraction = fraction(member(chart, "current_fraction")),
+                   .nowColor = profit_money::negative(now) ? kRed : kGreen,
+                   .basis = json::textAt(chart, "basis"),
+                   .shareLabel = QStringLiteral("Profit as % of ") + salesTitle().toLower(),
+                   .share = percentOrDash(member(it->second, "previous_percent_of_trade_income")) +
+                            QStringLiteral("% → ") +
+                            percentOrDash(member(it->second, "current_percent_of_trade_income")) + QLatin1Char('%')};
+    cameFrom_ = {.title = zero
+                              ? QStringLiteral("What balanced out")
+                              : QStringLiteral("Where the ") + (up ? QStringLiteral("extra") : QStringLiteral("lost")) +
+                                    QLatin1Char(' ') + compact(json::fromQString(withoutFirstMinus(changeText))) +
+                                    QStringLiteral(" came from"),
+                 .caption = QStringLiteral("▲ added to profit · ▼ cut profit, against ") + beforeLabel() +
+                            QStringLiteral(". Tap a line for its ledgers."),
+                 .totalLabel = zero ? QStringLiteral("No change in net profit")
+                                    : (up ? QStringLiteral("Increase") : QStringLiteral("Decrease")) +
+                                          QStringLiteral(" in net profit"),
+                 .total = compact(change, true),
+                 .totalColor = up ? kDarkGreen : kDarkRed,
+                 .warning = member(r, "statement_reconciles") == true
+                                ? QString()
+                                : QStringLiteral("These lines do not add up to the change; this should not happen."),
+                 .footer = QStringLiteral("Tap a line for its ledgers, and a ledger for its parties.") +
+                           (storedStock(*current_) && storedStock(*previous_)
+                                ? QStringLiteral(" Stock is your Tally's stored value at month-ends.")
+                                : QString())};
     for (const Driver& d : kDrivers) {
       const QString key = QString::fromLatin1(d.key), headKey = QString::fromLatin1(d.head);
       const Json effect = json::fromQString(effects_[key]);

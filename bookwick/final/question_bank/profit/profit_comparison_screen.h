@@ -38,22 +38,85 @@ struct ProfitDriverRow {
   bool operator==(const ProfitDriverRow&) const = default;
 };
 
+// The scoreboard: net profit now and before, the change pill, the two bars, the chart's basis and the share of sales.
+struct ProfitScoreboard {
+  Q_GADGET
+  QML_VALUE_TYPE(profitScoreboard)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QColor heroColor MEMBER heroColor)
+  Q_PROPERTY(QString was MEMBER was)
+  Q_PROPERTY(QString wasIn MEMBER wasIn)
+  Q_PROPERTY(QString pill MEMBER pill)
+  Q_PROPERTY(QColor pillInk MEMBER pillInk)
+  Q_PROPERTY(QColor pillFill MEMBER pillFill)
+  Q_PROPERTY(QString beforeLabel MEMBER beforeLabel)
+  Q_PROPERTY(QString beforeAmount MEMBER beforeAmount)
+  Q_PROPERTY(double beforeFraction MEMBER beforeFraction)
+  Q_PROPERTY(QString nowLabel MEMBER nowLabel)
+  Q_PROPERTY(QString nowAmount MEMBER nowAmount)
+  Q_PROPERTY(double nowFraction MEMBER nowFraction)
+  Q_PROPERTY(QColor nowColor MEMBER nowColor)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString shareLabel MEMBER shareLabel)
+  Q_PROPERTY(QString share MEMBER share)
+ public:
+  QString heading;
+  QString hero;
+  QColor heroColor;
+  QString was;
+  QString wasIn;
+  QString pill;
+  QColor pillInk;
+  QColor pillFill = Qt::transparent;
+  QString beforeLabel;
+  QString beforeAmount;
+  double beforeFraction = 0;
+  QString nowLabel;
+  QString nowAmount;
+  double nowFraction = 0;
+  QColor nowColor;
+  QString basis;
+  QString shareLabel;
+  QString share;
+  bool operator==(const ProfitScoreboard&) const = default;
+};
+
+// The came-from card's title, caption, total, warning and footer.
+struct ProfitCameFrom {
+  Q_GADGET
+  QML_VALUE_TYPE(profitCameFrom)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString totalLabel MEMBER totalLabel)
+  Q_PROPERTY(QString total MEMBER total)
+  Q_PROPERTY(QColor totalColor MEMBER totalColor)
+  Q_PROPERTY(QString warning MEMBER warning)
+  Q_PROPERTY(QString footer MEMBER footer)
+ public:
+  QString title;
+  QString caption;
+  QString totalLabel;
+  QString total;
+  QColor totalColor;
+  QString warning;
+  QString footer;
+  bool operator==(const ProfitCameFrom&) const = default;
+};
+
 class ProfitComparisonScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool answerShown READ showsAnswer NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  // The scoreboard: heading, hero, heroColor, was, wasIn, pill, pillInk, pillFill, beforeBar, nowBar,
-  // basis, shareLabel, share.
-  Q_PROPERTY(QVariantMap scoreboard READ scoreboard NOTIFY answerChanged)
-  // The came-from card: title, caption, totalLabel, total, totalColor, warning, footer.
-  Q_PROPERTY(QVariantMap cameFrom READ cameFrom NOTIFY answerChanged)
+  Q_PROPERTY(ProfitScoreboard scoreboard READ scoreboard NOTIFY answerChanged)
+  Q_PROPERTY(ProfitCameFrom cameFrom READ cameFrom NOTIFY answerChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
@@ -69,16 +132,16 @@ class ProfitComparisonScreenState : public ScreenState {
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("How did my profit change?") : in_.wording; }
   QString companyName() const;
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return period_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }
   bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == period_.toYmd; }
   bool showsAnswer() const;
   QString unavailableText() const;
-  QVariantMap scoreboard() const { return scoreboard_; }
-  QVariantMap cameFrom() const { return cameFrom_; }
+  ProfitScoreboard scoreboard() const { return scoreboard_; }
+  ProfitCameFrom cameFrom() const { return cameFrom_; }
   QStringList notes() const { return notes_; }
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<ProfitDriverRow>& lineRows() const { return lines_->rows(); }
@@ -113,7 +176,8 @@ class ProfitComparisonScreenState : public ScreenState {
   std::map<QString, QString> effects_;
   std::optional<Json> current_, previous_;
   QString booksEnd_;
-  QVariantMap scoreboard_, cameFrom_;
+  ProfitScoreboard scoreboard_;
+  ProfitCameFrom cameFrom_;
   QStringList notes_;
   KeyedListModel<ProfitDriverRow>* lines_;
 };

@@ -15,7 +15,12 @@ using json::member;
 namespace pd = profit_dashboard;
 
 namespace {
-const char* const kLinkKeys[] = {"statement", "monthly", "expenses", "growth", "comparison"};
+constexpr std::pair<const char*, bool ProfitDashboardLinks::*> kLinkKeys[] = {
+    {"statement", &ProfitDashboardLinks::statement},
+    {"monthly", &ProfitDashboardLinks::monthly},
+    {"expenses", &ProfitDashboardLinks::expenses},
+    {"growth", &ProfitDashboardLinks::growth},
+    {"comparison", &ProfitDashboardLinks::comparison}};
 
 std::optional<FinalQuestionListing> listingOf(const Json& questions, const QString& key) {
   const Json& m = member(questions, json::toStd(key));
@@ -27,6 +32,12 @@ std::optional<FinalQuestionListing> listingOf(const Json& questions, const QStri
   }
 }
 }  // namespace
+
+bool ProfitDashboardLinks::has(const QString& key) const {
+  for (const auto& [name, flag] : kLinkKeys)
+    if (key == QLatin1String(name)) return this->*flag;
+  return false;
+}
 
 ProfitDashboardScreenState::ProfitDashboardScreenState(QObject* parent)
     : ScreenState(parent),
@@ -161,7 +172,7 @@ void ProfitDashboardScreenState::build() {
 
   std::vector<ProfitDashboardAmount> rows;
   std::vector<ProfitDashboardNote> notes;
-  links_.clear();
+  links_ = {};
   if (available) {
     for (const pd::OverviewLine& l : pd::overviewLines(member(period, "figures"))) {
       const pd::AmountText t = pd::amountRow(*l.value);
@@ -169,8 +180,8 @@ void ProfitDashboardScreenState::build() {
     }
     int i = 0;
     for (const QString& n : pd::periodNotes(period)) notes.push_back({QString::number(i++), n});
-    for (const char* key : kLinkKeys)
-      links_.insert(QString::fromLatin1(key), listingOf(member(r, "questions"), QString::fromLatin1(key)).has_value());
+    for (const auto& [key, flag] : kLinkKeys)
+      links_.*flag = listingOf(member(r, "questions"), QString::fromLatin1(key)).has_value();
   }
   netMargin_ = available ? pd::pct(member(member(period, "percent_of_trade_income"), "net_profit")) : QString();
   overview_->setRows(std::move(rows));
@@ -232,15 +243,16 @@ void ProfitDashboardScreenState::build() {
 }
 
 void ProfitDashboardScreenState::buildMonth() {
-  month_.clear();
+  month_ = {};
   const Json& m = monthAt(selected_);
   if (m.is_object())
-    month_ = {{QStringLiteral("label"), json::valueText(member(m, "label"))},
-              {QStringLiteral("profit"), pd::money(member(m, "profit"))},
-              {QStringLiteral("loss"), json::valueText(member(m, "profit")).startsWith(QLatin1Char('-'))},
-              {QStringLiteral("line"), QStringLiteral("Margin ") + pd::pct(member(m, "margin")) + QStringLiteral(" · Sales ") +
-                                           pd::money(member(m, "sales"))},
-              {QStringLiteral("partial"), member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString()}};
+    month_ = {
+        .label = json::valueText(member(m, "label")),
+        .profit = pd::money(member(m, "profit")),
+        .loss = json::valueText(member(m, "profit")).startsWith(QLatin1Char('-')),
+        .line = QStringLiteral("Margin ") + pd::pct(member(m, "margin")) + QStringLiteral(" · Sales ") +
+                pd::money(member(m, "sales")),
+        .partial = member(m, "partial") == true ? QStringLiteral("Partial month · selected dates only") : QString()};
   emit monthChanged();
 }
 
@@ -268,7 +280,7 @@ void ProfitDashboardScreenState::openMonth(int index) {
 }
 
 void ProfitDashboardScreenState::openLink(const QString& key) {
-  if (!reply_ || !services_.open || !links_.value(key).toBool()) return;
+  if (!reply_ || !services_.open || !links_.has(key)) return;
   const std::optional<FinalQuestionListing> listing = listingOf(member(*reply_, "questions"), key);
   if (!listing) return;
   profit_inputs::Inputs in = in_;

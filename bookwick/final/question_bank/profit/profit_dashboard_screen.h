@@ -40,13 +40,45 @@ struct ProfitDashboardBar {
   bool operator==(const ProfitDashboardBar&) const = default;
 };
 
+// Which links have a readable listing; the view reads one by its key (`links[key]`).
+struct ProfitDashboardLinks {
+  Q_GADGET
+  QML_VALUE_TYPE(profitDashboardLinks)
+  Q_PROPERTY(bool statement MEMBER statement)
+  Q_PROPERTY(bool monthly MEMBER monthly)
+  Q_PROPERTY(bool expenses MEMBER expenses)
+  Q_PROPERTY(bool growth MEMBER growth)
+  Q_PROPERTY(bool comparison MEMBER comparison)
+ public:
+  bool statement = false, monthly = false, expenses = false, growth = false, comparison = false;
+  // A link's flag by its key; a key that is none of them is never readable.
+  bool has(const QString& key) const;
+  bool operator==(const ProfitDashboardLinks&) const = default;
+};
+
+// The selected month: label, profit (a loss marked), line, partial.
+struct ProfitDashboardMonthBox {
+  Q_GADGET
+  QML_VALUE_TYPE(profitDashboardMonthBox)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString profit MEMBER profit)
+  Q_PROPERTY(bool loss MEMBER loss)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(QString partial MEMBER partial)
+ public:
+  QString label, profit;
+  bool loss = false;
+  QString line, partial;
+  bool operator==(const ProfitDashboardMonthBox&) const = default;
+};
+
 class ProfitDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(bool hasComparison READ hasComparison NOTIFY frameChanged)
   // The assistant's button shows for a named company.
   Q_PROPERTY(bool showAsk READ showAsk NOTIFY frameChanged)
@@ -59,8 +91,7 @@ class ProfitDashboardScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* overviewRows READ overviewRows CONSTANT)
   Q_PROPERTY(QString netMargin READ netMargin NOTIFY overviewChanged)
   Q_PROPERTY(KeyedListModelBase* periodNotes READ periodNotes CONSTANT)
-  // Which links have a readable listing: statement, monthly, expenses, growth, comparison.
-  Q_PROPERTY(QVariantMap links READ links NOTIFY overviewChanged)
+  Q_PROPERTY(ProfitDashboardLinks links READ links NOTIFY overviewChanged)
   Q_PROPERTY(QString infoText READ infoText NOTIFY overviewChanged)
   Q_PROPERTY(QString monthCounts READ monthCounts NOTIFY trendChanged)
   Q_PROPERTY(QString monthlyReason READ monthlyReason NOTIFY trendChanged)
@@ -69,8 +100,7 @@ class ProfitDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString periodTotal READ periodTotal NOTIFY trendChanged)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY monthChanged)
-  // The selected month: label, profit, loss, line, partial.
-  Q_PROPERTY(QVariantMap month READ month NOTIFY monthChanged)
+  Q_PROPERTY(ProfitDashboardMonthBox month READ month NOTIFY monthChanged)
   Q_PROPERTY(bool comparisonAvailable READ comparisonAvailable NOTIFY changesChanged)
   Q_PROPERTY(QString comparisonReason READ comparisonReason NOTIFY changesChanged)
   Q_PROPERTY(QString netChange READ netChange NOTIFY changesChanged)
@@ -95,8 +125,8 @@ class ProfitDashboardScreenState : public ScreenState {
 
   QString companyName() const { return in_.companyName; }
   QString companyGuid() const { return in_.companyGuid; }
-  QVariantMap period() const { return finalSelectionToMap(period_); }
-  QVariantMap comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+  FinalDateSelection period() const { return period_; }
+  FinalDateSelection comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
   bool hasComparison() const { return comparison_.has_value(); }
   bool showAsk() const { return !in_.companyGuid.trimmed().isEmpty(); }
   const std::optional<FinalDateSelection>& comparisonSelection() const { return comparison_; }
@@ -109,7 +139,7 @@ class ProfitDashboardScreenState : public ScreenState {
   QString netMargin() const { return netMargin_; }
   KeyedListModelBase* periodNotes() const { return notes_; }
   const std::vector<ProfitDashboardNote>& periodNoteList() const { return notes_->rows(); }
-  QVariantMap links() const { return links_; }
+  ProfitDashboardLinks links() const { return links_; }
   QString infoText() const;
   QString monthCounts() const { return monthCounts_; }
   QString monthlyReason() const { return monthlyReason_; }
@@ -119,7 +149,7 @@ class ProfitDashboardScreenState : public ScreenState {
   KeyedListModelBase* months() const { return months_; }
   const std::vector<ProfitDashboardMonth>& monthList() const { return months_->rows(); }
   int selectedIndex() const { return selected_; }
-  QVariantMap month() const { return month_; }
+  ProfitDashboardMonthBox month() const { return month_; }
   bool comparisonAvailable() const { return comparisonAvailable_; }
   QString comparisonReason() const { return comparisonReason_; }
   QString netChange() const { return netChange_; }
@@ -160,7 +190,8 @@ class ProfitDashboardScreenState : public ScreenState {
   int counter_ = 0, tab_ = 0, selected_ = 0;
   QString netMargin_, monthCounts_, monthlyReason_, periodTotal_, comparisonReason_, netChange_;
   bool comparisonAvailable_ = false, expensesAvailable_ = false;
-  QVariantMap links_, month_;
+  ProfitDashboardLinks links_;
+  ProfitDashboardMonthBox month_;
   KeyedListModel<ProfitDashboardAmount>* overview_;
   KeyedListModel<ProfitDashboardNote>* notes_;
   KeyedListModel<ProfitDashboardMonth>* months_;

@@ -206,7 +206,7 @@ const Json& ProfitExpensesScreenState::info() const {
 
 void ProfitExpensesScreenState::derive() {
   using profit_expenses::money;
-  hero_.clear();
+  hero_ = {};
   std::vector<ProfitExpenseRow> rows, adjusted;
   if (answer_ && json::textIs(*answer_, "state", QStringLiteral("available"))) {
     const Json& a = *answer_;
@@ -228,14 +228,15 @@ void ProfitExpensesScreenState::derive() {
       changeTone = *change > 0 ? 1 : *change < 0 ? -1 : 0;
     }
     const auto pct = [](const Json& v) { return v.is_string() || v.is_number() ? profit_expenses::share(v) : QStringLiteral("—"); };
-    hero_ = {{"current", money(member(hero, "current"))},
-             {"earlier", QStringLiteral("Earlier ") + money(member(hero, "previous"))},
-             {"change", changeText},
-             {"changeTone", changeTone},
-             {"notice", hasAdjustments ? json::valueText(member(info(), "adjustment_notice")) : QString()},
-             {"leaders", profit_expenses::leadersLine(insight)},
-             {"other", profit_expenses::otherLine(insight)},
-             {"shareLine", pct(member(hero, "previous_share")) + QStringLiteral(" → ") + pct(member(hero, "current_share"))}};
+    hero_ = {
+        .current = money(member(hero, "current")),
+        .earlier = QStringLiteral("Earlier ") + money(member(hero, "previous")),
+        .change = changeText,
+        .changeTone = changeTone,
+        .notice = hasAdjustments ? json::valueText(member(info(), "adjustment_notice")) : QString(),
+        .leaders = profit_expenses::leadersLine(insight),
+        .other = profit_expenses::otherLine(insight),
+        .shareLine = pct(member(hero, "previous_share")) + QStringLiteral(" → ") + pct(member(hero, "current_share"))};
     const char* list = largest_ ? (showAll_ ? "largest" : "top_largest") : (showAll_ ? "increases" : "top_increases");
     for (const Json& r : listAt(a, list)) {
       if (!r.is_object()) continue;
@@ -338,5 +339,7 @@ void ProfitExpensesScreenState::openRow(const Json& row, bool adjustment) {
   services_.open(ScreenIds::profitLedgerParties, p);
 }
 
-QVariantMap ProfitExpensesScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitExpensesScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitExpensesScreenState::period() const { return main_; }
+FinalDateSelection ProfitExpensesScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}

@@ -33,19 +33,43 @@ struct ProfitExpenseRow {
   bool operator==(const ProfitExpenseRow&) const = default;
 };
 
+// The hero card: the running expenses now and earlier, the change and its tone (1 a rise, -1 a fall, 0 none, -2
+// the ink colour), the adjustment notice, the leaders and the rest, and the share of sales.
+struct ProfitExpensesHero {
+  Q_GADGET
+  QML_VALUE_TYPE(profitExpensesHero)
+  Q_PROPERTY(QString current MEMBER current)
+  Q_PROPERTY(QString earlier MEMBER earlier)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(int changeTone MEMBER changeTone)
+  Q_PROPERTY(QString notice MEMBER notice)
+  Q_PROPERTY(QString leaders MEMBER leaders)
+  Q_PROPERTY(QString other MEMBER other)
+  Q_PROPERTY(QString shareLine MEMBER shareLine)
+ public:
+  QString current;
+  QString earlier;
+  QString change;
+  int changeTone = 0;
+  QString notice;
+  QString leaders;
+  QString other;
+  QString shareLine;
+  bool operator==(const ProfitExpensesHero&) const = default;
+};
+
 class ProfitExpensesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(View view READ view NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  // current, earlier, change, changeTone, notice, leaders, other, shareLine.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(ProfitExpensesHero hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(bool largest READ largest NOTIFY rankingChanged)
   Q_PROPERTY(bool showAll READ showAll NOTIFY rankingChanged)
   Q_PROPERTY(QString showAllLabel READ showAllLabel NOTIFY rankingChanged)
@@ -78,15 +102,15 @@ class ProfitExpensesScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }
   bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   View view() const;
   QString unavailableText() const;
-  QVariantMap hero() const { return hero_; }
+  ProfitExpensesHero hero() const { return hero_; }
   bool largest() const { return largest_; }
   bool showAll() const { return showAll_; }
   QString showAllLabel() const;
@@ -128,7 +152,7 @@ class ProfitExpensesScreenState : public ScreenState {
   std::optional<FinalDateSelection> comparison_;
   std::optional<Json> answer_;
   QString booksEnd_;
-  QVariantMap hero_;
+  ProfitExpensesHero hero_;
   KeyedListModel<ProfitExpenseRow>* ranking_;
   KeyedListModel<ProfitExpenseRow>* adjustments_;
   KeyedListModel<QbBarAction>* barActions_;

@@ -160,16 +160,22 @@ void ProfitGrowthDetailState::build() {
   else heading_ = member(d, "label").is_string() ? json::textAt(d, "label") : key_;
   periods_ = QStringLiteral("Main: ") + profit_growth::dates(json::textAt(r, "from_date"), json::textAt(r, "to_date")) + u'\n' +
              QStringLiteral("Earlier: ") + profit_growth::dates(json::textAt(r, "previous_from_date"), json::textAt(r, "previous_to_date"));
-  summary_.clear();
+  summary_ = {};
   if (const Json& s = member(d, "summary"); s.is_object()) {
     const QString booked = json::textAt(s, "booked_direction");
-    summary_ = {{QStringLiteral("heading"), QStringLiteral("Change in ") + json::textAt(s, "label")},
-                {QStringLiteral("change"), growth(member(s, "change"), true)},
-                {QStringLiteral("amounts"), QStringLiteral("Earlier ") + growth(member(s, "previous")) + QStringLiteral(" → Main ") + growth(member(s, "current"))},
-                {QStringLiteral("booked"), QStringLiteral("Booked amount ") +
-                                               (booked == u"up" ? QStringLiteral("increased") : booked == u"down" ? QStringLiteral("decreased") : QStringLiteral("unchanged")) +
-                                               u'.'},
-                {QStringLiteral("reconciliation"), member(s, "cost") == true ? QStringLiteral("Reconciliation: ") + growth(member(s, "effect"), true) : QString()}};
+    summary_ = {.shown = true,
+                .heading = QStringLiteral("Change in ") + json::textAt(s, "label"),
+                .change = growth(member(s, "change"), true),
+                .amounts = QStringLiteral("Earlier ") + growth(member(s, "previous")) + QStringLiteral(" → Main ") +
+                           growth(member(s, "current")),
+                .booked = QStringLiteral("Booked amount ") +
+                          (booked == u"up"     ? QStringLiteral("increased")
+                           : booked == u"down" ? QStringLiteral("decreased")
+                                               : QStringLiteral("unchanged")) +
+                          u'.',
+                .reconciliation = member(s, "cost") == true
+                                      ? QStringLiteral("Reconciliation: ") + growth(member(s, "effect"), true)
+                                      : QString()};
   }
   const Json& info = member(r, "field_info");
   const auto infoText = [&info](const QString& k) {
@@ -187,13 +193,13 @@ void ProfitGrowthDetailState::build() {
     }
   };
   std::vector<GrowthBridgeRow> bridge;
-  heroRow_.clear();
+  heroRow_ = {};
   infoTexts_.clear();
   mainNotes_.clear();
   earlierNotes_.clear();
   explanation_.clear();
   stockNote_.clear();
-  ledgers_.clear();
+  ledgers_ = {};
   std::vector<GrowthLedgerGroup> groups;
   std::vector<GrowthStatementRow> adjustments;
   if (body_ == Body::Periods) {
@@ -211,8 +217,13 @@ void ProfitGrowthDetailState::build() {
     }
     if (member(r, "hero").is_object()) {
       const GrowthStatementRow h = profit_growth::statementRow(member(r, "hero"), false, QStringLiteral("profit-growth-bridge-hero"));
-      heroRow_ = {{QStringLiteral("glyph"), h.glyph}, {QStringLiteral("family"), h.family}, {QStringLiteral("direction"), h.direction},
-                  {QStringLiteral("title"), h.title}, {QStringLiteral("amounts"), h.amounts}, {QStringLiteral("effect"), h.effect}};
+      heroRow_ = {.shown = true,
+                  .glyph = h.glyph,
+                  .family = h.family,
+                  .direction = h.direction,
+                  .title = h.title,
+                  .amounts = h.amounts,
+                  .effect = h.effect};
     }
     explanation_ = infoText(QStringLiteral("bridge"));
   } else if (body_ == Body::Info) {
@@ -226,9 +237,10 @@ void ProfitGrowthDetailState::build() {
     if (key_ == u"cost_of_sales") stockNote_ = QStringLiteral("Stock values are balances at the period ends; they are not individual vouchers.");
   } else if (body_ == Body::Ledgers) {
     const Json& count = member(d, "count");
-    ledgers_ = {{QStringLiteral("totals"), QStringLiteral("Earlier ") + growth(member(d, "previous")) + QStringLiteral(" → Main ") + growth(member(d, "current"))},
-                {QStringLiteral("count"), json::valueText(count) + QStringLiteral(" ledgers · tap for parties and vouchers")},
-                {QStringLiteral("empty"), member(d, "groups").empty()}};
+    ledgers_ = {.totals = QStringLiteral("Earlier ") + growth(member(d, "previous")) + QStringLiteral(" → Main ") +
+                          growth(member(d, "current")),
+                .count = json::valueText(count) + QStringLiteral(" ledgers · tap for parties and vouchers"),
+                .empty = member(d, "groups").empty()};
     for (size_t i = 0; i < member(d, "groups").size(); ++i)
       if (member(d, "groups")[i].is_object()) groups.push_back(group(i, true, false));
     for (const Json& a : member(d, "adjustments"))

@@ -46,6 +46,62 @@ enum class Body { None, Periods, Bridge, Info, Working, Ledgers };
 Body bodyKind(const Json& reply, const QString& key);
 }  // namespace profit_growth
 
+// The summary card: heading, change, amounts, booked, reconciliation ("" without cost); not shown without a summary.
+struct GrowthDetailSummary {
+  Q_GADGET
+  QML_VALUE_TYPE(growthDetailSummary)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString amounts MEMBER amounts)
+  Q_PROPERTY(QString booked MEMBER booked)
+  Q_PROPERTY(QString reconciliation MEMBER reconciliation)
+ public:
+  bool shown = false;
+  QString heading;
+  QString change;
+  QString amounts;
+  QString booked;
+  QString reconciliation;
+  bool operator==(const GrowthDetailSummary&) const = default;
+};
+
+// The bridge's hero line, as a statement row shows it; not shown when the reply has none.
+struct GrowthDetailHero {
+  Q_GADGET
+  QML_VALUE_TYPE(growthDetailHero)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString glyph MEMBER glyph)
+  Q_PROPERTY(int family MEMBER family)
+  Q_PROPERTY(QString direction MEMBER direction)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString amounts MEMBER amounts)
+  Q_PROPERTY(QString effect MEMBER effect)
+ public:
+  bool shown = false;
+  QString glyph;
+  int family = 0;
+  QString direction;
+  QString title;
+  QString amounts;
+  QString effect;
+  bool operator==(const GrowthDetailHero&) const = default;
+};
+
+// The ledgers card: totals, count, and whether no ledger moved.
+struct GrowthDetailLedgers {
+  Q_GADGET
+  QML_VALUE_TYPE(growthDetailLedgers)
+  Q_PROPERTY(QString totals MEMBER totals)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(bool empty MEMBER empty)
+ public:
+  QString totals;
+  QString count;
+  bool empty = false;
+  bool operator==(const GrowthDetailLedgers&) const = default;
+};
+
 class ProfitGrowthDetailState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -53,16 +109,14 @@ class ProfitGrowthDetailState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY pageChanged)
   Q_PROPERTY(QString periods READ periods NOTIFY pageChanged)
   Q_PROPERTY(Body body READ body NOTIFY pageChanged)
-  // heading, change, amounts, booked, reconciliation ("" without cost); empty without a summary.
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY pageChanged)
-  Q_PROPERTY(QVariantMap heroRow READ heroRow NOTIFY pageChanged)
+  Q_PROPERTY(GrowthDetailSummary summary READ summary NOTIFY pageChanged)
+  Q_PROPERTY(GrowthDetailHero heroRow READ heroRow NOTIFY pageChanged)
   Q_PROPERTY(QStringList infoTexts READ infoTexts NOTIFY pageChanged)
   Q_PROPERTY(QStringList mainNotes READ mainNotes NOTIFY pageChanged)
   Q_PROPERTY(QStringList earlierNotes READ earlierNotes NOTIFY pageChanged)
   Q_PROPERTY(QString explanation READ explanation NOTIFY pageChanged)
   Q_PROPERTY(QString stockNote READ stockNote NOTIFY pageChanged)
-  // totals, count, empty (the ledgers card).
-  Q_PROPERTY(QVariantMap ledgers READ ledgers NOTIFY pageChanged)
+  Q_PROPERTY(GrowthDetailLedgers ledgers READ ledgers NOTIFY pageChanged)
   Q_PROPERTY(KeyedListModelBase* table READ table CONSTANT)
   Q_PROPERTY(KeyedListModelBase* bridge READ bridge CONSTANT)
   Q_PROPERTY(KeyedListModelBase* groups READ groups CONSTANT)
@@ -88,14 +142,14 @@ class ProfitGrowthDetailState : public ScreenState {
   QString companyName() const { return in_.companyName; }
   QString periods() const { return periods_; }
   Body body() const { return body_; }
-  QVariantMap summary() const { return summary_; }
-  QVariantMap heroRow() const { return heroRow_; }
+  GrowthDetailSummary summary() const { return summary_; }
+  GrowthDetailHero heroRow() const { return heroRow_; }
   QStringList infoTexts() const { return infoTexts_; }
   QStringList mainNotes() const { return mainNotes_; }
   QStringList earlierNotes() const { return earlierNotes_; }
   QString explanation() const { return explanation_; }
   QString stockNote() const { return stockNote_; }
-  QVariantMap ledgers() const { return ledgers_; }
+  GrowthDetailLedgers ledgers() const { return ledgers_; }
   KeyedListModelBase* table() const { return table_; }
   KeyedListModelBase* bridge() const { return bridge_; }
   KeyedListModelBase* groups() const { return groups_; }
@@ -128,7 +182,9 @@ class ProfitGrowthDetailState : public ScreenState {
   bool opened_ = false;
   QString heading_, periods_, explanation_, stockNote_;
   Body body_ = Body::None;
-  QVariantMap summary_, heroRow_, ledgers_;
+  GrowthDetailSummary summary_;
+  GrowthDetailHero heroRow_;
+  GrowthDetailLedgers ledgers_;
   QStringList infoTexts_, mainNotes_, earlierNotes_;
   KeyedListModel<GrowthPeriodRow>* table_;
   KeyedListModel<GrowthBridgeRow>* bridge_;

@@ -50,7 +50,7 @@ GrowthStatementRow statementRow(const Json& row, bool opens, const QString& keyP
   return r;
 }
 
-QVariantMap hero(const Json& r) {
+ProfitGrowthHero hero(const Json& r) {
   const Json& hero = member(r, "hero");
   const Json& sales = member(r, "sales");
   const Json& insight = member(r, "insight");
@@ -71,21 +71,21 @@ QVariantMap hero(const Json& r) {
   else
     headline = salesLabel + QStringLiteral(" did not increase in these periods.");
   const auto percent = [](const Json& o) { return given(o, "change_percent") ? json::valueText(member(o, "change_percent")) + u'%' : QString(); };
-  return {{QStringLiteral("heading"), json::textAt(hero, "label") + QStringLiteral(" · main period")},
-          {QStringLiteral("hero"), growth(member(hero, "current"))},
-          {QStringLiteral("earlier"), QStringLiteral("Earlier ") + growth(member(hero, "previous"))},
-          {QStringLiteral("mark"), glyph},
-          {QStringLiteral("markFamily"), family},
-          {QStringLiteral("direction"), json::textAt(hero, "direction")},
-          {QStringLiteral("effect"), growth(member(hero, "effect"), true)},
-          {QStringLiteral("percent"), percent(hero)},
-          {QStringLiteral("headline"), headline},
-          {QStringLiteral("gross"), outpaced ? QString()
-                                             : QStringLiteral("Gross profit changed by ") + growth(member(member(r, "gross_profit"), "change"), true) +
-                                                   u'.'},
-          {QStringLiteral("salesName"), salesLabel + QStringLiteral(" change")},
-          {QStringLiteral("salesFigure"), given(sales, "change_percent") ? percent(sales) : growth(member(sales, "change"), true)},
-          {QStringLiteral("margin"), share(hero, "previous_share") + QStringLiteral("% → ") + share(hero, "current_share") + u'%'}};
+  return {.heading = json::textAt(hero, "label") + QStringLiteral(" · main period"),
+          .hero = growth(member(hero, "current")),
+          .earlier = QStringLiteral("Earlier ") + growth(member(hero, "previous")),
+          .mark = glyph,
+          .markFamily = family,
+          .direction = json::textAt(hero, "direction"),
+          .effect = growth(member(hero, "effect"), true),
+          .percent = percent(hero),
+          .headline = headline,
+          .gross = outpaced ? QString()
+                            : QStringLiteral("Gross profit changed by ") +
+                                  growth(member(member(r, "gross_profit"), "change"), true) + u'.',
+          .salesName = salesLabel + QStringLiteral(" change"),
+          .salesFigure = given(sales, "change_percent") ? percent(sales) : growth(member(sales, "change"), true),
+          .margin = share(hero, "previous_share") + QStringLiteral("% → ") + share(hero, "current_share") + u'%'};
 }
 
 }  // namespace profit_growth
@@ -204,7 +204,7 @@ bool ProfitGrowthScreenState::acceptReply(const Json& read) {
 }
 
 void ProfitGrowthScreenState::build() {
-  hero_.clear();
+  hero_ = {};
   notes_.clear();
   taxNote_.clear();
   std::vector<GrowthStatementRow> rows;
@@ -238,5 +238,7 @@ void ProfitGrowthScreenState::openDetail(const QString& key) {
   services_.open(ScreenIds::profitGrowthDetail, p);
 }
 
-QVariantMap ProfitGrowthScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitGrowthScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitGrowthScreenState::period() const { return main_; }
+FinalDateSelection ProfitGrowthScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}

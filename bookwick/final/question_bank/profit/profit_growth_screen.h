@@ -34,14 +34,47 @@ struct GrowthReconciliationRow {
   bool operator==(const GrowthReconciliationRow&) const = default;
 };
 
+// The hero card's texts: heading, hero, earlier, the direction mark and its family, effect, percent, headline,
+// gross, salesName, salesFigure, margin.
+struct ProfitGrowthHero {
+  Q_GADGET
+  QML_VALUE_TYPE(profitGrowthHero)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString earlier MEMBER earlier)
+  Q_PROPERTY(QString mark MEMBER mark)
+  Q_PROPERTY(int markFamily MEMBER markFamily)
+  Q_PROPERTY(QString direction MEMBER direction)
+  Q_PROPERTY(QString effect MEMBER effect)
+  Q_PROPERTY(QString percent MEMBER percent)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString gross MEMBER gross)
+  Q_PROPERTY(QString salesName MEMBER salesName)
+  Q_PROPERTY(QString salesFigure MEMBER salesFigure)
+  Q_PROPERTY(QString margin MEMBER margin)
+ public:
+  QString heading;
+  QString hero;
+  QString earlier;
+  QString mark;
+  int markFamily = 0;
+  QString direction;
+  QString effect;
+  QString percent;
+  QString headline;
+  QString gross;
+  QString salesName;
+  QString salesFigure;
+  QString margin;
+  bool operator==(const ProfitGrowthHero&) const = default;
+};
+
 namespace profit_growth {
 // The direction mark of a service direction: glyph and family.
 std::pair<QString, int> mark(const QString& direction);
 // A statement row of the reply as shown; `opens` when a tap opens its detail.
 GrowthStatementRow statementRow(const Json& row, bool opens, const QString& keyPrefix = QStringLiteral("profit-growth-row-"));
-// The hero card's texts: heading, hero, earlier, mark, markFamily, effect, percent, headline, gross, salesName,
-// salesFigure, margin.
-QVariantMap hero(const Json& reply);
+ProfitGrowthHero hero(const Json& reply);
 }  // namespace profit_growth
 
 class ProfitGrowthScreenState : public ScreenState {
@@ -49,14 +82,14 @@ class ProfitGrowthScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString wording READ wording NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool infoEnabled READ infoEnabled NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(ProfitGrowthHero hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
   Q_PROPERTY(QString taxNote READ taxNote NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
@@ -76,8 +109,8 @@ class ProfitGrowthScreenState : public ScreenState {
 
   QString wording() const { return in_.wording; }
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }
@@ -85,7 +118,7 @@ class ProfitGrowthScreenState : public ScreenState {
   bool infoEnabled() const { return reply_.has_value() && status() == Status::Loaded; }
   bool available() const;
   QString unavailableText() const;
-  QVariantMap hero() const { return hero_; }
+  ProfitGrowthHero hero() const { return hero_; }
   QStringList notes() const { return notes_; }
   QString taxNote() const { return taxNote_; }
   KeyedListModelBase* rows() const { return rows_; }
@@ -117,7 +150,7 @@ class ProfitGrowthScreenState : public ScreenState {
   std::optional<FinalDateSelection> comparison_;
   std::optional<Json> reply_;
   QString booksEnd_;
-  QVariantMap hero_;
+  ProfitGrowthHero hero_;
   QStringList notes_;
   QString taxNote_;
   KeyedListModel<GrowthStatementRow>* rows_;

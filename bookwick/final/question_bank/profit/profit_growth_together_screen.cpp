@@ -70,15 +70,19 @@ OnbUnit unitOf(std::initializer_list<const Json*> values) {
 
 ProfitGrowthTogetherState::ProfitGrowthTogetherState(QObject* parent)
     : ScreenState(parent),
-      metrics_(new KeyedListModel<GrowthMetric>({{"key", &GrowthMetric::key},
-                                                 {"label", &GrowthMetric::label},
-                                                 {"earlier", &GrowthMetric::earlier},
-                                                 {"main", &GrowthMetric::main},
-                                                 {"delta", &GrowthMetric::delta},
-                                                 {"deltaTone", &GrowthMetric::deltaTone},
-                                                 {"reason", &GrowthMetric::reason},
-                                                 {"change", &GrowthMetric::change}},
-                                                [](const GrowthMetric& m) { return m.key; }, this)) {
+      metrics_(new KeyedListModel<GrowthMetric>(
+          {{"key", &GrowthMetric::key},
+           {"label", &GrowthMetric::label},
+           {"earlier", &GrowthMetric::earlier},
+           {"main", &GrowthMetric::main},
+           {"delta", &GrowthMetric::delta},
+           {"deltaTone", &GrowthMetric::deltaTone},
+           {"reason", &GrowthMetric::reason},
+           {"change", &GrowthMetric::change}},
+          [](const GrowthMetric& m) { return m.key; }, this)),
+      chartRows_(new KeyedListModel<GrowthChartRow>(
+          {{"head", &GrowthChartRow::head}, {"label", &GrowthChartRow::label}, {"bars", &GrowthChartRow::bars}},
+          [](const GrowthChartRow& r) { return r.head; }, this)) {
   setLogPrefix(QStringLiteral("[PROFIT GROWTH TOGETHER] "));
 }
 
@@ -186,22 +190,23 @@ bool ProfitGrowthTogetherState::acceptReply(const Json& read) {
 
 void ProfitGrowthTogetherState::build() {
   using namespace growth_together;
-  answer_.clear();
-  chart_.clear();
+  answer_ = {};
+  chart_ = {};
   basis_.clear();
   notes_.clear();
   std::vector<GrowthMetric> metrics;
+  std::vector<GrowthChartRow> chart;
   if (reply_ && member(*reply_, "state") == "available") {
     const Json& r = *reply_;
     const Json& g = member(r, "growth_together");
     const Delta margin = delta(member(g, "margin_change_points"), QStringLiteral(" percentage points"), QStringLiteral("Margin change unavailable"));
-    answer_ = {{QStringLiteral("headline"), json::textAt(g, "headline")},
-               {QStringLiteral("margins"), pct(member(g, "previous_margin")) + QStringLiteral(" → ") + pct(member(g, "current_margin"))},
-               {QStringLiteral("marginDelta"), margin.text},
-               {QStringLiteral("marginTone"), int(margin.tone)},
-               {QStringLiteral("marginNote"), member(g, "margin_change_points").is_null()
-                                                  ? QStringLiteral("Margin needs positive sales and direct income in both periods.")
-                                                  : QString()}};
+    answer_ = {.headline = json::textAt(g, "headline"),
+               .margins = pct(member(g, "previous_margin")) + QStringLiteral(" → ") + pct(member(g, "current_margin")),
+               .marginDelta = margin.text,
+               .marginTone = int(margin.tone),
+               .marginNote = member(g, "margin_change_points").is_null()
+                                 ? QStringLiteral("Margin needs positive sales and direct income in both periods.")
+                                 : QString()};
     for (const char* key : {"sales", "net_profit"}) {
       const Json& line = member(g, key);
       if (!line.is_object()) continue;
@@ -214,7 +219,6 @@ void ProfitGrowthTogetherState::build() {
                          int(d.tone)});
     }
     const Json& c = member(g, "chart");
-    QVariantList rows;
     for (const Json& row : member(c, "rows")) {
       if (!row.is_object()) continue;
       const QString head = json::valueText(member(row, "head"));
@@ -227,16 +231,16 @@ void ProfitGrowthTogetherState::build() {
                            {QStringLiteral("fraction"), ok && std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0},
                            {QStringLiteral("main"), main}};
       };
-      rows.push_back(QVariantMap{{QStringLiteral("head"), head},
-                                 {QStringLiteral("label"), json::textAt(row, "label")},
-                                 {QStringLiteral("bars"), QVariantList{bar("Earlier", "previous_index", "previous_fraction", false),
-                                                                       bar("Main", "current_index", "current_fraction", true)}}});
+      chart.push_back({head, json::textAt(row, "label"),
+                       QVariantList{bar("Earlier", "previous_index", "previous_fraction", false),
+                                    bar("Main", "current_index", "current_fraction", true)}});
     }
     const bool chartAvailable = member(c, "state") == "available";
-    chart_ = {{QStringLiteral("basis"), json::textAt(c, "basis")},
-              {QStringLiteral("available"), chartAvailable},
-              {QStringLiteral("reason"), json::textAt(c, "reason")},
-              {QStringLiteral("rows"), chartAvailable ? rows : QVariantList()}};
+    chart_ = {.basis = json::textAt(c, "basis"),
+              .available = chartAvailable,
+              .reasonShown = !chartAvailable,
+              .reason = json::textAt(c, "reason")};
+    if (!chartAvailable) chart.clear();
     basis_ = json::textAt(g, "basis");
     for (const Json& n : member(r, "notes"))
       if (n.is_string()) notes_ << json::text(n);
@@ -246,6 +250,7 @@ void ProfitGrowthTogetherState::build() {
       if (member(n, "text").is_string()) notes_ << QStringLiteral("Earlier period: ") + json::textAt(n, "text");
   }
   metrics_->setRows(std::move(metrics));
+  chartRows_->setRows(std::move(chart));
   emit answerChanged();
 }
 
@@ -259,5 +264,7 @@ void ProfitGrowthTogetherState::openAnalysis() {
   services_.open(ScreenIds::profitComparison, profit_inputs::properties(in));
 }
 
-QVariantMap ProfitGrowthTogetherState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitGrowthTogetherState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitGrowthTogetherState::period() const { return main_; }
+FinalDateSelection ProfitGrowthTogetherState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}

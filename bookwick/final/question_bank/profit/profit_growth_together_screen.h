@@ -21,6 +21,13 @@ struct GrowthMetric {
   bool operator==(const GrowthMetric&) const = default;
 };
 
+// One line of the chart: its head, label and two bars, earlier then main (each key, name, index, fraction, main).
+struct GrowthChartRow {
+  QString head, label;
+  QVariantList bars;
+  bool operator==(const GrowthChartRow&) const = default;
+};
+
 namespace growth_together {
 enum Tone { Muted = 0, Rise = 1, Fall = 2 };
 struct Delta {
@@ -39,23 +46,58 @@ QString compact(const Json& value, OnbUnit unit);
 OnbUnit unitOf(std::initializer_list<const Json*> values);
 }  // namespace growth_together
 
+// The answer card: headline, margins, the margin's change and its tone, and the note when it has none.
+struct GrowthTogetherAnswer {
+  Q_GADGET
+  QML_VALUE_TYPE(growthTogetherAnswer)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString margins MEMBER margins)
+  Q_PROPERTY(QString marginDelta MEMBER marginDelta)
+  Q_PROPERTY(int marginTone MEMBER marginTone)
+  Q_PROPERTY(QString marginNote MEMBER marginNote)
+ public:
+  QString headline;
+  QString margins;
+  QString marginDelta;
+  int marginTone = 0;
+  QString marginNote;
+  bool operator==(const GrowthTogetherAnswer&) const = default;
+};
+
+// The chart card: basis, whether it is available (the reason shown when the reply says not) and the reason;
+// its lines are the state's `chartRows`.
+struct GrowthTogetherChart {
+  Q_GADGET
+  QML_VALUE_TYPE(growthTogetherChart)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(bool reasonShown MEMBER reasonShown)
+  Q_PROPERTY(QString reason MEMBER reason)
+ public:
+  QString basis;
+  bool available = false;
+  bool reasonShown = false;
+  QString reason;
+  bool operator==(const GrowthTogetherChart&) const = default;
+};
+
 class ProfitGrowthTogetherState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  // headline, margins, marginDelta, marginTone, marginNote.
-  Q_PROPERTY(QVariantMap answer READ answer NOTIFY answerChanged)
-  // basis, available, reason, rows (head, label, bars: key, name, index, fraction, main).
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY answerChanged)
+  Q_PROPERTY(GrowthTogetherAnswer answer READ answer NOTIFY answerChanged)
+  Q_PROPERTY(GrowthTogetherChart chart READ chart NOTIFY answerChanged)
   Q_PROPERTY(QString basis READ basis NOTIFY answerChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* metrics READ metrics CONSTANT)
+  // The chart's lines while it is available (roles head, label, bars).
+  Q_PROPERTY(KeyedListModelBase* chartRows READ chartRows CONSTANT)
 
  public:
   explicit ProfitGrowthTogetherState(QObject* parent = nullptr);
@@ -67,20 +109,22 @@ class ProfitGrowthTogetherState : public ScreenState {
   Q_INVOKABLE void openAnalysis();
 
   QString companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }
   bool showBooksEnd() const { return !booksEnd_.isEmpty() && booksEnd_ == main_.toYmd; }
   bool available() const;
   QString unavailableText() const;
-  QVariantMap answer() const { return answer_; }
-  QVariantMap chart() const { return chart_; }
+  GrowthTogetherAnswer answer() const { return answer_; }
+  GrowthTogetherChart chart() const { return chart_; }
   QString basis() const { return basis_; }
   QStringList notes() const { return notes_; }
   KeyedListModelBase* metrics() const { return metrics_; }
   const std::vector<GrowthMetric>& metricRows() const { return metrics_->rows(); }
+  KeyedListModelBase* chartRows() const { return chartRows_; }
+  const std::vector<GrowthChartRow>& chartRowList() const { return chartRows_->rows(); }
 
   const std::optional<Json>& reply() const { return reply_; }
 
@@ -105,7 +149,9 @@ class ProfitGrowthTogetherState : public ScreenState {
   std::optional<FinalDateSelection> comparison_;
   std::optional<Json> reply_;
   QString booksEnd_, basis_;
-  QVariantMap answer_, chart_;
+  GrowthTogetherAnswer answer_;
+  GrowthTogetherChart chart_;
   QStringList notes_;
   KeyedListModel<GrowthMetric>* metrics_;
+  KeyedListModel<GrowthChartRow>* chartRows_;
 };

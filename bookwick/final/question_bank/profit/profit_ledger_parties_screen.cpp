@@ -156,10 +156,12 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
   changed_ = false;
   const bool compare = in_.comparison();
   const auto [caption, figure] = profit_drill::totalsCaption(profit_drill::compact(member(reply, "now")));
-  totals_ = {{"caption", caption},
-             {"figure", figure},
-             {"before", compare ? QStringLiteral("Comparison period ") + profit_drill::compact(member(reply, "before")) : QString()},
-             {"change", compare ? QStringLiteral("Change ") + profit_drill::compact(member(reply, "change")) : QString()}};
+  totals_ = {
+      .caption = caption,
+      .figure = figure,
+      .before =
+          compare ? QStringLiteral("Comparison period ") + profit_drill::compact(member(reply, "before")) : QString(),
+      .change = compare ? QStringLiteral("Change ") + profit_drill::compact(member(reply, "change")) : QString()};
   countLine_ = QString::number(countOf(member(reply, "party_count"))) + QStringLiteral(" parties · tap to explore");
   const Json& parties = member(reply, "parties");
   noEntries_ = parties.empty();
@@ -281,7 +283,7 @@ void periodRows(const Json& period, int index, std::vector<ProfitVoucherRow>& ou
   const QString key = json::valueText(member(period, "key"));
   const QString card = QStringLiteral("profit-period-") + key + QLatin1Char('-') + QString::number(index);
   const bool months = member(period, "show_months").is_boolean() && member(period, "show_months").get<bool>();
-  ProfitVoucherRow head{QStringLiteral("profit-period-") + key, ProfitVoucherRow::Head};
+  ProfitVoucherRow head{QStringLiteral("profit-period-") + key, ProfitVoucherLine::Head};
   head.title = key == QLatin1String("now") ? QStringLiteral("Main period") : QStringLiteral("Comparison period");
   head.label = member(period, "label").is_string() ? json::textAt(period, "label") : QString();
   head.dates = OnbFmt::date(json::textAt(period, "from_date")) + QStringLiteral(" – ") + OnbFmt::date(json::textAt(period, "to_date"));
@@ -294,7 +296,7 @@ void periodRows(const Json& period, int index, std::vector<ProfitVoucherRow>& ou
     for (const Json& m : listOr(member(period, "months"))) {
       if (!m.is_object()) continue;
       const QString mk = json::valueText(member(m, "key"));
-      ProfitVoucherRow r{QStringLiteral("profit-month-") + key + QLatin1Char('-') + mk, ProfitVoucherRow::Month};
+      ProfitVoucherRow r{QStringLiteral("profit-month-") + key + QLatin1Char('-') + mk, ProfitVoucherLine::Month};
       r.title = json::valueText(member(m, "label")) + QStringLiteral("  ›");
       r.sub = profit_drill::voucherCount(countOf(member(m, "voucher_count")));
       r.amount = profit_drill::compact(member(m, "amount"));
@@ -307,7 +309,7 @@ void periodRows(const Json& period, int index, std::vector<ProfitVoucherRow>& ou
       if (!v.is_object()) continue;
       any = true;
       const QString guid = json::valueText(member(v, "voucher_guid"));
-      ProfitVoucherRow r{QStringLiteral("profit-voucher-") + guid, ProfitVoucherRow::Voucher};
+      ProfitVoucherRow r{QStringLiteral("profit-voucher-") + guid, ProfitVoucherLine::Voucher};
       r.title = json::valueText(member(v, "voucher_type")) + QStringLiteral(" · ") + json::valueText(member(v, "voucher_number")) +
                 QStringLiteral("  ›");
       r.sub = OnbFmt::date(json::textAt(v, "date"));
@@ -316,8 +318,10 @@ void periodRows(const Json& period, int index, std::vector<ProfitVoucherRow>& ou
       r.guid = guid;
       out.push_back(r);
     }
-  if (!months && !any) out.push_back({card + QStringLiteral("-none"), ProfitVoucherRow::NoEntries, QStringLiteral("No entries in these dates.")});
-  out.push_back({card + QStringLiteral("-end"), ProfitVoucherRow::End});
+  if (!months && !any)
+    out.push_back(
+        {card + QStringLiteral("-none"), ProfitVoucherLine::NoEntries, QStringLiteral("No entries in these dates.")});
+  out.push_back({card + QStringLiteral("-end"), ProfitVoucherLine::End});
 }
 
 }  // namespace

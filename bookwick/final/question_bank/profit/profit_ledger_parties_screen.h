@@ -40,6 +40,22 @@ struct ProfitPartyRow {
   bool operator==(const ProfitPartyRow&) const = default;
 };
 
+// The totals card: caption, figure, and the comparison period's figure and change ("" without one).
+struct ProfitDrillTotals {
+  Q_GADGET
+  QML_VALUE_TYPE(profitDrillTotals)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(QString before MEMBER before)
+  Q_PROPERTY(QString change MEMBER change)
+ public:
+  QString caption;
+  QString figure;
+  QString before;
+  QString change;
+  bool operator==(const ProfitDrillTotals&) const = default;
+};
+
 class ProfitLedgerPartiesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -47,8 +63,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY frameChanged)
   Q_PROPERTY(bool changed READ changed NOTIFY frameChanged)
   Q_PROPERTY(bool comparison READ comparison NOTIFY frameChanged)
-  // caption, figure, before, change.
-  Q_PROPERTY(QVariantMap totals READ totals NOTIFY frameChanged)
+  Q_PROPERTY(ProfitDrillTotals totals READ totals NOTIFY frameChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY frameChanged)
   Q_PROPERTY(bool noEntries READ noEntries NOTIFY frameChanged)
   Q_PROPERTY(QStringList fieldInfo READ fieldInfo NOTIFY frameChanged)
@@ -68,7 +83,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   QString ledgerName() const { return in_.ledgerName; }
   bool changed() const { return changed_; }
   bool comparison() const { return in_.comparison(); }
-  QVariantMap totals() const { return totals_; }
+  ProfitDrillTotals totals() const { return totals_; }
   QString countLine() const { return countLine_; }
   bool noEntries() const { return noEntries_; }
   QStringList fieldInfo() const { return fieldInfo_; }
@@ -92,7 +107,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   profit_drill::Inputs in_;
   bool opened_ = false, changed_ = false;
   std::optional<Json> reply_;
-  QVariantMap totals_;
+  ProfitDrillTotals totals_;
   QString countLine_;
   bool noEntries_ = false;
   QStringList fieldInfo_;
@@ -100,12 +115,21 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   KeyedListModel<ProfitPartyRow>* parties_;
 };
 
-// One line of a party's period cards: a card's head (heading, label, dates, amount, count), a month, a voucher,
-// the no-entries line, or the end of a card.
-struct ProfitVoucherRow {
+// The kinds of line of a party's period cards: a card's head (heading, label, dates, amount, count), a month, a
+// voucher, the no-entries line, or the end of a card.
+class ProfitVoucherLine : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
   enum Kind { Head = 0, Month = 1, Voucher = 2, NoEntries = 3, End = 4 };
+  Q_ENUM(Kind)
+};
+
+// One line of a party's period cards, its kind a ProfitVoucherLine::Kind.
+struct ProfitVoucherRow {
   QString key;
-  int kind = Head;
+  int kind = ProfitVoucherLine::Head;
   QString title, label, dates, sub, amount, periodKey, monthKey, guid;
   bool operator==(const ProfitVoucherRow&) const = default;
 };

@@ -159,8 +159,10 @@ void ProfitMarginScreenState::chooseComparison(const QVariantMap& p) {
   retry();
 }
 
-QVariantMap ProfitMarginScreenState::period() const { return finalSelectionToMap(main_); }
-QVariantMap ProfitMarginScreenState::comparison() const { return comparison_ ? finalSelectionToMap(*comparison_) : QVariantMap(); }
+FinalDateSelection ProfitMarginScreenState::period() const { return main_; }
+FinalDateSelection ProfitMarginScreenState::comparison() const {
+  return comparison_.value_or(FinalDateSelection::none());
+}
 QString ProfitMarginScreenState::nowLabel() const { return profit_comparison::periodLabel(main_.fromYmd, main_.toYmd); }
 QString ProfitMarginScreenState::beforeLabel() const {
   return comparison_ ? profit_comparison::periodLabel(comparison_->fromYmd, comparison_->toYmd) : QString();
@@ -249,7 +251,7 @@ void ProfitMarginScreenState::openStatement(bool current) {
 
 void ProfitMarginScreenState::build() {
   using namespace profit_margin;
-  hero_.clear();
+  hero_ = {};
   std::vector<ProfitMarginPeriod> details;
   taxNote_.clear();
   notes_.clear();
@@ -261,12 +263,14 @@ void ProfitMarginScreenState::build() {
     const Json& now = member(*level, "current_percent_of_trade_income");
     const Json& before = member(*level, "previous_percent_of_trade_income");
     const auto [change, tone] = points(*level);
-    hero_ = {{QStringLiteral("heading"), json::textAt(*level, "label") + QStringLiteral(" margin · main period")},
-             {QStringLiteral("figure"), now.is_null() ? QStringLiteral("Unavailable") : pct(now)},
-             {QStringLiteral("earlier"), QStringLiteral("Earlier ") + pct(before)},
-             {QStringLiteral("points"), change},
-             {QStringLiteral("tone"), int(tone)},
-             {QStringLiteral("note"), now.is_null() || before.is_null() ? QStringLiteral("Margin needs positive sales and direct income in each period.") : QString()}};
+    hero_ = {.heading = json::textAt(*level, "label") + QStringLiteral(" margin · main period"),
+             .figure = now.is_null() ? QStringLiteral("Unavailable") : pct(now),
+             .earlier = QStringLiteral("Earlier ") + pct(before),
+             .points = change,
+             .tone = int(tone),
+             .note = now.is_null() || before.is_null()
+                         ? QStringLiteral("Margin needs positive sales and direct income in each period.")
+                         : QString()};
     if (all() && selected_.isEmpty())
       for (const Json* l : tableLevels(member(r, "profit_levels"), withTax)) {
         const auto [p, t] = points(*l);

@@ -45,13 +45,34 @@ struct ProfitMarginRow {
   bool operator==(const ProfitMarginRow&) const = default;
 };
 
+// The shown level's hero: heading, the main period's margin, the earlier one, the change in points and its tone
+// (profit_margin::Tone), and the note when either margin is missing.
+struct ProfitMarginHero {
+  Q_GADGET
+  QML_VALUE_TYPE(profitMarginHero)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(QString earlier MEMBER earlier)
+  Q_PROPERTY(QString points MEMBER points)
+  Q_PROPERTY(int tone MEMBER tone)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString heading;
+  QString figure;
+  QString earlier;
+  QString points;
+  int tone = 0;
+  QString note;
+  bool operator==(const ProfitMarginHero&) const = default;
+};
+
 class ProfitMarginScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(QString booksEndYmd READ booksEndYmd NOTIFY frameChanged)
   Q_PROPERTY(bool showBooksEnd READ showBooksEnd NOTIFY frameChanged)
   Q_PROPERTY(bool available READ available NOTIFY frameChanged)
@@ -59,8 +80,7 @@ class ProfitMarginScreenState : public ScreenState {
   Q_PROPERTY(QString nowLabel READ nowLabel NOTIFY frameChanged)
   Q_PROPERTY(QString beforeLabel READ beforeLabel NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* levels READ levels CONSTANT)
-  // heading, figure, earlier, points, tone, note.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(ProfitMarginHero hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(bool showTable READ showTable NOTIFY frameChanged)
   Q_PROPERTY(bool levelSelected READ levelSelected NOTIFY answerChanged)
   // The figures card: the earlier period's section, then the main period's.
@@ -85,8 +105,8 @@ class ProfitMarginScreenState : public ScreenState {
 
   QString title() const { return in_.wording.isEmpty() ? QStringLiteral("How did my profit margins change?") : in_.wording; }
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const;
+  FinalDateSelection comparison() const;
   const FinalDateSelection& mainPeriod() const { return main_; }
   const std::optional<FinalDateSelection>& comparisonPeriod() const { return comparison_; }
   QString booksEndYmd() const { return booksEnd_; }
@@ -97,7 +117,7 @@ class ProfitMarginScreenState : public ScreenState {
   QString beforeLabel() const;
   KeyedListModelBase* levels() const { return levels_; }
   const std::vector<ProfitMarginRow>& levelRows() const { return levels_->rows(); }
-  QVariantMap hero() const { return hero_; }
+  ProfitMarginHero hero() const { return hero_; }
   bool showTable() const { return available() && all() && selected_.isEmpty(); }
   bool levelSelected() const { return !selected_.isEmpty(); }
   QString selectedLevel() const { return selected_; }
@@ -139,7 +159,7 @@ class ProfitMarginScreenState : public ScreenState {
   Json defaults_ = Json::object();
   QString selected_;
   double offset_ = 0;
-  QVariantMap hero_;
+  ProfitMarginHero hero_;
   KeyedListModel<ProfitMarginPeriod>* details_;
   QString taxNote_;
   QStringList notes_;

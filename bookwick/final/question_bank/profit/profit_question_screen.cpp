@@ -192,7 +192,7 @@ QString ProfitQuestionScreenState::unavailableText() const {
 }
 
 void ProfitQuestionScreenState::derive() {
-  hero_.clear();
+  hero_ = {};
   notes_.clear();
   footer_.clear();
   std::vector<ProfitStatementRow> rows;
@@ -213,14 +213,15 @@ void ProfitQuestionScreenState::derive() {
     const QString net = profit_sheet::amountOf(a, QStringLiteral("net_profit"));
     const std::optional<QString> netShare = profit_sheet::shareOf(a, QStringLiteral("net_profit"));
     const std::optional<double> bar = profit_question::barShare(netShare);
-    hero_ = {{"amount", profit_question::compact(net)},
-             {"tone", profit_question::tone(net)},
-             {"shareLine", shareOrDash(netShare) + QStringLiteral("% of ") + trade.toLower() + QStringLiteral(" of ") +
-                               profit_question::compact(profit_sheet::amountOf(a, QStringLiteral("trade_income")))},
-             {"showBar", bar.has_value()},
-             {"barFraction", bar.value_or(0) / 100.0},
-             {"barLeft", QStringLiteral("Net profit ") + shareOrDash(netShare) + QLatin1Char('%')},
-             {"barRight", trade + QLatin1Char(' ') + shareOrDash(profit_sheet::shareOf(a, QStringLiteral("trade_income"))) + QLatin1Char('%')}};
+    hero_ = {.amount = profit_question::compact(net),
+             .tone = profit_question::tone(net),
+             .shareLine = shareOrDash(netShare) + QStringLiteral("% of ") + trade.toLower() + QStringLiteral(" of ") +
+                          profit_question::compact(profit_sheet::amountOf(a, QStringLiteral("trade_income"))),
+             .showBar = bar.has_value(),
+             .barFraction = bar.value_or(0) / 100.0,
+             .barLeft = QStringLiteral("Net profit ") + shareOrDash(netShare) + QLatin1Char('%'),
+             .barRight = trade + QLatin1Char(' ') +
+                         shareOrDash(profit_sheet::shareOf(a, QStringLiteral("trade_income"))) + QLatin1Char('%')};
     if (member(a, "note_items").is_array())
       for (const Json& n : member(a, "note_items"))
         if (member(n, "text").is_string()) notes_ << json::textAt(n, "text");
@@ -232,7 +233,7 @@ void ProfitQuestionScreenState::derive() {
 }
 
 void ProfitQuestionScreenState::deriveLevels() {
-  level_.clear();
+  level_ = {};
   std::vector<ProfitLevelRow> rows;
   if (!answer_ || !levelQuestion() || !json::textIs(*answer_, "state", QStringLiteral("available"))) {
     levels_->setRows({});
@@ -257,20 +258,27 @@ void ProfitQuestionScreenState::deriveLevels() {
                         (all ? QStringLiteral(", so the same figure is shown once") : QString()) + QLatin1Char('.');
   const QString infoHead = head == QLatin1String("profit_after_tax") ? QStringLiteral("net_profit") : head;
   const Json& info = member(member(a, "field_info"), json::toStd(infoHead));
-  level_ = {{"allLevels", all},
-            {"percentage", percentage},
-            {"title", label + (percentage ? QStringLiteral(" margin") : QString())},
-            {"headline", percentage ? (share ? *share + QLatin1Char('%') : QStringLiteral("Unavailable")) : profit_question::compact(amount)},
-            {"headlineExact", percentage ? QString() : OnbFmt::moneyText(amount)},
-            {"sub", percentage ? (share ? QStringLiteral("Of sales and direct income") : QStringLiteral("Margin needs positive sales and direct income."))
-                               : QString()},
-            {"shareLine", all ? (share ? *share + QStringLiteral("% of sales and direct income")
-                                       : QStringLiteral("Margin unavailable: sales and direct income are not positive."))
-                              : QString()},
-            {"explanation", info.is_string() ? json::text(info) : QString()},
-            {"noTax", !all && !tax && (head == QLatin1String("profit_before_tax") || head == QLatin1String("profit_after_tax")) ? noTax : QString()},
-            {"rowsNoTax", all && !tax ? noTax : QString()},
-            {"openLabel", all ? QStringLiteral("See what makes ") + label + QStringLiteral(" ›") : QStringLiteral("See what makes this profit ›")}};
+  level_ = {
+      .shown = true,
+      .allLevels = all,
+      .percentage = percentage,
+      .title = label + (percentage ? QStringLiteral(" margin") : QString()),
+      .headline = percentage ? (share ? *share + QLatin1Char('%') : QStringLiteral("Unavailable"))
+                             : profit_question::compact(amount),
+      .headlineExact = percentage ? QString() : OnbFmt::moneyText(amount),
+      .sub = percentage ? (share ? QStringLiteral("Of sales and direct income")
+                                 : QStringLiteral("Margin needs positive sales and direct income."))
+                        : QString(),
+      .shareLine = all ? (share ? *share + QStringLiteral("% of sales and direct income")
+                                : QStringLiteral("Margin unavailable: sales and direct income are not positive."))
+                       : QString(),
+      .explanation = info.is_string() ? json::text(info) : QString(),
+      .noTax = !all && !tax && (head == QLatin1String("profit_before_tax") || head == QLatin1String("profit_after_tax"))
+                   ? noTax
+                   : QString(),
+      .rowsNoTax = all && !tax ? noTax : QString(),
+      .openLabel = all ? QStringLiteral("See what makes ") + label + QStringLiteral(" ›")
+                       : QStringLiteral("See what makes this profit ›")};
   if (all)
     for (const Json& r : member(a, "profit_levels")) {
       const QString h = json::textAt(r, "head");
@@ -331,4 +339,4 @@ void ProfitQuestionScreenState::openParties(const Json& ledger) {
   services_.open(ScreenIds::profitLedgerParties, p);
 }
 
-QVariantMap ProfitQuestionScreenState::period() const { return finalSelectionToMap(period_); }
+FinalDateSelection ProfitQuestionScreenState::period() const { return period_; }

@@ -43,22 +43,74 @@ struct ProfitLevelRow {
   bool operator==(const ProfitLevelRow&) const = default;
 };
 
+// The statement's hero: the net profit and its tone, its share of sales, and the share bar with its two labels.
+struct ProfitQuestionHero {
+  Q_GADGET
+  QML_VALUE_TYPE(profitQuestionHero)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(int tone MEMBER tone)
+  Q_PROPERTY(QString shareLine MEMBER shareLine)
+  Q_PROPERTY(bool showBar MEMBER showBar)
+  Q_PROPERTY(double barFraction MEMBER barFraction)
+  Q_PROPERTY(QString barLeft MEMBER barLeft)
+  Q_PROPERTY(QString barRight MEMBER barRight)
+ public:
+  QString amount;
+  int tone = 0;
+  QString shareLine;
+  bool showBar = false;
+  double barFraction = 0;
+  QString barLeft;
+  QString barRight;
+  bool operator==(const ProfitQuestionHero&) const = default;
+};
+
+// The level view (shown while an available level answer is held): all levels or one, as an amount or a margin; its
+// title, headline, exact amount, sub line, share line, explanation, the no-tax notes and the open button's label.
+struct ProfitLevelView {
+  Q_GADGET
+  QML_VALUE_TYPE(profitLevelView)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(bool allLevels MEMBER allLevels)
+  Q_PROPERTY(bool percentage MEMBER percentage)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString headlineExact MEMBER headlineExact)
+  Q_PROPERTY(QString sub MEMBER sub)
+  Q_PROPERTY(QString shareLine MEMBER shareLine)
+  Q_PROPERTY(QString explanation MEMBER explanation)
+  Q_PROPERTY(QString noTax MEMBER noTax)
+  Q_PROPERTY(QString rowsNoTax MEMBER rowsNoTax)
+  Q_PROPERTY(QString openLabel MEMBER openLabel)
+ public:
+  bool shown = false;
+  bool allLevels = false;
+  bool percentage = false;
+  QString title;
+  QString headline;
+  QString headlineExact;
+  QString sub;
+  QString shareLine;
+  QString explanation;
+  QString noTax;
+  QString rowsNoTax;
+  QString openLabel;
+  bool operator==(const ProfitLevelView&) const = default;
+};
+
 class ProfitQuestionScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(View view READ view NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  // amount, tone, shareLine, showBar, barFraction, barLeft, barRight.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY frameChanged)
+  Q_PROPERTY(ProfitQuestionHero hero READ hero NOTIFY frameChanged)
   Q_PROPERTY(QStringList notes READ notes NOTIFY frameChanged)
   Q_PROPERTY(QString footer READ footer NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* statement READ statement CONSTANT)
-  // The level view: allLevels, percentage, title, headline, headlineExact, headlineIsAmount, shareLine, sub,
-  // explanation, noTax, rowsNoTax, openLabel.
-  Q_PROPERTY(QVariantMap level READ level NOTIFY frameChanged)
+  Q_PROPERTY(ProfitLevelView level READ level NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* levels READ levels CONSTANT)
 
  public:
@@ -83,16 +135,16 @@ class ProfitQuestionScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const;
   const FinalDateSelection& currentPeriod() const { return period_; }
   View view() const;
   QString unavailableText() const;
-  QVariantMap hero() const { return hero_; }
+  ProfitQuestionHero hero() const { return hero_; }
   QStringList notes() const { return notes_; }
   QString footer() const { return footer_; }
   KeyedListModelBase* statement() const { return statement_; }
   const std::vector<ProfitStatementRow>& statementRows() const { return statement_->rows(); }
-  QVariantMap level() const { return level_; }
+  ProfitLevelView level() const { return level_; }
   KeyedListModelBase* levels() const { return levels_; }
   const std::vector<ProfitLevelRow>& levelRows() const { return levels_->rows(); }
   const std::optional<Json>& answer() const { return answer_; }
@@ -122,7 +174,8 @@ class ProfitQuestionScreenState : public ScreenState {
   FinalDateSelection period_;
   std::optional<Json> answer_;
   std::optional<QString> selectedLevel_;
-  QVariantMap hero_, level_;
+  ProfitQuestionHero hero_;
+  ProfitLevelView level_;
   QStringList notes_;
   QString footer_;
   KeyedListModel<ProfitStatementRow>* statement_;

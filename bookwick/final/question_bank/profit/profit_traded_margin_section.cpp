@@ -201,7 +201,7 @@ QCoro::Task<void> ProfitTradedMarginState::loadTask(bool refreshChoices) {
 void ProfitTradedMarginState::build() {
   std::vector<ProfitMarginFigure> figures, bars;
   std::vector<ProfitMarginException> exceptions;
-  lines_.clear();
+  lines_ = {};
   if (phase_ == Phase::Ready && reply_) {
     const Json& s = member(*reply_, "summary");
     const int estimated = traded_margin_card::lineCount(member(s, "estimated_cost_lines"));
@@ -217,20 +217,24 @@ void ProfitTradedMarginState::build() {
     figures.push_back(figure("net_sales", QStringLiteral("Net traded sales"), member(s, "net_sales"), false));
     figures.push_back(figure("goods_cost", costLabel, member(s, "goods_cost"), false));
     const Json& pct = member(s, "margin_pct");
-    lines_.insert(QStringLiteral("marginLine"), QStringLiteral("Margin ") + (pct.is_null() ? QStringLiteral("Unavailable") : json::valueText(pct) + QLatin1Char('%')) +
-                                                     QStringLiteral(" · Before GST"));
+    lines_.marginLine = QStringLiteral("Margin ") +
+                        (pct.is_null() ? QStringLiteral("Unavailable") : json::valueText(pct) + QLatin1Char('%')) +
+                        QStringLiteral(" · Before GST");
     if (json::present(s, "state_explanation") && uncosted == 0)
-      lines_.insert(QStringLiteral("stateLine"), json::valueText(member(s, "state_explanation")));
+      lines_.stateLine = json::valueText(member(s, "state_explanation"));
     const QString caveat = json::valueText(member(s, "estimate_caveat"));
     if (estimated > 0) {
-      lines_.insert(QStringLiteral("estimateLine"), QString::number(estimated) + QStringLiteral(" sale lines include estimated cost. ") + caveat);
-      lines_.insert(QStringLiteral("exceptionsSubtitle"), QString::number(estimated) + QStringLiteral(" sale lines use estimated purchase cost"));
-      lines_.insert(QStringLiteral("caveat"), caveat);
+      lines_.estimateLine =
+          QString::number(estimated) + QStringLiteral(" sale lines include estimated cost. ") + caveat;
+      lines_.exceptionsSubtitle =
+          QString::number(estimated) + QStringLiteral(" sale lines use estimated purchase cost");
+      lines_.caveat = caveat;
     }
     if (uncosted > 0)
-      lines_.insert(QStringLiteral("uncostedLine"),
-                    QString::number(uncosted) + QStringLiteral(" sale or return lines still need purchase cost. Complete traded margin is "
-                                                              "unavailable; their sales are not profit."));
+      lines_.uncostedLine =
+          QString::number(uncosted) + QStringLiteral(
+                                          " sale or return lines still need purchase cost. Complete traded margin is "
+                                          "unavailable; their sales are not profit.");
     const Json& chart = member(s, "sales_cost_chart");
     if (json::textAt(chart, "state") == QLatin1String("available") && json::present(s, "margin") && json::present(s, "goods_cost") &&
         uncosted == 0) {

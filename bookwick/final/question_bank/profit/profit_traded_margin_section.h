@@ -50,6 +50,27 @@ QVariantMap billsArguments(const std::optional<ProfitMarginChoice>& selection, c
 int lineCount(const Json& value);
 }  // namespace traded_margin_card
 
+// The margin card's lines ("" for one that does not show): the margin, the state, the estimate and uncosted
+// notes, the exceptions' subtitle and the estimate's caveat.
+struct ProfitTradedMarginLines {
+  Q_GADGET
+  QML_VALUE_TYPE(profitTradedMarginLines)
+  Q_PROPERTY(QString marginLine MEMBER marginLine)
+  Q_PROPERTY(QString stateLine MEMBER stateLine)
+  Q_PROPERTY(QString estimateLine MEMBER estimateLine)
+  Q_PROPERTY(QString uncostedLine MEMBER uncostedLine)
+  Q_PROPERTY(QString exceptionsSubtitle MEMBER exceptionsSubtitle)
+  Q_PROPERTY(QString caveat MEMBER caveat)
+ public:
+  QString marginLine;
+  QString stateLine;
+  QString estimateLine;
+  QString uncostedLine;
+  QString exceptionsSubtitle;
+  QString caveat;
+  bool operator==(const ProfitTradedMarginLines&) const = default;
+};
+
 class ProfitTradedMarginState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -66,8 +87,7 @@ class ProfitTradedMarginState : public QObject {
   Q_PROPERTY(KeyedListModelBase* figures READ figures CONSTANT)
   Q_PROPERTY(KeyedListModelBase* bars READ bars CONSTANT)
   Q_PROPERTY(KeyedListModelBase* exceptions READ exceptions CONSTANT)
-  // marginLine, stateLine, estimateLine, uncostedLine, exceptionsSubtitle, caveat.
-  Q_PROPERTY(QVariantMap lines READ lines NOTIFY answerChanged)
+  Q_PROPERTY(ProfitTradedMarginLines lines READ lines NOTIFY answerChanged)
 
  public:
   explicit ProfitTradedMarginState(QObject* parent = nullptr);
@@ -98,7 +118,7 @@ class ProfitTradedMarginState : public QObject {
   const std::vector<ProfitMarginFigure>& barList() const { return bars_->rows(); }
   KeyedListModelBase* exceptions() const { return exceptions_; }
   const std::vector<ProfitMarginException>& exceptionList() const { return exceptions_->rows(); }
-  QVariantMap lines() const { return lines_; }
+  ProfitTradedMarginLines lines() const { return lines_; }
 
  Q_SIGNALS:
   void searchChanged();
@@ -119,7 +139,7 @@ class ProfitTradedMarginState : public QObject {
   std::optional<Json> reply_;
   Phase phase_ = Phase::Loading;
   int counter_ = 0;
-  QVariantMap lines_;
+  ProfitTradedMarginLines lines_;
   KeyedListModel<ProfitMarginChoice>* matches_;
   KeyedListModel<ProfitMarginFigure>* figures_;
   KeyedListModel<ProfitMarginFigure>* bars_;

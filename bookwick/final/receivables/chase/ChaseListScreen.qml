@@ -144,11 +144,22 @@ Rectangle {
             width: screen.bodyWidth
             spacing: 12
             Line { horizontalAlignment: Text.AlignHCenter; text: "The chase list could not be loaded" }
-            Button {
+            RetryAction {
                 objectName: "chase-retry"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Try again"
-                onClicked: viewState.retry()
+                // The style's button: its font and colours, 4 around the text, at least 80 by 24 (the style's faint
+                // gradient is a plain fill here).
+                font: Qt.application.font
+                color: palette.buttonText
+                fill: Qt.lighter(palette.button, 1.13)
+                borderColor: Qt.darker(palette.window, 1.4)
+                borderWidth: 1
+                padding: 4
+                minHeight: 0
+                width: Math.max(80, implicitWidth)
+                height: Math.max(24, implicitHeight - 8)
+                radius: 2
+                onRetried: viewState.retry()
             }
         }
 

@@ -12,7 +12,7 @@ Item {
     property var row: ({})
     signal opened()
     readonly property bool narrow: width < 300 || AppTypography.scale * 14 > 20
-    readonly property bool customerKind: row.kind === "customer"
+    readonly property bool customerKind: row.kind === ChaseListState.CustomerRow
     readonly property color lateInk: OnbPalette.isDark ? "#F87171" : "#DC2626"
     function tone(name) { return toneFor.colour(name, OnbPalette.isDark) }
     ChaseTones { id: toneFor }

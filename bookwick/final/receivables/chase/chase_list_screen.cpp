@@ -291,7 +291,7 @@ QVariantList ChaseListState::tabs() const {
   return out;
 }
 
-QVariantMap ChaseListState::head() const {
+ChaseListHead ChaseListState::head() const {
   if (!reply_) return {};
   const Json& summary = at(*reply_, "chase_summary");
   QString title, note, tone;
@@ -339,11 +339,11 @@ QVariantMap ChaseListState::head() const {
       }
   }
   const std::int64_t count = std::int64_t(tabRows().size());
-  return {{QStringLiteral("title"), title + QStringLiteral(" · ") + plural(count, "customer", "customers")},
-          {QStringLiteral("amount"), amount ? shortMoney(amount) : QString()},
-          {QStringLiteral("tone"), tone},
-          {QStringLiteral("late"), late},
-          {QStringLiteral("note"), note}};
+  return {.title = title + QStringLiteral(" · ") + plural(count, "customer", "customers"),
+          .amount = amount ? shortMoney(amount) : QString(),
+          .tone = tone,
+          .late = late,
+          .note = note};
 }
 
 void ChaseListState::setSearch(const QString& text) {
@@ -424,7 +424,7 @@ void ChaseListState::relist() {
         const Bucket b = section_ == u"due_now" ? Bucket::dueNow : section_ == u"not_due" ? Bucket::notDue : Bucket::overdue;
         const char* key = section_ == u"due_now" ? "due_now_sales_amount" : section_ == u"not_due" ? "not_due_sales_amount" : "late_sales_amount";
         m.insert(amountBlock(money(at(r, key)), at(r, key)));
-        m.insert(QStringLiteral("kind"), QStringLiteral("answer"));
+        m.insert(QStringLiteral("kind"), int(AnswerRow));
         m.insert(QStringLiteral("cue"), rowCue(r, b));
         m.insert(QStringLiteral("cueLate"), late);
         m.insert(QStringLiteral("chip"), late && isTrue(r, "still_buying"));
@@ -436,7 +436,7 @@ void ChaseListState::relist() {
         if (t == Tab::small) amount = money(at(r, "small_amount"));
         if (!amount) amount = bucketAmount(r, b);
         m.insert(amountBlock(amount, Json()));
-        m.insert(QStringLiteral("kind"), QStringLiteral("customer"));
+        m.insert(QStringLiteral("kind"), int(CustomerRow));
         m.insert(QStringLiteral("label"), bucketLabel(b));
         m.insert(QStringLiteral("tone"), b == Bucket::unknown || b == Bucket::paidOut ? QStringLiteral("muted") : bucketName(b));
         m.insert(QStringLiteral("cue"), t == Tab::small   ? smallCue(r)

@@ -41,6 +41,23 @@ class ChaseTones : public QObject {
   Q_INVOKABLE QColor colour(const QString& tone, bool dark) const;
 };
 
+// The head of the list under a tab: its title with the count, the amount, the tone of its mark, whether it
+// is the late section, and its note.
+struct ChaseListHead {
+  Q_GADGET
+  QML_VALUE_TYPE(chaseListHead)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QString tone MEMBER tone)
+  Q_PROPERTY(bool late MEMBER late)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString title, amount, tone;
+  bool late = false;
+  QString note;
+  bool operator==(const ChaseListHead&) const = default;
+};
+
 class ChaseListState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -55,7 +72,7 @@ class ChaseListState : public ScreenState {
   Q_PROPERTY(bool infoShown READ infoShown NOTIFY answered)
   Q_PROPERTY(QVariantMap answer READ answer NOTIFY answered)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabModel CONSTANT)
-  Q_PROPERTY(QVariantMap head READ head NOTIFY listed)
+  Q_PROPERTY(ChaseListHead head READ head NOTIFY listed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(QString search READ search NOTIFY listed)
   Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY listed)
@@ -73,6 +90,9 @@ class ChaseListState : public ScreenState {
  public:
   enum class Phase { Loading, Failed, List, Detail, Missing };
   Q_ENUM(Phase)
+  // A row's "kind": a row of the answer's section, or a customer of the other tabs.
+  enum RowKind { AnswerRow, CustomerRow };
+  Q_ENUM(RowKind)
 
   explicit ChaseListState(QObject* parent = nullptr);
   ~ChaseListState() override;
@@ -119,7 +139,7 @@ class ChaseListState : public ScreenState {
   QVariantMap answer() const { return card_; }
   QVariantList tabs() const;
   KeyedListModelBase* tabModel() const { return tabs_; }
-  QVariantMap head() const;
+  ChaseListHead head() const;
   KeyedListModelBase* rows() const { return rows_; }
   QString search() const { return search_; }
   QString emptyLine() const;

@@ -5,7 +5,7 @@ import Velmora.Report
 import Velmora.QbKit
 import Velmora.Final.Receivables
 
-// The age of the open bills under the hero: the placeholder while reading, the failure with "Try again",
+// The age of the open bills under the hero: the placeholder while reading, the failure with the retry,
 // why the split is not shown, or the bar with its legend and the bridge to the balance.
 //   ages: the state's bill-age map; openBand(band), retry(), explain().
 Column {
@@ -57,14 +57,20 @@ Column {
             wrapMode: Text.Wrap
             text: root.ages.line || ""
         }
-        Button {
+        RetryAction {
             id: retryButton
             objectName: "bill-age-retry"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            flat: true
-            text: "Try again"
-            onClicked: root.retry()
+            // The style's flat button: its font and text colour, 4 around the text, at least 80 by 24.
+            font: Qt.application.font
+            color: palette.buttonText
+            padding: 4
+            minHeight: 0
+            width: Math.max(80, implicitWidth)
+            height: Math.max(24, implicitHeight - 8)
+            radius: 2
+            onRetried: root.retry()
         }
     }
     StyledText {

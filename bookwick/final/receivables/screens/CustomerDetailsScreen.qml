@@ -82,16 +82,28 @@ Rectangle {
                     selection: viewState.selection
                     onPeriodChosen: (period) => viewState.changePeriod(period)
                 }
-                Button {
-                    objectName: "customer-details-try-again"
+                Row {
                     visible: viewState.phase === CustomerDetailsState.Failed
                     anchors.horizontalCenter: parent.horizontalCenter
-                    flat: true
-                    // The style's own text colour is dark on the dark theme's cards.
-                    palette.windowText: OnbPalette.accent
-                    palette.buttonText: OnbPalette.accent
-                    text: "Could not load customer. Try again"
-                    onClicked: viewState.retry()
+                    // The sentence and the kit's retry on one line, as the style's flat button drew them: the app
+                    // font in the accent colour.
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        leftPadding: 4
+                        text: "Could not load customer."
+                        font: Qt.application.font
+                        color: OnbPalette.accent
+                    }
+                    RetryAction {
+                        objectName: "customer-details-try-again"
+                        font: Qt.application.font
+                        color: OnbPalette.accent
+                        padding: 4
+                        minHeight: 0
+                        height: Math.max(24, implicitHeight - 8)
+                        radius: 2
+                        onRetried: viewState.retry()
+                    }
                 }
                 BusyIndicator {
                     visible: viewState.phase === CustomerDetailsState.Loading

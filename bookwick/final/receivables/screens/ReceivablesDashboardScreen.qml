@@ -192,7 +192,18 @@ Rectangle {
                 objectName: "dashboard-failed"
                 visible: !viewState.busy && viewState.failed
                 Line { text: "Receivable balances could not be read." }
-                LinkButton { objectName: "dashboard-retry"; text: "Try again"; onClicked: viewState.tryAgain() }
+                RetryAction {
+                    objectName: "dashboard-retry"
+                    // The page's link button: the style's flat button in bold accent, 4 around the text, at least 80 by 24.
+                    font: Qt.font({ family: Qt.application.font.family, pointSize: Qt.application.font.pointSize, bold: true })
+                    color: OnbPalette.accent
+                    padding: 4
+                    minHeight: 0
+                    width: Math.max(80, implicitWidth)
+                    height: Math.max(24, implicitHeight - 8)
+                    radius: 2
+                    onRetried: viewState.tryAgain()
+                }
             }
 
             // The balances list in the page's place.
@@ -339,7 +350,18 @@ Rectangle {
                     objectName: "dashboard-partial"
                     visible: viewState.partial
                     Line { text: "Some reports could not finish loading." }
-                    LinkButton { objectName: "dashboard-partial-retry"; text: "Try again"; onClicked: viewState.refresh() }
+                    RetryAction {
+                        objectName: "dashboard-partial-retry"
+                        // The page's link button: the style's flat button in bold accent, 4 around the text, at least 80 by 24.
+                        font: Qt.font({ family: Qt.application.font.family, pointSize: Qt.application.font.pointSize, bold: true })
+                        color: OnbPalette.accent
+                        padding: 4
+                        minHeight: 0
+                        width: Math.max(80, implicitWidth)
+                        height: Math.max(24, implicitHeight - 8)
+                        radius: 2
+                        onRetried: viewState.refresh()
+                    }
                 }
                 ReceivablesPartyAgeingCards {
                     objectName: "dashboard-party-ageing-" + viewState.generation

@@ -178,15 +178,15 @@ QString CollectionsState::title() const {
   return read_ && read_->customer() ? QStringLiteral("Receipts") : QStringLiteral("Collections");
 }
 
-QVariantMap CollectionsState::selection() const {
+FinalDateSelection CollectionsState::selection() const {
   if (chosen_) {
     const FinalDateSelection s = finalSelectionFromMap(*chosen_);
-    if (s.fromYmd == fromDate_ && s.toYmd == toDate_) return *chosen_;
+    if (s.fromYmd == fromDate_ && s.toYmd == toDate_) return s;
   }
   FinalDateSelection s;
   s.fromYmd = fromDate_;
   s.toYmd = toDate_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 QString CollectionsState::heroValue() const { return hasReply() ? compactOf(read_->reply()->answer()) : QString(); }

@@ -3,6 +3,7 @@
 // total and a search, and a customer's receipts view with the vouchers behind his figure; a receipt is
 // confirmed by the server before its voucher opens. The read and its checks are collections_reply's.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/receivables/collections_reply.h"
 #include "final_records/customer_snapshot_scope.h"
@@ -40,7 +41,7 @@ class CollectionsState : public ScreenState {
   Q_PROPERTY(QString title READ title NOTIFY framed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY framed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY framed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY framed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY framed)
   Q_PROPERTY(QString heroValue READ heroValue NOTIFY listed)
   Q_PROPERTY(QString heroExact READ heroExact NOTIFY listed)
   Q_PROPERTY(QString listTitle READ listTitle NOTIFY listed)
@@ -99,7 +100,7 @@ class CollectionsState : public ScreenState {
   QString title() const;
   QString companyName() const { return companyName_; }
   bool hasReply() const { return read_ && read_->reply().has_value(); }
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   QString heroValue() const;
   QString heroExact() const;
   QString listTitle() const;

@@ -133,11 +133,11 @@ CustomerDetailsState::Phase CustomerDetailsState::phase() const {
   return at(*reply_, "state") == "unavailable" ? Phase::Unavailable : Phase::Loaded;
 }
 
-QVariantMap CustomerDetailsState::selection() const {
+FinalDateSelection CustomerDetailsState::selection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 void CustomerDetailsState::changePeriod(const QVariantMap& map) {
@@ -148,19 +148,19 @@ void CustomerDetailsState::changePeriod(const QVariantMap& map) {
 
 QString CustomerDetailsState::reason() const { return reply_ ? text(at(*reply_, "reason")) : QString(); }
 
-QVariantMap CustomerDetailsState::closing() const {
+CustomerDetailsClosing CustomerDetailsState::closing() const {
   if (!reply_) return {};
   const Json& c = at(*reply_, "closing");
-  return {{QStringLiteral("label"), text(at(c, "label"))},
-          {QStringLiteral("compact"), compact(at(c, "amount"))},
-          {QStringLiteral("exact"), QbMoney::exactText(at(c, "amount"))},
-          {QStringLiteral("asOn"), QStringLiteral("As on ") + OnbFmt::date(scope_.toDate)}};
+  return {.label = text(at(c, "label")),
+          .compact = compact(at(c, "amount")),
+          .exact = QbMoney::exactText(at(c, "amount")),
+          .asOn = QStringLiteral("As on ") + OnbFmt::date(scope_.toDate)};
 }
 
-QVariantMap CustomerDetailsState::chart() const {
+CustomerDetailsChartScale CustomerDetailsState::chart() const {
   if (!reply_) return {};
   const Json& chart = at(*reply_, "chart");
-  return {{QStringLiteral("max"), compact(at(chart, "max_value"))}, {QStringLiteral("min"), compact(at(chart, "min_value"))}};
+  return {.max = compact(at(chart, "max_value")), .min = compact(at(chart, "min_value"))};
 }
 
 Json CustomerDetailsState::bars(const QString& monthKey) const {

@@ -3,6 +3,7 @@
 // the chosen month's figures, and opening, debits, credits and closing; every figure with entries behind it
 // opens them down to one voucher, read back with the reply's fingerprint; "Open ledger" opens his ledger.
 #include "core/call_route.h"
+#include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/receivables/debtors_group_api.h"
 #include "final/receivables/screens/report_lines.h"
@@ -30,17 +31,41 @@ struct CustomerDetailsServices {
   static CustomerDetailsServices defaults();
 };
 
+// The customer's closing card: its label, the compact and exact amount, and "As on <date>".
+struct CustomerDetailsClosing {
+  Q_GADGET
+  QML_VALUE_TYPE(customerDetailsClosing)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+ public:
+  QString label, compact, exact, asOn;
+  bool operator==(const CustomerDetailsClosing&) const = default;
+};
+
+// The months chart's scale: the top and bottom values, compact.
+struct CustomerDetailsChartScale {
+  Q_GADGET
+  QML_VALUE_TYPE(customerDetailsChartScale)
+  Q_PROPERTY(QString max MEMBER max)
+  Q_PROPERTY(QString min MEMBER min)
+ public:
+  QString max, min;
+  bool operator==(const CustomerDetailsChartScale&) const = default;
+};
+
 class CustomerDetailsState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Phase phase READ phase NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
-  Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
+  Q_PROPERTY(CustomerDetailsClosing closing READ closing NOTIFY changed)
   // The scale's ends; the months are `months` (key, label, lineIndex).
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY changed)
+  Q_PROPERTY(CustomerDetailsChartScale chart READ chart NOTIFY changed)
   Q_PROPERTY(QString selectedMonth READ selectedMonth NOTIFY changed)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
@@ -76,10 +101,10 @@ class CustomerDetailsState : public ScreenState {
   static QColor salesColour() { return QColor::fromRgba(0xFF16A34A); }
   QString companyName() const { return companyName_; }
   QString customerName() const { return customer_; }
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   QString reason() const;
-  QVariantMap closing() const;
-  QVariantMap chart() const;
+  CustomerDetailsClosing closing() const;
+  CustomerDetailsChartScale chart() const;
   QString selectedMonth() const { return selected_.value_or(QString()); }
   int selectedIndex() const;
   std::vector<receivables_screens::ReportLine> monthRows() const;

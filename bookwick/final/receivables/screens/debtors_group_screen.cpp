@@ -132,17 +132,17 @@ DebtorsGroupState::Phase DebtorsGroupState::phase() const {
 
 QString DebtorsGroupState::asOnLine() const { return QStringLiteral("As on ") + OnbFmt::date(scope_.toDate); }
 
-QVariantMap DebtorsGroupState::panel() const {
+DebtorsPanel DebtorsGroupState::panel() const {
   if (!read_ || !read_->reply()) return {};
   const Json& totals = at(*read_->reply(), "totals");
   const bool credits = !rowsOf(*read_->reply(), "credit").empty();
-  return {{QStringLiteral("compact"), QbMoney::compact(QbFields::number(at(totals, "total_owed")))},
-          {QStringLiteral("exact"), QbMoney::exactText(at(totals, "total_owed"))},
-          {QStringLiteral("count"), text(at(totals, "customers_owing")) + QStringLiteral(" customers · Including GST")},
-          {QStringLiteral("credits"), credits},
-          {QStringLiteral("creditTotal"), QbMoney::exactText(at(totals, "customer_credit_total"))},
-          {QStringLiteral("net"), QbMoney::exactText(at(totals, "net_receivable"))},
-          {QStringLiteral("information"), text(at(*read_->reply(), "information"))}};
+  return {.compact = QbMoney::compact(QbFields::number(at(totals, "total_owed"))),
+          .exact = QbMoney::exactText(at(totals, "total_owed")),
+          .count = text(at(totals, "customers_owing")) + QStringLiteral(" customers · Including GST"),
+          .credits = credits,
+          .creditTotal = QbMoney::exactText(at(totals, "customer_credit_total")),
+          .net = QbMoney::exactText(at(totals, "net_receivable")),
+          .information = text(at(*read_->reply(), "information"))};
 }
 
 std::vector<receivables_screens::ReportLine> DebtorsGroupState::sections() const {
@@ -237,5 +237,5 @@ QCoro::Task<void> DebtorsGroupState::applyDate(std::optional<QString> picked) {
 
 void DebtorsGroupState::info() {
   if (!services_.showInformation) return;
-  services_.showInformation(dialogs(), QStringLiteral("About these balances"), panel().value(QStringLiteral("information")).toString());
+  services_.showInformation(dialogs(), QStringLiteral("About these balances"), panel().information);
 }

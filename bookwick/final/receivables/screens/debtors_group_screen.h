@@ -24,13 +24,32 @@ struct DebtorsGroupServices {
   static DebtorsGroupServices defaults();
 };
 
+// The debtors group's panel: the total owed (compact and exact), the count line, whether customers hold
+// credits with their total and the net, and the answer's information.
+struct DebtorsPanel {
+  Q_GADGET
+  QML_VALUE_TYPE(debtorsPanel)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(bool credits MEMBER credits)
+  Q_PROPERTY(QString creditTotal MEMBER creditTotal)
+  Q_PROPERTY(QString net MEMBER net)
+  Q_PROPERTY(QString information MEMBER information)
+ public:
+  QString compact, exact, count;
+  bool credits = false;
+  QString creditTotal, net, information;
+  bool operator==(const DebtorsPanel&) const = default;
+};
+
 class DebtorsGroupState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Phase phase READ phase NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
-  Q_PROPERTY(QVariantMap panel READ panel NOTIFY changed)
+  Q_PROPERTY(DebtorsPanel panel READ panel NOTIFY changed)
   // The sections as one list: each header (kind "header"), then when open its "empty" line or "debtor" rows
   // and its "more" button; a line's action names its section.
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
@@ -61,7 +80,7 @@ class DebtorsGroupState : public ScreenState {
   Phase phase() const;
   QString companyName() const { return companyName_; }
   QString asOnLine() const;
-  QVariantMap panel() const;
+  DebtorsPanel panel() const;
   std::vector<receivables_screens::ReportLine> sections() const;
   KeyedListModelBase* lines() const { return lines_; }
   const CustomerSnapshotScope& scope() const { return scope_; }

@@ -31,15 +31,12 @@ std::vector<Json> receivablesByMaps(const Json& v) {
 
 int whole(const Json& v) { return int(QbFields::number(v).value_or(0)); }
 
-QVariantMap heroMap(const QString& label, const Json& amount, QStringList lines, const QString& note) {
+ReceivablesPlaceHero heroMap(const QString& label, const Json& amount, QStringList lines, const QString& note) {
   QStringList kept;
   for (const QString& l : lines)
     if (!l.trimmed().isEmpty()) kept << l;
-  return {{QStringLiteral("label"), label},
-          {QStringLiteral("value"), QbMoney::compact(QbFields::number(amount))},
-          {QStringLiteral("exact"), QbMoney::exactText(amount)},
-          {QStringLiteral("lines"), kept},
-          {QStringLiteral("note"), note}};
+  return {.label = label, .value = QbMoney::compact(QbFields::number(amount)), .exact = QbMoney::exactText(amount), .lines = kept,
+          .note = note};
 }
 
 bool owes(const Json& customer) { return at(customer, "side") == "owes"; }
@@ -132,7 +129,7 @@ QString ByPlaceState::note() const {
 
 bool ByPlaceState::shareShown() const { return reply() && at(*reply(), "state") != "unavailable"; }
 
-QVariantMap ByPlaceState::hero() const {
+ReceivablesPlaceHero ByPlaceState::hero() const {
   if (!reply()) return {};
   const Json& r = *reply();
   const Json& totals = at(r, "totals");
@@ -190,7 +187,7 @@ QVariantMap ByPlaceState::page(int state, int district) const {
                                                : text(at(place, "label"))},
           {QStringLiteral("companyName"), companyName_},
           {QStringLiteral("asOnLine"), QStringLiteral("As on ") + OnbFmt::fullDate(QDate::fromString(asOn(), QStringLiteral("yyyyMMdd")))},
-          {QStringLiteral("hero"), heroMap(QStringLiteral("Customers here owe us"), at(place, "owed"), lines, {})},
+          {QStringLiteral("hero"), QVariant::fromValue(heroMap(QStringLiteral("Customers here owe us"), at(place, "owed"), lines, {}))},
           {QStringLiteral("listTitle"), onDistrict ? QStringLiteral("Customers") : QStringLiteral("By district")},
           {QStringLiteral("district"), onDistrict}};
 }

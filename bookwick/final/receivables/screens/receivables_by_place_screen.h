@@ -24,6 +24,22 @@ struct ByPlaceServices {
   static ByPlaceServices defaults();
 };
 
+// A place page's hero: its label, the compact and exact amount, the lines under it and the note.
+struct ReceivablesPlaceHero {
+  Q_GADGET
+  QML_VALUE_TYPE(receivablesPlaceHero)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  QString label, value, exact;
+  QStringList lines;
+  QString note;
+  bool operator==(const ReceivablesPlaceHero&) const = default;
+};
+
 class ByPlaceState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -32,7 +48,7 @@ class ByPlaceState : public ScreenState {
   Q_PROPERTY(QString asOn READ asOn NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(bool shareShown READ shareShown NOTIFY changed)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
+  Q_PROPERTY(ReceivablesPlaceHero hero READ hero NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* states READ states CONSTANT)
   Q_PROPERTY(QString placeBasis READ placeBasis NOTIFY changed)
   Q_PROPERTY(QStringList caveats READ caveats NOTIFY changed)
@@ -70,7 +86,7 @@ class ByPlaceState : public ScreenState {
   QString fromDate() const { return fromDate_; }
   QString note() const;
   bool shareShown() const;
-  QVariantMap hero() const;
+  ReceivablesPlaceHero hero() const;
   KeyedListModelBase* states() const { return states_; }
   QString placeBasis() const;
   QStringList caveats() const;

@@ -47,6 +47,10 @@ Item {
             leftMargin: 16
             rightMargin: 16
             boundsBehavior: Flickable.DragAndOvershootBounds
+            // No current card: the view would hand a current card the focus each time the search narrows the
+            // list, taking it from the search box in the header while the user types.
+            currentIndex: -1
+            onCurrentIndexChanged: if (currentIndex !== -1) currentIndex = -1
             onDragEnded: if (contentY < originY - 80) viewState.reloadRegister()
             // Until the user scrolls, a header that grows (text settling, a filter) stays in view from its top.
             property bool userMoved: false
