@@ -47,6 +47,7 @@
 #include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_flow.h"
+#include "services/api/http_transport.h"
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
@@ -149,7 +150,7 @@ const std::vector<DesignedLine> kDesignedLines = {
     {"", "(screen biggestPayments|question cash_bank\\.biggest_(payments|receipts)\\.v1 \\(biggest_(payments|receipts)\\)): dates in more than one form",
      "the biggest payments rows write a day as their answer's rows always do (5 Apr 2024), beside the period "
      "control's 01-Apr-2024, the form every period control writes"},
-    {"", "screen onbDeckLaunch: dates in more than one form",
+    {"", "(screen onbDeckLaunch|shell first-start deck): dates in more than one form",
      "the deck home shows two decks: the outstanding deck's \"as on 14-Mar-2025\" is the kit's day form, the sales "
      "deck's period pill (01 Apr 2024) the form every deck pill writes"},
     {"", "screen onbBurnDeck: dates in more than one form",
@@ -167,11 +168,7 @@ struct RoadFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"", "\\(paymentPurpose\\): its back control did not leave it",
-     "\"What did we pay for?\": after a drill inside it, its back steps up inside the page and four presses do not "
-     "leave it"},
-};
+const std::vector<RoadFault> kFaultsOnTheRoad = {};
 
 struct Problems {
   QStringList lines;
@@ -243,15 +240,21 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
-  // Until the page's state has its answer (or gave up), and the layout is done.
+  // The page on top has its answer (or gave up) and nothing the program asked the network is out.
+  bool pageAnswered() const {
+    if (QtHttpTransport::exchangesInFlight() > 0) return false;
+    QObject* page = currentPage();
+    auto* state = page ? qobject_cast<ScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+    return !state || !state->loading();
+  }
+  // Until the page has its answer, and the layout and what it queued are done: on what the page says of
+  // itself, however slowly the machine runs (the limit only stops a page that never settles).
   void settlePage() {
-    waitFor([&] {
-      QObject* page = currentPage();
-      auto* state = page ? qobject_cast<ScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
-      return !state || !state->loading();
-    }, 15000);
+    waitFor([&] { return pageAnswered(); }, 30000);
     harness->settleLayout();
     harness->settle(30);
+    // What the layout queued may have asked for more (a list's next rows, a section's own read).
+    waitFor([&] { return pageAnswered(); }, 30000);
   }
 
   // The page's back control: one the kit and the pages draw, or one a page names for a level of its own
@@ -291,8 +294,9 @@ class JourneyWalk : public JourneyFixture {
     if (!back) {
       p.lines << where + QStringLiteral(": no back control");
     } else {
-      // A page may stand under a sheet of its own (a subject to choose first): each back closes the top.
-      for (int press = 0; back && press < 4 && Navigator::instance().depth() > depth; ++press) {
+      // A page may stand under a sheet of its own (a subject to choose first): each back closes the top. A
+      // page that drills in place steps up one level a press, as deep as the walk went into it.
+      for (int press = 0; back && press < 8 && Navigator::instance().depth() > depth; ++press) {
         const int before = Navigator::instance().depth();
         // A page with levels of its own (the ageing screen's band) goes up one first: its title says so.
         const auto titleNow = [] {
@@ -303,9 +307,10 @@ class JourneyWalk : public JourneyFixture {
         const QString title = titleNow();
         tapItem(back);
         // A level of its own that keeps the page's title (a part of the page set apart) goes up without a
-        // word: the back is pressed again, up to four times in all.
-        waitFor([&] { return Navigator::instance().depth() < before || titleNow() != title; }, 3000);
+        // word: the back is pressed again, up to eight times in all.
+        waitFor([&] { return Navigator::instance().depth() < before || titleNow() != title; }, 1000);
         harness->settleLayout();
+        waitFor([&] { return pageAnswered(); }, 30000);
         back = findBackControl();
       }
       if (Navigator::instance().depth() > depth) p.lines << where + QStringLiteral(": its back control did not leave it");
@@ -771,6 +776,10 @@ class JourneyWalk : public JourneyFixture {
     std::set<QString> unfinished;
     std::map<QString, int> openings;
     QElapsedTimer time;
+    // Doors asked to open and not yet opened anything (a door may fetch before it opens its page).
+    // Shared with a door still waiting when the walk is over (one that awaits the page it pushed).
+    std::shared_ptr<std::set<int>> doorsOpening = std::make_shared<std::set<int>>();
+    int doorCalls = 0;
   };
 
   // The control a tap item stands for: a kit tap area stands for the control it is laid over.
@@ -1089,7 +1098,9 @@ class JourneyWalk : public JourneyFixture {
     for (const QChar c : s) h = h * 31 + c.unicode();
     return h;
   }
-  static constexpr qint64 kWalkBudgetMs = 240000;
+  // Only a backstop for a walk that would not end: the walk is bounded by its taps, and a share cut by time
+  // would reach fewer screens on a slower machine.
+  static constexpr qint64 kWalkBudgetMs = 480000;
   // Every tap printed as it is made, to follow a walk by hand.
   inline static const bool kTraceTaps = qEnvironmentVariableIsSet("VELMORA_JOURNEY_TRACE");
 
@@ -1160,9 +1171,13 @@ class JourneyWalk : public JourneyFixture {
         break;
       }
       if (!next && everyRow && targets.size() <= 1 && groups.size() > 1) {
-        // Its rows all gone from sight (the list left blank after a page over it): it is opened again.
+        // Its rows all gone from sight (the list left blank after a page over it): the page's fault, and it
+        // is opened again to walk on.
+        p.lines << where + QStringLiteral(": its rows are gone after coming back to it");
         w.unfinished.insert(pageId);
-        if (kTraceTaps) std::printf("journey-trace: %s: its rows are gone, to be opened again\n", qPrintable(where));
+        if (kTraceTaps)
+          std::printf("journey-trace: %s: its rows are gone, to be opened again (%s)\n", qPrintable(where),
+                      shown(QStringLiteral("journey_rows_gone_%1").arg(w.taps)).c_str());
         break;
       }
       if (!next) {
@@ -1210,8 +1225,13 @@ class JourneyWalk : public JourneyFixture {
       ++w.taps;
       if (kTraceTaps) std::printf("journey-trace: tap %s [%s]\n", qPrintable(w.chain.join(QStringLiteral(" > "))), qPrintable(t.key()));
       tapItem(t.item);
-      // A door or a page that loads first opens a moment after the tap.
-      waitFor([&] { return Navigator::instance().depth() != depth || layerCount() != modals; }, 150);
+      // A door or a page that loads first opens once its read is back: the walk waits for the program to
+      // be done with the tap (what it queued run, no door still deciding, no reply out), not for a time.
+      harness->settleLayout();
+      waitFor([&] {
+        const bool moved = Navigator::instance().depth() != depth || layerCount() != modals;
+        return (moved || w.doorsOpening->empty()) && QtHttpTransport::exchangesInFlight() == 0;
+      }, 30000);
       settlePage();
       noteShown(w);
       bool openedSomething = w.reached.size() > reachedBefore;
@@ -1314,15 +1334,22 @@ class JourneyWalk : public JourneyFixture {
       ScreenRegistry::Door door = ScreenRegistry::doorFor(id);
       if (!door) continue;
       doors.emplace_back(id, door);
-      ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), [&w, id, door](QVariantMap props) {
+      ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), [&w, id, door](QVariantMap props) -> QCoro::Task<QVariant> {
         if (!w.reached.count(id)) {
           w.reached.insert(id);
           w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
         }
-        return door(std::move(props));
+        // Opening until it ends or the page on top changes (a door that pushes a page awaits its close).
+        const int call = ++w.doorCalls;
+        w.doorsOpening->insert(call);
+        const auto ended = qScopeGuard([opening = w.doorsOpening, call] { opening->erase(call); });
+        co_return co_await door(std::move(props));
       });
     }
-    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] { noteShown(w); });
+    const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
+      w.doorsOpening->clear();
+      noteShown(w);
+    });
     w.reached.clear();
     noteShown(w);
     walkTaps(w, 0, p);
