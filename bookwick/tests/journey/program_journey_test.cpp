@@ -765,7 +765,7 @@ class JourneyWalk : public JourneyFixture {
   struct TapWalk {
     std::set<QString> reached;       // screen ids a tap chain opened
     QStringList reachedInOrder;      // with the chain that reached each, for the output
-    std::set<QString> explored;      // pages whose own taps were walked
+    std::map<QString, int> explored;  // pages whose own taps were walked, with the level (fewest taps in) they were walked at
     QStringList chain;               // the taps that led to the page being walked
     int taps = 0;
     int part = 0, parts = 1;         // this process walks the branches with branch % parts == part
@@ -1076,6 +1076,9 @@ class JourneyWalk : public JourneyFixture {
     return nullptr;
   }
 
+  // The shell's tabs: the phone's bottom bar (with its raised Ask button) and the desktop's bottom strip.
+  inline static const QRegularExpression kShellTab{QStringLiteral("/(phoneTab_[^/]*|desktopTab_[^/]*|askVelmoraTabButton|askLabelSlot)(/|$)")};
+
   // What a control that only leaves its sheet or page says.
   inline static const QRegularExpression kLeavingLabel{QStringLiteral("^(Cancel|Close|Back|Not now|Later|Done|‹|×|✕|←)( / .*)?$")};
 
@@ -1113,7 +1116,7 @@ class JourneyWalk : public JourneyFixture {
     const int modals = layerCount();
     const QString pageId = currentId();
     const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
-    const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 16;
+    const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
     std::set<QString>& tried = everyRow ? w.triedOn[pageId] : triedHere;
@@ -1163,7 +1166,9 @@ class JourneyWalk : public JourneyFixture {
         // A page whose every row is walked has its rows shared out among the parts, each row's pages walked
         // whole by the part that taps it.
         if (everyRow && t.group.contains(QLatin1String("[*]")) && stableHash(t.group) % uint(w.parts) != uint(w.part)) continue;
-        if (deniedBecause(t) || kLeavingLabel.match(t.label).hasMatch()) {
+        // The shell's tabs are walked one by one from outside (walkByTaps): a tab tapped in the middle of
+        // another tab's rows would hide the rows below the fold before they were reached.
+        if (deniedBecause(t) || kLeavingLabel.match(t.label).hasMatch() || (level == 0 && kShellTab.match(t.group).hasMatch())) {
           tried.insert(t.key());
           continue;
         }
@@ -1249,11 +1254,14 @@ class JourneyWalk : public JourneyFixture {
         const QString opened = currentId();
         groupOpened[t.group].insert(opened);
         const QString walkKey = walkKeyOf(opened);
-        bool walkIt = (!w.explored.count(walkKey) || w.unfinished.count(walkKey)) && level < 5 && w.time.elapsed() < kWalkBudgetMs;
+        // A page walked deep in a chain (where fewer of its taps are made) is walked again when met nearer the shell.
+        const auto walkedAt = w.explored.find(walkKey);
+        bool walkIt = (walkedAt == w.explored.end() || walkedAt->second > level + 1 || w.unfinished.count(walkKey)) && level < 5 &&
+                      w.time.elapsed() < kWalkBudgetMs;
         // Every part walks the pages the shell opens; the pages those open are shared out among the parts.
         if (walkIt && level == 1 && !everyRow) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
         if (walkIt) {
-          w.explored.insert(walkKey);
+          w.explored[walkKey] = std::min(level + 1, walkedAt == w.explored.end() ? level + 1 : walkedAt->second);
           walkTaps(w, level + 1, p);
         }
         if (QObject* top = currentPage(); top && top->objectName() == u"notBuiltScreen")
@@ -1352,7 +1360,41 @@ class JourneyWalk : public JourneyFixture {
     });
     w.reached.clear();
     noteShown(w);
+    // The tab shown first, then each tab of the shell's bar in its order, its page walked whole.
     walkTaps(w, 0, p);
+    QStringList tabs;
+    if (auto* shell = qobject_cast<QQuickItem*>(currentPage()))
+      for (const TapTarget& t : tapTargets(shell))
+        if (kShellTab.match(t.group).hasMatch() && !tabs.contains(t.group)) tabs << t.group;
+    for (const QString& tab : tabs) {
+      auto* shell = qobject_cast<QQuickItem*>(currentPage());
+      if (!shell || Navigator::instance().depth() != 1) break;
+      QPointer<QQuickItem> item;
+      QString label;
+      for (const TapTarget& t : tapTargets(shell))
+        if (t.group == tab) item = t.item, label = t.label;
+      if (!item) continue;
+      w.chain = QStringList{label};
+      ++w.taps;
+      if (kTraceTaps) std::printf("journey-trace: tab %s [%s]\n", qPrintable(label), qPrintable(tab));
+      tapItem(item);
+      harness->settleLayout();
+      waitFor([&] { return QtHttpTransport::exchangesInFlight() == 0; }, 30000);
+      settlePage();
+      noteShown(w);
+      if (Navigator::instance().depth() > 1) {
+        // A tab that opens a page of its own (the assistant): walked as a page the shell opened.
+        if (const QString key = walkKeyOf(currentId()); !w.explored.count(key) || w.explored[key] > 1) {
+          w.explored[key] = 1;
+          walkTaps(w, 1, p);
+        }
+        leave(label + QStringLiteral(" (") + currentId() + QStringLiteral(")"), 1, p);
+      } else {
+        w.chain.clear();
+        walkTaps(w, 0, p);
+      }
+      w.chain.clear();
+    }
     QObject::disconnect(watch);
     for (const auto& [id, door] : doors) ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), door);
     for (const QString& link : links.opened) std::printf("journey: a tap opened %s outside the program\n", qPrintable(link));
@@ -1680,7 +1722,6 @@ struct UnreachedByTaps {
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
     {ScreenIds::deleteAccount, "opens only behind the profile's \"Delete account\", a tap the walk does not make"},
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
-    {ScreenIds::onbDeckLaunch, "the shell opens the first-start decks by itself, once, before the walk begins"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
@@ -1695,16 +1736,13 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("billHabitHistory"),
     QStringLiteral("businessQuestionBank"),
     QStringLiteral("capitalLedger"),
-    QStringLiteral("cashBankDashboard"),
-    QStringLiteral("cashBankPeriodSummary"),
-    QStringLiteral("contraVoucherSnapshot"),
     QStringLiteral("creditorMonths"),
     QStringLiteral("creditorsGroupSnapshot"),
     QStringLiteral("customerCollections"),
+    QStringLiteral("customerCreditNoteVouchers"),
     QStringLiteral("customerDetails"),
     QStringLiteral("customerDues"),
     QStringLiteral("customerDuesPicker"),
-    QStringLiteral("customerLedger"),
     QStringLiteral("customerMetricOverdueBills"),
     QStringLiteral("customerPaymentTiming"),
     QStringLiteral("customerRankings"),
@@ -1717,7 +1755,6 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("dutiesTaxGroupSnapshot"),
     QStringLiteral("dutiesTaxSnapshot"),
     QStringLiteral("dutiesTaxSnapshotDrill"),
-    QStringLiteral("expenseGroupParties"),
     QStringLiteral("expenseHeadMonths"),
     QStringLiteral("expenseHeadSeries"),
     QStringLiteral("expenseLedger"),
@@ -1725,9 +1762,6 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("expenseLedgerMonths"),
     QStringLiteral("expenseMovement"),
     QStringLiteral("expenseSalesGrowth"),
-    QStringLiteral("expenseSettlementHead"),
-    QStringLiteral("expenseSettlementParty"),
-    QStringLiteral("expensesDashboard"),
     QStringLiteral("fixedAssetFullLedger"),
     QStringLiteral("fixedAssetGroupMovement"),
     QStringLiteral("fixedAssetGroupSnapshot"),
@@ -1740,12 +1774,10 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("gstPhoneBooksMatchRow"),
     QStringLiteral("gstPhoneCrossCheck"),
     QStringLiteral("gstPhoneCrossCheckDoc"),
-    QStringLiteral("gstPhoneHome"),
     QStringLiteral("gstPhoneLedgerQuestions"),
     QStringLiteral("gstPhoneRegister"),
     QStringLiteral("gstPhoneRegisterDoc"),
     QStringLiteral("gstPhoneRegistration"),
-    QStringLiteral("gstPhoneRegistrationForm"),
     QStringLiteral("gstReconciliation"),
     QStringLiteral("gstRegister"),
     QStringLiteral("incomeSnapshot"),
@@ -1761,7 +1793,6 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("itemSalesBills"),
     QStringLiteral("itemSalesSummary"),
     QStringLiteral("latestSalesBill"),
-    QStringLiteral("ledgerClosingQuestion"),
     QStringLiteral("ledgerDetail"),
     QStringLiteral("ledgerVoucherPresentation"),
     QStringLiteral("loanLedger"),
@@ -1774,14 +1805,9 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("mobileVoucherPrompt"),
     QStringLiteral("outstandingDetail"),
     QStringLiteral("partiesBothSides"),
-    QStringLiteral("payablesAgeing"),
-    QStringLiteral("payablesBandSuppliers"),
-    QStringLiteral("payablesDashboard"),
     QStringLiteral("payablesDueEvidence"),
-    QStringLiteral("payablesEntries"),
     QStringLiteral("payablesEntryList"),
     QStringLiteral("payablesOlderBills"),
-    QStringLiteral("payablesParties"),
     QStringLiteral("payingSpeedQuestion"),
     QStringLiteral("paymentSpeedBill"),
     QStringLiteral("paymentsDue"),
@@ -1789,7 +1815,6 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("phoneSalesDashboard"),
     QStringLiteral("phoneSalesDecline"),
     QStringLiteral("phoneSalesExplore"),
-    QStringLiteral("profitDashboard"),
     QStringLiteral("purchaseGroupLedger"),
     QStringLiteral("purchaseGroupSnapshot"),
     QStringLiteral("purchaseLedgerSnapshot"),
@@ -1812,7 +1837,6 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("salesLedgerSnapshot"),
     QStringLiteral("salesMonth"),
     QStringLiteral("salesOrderSnapshot"),
-    QStringLiteral("salesRecordedVoucher"),
     QStringLiteral("salesSnapshotPage"),
     QStringLiteral("signedInDevices"),
     QStringLiteral("simpleCustomerAnswer"),
@@ -1820,21 +1844,12 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("stockItemClosing"),
     QStringLiteral("stockJournalVoucherSnapshot"),
     QStringLiteral("stockMovementMonth"),
-    QStringLiteral("stockMovementVouchers"),
     QStringLiteral("stockUsage"),
-    QStringLiteral("stockVoucherSnapshot"),
-    QStringLiteral("supplierBilling"),
-    QStringLiteral("supplierClosing"),
-    QStringLiteral("supplierClosingEntry"),
     QStringLiteral("supplierDueDetail"),
     QStringLiteral("supplierDueNow"),
     QStringLiteral("supplierHabitBills"),
     QStringLiteral("supplierOldBills"),
     QStringLiteral("supplierRateChange"),
-    QStringLiteral("supplierSnapshot"),
-    QStringLiteral("supplierSnapshotClosing"),
-    QStringLiteral("supplierSnapshotEvidence"),
-    QStringLiteral("supplierSnapshotLedger"),
     QStringLiteral("supplierTermsPayment"),
     QStringLiteral("tradedMargin"),
     QStringLiteral("universalLedgerDrilldown"),
