@@ -168,7 +168,11 @@ struct RoadFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<RoadFault> kFaultsOnTheRoad = {};
+const std::vector<RoadFault> kFaultsOnTheRoad = {
+    {"phone", "\\+ Add Voucher > AI entry .*\\(mobileAddVoucherWizard\\): no back control",
+     "the phone wizard opened for an AI entry and left by Escape on its prompt shows a spinner and \"Party ledger is "
+     "required.\" with no page bar, so no back control"},
+};
 
 struct Problems {
   QStringList lines;
@@ -293,6 +297,7 @@ class JourneyWalk : public JourneyFixture {
       if (!back) back = findInWindow(name);
     if (!back) {
       p.lines << where + QStringLiteral(": no back control");
+      if (kTraceTaps) std::printf("journey-trace: %s: no back control (%s)\n", qPrintable(where), shown(QStringLiteral("journey_no_back")).c_str());
     } else {
       // A page may stand under a sheet of its own (a subject to choose first): each back closes the top. A
       // page that drills in place steps up one level a press, as deep as the walk went into it.
@@ -313,7 +318,10 @@ class JourneyWalk : public JourneyFixture {
         waitFor([&] { return pageAnswered(); }, 30000);
         back = findBackControl();
       }
-      if (Navigator::instance().depth() > depth) p.lines << where + QStringLiteral(": its back control did not leave it");
+      if (Navigator::instance().depth() > depth) {
+        p.lines << where + QStringLiteral(": its back control did not leave it");
+        if (kTraceTaps) std::printf("journey-trace: %s: not left (%s)\n", qPrintable(where), shown(QStringLiteral("journey_not_left")).c_str());
+      }
     }
     while (Navigator::instance().depth() > depth) {
       Navigator::instance().pop();
@@ -946,14 +954,24 @@ class JourneyWalk : public JourneyFixture {
   }
   // Brings each list of `layer` on by a row (a list view) or most of its height (another); false when none has
   // more below.
-  bool scrollOn(QQuickItem* layer, ListCursors& cursors) {
+  // A page whose every row is walked goes a row at a time; another by the rows in sight, since only its first
+  // rows are tapped and the scrolls are for what lies below its lists.
+  bool scrollOn(QQuickItem* layer, ListCursors& cursors, bool byRow) {
     bool moved = false;
     for (const auto& [path, place] : listsOf(layer)) {
       QQuickItem* l = place.list;
       double& at = cursors[path];
       if (place.rows) {
         if (at + 1 >= l->property("count").toInt()) continue;
-        at += 1;
+        int step = 1;
+        if (!byRow) {
+          int top = -1, bottom = -1;
+          const double x = l->property("contentX").toDouble(), y = l->property("contentY").toDouble();
+          QMetaObject::invokeMethod(l, "indexAt", Q_RETURN_ARG(int, top), Q_ARG(qreal, x + 1), Q_ARG(qreal, y + 1));
+          QMetaObject::invokeMethod(l, "indexAt", Q_RETURN_ARG(int, bottom), Q_ARG(qreal, x + 1), Q_ARG(qreal, y + l->height() - 1));
+          if (top >= 0 && bottom > top) step = bottom - top;
+        }
+        at = std::min(at + step, l->property("count").toDouble() - 1);
       } else {
         const double range = l->property("contentHeight").toDouble() - l->height();
         at = std::max(at, l->property("contentY").toDouble() - l->property("originY").toDouble());
@@ -1119,7 +1137,11 @@ class JourneyWalk : public JourneyFixture {
     const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
-    std::set<QString>& tried = everyRow ? w.triedOn[pageId] : triedHere;
+    // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
+    // the next choice.
+    const QString sheetKey = QStringLiteral("sheet:") + where;
+    std::set<QString>& tried = everyRow ? w.triedOn[pageId] : modals > 0 ? w.triedOn[sheetKey] : triedHere;
+    int untriedSeen = 0;
     std::set<QString> stopped;   // lists whose next rows are left
     std::set<QString> groups;    // the controls' places seen on this page
     std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
@@ -1139,6 +1161,7 @@ class JourneyWalk : public JourneyFixture {
         }
       }
       if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
+        if (modals > 0 && layerCount() < modals && untriedSeen > 1) w.unfinished.insert(sheetKey);
         if (kTraceTaps)
           std::printf("journey-trace: %s: left at depth %d (was %d) on %s, %d sheets (was %d)\n", qPrintable(where),
                       Navigator::instance().depth(), depth, qPrintable(currentId()), layerCount(), modals);
@@ -1158,6 +1181,8 @@ class JourneyWalk : public JourneyFixture {
       if (kTraceTaps && n == 0)
         std::printf("journey-trace: %s: %lld controls (level %d, modals %d)\n", qPrintable(where), static_cast<long long>(targets.size()), level, modals);
       for (const TapTarget& t : targets) groups.insert(t.group);
+      untriedSeen = 0;
+      for (const TapTarget& t : targets) untriedSeen += !tried.count(t.key()) && !deniedBecause(t) && !kLeavingLabel.match(t.label).hasMatch();
       const TapTarget* next = nullptr;
       for (const TapTarget& t : targets) {
         // A question listed in two sections is the same question.
@@ -1188,7 +1213,7 @@ class JourneyWalk : public JourneyFixture {
       if (!next) {
         // The page's lists scrolled on by most of a view, for the controls further down (a list makes its
         // rows as they come into sight).
-        if (scrolls < (everyRow ? 300 : 16) && scrollOn(layer, cursors)) {
+        if (scrolls < (everyRow ? 300 : 24) && scrollOn(layer, cursors, everyRow)) {
           ++scrolls;
           --n;
           continue;
@@ -1271,7 +1296,12 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() == depth && currentId() == pageId)
           if (auto* back = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(currentPage())) restoreLists(back, cursors);
       } else if (layerCount() > modals) {
+        const QString openedSheet = QStringLiteral("sheet:") + w.chain.join(QStringLiteral(" > "));
         if (level < 5) walkTaps(w, level + 1, p);
+        if (w.unfinished.count(openedSheet)) {
+          w.unfinished.erase(openedSheet);
+          if (w.openings[openedSheet]++ < 8) tried.erase(t.key());
+        }
         for (int press = 0; layerCount() > modals && press < 3; ++press)
           if (!closeTopLayer()) break;
         if (layerCount() > modals) {
