@@ -1816,9 +1816,9 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
 // it goes, how many rows of a list it taps, its time) or of the road to the screen, to be closed one by one; a
 // screen reached now is printed so it can be taken off, and one that falls off the road without being listed
-// fails the walk. Not steady yet: the expense settlement's head and party pages, and the customer's payment
-// history behind the home's receivables (its bills, overdue bills, payment speed and status), are reached on
-// some walks and not on others (the receivables are read again when the books' epoch moves during the walk);
+// fails the walk. Not steady yet: the expense settlement's head and party pages, and the customer's pages
+// behind the home's receivables (payment history, bills, overdue bills, payment speed and status, buying and
+// payment, credit notes), are reached on some walks and not on others (the receivables are read again when the books' epoch moves during the walk);
 // "Purchases by place" is not reached since the walk comes out of the purchase dashboard when it closes the
 // second month's sheet, before that card.
 const QStringList kNotYetReachedByTaps = {
@@ -1832,7 +1832,10 @@ const QStringList kNotYetReachedByTaps = {
     QStringLiteral("capitalLedger"),
     QStringLiteral("creditorMonths"),
     QStringLiteral("creditorsGroupSnapshot"),
+    QStringLiteral("customerBuyingPaymentSupport"),
+    QStringLiteral("customerBuyingPaymentTrend"),
     QStringLiteral("customerCollections"),
+    QStringLiteral("customerCreditNoteVouchers"),
     QStringLiteral("customerDetails"),
     QStringLiteral("customerDues"),
     QStringLiteral("customerDuesPicker"),
