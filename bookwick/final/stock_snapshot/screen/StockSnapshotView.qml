@@ -50,12 +50,21 @@ Flickable {
             context: view.ctx
             text: line.basis
         }
+        // The value's width on one line, measured apart: a wrapping text's own implicit width moves with the
+        // width it is given, so a width bound to it loops.
+        StyledText {
+            id: lineValueNatural
+            visible: false
+            role: "deck"; size: 14; weight: 700
+            context: view.ctx
+            text: line.value
+        }
         StyledText {
             id: lineValue
             y: 4
             anchors.right: parent.right
             anchors.rightMargin: line.tappable ? 18 : 0
-            width: Math.min(implicitWidth, line.width * 0.48)
+            width: Math.min(Math.ceil(lineValueNatural.implicitWidth), line.width * 0.48)
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
             role: "deck"; size: 14; weight: 700
