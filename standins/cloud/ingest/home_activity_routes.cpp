@@ -42,10 +42,6 @@ std::string companyOf(const Json& request) {
   return company;
 }
 
-#define VELMORA_HOME_COUNTS(v)                                             \
-  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
-  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
-  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
 #define VELMORA_HOME_PAISE(r, key)                                                                    \
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric * 100)" \
   " ELSE 0 END)"
@@ -60,7 +56,7 @@ const char* const kDebtorsSql =
     " moved AS (SELECT coalesce(sum(" VELMORA_HOME_PAISE("e", "amount") "), 0) AS paise"
     "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
     "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
-    "     AND v.row->>'date' <= $2 AND " VELMORA_HOME_COUNTS("v") ")"
+    "     AND v.row->>'date' <= $2 AND books_counts(v.row))"
     " SELECT ((SELECT coalesce(sum(opening), 0) FROM ledgers) + (SELECT paise FROM moved))::bigint::text";
 
 std::string rupees(std::int64_t paise) {
@@ -84,7 +80,7 @@ const char* const kActivitySql =
     "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = v.row->>'party_ledger_name'"
     "   ORDER BY l.id LIMIT 1)"
     " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "   AND " VELMORA_HOME_COUNTS("v") " AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "   AND books_counts(v.row) AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
     " ORDER BY v.row->>'date' DESC, v.id DESC";
 
 constexpr size_t kKeptListings = 16;

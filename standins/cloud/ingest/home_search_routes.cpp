@@ -127,7 +127,7 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
                              "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                              " AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY row->>'date', id",
                              {company, from, to})) {
-    if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
+    if (!stored_rows::countsInBooks(v)) continue;
     const std::string guid = text(v, "voucher_guid");
     if (guid.empty() || byGuid.count(guid)) continue;
     byGuid[guid] = out.size();
