@@ -40,7 +40,6 @@ class AiAskCloud : public SalesBillCloud {
   AiAskCloud() {
     cloud_standin::wireRoutes(standin, routes, {"final_masters", "home_activity", "ai_ask"});
   }
-  ~AiAskCloud() override { cloud_standin::setHomeActivitySwitches({}); }
 
   void sync(const sb::Books& books) {
     uploadSameBooks(books, true);
@@ -171,7 +170,7 @@ TEST_F(AiAskCloud, StarterFactsAreTheBooksOwn) {
   for (const auto& [figure, offered] : QList<QPair<double, bool>>{{0.02, true}, {0.01, false}, {-75.5, false}}) {
     cloud_standin::HomeActivitySwitches sw;
     sw.receivableFigure = Json(figure);
-    cloud_standin::setHomeActivitySwitches(sw);
+    routes.ingest->homeActivity = sw;
     const auto f = run(ai_ask::loadAiAskBookFacts(route, scope));
     EXPECT_DOUBLE_EQ(f.netReceivable.value_or(-1), figure);
     const auto list = ai_ask::aiAskBookStarters(f, menu, needs, {});
@@ -181,7 +180,7 @@ TEST_F(AiAskCloud, StarterFactsAreTheBooksOwn) {
   // A broken echo in the receivables read logs its line and keeps the names.
   cloud_standin::HomeActivitySwitches broken;
   broken.brokenReceivablesEcho = true;
-  cloud_standin::setHomeActivitySwitches(broken);
+  routes.ingest->homeActivity = broken;
   vlog::Capture log;
   const auto partial = run(ai_ask::loadAiAskBookFacts(route, scope));
   EXPECT_EQ(partial.ledgerNames, ledgers);

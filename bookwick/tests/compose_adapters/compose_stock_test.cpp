@@ -667,7 +667,6 @@ namespace sb = sample_books;
 class StockCloud : public home_books_cloud::HomeBooksCloud {
  protected:
   StockCloud() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
-  ~StockCloud() override { cloud_standin::setStockMarginSwitches({}); }
 
   void syncWithGodowns(const std::string& monthEnd) {
     sync();
@@ -796,13 +795,13 @@ TEST_F(StockCloud, EveryFamilyMatchesBooksStockAndMargins) {
 
   // The godown faults a server can show: a page that does not move on, a page of another data cut.
   if (inGodown->rows.size() > 50) {
-    cloud_standin::setStockMarginSwitches({.godownCutMoves = true});
+    routes.ingest->stockMargin = {.godownCutMoves = true};
     EXPECT_EQ(failure([&] { read("stock.godown_snapshot.items", monthStart, monthEnd, named("godown", biggest->first.c_str())); }),
               QStringLiteral("godown pages are not from one data cut"));
-    cloud_standin::setStockMarginSwitches({.godownPageStuck = true});
+    routes.ingest->stockMargin = {.godownPageStuck = true};
     EXPECT_EQ(failure([&] { read("stock.godown_snapshot.items", monthStart, monthEnd, named("godown", biggest->first.c_str())); }),
               QStringLiteral("godown item repeated across pages"));
-    cloud_standin::setStockMarginSwitches({});
+    routes.ingest->stockMargin = {};
   } else {
     ADD_FAILURE() << "the biggest godown holds one page of items only";
   }
@@ -839,9 +838,9 @@ TEST_F(StockCloud, EveryFamilyMatchesBooksStockAndMargins) {
   // A window before the books is refused as not covered; an echo naming an unsent item is refused.
   const ComposeRead before = read("stock.traded_margin_total", "20000101", "20000131");
   EXPECT_EQ(before->state, ComposeState::unavailable);
-  cloud_standin::setStockMarginSwitches({.marginEchoesUnsentItem = true});
+  routes.ingest->stockMargin = {.marginEchoesUnsentItem = true};
   EXPECT_EQ(failure([&] { read("stock.traded_margin_total", from, to); }), QStringLiteral("Margin selection does not match."));
-  cloud_standin::setStockMarginSwitches({});
+  routes.ingest->stockMargin = {};
 
   // Another workspace reads none of it.
   session.accountId = QStringLiteral("ws-2");

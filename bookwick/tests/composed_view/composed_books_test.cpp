@@ -399,9 +399,6 @@ TEST_F(SalesBooksCloud, SalesAnswersDrawnMatchBooks) {
 // The stand-in's misreplies each refused, with its reason, by the adapter reading them.
 TEST_F(SalesBooksCloud, SalesMisrepliesRefused) {
   syncFromTally();
-  struct Reset {
-    ~Reset() { cloud_standin::setSalesDashboardSwitches({}); }
-  } reset;
   const Month m = busiestMonthWithOneBefore(books());
   // A year, so that the directory runs to a second page.
   const QString from = QDate::fromString(qs(m.from), QStringLiteral("yyyyMMdd")).addMonths(-11).toString(QStringLiteral("yyyyMMdd"));
@@ -422,16 +419,16 @@ TEST_F(SalesBooksCloud, SalesMisrepliesRefused) {
 
   cloud_standin::SalesDashboardSwitches sw;
   sw.echoUnsentScopeKey = "bucket";
-  cloud_standin::setSalesDashboardSwitches(sw);
+  routes.ingest->salesDashboard = sw;
   EXPECT_EQ(failure("sales.items.top_by_value"), QStringLiteral("reply is for a different scope"));
   EXPECT_EQ(failure("sales.items.returns"), QStringLiteral("reply is for a different scope"));
   sw = {};
   sw.pageNamesOwnOffset = true;
-  cloud_standin::setSalesDashboardSwitches(sw);
+  routes.ingest->salesDashboard = sw;
   EXPECT_EQ(failure("S1"), QStringLiteral("directory paging does not advance"));
   sw = {};
   sw.pageOfAnotherCount = true;
-  cloud_standin::setSalesDashboardSwitches(sw);
+  routes.ingest->salesDashboard = sw;
   EXPECT_EQ(failure("S8"), QStringLiteral("directory pages do not belong together"));
 }
 

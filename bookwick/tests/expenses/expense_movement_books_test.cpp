@@ -249,9 +249,9 @@ TEST_F(ExpenseMovementBooks, ExpenseMovementMatchesBooks) {
   const QString csv = expense_comparison::movementCsv(*exported.answer(), company, u"Acme"_s, std::nullopt, std::nullopt);
   EXPECT_EQ(csv.count(u"\r\n"_s), qsizetype(a["rows"].size())) << "a header and one line a ledger";
   EXPECT_TRUE(csv.startsWith(u"\"company\",\"selected expense ledger\",\"selected booked against\",\"name\""_s)) << csv.left(120).toStdString();
-  cloud_standin::setExpenseComparisonSwitches({true});
+  routes.ingest->expenseComparison = {true};
   const FinalQuestionAnswer foreign = run(FinalQuestionApi::shared()->answer(ex));
-  cloud_standin::setExpenseComparisonSwitches({});
+  routes.ingest->expenseComparison = {};
   ASSERT_TRUE(foreign.answer());
   EXPECT_THROW(expense_comparison::movementCsv(*foreign.answer(), company, u"Acme"_s, std::nullopt, std::nullopt), FormatError);
 

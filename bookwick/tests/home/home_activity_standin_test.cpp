@@ -37,7 +37,6 @@ class HomeActivityMatchesBooks : public SalesBillCloud {
     cloud_standin::registerHomeActivityRoutes(standin, cloud);
     uploadSameBooks(mediumBooks(), false);
   }
-  ~HomeActivityMatchesBooks() override { cloud_standin::setHomeActivitySwitches({}); }
 
   // What the debtors owe on the day by the books: their closings summed, debits (negative) owed to us.
   static double debtorsOwe(const std::string& day) {
@@ -134,17 +133,17 @@ TEST_F(HomeActivityMatchesBooks, APageAfterASyncIsStaleAndTheSwitchesAreRefused)
 
   cloud_standin::HomeActivitySwitches sw;
   sw.brokenActivityEcho = true;
-  cloud_standin::setHomeActivitySwitches(sw);
+  routes.ingest->homeActivity = sw;
   EXPECT_THROW(run(api.load(scope(), u"all"_s, 0, 5, std::nullopt)), FormatError);
   sw = {};
   sw.repeatedVoucher = true;
-  cloud_standin::setHomeActivitySwitches(sw);
+  routes.ingest->homeActivity = sw;
   const HomeActivityPage again = run(api.load(scope(), u"all"_s, 0, 5, std::nullopt));
   const HomeActivityPage repeated = run(api.load(scope(), u"all"_s, *again.nextOffset, 5, again.snapshot));
   EXPECT_EQ(repeated.rows.first().voucherGuid, again.rows.last().voucherGuid) << "the switch repeats a voucher";
   sw = {};
   sw.activityUnavailable = "Vouchers are being rebuilt.";
-  cloud_standin::setHomeActivitySwitches(sw);
+  routes.ingest->homeActivity = sw;
   const HomeActivityPage off = run(api.load(scope(), u"all"_s, 0, 5, std::nullopt));
   EXPECT_EQ(off.state, u"unavailable"_s);
   EXPECT_EQ(off.reason, u"Vouchers are being rebuilt."_s);
@@ -183,16 +182,16 @@ TEST_F(HomeActivityMatchesBooks, HomeReceivablesAreTheDebtorsClosingsAndBadRepli
   };
   cloud_standin::HomeActivitySwitches sw;
   sw.receivableFigure = Json("Infinity");
-  cloud_standin::setHomeActivitySwitches(sw);
+  routes.ingest->homeActivity = sw;
   EXPECT_EQ(refused(), u"Receivables reply does not match its selection"_s);
   sw.receivableFigure = Json(" 1234.5 ");
-  cloud_standin::setHomeActivitySwitches(sw);
+  routes.ingest->homeActivity = sw;
   EXPECT_DOUBLE_EQ(run(api.netClosing(end, company)), 1234.5);
   sw = {};
   sw.brokenReceivablesEcho = true;
-  cloud_standin::setHomeActivitySwitches(sw);
+  routes.ingest->homeActivity = sw;
   EXPECT_EQ(refused(), u"Receivables reply does not match its selection"_s);
-  cloud_standin::setHomeActivitySwitches({});
+  routes.ingest->homeActivity = {};
   standin.queueFault(u"getFinalHomeReceivables"_s, {cloud_standin::Fault::Html502});
   EXPECT_THROW(run(api.netClosing(end, company)), VelmoraError);
   EXPECT_DOUBLE_EQ(run(api.netClosing(end, company)), debtorsOwe(mediumBooks().company.endingAt));

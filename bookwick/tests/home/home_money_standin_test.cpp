@@ -27,10 +27,6 @@ class HomeCardsMatchBooks : public SalesBillCloud {
     cloud_standin::wireRoutes(standin, routes, {"sales_dashboard", "home_money"});
     uploadSameBooks(mediumBooks(), false);
   }
-  ~HomeCardsMatchBooks() override {
-    cloud_standin::setSalesDashboardSwitches({});
-    cloud_standin::setHomeMoneySwitches({});
-  }
 
   std::shared_ptr<OnbRemoteDb> db() const {
     ApiClient* c = client.get();
@@ -84,9 +80,9 @@ TEST_F(HomeCardsMatchBooks, TopSellersFirstRowIsTheBooksBestItem) {
   for (size_t i = 1; i < s.rankedCustomers.size(); ++i) EXPECT_GE(s.rankedCustomers[i - 1].amount, s.rankedCustomers[i].amount);
 
   // Switches: sales without item lines; an echo of another company is refused whole.
-  cloud_standin::setSalesDashboardSwitches({"", true});
+  routes.ingest->salesDashboard = {"", true};
   EXPECT_FALSE(run(repo.load(company, false, p)).itemRankingAvailable);
-  cloud_standin::setSalesDashboardSwitches({"OTHER", false});
+  routes.ingest->salesDashboard = {"OTHER", false};
   EXPECT_THROW(run(repo.load(company, false, p)), FormatError);
 }
 
@@ -107,8 +103,34 @@ TEST_F(HomeCardsMatchBooks, TheCollectTileIsTheCustomersDebitClosings) {
   const QDateTime end(QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s), QTime(12, 0));
   const OnbOutstandingSnapshot p = run(pay.load(end, company, std::nullopt, false));
   EXPECT_EQ(p.clocks.size(), 2u);
-  cloud_standin::setHomeMoneySwitches({true});
+  routes.ingest->homeMoney = {true};
   EXPECT_TRUE(run(pay.load(end, company, std::nullopt, false)).isEmpty());
+}
+
+// Two stand-ins in one process over the same books: a switch thrown on one bends that one's replies only.
+TEST_F(HomeCardsMatchBooks, TwoStandinsKeepTheirOwnSwitches) {
+  cloud_standin::CloudRoutes otherRoutes;
+  otherRoutes.workspaces = routes.workspaces;
+  otherRoutes.ingest->store = store.get();
+  cloud_standin::CloudStandin other;
+  ASSERT_TRUE(other.listen());
+  other.addToken("tok-1", QStringLiteral("owner@example.com"));
+  cloud_standin::wireRoutes(other, otherRoutes, {"workspaces", "ingest", "home_money"});
+  ApiClient::Options options;
+  options.baseUrl = other.baseUrl();
+  ApiClient otherClient(std::make_shared<QtHttpTransport>(), tokens, options);
+  const Json ask{{"company_guid", company.toStdString()}, {"as_on", mediumBooks().company.endingAt}};
+  const auto scopeOf = [&](ApiClient& c) {
+    return json::toStd(json::textOf(run(c.rpc(u"getFinalPayablesDashboard"_s, ask))["scope"], "company_guid"));
+  };
+  ASSERT_EQ(scopeOf(*client), company.toStdString());
+  routes.ingest->homeMoney.payablesOtherCompany = true;
+  EXPECT_EQ(scopeOf(*client), "elsewhere");
+  EXPECT_EQ(scopeOf(otherClient), company.toStdString()) << "the other stand-in saw this one's switch";
+  routes.ingest->homeMoney = {};
+  otherRoutes.ingest->homeMoney.payablesOtherCompany = true;
+  EXPECT_EQ(scopeOf(*client), company.toStdString());
+  EXPECT_EQ(scopeOf(otherClient), "elsewhere");
 }
 
 TEST_F(HomeCardsMatchBooks, ACompanyWithoutSyncedRowsKeepsTheFixture) {

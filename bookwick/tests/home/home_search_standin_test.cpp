@@ -54,7 +54,6 @@ QString commonWord(const std::vector<std::string>& texts) {
 class HomeBooksCloud : public SalesBillCloud {
  public:
   HomeBooksCloud() { cloud_standin::registerFinalMasterRoutes(standin, cloud); }
-  ~HomeBooksCloud() override { cloud_standin::setHomeSearchSwitches({}); }
 
   void sync(const sb::Books& books) {
     uploadSameBooks(books, true);
@@ -207,12 +206,12 @@ TEST_F(HomeBooksCloud, NarrationsItemsAndExamples) {
 TEST_F(HomeBooksCloud, SwitchesMakeACategoryUnavailableOrBreakTheEcho) {
   const sb::Books& books = smallBooks();
   sync(books);
-  cloud_standin::setHomeSearchSwitches({{{"godown", "Godowns are being rebuilt."}}, false});
+  routes.ingest->homeSearch = {{{"godown", "Godowns are being rebuilt."}}, false};
   const FinalHomeSearchSections s = run(FinalHomeSearchSectionsApi(route).search(scope, u"a"_s));
   ASSERT_EQ(s.sections.size(), 7);
   EXPECT_EQ(s.sections[4].unavailableReason, u"Godowns are being rebuilt."_s);
   EXPECT_EQ(s.sections[4].total, std::nullopt);
-  cloud_standin::setHomeSearchSwitches({{}, true});
+  routes.ingest->homeSearch = {{}, true};
   try {
     run(FinalHomeSearchSectionsApi(route).search(scope, u"a"_s));
     ADD_FAILURE() << "a broken echo passed";

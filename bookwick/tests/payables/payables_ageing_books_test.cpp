@@ -38,8 +38,7 @@ sb::Paise paise(const Json& v) {
 
 class PayablesAgeingBooks : public CustomerBooksCloud {
  public:
-  PayablesAgeingBooks() : CustomerBooksCloud({"home_money", "bill_journey"}) { cloud_standin::setHomeMoneySwitches({}); }
-  ~PayablesAgeingBooks() override { cloud_standin::setHomeMoneySwitches({}); }
+  PayablesAgeingBooks() : CustomerBooksCloud({"home_money", "bill_journey"}) {}
 
   Json load(pa::PayablesRequest r) { return run(PayablesApi(cloudRoute()).load(std::move(r))); }
   QString failure(pa::PayablesRequest r) {
@@ -227,7 +226,7 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
   for (const Switch& sw : {Switch{texts, true, false, {}}, Switch{other, false, true, u"Payables row identity changed."_s},
                            Switch{drill, true, false, u"Band supplier scope changed."_s},
                            Switch{partial, false, false, u"Incomplete payables answer."_s}}) {
-    cloud_standin::setHomeMoneySwitches(sw.s);
+    routes.ingest->homeMoney = sw.s;
     pa::PayablesRequest r = ask(u"fifo_adjusted"_s, u"due_date"_s);
     if (sw.band) {
       r.view = u"entries"_s;
@@ -236,11 +235,11 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
     if (sw.supplier) r.ledgerGuid = his.ledgerGuid;
     EXPECT_EQ(failure(r), sw.sentence);
   }
-  cloud_standin::setHomeMoneySwitches(texts);
+  routes.ingest->homeMoney = texts;
   const Json asText = load(ask(u"fifo_adjusted"_s, u"due_date"_s));
   EXPECT_TRUE(asText["position"]["totals"]["total_owed"].is_string());
   EXPECT_EQ(paise(asText["ageing"]["totals"]["gross_open_bills"]), paise(summary["ageing"]["totals"]["gross_open_bills"]));
-  cloud_standin::setHomeMoneySwitches({});
+  routes.ingest->homeMoney = {};
 
   // Other edges are answered by their own bands.
   pa::PayablesRequest edged = ask();

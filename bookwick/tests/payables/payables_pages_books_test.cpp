@@ -42,8 +42,7 @@ sb::Paise paise(const Json& v) {
 
 class PayablesPagesBooks : public CustomerBooksCloud {
  public:
-  PayablesPagesBooks() : CustomerBooksCloud({"home_money", "bill_journey", "payables_pages"}) { cloud_standin::setPayablesPagesSwitches({}); }
-  ~PayablesPagesBooks() override { cloud_standin::setPayablesPagesSwitches({}); }
+  PayablesPagesBooks() : CustomerBooksCloud({"home_money", "bill_journey", "payables_pages"}) {}
 
   Json closing(const std::string& ledger) { return run(SupplierClosingApi(cloudRoute()).load(company, qs(ledger), qs(kAsOn))); }
   QString failure(const std::string& ledger) {
@@ -139,10 +138,10 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
   for (const auto& [sw, sentence] : {std::pair{repeated, u"Balance entry identity changed."_s},
                                      std::pair{off, u"Incomplete balance section."_s},
                                      std::pair{other, u"Supplier closing reply does not match."_s}}) {
-    cloud_standin::setPayablesPagesSwitches(sw);
+    routes.ingest->payablesPages = sw;
     EXPECT_EQ(failure(many), sentence);
   }
-  cloud_standin::setPayablesPagesSwitches({});
+  routes.ingest->payablesPages = {};
 
   // The payment priority: each row's four timings add to his balance, every creditor we owe is listed once, each
   // timing view's amount is its visible bills', and every order asked is answered.
@@ -172,14 +171,14 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
   }
   cloud_standin::PayablesPagesSwitches anotherOrder;
   anotherOrder.otherOrder = true;
-  cloud_standin::setPayablesPagesSwitches(anotherOrder);
+  routes.ingest->payablesPages = anotherOrder;
   try {
     run(SupplierDueNowApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt, u"regular"_s));
     ADD_FAILURE() << "another order echoed was taken";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), u"Payment list does not match this selection."_s);
   }
-  cloud_standin::setPayablesPagesSwitches({});
+  routes.ingest->payablesPages = {};
 
   // Payments due with a window past every payment date: the five sections hold every open bill, and each
   // section adds up from its suppliers.
@@ -202,14 +201,14 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
     EXPECT_EQ(sections, open) << "every open bill in one of the five sections";
     cloud_standin::PayablesPagesSwitches repeated;
     repeated.repeatedInvoiceKey = true;
-    cloud_standin::setPayablesPagesSwitches(repeated);
+    routes.ingest->payablesPages = repeated;
     try {
       run(PaymentsDueApi(cloudRoute()).load(qs(kAsOn), company, std::nullopt, std::nullopt, std::nullopt));
       ADD_FAILURE() << "a repeated entry id was taken";
     } catch (const FormatError& e) {
       EXPECT_EQ(e.userMessage(), u"Payment evidence is incomplete."_s);
     }
-    cloud_standin::setPayablesPagesSwitches({});
+    routes.ingest->payablesPages = {};
   }
 
   // Supplier billing over the year: each supplier's net billed is his purchase credits less his debit notes in
@@ -255,14 +254,14 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
     std::cout << "[ payables ] supplier billing: " << netOf.size() << " suppliers, " << entriesOf[busiest] << " entries for the busiest\n";
     cloud_standin::PayablesPagesSwitches other;
     other.otherCompany = true;
-    cloud_standin::setPayablesPagesSwitches(other);
+    routes.ingest->payablesPages = other;
     try {
       run(SupplierBillingApi(cloudRoute()).load(company, qs(from), std::nullopt, qs(kAsOn)));
       ADD_FAILURE() << "another company's supplier was taken";
     } catch (const FormatError& e) {
       EXPECT_EQ(e.userMessage(), u"Supplier identity changed."_s);
     }
-    cloud_standin::setPayablesPagesSwitches({});
+    routes.ingest->payablesPages = {};
   }
 
   // The ITC review: every bill a GST purchase of a creditor, unpaid more than 180 days after its book date, its
@@ -296,14 +295,14 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
     if (!review["rows"].empty()) {
       cloud_standin::PayablesPagesSwitches limit;
       limit.ageAtLimit = true;
-      cloud_standin::setPayablesPagesSwitches(limit);
+      routes.ingest->payablesPages = limit;
       try {
         run(ItcUnpaidReviewApi(cloudRoute()).load(company, qs(kAsOn), std::nullopt));
         ADD_FAILURE() << "a bill of 180 days was taken";
       } catch (const FormatError& e) {
         EXPECT_EQ(e.userMessage(), u"The supporting bill is incomplete."_s);
       }
-      cloud_standin::setPayablesPagesSwitches({});
+      routes.ingest->payablesPages = {};
     }
   }
 

@@ -165,22 +165,22 @@ TEST(PhoneDetailsSwitches, EachScreenShowsTheStateItsMisbehavingAnswerCalls) {
   {
     const auto payables = books.owing("payable");
     ASSERT_FALSE(payables->totalMissing());
-    cloud_standin::setHomeMoneySwitches({.payablesOtherCompany = true});
+    books.routes.ingest->homeMoney = {.payablesOtherCompany = true};
     const auto switched = books.owing("payable");
-    cloud_standin::setHomeMoneySwitches({});
+    books.routes.ingest->homeMoney = {};
     EXPECT_TRUE(switched->totalMissing());
   }
   {
     const auto receivables = books.owing("receivable");
     ASSERT_FALSE(receivables->totalMissing());
     ASSERT_FALSE(receivables->bandsMissing());
-    cloud_standin::setHomeMoneySwitches({.receivablesOtherCompany = true});
+    books.routes.ingest->homeMoney = {.receivablesOtherCompany = true};
     const auto otherR1 = books.owing("receivable");
-    cloud_standin::setHomeMoneySwitches({});
+    books.routes.ingest->homeMoney = {};
     EXPECT_TRUE(otherR1->totalMissing());
-    cloud_standin::setReceivablesAgeingSwitches({.wrongEcho = "to_date"});
+    books.routes.ingest->receivablesAgeing = {.wrongEcho = "to_date"};
     const auto otherR2 = books.owing("receivable");
-    cloud_standin::setReceivablesAgeingSwitches({});
+    books.routes.ingest->receivablesAgeing = {};
     EXPECT_TRUE(otherR2->bandsMissing());
   }
 }

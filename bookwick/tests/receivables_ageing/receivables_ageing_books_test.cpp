@@ -436,7 +436,7 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
                 {{"", true, false}, "Complete debtor report missing"},
                 {{"", false, true}, "Debtor report omitted a ledger"}};
   for (const auto& f : faults) {
-    cloud_standin::setReceivablesAgeingSwitches(f.sw);
+    routes.ingest->receivablesAgeing = f.sw;
     const Json wrong = ask(ageing_reply::request(s));
     try {
       ageing_reply::validateReply(wrong, {s, {}, {}, true});
@@ -445,7 +445,7 @@ TEST_F(AgeingBooks, ApartBandsAndFaults) {
       EXPECT_EQ(e.userMessage(), QString::fromLatin1(f.sentence));
     }
   }
-  cloud_standin::setReceivablesAgeingSwitches({});
+  routes.ingest->receivablesAgeing = {};
 }
 
 // The bill book worked out the plain way, as it first was: every bill's remainder added up from its

@@ -116,7 +116,7 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
       {"an outside credit of another company", Switches{.outsideCreditOtherCompany = true}, true, false, "Customer company differs"},
   };
   for (const auto& f : faults) {
-    cloud_standin::setReceivablesStreamSwitches(f.switches);
+    routes.ingest->receivablesStream = f.switches;
     vlog::Capture log;
     ReceivablesHomeRead faulty(company, qs(from), qs(last), services);
     run(faulty.load());
@@ -127,7 +127,7 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
     EXPECT_TRUE(log.contains(QString::fromLatin1(f.reason))) << f.what << ": " << log.lines().join(u'|').toStdString();
     if (f.switches.cutAfterBalance) EXPECT_EQ(faulty.memory().size(), 0) << "no bundle came";
   }
-  cloud_standin::setReceivablesStreamSwitches({});
+  routes.ingest->receivablesStream = {};
 }
 
 }  // namespace receivables_home_books_test

@@ -109,7 +109,6 @@ std::vector<BookJournal> bookProduction(const sb::Books& b, const std::string& u
 class StockProductionMatchesBooks : public home_books_cloud::HomeBooksCloud {
  protected:
   StockProductionMatchesBooks() { cloud_standin::wireRoutes(standin, routes, {"stock_margin"}); }
-  ~StockProductionMatchesBooks() override { cloud_standin::setStockItemSnapshotSwitches({}); }
 
   const sb::StockItem& item(const std::string& name) const {
     const sb::Books& b = productionBooks().books;
@@ -229,15 +228,15 @@ TEST_F(StockProductionMatchesBooks, ServerFaultsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    cloud_standin::setStockItemSnapshotSwitches(c.switches);
+    routes.ingest->stockItemSnapshot = c.switches;
     EXPECT_EQ(refusal(name, c.extra), QString::fromUtf8(c.sentence));
   }
   // A new sync between two reads: each reply is accepted on its own, but the two are not one cut.
-  cloud_standin::setStockItemSnapshotSwitches({.syncMovesEachRead = true});
+  routes.ingest->stockItemSnapshot = {.syncMovesEachRead = true};
   const Json first = read(name), second = read(name);
   EXPECT_NE(json::member(first["context"], "synced_at_utc"), json::member(second["context"], "synced_at_utc"));
   EXPECT_FALSE(sameStockSnapshotCut(first, second));
-  cloud_standin::setStockItemSnapshotSwitches({});
+  routes.ingest->stockItemSnapshot = {};
   EXPECT_TRUE(sameStockSnapshotCut(read(name), read(name)));
 }
 

@@ -2,6 +2,8 @@
 // group tree and voucher types run 70 deep gives one primary group, one nature and one sales total in every
 // route that reads them, and a loop planted in its group tree (or its voucher types) is refused by every
 // route with one sentence instead of a figure or a hang.
+#include "standins/cloud/ingest/ai_ask_routes.h"
+#include "standins/cloud/ingest/analysis_routes.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
@@ -9,6 +11,7 @@
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/home_search_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
@@ -177,6 +180,67 @@ Json ledgerRow(const Json& masters, const char* name) {
   for (const Json& r : masters["rows"])
     if (r["label"] == name) return r;
   return Json();
+}
+
+// A voucher cancelled, optional or deleted, each flag in each form a sync writes (true, "Yes", 1), is left out
+// by every read that counts vouchers: the figures, listings and searches stand as they were before them.
+TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
+  uploadDeepBooks();
+  handle("groups", Json{{"rows", Json::array({group("Left Out Income", "", "", true, false)})}});
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-left"}, {"name", "Left Out Ledger"}, {"parent", "Left Out Income"}}})}});
+  pg_conn* c = conn();
+  const Json period{{"companyGuid", kCompany}, {"fromDate", "20240401"}, {"toDate", "20250331"}};
+  cloud_standin::AiAskCloudState ask;
+  ask.neighbours = {{"q.left", {"Left Out Income"}, "q.sales", {"Sales Accounts"}, "income", false}};
+  const auto reads = [&] {
+    Json activity = period;
+    activity["category"] = "all";
+    activity["offset"] = 0;
+    activity["pageSize"] = 50;
+    Json search = period;
+    search["query"] = "LEFT";
+    Json neighbours = period;
+    neighbours["questionIds"] = Json::array({"q.left"});
+    Json analysis = period;
+    analysis["groupName"] = "Left Out Income";
+    Json ledger = period;
+    ledger["ledgerName"] = "Deep Customer";
+    const Json found = cloud_standin::searchFinalHome(c, search, {});
+    Json vouchers;
+    for (const Json& section : found["sections"])
+      if (section["key"] == "voucher" || section["key"] == "narration") vouchers[section["key"].get<std::string>()] = section["total"];
+    const Json listed = cloud_standin::finalHomeRecentActivity(c, activity);
+    const Json left = cloud_standin::ledgersForGroup(c, analysis);
+    return std::vector<std::pair<std::string, Json>>{
+        {"getFinalHomeReceivables",
+         cloud_standin::finalHomeReceivables(c, Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}})["net_receivable"]},
+        {"getFinalHomeRecentActivity", listed["rows"].size()},
+        {"searchFinalHome", vouchers},
+        {"getLedgerVouchers", cloud_standin::ledgerVouchers(c, ledger)["vouchers"].size()},
+        {"ai_ask neighbours", cloud_standin::aiAskNeighboursReply(ask, c, neighbours)["offers"].size()},
+        {"analysis ledgers", left["ledgers"].empty() ? Json() : left["ledgers"][0]["credit_total"]},
+    };
+  };
+  const auto before = reads();
+  ASSERT_EQ(before[4].second, 1u) << "no line under the left-out group yet: its neighbour is offered";
+
+  Json vouchers = Json::array(), lines = Json::array();
+  int n = 0;
+  for (const char* flag : {"is_cancelled", "is_optional", "is_deleted"})
+    for (const Json& form : {Json(true), Json("Yes"), Json(1)}) {
+      const std::string guid = "VX" + std::to_string(++n);
+      Json v{{"voucher_guid", guid}, {"date", "20240515"}, {"voucher_type", "Sales"}, {"voucher_number", "LEFT-" + std::to_string(n)},
+             {"narration", "LEFT out " + std::to_string(n)}, {"party_ledger_name", "Deep Customer"}};
+      v[flag] = form;
+      vouchers.push_back(std::move(v));
+      lines.push_back(line(guid.c_str(), "Deep Customer", -7.0 * n, true));
+      lines.push_back(line(guid.c_str(), "Left Out Ledger", 7.0 * n));
+    }
+  handle("vouchers", Json{{"rows", vouchers}});
+  handle("voucher_ledger_entries", Json{{"rows", lines}});
+
+  const auto after = reads();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
 }
 
 // The GST books reads take the voucher types and the tax ledgers from the same model: a purchase type 70 types

@@ -280,7 +280,7 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
   // The stand-in's faults on demand, each refused by the reply check.
   for (const auto& [label, sw] : {std::pair{"another item", cloud_standin::StockMarginSwitches{false, false, true, false}},
                                   std::pair{"a numeric from_date", cloud_standin::StockMarginSwitches{false, false, false, true}}}) {
-    cloud_standin::setStockMarginSwitches(sw);
+    routes.ingest->stockMargin = sw;
     try {
       (void)run(api.read(company, qs(kFrom), qs(item.guid), qs(kTo)));
       ADD_FAILURE() << label << " accepted";
@@ -288,7 +288,7 @@ TEST_F(TradedMarginBooks, TradedMarginMatchesBooks) {
       EXPECT_EQ(e.userMessage(), "Margin answer scope does not match.") << label;
     }
   }
-  cloud_standin::setStockMarginSwitches({});
+  routes.ingest->stockMargin = {};
 
   // A reader of another workspace is refused.
   session.accountId = QStringLiteral("ws-2");
@@ -440,7 +440,7 @@ TEST_F(TradedMarginBooks, MarginRankingsMatchBooks) {
   // The stand-in's faults on demand.
   cloud_standin::StockMarginSwitches sw;
   sw.marginGroupRowUnmatched = true;
-  cloud_standin::setStockMarginSwitches(sw);
+  routes.ingest->stockMargin = sw;
   try {
     (void)run(api.read(ask("stock.margin_sales_rate_groups", "items")));
     ADD_FAILURE() << "a group row matching no top row accepted";
@@ -449,17 +449,17 @@ TEST_F(TradedMarginBooks, MarginRankingsMatchBooks) {
   }
   sw = {};
   sw.marginCompanyComparisonOnly = true;
-  cloud_standin::setStockMarginSwitches(sw);
+  routes.ingest->stockMargin = sw;
   EXPECT_EQ(run(api.read(ask("stock.margin_sales_rate_groups", "items")))["state"], "company_comparison_only");
   sw = {};
   sw.marginPendingOwnerRule = true;
-  cloud_standin::setStockMarginSwitches(sw);
+  routes.ingest->stockMargin = sw;
   CustomerTradedMarginAsk monthly = ask("stock.margin_monthly_trend", "items");
   monthly.dimension.reset();
   const Json pending = run(api.read(monthly));
   EXPECT_EQ(pending["state"], "pending_owner_rule");
   EXPECT_FALSE(pending.value("reason", std::string()).empty());
-  cloud_standin::setStockMarginSwitches({});
+  routes.ingest->stockMargin = {};
 }
 
 }  // namespace traded_margin_books_test

@@ -38,8 +38,7 @@ const char* const kLinesUnderSql =
     "   ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
     " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
     "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "   AND coalesce(v.row->>'is_cancelled','') NOT IN ('true','1','Yes')"
-    "   AND coalesce(v.row->>'is_optional','') NOT IN ('true','1','Yes')"
+    "   AND books_counts(v.row)"
     "   AND coalesce(nullif(e.row->>'amount',''),'0') NOT IN ('0','0.0','0.00')";
 
 long long linesUnder(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,

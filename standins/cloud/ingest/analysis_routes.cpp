@@ -125,9 +125,7 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
            "   AND v.key = l.scope"
            " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
            "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-           "   AND coalesce(v.row->>'is_cancelled','') NOT IN ('true','1','Yes')"
-           "   AND coalesce(v.row->>'is_deleted','') NOT IN ('true','1','Yes')"
-           "   AND coalesce(v.row->>'is_optional','') NOT IN ('true','1','Yes')"
+           "   AND books_counts(v.row)"
            " GROUP BY 1",
            {company, from, to}))
     moved[r[0].value_or("")] = {std::strtoll(r[1].value_or("0").c_str(), nullptr, 10),

@@ -73,11 +73,6 @@ Kind kindOf(std::string_view billType) {
 
 std::int64_t toInt(const std::optional<std::string>& s) { return s ? std::strtoll(s->c_str(), nullptr, 10) : 0; }
 
-// A voucher counts in the books unless it is cancelled, deleted or optional.
-#define VELMORA_BILL_COUNTS(v)                                             \
-  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
-  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
-  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
 #define VELMORA_BILL_PAISE(r, key)                                                                   \
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric" \
   " * 100) ELSE 0 END)"
@@ -96,7 +91,7 @@ const char* const kLinesSql =
     "   v.row->>'date', b.row->>'bill_credit_period', v.key, v.row->>'voucher_number', v.row->>'voucher_type'"
     " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers' AND v.key = b.scope"
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.line_ledger = $2)"
-    "   AND v.row->>'date' <= $3 AND " VELMORA_BILL_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id";
+    "   AND v.row->>'date' <= $3 AND books_counts(v.row) ORDER BY v.row->>'date', v.id, b.id";
 
 // The same two reads for a list of ledgers ($2, a text array), in the books' order.
 const char* const kLedgersOpeningSql =
@@ -510,7 +505,6 @@ std::vector<TextRow> lines(pg_conn* conn, const std::string& company, const std:
   return out;
 }
 
-#undef VELMORA_BILL_COUNTS
 #undef VELMORA_BILL_PAISE
 
 // A yyyyMMdd day. Eight digits of a real day are read directly: the text parser took most of a company's

@@ -277,7 +277,8 @@ namespace cloud_standin {
 
 using namespace customer_questions;
 
-Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw, CustomerQuestionShelf* shelf) {
+Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw, CustomerQuestionShelf* shelf,
+                            const SalesDashboardSwitches& least) {
   const std::string company = field(request, "company_guid"), report = field(request, "report_id");
   if (report.empty()) throw IngestRefusalError(400, "invalid_request", "report_id is required");
   const Period p = periodOf(request);
@@ -327,7 +328,6 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQu
 
   Json selections{{"company_guid", company}, {"ledger_guid", "directory"}, {"from_date", p.from}, {"to_date", p.to},
                   {"compare_from_date", p.compareFrom}, {"compare_to_date", p.compareTo}};
-  const SalesDashboardSwitches least = salesDashboardSwitches();
   Json rows = Json::array();
   for (std::int64_t i = offset; i < std::int64_t(matched.size()) && i < offset + limit; ++i) {
     const Party& c = *matched[size_t(i)];
@@ -556,7 +556,9 @@ void registerCustomerQuestionRoutes(CloudStandin& standin, std::shared_ptr<Inges
   if (!switches) switches = std::make_shared<CustomerQuestionSwitches>();
   auto shelf = std::make_shared<CustomerQuestionShelf>();
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", true},
-                      [switches, shelf](pg_conn* c, const Json& q) { return customerSalesDirectory(c, q, *switches, shelf.get()); });
+                      [cloud, switches, shelf](pg_conn* c, const Json& q) {
+                        return customerSalesDirectory(c, q, *switches, shelf.get(), cloud->salesDashboard);
+                      });
   addBusinessQuestion(*cloud, "sales.movement_drivers",
                       [switches, shelf](pg_conn* c, const Json& q) { return salesMovementDrivers(c, q, *switches, shelf.get()); });
   cloud->businessExports["customer.sales_payment_warning"] = [switches, shelf](pg_conn* c, const Json& q) {

@@ -13,6 +13,7 @@
 // before GST, per party ledger. Read-only SQL with bound parameters; every reply echoes its request; a
 // comparison not asked for is the stretch of the same length just before the period, echoed.
 #include "core/json.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 
 #include <memory>
 #include <string>
@@ -35,8 +36,9 @@ struct CustomerQuestionSwitches {
 // repeated question are not worked out again); each stand-in's routes hold their own.
 struct CustomerQuestionShelf;
 
+// `least`: the sales dashboard's switches, which bend the directory's paging too.
 Json customerSalesDirectory(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw,
-                            CustomerQuestionShelf* shelf = nullptr);
+                            CustomerQuestionShelf* shelf = nullptr, const SalesDashboardSwitches& least = {});
 Json salesMovementDrivers(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw,
                           CustomerQuestionShelf* shelf = nullptr);
 Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuestionSwitches& sw,

@@ -34,11 +34,6 @@ using stored_rows::textRows;
 constexpr std::int64_t kMaxLimit = 1000000;
 constexpr size_t kMaxKeyBytes = 2048;
 
-// A voucher counts in the books unless one of these flags is set on it (as true, 1 or "Yes").
-#define VELMORA_COUNTS(v)                                                  \
-  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
-  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
-  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
 // A row's amount in paise; 0 unless it was stored as a number.
 #define VELMORA_PAISE(r) \
   "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
@@ -229,7 +224,7 @@ Json settlementsOf(pg_conn* conn, const std::string& company, const std::string&
              " AND v.key = b.scope WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
              " AND b.row->>'ledger_name' = $2 AND b.row->>'bill_name' = $3 AND b.scope <> $4"
              " AND replace(lower(coalesce(b.row->>'bill_type','')), ' ', '') IN ('agstref', 'againstref')"
-             " AND " VELMORA_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id",
+             " AND books_counts(v.row) ORDER BY v.row->>'date', v.id, b.id",
              {company, ledger, name, voucher}))
       out.push_back(Json{{"amount", money(std::llround(std::strtod(r[0].value_or("0").c_str(), nullptr)), switches)},
                          {"date", r[1].value_or("")},
@@ -377,7 +372,7 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
       "   AND v.key = l.scope"
       " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-      "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND " VELMORA_COUNTS("v") "),"
+      "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND books_counts(v.row)),"
       " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
       // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
       " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"
@@ -427,7 +422,6 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
   return reply;
 }
 
-#undef VELMORA_COUNTS
 #undef VELMORA_PAISE
 
 }  // namespace drilldown_rows

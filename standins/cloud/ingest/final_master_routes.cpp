@@ -2,6 +2,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
+#include "standins/cloud/ingest/home_search_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -193,7 +194,7 @@ std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::str
 
 
 void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  using Call = Json (*)(pg_conn*, const Json&);
+  using Call = std::function<Json(pg_conn*, const Json&)>;
   const auto route = [&standin, cloud](const char* name, Call call) {
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
@@ -220,7 +221,8 @@ void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                      });
   };
   route("listFinalMasters", &listFinalMasters);
-  route("searchFinalHome", &searchFinalHome);
+  if (!cloud->homeSearchKept) cloud->homeSearchKept = std::make_shared<HomeSearchKept>();
+  route("searchFinalHome", [cloud](pg_conn* c, const Json& q) { return searchFinalHome(c, q, cloud->homeSearch, cloud->homeSearchKept.get()); });
   route("getFinalHomeSearchExamples", &finalHomeSearchExamples);
 }
 

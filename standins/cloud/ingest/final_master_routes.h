@@ -20,7 +20,10 @@ struct IngestCloud;
 
 // The reply data for one admitted request; IngestRefusalError (400) for a request that is not well formed.
 Json listFinalMasters(pg_conn* conn, const Json& request);
-Json searchFinalHome(pg_conn* conn, const Json& request);
+struct HomeSearchSwitches;
+struct HomeSearchKept;
+// Without keeping (home_search_routes.h), a later page's search is made again.
+Json searchFinalHome(pg_conn* conn, const Json& request, const HomeSearchSwitches& sw, HomeSearchKept* kept = nullptr);
 Json finalHomeSearchExamples(pg_conn* conn, const Json& request);
 // Every master of one kind with its class flags and other names, by name; what the search looks through.
 std::vector<Json> finalMasters(pg_conn* conn, const std::string& company, const std::string& kind);

@@ -737,7 +737,8 @@ Json finalSalesContributionReply(pg_conn* conn, const Json& request, const Final
               {"contribution", std::move(contribution)}};
 }
 
-Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
+Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr,
+                              const cloud_standin::SalesDashboardSwitches& home = {}) {
   const Ask a = askOf(request);
   std::future<BesideWindow> beside = readBeside(conn, reads, a, request);
   const Ledgers ledgers(conn, a.company);
@@ -772,7 +773,6 @@ Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSal
     reply["month_focus"] = Json{{"sections", std::move(sections)}};
   }
   // The home cards' switches: another company echoed, or sales read as if they carried no item lines.
-  const cloud_standin::SalesDashboardSwitches home = cloud_standin::salesDashboardSwitches();
   if (!home.echoCompany.empty()) reply["selection"]["company_guid"] = home.echoCompany;
   if (home.withoutItemLines)
     for (Json& tab : reply["contribution"]["tabs"]) {
@@ -1268,7 +1268,9 @@ void registerFinalSalesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
   };
   shared("getFinalSalesSummary", &final_sales::finalSalesSummaryReply);
   shared("getFinalSalesContribution", &final_sales::finalSalesContributionReply);
-  shared("getFinalSalesDashboard", &final_sales::finalSalesDashboardReply);
+  addCompanyReadRoute(standin, cloud, {"getFinalSalesDashboard", "companyGuid", false}, [cloud, switches, reads](pg_conn* conn, const Json& body) {
+    return final_sales::finalSalesDashboardReply(conn, body, *switches, reads.get(), cloud->salesDashboard);
+  });
   shared("getFinalSalesGeography", &final_sales::finalSalesGeographyReply);
   shared("getFinalSalesDashboardDrill", &final_sales::finalSalesDrillReply);
   shared("getFinalSalesGeographyDrill", &final_sales::finalSalesDrillReply);

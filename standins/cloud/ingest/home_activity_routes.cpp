@@ -28,15 +28,6 @@ namespace home_activity_rows {
 
 using cloud_standin::IngestRefusalError;
 
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-cloud_standin::HomeActivitySwitches& switches() {
-  static cloud_standin::HomeActivitySwitches s;
-  return s;
-}
-
 std::string ymdOf(const Json& request, const char* key) {
   const std::string value = json::toStd(json::textOf(request, key));
   if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
@@ -51,10 +42,6 @@ std::string companyOf(const Json& request) {
   return company;
 }
 
-#define VELMORA_HOME_COUNTS(v)                                             \
-  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
-  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
-  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
 #define VELMORA_HOME_PAISE(r, key)                                                                    \
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric * 100)" \
   " ELSE 0 END)"
@@ -69,7 +56,7 @@ const char* const kDebtorsSql =
     " moved AS (SELECT coalesce(sum(" VELMORA_HOME_PAISE("e", "amount") "), 0) AS paise"
     "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
     "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
-    "     AND v.row->>'date' <= $2 AND " VELMORA_HOME_COUNTS("v") ")"
+    "     AND v.row->>'date' <= $2 AND books_counts(v.row))"
     " SELECT ((SELECT coalesce(sum(opening), 0) FROM ledgers) + (SELECT paise FROM moved))::bigint::text";
 
 std::string rupees(std::int64_t paise) {
@@ -93,7 +80,7 @@ const char* const kActivitySql =
     "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = v.row->>'party_ledger_name'"
     "   ORDER BY l.id LIMIT 1)"
     " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "   AND " VELMORA_HOME_COUNTS("v") " AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "   AND books_counts(v.row) AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
     " ORDER BY v.row->>'date' DESC, v.id DESC";
 
 constexpr size_t kKeptListings = 16;
@@ -104,23 +91,9 @@ struct Listing {
   std::string key;
   std::vector<Json> rows;
 };
-std::deque<Listing>& listings() {
-  static std::deque<Listing> l;
-  return l;
-}
 
-std::optional<std::vector<Json>> keptListing(const std::string& key) {
-  std::lock_guard lock(switchMutex());
-  for (const Listing& l : listings())
-    if (l.key == key) return l.rows;
-  return std::nullopt;
-}
-
-void keepListing(std::string key, const std::vector<Json>& rows) {
-  std::lock_guard lock(switchMutex());
-  listings().push_back({std::move(key), rows});
-  while (listings().size() > kKeptListings) listings().pop_front();
-}
+std::optional<std::vector<Json>> keptListing(cloud_standin::HomeActivityKept& kept, const std::string& key);
+void keepListing(cloud_standin::HomeActivityKept& kept, std::string key, const std::vector<Json>& rows);
 
 struct Family {
   const char* root;
@@ -137,19 +110,7 @@ const Family* familyOf(const std::string& root) {
   return nullptr;
 }
 
-// When the stand-in first saw each revision of a company: the time of that sync, as near as it can tell.
-std::map<std::string, std::pair<std::string, std::string>>& seenRevisions() {
-  static std::map<std::string, std::pair<std::string, std::string>> m;
-  return m;
-}
-
-std::string syncedAt(const std::string& company, const std::string& revision) {
-  std::lock_guard lock(switchMutex());
-  auto& seen = seenRevisions()[company];
-  if (seen.first != revision)
-    seen = {revision, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()};
-  return seen.second;
-}
+std::string syncedAt(cloud_standin::HomeActivityKept& kept, const std::string& company, const std::string& revision);
 
 // An amount as a plain decimal of two places, the party line's size.
 std::string amountText(const std::optional<std::string>& stored) {
@@ -199,23 +160,20 @@ namespace cloud_standin {
 
 namespace ha = home_activity_rows;
 
-void setHomeActivitySwitches(HomeActivitySwitches s) {
-  std::lock_guard lock(ha::switchMutex());
-  ha::switches() = std::move(s);
-}
+// What one stand-in keeps between reads: the listings read once per state of the books, and when it first saw
+// each revision of a company (the time of that sync, as near as it can tell).
+struct HomeActivityKept {
+  std::mutex mutex;
+  std::deque<ha::Listing> listings;
+  std::map<std::string, std::pair<std::string, std::string>> seenRevisions;
+};
 
-HomeActivitySwitches homeActivitySwitches() {
-  std::lock_guard lock(ha::switchMutex());
-  return ha::switches();
-}
-
-Json finalHomeReceivables(pg_conn* conn, const Json& request) {
+Json finalHomeReceivables(pg_conn* conn, const Json& request, const HomeActivitySwitches& sw) {
   const std::string company = ha::companyOf(request), asOn = ha::ymdOf(request, "asOnDate");
   std::int64_t signedPaise = 0;
   books_model::refuseGroupLoop(conn, company);
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, ha::kDebtorsSql, {company, asOn}))
     signedPaise = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
-  const HomeActivitySwitches sw = homeActivitySwitches();
   // What customers owe is a debit, stored negative.
   Json figure = sw.receivableFigure ? *sw.receivableFigure : Json(ha::rupees(-signedPaise));
   Json reply{{"page_id", "home.receivables"},
@@ -226,7 +184,7 @@ Json finalHomeReceivables(pg_conn* conn, const Json& request) {
   return reply;
 }
 
-Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
+Json finalHomeRecentActivity(pg_conn* conn, const Json& request, const HomeActivitySwitches& sw, HomeActivityKept* keptBy) {
   using stored_rows::text;
   const std::string company = ha::companyOf(request), from = ha::ymdOf(request, "fromDate"), to = ha::ymdOf(request, "toDate");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
@@ -239,7 +197,8 @@ Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
     throw IngestRefusalError(400, "invalid_request", "offset and pageSize are out of range");
   const std::optional<QString> asked = json::string(request, "snapshot");
   if (offset > 0 && !asked) throw IngestRefusalError(400, "invalid_request", "a later page needs its snapshot");
-  const HomeActivitySwitches sw = homeActivitySwitches();
+  HomeActivityKept callOwn;
+  HomeActivityKept& kept = keptBy ? *keptBy : callOwn;
 
   std::string revision;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, ha::kRevisionSql, {company})) revision = r[0].value_or("");
@@ -249,7 +208,7 @@ Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
              {"info", "Vouchers in the selected period, newest voucher date first. This is not the order in which "
                       "entries were created in Tally."},
              {"snapshot", nullptr},
-             {"last_synced_at", ha::syncedAt(company, revision)},
+             {"last_synced_at", ha::syncedAt(kept, company, revision)},
              {"has_more", false},
              {"next_offset", nullptr},
              {"rows", Json::array()},
@@ -269,10 +228,10 @@ Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
   }
 
   const std::string listingKey = company + '\x1f' + from + '\x1f' + to + '\x1f' + category + '\x1f' + revision;
-  std::optional<std::vector<Json>> listing = ha::keptListing(listingKey);
+  std::optional<std::vector<Json>> listing = ha::keptListing(kept, listingKey);
   if (!listing) {
     listing = ha::readListing(conn, company, from, to, category);
-    ha::keepListing(listingKey, *listing);
+    ha::keepListing(kept, listingKey, *listing);
   }
   const std::int64_t start = std::min<std::int64_t>(sw.repeatedVoucher && offset > 0 ? offset - 1 : offset,
                                                     std::int64_t(listing->size()));
@@ -289,12 +248,37 @@ Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
 }
 
 void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  using Call = Json (*)(pg_conn*, const Json&);
-  const auto route = [&standin, cloud](const char* name, Call call) {
-    addCompanyReadRoute(standin, cloud, {name, "companyGuid", false}, std::move(call));
-  };
-  route("getFinalHomeReceivables", &finalHomeReceivables);
-  route("getFinalHomeRecentActivity", &finalHomeRecentActivity);
+  if (!cloud->homeActivityKept) cloud->homeActivityKept = std::make_shared<HomeActivityKept>();
+  addCompanyReadRoute(standin, cloud, {"getFinalHomeReceivables", "companyGuid", false},
+                      [cloud](pg_conn* c, const Json& q) { return finalHomeReceivables(c, q, cloud->homeActivity); });
+  addCompanyReadRoute(standin, cloud, {"getFinalHomeRecentActivity", "companyGuid", false}, [cloud](pg_conn* c, const Json& q) {
+    return finalHomeRecentActivity(c, q, cloud->homeActivity, cloud->homeActivityKept.get());
+  });
+}
+
+}  // namespace cloud_standin
+
+namespace home_activity_rows {
+
+std::optional<std::vector<Json>> keptListing(cloud_standin::HomeActivityKept& kept, const std::string& key) {
+  std::lock_guard lock(kept.mutex);
+  for (const Listing& l : kept.listings)
+    if (l.key == key) return l.rows;
+  return std::nullopt;
+}
+
+void keepListing(cloud_standin::HomeActivityKept& kept, std::string key, const std::vector<Json>& rows) {
+  std::lock_guard lock(kept.mutex);
+  kept.listings.push_back({std::move(key), rows});
+  while (kept.listings.size() > kKeptListings) kept.listings.pop_front();
+}
+
+std::string syncedAt(cloud_standin::HomeActivityKept& kept, const std::string& company, const std::string& revision) {
+  std::lock_guard lock(kept.mutex);
+  auto& seen = kept.seenRevisions[company];
+  if (seen.first != revision)
+    seen = {revision, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()};
+  return seen.second;
 }
 
 }  // namespace cloud_standin

@@ -26,12 +26,14 @@ struct HomeActivitySwitches {
   std::optional<std::string> activityUnavailable;  // recent activity answered as unavailable, with this reason
 };
 
-void setHomeActivitySwitches(HomeActivitySwitches switches);
-HomeActivitySwitches homeActivitySwitches();
+// What one stand-in keeps between its recent-activity reads (IngestCloud::homeActivityKept).
+struct HomeActivityKept;
 
 // The reply data for one admitted request; IngestRefusalError (400) for a request that is not well formed.
-Json finalHomeReceivables(pg_conn* conn, const Json& request);
-Json finalHomeRecentActivity(pg_conn* conn, const Json& request);
+// A stand-in passes its own switches (IngestCloud::homeActivity) and keeping; without keeping, a call keeps nothing.
+Json finalHomeReceivables(pg_conn* conn, const Json& request, const HomeActivitySwitches& sw = {});
+Json finalHomeRecentActivity(pg_conn* conn, const Json& request, const HomeActivitySwitches& sw = {},
+                             HomeActivityKept* kept = nullptr);
 
 // The calls, checked as the other reads of a company are.
 void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);

@@ -26,15 +26,6 @@ namespace home_money_rows {
 
 using cloud_standin::IngestRefusalError;
 
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-cloud_standin::HomeMoneySwitches& switches() {
-  static cloud_standin::HomeMoneySwitches s;
-  return s;
-}
-
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
 std::string ymd(const Json& request, const char* key) {
@@ -140,11 +131,6 @@ Json bandTotals(const cloud_standin::BillBook& book, bool debit, const std::stri
 namespace cloud_standin {
 
 namespace hm = home_money_rows;
-
-void setHomeMoneySwitches(HomeMoneySwitches s) {
-  std::lock_guard lock(hm::switchMutex());
-  hm::switches() = s;
-}
 
 bool hasSyncedRows(pg_conn* conn, const std::string& company) {
   return !stored_rows::textRows(conn, "SELECT 1 FROM ingest_rows WHERE company_guid = $1 LIMIT 1", {company}).empty();
@@ -298,7 +284,7 @@ Json nullable(const Json& request, const char* key) {
 
 }  // namespace
 
-Json payablesDashboard(pg_conn* conn, const Json& request) {
+Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw) {
   const std::string c = hm::company(request, "company_guid"), asOn = hm::ymd(request, "as_on");
   const std::string ledgerAsked = hm::textOf(request, "ledger_guid"), bandAsked = hm::textOf(request, "band");
   const std::string view = hm::textOf(request, "view").empty() ? "summary" : hm::textOf(request, "view");
@@ -314,11 +300,6 @@ Json payablesDashboard(pg_conn* conn, const Json& request) {
   Json scope{{"company_guid", c}, {"as_on", asOn}};
   for (const char* k : {"ledger_guid", "view", "band", "method", "clock"}) scope[k] = nullable(request, k);
   if (json::find(request, "ageing_edges")) scope["ageing_edges"] = nullable(request, "ageing_edges");
-  cloud_standin::HomeMoneySwitches sw;
-  {
-    std::lock_guard lock(hm::switchMutex());
-    sw = hm::switches();
-  }
   const Json zero{{"question_id", "payables.position"}, {"state", "zero"}, {"scope", scope}};
 
   std::vector<hm::Party> parties;
@@ -580,21 +561,16 @@ struct R1Shelf {
 namespace {
 
 // The echo switches, laid over the answer as it leaves (the R1 answers are shelved unbent).
-void bendScope(Json& data, Json (*call)(pg_conn*, const Json&)) {
-  HomeMoneySwitches sw;
-  {
-    std::lock_guard lock(hm::switchMutex());
-    sw = hm::switches();
-  }
-  if (call == &payablesDashboard && sw.payablesOtherCompany && data.contains("scope")) data["scope"]["company_guid"] = "elsewhere";
-  if (call == &receivablesDashboard && sw.receivablesOtherCompany && data.contains("answer"))
+void bendScope(Json& data, bool payables, bool receivables, const HomeMoneySwitches& sw) {
+  if (payables && sw.payablesOtherCompany && data.contains("scope")) data["scope"]["company_guid"] = "elsewhere";
+  if (receivables && sw.receivablesOtherCompany && data.contains("answer"))
     data["answer"]["scope"]["company_guid"] = "elsewhere";
 }
 
 }  // namespace
 
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  using Call = Json (*)(pg_conn*, const Json&);
+  enum class Call { Receivables, Ageing, Payables };
   auto r1 = std::make_shared<R1Shelf>();
   const auto route = [&standin, cloud, r1](const char* name, const char* companyKey, Call call) {
     CloudStandin* host = &standin;
@@ -623,28 +599,29 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                          const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
                          if (!holder.empty() && holder != request.header("x-account-id").toStdString())
                            return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         if (call == &receivablesDashboard && json::boolean(body, "stream") == true)
-                           return streamReceivablesHome(cloud->store->connection(), body, r);
+                         if (call == Call::Receivables && json::boolean(body, "stream") == true)
+                           return streamReceivablesHome(cloud->store->connection(), body, r, cloud->receivablesStream,
+                                                        cloud->receivablesAgeing);
                          pg_conn* conn = cloud->store->connection();
-                         if (call == &receivablesAgeing) {
+                         if (call == Call::Ageing) {
                            // A band's bills make a reply of tens of megabytes: its text is written, not its tree.
-                           const std::string data = receivablesAgeingText(conn, body);
+                           const std::string data = receivablesAgeingText(conn, body, cloud->receivablesAgeing);
                            QByteArray text;
                            text.reserve(qsizetype(data.size()) + 20);
                            text.append("{\"ok\":true,\"data\":").append(data.data(), qsizetype(data.size())).append('}');
                            return r->reply(200, "application/json; charset=utf-8", text);
                          }
-                         Json data = call == &receivablesDashboard ? r1->answer(conn, body) : call(conn, body);
-                         bendScope(data, call);
+                         Json data = call == Call::Receivables ? r1->answer(conn, body) : payablesDashboard(conn, body, cloud->homeMoney);
+                         bendScope(data, call == Call::Payables, call == Call::Receivables, cloud->homeMoney);
                          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
                        } catch (const IngestRefusalError& e) {
                          refuse(e.status, e.code, e.what());
                        }
                      });
   };
-  route("getFinalReceivablesDashboard", "companyGuid", &receivablesDashboard);
-  route("getFinalReceivablesAgeing", "company_guid", &receivablesAgeing);
-  route("getFinalPayablesDashboard", "company_guid", &payablesDashboard);
+  route("getFinalReceivablesDashboard", "companyGuid", Call::Receivables);
+  route("getFinalReceivablesAgeing", "company_guid", Call::Ageing);
+  route("getFinalPayablesDashboard", "company_guid", Call::Payables);
 }
 
 }  // namespace cloud_standin

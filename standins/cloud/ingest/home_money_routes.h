@@ -32,7 +32,6 @@ struct HomeMoneySwitches {
   bool payablesOtherCompany = false;      // the payables answer's scope names another company
   bool receivablesOtherCompany = false;   // the R1 answer's scope names another company
 };
-void setHomeMoneySwitches(HomeMoneySwitches s);
 
 // Every ledger under a group (and the groups below it) with its closing on the day, debits negative.
 struct PartyClosing {
@@ -58,20 +57,21 @@ struct ReceivablesStreamSwitches {
   bool outsideCreditOtherCompany = false;  // an outside credit row of another company
   int partDelayMs = 0;                // the wait before each part after the first
 };
-void setReceivablesStreamSwitches(ReceivablesStreamSwitches s);
-void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out);
-// Answered in receivables_ageing_route.cpp; registered with the other money routes.
-Json receivablesAgeing(pg_conn* conn, const Json& request);
-// The same answer as its JSON text, byte for byte its dump: a band's many bills written straight as text.
-std::string receivablesAgeingText(pg_conn* conn, const Json& request);
+struct ReceivablesAgeingSwitches;
+// A stand-in's own switches are on its IngestCloud (`receivablesStream`, `receivablesAgeing`, `homeMoney`).
+void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out,
+                           const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw);
 // The ageing answer's faults a test asks for (delays and failures come from the fault queue).
 struct ReceivablesAgeingSwitches {
   std::string wrongEcho;  // one echo answered wrong: "company_guid", "to_date", "method", "as_on", "report_id", ...
   bool countOff = false;  // full_source_count one above the rows
   bool guidTwice = false; // a debtor in both column lists
 };
-void setReceivablesAgeingSwitches(ReceivablesAgeingSwitches s);
-Json payablesDashboard(pg_conn* conn, const Json& request);
+// Answered in receivables_ageing_route.cpp; registered with the other money routes.
+Json receivablesAgeing(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw = {});
+// The same answer as its JSON text, byte for byte its dump: a band's many bills written straight as text.
+std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw = {});
+Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw = {});
 // True when a sync stored rows of the company.
 bool hasSyncedRows(pg_conn* conn, const std::string& company);
 

@@ -74,39 +74,43 @@ struct ResultSet {
   std::string textHint;
 };
 
-std::mutex& keptMutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<std::string, ResultSet>& kept() {
-  static std::map<std::string, ResultSet> k;
-  return k;
-}
-std::deque<std::string>& keptOrder() {
-  static std::deque<std::string> o;
-  return o;
-}
+}  // namespace home_search_routes
 
-void keep(const std::string& snapshot, const ResultSet& set) {
-  std::lock_guard lock(keptMutex());
-  if (!kept().count(snapshot)) keptOrder().push_back(snapshot);
-  kept()[snapshot] = set;
-  while (keptOrder().size() > kKeptSearches) {
-    kept().erase(keptOrder().front());
-    keptOrder().pop_front();
+namespace cloud_standin {
+
+struct HomeSearchKept {
+  std::mutex mutex;
+  std::map<std::string, home_search_routes::ResultSet> sets;
+  std::deque<std::string> order;
+  std::uint64_t made = 0;  // searches made, for their snapshot ids
+};
+
+}  // namespace cloud_standin
+
+namespace home_search_routes {
+
+using cloud_standin::HomeSearchKept;
+
+void keep(HomeSearchKept& kept, const std::string& snapshot, const ResultSet& set) {
+  std::lock_guard lock(kept.mutex);
+  if (!kept.sets.count(snapshot)) kept.order.push_back(snapshot);
+  kept.sets[snapshot] = set;
+  while (kept.order.size() > kKeptSearches) {
+    kept.sets.erase(kept.order.front());
+    kept.order.pop_front();
   }
 }
 
-std::optional<ResultSet> keptSet(const std::string& snapshot) {
-  std::lock_guard lock(keptMutex());
-  const auto it = kept().find(snapshot);
-  if (it == kept().end()) return std::nullopt;
+std::optional<ResultSet> keptSet(HomeSearchKept& kept, const std::string& snapshot) {
+  std::lock_guard lock(kept.mutex);
+  const auto it = kept.sets.find(snapshot);
+  if (it == kept.sets.end()) return std::nullopt;
   return it->second;
 }
 
-cloud_standin::HomeSearchSwitches& switches() {
-  static cloud_standin::HomeSearchSwitches s;
-  return s;
+std::string nextSnapshot(HomeSearchKept& kept) {
+  std::lock_guard lock(kept.mutex);
+  return "snap-" + std::to_string(++kept.made);
 }
 
 struct Voucher {
@@ -123,7 +127,7 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
                              "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                              " AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY row->>'date', id",
                              {company, from, to})) {
-    if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
+    if (!stored_rows::countsInBooks(v)) continue;
     const std::string guid = text(v, "voucher_guid");
     if (guid.empty() || byGuid.count(guid)) continue;
     byGuid[guid] = out.size();
@@ -246,28 +250,13 @@ std::string periodHint(const std::string& from, const std::string& to) {
   return (QStringLiteral("Vouchers and narrations dated ") + day(from) + QStringLiteral(" to ") + day(to)).toStdString();
 }
 
-std::atomic<std::uint64_t>& snapshotCounter() {
-  static std::atomic<std::uint64_t> n{0};
-  return n;
-}
-
 }  // namespace home_search_routes
 
 namespace cloud_standin {
 
 namespace hs = home_search_routes;
 
-void setHomeSearchSwitches(HomeSearchSwitches s) {
-  std::lock_guard lock(hs::keptMutex());
-  hs::switches() = std::move(s);
-}
-
-HomeSearchSwitches homeSearchSwitches() {
-  std::lock_guard lock(hs::keptMutex());
-  return hs::switches();
-}
-
-Json searchFinalHome(pg_conn* conn, const Json& request) {
+Json searchFinalHome(pg_conn* conn, const Json& request, const HomeSearchSwitches& sw, HomeSearchKept* keptBy) {
   const std::string company = json::toStd(json::textOf(request, "companyGuid"));
   if (company.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
   const std::string from = json::toStd(json::textOf(request, "fromDate")), to = json::toStd(json::textOf(request, "toDate"));
@@ -282,15 +271,16 @@ Json searchFinalHome(pg_conn* conn, const Json& request) {
   if (section && std::find(hs::categories().begin(), hs::categories().end(), json::toStd(*section)) == hs::categories().end())
     throw IngestRefusalError(400, "invalid_request", "section is not a search category");
   if (offset > 0 && (!section || !snapshot)) throw IngestRefusalError(400, "invalid_request", "a later page needs its snapshot");
-  const HomeSearchSwitches sw = homeSearchSwitches();
+  HomeSearchKept callOwn;
+  HomeSearchKept& kept = keptBy ? *keptBy : callOwn;
 
   // A later page reads the result set its snapshot names; a search it no longer keeps is made again.
   std::string snap = snapshot ? json::toStd(*snapshot) : std::string();
-  std::optional<hs::ResultSet> set = snapshot ? hs::keptSet(snap) : std::nullopt;
+  std::optional<hs::ResultSet> set = snapshot ? hs::keptSet(kept, snap) : std::nullopt;
   if (!set) {
     set = hs::searchAll(conn, company, from, to, hs::wordsOf(query));
-    if (snap.empty()) snap = "snap-" + std::to_string(++hs::snapshotCounter());
-    hs::keep(snap, *set);
+    if (snap.empty()) snap = hs::nextSnapshot(kept);
+    hs::keep(kept, snap, *set);
   }
 
   Json sections = Json::array();

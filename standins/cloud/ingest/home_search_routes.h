@@ -11,7 +11,7 @@ struct HomeSearchSwitches {
   bool brokenEcho = false;
 };
 
-void setHomeSearchSwitches(HomeSearchSwitches switches);
-HomeSearchSwitches homeSearchSwitches();
+// The result sets one stand-in keeps for later pages (IngestCloud::homeSearchKept; its switches are `homeSearch`).
+struct HomeSearchKept;
 
 }  // namespace cloud_standin

@@ -4,8 +4,15 @@
 // workspace ("x-account-id"), writes the sync right there, whatever the client checked; and a company is
 // read and written only by the workspace that holds it.
 #include "core/json.h"
+#include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/home_search_routes.h"
 #include "standins/cloud/ingest/item_stock_routes.h"
+#include "standins/cloud/ingest/money_question_routes.h"
+#include "standins/cloud/ingest/payables_pages_routes.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_dashboard_routes.h"
+#include "standins/cloud/ingest/stock_margin_routes.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,6 +64,22 @@ struct IngestCloud {
   // The item stock calls' misbehaviour on demand.
   ItemStockSwitches itemStock;
   StockDashboardSwitches stockDashboard;
+  // The other route files' misbehaviour on demand, and what they keep between reads: this stand-in's own, so
+  // two stand-ins in one process never see each other's.
+  HomeMoneySwitches homeMoney;
+  ReceivablesStreamSwitches receivablesStream;
+  ReceivablesAgeingSwitches receivablesAgeing;
+  PayablesPagesSwitches payablesPages;
+  HomeActivitySwitches homeActivity;
+  std::shared_ptr<HomeActivityKept> homeActivityKept;
+  HomeSearchSwitches homeSearch;
+  std::shared_ptr<HomeSearchKept> homeSearchKept;
+  SalesDashboardSwitches salesDashboard;
+  ExpenseComparisonSwitches expenseComparison;
+  StockItemSnapshotSwitches stockItemSnapshot;
+  std::shared_ptr<std::atomic<int>> stockItemSnapshotReads = std::make_shared<std::atomic<int>>(0);
+  StockMarginSwitches stockMargin;
+  std::shared_ptr<StockMarginKept> stockMarginKept;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>

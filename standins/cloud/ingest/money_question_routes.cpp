@@ -903,23 +903,7 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
 
 namespace cloud_standin {
 
-namespace {
-std::mutex& comparisonMutex() {
-  static std::mutex m;
-  return m;
-}
-ExpenseComparisonSwitches& comparisonSwitches() {
-  static ExpenseComparisonSwitches s;
-  return s;
-}
-}  // namespace
-
-void setExpenseComparisonSwitches(ExpenseComparisonSwitches switches) {
-  std::lock_guard lock(comparisonMutex());
-  comparisonSwitches() = std::move(switches);
-}
-
-void addExpenseComparisonExport(Json& answer, const std::string& question) {
+void addExpenseComparisonExport(Json& answer, const std::string& question, const ExpenseComparisonSwitches& sw) {
   if (!answer.is_object()) return;
   const auto pick = [](const Json& from, std::initializer_list<const char*> keys) {
     Json out = Json::object();
@@ -952,8 +936,7 @@ void addExpenseComparisonExport(Json& answer, const std::string& question) {
     return;
   }
   answer["export"] = Json{{"columns", std::move(columns)}, {"rows", std::move(rows)}};
-  std::lock_guard lock(comparisonMutex());
-  if (comparisonSwitches().exportOfOtherCompany) answer["company_guid"] = "another-company";
+  if (sw.exportOfOtherCompany) answer["company_guid"] = "another-company";
 }
 
 Json expenseDrill(pg_conn* conn, const std::string& question, const std::string& company, const std::string& from,

@@ -54,12 +54,12 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
 
 // The export twin of the two comparisons: the answer's rows (the movement's ledgers, parties or vouchers,
 // the growth's months) as `export` columns and rows. Other questions are left as they are.
-void addExpenseComparisonExport(Json& answer, const std::string& question);
-// A comparison export a faulty server could send: one naming another company.
+// A comparison export a faulty server could send: one naming another company (a stand-in's own are
+// IngestCloud::expenseComparison).
 struct ExpenseComparisonSwitches {
   bool exportOfOtherCompany = false;
 };
-void setExpenseComparisonSwitches(ExpenseComparisonSwitches switches);
+void addExpenseComparisonExport(Json& answer, const std::string& question, const ExpenseComparisonSwitches& sw = {});
 
 // Bend "expenses.booked_vs_paid" the ways a faulty server could; delays come from the fault queue.
 struct ExpenseSettlementSwitches {

@@ -24,19 +24,6 @@ namespace cloud_standin {
 
 namespace {
 
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-PayablesPagesSwitches& switches() {
-  static PayablesPagesSwitches s;
-  return s;
-}
-PayablesPagesSwitches currentSwitches() {
-  std::lock_guard lock(switchMutex());
-  return switches();
-}
-
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
 std::string required(const Json& request, const char* key) {
@@ -70,14 +57,8 @@ Json settlementRow(const std::string& company, const std::string& ledgerGuid, co
 
 }  // namespace
 
-void setPayablesPagesSwitches(PayablesPagesSwitches s) {
-  std::lock_guard lock(switchMutex());
-  switches() = s;
-}
-
-Json supplierClosingComposition(pg_conn* conn, const Json& request) {
+Json supplierClosingComposition(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = required(request, "company_guid"), guid = required(request, "ledger_guid"), asOn = ymd(request, "as_on");
-  const PayablesPagesSwitches sw = currentSwitches();
   Json reply{{"question_id", "supplier.closing_composition"}, {"company_guid", sw.otherCompany ? c + "-other" : c},
              {"ledger_guid", guid}, {"as_on", asOn}, {"sections", Json::array()}, {"tags", Json::object()},
              {"field_info", {{"remaining", "What is left of each bill after the payments and debit notes set against it."},
@@ -157,13 +138,12 @@ bool salaryName(const std::string& text) {
 
 }  // namespace
 
-Json supplierPaymentPriority(pg_conn* conn, const Json& request) {
+Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   const std::string order = textOf(request, "payment_order").empty() ? "regular" : textOf(request, "payment_order");
   if (order != "regular" && order != "highestOwed" && order != "oldestOwed")
     throw IngestRefusalError(400, "invalid_request", "payment_order must be regular, highestOwed or oldestOwed");
-  const PayablesPagesSwitches sw = currentSwitches();
   Json selections{{"company_guid", c}, {"as_on", asOn}, {"ledger_guid", ledgerAsked.empty() ? Json(nullptr) : Json(ledgerAsked)},
                   {"payment_order", sw.otherOrder ? std::string("highestOwed") : order}};
   books_model::refuseGroupLoop(conn, c);
@@ -307,7 +287,7 @@ std::map<std::string, std::string> creditorGuids(pg_conn* conn, const books_mode
 
 }  // namespace
 
-Json paymentsDue(pg_conn* conn, const Json& request) {
+Json paymentsDue(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
   std::string from = textOf(request, "from_ymd"), to = textOf(request, "to_ymd");
@@ -315,7 +295,6 @@ Json paymentsDue(pg_conn* conn, const Json& request) {
   if (from.empty()) from = asOn;
   if (to.empty()) to = addDays(from, 30);
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
-  const PayablesPagesSwitches sw = currentSwitches();
   const books_model::Books model(conn, c);  // refuses a looping group tree
   // The creditors alone, by name: their open bills make the answer, not their closings.
   std::vector<PartyClosing> parties;
@@ -421,11 +400,10 @@ struct BillingVoucher {
 
 }  // namespace
 
-Json supplierBilling(pg_conn* conn, const Json& request) {
+Json supplierBilling(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = required(request, "company_guid"), from = ymd(request, "from_ymd"), to = ymd(request, "to_ymd");
   if (to < from) throw IngestRefusalError(400, "invalid_request", "to_ymd is before from_ymd");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
-  const PayablesPagesSwitches sw = currentSwitches();
   const books_model::Books model(conn, c);  // refuses a looping group tree
   Json reply{{"question_id", "supplier.billing"},
              {"selections", {{"company_guid", c}, {"from_ymd", from}, {"to_ymd", to},
@@ -538,10 +516,9 @@ Json supplierBilling(pg_conn* conn, const Json& request) {
   return reply;
 }
 
-Json itcUnpaidReview(pg_conn* conn, const Json& request) {
+Json itcUnpaidReview(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw) {
   const std::string c = required(request, "company_guid"), asOn = ymd(request, "as_on");
   const std::string ledgerAsked = textOf(request, "ledger_guid");
-  const PayablesPagesSwitches sw = currentSwitches();
   books_model::refuseGroupLoop(conn, c);
   std::vector<PartyClosing> parties = partyClosings(conn, c, asOn, "Sundry Creditors");
   std::vector<std::string> names;
@@ -599,7 +576,7 @@ Json itcUnpaidReview(pg_conn* conn, const Json& request) {
 }
 
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
-  using Call = Json (*)(pg_conn*, const Json&);
+  using Call = Json (*)(pg_conn*, const Json&, const PayablesPagesSwitches&);
   const auto route = [&standin, cloud](const char* name, Call call) {
     CloudStandin* host = &standin;
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, call, host, name](const RecordedRequest& request, std::shared_ptr<Responder> r) {
@@ -624,7 +601,7 @@ void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
         if (!holder.empty() && holder != request.header("x-account-id").toStdString())
           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-        r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+        r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body, cloud->payablesPages)}});
       } catch (const IngestRefusalError& e) {
         refuse(e.status, e.code, e.what());
       }

@@ -22,19 +22,19 @@ struct PayablesPagesSwitches {
   bool otherOrder = false;          // the priority list echoes another payment order
   bool ageAtLimit = false;          // the ITC review lists a bill of exactly 180 days
 };
-void setPayablesPagesSwitches(PayablesPagesSwitches s);
+// A stand-in's own are IngestCloud::payablesPages; the calls below take them to be called directly.
 
-Json supplierClosingComposition(pg_conn* conn, const Json& request);
-Json supplierPaymentPriority(pg_conn* conn, const Json& request);
+Json supplierClosingComposition(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
+Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
 // "getFinalPaymentsDue": open bills by payment date (recorded terms, else estimated from the usual 30 days)
 // into the window (default the 30 days from the as-on date), overdue, past estimated, earlier and unknown.
-Json paymentsDue(pg_conn* conn, const Json& request);
+Json paymentsDue(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
 // "getFinalSupplierBilling": each creditor's credits on purchase vouchers (tax included) as billed, his debit
 // notes as returns, the bills' counter-ledgers by primary group as categories, other journals to him apart.
-Json supplierBilling(pg_conn* conn, const Json& request);
+Json supplierBilling(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
 // "getFinalItcUnpaidReview": GST purchase bills still open in Tally's references more than 180 days after their
 // book date; money on account no bill takes as a separate check. The reversal amount is never given.
-Json itcUnpaidReview(pg_conn* conn, const Json& request);
+Json itcUnpaidReview(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

@@ -1571,7 +1571,8 @@ QuestionCatalogue sampleCatalogue() {
   return c;
 }
 
-Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request,
+            const cloud_standin::SalesDashboardSwitches& sales) {
   const Ask ask = readAsk(catalogue, request, false);
   Json reply{{"question", (*ask.entry)["question"]}, {"answer", nullptr}};
   const std::string kind = compute(ask);
@@ -1632,7 +1633,7 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
                                                : throw IngestRefusalError(404, "not_found", "No such question.");
   if (answer.is_object()) {
     answer["selections"] = echo(ask);
-    const std::string unsent = cloud_standin::salesDashboardSwitches().echoUnsentScopeKey;
+    const std::string unsent = sales.echoUnsentScopeKey;
     const bool itemAnswer = kind == "compose_items" || (kind == "average_rate" && !selected(ask, "item_key").empty());
     if (itemAnswer && !unsent.empty() && !ask.selections.contains(unsent)) answer["selections"][unsent] = "unsent";
     reply["answer"] = std::move(answer);
@@ -1767,21 +1768,23 @@ Json subjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& req
 namespace cloud_standin {
 
 QuestionCatalogue sampleQuestionCatalogue() { return qb_answers::sampleCatalogue(); }
-Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
-  return qb_answers::answer(conn, catalogue, request);
+Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales) {
+  return qb_answers::answer(conn, catalogue, request, sales);
 }
 Json questionDrill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
   return qb_answers::drill(conn, catalogue, request);
 }
 // The export twins: the same answer, with its rows as an export where the question has one.
-Json questionAnswerExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
-  Json reply = qb_answers::answer(conn, catalogue, request);
-  if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")));
+Json questionAnswerExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales,
+                          const ExpenseComparisonSwitches& comparison) {
+  Json reply = qb_answers::answer(conn, catalogue, request, sales);
+  if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")), comparison);
   return reply;
 }
-Json questionDrillExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+Json questionDrillExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request,
+                         const ExpenseComparisonSwitches& comparison) {
   Json reply = qb_answers::drill(conn, catalogue, request);
-  if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")));
+  if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")), comparison);
   return reply;
 }
 Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
@@ -1790,7 +1793,7 @@ Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const J
 
 void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<QuestionCatalogue> catalogue) {
-  using Call = Json (*)(pg_conn*, const QuestionCatalogue&, const Json&);
+  using Call = std::function<Json(pg_conn*, const QuestionCatalogue&, const Json&)>;
   const auto route = [&standin, cloud, catalogue](const char* name, Call call) {
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [cloud, catalogue, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
@@ -1815,10 +1818,17 @@ void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestC
                        }
                      });
   };
-  route("getFinalQuestionAnswer", &questionAnswer);
-  route("getFinalQuestionAnswerExport", &questionAnswerExport);
+  // Each call reads this stand-in's own switches as it answers.
+  const IngestCloud* own = cloud.get();
+  route("getFinalQuestionAnswer",
+        [own](pg_conn* c, const QuestionCatalogue& q, const Json& r) { return questionAnswer(c, q, r, own->salesDashboard); });
+  route("getFinalQuestionAnswerExport", [own](pg_conn* c, const QuestionCatalogue& q, const Json& r) {
+    return questionAnswerExport(c, q, r, own->salesDashboard, own->expenseComparison);
+  });
   route("getFinalQuestionDrill", &questionDrill);
-  route("getFinalQuestionDrillExport", &questionDrillExport);
+  route("getFinalQuestionDrillExport", [own](pg_conn* c, const QuestionCatalogue& q, const Json& r) {
+    return questionDrillExport(c, q, r, own->expenseComparison);
+  });
   route("getFinalQuestionSubjects", &questionSubjects);
 }
 

@@ -43,15 +43,6 @@ constexpr const char* kUndated = "Date not recorded";
 constexpr const char* kOwnBranches = "Own branches";
 constexpr const char* kMoneyPaid = "Money you paid";
 
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-cloud_standin::ReceivablesAgeingSwitches& switches() {
-  static cloud_standin::ReceivablesAgeingSwitches s;
-  return s;
-}
-
 std::string text(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
 double rupees(std::int64_t paise) { return double(paise) / 100.0; }
@@ -529,12 +520,7 @@ std::string billRowsText(const std::string& company, const std::string& band,
 }
 
 // The faults a server may show, as a test set them: one echo wrong, a count off, a debtor listed twice.
-Json withFaults(Json reply) {
-  cloud_standin::ReceivablesAgeingSwitches s;
-  {
-    std::lock_guard lock(switchMutex());
-    s = switches();
-  }
+Json withFaults(Json reply, const cloud_standin::ReceivablesAgeingSwitches& s) {
   Json& answer = reply["answer"];
   if (!s.wrongEcho.empty()) {
     const std::string& k = s.wrongEcho;
@@ -550,9 +536,7 @@ Json withFaults(Json reply) {
   return reply;
 }
 
-bool anyFault() {
-  std::lock_guard lock(switchMutex());
-  const cloud_standin::ReceivablesAgeingSwitches& s = switches();
+bool anyFault(const cloud_standin::ReceivablesAgeingSwitches& s) {
   return !s.wrongEcho.empty() || s.countOff || s.guidTwice;
 }
 
@@ -773,15 +757,15 @@ Json ageingReply(pg_conn* conn, const Json& request, std::string* billRowsText) 
 
 }  // namespace
 
-Json receivablesAgeing(pg_conn* conn, const Json& request) {
+Json receivablesAgeing(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw) {
   namespace ra = receivables_ageing_rows;
-  return ra::withFaults(ageingReply(conn, request, nullptr));
+  return ra::withFaults(ageingReply(conn, request, nullptr), sw);
 }
 
-std::string receivablesAgeingText(pg_conn* conn, const Json& request) {
+std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw) {
   namespace ra = receivables_ageing_rows;
   // The faults bend the tree: written from it.
-  if (ra::anyFault()) return receivablesAgeing(conn, request).dump();
+  if (ra::anyFault(sw)) return receivablesAgeing(conn, request, sw).dump();
   std::string rows;
   Json reply = ageingReply(conn, request, &rows);
   if (rows.empty()) return reply.dump();
@@ -801,11 +785,6 @@ std::string receivablesAgeingText(pg_conn* conn, const Json& request) {
   }
   out += "}}";
   return out;
-}
-
-void setReceivablesAgeingSwitches(ReceivablesAgeingSwitches s) {
-  std::lock_guard lock(receivables_ageing_rows::switchMutex());
-  receivables_ageing_rows::switches() = std::move(s);
 }
 
 }  // namespace cloud_standin

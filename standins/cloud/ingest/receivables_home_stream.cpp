@@ -19,15 +19,6 @@ namespace cloud_standin {
 
 namespace {
 
-std::mutex& streamMutex() {
-  static std::mutex m;
-  return m;
-}
-ReceivablesStreamSwitches& streamSwitches() {
-  static ReceivablesStreamSwitches s;
-  return s;
-}
-
 std::string text(const Json& request, const char* key) {
   const auto it = request.find(key);
   return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -53,17 +44,8 @@ QByteArray line(const char* type, Json data) {
 
 }  // namespace
 
-void setReceivablesStreamSwitches(ReceivablesStreamSwitches s) {
-  std::lock_guard lock(streamMutex());
-  streamSwitches() = s;
-}
-
-void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out) {
-  ReceivablesStreamSwitches sw;
-  {
-    std::lock_guard lock(streamMutex());
-    sw = streamSwitches();
-  }
+void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out,
+                           const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw) {
   const std::string company = text(request, "companyGuid"), asOn = text(request, "asOnDate"), from = text(request, "fromDate");
   const auto ageingAsOn = request.find("ageingAsOnDate");
   const std::string ageingDay = ageingAsOn != request.end() && ageingAsOn->is_string() ? ageingAsOn->get<std::string>() : std::string();
@@ -103,12 +85,12 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
         ageing.push_back(item("getFinalReceivablesAgeing",
                               Json{{"company_guid", answersFor}, {"from_date", earlier(from, ageingDay)}, {"to_date", ageingDay},
                                    {"method", "fifo_adjusted"}, {"clock", "due_date"}},
-                              [&](const Json& q) { return receivablesAgeing(conn, q); }));
+                              [&](const Json& q) { return receivablesAgeing(conn, q, ageingSw); }));
         if (ageingDay == asOn)
           ageing.push_back(item("getFinalReceivablesAgeing",
                                 Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
                                      {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
-                                [&](const Json& q) { return receivablesAgeing(conn, q); }));
+                                [&](const Json& q) { return receivablesAgeing(conn, q, ageingSw); }));
         if (repeated) ageing.push_back(ageing[0]);
         return bundle(std::move(ageing));
       });

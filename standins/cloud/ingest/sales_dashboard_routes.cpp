@@ -251,7 +251,7 @@ Json customerAnalysisPage(pg_conn* conn, const Json& request) {
 // The customer sales directory (S1 and S8: the change in net sales against the equal stretch before; S6: the
 // credit notes' effect), every customer of the books, largest first, a page of `limit` from `offset`. A
 // customer without a figure (S6: no credit note) comes last with only its reason.
-Json customerSalesDirectory(pg_conn* conn, const Json& request) {
+Json customerSalesDirectory(pg_conn* conn, const Json& request, const SalesDashboardSwitches& sw) {
   const std::string company = json::toStd(json::textOf(request, "company_guid"));
   const std::string from = json::toStd(json::textOf(request, "from_date"));
   const std::string to = json::toStd(json::textOf(request, "to_date"));
@@ -298,7 +298,6 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request) {
     }
     page.push_back(std::move(row));
   }
-  const SalesDashboardSwitches sw = salesDashboardSwitches();
   const std::int64_t matches = std::int64_t(rows.size()) + (sw.pageOfAnotherCount && offset > 0 ? 1 : 0);
   Json out{{"question_id", report}, {"measure", measure}, {"direction", "highest"}, {"match_count", matches},
            {"selections", {{"company_guid", company}, {"from_date", from}, {"to_date", to}, {"ledger_guid", "directory"}}},
@@ -310,31 +309,12 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request) {
 
 Json salesDashboard(pg_conn* conn, const Json& request) { return finalSalesDashboard(conn, request, {}); }
 
-namespace {
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-SalesDashboardSwitches& switchValue() {
-  static SalesDashboardSwitches s;
-  return s;
-}
-}  // namespace
-
-void setSalesDashboardSwitches(SalesDashboardSwitches s) {
-  std::lock_guard lock(switchMutex());
-  switchValue() = std::move(s);
-}
-SalesDashboardSwitches salesDashboardSwitches() {
-  std::lock_guard lock(switchMutex());
-  return switchValue();
-}
-
 void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<FinalSalesSwitches> switches) {
   registerFinalSalesRoutes(standin, cloud, switches ? std::move(switches) : std::make_shared<FinalSalesSwitches>());
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerAnalysisReportPage", "company_guid", false}, &customerAnalysisPage);
-  addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", false}, &customerSalesDirectory);
+  addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", false},
+                      [cloud](pg_conn* c, const Json& q) { return customerSalesDirectory(c, q, cloud->salesDashboard); });
 }
 
 }  // namespace cloud_standin

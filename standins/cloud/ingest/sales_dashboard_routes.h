@@ -29,8 +29,9 @@ struct SalesDashboardSwitches {
   bool pageNamesOwnOffset = false;
   bool pageOfAnotherCount = false;
 };
-void setSalesDashboardSwitches(SalesDashboardSwitches s);
-SalesDashboardSwitches salesDashboardSwitches();
+// A stand-in's own are IngestCloud::salesDashboard; the dashboard, the customer directories and the item
+// answers read them.
+Json customerSalesDirectory(pg_conn* conn, const Json& request, const SalesDashboardSwitches& sw);
 
 // The dashboard's calls (final_sales_routes.h) and the customer analysis pages, checked as the other reads of
 // a company are; their faults come from the fault queue.

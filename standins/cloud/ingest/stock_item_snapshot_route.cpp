@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -19,19 +20,6 @@ namespace stock_item_rows {
 
 using stored_rows::TextRow;
 using Milli = std::int64_t;
-
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-StockItemSnapshotSwitches& switches() {
-  static StockItemSnapshotSwitches s;
-  return s;
-}
-int& readsSinceSwitched() {
-  static int n = 0;
-  return n;
-}
 
 [[noreturn]] void bad(const std::string& message) { throw IngestRefusalError(400, "invalid_request", message); }
 
@@ -669,15 +657,10 @@ Json answer(pg_conn* conn, const Json& request) {
 }
 
 // The answer with the faults switched on.
-Json snapshot(pg_conn* conn, const Json& request) {
+Json snapshot(pg_conn* conn, const Json& request, const StockItemSnapshotSwitches& s, std::atomic<int>* moving) {
   Json out = answer(conn, request);
-  StockItemSnapshotSwitches s;
-  int read = 0;
-  {
-    std::lock_guard lock(switchMutex());
-    s = switches();
-    read = readsSinceSwitched()++;
-  }
+  // The replies since the sync began moving: the first of them keeps the sync's own time.
+  const int read = !moving ? 0 : s.syncMovesEachRead ? moving->fetch_add(1) : (moving->store(0), 0);
   Json& context = out["context"];
   if (s.otherAsOnDate) context["as_on_date"] = ymdOf(dayOf(context["as_on_date"].get<std::string>()).addDays(1));
   if (s.offsetAsText && out.contains("locations") && out["locations"]["batches"].contains("requested_offset"))
@@ -692,13 +675,9 @@ Json snapshot(pg_conn* conn, const Json& request) {
 
 }  // namespace stock_item_rows
 
-void setStockItemSnapshotSwitches(StockItemSnapshotSwitches s) {
-  std::lock_guard lock(stock_item_rows::switchMutex());
-  stock_item_rows::switches() = s;
-  stock_item_rows::readsSinceSwitched() = 0;
+Json stockItemSnapshot(pg_conn* conn, const Json& request, const StockItemSnapshotSwitches& sw, std::atomic<int>* movingReads) {
+  return stock_item_rows::snapshot(conn, request, sw, movingReads);
 }
-
-Json stockItemSnapshot(pg_conn* conn, const Json& request) { return stock_item_rows::snapshot(conn, request); }
 
 void stockDateInBooks(pg_conn* conn, const std::string& company, const std::string& asOn) {
   const std::string first = stock_item_rows::booksBegin(conn, company);

@@ -13,6 +13,7 @@
 // "locations" is answered by stockSnapshot (stock_margin_routes), whose locations the whole answer carries.
 #include "core/json.h"
 
+#include <atomic>
 #include <string>
 
 struct pg_conn;
@@ -26,9 +27,11 @@ struct StockItemSnapshotSwitches {
   bool syncMovesEachRead = false;  // each reply after the first carries a later sync time
   bool extraSectionKey = false;   // a section reply carries one key more
 };
-void setStockItemSnapshotSwitches(StockItemSnapshotSwitches switches);
 
-Json stockItemSnapshot(pg_conn* conn, const Json& request);
+// A stand-in passes its own switches (IngestCloud::stockItemSnapshot) and its count of the replies since the
+// sync began moving (`stockItemSnapshotReads`).
+Json stockItemSnapshot(pg_conn* conn, const Json& request, const StockItemSnapshotSwitches& sw = {},
+                       std::atomic<int>* movingReads = nullptr);
 // Refuses (STOCK_DATE_OUTSIDE_BOOKS, a sentence naming the books' first day) an as-on date before the books.
 void stockDateInBooks(pg_conn* conn, const std::string& company, const std::string& asOn);
 

@@ -47,19 +47,6 @@ using stored_rows::TextRow;
 using stored_rows::textRows;
 using Paise = std::int64_t;
 
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-cloud_standin::StockMarginSwitches& switches() {
-  static cloud_standin::StockMarginSwitches s;
-  return s;
-}
-cloud_standin::StockMarginSwitches currentSwitches() {
-  std::lock_guard lock(switchMutex());
-  return switches();
-}
-
 [[noreturn]] void bad(const std::string& message) { throw IngestRefusalError(400, "invalid_request", message); }
 
 bool isYmd(const std::string& s) {
@@ -342,16 +329,31 @@ struct LineCache {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const PeriodLines>> byKey;  // company, period and revision
 };
-LineCache& lineCache() {
-  static LineCache c;
-  return c;
-}
+using CellsText = std::vector<std::string>;
+struct KeptCells {
+  std::shared_ptr<const PeriodLines> earlier, current;  // held, so neither's place is another period's while kept
+  std::string item, customer;
+  std::shared_ptr<const CellsText> cells;
+};
 
-// The connections a period's reads share out between them.
-stored_rows::SideConnections& sideConnections() {
-  static stored_rows::SideConnections side;
-  return side;
-}
+}  // namespace stock_margin_rows
+
+namespace cloud_standin {
+
+// What one stand-in keeps between its margin reads: periods' lines per revision of the books, the
+// connections a period's reads share out between them, and the comparison cells last written.
+struct StockMarginKept {
+  stock_margin_rows::LineCache lines;
+  stored_rows::SideConnections side;
+  std::mutex cellsMutex;
+  std::deque<stock_margin_rows::KeptCells> cells;
+};
+
+}  // namespace cloud_standin
+
+namespace stock_margin_rows {
+
+using cloud_standin::StockMarginKept;
 
 // Runs a statement that returns no rows; a failure is a 500 refusal.
 void command(pg_conn* conn, const std::string& sql) {
@@ -538,7 +540,7 @@ class PeriodBuilder {
 // one). Each period's items' rates as on its end are read on a connection of their own beside
 // the parts (on its last part's when too few connections can be had).
 void readPeriods(pg_conn* conn, const std::string& company, const std::vector<std::pair<std::string, std::string>>& periods,
-                 const std::vector<PeriodLines*>& outs) {
+                 const std::vector<PeriodLines*>& outs, StockMarginKept& kept) {
   const auto readRates = [](const stored_rows::RowView& r, PeriodLines& out) {
     if (const auto d = decimalOf(std::string(r.text(1)))) out.rates[std::string(r.text(0))] = *d;
   };
@@ -555,7 +557,7 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
   for (const auto& period : periods) wanted += size_t(partsOf(period));
   if (PQtransactionStatus(conn) == PQTRANS_IDLE)
     while (sides.size() + 1 < wanted) {
-      auto side = std::make_unique<stored_rows::SideConnection>(&sideConnections(), conn);
+      auto side = std::make_unique<stored_rows::SideConnection>(&kept.side, conn);
       if (!side->conn) break;
       sides.push_back(std::move(side));
     }
@@ -675,49 +677,51 @@ void readPeriods(pg_conn* conn, const std::string& company, const std::vector<st
 // Periods' lines for every item and customer, each read once per revision of the books; the ones not kept
 // are read together.
 std::vector<std::shared_ptr<const PeriodLines>> periodLines(pg_conn* conn, const std::string& company,
-                                                            const std::vector<std::pair<std::string, std::string>>& periods) {
+                                                            const std::vector<std::pair<std::string, std::string>>& periods,
+                                                            StockMarginKept& kept) {
+  LineCache& cache = kept.lines;
   const std::optional<std::string> revision = revisionOf(conn);
   std::vector<std::string> keys;
   std::vector<std::shared_ptr<const PeriodLines>> out(periods.size());
   std::vector<std::pair<std::string, std::string>> unread;
   std::vector<std::shared_ptr<PeriodLines>> made;
   {
-    std::lock_guard lock(lineCache().mutex);
+    std::lock_guard lock(cache.mutex);
     for (size_t k = 0; k < periods.size(); ++k) {
       keys.push_back(company + "|" + periods[k].first + "|" + periods[k].second + "|" + revision.value_or(""));
-      const auto it = revision ? lineCache().byKey.find(keys[k]) : lineCache().byKey.end();
-      if (it != lineCache().byKey.end()) out[k] = it->second;
+      const auto it = revision ? cache.byKey.find(keys[k]) : cache.byKey.end();
+      if (it != cache.byKey.end()) out[k] = it->second;
       else if (std::find(unread.begin(), unread.end(), periods[k]) == unread.end()) unread.push_back(periods[k]);
     }
   }
   if (unread.empty()) return out;
   std::vector<PeriodLines*> into;
   for (size_t i = 0; i < unread.size(); ++i) into.push_back(made.emplace_back(std::make_shared<PeriodLines>()).get());
-  readPeriods(conn, company, unread, into);
+  readPeriods(conn, company, unread, into, kept);
   if (!revision) {
     for (size_t k = 0; k < periods.size(); ++k)
       out[k] = made[size_t(std::find(unread.begin(), unread.end(), periods[k]) - unread.begin())];
     return out;
   }
-  std::lock_guard lock(lineCache().mutex);
-  if (lineCache().byKey.size() + made.size() > 6) {
+  std::lock_guard lock(cache.mutex);
+  if (cache.byKey.size() + made.size() > 6) {
     // A large period with its bills holds tens of MB: the periods let go are freed on a thread of their own,
     // as freeing them takes tens of milliseconds.
-    std::thread([gone = std::move(lineCache().byKey)] {}).detach();
-    lineCache().byKey.clear();
+    std::thread([gone = std::move(cache.byKey)] {}).detach();
+    cache.byKey.clear();
   }
   for (size_t k = 0; k < periods.size(); ++k)
     if (!out[k]) {
       const size_t i = size_t(std::find(unread.begin(), unread.end(), periods[k]) - unread.begin());
-      lineCache().byKey[keys[k]] = made[i];
+      cache.byKey[keys[k]] = made[i];
       out[k] = made[i];
     }
   return out;
 }
 
 std::shared_ptr<const PeriodLines> periodLines(pg_conn* conn, const std::string& company, const std::string& from,
-                                               const std::string& to) {
-  return periodLines(conn, company, {{from, to}})[0];
+                                               const std::string& to, StockMarginKept& kept) {
+  return periodLines(conn, company, {{from, to}}, kept)[0];
 }
 
 // One item's or customer's lines of the period (shared with it, not copied, when neither is named); their
@@ -1008,7 +1012,6 @@ void jsonText(std::string& out, std::string_view text) {
 
 // The cells' JSON list as pieces to be written one after another: a list of megabytes is never put together
 // but where it is sent.
-using CellsText = std::vector<std::string>;
 
 // The change of the margin from the earlier lines to the current ones by customer and item, those that
 // changed, ordered by customer then item key: a JSON list of the cells, each named as the first line of it
@@ -1143,17 +1146,13 @@ CellsText changeCells(const std::vector<Line>& earlier, size_t earlierKeys, cons
 // follow: each of them lists the same cells, and writing them is much of an answer's time.
 std::shared_ptr<const CellsText> keptChangeCells(const std::shared_ptr<const PeriodLines>& earlierPeriod,
                                                  const std::shared_ptr<const PeriodLines>& currentPeriod, const std::vector<Line>& earlier,
-                                                 const std::vector<Line>& current, const std::string& item, const std::string& customer) {
-  struct Kept {
-    std::shared_ptr<const PeriodLines> earlier, current;  // held, so neither's place is another period's while kept
-    std::string item, customer;
-    std::shared_ptr<const CellsText> cells;
-  };
-  static std::mutex mutex;
-  static std::deque<Kept> kept;
+                                                 const std::vector<Line>& current, const std::string& item, const std::string& customer,
+                                                 StockMarginKept& keptBy) {
+  std::mutex& mutex = keptBy.cellsMutex;
+  std::deque<KeptCells>& kept = keptBy.cells;
   {
     std::lock_guard lock(mutex);
-    for (const Kept& k : kept)
+    for (const KeptCells& k : kept)
       if (k.earlier == earlierPeriod && k.current == currentPeriod && k.item == item && k.customer == customer) return k.cells;
   }
   auto cells = std::make_shared<const CellsText>(changeCells(earlier, earlierPeriod->names.size(), current, currentPeriod->names.size()));
@@ -1407,11 +1406,6 @@ namespace cloud_standin {
 
 namespace smr = stock_margin_rows;
 
-void setStockMarginSwitches(StockMarginSwitches s) {
-  std::lock_guard lock(smr::switchMutex());
-  smr::switches() = s;
-}
-
 namespace stock_item_locations {
 
 // One item's batches in every godown on the closing day: godown guid, godown name, batch, quantity in
@@ -1550,9 +1544,9 @@ Json stockItemLocations(pg_conn* conn, const std::string& company, const std::st
   return locations;
 }
 
-Json stockSnapshot(pg_conn* conn, const Json& request) {
+Json stockSnapshot(pg_conn* conn, const Json& request, const StockItemSnapshotSwitches& sw, std::atomic<int>* movingReads) {
   const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
-  if (smr::textArg(request, "section", false) != "locations") return stockItemSnapshot(conn, request);
+  if (smr::textArg(request, "section", false) != "locations") return stockItemSnapshot(conn, request, sw, movingReads);
   const std::string asOn = smr::dayArg(request, "asOnDate"), section = smr::textArg(request, "section");
   stockDateInBooks(conn, company, asOn);
   return Json{{"context", {{"company_guid", company}, {"item_guid", item}, {"as_on_date", asOn}, {"synced_at_utc", smr::syncedAt(conn, company)}}},
@@ -1627,8 +1621,7 @@ std::string companyName(pg_conn* conn, const std::string& company) {
 
 }  // namespace
 
-Json godownSnapshot(pg_conn* conn, const Json& request) {
-  const StockMarginSwitches sw = smr::currentSwitches();
+Json godownSnapshot(pg_conn* conn, const Json& request, const StockMarginSwitches& sw) {
   const std::string company = smr::textArg(request, "companyGuid"), godown = smr::textArg(request, "godownGuid");
   // Without a date the books' last godown closing is the day.
   std::string asOn;
@@ -2004,11 +1997,10 @@ void costedBill(std::string& out, const smr::BillLine& r, const smr::Decimal& ra
 
 // The answer; with `billsOut`, an answer that lists bills leaves them out and writes them there as a JSON list.
 // With `cellsOut`, a comparison's cells are written there as a JSON list, `cells` holding kCellsMark.
-Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* billsOut = nullptr,
-                          std::shared_ptr<const smr::CellsText>* cellsOut = nullptr) {
+Json customerMarginAnswer(pg_conn* conn, const Json& request, const StockMarginSwitches& sw, smr::StockMarginKept& kept,
+                          std::string* billsOut = nullptr, std::shared_ptr<const smr::CellsText>* cellsOut = nullptr) {
   using stored_rows::TextRow;
   using stored_rows::textRows;
-  const StockMarginSwitches sw = smr::currentSwitches();
   const std::string company = smr::textArg(request, "companyGuid"), id = smr::textArg(request, "questionId");
   const std::string from = smr::dayArg(request, "fromDate"), to = smr::dayArg(request, "toDate");
   if (to < from) smr::bad("toDate comes before fromDate");
@@ -2040,7 +2032,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
   }
   // One item's or customer's lines come from the period's too: reading them alone walks the same vouchers.
   const std::vector<std::shared_ptr<const smr::PeriodLines>> periods =
-      comparing ? smr::periodLines(conn, company, {{from, to}, {pFrom, pTo}}) : smr::periodLines(conn, company, {{from, to}});
+      comparing ? smr::periodLines(conn, company, {{from, to}, {pFrom, pTo}}, kept) : smr::periodLines(conn, company, {{from, to}}, kept);
   const std::shared_ptr<const smr::PeriodLines>& period = periods[0];
   const std::shared_ptr<const std::vector<smr::Line>> linesHeld = smr::linesOf(period, item, customer);
   const std::vector<smr::Line>& lines = *linesHeld;
@@ -2086,7 +2078,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
     }
     // The change by customer and item, by customer then item, written as text: a year against a year holds
     // some hundred thousand of them, and a map of each made most of the answer's time.
-    std::shared_ptr<const smr::CellsText> cells = smr::keptChangeCells(periods[1], periods[0], earlier, lines, item, customer);
+    std::shared_ptr<const smr::CellsText> cells = smr::keptChangeCells(periods[1], periods[0], earlier, lines, item, customer, kept);
     if (cellsOut) {
       *cellsOut = std::move(cells);
       out["cells"] = smr::kCellsMark;
@@ -2315,8 +2307,7 @@ Json customerMarginAnswer(pg_conn* conn, const Json& request, std::string* bills
 }  // namespace
 
 namespace {
-void applySwitches(Json& out) {
-  const StockMarginSwitches sw = smr::currentSwitches();
+void applySwitches(Json& out, const StockMarginSwitches& sw) {
   const std::string id = out.value("question_id", std::string());
   if (id == "stock.margin_sales_rate_groups" && sw.marginCompanyComparisonOnly) {
     out["state"] = "company_comparison_only";
@@ -2339,17 +2330,19 @@ void applySwitches(Json& out) {
 }
 }  // namespace
 
-Json customerTradedMargin(pg_conn* conn, const Json& request) {
-  Json out = customerMarginAnswer(conn, request);
-  applySwitches(out);
+Json customerTradedMargin(pg_conn* conn, const Json& request, const StockMarginSwitches& sw, StockMarginKept* keptBy) {
+  StockMarginKept callOwn;
+  Json out = customerMarginAnswer(conn, request, sw, keptBy ? *keptBy : callOwn);
+  applySwitches(out, sw);
   return out;
 }
 
-std::string customerTradedMarginText(pg_conn* conn, const Json& request) {
+std::string customerTradedMarginText(pg_conn* conn, const Json& request, const StockMarginSwitches& sw, StockMarginKept* keptBy) {
   std::string bills;
   std::shared_ptr<const smr::CellsText> cells;
-  Json out = customerMarginAnswer(conn, request, &bills, &cells);
-  applySwitches(out);
+  StockMarginKept callOwn;
+  Json out = customerMarginAnswer(conn, request, sw, keptBy ? *keptBy : callOwn, &bills, &cells);
+  applySwitches(out, sw);
   std::string text = out.dump();
   if (const Json* mark = json::find(out, "cells"); mark && *mark == smr::kCellsMark) {
     // The cells in their place: no text of a string holds the mark's key and quote unescaped.
@@ -2712,8 +2705,7 @@ Json periodAnswer(const ItemAnswer& a, const std::string& company, const std::st
 
 }  // namespace
 
-Json tradedMargin(pg_conn* conn, const Json& request, bool trend) {
-  const StockMarginSwitches sw = smr::currentSwitches();
+Json tradedMargin(pg_conn* conn, const Json& request, bool trend, const StockMarginSwitches& sw) {
   const std::string company = smr::textArg(request, "companyGuid"), item = smr::textArg(request, "itemGuid");
   const std::string to = smr::dayArg(request, "toDate");
   const std::string mode = json::find(request, "periodMode") ? smr::textArg(request, "periodMode") : std::string("selected");
@@ -2806,15 +2798,23 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
       PQclear(made);
       if (!ok) throw std::runtime_error("traded margin index: " + error);
     }
-  addCompanyReadRoute(standin, cloud, {"getFinalStockSnapshot", "companyGuid", true}, &stockSnapshot);
-  addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true}, &godownSnapshot);
+  if (!cloud->stockMarginKept) cloud->stockMarginKept = std::make_shared<StockMarginKept>();
+  // Each call reads this stand-in's own switches as it answers.
+  const IngestCloud* own = cloud.get();
+  addCompanyReadRoute(standin, cloud, {"getFinalStockSnapshot", "companyGuid", true}, [own](pg_conn* conn, const Json& r) {
+    return stockSnapshot(conn, r, own->stockItemSnapshot, own->stockItemSnapshotReads.get());
+  });
+  addCompanyReadRoute(standin, cloud, {"getFinalGodownSnapshot", "companyGuid", true},
+                      [own](pg_conn* conn, const Json& r) { return godownSnapshot(conn, r, own->stockMargin); });
   addCompanyReadRoute(standin, cloud, {"exportFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
   addCompanyReadRoute(standin, cloud, {"getFinalStockMoneyGroups", "companyGuid", true}, &stockMoneyGroups);
-  addCompanyReadTextRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, &customerTradedMarginText);
+  addCompanyReadTextRoute(standin, cloud, {"getFinalCustomerTradedMargin", "companyGuid", true}, [own](pg_conn* conn, const Json& r) {
+    return customerTradedMarginText(conn, r, own->stockMargin, own->stockMarginKept.get());
+  });
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMargin", "companyGuid", true},
-                      [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false); });
+                      [own](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, false, own->stockMargin); });
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginTrend", "companyGuid", true},
-                      [](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, true); });
+                      [own](pg_conn* conn, const Json& r) { return tradedMargin(conn, r, true, own->stockMargin); });
   addCompanyReadRoute(standin, cloud, {"getFinalTradedMarginVoucher", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, false); });
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMarginVoucher", "companyGuid", true},

@@ -26,6 +26,7 @@
 // - "getFinalTradedMarginVoucher", "getFinalCustomerTradedMarginVoucher": a voucher admitted only when it is a
 //   counting sale or credit note of the answer's item (and customer) inside its window.
 #include "core/json.h"
+#include "standins/cloud/ingest/stock_item_snapshot_route.h"
 
 #include <memory>
 #include <string>
@@ -47,22 +48,27 @@ struct StockMarginSwitches {
   bool marginPendingOwnerRule = false;      // every "stock.margin_" answer waits on the owner's rule
   bool marginCompanyComparisonOnly = false;  // the sales and margin groups answer only as a company comparison
 };
-void setStockMarginSwitches(StockMarginSwitches switches);
+// What one stand-in keeps between its margin reads (IngestCloud::stockMarginKept); a call without it keeps
+// nothing. A stand-in passes its own switches (IngestCloud::stockMargin, `stockItemSnapshot`).
+struct StockMarginKept;
 
-Json stockSnapshot(pg_conn* conn, const Json& request);
+Json stockSnapshot(pg_conn* conn, const Json& request, const StockItemSnapshotSwitches& sw = {},
+                   std::atomic<int>* movingReads = nullptr);
 // The item's `locations` as on `asOn`: its closing as the stock headline values it (a stock below zero says
 // so), its godowns from the godown closings of its batches, by value, `godownPageSize` of them (5 unless
 // asked), and the opened godown's batches by contained text, `batchPageSize` (20) from `batchOffset`.
 Json stockItemLocations(pg_conn* conn, const std::string& company, const std::string& item, const std::string& asOn,
                         const Json& request);
-Json godownSnapshot(pg_conn* conn, const Json& request);
+Json godownSnapshot(pg_conn* conn, const Json& request, const StockMarginSwitches& sw = {});
 Json stockMoneyGroups(pg_conn* conn, const Json& request);
 // The answer of "exportFinalStockMoneyGodowns" without a godown: the godowns by row_key.
 Json stockMoneyGodowns(pg_conn* conn, const std::string& company, const std::string& asOn, const Json& request);
-Json customerTradedMargin(pg_conn* conn, const Json& request);
+Json customerTradedMargin(pg_conn* conn, const Json& request, const StockMarginSwitches& sw = {},
+                          StockMarginKept* kept = nullptr);
 // The same answer as JSON text, its bills written straight out.
-std::string customerTradedMarginText(pg_conn* conn, const Json& request);
-Json tradedMargin(pg_conn* conn, const Json& request, bool trend);
+std::string customerTradedMarginText(pg_conn* conn, const Json& request, const StockMarginSwitches& sw = {},
+                                     StockMarginKept* kept = nullptr);
+Json tradedMargin(pg_conn* conn, const Json& request, bool trend, const StockMarginSwitches& sw = {});
 // "getFinalTradedMarginVoucher" and (customer-wise) "getFinalCustomerTradedMarginVoucher".
 Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise);
 
