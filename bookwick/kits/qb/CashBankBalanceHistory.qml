@@ -12,8 +12,8 @@ Column {
     objectName: "cashBankBalanceHistory"
     property CashBankBalanceHistoryState historyState
     readonly property var ctx: OnbPalette.context
-    readonly property color income: "#16A34A"
-    readonly property color expense: "#EF4444"
+    readonly property color income: OnbPalette.base(OnbKit.Income)
+    readonly property color expense: OnbPalette.base(OnbKit.Expense)
     property var chosen: null
     spacing: 0
 

@@ -15,14 +15,9 @@ Canvas {
     onColorChanged: requestPaint()
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
-    onPaint: {
-        const ctx = getContext("2d")
-        const w = width, h = height
-        ctx.reset()
-        ctx.strokeStyle = root.color
-        ctx.fillStyle = root.color
-        ctx.lineWidth = Math.max(1.5, w / 12)
-        if (root.kind === "info") {
+    // Each kind's drawing by its name; any other name draws "share".
+    readonly property var painters: ({
+        info: function (ctx, w, h) {
             ctx.beginPath()
             ctx.arc(w / 2, h / 2, w / 2 - ctx.lineWidth, 0, 2 * Math.PI)
             ctx.stroke()
@@ -32,9 +27,8 @@ Canvas {
             ctx.beginPath()
             ctx.arc(w / 2, h * 0.3, ctx.lineWidth * 0.75, 0, 2 * Math.PI)
             ctx.fill()
-            return
-        }
-        if (root.kind === "open") {
+        },
+        open: function (ctx, w, h) {
             ctx.beginPath()
             ctx.moveTo(w * 0.45, h * 0.15); ctx.lineTo(w * 0.15, h * 0.15); ctx.lineTo(w * 0.15, h * 0.85)
             ctx.lineTo(w * 0.85, h * 0.85); ctx.lineTo(w * 0.85, h * 0.55)
@@ -43,9 +37,8 @@ Canvas {
             ctx.moveTo(w * 0.45, h * 0.55); ctx.lineTo(w * 0.88, h * 0.12)
             ctx.moveTo(w * 0.6, h * 0.12); ctx.lineTo(w * 0.88, h * 0.12); ctx.lineTo(w * 0.88, h * 0.4)
             ctx.stroke()
-            return
-        }
-        if (root.kind === "handshake") {
+        },
+        handshake: function (ctx, w, h) {
             ctx.lineJoin = "round"
             ctx.lineCap = "round"
             ctx.beginPath()
@@ -58,9 +51,8 @@ Canvas {
             ctx.moveTo(w * 0.08, h * 0.62); ctx.lineTo(w * 0.34, h * 0.76); ctx.lineTo(w * 0.68, h * 0.5); ctx.lineTo(w * 0.92, h * 0.62)
             ctx.moveTo(w * 0.47, h * 0.7); ctx.lineTo(w * 0.57, h * 0.62)
             ctx.stroke()
-            return
-        }
-        if (root.kind === "calendar") {
+        },
+        calendar: function (ctx, w, h) {
             ctx.beginPath()
             ctx.rect(w * 0.14, h * 0.22, w * 0.72, h * 0.64)
             ctx.moveTo(w * 0.14, h * 0.42); ctx.lineTo(w * 0.86, h * 0.42)
@@ -68,9 +60,8 @@ Canvas {
             ctx.moveTo(w * 0.66, h * 0.1); ctx.lineTo(w * 0.66, h * 0.3)
             ctx.stroke()
             ctx.fillRect(w * 0.3, h * 0.56, w * 0.4, h * 0.14)
-            return
-        }
-        if (root.kind === "warehouse") {
+        },
+        warehouse: function (ctx, w, h) {
             ctx.beginPath()
             ctx.moveTo(w * 0.1, h * 0.42); ctx.lineTo(w * 0.5, h * 0.15); ctx.lineTo(w * 0.9, h * 0.42)
             ctx.lineTo(w * 0.9, h * 0.88); ctx.lineTo(w * 0.1, h * 0.88); ctx.closePath()
@@ -79,9 +70,8 @@ Canvas {
             ctx.moveTo(w * 0.3, h * 0.88); ctx.lineTo(w * 0.3, h * 0.55); ctx.lineTo(w * 0.7, h * 0.55); ctx.lineTo(w * 0.7, h * 0.88)
             ctx.moveTo(w * 0.3, h * 0.7); ctx.lineTo(w * 0.7, h * 0.7)
             ctx.stroke()
-            return
-        }
-        if (root.kind === "balance") {
+        },
+        balance: function (ctx, w, h) {
             ctx.beginPath()
             ctx.moveTo(w * 0.5, h * 0.12); ctx.lineTo(w * 0.5, h * 0.85)
             ctx.moveTo(w * 0.3, h * 0.85); ctx.lineTo(w * 0.7, h * 0.85)
@@ -89,24 +79,21 @@ Canvas {
             ctx.moveTo(w * 0.15, h * 0.25); ctx.lineTo(w * 0.05, h * 0.55); ctx.lineTo(w * 0.25, h * 0.55); ctx.closePath()
             ctx.moveTo(w * 0.85, h * 0.25); ctx.lineTo(w * 0.75, h * 0.55); ctx.lineTo(w * 0.95, h * 0.55); ctx.closePath()
             ctx.stroke()
-            return
-        }
-        if (root.kind === "search") {
+        },
+        search: function (ctx, w, h) {
             ctx.beginPath()
             ctx.arc(w * 0.43, h * 0.43, w * 0.27, 0, 2 * Math.PI)
             ctx.moveTo(w * 0.63, h * 0.63); ctx.lineTo(w * 0.88, h * 0.88)
             ctx.stroke()
-            return
-        }
-        if (root.kind === "pause") {
+        },
+        pause: function (ctx, w, h) {
             ctx.beginPath()
             ctx.arc(w / 2, h / 2, w / 2 - ctx.lineWidth, 0, 2 * Math.PI)
             ctx.stroke()
             ctx.fillRect(w * 0.36, h * 0.32, w * 0.09, h * 0.36)
             ctx.fillRect(w * 0.55, h * 0.32, w * 0.09, h * 0.36)
-            return
-        }
-        if (root.kind === "receipt") {
+        },
+        receipt: function (ctx, w, h) {
             ctx.beginPath()
             ctx.moveTo(w * 0.2, h * 0.1); ctx.lineTo(w * 0.8, h * 0.1); ctx.lineTo(w * 0.8, h * 0.9)
             ctx.lineTo(w * 0.7, h * 0.82); ctx.lineTo(w * 0.6, h * 0.9); ctx.lineTo(w * 0.5, h * 0.82)
@@ -116,17 +103,28 @@ Canvas {
             ctx.beginPath()
             for (const y of [0.3, 0.45, 0.6]) { ctx.moveTo(w * 0.33, h * y); ctx.lineTo(w * 0.67, h * y) }
             ctx.stroke()
-            return
-        }
-        const r = w * 0.12
-        const pts = [[w * 0.75, h * 0.2], [w * 0.25, h * 0.5], [w * 0.75, h * 0.8]]
-        ctx.beginPath()
-        ctx.moveTo(pts[0][0], pts[0][1]); ctx.lineTo(pts[1][0], pts[1][1]); ctx.lineTo(pts[2][0], pts[2][1])
-        ctx.stroke()
-        for (const p of pts) {
+        },
+        share: function (ctx, w, h) {
+            const r = w * 0.12
+            const pts = [[w * 0.75, h * 0.2], [w * 0.25, h * 0.5], [w * 0.75, h * 0.8]]
             ctx.beginPath()
-            ctx.arc(p[0], p[1], r, 0, 2 * Math.PI)
-            ctx.fill()
+            ctx.moveTo(pts[0][0], pts[0][1]); ctx.lineTo(pts[1][0], pts[1][1]); ctx.lineTo(pts[2][0], pts[2][1])
+            ctx.stroke()
+            for (const p of pts) {
+                ctx.beginPath()
+                ctx.arc(p[0], p[1], r, 0, 2 * Math.PI)
+                ctx.fill()
+            }
         }
+    })
+    onPaint: {
+        const ctx = getContext("2d")
+        const w = width, h = height
+        ctx.reset()
+        ctx.strokeStyle = root.color
+        ctx.fillStyle = root.color
+        ctx.lineWidth = Math.max(1.5, w / 12)
+        const paint = root.painters[root.kind] || root.painters.share
+        paint(ctx, w, h)
     }
 }

@@ -187,7 +187,7 @@ Item {
                 }
                 VText {
                     objectName: "freshSignInText"
-                    visible: viewState.saved.id === undefined
+                    visible: !viewState.saved.shown
                     width: parent.width
                     text: "No previous workspace is saved on this device, so Velmora needs a fresh sign-in before opening cloud-scoped data."
                     color: AppColors.textSecondary
@@ -197,7 +197,7 @@ Item {
                 // The compact saved-workspace panel.
                 Rectangle {
                     objectName: "savedPanel"
-                    visible: viewState.saved.id !== undefined
+                    visible: viewState.saved.shown
                     width: parent.width
                     height: visible ? Math.max(savedIcon.height, savedColumn.implicitHeight) + 24 : 0
                     radius: 12
@@ -259,7 +259,7 @@ Item {
                     }
                     LineButton {
                         objectName: "continueButton"
-                        visible: viewState.saved.id !== undefined
+                        visible: viewState.saved.shown
                         label: "Continue to app"
                         icon: "login"
                         onTap: viewState.busy ? null : function() { viewState.continueSaved() }
@@ -278,7 +278,7 @@ Item {
 
         WsResumeCard {
             objectName: "resumeCard"
-            visible: page.listShown && viewState.resume.id !== undefined
+            visible: page.listShown && viewState.resume.shown
             eyebrow: "WHERE YOU LEFT OFF"
             name: viewState.resume.name ?? ""
             roleLabel: viewState.resume.roleLabel ?? ""
@@ -538,7 +538,7 @@ Item {
                 id: savedCard
                 objectName: "savedCard"
                 width: footerColumn.width
-                visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id !== undefined
+                visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.shown
                 eyebrow: "SAVED ON THIS DEVICE"
                 name: viewState.saved.name ?? ""
                 roleLabel: viewState.saved.roleLabel ?? ""
@@ -551,7 +551,7 @@ Item {
                 id: emptyCard
                 objectName: "emptyCard"
                 width: footerColumn.width
-                visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id === undefined
+                visible: page.listShown && !viewState.hasWorkspaces && !viewState.saved.shown
                 Column {
                     padding: 18
                     spacing: 4

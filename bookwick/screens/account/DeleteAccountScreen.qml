@@ -44,11 +44,20 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        AccountOutlineButton {
+        RetryAction {
             objectName: "deleteAccountTryAgain"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onTap: function() { viewState.reload() }
+            font.family: AppTypography.family
+            font.pixelSize: 13.5 * AppTypography.scale
+            font.weight: 700
+            color: WsPaint.accentInk
+            borderColor: WsPaint.accentInk
+            borderWidth: 1
+            radius: 11
+            padding: 18
+            minHeight: 0
+            height: Math.max(40, implicitHeight + 4)
+            onRetried: viewState.reload()
         }
     }
 
@@ -134,7 +143,7 @@ Item {
                             objectName: "deleteAccountDone"
                             visible: viewState.serverDeleted
                             width: parent.width
-                            text: "Your data has been deleted. Tap Try again to finish removing your login."
+                            text: viewState.deletedText
                             color: AppColors.textPrimary
                             font.pixelSize: 13.5 * screen.s
                             wrapMode: Text.Wrap

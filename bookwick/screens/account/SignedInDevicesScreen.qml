@@ -45,11 +45,22 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        AccountOutlineButton {
+        RetryAction {
             objectName: "devicesTryAgain"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onTap: viewState.loading ? null : function() { viewState.reload() }
+            font.family: AppTypography.family
+            font.pixelSize: 13.5 * AppTypography.scale
+            font.weight: 700
+            color: WsPaint.accentInk
+            borderColor: WsPaint.accentInk
+            borderWidth: 1
+            radius: 11
+            padding: 18
+            minHeight: 0
+            height: Math.max(40, implicitHeight + 4)
+            enabled: !viewState.loading
+            opacity: enabled ? 1 : 0.5
+            onRetried: viewState.reload()
         }
     }
 

@@ -427,15 +427,16 @@ WorkspaceListRow AccountSelectionScreenState::rowOf(const AccountMembership& m, 
   return row;
 }
 
-QVariantMap AccountSelectionScreenState::cardOf(const AccountMembership& m) const {
+AccountWorkspaceCard AccountSelectionScreenState::cardOf(const AccountMembership& m) const {
   const QString clause = WsMeta::accessClause(m.roleSummary());
-  return {{QStringLiteral("id"), m.accountId},
-          {QStringLiteral("name"), m.accountName},
-          {QStringLiteral("roleLabel"), m.roleLabel()},
-          {QStringLiteral("meta"), WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), true)},
-          {QStringLiteral("access"), m.roleLabel() + QStringLiteral(" · ") + clause},
-          {QStringLiteral("initials"), WsUi::initials(m.accountName)},
-          {QStringLiteral("menu"), menuOf(m)}};
+  return {true,
+          m.accountId,
+          m.accountName,
+          m.roleLabel(),
+          WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), true),
+          m.roleLabel() + QStringLiteral(" · ") + clause,
+          WsUi::initials(m.accountName),
+          menuOf(m)};
 }
 
 void AccountSelectionScreenState::update() {
@@ -480,14 +481,14 @@ void AccountSelectionScreenState::pickRows() {
   rows_.setRows(std::move(rows));
 }
 
-QVariantMap AccountSelectionScreenState::resume() const {
-  return resume_ ? cardOf(*resume_) : QVariantMap{};
+AccountWorkspaceCard AccountSelectionScreenState::resume() const {
+  return resume_ ? cardOf(*resume_) : AccountWorkspaceCard{};
 }
 
-QVariantMap AccountSelectionScreenState::saved() const {
+AccountWorkspaceCard AccountSelectionScreenState::saved() const {
   if (!saved_) return {};
-  QVariantMap card = cardOf(*saved_);
-  card.remove(QStringLiteral("menu"));  // the saved-workspace card has none
+  AccountWorkspaceCard card = cardOf(*saved_);
+  card.menu.clear();  // the saved-workspace card has none
   return card;
 }
 

@@ -50,14 +50,35 @@ struct InvitationListRow {
   bool operator==(const InvitationListRow&) const = default;
 };
 
+// A workspace card of the picker: the one to resume, or the one saved on the device (which has no menu).
+// `shown` is false when there is none.
+struct AccountWorkspaceCard {
+  Q_GADGET
+  QML_VALUE_TYPE(accountWorkspaceCard)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString roleLabel MEMBER roleLabel)
+  Q_PROPERTY(QString meta MEMBER meta)
+  Q_PROPERTY(QString access MEMBER access)
+  Q_PROPERTY(QString initials MEMBER initials)
+  Q_PROPERTY(QVariantList menu MEMBER menu)
+
+ public:
+  bool shown = false;
+  QString id, name, roleLabel, meta, access, initials;
+  QVariantList menu;  // the row menu's entries
+  bool operator==(const AccountWorkspaceCard&) const = default;
+};
+
 class AccountSelectionScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // Keyed by workspace: a reload changes only the rows that changed.
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* invitations READ invitationsModel CONSTANT)
-  Q_PROPERTY(QVariantMap resume READ resume NOTIFY changed)
-  Q_PROPERTY(QVariantMap saved READ saved NOTIFY changed)
+  Q_PROPERTY(AccountWorkspaceCard resume READ resume NOTIFY changed)
+  Q_PROPERTY(AccountWorkspaceCard saved READ saved NOTIFY changed)
   Q_PROPERTY(bool hasWorkspaces READ hasWorkspaces NOTIFY changed)
   Q_PROPERTY(QString heading READ heading NOTIFY listChanged)
   Q_PROPERTY(QString headingHint READ headingHint NOTIFY listChanged)
@@ -93,8 +114,8 @@ class AccountSelectionScreenState : public ScreenState {
   KeyedListModelBase* invitationsModel() { return &invitationRows_; }
   const KeyedListModel<WorkspaceListRow>& rows() const { return rows_; }
   const KeyedListModel<InvitationListRow>& invitations() const { return invitationRows_; }
-  QVariantMap resume() const;
-  QVariantMap saved() const;
+  AccountWorkspaceCard resume() const;
+  AccountWorkspaceCard saved() const;
   bool hasWorkspaces() const { return !workspaces_.empty(); }
   QString heading() const;
   QString headingHint() const;
@@ -180,7 +201,7 @@ class AccountSelectionScreenState : public ScreenState {
   QHash<QString, int> nameCounts() const;
   QVariantList menuOf(const AccountMembership& m) const;
   WorkspaceListRow rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts, bool dark) const;
-  QVariantMap cardOf(const AccountMembership& m) const;
+  AccountWorkspaceCard cardOf(const AccountMembership& m) const;
 
   std::vector<AccountMembership> workspaces_;
   std::vector<AccountMembership> invitations_;

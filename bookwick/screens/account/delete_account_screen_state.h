@@ -36,6 +36,7 @@ class DeleteAccountScreenState : public ScreenState {
   Q_PROPERTY(bool asksPassword READ asksPassword NOTIFY changed)
   Q_PROPERTY(QString browserText READ browserText NOTIFY changed)
   Q_PROPERTY(bool serverDeleted READ serverDeleted NOTIFY changed)
+  Q_PROPERTY(QString deletedText READ deletedText CONSTANT)
   Q_PROPERTY(QString understoodText READ understoodText NOTIFY changed)
   Q_PROPERTY(bool understood READ understood WRITE setUnderstood NOTIFY changed)
   Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -61,6 +62,8 @@ class DeleteAccountScreenState : public ScreenState {
   QString browserText() const;
   bool serverDeleted() const { return serverDeleted_; }
   QString understoodText() const;
+  // Once the server deleted the data but removing the login here failed.
+  static QString deletedText() { return QStringLiteral("Your data has been deleted. Tap Try again to finish removing your login."); }
   bool understood() const { return understood_; }
   void setUnderstood(bool on);
   QString password() const { return password_; }

@@ -327,18 +327,18 @@ Item {
             delegate: Rectangle {
                 id: line
                 objectName: "pnlRow"
-                required property string kind
+                required property int kind
                 required property string label
                 required property string amount
                 required property string tone
                 required property string rowAction
                 required property string iconAction
                 required property bool expanded
-                readonly property bool indented: kind === "ledger"
+                readonly property bool indented: kind === ProfitLossRowKind.Ledger
                 readonly property color ink: tone === "text" ? AppColors.text : screen.tone(tone)
                 width: side.width
                 height: Math.max(40, Math.max(labelText.implicitHeight, amountText.implicitHeight) + (indented ? 10 : 18))
-                color: kind === "gross" ? screen.tone("grossBand") : kind === "net" ? screen.tone(tone === "profit" ? "profitBand" : "lossBand") : "transparent"
+                color: kind === ProfitLossRowKind.Gross ? screen.tone("grossBand") : kind === ProfitLossRowKind.Net ? screen.tone(tone === "profit" ? "profitBand" : "lossBand") : "transparent"
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                 VText {
                     id: icon
@@ -357,26 +357,26 @@ Item {
                     x: line.indented ? 34 : (icon.visible ? 30 : 12)
                     width: amountText.x - x - 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: line.label + (line.kind === "group" ? (line.expanded ? "  ▴" : "  ▾") : "")
+                    text: line.label + (line.kind === ProfitLossRowKind.Group ? (line.expanded ? "  ▴" : "  ▾") : "")
                     elide: Text.ElideRight
                     maximumLineCount: line.indented ? 1 : 2
                     wrapMode: line.indented ? Text.NoWrap : Text.Wrap
                     font.pixelSize: (line.indented ? 12 : 13) * screen.s
-                    font.weight: line.kind === "net" || line.kind === "gross" ? Font.Bold : Font.Medium
-                    color: line.kind === "value" || line.indented ? AppColors.text : line.ink
+                    font.weight: line.kind === ProfitLossRowKind.Net || line.kind === ProfitLossRowKind.Gross ? Font.Bold : Font.Medium
+                    color: line.kind === ProfitLossRowKind.Value || line.indented ? AppColors.text : line.ink
                 }
                 VText {
                     id: amountText
                     objectName: "pnlRowAmount"
                     anchors.right: parent.right
-                    anchors.rightMargin: line.kind === "value" ? 28 : 12
+                    anchors.rightMargin: line.kind === ProfitLossRowKind.Value ? 28 : 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: line.amount
                     font.pixelSize: (line.indented ? 12 : 13) * screen.s
                     font.weight: line.indented ? Font.Normal : Font.DemiBold
                     color: line.ink
                 }
-                VText { visible: line.kind === "value"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: AppColors.mutedText; font.pixelSize: 16 * screen.s; Accessible.ignored: true }
+                VText { visible: line.kind === ProfitLossRowKind.Value; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: AppColors.mutedText; font.pixelSize: 16 * screen.s; Accessible.ignored: true }
                 VTapArea {
                     objectName: "pnlRowTap"
                     z: -1

@@ -35,7 +35,7 @@ struct Sides {
 
 void placeValue(Sides s, const QString& label, bool naturalDebit, const QString& action, double amount) {
   const bool debitSide = onNaturalSide(amount) == naturalDebit;
-  s.of(debitSide).push_back({QStringLiteral("v|") + label, QStringLiteral("value"), label, fmt(std::fabs(amount)),
+  s.of(debitSide).push_back({QStringLiteral("v|") + label, ProfitLossRowKind::Value, label, fmt(std::fabs(amount)),
                              QStringLiteral("text"), action, {}, false});
 }
 
@@ -44,12 +44,12 @@ void placeGroup(Sides s, bool expanded, const QString& label, bool naturalDebit,
   const bool debitSide = onNaturalSide(amount) == naturalDebit;
   const QString tone = debitSide ? QStringLiteral("debit") : QStringLiteral("credit");
   std::vector<BodyRow>& list = s.of(debitSide);
-  list.push_back({QStringLiteral("g|") + label, QStringLiteral("group"), label, fmt(std::fabs(amount)), tone,
+  list.push_back({QStringLiteral("g|") + label, ProfitLossRowKind::Group, label, fmt(std::fabs(amount)), tone,
                   QStringLiteral("toggle:%1").arg(int(flag)), QStringLiteral("group:") + label, expanded});
   if (!expanded) return;
   int i = 0;
   for (const auto& [name, balance] : ledgers)
-    list.push_back({QStringLiteral("l|%1|%2").arg(label).arg(i++), QStringLiteral("ledger"), name,
+    list.push_back({QStringLiteral("l|%1|%2").arg(label).arg(i++), ProfitLossRowKind::Ledger, name,
                     fmt(std::fabs(std::isnan(balance) ? 0.0 : balance)), tone, {}, {}, false});
 }
 
@@ -143,15 +143,15 @@ Card profitLossCard(const Figures& f, const Expanded& e) {
   int i = 0;
   for (const auto& [name, total] : f.extraExpenses) {
     const QString open = QStringLiteral("group:") + name;
-    c.debit.push_back({QStringLiteral("x|%1").arg(i++), QStringLiteral("expense"), name, fmt(total), QStringLiteral("debit"),
+    c.debit.push_back({QStringLiteral("x|%1").arg(i++), ProfitLossRowKind::Expense, name, fmt(total), QStringLiteral("debit"),
                        open, open, false});
   }
-  c.credit.push_back({QStringLiteral("gross"), QStringLiteral("gross"), QStringLiteral("Gross Profit b/f"), fmt(f.gross),
+  c.credit.push_back({QStringLiteral("gross"), ProfitLossRowKind::Gross, QStringLiteral("Gross Profit b/f"), fmt(f.gross),
                       QStringLiteral("gross"), {}, {}, false});
   placeGroup(s, e[IndirectIncomesFlag], QStringLiteral("Indirect Incomes"), false, f.indirectIncomes, IndirectIncomesFlag,
              f.indirectIncomeLedgers);
   const bool profit = isProfit(f.net);
-  c.debit.push_back({QStringLiteral("net"), QStringLiteral("net"), profit ? QStringLiteral("Net Profit") : QStringLiteral("Net Loss"),
+  c.debit.push_back({QStringLiteral("net"), ProfitLossRowKind::Net, profit ? QStringLiteral("Net Profit") : QStringLiteral("Net Loss"),
                      fmt(std::fabs(f.net)), profit ? QStringLiteral("profit") : QStringLiteral("loss"), {}, {}, false});
   footer(c, QStringLiteral("Net"), f.net);
   return c;

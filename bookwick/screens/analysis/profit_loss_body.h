@@ -7,12 +7,24 @@
 
 #include <QDate>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <array>
 #include <optional>
 #include <utility>
 #include <vector>
+
+// What a line of the profit and loss card is, which decides how it is drawn.
+class ProfitLossRowKind : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind { Value, Group, Ledger, Expense, Gross, Net };
+  Q_ENUM(Kind)
+};
 
 namespace pnl {
 
@@ -43,12 +55,13 @@ inline bool isMobile(double width) { return width < 600; }
 enum GroupFlag { DirectExpensesFlag = 0, DirectIncomesFlag = 1, IndirectExpensesFlag = 2, IndirectIncomesFlag = 3 };
 using Expanded = std::array<bool, 4>;
 
-// One line of a card's side. kind: "value", "group", "ledger", "expense", "gross", "net".
+// One line of a card's side. kind: a figure, a group that opens, one of its ledgers, an expense, the gross
+// line or the net line.
 // tone: "debit" (red), "credit" (green), "profit", "loss", "gross" (amber) or "text".
 // rowAction / iconAction: "stock", "group:<name>", "toggle:<flag>" or "" (nothing).
 struct BodyRow {
   QString key;
-  QString kind;
+  ProfitLossRowKind::Kind kind = ProfitLossRowKind::Value;
   QString label;
   QString amount;
   QString tone;

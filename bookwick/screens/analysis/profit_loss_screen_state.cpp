@@ -23,7 +23,7 @@
 namespace {
 KeyedListModel<pnl::BodyRow>* rowModel(QObject* parent) {
   return new KeyedListModel<pnl::BodyRow>({{"rowKey", &pnl::BodyRow::key},
-                                           {"kind", &pnl::BodyRow::kind},
+                                           {"kind", [](const pnl::BodyRow& r) { return int(r.kind); }},
                                            {"label", &pnl::BodyRow::label},
                                            {"amount", &pnl::BodyRow::amount},
                                            {"tone", &pnl::BodyRow::tone},

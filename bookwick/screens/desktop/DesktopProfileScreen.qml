@@ -39,8 +39,8 @@ Rectangle {
     property Item typesPillView: DPill {
         objectName: "profileTypesPill"
         label: viewState.typesPill.label || ""
-        background: viewState.typesPill.fill || DesktopUi.chip
-        foreground: viewState.typesPill.ink || DesktopUi.muted
+        background: viewState.typesPill.shown ? viewState.typesPill.fill : DesktopUi.chip
+        foreground: viewState.typesPill.shown ? viewState.typesPill.ink : DesktopUi.muted
     }
 
     Flickable {
@@ -142,8 +142,8 @@ Rectangle {
                                         objectName: "profileRolePill"
                                         visible: label !== ""
                                         label: viewState.rolePill.label || ""
-                                        background: viewState.rolePill.fill || DesktopUi.chip
-                                        foreground: viewState.rolePill.ink || DesktopUi.muted
+                                        background: viewState.rolePill.shown ? viewState.rolePill.fill : DesktopUi.chip
+                                        foreground: viewState.rolePill.shown ? viewState.rolePill.ink : DesktopUi.muted
                                     }
                                 }
                                 VText {

@@ -86,12 +86,12 @@ DesktopProfileScreenState::DesktopProfileScreenState(QObject* parent)
 
 void DesktopProfileScreenState::tell() {
   using S = DesktopProfileScreenState;
-  tellIfMoved(this, toldHero_, {initials(), displayName(), email(), verifiedPill(), rolePill()}, &S::heroChanged);
+  tellIfMoved(this, toldHero_, {initials(), displayName(), email(), QVariant::fromValue(verifiedPill()), QVariant::fromValue(rolePill())}, &S::heroChanged);
   tellIfMoved(this, toldWorkspace_,
               {workspaceName(), workspaceCreated(), accessClauses(), accessNote(), showsWorkspaceSettings()},
               &S::workspaceChanged);
   tellIfMoved(this, toldTeam_, {showsTeam(), QVariant::fromValue(teamMode()), teamError()}, &S::teamChanged);
-  tellIfMoved(this, toldTypes_, {showsTypes(), typesPill(), noCompanies()}, &S::typesChanged);
+  tellIfMoved(this, toldTypes_, {showsTypes(), QVariant::fromValue(typesPill()), noCompanies()}, &S::typesChanged);
   tellIfMoved(this, toldWorkspaces_, {workspaceCount(), workspacesNote(), signingOut()}, &S::workspacesChanged);
 }
 
@@ -138,19 +138,19 @@ QString DesktopProfileScreenState::initials() const {
   return profile_texts::initials(user_ ? user_->fullName : QString(), email());
 }
 
-QVariantMap DesktopProfileScreenState::pill(const QString& label, const QString& tone, const QString& icon) const {
+DesktopPill DesktopProfileScreenState::pill(const QString& label, const QString& tone, const QString& icon) const {
   const auto colors = profile_texts::toneColors(tone, dark());
-  return {{u"label"_s, label}, {u"fill"_s, colors.fill}, {u"ink"_s, colors.ink}, {u"icon"_s, icon}};
+  return {label, icon, colors.fill, colors.ink, true};
 }
 
-QVariantMap DesktopProfileScreenState::verifiedPill() const {
+DesktopPill DesktopProfileScreenState::verifiedPill() const {
   if (user_ && user_->isVerified) return pill(u"Verified"_s, u"green"_s, u"check-circle"_s);
   return pill(u"Unverified"_s, u"amber"_s, u"warning"_s);
 }
 
-QVariantMap DesktopProfileScreenState::rolePill() const {
+DesktopPill DesktopProfileScreenState::rolePill() const {
   const auto m = membership();
-  return m ? pill(m->roleLabel(), u"violet"_s) : QVariantMap{{u"label"_s, QString()}};
+  return m ? pill(m->roleLabel(), u"violet"_s) : DesktopPill{};
 }
 
 std::vector<ProfileFact> DesktopProfileScreenState::facts() const {
@@ -231,8 +231,8 @@ bool DesktopProfileScreenState::showsTypes() const {
   return !m || m->canViewBooks();
 }
 
-QVariantMap DesktopProfileScreenState::typesPill() const {
-  if (!companiesLoaded_) return {{u"label"_s, QString()}};
+DesktopPill DesktopProfileScreenState::typesPill() const {
+  if (!companiesLoaded_) return {};
   QList<QString> guids;
   for (const Company& c : companies_) guids << c.guid;
   const auto p = profile_texts::typesPill(guids, types_);

@@ -5,6 +5,7 @@
 // list or a company's type changes, and redraws whenever another workspace is selected. Texts and tones
 // are decided here; the view lays them out.
 #include "desktop_profile_services.h"
+#include "desktop_pill.h"
 #include "kits/desktop/d_table_column.h"
 #include "kits/workspace/ws_choice.h"
 #include "models/user.h"
@@ -82,8 +83,8 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(QString initials READ initials NOTIFY heroChanged)
   Q_PROPERTY(QString displayName READ displayName NOTIFY heroChanged)
   Q_PROPERTY(QString email READ email NOTIFY heroChanged)
-  Q_PROPERTY(QVariantMap verifiedPill READ verifiedPill NOTIFY heroChanged)
-  Q_PROPERTY(QVariantMap rolePill READ rolePill NOTIFY heroChanged)
+  Q_PROPERTY(DesktopPill verifiedPill READ verifiedPill NOTIFY heroChanged)
+  Q_PROPERTY(DesktopPill rolePill READ rolePill NOTIFY heroChanged)
   Q_PROPERTY(KeyedListModelBase* facts READ factsModel CONSTANT)
   // Current-workspace card.
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY workspaceChanged)
@@ -102,7 +103,7 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* securityRows READ securityRowsModel CONSTANT)
   // Business-type card.
   Q_PROPERTY(bool showsTypes READ showsTypes NOTIFY typesChanged)
-  Q_PROPERTY(QVariantMap typesPill READ typesPill NOTIFY typesChanged)
+  Q_PROPERTY(DesktopPill typesPill READ typesPill NOTIFY typesChanged)
   Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY typesChanged)
   Q_PROPERTY(KeyedListModelBase* companyRows READ companyRows CONSTANT)
   // Workspaces card.
@@ -134,8 +135,8 @@ class DesktopProfileScreenState : public ScreenState {
   QString initials() const;
   QString displayName() const;
   QString email() const;
-  QVariantMap verifiedPill() const;
-  QVariantMap rolePill() const;
+  DesktopPill verifiedPill() const;
+  DesktopPill rolePill() const;
   std::vector<ProfileFact> facts() const;
   KeyedListModel<ProfileFact>* factsModel() const { return factsModel_; }
   QString workspaceName() const;
@@ -152,7 +153,7 @@ class DesktopProfileScreenState : public ScreenState {
   std::vector<ProfileSecurityRow> securityRows() const;
   KeyedListModel<ProfileSecurityRow>* securityRowsModel() const { return securityRowsModel_; }
   bool showsTypes() const;
-  QVariantMap typesPill() const;
+  DesktopPill typesPill() const;
   bool noCompanies() const { return companies_.isEmpty(); }
   KeyedListModel<ProfileCompanyRow>* companyRows() const { return companyRows_; }
   QString workspaceCount() const;
@@ -208,7 +209,7 @@ class DesktopProfileScreenState : public ScreenState {
   void rebuildMembers();
   void rebuildCompanies();
   void rebuildWorkspaces();
-  QVariantMap pill(const QString& label, const QString& tone, const QString& icon = {}) const;
+  DesktopPill pill(const QString& label, const QString& tone, const QString& icon = {}) const;
 
   std::optional<DesktopProfileServices> services_;
   bool started_ = false;

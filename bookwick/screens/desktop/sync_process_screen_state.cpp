@@ -27,9 +27,7 @@ const auto kSyncProcessLog = u"[SYNCPAGE] "_s;
 
 QString text(const Json& row, std::string_view key) { return json::textOf(row, key); }
 
-QVariantMap tintMap(const sp::Tint& t) {
-  return {{u"label"_s, t.label}, {u"icon"_s, t.icon}, {u"fill"_s, t.fill}, {u"ink"_s, t.ink}};
-}
+DesktopPill tintPill(const sp::Tint& t) { return {t.label, t.icon, t.fill, t.ink, true}; }
 
 Company companyOf(const Json& row) {
   Company c;
@@ -154,9 +152,9 @@ Clock& SyncProcessScreenState::clock() const { return services_.clock ? *service
 bool SyncProcessScreenState::dark() const { return AppBrightness::instance().dark(); }
 bool SyncProcessScreenState::syncRunning() const { return runningFlag()->value(); }
 
-QVariantMap SyncProcessScreenState::connectionPill() const {
+DesktopPill SyncProcessScreenState::connectionPill() const {
   const auto rows = sp::tallyConnectionRows(tallyStatus_, syncRunning());
-  return tintMap(sp::connectionPill(rows, tallyStatus_.has_value(), syncRunning(), dark()));
+  return tintPill(sp::connectionPill(rows, tallyStatus_.has_value(), syncRunning(), dark()));
 }
 
 std::vector<SyncCheckBox> SyncProcessScreenState::checks() const {

@@ -5,6 +5,7 @@
 // that SyncProcessScreen.qml places around these cards.
 #include "core/json.h"
 #include "kits/desktop/d_table_column.h"
+#include "screens/desktop/desktop_pill.h"
 #include "screens/desktop/sync_process_services.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -84,7 +85,7 @@ class SyncProcessScreenState : public ScreenState {
   Q_PROPERTY(qreal historyCompanyWidth READ historyCompanyWidth NOTIFY historyWidthChanged)
 
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
-  Q_PROPERTY(QVariantMap connectionPill READ connectionPill NOTIFY changed)
+  Q_PROPERTY(DesktopPill connectionPill READ connectionPill NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* checks READ checksModel CONSTANT)
   Q_PROPERTY(QString lastChecked READ lastChecked NOTIFY changed)
 
@@ -125,7 +126,7 @@ class SyncProcessScreenState : public ScreenState {
 
   bool syncRunning() const;
   const std::optional<TallySetupStatus>& tallyStatus() const { return tallyStatus_; }
-  QVariantMap connectionPill() const;
+  DesktopPill connectionPill() const;
   std::vector<SyncCheckBox> checks() const;
   KeyedListModel<SyncCheckBox>* checksModel() const { return checksModel_; }
   QString lastChecked() const;

@@ -172,7 +172,7 @@ Item {
                     Loader {
                         x: side
                         width: list.width - 2 * side
-                        active: viewState.band.count !== undefined
+                        active: viewState.band.shown
                         visible: active
                         sourceComponent: bandView
                     }

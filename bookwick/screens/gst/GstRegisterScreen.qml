@@ -100,11 +100,19 @@ GstThemed {
             color: GstTheme.strongText
             font.pixelSize: 14 * screen.s
         }
-        DPrimaryButton {
+        RetryAction {
             objectName: "gstRegisterTryAgain"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onTap: function() { viewState.reload() }
+            font.family: AppTypography.family
+            font.pixelSize: 13.5 * AppTypography.scale
+            font.weight: Font.DemiBold
+            color: AccentScope.scoped ? AccentScope.inkColor : "white"
+            fill: AccentScope.scoped ? AccentScope.color : DesktopUi.accent
+            radius: 10
+            padding: 16
+            minHeight: 0
+            height: implicitHeight + 4
+            onRetried: viewState.reload()
         }
     }
 
@@ -364,7 +372,7 @@ GstThemed {
         Column {
             objectName: "gstRegisterEmpty"
             readonly property var view: viewState.emptyView
-            visible: view.title !== undefined
+            visible: view.shown
             x: (body.width - width) / 2
             y: head.y + head.height + Math.max(24, (body.height - head.height - height) / 3)
             width: Math.min(420, body.width - 32)

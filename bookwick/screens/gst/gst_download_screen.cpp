@@ -708,14 +708,10 @@ bool GstDownloadScreenState::showsOtpChip() const {
   return c && c->usesOtp();
 }
 
-QVariantMap GstDownloadScreenState::otpChipMap() const {
+GstOtpChipLook GstDownloadScreenState::otpChip() const {
   const GstOtpChip chip = gstOtpChip(otpSession_, downloadDarkNow());
-  return {{QStringLiteral("signedIn"), chip.signedIn},
-          {QStringLiteral("text"), chip.text},
-          {QStringLiteral("color"), chip.color},
-          {QStringLiteral("fill"), GstTheme::fadedColor(chip.color, 0.09)},
-          {QStringLiteral("border"), GstTheme::fadedColor(chip.color, 0.42)},
-          {QStringLiteral("tooltip"), chip.tooltip}};
+  return {chip.signedIn, chip.text, chip.color, GstTheme::fadedColor(chip.color, 0.09),
+          GstTheme::fadedColor(chip.color, 0.42), chip.tooltip};
 }
 
 std::vector<GstSwitcherRow> GstDownloadScreenState::switcherEntries() const {

@@ -75,6 +75,25 @@ struct GstMonthChip {
   bool operator==(const GstMonthChip&) const = default;
 };
 
+// The portal sign-in chip of the hub's header: its words and colours and the tooltip.
+struct GstOtpChipLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstOtpChipLook)
+  Q_PROPERTY(bool signedIn MEMBER signedIn)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(QColor color MEMBER color)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QString tooltip MEMBER tooltip)
+
+ public:
+  bool signedIn = false;
+  QString text;
+  QColor color, fill, border;
+  QString tooltip;
+  bool operator==(const GstOtpChipLook&) const = default;
+};
+
 class GstDownloadScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -90,7 +109,7 @@ class GstDownloadScreenState : public ScreenState {
   Q_PROPERTY(QString companyId READ companyId NOTIFY headerChanged)
   Q_PROPERTY(QString companyGstin READ companyGstin NOTIFY headerChanged)
   Q_PROPERTY(bool showsOtpChip READ showsOtpChip NOTIFY headerChanged)
-  Q_PROPERTY(QVariantMap otpChip READ otpChipMap NOTIFY headerChanged)
+  Q_PROPERTY(GstOtpChipLook otpChip READ otpChip NOTIFY headerChanged)
   Q_PROPERTY(bool showsSwitcher READ showsSwitcher NOTIFY headerChanged)
   Q_PROPERTY(KeyedListModelBase* switcherEntries READ switcherModel CONSTANT)
   Q_PROPERTY(bool manageEnabled READ manageEnabled NOTIFY headerChanged)
@@ -201,7 +220,7 @@ class GstDownloadScreenState : public ScreenState {
   QString companyId() const;
   QString companyGstin() const;
   bool showsOtpChip() const;
-  QVariantMap otpChipMap() const;
+  GstOtpChipLook otpChip() const;
   bool showsSwitcher() const { return companies_.size() > 1; }
   std::vector<GstSwitcherRow> switcherEntries() const;
   KeyedListModel<GstSwitcherRow>* switcherModel() const { return switcherModel_; }

@@ -486,22 +486,22 @@ std::vector<GstReconChip> GstReconciliationScreenState::chips() const {
   return out;
 }
 
-QVariantMap GstReconciliationScreenState::band() const {
+GstReconBand GstReconciliationScreenState::band() const {
   if (!reply_ || reply_->unreadableFiles == 0) return {};
   const qint64 n = reply_->unreadableFiles;
   QStringList shown = reply_->unreadableFileList.mid(0, 6);
   const qsizetype beyond = reply_->unreadableFileList.size() - 6;
-  return {{QStringLiteral("count"), n == 1 ? QStringLiteral("1 return file") : QString::number(n) + QStringLiteral(" return files")},
-          {QStringLiteral("rest"), QStringLiteral(" could not be read — these exceptions are overstated")},
-          {QStringLiteral("sentence"),
-           QStringLiteral("Every document in an unreadable GSTR-2A file is counted here as “only in 2B”, and every "
-                          "document in an unreadable GSTR-2B file as “only in 2A”. Download those months again "
-                          "before acting on this list.")},
-          {QStringLiteral("files"), shown},
-          {QStringLiteral("more"), beyond > 0 ? QStringLiteral("and ") + QString::number(beyond) + QStringLiteral(" more") : QString()}};
+  return {true,
+          n == 1 ? QStringLiteral("1 return file") : QString::number(n) + QStringLiteral(" return files"),
+          QStringLiteral(" could not be read — these exceptions are overstated"),
+          QStringLiteral("Every document in an unreadable GSTR-2A file is counted here as “only in 2B”, and every "
+                         "document in an unreadable GSTR-2B file as “only in 2A”. Download those months again "
+                         "before acting on this list."),
+          shown,
+          beyond > 0 ? QStringLiteral("and ") + QString::number(beyond) + QStringLiteral(" more") : QString()};
 }
 
-QVariantMap GstReconciliationScreenState::headline() const {
+GstReconHeadline GstReconciliationScreenState::headline() const {
   if (!reply_) return {};
   QVariantList tiles;
   for (const MatchStatus& s : kStatuses) {
@@ -517,12 +517,11 @@ QVariantMap GstReconciliationScreenState::headline() const {
   tiles.append(plain(QStringLiteral("Suppliers"), reply_->suppliers));
   if (reply_->notFiled3B > 0) tiles.append(plain(QStringLiteral("Supplier 3B not filed"), reply_->notFiled3B));
   if (reply_->itcBlocked > 0) tiles.append(plain(QStringLiteral("ITC blocked"), reply_->itcBlocked));
-  return {{QStringLiteral("caption"), QStringLiteral("INPUT CREDIT AT RISK")},
-          {QStringLiteral("atRisk"), rupees(reply_->atRiskTax)},
-          {QStringLiteral("ofTotal"), QStringLiteral("of ₹ ") + gst_recon::gstIndianMoney(reply_->total.tax) + QStringLiteral(" total tax")},
-          {QStringLiteral("sentence"), QStringLiteral("Tax shown in GSTR-2A that your GSTR-2B does not let you claim yet, plus "
-                                                      "documents whose values do not agree.")},
-          {QStringLiteral("tiles"), tiles}};
+  return {QStringLiteral("INPUT CREDIT AT RISK"), rupees(reply_->atRiskTax),
+          QStringLiteral("of ₹ ") + gst_recon::gstIndianMoney(reply_->total.tax) + QStringLiteral(" total tax"),
+          QStringLiteral("Tax shown in GSTR-2A that your GSTR-2B does not let you claim yet, plus "
+                         "documents whose values do not agree."),
+          tiles};
 }
 
 QString GstReconciliationScreenState::footerCount() const {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
@@ -24,6 +25,43 @@ class GstScraperService;
 }
 
 // One document of the reply as its tile shows it.
+// The band about unreadable return files, shown only when some could not be read.
+struct GstReconBand {
+  Q_GADGET
+  QML_VALUE_TYPE(gstReconBand)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(QString rest MEMBER rest)
+  Q_PROPERTY(QString sentence MEMBER sentence)
+  Q_PROPERTY(QStringList files MEMBER files)
+  Q_PROPERTY(QString more MEMBER more)
+
+ public:
+  bool shown = false;
+  QString count;     // "1 return file"
+  QString rest;      // the words after the count
+  QString sentence;
+  QStringList files;  // the first six
+  QString more;       // "and 2 more", or empty
+  bool operator==(const GstReconBand&) const = default;
+};
+
+// The headline card: the tax at risk, of the total, and its tiles ([{label, dot, count, tax}]).
+struct GstReconHeadline {
+  Q_GADGET
+  QML_VALUE_TYPE(gstReconHeadline)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString atRisk MEMBER atRisk)
+  Q_PROPERTY(QString ofTotal MEMBER ofTotal)
+  Q_PROPERTY(QString sentence MEMBER sentence)
+  Q_PROPERTY(QVariantList tiles MEMBER tiles)
+
+ public:
+  QString caption, atRisk, ofTotal, sentence;
+  QVariantList tiles;
+  bool operator==(const GstReconHeadline&) const = default;
+};
+
 struct GstReconDocRow {
   QString docKey;
   int index = -1;  // in the reply
@@ -96,8 +134,8 @@ class GstReconciliationScreenState : public ScreenState {
   Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY filtered)
   Q_PROPERTY(bool grouped READ grouped NOTIFY filtered)
   Q_PROPERTY(KeyedListModelBase* chips READ chipsModel CONSTANT)
-  Q_PROPERTY(QVariantMap band READ band NOTIFY changed)
-  Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
+  Q_PROPERTY(GstReconBand band READ band NOTIFY changed)
+  Q_PROPERTY(GstReconHeadline headline READ headline NOTIFY changed)
   Q_PROPERTY(int visibleCount READ visibleCount NOTIFY filtered)
   Q_PROPERTY(QString footerCount READ footerCount NOTIFY filtered)
   Q_PROPERTY(QString footerTaxable READ footerTaxable NOTIFY filtered)
@@ -155,8 +193,8 @@ class GstReconciliationScreenState : public ScreenState {
   bool grouped() const { return grouped_; }
   std::vector<GstReconChip> chips() const;
   KeyedListModel<GstReconChip>* chipsModel() const { return chipsModel_; }
-  QVariantMap band() const;
-  QVariantMap headline() const;
+  GstReconBand band() const;
+  GstReconHeadline headline() const;
   int visibleCount() const { return static_cast<int>(visible_.size()); }
   QString footerCount() const;
   QString footerTaxable() const;

@@ -493,15 +493,14 @@ QString GstRegisterScreenState::footerFiltered() const {
 
 bool GstRegisterScreenState::offersLoadMore() const { return register_ && fetched_ < register_->matched; }
 
-QVariantMap GstRegisterScreenState::emptyView() const {
+GstRegisterEmptyView GstRegisterScreenState::emptyView() const {
   if (loading() || !errorText().isEmpty() || !rows_.empty()) return {};
   if (register_ && register_->diagnostics.nothingDownloaded()) {
     const QStringList others = register_->diagnostics.companiesWithData();
-    return {{"icon", QStringLiteral("cloud-download")},
-            {"title", QStringLiteral("Nothing downloaded yet")},
-            {"text", QStringLiteral("Go back and press Download for this company. The register is built from GSTR-2A and GSTR-2B.")},
-            {"more", others.isEmpty() ? QString() : QStringLiteral("Data already exists for: ") + others.join(QStringLiteral(", "))},
-            {"clear", false}};
+    return {true, QStringLiteral("cloud-download"), QStringLiteral("Nothing downloaded yet"),
+            QStringLiteral("Go back and press Download for this company. The register is built from GSTR-2A and GSTR-2B."),
+            others.isEmpty() ? QString() : QStringLiteral("Data already exists for: ") + others.join(QStringLiteral(", ")),
+            false};
   }
   if (register_ && register_->diagnostics.missing2A2B()) {
     // The forms in the order the engine lists them.
@@ -510,22 +509,14 @@ QVariantMap GstRegisterScreenState::emptyView() const {
       for (auto it = byForm->begin(); it != byForm->end(); ++it)
         if (const auto n = json::asInteger(it.value()); n && *n > 0)
           forms << QString::fromStdString(it.key()) + QStringLiteral(" (") + QString::number(*n) + QLatin1Char(')');
-    return {{"icon", QStringLiteral("folder")},
-            {"title", QStringLiteral("GSTR-2A / 2B not downloaded")},
-            {"text", QStringLiteral("This company has ") + forms.join(QStringLiteral(", ")) +
-                         QStringLiteral(", but the register needs GSTR-2A and GSTR-2B. Go back, tick those two and download again.")},
-            {"more", QString()},
-            {"clear", false}};
+    return {true, QStringLiteral("folder"), QStringLiteral("GSTR-2A / 2B not downloaded"),
+            QStringLiteral("This company has ") + forms.join(QStringLiteral(", ")) +
+                QStringLiteral(", but the register needs GSTR-2A and GSTR-2B. Go back, tick those two and download again."),
+            QString(), false};
   }
   if (filtersActive())
-    return {{"icon", QStringLiteral("filter-off")},
-            {"title", QStringLiteral("No documents match these filters")},
-            {"text", QStringLiteral("Try a wider year, source or type.")},
-            {"more", QString()},
-            {"clear", true}};
-  return {{"icon", QStringLiteral("inbox")},
-          {"title", QStringLiteral("No documents")},
-          {"text", QStringLiteral("Nothing was reported by your suppliers for this selection.")},
-          {"more", QString()},
-          {"clear", false}};
+    return {true, QStringLiteral("filter-off"), QStringLiteral("No documents match these filters"),
+            QStringLiteral("Try a wider year, source or type."), QString(), true};
+  return {true, QStringLiteral("inbox"), QStringLiteral("No documents"),
+          QStringLiteral("Nothing was reported by your suppliers for this selection."), QString(), false};
 }

@@ -78,6 +78,26 @@ struct GstChipGroup {
   bool operator==(const GstChipGroup&) const = default;
 };
 
+// The register's empty view: why there is nothing to list, and whether clearing the filters helps. `shown`
+// is false while there are rows, a read or an error.
+struct GstRegisterEmptyView {
+  Q_GADGET
+  QML_VALUE_TYPE(gstRegisterEmptyView)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString icon MEMBER icon)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(QString more MEMBER more)
+  Q_PROPERTY(bool clear MEMBER clear)
+
+ public:
+  bool shown = false;
+  QString icon;  // "cloud-download", "folder", "filter-off" or "inbox"
+  QString title, text, more;
+  bool clear = false;
+  bool operator==(const GstRegisterEmptyView&) const = default;
+};
+
 class GstRegisterScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -104,7 +124,7 @@ class GstRegisterScreenState : public ScreenState {
   Q_PROPERTY(QString footerDuplicates READ footerDuplicates NOTIFY listChanged)
   Q_PROPERTY(QString footerFiltered READ footerFiltered NOTIFY listChanged)
   Q_PROPERTY(bool offersLoadMore READ offersLoadMore NOTIFY listChanged)
-  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY listChanged)
+  Q_PROPERTY(GstRegisterEmptyView emptyView READ emptyView NOTIFY listChanged)
   Q_PROPERTY(bool showsList READ showsList NOTIFY listChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rowModel CONSTANT)
 
@@ -178,7 +198,7 @@ class GstRegisterScreenState : public ScreenState {
   QString footerDuplicates() const;
   QString footerFiltered() const;
   bool offersLoadMore() const;
-  QVariantMap emptyView() const;
+  GstRegisterEmptyView emptyView() const;
   bool showsList() const { return !loading() && errorText().isEmpty() && !rows_.empty(); }
   qint64 fetched() const { return fetched_; }
   qint64 removed() const { return removed_; }

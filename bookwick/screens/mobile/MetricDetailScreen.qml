@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 import Velmora.Mobile
 
 // One headline figure of the phone home: the header with back and share, the period bar (the closing date for
-// stock), then the cards, or "Preparing figures…" while a new period loads and the failure with "Try again".
+// stock), then the cards, or "Preparing figures…" while a new period loads and the failure with its retry.
 // Share as PDF captures the cards off screen and hands the images to the state.
 Item {
     id: screen

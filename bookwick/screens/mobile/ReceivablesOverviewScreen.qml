@@ -103,11 +103,16 @@ Rectangle {
         QbGlyph { kind: "info"; color: OnbPalette.muted; width: 36; height: 36; anchors.horizontalCenter: parent.horizontalCenter }
         StyledText { width: parent.width; role: "reportSection"; horizontalAlignment: Text.AlignHCenter; text: "Could not load receivables" }
         StyledText { width: parent.width; role: "reportBody"; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: "Check your connection and try again." }
-        ActionButton {
+        RetryAction {
             objectName: "receivables-retry"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onClicked: viewState.retry()
+            font: OnbPalette.style("labelStrong", OnbPalette.context).font
+            color: OnbPalette.selectedInk
+            fill: OnbPalette.selectedFill
+            radius: height / 2
+            padding: 14
+            minHeight: 40
+            onRetried: viewState.retry()
         }
     }
 

@@ -61,11 +61,21 @@ Rectangle {
             font.pixelSize: 14 * card.s
             color: AppColors.textSecondary
         }
-        SalesButton {
+        RetryAction {
             objectName: "recent-sales-retry"
             visible: st.body === RecentSalesCardState.Failed
-            text: "Try again"
-            onClicked: st.retry()
+            font.family: AppTypography.family
+            font.pixelSize: 14 * AppTypography.scale
+            font.weight: Font.DemiBold
+            color: AppColors.textPrimary
+            fill: AppColors.surface
+            borderColor: AppColors.divider
+            borderWidth: 1
+            radius: 10
+            padding: 16
+            minHeight: 0
+            height: Math.max(44, implicitHeight + 4)
+            onRetried: st.retry()
         }
         Repeater {
             model: st.rows

@@ -65,12 +65,22 @@ Item {
             font.pixelSize: 14 * screen.s
             color: AppColors.textSecondary
         }
-        SalesButton {
+        RetryAction {
             objectName: "sales-entity-retry"
             visible: viewState.status === ScreenState.Failed
             anchors.centerIn: parent
-            text: "Try again"
-            onClicked: viewState.start()
+            font.family: AppTypography.family
+            font.pixelSize: 14 * AppTypography.scale
+            font.weight: Font.DemiBold
+            color: AppColors.textPrimary
+            fill: AppColors.surface
+            borderColor: AppColors.divider
+            borderWidth: 1
+            radius: 10
+            padding: 16
+            minHeight: 0
+            height: Math.max(44, implicitHeight + 4)
+            onRetried: viewState.start()
         }
 
         Flickable {

@@ -379,9 +379,9 @@ QString DashboardScreenState::rangeText() const {
   return dashboard_texts::fmtDate(rangeStart_) + QStringLiteral("  to  ") + dashboard_texts::fmtDate(rangeEnd_);
 }
 
-QVariantMap DashboardScreenState::rangeSelection() const {
+FinalDateSelection DashboardScreenState::rangeSelection() const {
   const auto [from, to] = dateRangeForPeriod();
-  return finalSelectionToMap(FinalDateSelection::fromDateTimes(from, to));
+  return FinalDateSelection::fromDateTimes(from, to);
 }
 
 QString DashboardScreenState::rangeFromYmd() const { return ymd(dateRangeForPeriod().first); }
@@ -741,7 +741,7 @@ void DashboardScreenState::tell() {
   tellIfMoved(this, toldCompany_, {companyShown(), companyGuid(), companyName(), companyLine(), hasCompanies(), lastSyncLine()},
               &S::companyChanged);
   tellIfMoved(this, toldRange_,
-              {rangeStart(), rangeEnd(), rangeText(), rangeSelection(), rangeFromYmd(), rangeToYmd(), homeFromYmd(),
+              {rangeStart(), rangeEnd(), rangeText(), QVariant::fromValue(rangeSelection()), rangeFromYmd(), rangeToYmd(), homeFromYmd(),
                homeToYmd(), activityRevision()},
               &S::rangeChanged);
   // The cash loader is made from the company, the window and the generation, all below: a loader is not

@@ -4,6 +4,7 @@
 // page's texts (title fade, company line, last-sync age, date bar) and where every box, tile and row leads.
 // Loads overlap freely: each takes a token, and a result applies only while its token and company are
 // current and the screen is shown.
+#include "kits/final_shared/final_date_api.h"
 #include "models/company_model.h"
 #include "models/demo_catalogue.h"
 #include "kits/base/keyed_list_model.h"
@@ -120,7 +121,7 @@ class DashboardScreenState : public ScreenState {
   Q_PROPERTY(QDate rangeStart READ rangeStart NOTIFY rangeChanged)
   Q_PROPERTY(QDate rangeEnd READ rangeEnd NOTIFY rangeChanged)
   Q_PROPERTY(QString rangeText READ rangeText NOTIFY rangeChanged)
-  Q_PROPERTY(QVariantMap rangeSelection READ rangeSelection NOTIFY rangeChanged)
+  Q_PROPERTY(FinalDateSelection rangeSelection READ rangeSelection NOTIFY rangeChanged)
   // yyyyMMdd: the range ordered, and the home window (its end clamped to today).
   Q_PROPERTY(QString rangeFromYmd READ rangeFromYmd NOTIFY rangeChanged)
   Q_PROPERTY(QString rangeToYmd READ rangeToYmd NOTIFY rangeChanged)
@@ -176,7 +177,7 @@ class DashboardScreenState : public ScreenState {
   QDateTime rangeStartTime() const { return rangeStart_.startOfDay(Qt::UTC); }
   QDateTime rangeEndTime() const { return rangeEnd_.startOfDay(Qt::UTC); }
   QString rangeText() const;
-  QVariantMap rangeSelection() const;
+  FinalDateSelection rangeSelection() const;
   QString rangeFromYmd() const;
   QString rangeToYmd() const;
   QString homeFromYmd() const;

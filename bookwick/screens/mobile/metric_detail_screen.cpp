@@ -643,16 +643,20 @@ QString MetricDetailScreenState::title() const { return metricStyle(metric_).tit
 
 QString MetricDetailScreenState::closingText() const { return QStringLiteral("Closing: ") + dmy(period_.end().date()); }
 
-QVariantMap MetricDetailScreenState::periodSelection() const {
+FinalDateSelection MetricDetailScreenState::periodSelection() const {
   const QString from = metricDetailYmd(period_.start().date()), to = metricDetailYmd(period_.end().date());
   if (lastApplied_ && lastApplied_->value(QStringLiteral("fromYmd")).toString() == from &&
       lastApplied_->value(QStringLiteral("toYmd")).toString() == to)
-    return *lastApplied_;
-  return finalSelectionToMap(FinalDateSelection::fromDateTimes(period_.start().date(), period_.end().date()));
+    return finalSelectionFromMap(*lastApplied_);
+  return FinalDateSelection::fromDateTimes(period_.start().date(), period_.end().date());
 }
 
 QString MetricDetailScreenState::noCompanyText() const {
   return company_ ? QString() : QStringLiteral("Pick a company to see its figures.");
+}
+
+MetricValueView MetricDetailScreenState::valueView() const {
+  return {value_.value, value_.unitLabel, value_.subtitle, value_.change, value_.isPositive};
 }
 
 QVariantMap MetricDetailScreenState::valueMap() const {

@@ -3,6 +3,7 @@
 // with one of its own), its load cycle with the request token, and what the cards draw: the value card,
 // the metric chart, Sales versus Purchase, the profit heads and margins and the top list; and the two
 // share options that hand their material to the export pages.
+#include "kits/final_shared/final_date_api.h"
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -22,6 +23,22 @@
 
 class AnalyticsSources;
 class DialogHost;
+
+// The headline figure as the value card shows it.
+struct MetricValueView {
+  Q_GADGET
+  QML_VALUE_TYPE(metricValueView)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString unitLabel MEMBER unitLabel)
+  Q_PROPERTY(QString subtitle MEMBER subtitle)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(bool isPositive MEMBER isPositive)
+
+ public:
+  QString value, unitLabel, subtitle, change;
+  bool isPositive = false;
+  bool operator==(const MetricValueView&) const = default;
+};
 
 struct MetricDetailServices {
   CallRoutePtr call;                // the analytics sources' route; the cloud client when none
@@ -68,11 +85,11 @@ class MetricDetailScreenState : public ScreenState {
   Q_PROPERTY(bool shareEnabled READ shareEnabled NOTIFY frameChanged)
   Q_PROPERTY(bool isStock READ isStock NOTIFY frameChanged)
   Q_PROPERTY(QString closingText READ closingText NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY frameChanged)
   Q_PROPERTY(QString noCompanyText READ noCompanyText NOTIFY frameChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY frameChanged)
   // The value card.
-  Q_PROPERTY(QVariantMap value READ valueMap NOTIFY figuresChanged)
+  Q_PROPERTY(MetricValueView value READ valueView NOTIFY figuresChanged)
   Q_PROPERTY(QString iconSvg READ iconSvg NOTIFY figuresChanged)
   Q_PROPERTY(QColor iconBackground READ iconBackground NOTIFY figuresChanged)
   Q_PROPERTY(QVariant exactLine READ exactLine NOTIFY figuresChanged)
@@ -147,9 +164,11 @@ class MetricDetailScreenState : public ScreenState {
   bool shareEnabled() const { return !refreshing_ && !failed_; }
   bool isStock() const { return metric_ == ReportMetric::stock; }
   QString closingText() const;
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   QString noCompanyText() const;
   bool exporting() const { return exporting_; }
+  MetricValueView valueView() const;
+  // The same for the PDF page, which takes it in its arguments.
   QVariantMap valueMap() const;
   QString iconSvg() const;
   QColor iconBackground() const;

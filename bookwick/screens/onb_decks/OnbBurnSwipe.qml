@@ -268,7 +268,16 @@ Rectangle {
                 visible: st.body === OnbBurnSwipeState.Failed
                 Line { ink: OnbPalette.ink; w: 700; size: 14; text: "Your burn could not be read" }
                 Line { lineHeight: 1.4; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
-                OnbTextAction { objectName: "onb-burn-try-again"; label: "Try again"; onTapped: st.retry() }
+                RetryAction {
+                    objectName: "onb-burn-try-again"
+                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: linkStyle.font
+                    color: linkStyle.color
+                    padding: 0
+                    minHeight: 0
+                    onRetried: st.retry()
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                }
             }
 
             Card {
@@ -416,7 +425,7 @@ Rectangle {
                                                 id: unitLine
                                                 required property var modelData
                                                 required property int index
-                                                readonly property bool note: modelData.kind === "note"
+                                                readonly property bool note: modelData.kind === OnbBurnSwipeState.NoteLine
                                                 readonly property real indent: modelData.depth * 12
                                                 // The amount on a line of its own when it needs more than 60 % of the width.
                                                 readonly property bool stacked: !note && amountText.implicitWidth + 28 > 0.6 * (width - indent)

@@ -174,7 +174,16 @@ Rectangle {
                 objectName: "onb-chase-failed"
                 visible: st.body === OnbChaseSwipeState.Failed
                 Small { ink: OnbPalette.body; text: "The chase list could not be loaded." }
-                OnbTextAction { objectName: "onb-chase-try-again"; label: "Try again"; onTapped: st.retry() }
+                RetryAction {
+                    objectName: "onb-chase-try-again"
+                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: linkStyle.font
+                    color: linkStyle.color
+                    padding: 0
+                    minHeight: 0
+                    onRetried: st.retry()
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                }
             }
             Message {
                 objectName: "onb-chase-empty"

@@ -153,11 +153,16 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     text: "The books are there, but this reading failed. Nothing on this screen is a partial figure."
                 }
-                OnbTextAction {
+                RetryAction {
                     objectName: "onb-os-try-again"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: "Try again"
-                    onTapped: st.retry()
+                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: linkStyle.font
+                    color: linkStyle.color
+                    padding: 0
+                    minHeight: 0
+                    onRetried: st.retry()
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                 }
             }
 
@@ -241,7 +246,16 @@ Rectangle {
                     width: parent.width
                     spacing: 6
                     Line { ink: OnbPalette.body; size: 13; text: "The age split could not be read." }
-                    OnbTextAction { objectName: "onb-os-ageing-try-again"; label: "Try again"; onTapped: st.retry() }
+                    RetryAction {
+                        objectName: "onb-os-ageing-try-again"
+                        readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                        font: linkStyle.font
+                        color: linkStyle.color
+                        padding: 0
+                        minHeight: 0
+                        onRetried: st.retry()
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    }
                 }
                 Line {
                     objectName: "onb-os-nothing-to-age"

@@ -81,7 +81,17 @@ Rectangle {
         spacing: 8
         Line { horizontalAlignment: Text.AlignHCenter; ink: OnbPalette.ink; w: 600; size: 14; text: "Your outflow could not be read" }
         Line { horizontalAlignment: Text.AlignHCenter; text: "The books are there, but this reading failed. Nothing on this screen is a partial figure." }
-        OnbTextAction { objectName: "onb-runway-try-again"; anchors.horizontalCenter: parent.horizontalCenter; label: "Try again"; onTapped: st.retry() }
+        RetryAction {
+            objectName: "onb-runway-try-again"
+            anchors.horizontalCenter: parent.horizontalCenter
+            readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+            font: linkStyle.font
+            color: linkStyle.color
+            padding: 0
+            minHeight: 0
+            onRetried: st.retry()
+            Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+        }
     }
 
     Flickable {
@@ -459,7 +469,7 @@ Rectangle {
                 }
                 Item {
                     objectName: st.openWeek >= 0 ? "onb-runway-week-detail-" + st.openWeek : ""
-                    visible: st.weekDetail.classes !== undefined
+                    visible: st.weekDetail.shown
                     width: parent.width
                     height: visible ? detail.height + 8 : 0
                     Rectangle { width: 2; height: parent.height; color: OnbPalette.border }

@@ -48,10 +48,15 @@ Column {
                 font: OnbPalette.caption(root.ctx).font
                 color: OnbPalette.muted
             }
-            OnbTextAction {
+            RetryAction {
                 objectName: "sales-contribution-try-again"
-                label: "Try again"
-                onTapped: root.retry()
+                readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                font: linkStyle.font
+                color: linkStyle.color
+                padding: 0
+                minHeight: 0
+                onRetried: root.retry()
+                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
             }
         }
     }

@@ -401,16 +401,13 @@ Rectangle {
                         font: OnbPalette.deck(root.ctx, 12, 400, OnbPalette.muted).font
                         color: OnbPalette.muted
                     }
-                    StyledText {
+                    RetryAction {
                         objectName: root.bento ? "sales-try-again" : ""
-                        topPadding: 8
-                        bottomPadding: 8
-                        text: "Try again"
                         font: OnbPalette.deck(root.ctx, 12, 600, OnbPalette.accent).font
                         color: OnbPalette.accent
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
-                        MouseArea { anchors.fill: parent; onClicked: st.retry() }
+                        padding: 0
+                        minHeight: 0
+                        onRetried: st.retry()
                     }
                 }
             }
@@ -437,10 +434,15 @@ Rectangle {
                     color: OnbPalette.muted
                 }
                 Item { width: 1; height: 16 }
-                OnbTextAction {
+                RetryAction {
                     objectName: root.bento ? "" : "sales-try-again"
-                    label: "Try again"
-                    onTapped: st.retry()
+                    readonly property var linkStyle: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: linkStyle.font
+                    color: linkStyle.color
+                    padding: 0
+                    minHeight: 0
+                    onRetried: st.retry()
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                 }
             }
 

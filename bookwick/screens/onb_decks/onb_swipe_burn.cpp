@@ -250,15 +250,7 @@ QString OnbBurnSwipeState::totalText() const { return shown_ ? OnbFmt::compact(s
 QString OnbBurnSwipeState::exactText() const { return shown_ ? OnbFmt::money(shown_->totalBurn) : QString(); }
 QString OnbBurnSwipeState::sentence() const { return shown_ ? onbBurnSentence(*shown_) : QString(); }
 bool OnbBurnSwipeState::deltaShown() const { return shown_ && (shown_->deltaPct() || choice_.compare()); }
-QVariantMap OnbBurnSwipeState::delta() const {
-  if (!shown_) return {};
-  const OnbBurnDelta d = onbBurnDelta(*shown_);
-  return {{QStringLiteral("chip"), d.chip},
-          {QStringLiteral("direction"), d.direction},
-          {QStringLiteral("chipText"), d.chipText},
-          {QStringLiteral("spoken"), d.spoken},
-          {QStringLiteral("text"), d.text}};
-}
+OnbBurnDelta OnbBurnSwipeState::delta() const { return shown_ ? onbBurnDelta(*shown_) : OnbBurnDelta{}; }
 
 std::vector<OnbBurnBarPart> OnbBurnSwipeState::makeBar() const {
   std::vector<OnbBurnBarPart> out;
@@ -277,7 +269,7 @@ void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const
   const QString path = parent + u'/' + u.name;
   const bool nested = !u.children.empty();
   const bool open = nested && expandedUnits_.contains(path);
-  out << QVariantMap{{QStringLiteral("kind"), QStringLiteral("line")},
+  out << QVariantMap{{QStringLiteral("kind"), int(UnitLine)},
                      {QStringLiteral("path"), path},
                      {QStringLiteral("name"), OnbLedgerName::displayCase(u.name)},
                      {QStringLiteral("amount"), OnbFmt::money(u.amount)},
@@ -288,7 +280,7 @@ void OnbBurnSwipeState::unitLines(QVariantList& out, const OnbBurnUnit& u, const
   if (!open) return;
   for (const OnbBurnUnit& c : u.children) unitLines(out, c, path, depth + 1);
   if (u.note)
-    out << QVariantMap{{QStringLiteral("kind"), QStringLiteral("note")}, {QStringLiteral("text"), *u.note},
+    out << QVariantMap{{QStringLiteral("kind"), int(NoteLine)}, {QStringLiteral("text"), *u.note},
                        {QStringLiteral("depth"), depth + 1}};
 }
 
@@ -306,7 +298,7 @@ std::vector<OnbBurnSectionRow> OnbBurnSwipeState::makeSections() const {
       if (x.id == OnbBurnSectionId::operating) {
         const QString note = onbBurnConcentration(x, shown_->fromServer);
         if (!note.isEmpty())
-          lines << QVariantMap{{QStringLiteral("kind"), QStringLiteral("note")}, {QStringLiteral("text"), note},
+          lines << QVariantMap{{QStringLiteral("kind"), int(NoteLine)}, {QStringLiteral("text"), note},
                                {QStringLiteral("depth"), 0}};
       }
     }
@@ -349,9 +341,10 @@ QString OnbBurnSwipeState::ceilingYmd() const {
   return finalBookDateCeiling(Clock::instance().indiaToday(), end);
 }
 
-QVariantMap OnbBurnSwipeState::quickSelection() const {
+FinalDateSelection OnbBurnSwipeState::quickSelection() const {
   const auto p = shownPeriod();
-  return p ? finalSelectionToMap(burnSelection(p->from, p->to, p->label)) : QVariantMap();
+  // No period yet: what the strip made of an empty map.
+  return p ? burnSelection(p->from, p->to, p->label) : finalSelectionFromMap(QVariantMap());
 }
 
 void OnbBurnSwipeState::quickPicked(const QVariantMap& period) {

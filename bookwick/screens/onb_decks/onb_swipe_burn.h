@@ -2,6 +2,7 @@
 // The Burn Report deck: where the money that left cash and bank went in a window, as a story card with the
 // total, the comparison, the sentence on what is counted, a bar of the sections and each section's heads
 // opened in place. The reading is the burn repository's; every text and colour is made here.
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
@@ -37,11 +38,21 @@ std::vector<OnbBurnSegment> onbBurnBar(const OnbBurnSnapshot& s, const std::map<
 // "Share of the top 3 lines: NA" for an answer that carried none.
 QString onbBurnConcentration(const OnbBurnSection& section, bool fromServer);
 struct OnbBurnDelta {
+  Q_GADGET
+  QML_VALUE_TYPE(onbBurnDelta)
+  Q_PROPERTY(bool chip MEMBER chip)
+  Q_PROPERTY(int direction MEMBER direction)
+  Q_PROPERTY(QString chipText MEMBER chipText)
+  Q_PROPERTY(QString spoken MEMBER spoken)
+  Q_PROPERTY(QString text MEMBER text)
+
+ public:
   bool chip = false;
   int direction = 0;  // 1 rise, -1 fall, 0 no change
   QString chipText;   // "12.5%"
   QString spoken;     // "Up 12.5% on Feb 2025"
   QString text;       // "Feb 2025 was ₹40 K", or the sentence without a figure
+  bool operator==(const OnbBurnDelta&) const = default;
 };
 OnbBurnDelta onbBurnDelta(const OnbBurnSnapshot& s);
 QString onbBurnEmptyText(const OnbBurnSnapshot& s);
@@ -80,6 +91,9 @@ class OnbBurnSwipeState : public ScreenState {
  public:
   enum class Body { Loading, Failed, Empty, Loaded };
   Q_ENUM(Body)
+  // A line of an open section: a head (or one under it) with its amount, or a note.
+  enum LineKind { UnitLine, NoteLine };
+  Q_ENUM(LineKind)
 
  private:
   Q_PROPERTY(QObject* repository READ repositoryObject WRITE setRepositoryObject NOTIFY inputsChanged)
@@ -94,12 +108,12 @@ class OnbBurnSwipeState : public ScreenState {
   Q_PROPERTY(bool compare READ compare NOTIFY periodChanged)
   Q_PROPERTY(QString comparedRange READ comparedRange NOTIFY periodChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap quickSelection READ quickSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection quickSelection READ quickSelection NOTIFY periodChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString exactText READ exactText NOTIFY changed)
   Q_PROPERTY(QString sentence READ sentence NOTIFY changed)
   Q_PROPERTY(bool deltaShown READ deltaShown NOTIFY changed)
-  Q_PROPERTY(QVariantMap delta READ delta NOTIFY changed)
+  Q_PROPERTY(OnbBurnDelta delta READ delta NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* bar READ bar CONSTANT)
   Q_PROPERTY(int barTotal READ barTotal NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* sections READ sections CONSTANT)
@@ -149,7 +163,7 @@ class OnbBurnSwipeState : public ScreenState {
   void setPickers(OnbSalesSwipeServices pickers) { pickers_ = std::move(pickers); }
   // The latest day a period may reach: today, or the books' last date when earlier.
   QString ceilingYmd() const;
-  QVariantMap quickSelection() const;
+  FinalDateSelection quickSelection() const;
   // A tapped cell of the days grid: it becomes the selected one; no read starts.
   Q_INVOKABLE void selectCell(int index);
 
@@ -167,7 +181,7 @@ class OnbBurnSwipeState : public ScreenState {
   QString exactText() const;
   QString sentence() const;
   bool deltaShown() const;
-  QVariantMap delta() const;
+  OnbBurnDelta delta() const;
   KeyedListModelBase* bar() const { return bar_; }
   // The weights of the bar's parts together.
   int barTotal() const;

@@ -313,7 +313,7 @@ std::vector<OnbRunwayWeekRow> OnbRunwaySwipeState::makeWeeks() const {
   return out;
 }
 
-QVariantMap OnbRunwaySwipeState::makeWeekDetail() const {
+OnbRunwayWeekDetail OnbRunwaySwipeState::makeWeekDetail() const {
   if (!snapshot_ || !openWeek_ || *openWeek_ >= std::min<int>(4, int(snapshot_->weekTotals.size()))) return {};
   const int w = *openWeek_;
   const std::vector<OnbRunwayItem> lines = snapshot_->itemsInWeek(w);
@@ -359,10 +359,9 @@ QVariantMap OnbRunwaySwipeState::makeWeekDetail() const {
         {QStringLiteral("load"), more ? QStringLiteral("Load ") + OnbFmt::count(double(onbRunwayNextReveal(limit, count))) + QStringLiteral(" more") : QString()},
         {QStringLiteral("less"), limit > 5}};
   }
-  return {{QStringLiteral("week"), w},
-          {QStringLiteral("span"), onbRunwaySpan(snapshot_->weekStart(w), snapshot_->weekEnd(w))},
-          {QStringLiteral("empty"), classes.isEmpty() ? QStringLiteral("Nothing lands in this week: no named payment and no supplier money.") : QString()},
-          {QStringLiteral("classes"), classes}};
+  return {true, w, onbRunwaySpan(snapshot_->weekStart(w), snapshot_->weekEnd(w)),
+          classes.isEmpty() ? QStringLiteral("Nothing lands in this week: no named payment and no supplier money.") : QString(),
+          classes};
 }
 
 void OnbRunwaySwipeState::toggleDateRules() {
@@ -426,7 +425,7 @@ std::vector<OnbRunwayCategoryRow> OnbRunwaySwipeState::makeCategories() const {
   return out;
 }
 
-QVariantMap OnbRunwaySwipeState::makeClassDetail() const {
+OnbRunwayClassDetail OnbRunwaySwipeState::makeClassDetail() const {
   if (!snapshot_ || !openClass_) return {};
   const OnbRunwayClass c = *openClass_;
   const OnbRunwaySnapshot& s = *snapshot_;
@@ -463,18 +462,19 @@ QVariantMap OnbRunwaySwipeState::makeClassDetail() const {
                                    "names plus this figure are the whole ") +
                     OnbFmt::money(s.totalFor(OnbRunwayClass::vendors)) + u'.';
   }
-  return {{QStringLiteral("cls"), className(c)},
-          {QStringLiteral("colour"), QColor::fromRgba(onbRunwayClassColour(c)).name()},
-          {QStringLiteral("description"), onbRunwayClassDescription(c)},
-          {QStringLiteral("range"), range},
-          {QStringLiteral("withdrawals"), withdrawals},
-          {QStringLiteral("empty"), mine.empty() ? onbRunwayClassEmpty(c) : QString()},
-          {QStringLiteral("lines"), lines},
-          {QStringLiteral("key"), key},
-          {QStringLiteral("count"), count},
-          {QStringLiteral("load"), limit < count ? QStringLiteral("Load ") + OnbFmt::count(double(onbRunwayNextReveal(limit, count))) + QStringLiteral(" more") : QString()},
-          {QStringLiteral("less"), limit > 5},
-          {QStringLiteral("unnamed"), unnamedNote}};
+  return {true,
+          className(c),
+          QColor::fromRgba(onbRunwayClassColour(c)).name(),
+          onbRunwayClassDescription(c),
+          range,
+          withdrawals,
+          mine.empty() ? onbRunwayClassEmpty(c) : QString(),
+          lines,
+          key,
+          count,
+          limit < count ? QStringLiteral("Load ") + OnbFmt::count(double(onbRunwayNextReveal(limit, count))) + QStringLiteral(" more") : QString(),
+          limit > 5,
+          unnamedNote};
 }
 
 std::vector<OnbRunwayItem> OnbRunwaySwipeState::biggestLines() const {

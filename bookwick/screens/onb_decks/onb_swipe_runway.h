@@ -79,6 +79,62 @@ struct OnbRunwayBiggestRow {
   QString day, month, title, why, amount, spoken;
 };
 
+// The open week under the columns: its span, and its classes ([{name, label, colour, subtotal, lines, remainder,
+// remainderNote, key, count, load, less}]). `shown` is false with no week open.
+struct OnbRunwayWeekDetail {
+  Q_GADGET
+  QML_VALUE_TYPE(onbRunwayWeekDetail)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(int week MEMBER week)
+  Q_PROPERTY(QString span MEMBER span)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QVariantList classes MEMBER classes)
+
+ public:
+  bool shown = false;
+  int week = 0;
+  QString span;
+  QString empty;
+  QVariantList classes;
+  bool operator==(const OnbRunwayWeekDetail&) const = default;
+};
+
+// The open class: its words, its lines ([{key, lineKey, name, basis, amount, askOwner, action}]) and paging.
+// `shown` is false with no class open.
+struct OnbRunwayClassDetail {
+  Q_GADGET
+  QML_VALUE_TYPE(onbRunwayClassDetail)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString cls MEMBER cls)
+  Q_PROPERTY(QString colour MEMBER colour)
+  Q_PROPERTY(QString description MEMBER description)
+  Q_PROPERTY(QString range MEMBER range)
+  Q_PROPERTY(QString withdrawals MEMBER withdrawals)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QVariantList lines MEMBER lines)
+  Q_PROPERTY(QString key MEMBER key)
+  Q_PROPERTY(int count MEMBER count)
+  Q_PROPERTY(QString load MEMBER load)
+  Q_PROPERTY(bool less MEMBER less)
+  Q_PROPERTY(QString unnamed MEMBER unnamed)
+
+ public:
+  bool shown = false;
+  QString cls;
+  QString colour;
+  QString description;
+  QString range;
+  QString withdrawals;
+  QString empty;
+  QVariantList lines;
+  QString key;
+  int count = 0;
+  QString load;
+  bool less = false;
+  QString unnamed;
+  bool operator==(const OnbRunwayClassDetail&) const = default;
+};
+
 class OnbRunwaySwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -99,9 +155,9 @@ class OnbRunwaySwipeState : public ScreenState {
   Q_PROPERTY(bool dateRulesOpen READ dateRulesOpen NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* weeks READ weeks CONSTANT)
   Q_PROPERTY(int openWeek READ openWeek NOTIFY changed)
-  Q_PROPERTY(QVariantMap weekDetail READ weekDetail NOTIFY changed)
+  Q_PROPERTY(OnbRunwayWeekDetail weekDetail READ weekDetail NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* categories READ categories CONSTANT)
-  Q_PROPERTY(QVariantMap classDetail READ classDetail NOTIFY changed)
+  Q_PROPERTY(OnbRunwayClassDetail classDetail READ classDetail NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* biggest READ biggest CONSTANT)
 
  public:
@@ -139,9 +195,9 @@ class OnbRunwaySwipeState : public ScreenState {
   bool dateRulesOpen() const { return dateRulesOpen_; }
   KeyedListModelBase* weeks() const { return weeks_; }
   int openWeek() const { return openWeek_.value_or(-1); }
-  QVariantMap weekDetail() const { return weekDetail_; }
+  OnbRunwayWeekDetail weekDetail() const { return weekDetail_; }
   KeyedListModelBase* categories() const { return categories_; }
-  QVariantMap classDetail() const { return classDetail_; }
+  OnbRunwayClassDetail classDetail() const { return classDetail_; }
   KeyedListModelBase* biggest() const { return biggest_; }
   // The class's amount in effect (its lines, the unnamed supplier money for suppliers, the owner's changes)
   // and the split card's total (never below 1).
@@ -166,18 +222,18 @@ class OnbRunwaySwipeState : public ScreenState {
   // The views' lists made once per change, not on every read of a binding.
   void refresh();
   std::vector<OnbRunwayWeekRow> makeWeeks() const;
-  QVariantMap makeWeekDetail() const;
+  OnbRunwayWeekDetail makeWeekDetail() const;
   std::vector<OnbRunwayMissingRow> makeNotIncluded() const;
   std::vector<OnbRunwayCategoryRow> makeCategories() const;
-  QVariantMap makeClassDetail() const;
+  OnbRunwayClassDetail makeClassDetail() const;
   std::vector<OnbRunwayBiggestRow> makeBiggest() const;
   KeyedListModel<OnbRunwayCategoryRow>* categories_;
   KeyedListModel<OnbRunwayBiggestRow>* biggest_;
-  QVariantMap classDetail_;
+  OnbRunwayClassDetail classDetail_;
   std::optional<OnbRunwayClass> openClass_;
   KeyedListModel<OnbRunwayWeekRow>* weeks_;
   KeyedListModel<OnbRunwayMissingRow>* notIncluded_;
-  QVariantMap weekDetail_;
+  OnbRunwayWeekDetail weekDetail_;
   QString companyGuid_;
   std::shared_ptr<const OnbRunwaySnapshot> snapshot_;
   bool loading_ = true;

@@ -296,19 +296,19 @@ const QString kCustomRange = QStringLiteral("Custom range");
 const QString kEarliest = QStringLiteral("20000101");
 }  // namespace
 
-QVariantMap OnbSalesSwipeState::mainSelection() const {
+FinalDateSelection OnbSalesSwipeState::mainSelection() const {
   const OnbPeriod p = period();
-  return finalSelectionToMap(selectionOf(p.from, p.to, kCustomRange));
+  return selectionOf(p.from, p.to, kCustomRange);
 }
 
-QVariantMap OnbSalesSwipeState::comparisonSelection() const {
+FinalDateSelection OnbSalesSwipeState::comparisonSelection() const {
   const OnbPeriod p = period();
-  return finalSelectionToMap(selectionOf(p.compareFrom, p.compareTo, kCustomRange));
+  return selectionOf(p.compareFrom, p.compareTo, kCustomRange);
 }
 
-QVariantMap OnbSalesSwipeState::quickSelection() const {
+FinalDateSelection OnbSalesSwipeState::quickSelection() const {
   const OnbPeriod p = period();
-  return finalSelectionToMap(selectionOf(p.from, p.to, p.label));
+  return selectionOf(p.from, p.to, p.label);
 }
 
 void OnbSalesSwipeState::applyPicked(const QVariantMap& period, bool comparison) {

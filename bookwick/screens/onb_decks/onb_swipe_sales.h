@@ -3,6 +3,7 @@
 // comparison switch, the reads with their generations (the first through the deck preload cache, later ones
 // direct; a late reply is recorded but never stands for a newer read) and the ranked cards' reveal counts;
 // the words, counts and lines of the cards are made here, the view lays them out.
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_compare_control.h"
@@ -257,9 +258,9 @@ class OnbSalesSwipeState : public ScreenState {
   Q_PROPERTY(QString latestDate READ latestDate NOTIFY readChanged)
   // The controls' selections: the main and the comparison range ("Custom range"), and the quick strip's
   // (the period's own label).
-  Q_PROPERTY(QVariantMap mainSelection READ mainSelection NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap comparisonSelection READ comparisonSelection NOTIFY periodChanged)
-  Q_PROPERTY(QVariantMap quickSelection READ quickSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY periodChanged)
+  Q_PROPERTY(FinalDateSelection quickSelection READ quickSelection NOTIFY periodChanged)
   Q_PROPERTY(QObject* partiesCard READ partiesCard CONSTANT)
   Q_PROPERTY(QObject* itemsCard READ itemsCard CONSTANT)
   Q_PROPERTY(QObject* summary READ summaryObject CONSTANT)
@@ -337,9 +338,9 @@ class OnbSalesSwipeState : public ScreenState {
   QString periodTo() const { return period().to; }
   // The pickers' last date: today, or the books' end when it is earlier.
   QString latestDate() const;
-  QVariantMap mainSelection() const;
-  QVariantMap comparisonSelection() const;
-  QVariantMap quickSelection() const;
+  FinalDateSelection mainSelection() const;
+  FinalDateSelection comparisonSelection() const;
+  FinalDateSelection quickSelection() const;
   QObject* partiesCard() const { return parties_; }
   QObject* itemsCard() const { return items_; }
   QObject* summaryObject() const { return summary_; }

@@ -89,7 +89,6 @@ class OnboardingFlowState : public ScreenState {
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)
   Q_PROPERTY(QString email READ emailText NOTIFY fieldsChanged)
   Q_PROPERTY(bool justVerified READ justVerified WRITE setJustVerified NOTIFY fieldsChanged)
-  Q_PROPERTY(QVariantMap chosenCompany READ chosenCompanyMap NOTIFY fieldsChanged)
 
  public:
   explicit OnboardingFlowState(QObject* parent = nullptr);

@@ -222,7 +222,7 @@ TEST_F(WorkspacePickerTest, DeletingTheOnlyWorkspaceIsRefusedOnTheDeviceBeforeAn
   EXPECT_EQ(nameOf("ws-1"), "Sharma Traders");
   // The owner's menu of the only workspace has no delete entry.
   QStringList labels;
-  for (const auto& e : picker.resume().value("menu").toList()) labels << e.toMap().value("label").toString();
+  for (const auto& e : picker.resume().menu) labels << e.toMap().value("label").toString();
   EXPECT_EQ(labels, (QStringList{"Rename workspace", "Manage team"}));
 }
 
@@ -389,7 +389,7 @@ TEST_F(WorkspacePickerTest, AFailedListStillOffersTheWorkspaceSavedOnTheDevice) 
             QString::fromUtf8("Couldn’t load accounts. Something went wrong on the server, not on this device. Please "
                               "try again in a moment."));
   ASSERT_TRUE(picker.savedMembership());
-  EXPECT_EQ(picker.saved().value("name"), "Sharma Traders");
+  EXPECT_EQ(picker.saved().name, QStringLiteral("Sharma Traders"));
   QStringList handed;
   picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
     handed << m.accountId;
@@ -598,7 +598,7 @@ TEST_F(WorkspacePickerListTest, TheOneToResumeIsTheLastOpenedElseTheSavedOne) {
   };
   for (const auto& c : cases) {
     auto& picker = open(list, c.opened, c.saved);
-    EXPECT_EQ(picker.resume().value("id").toString(), QString::fromLatin1(c.resume));
+    EXPECT_EQ(picker.resume().id, QString::fromLatin1(c.resume));
     EXPECT_EQ(picker.rows().size(), *c.resume ? 2 : 3) << "the one to resume is not listed again";
     EXPECT_EQ(picker.heading(), QString::fromUtf8(*c.resume ? "OTHER WORKSPACES · 2" : "ALL WORKSPACES · 3"));
   }
@@ -610,7 +610,7 @@ TEST_F(WorkspacePickerListTest, SearchMatchesEmailsFirstThenRankedNamesAndFilter
       m("c", "Client Books", "admin", "me@example.com"), m("d", "Xpress Logistics", "owner", "d@firm.in")};
   const QDateTime t(QDate(2025, 3, 12), QTime(9, 0), Qt::UTC);
   auto& picker = open(list, {{"c", t}});
-  EXPECT_EQ(picker.resume().value("id"), "c");
+  EXPECT_EQ(picker.resume().id, QStringLiteral("c"));
   const struct {
     const char* search;
     int filter;
@@ -631,7 +631,7 @@ TEST_F(WorkspacePickerListTest, SearchMatchesEmailsFirstThenRankedNamesAndFilter
     picker.setFilter(c.filter);
     EXPECT_EQ(ids(picker.rows()), c.rows) << c.search << " / " << c.filter;
     EXPECT_EQ(picker.heading(), QString::fromUtf8(c.heading)) << c.search;
-    EXPECT_EQ(picker.resume().isEmpty(), picker.filtering());
+    EXPECT_EQ(!picker.resume().shown, picker.filtering());
   }
   EXPECT_EQ(picker.noMatchTitle(), "No workspace matches \"zzzz\"");
   picker.setSearch("  ");

@@ -301,9 +301,9 @@ TEST_F(BalanceChecksScreen, BalanceViews) {
   ASSERT_TRUE(settled(od));
   ASSERT_EQ(od.status(), ScreenState::Status::Loaded) << od.errorText().toStdString();
   EXPECT_EQ(od.view(), BankGroupBalancesScreenState::View::PerGroup);
-  EXPECT_EQ(od.summary().value("caption"), "Credit balances");
-  EXPECT_EQ(od.summary().value("exact"), "₹5,000.00");
-  EXPECT_EQ(od.summary().value("creditShown"), false);
+  EXPECT_EQ(od.summary().caption, "Credit balances");
+  EXPECT_EQ(od.summary().exact, "₹5,000.00");
+  EXPECT_EQ(od.summary().creditShown, false);
   const BankBalanceRow* card = rowKeyed(od.bodyRows(), QStringLiteral("group-Bank OD A/c"));
   ASSERT_TRUE(card);
   EXPECT_TRUE(card->onlyCredit);
@@ -362,16 +362,16 @@ TEST_F(BalanceChecksScreen, BalanceViews) {
   EXPECT_FALSE(credit->balanceShown);
   EXPECT_TRUE(credit->creditShown);
   EXPECT_EQ(credit->creditFraction, 0);
-  EXPECT_EQ(all.hero().value("heldExact"), "₹1,25,000.25");
+  EXPECT_EQ(all.hero().heldExact, "₹1,25,000.25");
   ASSERT_TRUE(rowKeyed(rows, QStringLiteral("combined-history")));
   ASSERT_TRUE(rowKeyed(rows, QStringLiteral("combined-zeros")));
   EXPECT_EQ(rowKeyed(rows, QStringLiteral("combined-zeros"))->line, "1 account");
   all.toggleTile(QStringLiteral("combined-zeros"));
   EXPECT_TRUE(rowKeyed(all.bodyRows(), QStringLiteral("ledger-g-axis")));
   all.openDay(QStringLiteral("Bank Accounts"));
-  EXPECT_EQ(all.daySheet().value("date"), "31-Mar-2025");
-  EXPECT_EQ(all.daySheet().value("held"), "₹1,06,749.75");
-  EXPECT_EQ(all.daySheet().value("credit"), "₹300.00");
+  EXPECT_EQ(all.daySheet().date, "31-Mar-2025");
+  EXPECT_EQ(all.daySheet().held, "₹1,06,749.75");
+  EXPECT_EQ(all.daySheet().credit, "₹300.00");
 
   // Unavailable: the reason or the fixed sentence, and "Change" still reads.
   answer = Json{{"question_id", "cash_bank.balances.v1"}, {"as_on", kAsOn}, {"scope_id", "cash_bank"},

@@ -239,7 +239,7 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 15000));
     }
     ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << scopeKey << s.errorText().toStdString();
-    EXPECT_EQ(s.balance().value("verdict").toString(), "Matches") << scopeKey;
+    EXPECT_EQ(s.balance().verdict, "Matches") << scopeKey;
     EXPECT_EQ(s.columnList().size(), 3u) << scopeKey;
     const Json reply = run(cash_bank_inputs::businessQuestion(nullptr, s.request()));
     EXPECT_EQ(paise(reply["money_in"]), in) << scopeKey;
@@ -331,8 +331,8 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
   party.open(in);
   ASSERT_TRUE(QTest::qWaitFor([&] { return party.status() == ScreenState::Status::Loaded || party.status() == ScreenState::Status::Failed; }, 15000));
   ASSERT_EQ(party.status(), ScreenState::Status::Loaded) << party.errorText().toStdString();
-  EXPECT_EQ(party.answer().value("partyName").toString(), qs(topName));
-  EXPECT_EQ(std::llround(party.answer().value("total").toDouble() * 100), top);
+  EXPECT_EQ(party.answer().partyName, qs(topName));
+  EXPECT_EQ(std::llround(party.answer().total * 100), top);
   const Json one = run(cash_bank_inputs::businessQuestion(nullptr, party.request()));
   ASSERT_EQ(one["rows"].size(), 1u);
   sb::Paise monthSum = 0;
@@ -543,7 +543,7 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
       EXPECT_EQ(paise(r["rows"][i]["amount"]), expected[i].amount) << i;
     }
     EXPECT_EQ(r["largest"]["voucher_guid"], expected[0].guid);
-    EXPECT_EQ(s.hero().value("exact").toString(), QbMoney::exact(double(expected[0].amount) / 100));
+    EXPECT_EQ(s.hero().exact, QbMoney::exact(double(expected[0].amount) / 100));
     EXPECT_EQ(s.rowList().size(), std::min<size_t>(5, expected.size() - 1));
     s.openHero();
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail.has_value(); }, 15000)) << receiptsAsked;
@@ -587,10 +587,10 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   }
   EXPECT_EQ(bySource, received);
   // The page shows the books' money received, and drills to the first source's first ledger.
-  EXPECT_EQ(sources.mainView().value(QStringLiteral("totalExact")).toString(), QbMoney::exact(double(received) / 100));
+  EXPECT_EQ(sources.mainView().totalExact, QbMoney::exact(double(received) / 100));
   ASSERT_FALSE(rs["categories"].empty());
   sources.openSource(qs(rs["categories"][0]["id"].get<std::string>()), 0);
-  EXPECT_EQ(sources.drillView().value(QStringLiteral("rows")).toList().size(), int(rs["categories"][0]["ledgers"].size()));
+  EXPECT_EQ(sources.drillView().rows.size(), int(rs["categories"][0]["ledgers"].size()));
   sources.takeBack();
   EXPECT_NEAR(double(weights), 1000, 3);
 

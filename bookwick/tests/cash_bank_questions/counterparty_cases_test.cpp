@@ -296,15 +296,16 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   // A listing without defaults: money received, all money, all groups, no group view, outside parties.
   EXPECT_EQ(rpc.calls[0].second, request());
   EXPECT_EQ(s.title(), "Cash & bank");
-  EXPECT_EQ(s.answer().value("totalLabel").toString(), "Money received");
-  EXPECT_EQ(s.answer().value("total").toDouble(), 250000.0);
-  EXPECT_EQ(s.answer().value("heading").toString(), "Received from");
-  EXPECT_EQ(s.filters().value("moneyLabel").toString(), "Money received through");
-  EXPECT_EQ(s.filters().value("counterLabel").toString(), "Received from");
-  EXPECT_TRUE(s.answer().value("filtersShown").toBool());
-  EXPECT_EQ(s.answer().value("unallocatedNote").toString(),
+  EXPECT_EQ(s.answer().totalLabel, "Money received");
+  EXPECT_TRUE(s.answer().hasTotal);
+  EXPECT_EQ(s.answer().total, 250000.0);
+  EXPECT_EQ(s.answer().heading, "Received from");
+  EXPECT_EQ(s.filters().moneyLabel, "Money received through");
+  EXPECT_EQ(s.filters().counterLabel, "Received from");
+  EXPECT_TRUE(s.answer().filtersShown);
+  EXPECT_EQ(s.answer().unallocatedNote,
             "₹1,200.50 across 2 multi-account vouchers is included in the total but not guessed against a party.");
-  EXPECT_EQ(s.answer().value("excludedNote").toString(), QString());
+  EXPECT_EQ(s.answer().excludedNote, QString());
   // Ranked rows: the rank, the compact value, a bar among the amounts shown ("abc" fills nothing), the group
   // and exact amount under the name.
   ASSERT_EQ(s.rowList().size(), 3u);
@@ -325,7 +326,7 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["money_scope"], "account");
   EXPECT_EQ(rpc.calls.back().second["money_ledger_guid"], "g-hdfc");
-  EXPECT_EQ(s.answer().value("scopeLine").toString(), "HDFC BANK CURRENT · All main groups");
+  EXPECT_EQ(s.answer().scopeLine, "HDFC BANK CURRENT · All main groups");
   s.chooseMoney(QStringLiteral("cash"));
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["money_scope"], "cash");
@@ -340,7 +341,7 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   s.chooseLedger(QStringLiteral("g-sales"));
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["counter_ledger_guid"], "g-sales");
-  EXPECT_EQ(s.answer().value("scopeLine").toString(), "Cash only · Counter Sales");
+  EXPECT_EQ(s.answer().scopeLine, "Cash only · Counter Sales");
   s.chooseGroup(QString());
   ASSERT_TRUE(settled(s));
   EXPECT_FALSE(rpc.calls.back().second.contains("counter_group"));
@@ -355,7 +356,7 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   s.chooseCounter(QStringLiteral("expenses"));
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["counter_scope"], "expenses");
-  EXPECT_EQ(s.answer().value("scopeLine").toString(), "Bank Accounts + Bank OD · Direct expenses");
+  EXPECT_EQ(s.answer().scopeLine, "Bank Accounts + Bank OD · Direct expenses");
 
   // The period control handing back the selection it holds reads nothing; another one reads.
   const size_t reads = rpc.calls.size();
@@ -392,10 +393,10 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   EXPECT_EQ(sent["money_scope"], "bank");
   EXPECT_EQ(sent["counter_scope"], "creditors");
   EXPECT_EQ(sent["group_view"], true);
-  EXPECT_EQ(out.answer().value("totalLabel").toString(), "Money paid");
-  EXPECT_EQ(out.filters().value("moneyLabel").toString(), "Money paid through");
-  EXPECT_EQ(out.filters().value("counterLabel").toString(), "Paid to");
-  EXPECT_EQ(out.answer().value("heading").toString(), "Paid to");
+  EXPECT_EQ(out.answer().totalLabel, "Money paid");
+  EXPECT_EQ(out.filters().moneyLabel, "Money paid through");
+  EXPECT_EQ(out.filters().counterLabel, "Paid to");
+  EXPECT_EQ(out.answer().heading, "Paid to");
   EXPECT_TRUE(out.rowList()[0].expense);
 
   // Unavailable: the note in place of the total.
@@ -404,7 +405,7 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   out.retry();
   ASSERT_TRUE(settled(out));
   ASSERT_EQ(out.status(), ScreenState::Status::Loaded);
-  EXPECT_TRUE(out.answer().value("unavailable").toBool());
+  EXPECT_TRUE(out.answer().unavailable);
 }
 
 TEST_F(CounterpartyScreen, InternalRowsAndFixedScope) {
@@ -423,10 +424,10 @@ TEST_F(CounterpartyScreen, InternalRowsAndFixedScope) {
   in.listingId = QStringLiteral("cash_bank.internal_transfers.v1");
   start(s, in);
   EXPECT_EQ(rpc.calls.back().second["movement"], "internal");
-  EXPECT_FALSE(s.filters().value("counterShown").toBool());
-  EXPECT_EQ(s.answer().value("totalLabel").toString(), "Money moved internally");
-  EXPECT_EQ(s.answer().value("heading").toString(), "From account → To account");
-  EXPECT_EQ(s.answer().value("scopeLine").toString(), "All cash, bank & OD · internal transfers");
+  EXPECT_FALSE(s.filters().counterShown);
+  EXPECT_EQ(s.answer().totalLabel, "Money moved internally");
+  EXPECT_EQ(s.answer().heading, "From account → To account");
+  EXPECT_EQ(s.answer().scopeLine, "All cash, bank & OD · internal transfers");
   // Account to account, plain rows without bars; a direct route keeps its one name.
   ASSERT_EQ(s.rowList().size(), 2u);
   EXPECT_EQ(s.rowList()[0].name, "Hdfc Bank → Cash");
@@ -446,9 +447,9 @@ TEST_F(CounterpartyScreen, InternalRowsAndFixedScope) {
   f.moneyScope = QStringLiteral("bank");
   start(fixed, f);
   EXPECT_EQ(rpc.calls.back().second["money_scope"], "bank");
-  EXPECT_FALSE(fixed.answer().value("filtersShown").toBool());
+  EXPECT_FALSE(fixed.answer().filtersShown);
   fixed.tapRow(0);
-  EXPECT_EQ(fixed.answer().value("heading").toString(), "ACME TRADERS · vouchers");
+  EXPECT_EQ(fixed.answer().heading, "ACME TRADERS · vouchers");
   ASSERT_EQ(fixed.rowList().size(), 1u);
   EXPECT_EQ(fixed.rowList()[0].name, "Receipt R-v202404");
   EXPECT_EQ(fixed.rowList()[0].line, "15-Apr-2024");
@@ -460,11 +461,11 @@ TEST_F(CounterpartyScreen, TrailPagesVouchersAndBack) {
   // Seven months as 3, 3 and 1, the ranks restarting on each page.
   s.tapRow(0);
   ASSERT_EQ(s.trail().size(), 1u);
-  EXPECT_EQ(s.answer().value("heading").toString(), "ACME TRADERS · months");
-  EXPECT_FALSE(s.answer().value("filtersShown").toBool());
-  EXPECT_EQ(s.answer().value("unallocatedNote").toString(), QString()) << "the notes stay with the answer";
-  EXPECT_TRUE(s.answer().value("pagingShown").toBool());
-  EXPECT_FALSE(s.answer().value("previousEnabled").toBool());
+  EXPECT_EQ(s.answer().heading, "ACME TRADERS · months");
+  EXPECT_FALSE(s.answer().filtersShown);
+  EXPECT_EQ(s.answer().unallocatedNote, QString()) << "the notes stay with the answer";
+  EXPECT_TRUE(s.answer().pagingShown);
+  EXPECT_FALSE(s.answer().previousEnabled);
   ASSERT_EQ(s.rowList().size(), 3u);
   EXPECT_EQ(s.rowList()[0].key, "cash-bank-row-202404");
   EXPECT_EQ(s.rowList()[0].name, "Apr 2024");
@@ -475,7 +476,7 @@ TEST_F(CounterpartyScreen, TrailPagesVouchersAndBack) {
   s.nextPage();
   ASSERT_EQ(s.rowList().size(), 1u);
   EXPECT_EQ(s.rowList()[0].name, "Oct 2024");
-  EXPECT_FALSE(s.answer().value("nextEnabled").toBool());
+  EXPECT_FALSE(s.answer().nextEnabled);
   s.nextPage();
   EXPECT_EQ(s.rowList()[0].name, "Oct 2024");
   s.previousPage();
@@ -483,7 +484,7 @@ TEST_F(CounterpartyScreen, TrailPagesVouchersAndBack) {
   // A month's vouchers; a voucher opens through the page's own route and leaves the trail as it is.
   s.tapRow(1);
   ASSERT_EQ(s.trail().size(), 2u);
-  EXPECT_EQ(s.answer().value("heading").toString(), "202408 · vouchers");
+  EXPECT_EQ(s.answer().heading, "202408 · vouchers");
   EXPECT_EQ(s.rowList()[0].layout, CounterpartyRow::Plain);
   s.tapRow(0);
   ASSERT_EQ(vouchers.size(), 1u);
@@ -495,14 +496,14 @@ TEST_F(CounterpartyScreen, TrailPagesVouchersAndBack) {
   EXPECT_TRUE(s.back());
   EXPECT_EQ(s.rowList()[0].name, "Jul 2024");
   EXPECT_TRUE(s.back());
-  EXPECT_EQ(s.answer().value("heading").toString(), "Received from");
+  EXPECT_EQ(s.answer().heading, "Received from");
   EXPECT_FALSE(s.back());
   // A level of exactly three months shows no paging line; a read empties the trail.
   reply["rows"][0]["months"] = months(3);
   s.retry();
   ASSERT_TRUE(settled(s));
   s.tapRow(0);
-  EXPECT_FALSE(s.answer().value("pagingShown").toBool());
+  EXPECT_FALSE(s.answer().pagingShown);
   s.retry();
   ASSERT_TRUE(settled(s));
   EXPECT_TRUE(s.trail().empty());
@@ -510,7 +511,7 @@ TEST_F(CounterpartyScreen, TrailPagesVouchersAndBack) {
   reply["rows"] = Json::array();
   s.retry();
   ASSERT_TRUE(settled(s));
-  EXPECT_EQ(s.answer().value("emptyText").toString(), "No matching movement in this period.");
+  EXPECT_EQ(s.answer().emptyText, "No matching movement in this period.");
 }
 
 TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
@@ -530,11 +531,11 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
   start(s, in);
   EXPECT_EQ(rpc.calls.back().second["counter_ledger_guid"], "g-acme");
   EXPECT_EQ(s.title(), "Receipts from a party");
-  EXPECT_EQ(s.answer().value("partyName").toString(), "ACME TRADERS") << "the party row's name when none was given";
-  EXPECT_EQ(s.answer().value("totalCardLabel").toString(), "Money received from");
-  EXPECT_EQ(s.answer().value("actualLine").toString(), "Actual receipts · internal transfers excluded");
-  EXPECT_EQ(s.answer().value("heading").toString(), "Receipts by month");
-  EXPECT_FALSE(s.filters().value("counterShown").toBool());
+  EXPECT_EQ(s.answer().partyName, "ACME TRADERS") << "the party row's name when none was given";
+  EXPECT_EQ(s.answer().totalCardLabel, "Money received from");
+  EXPECT_EQ(s.answer().actualLine, "Actual receipts · internal transfers excluded");
+  EXPECT_EQ(s.answer().heading, "Receipts by month");
+  EXPECT_FALSE(s.filters().counterShown);
   EXPECT_EQ(s.listKey(), "party-period-g-acme-summary");
   // Newest month first, no rank, compact value and the signed money under it.
   ASSERT_EQ(s.rowList().size(), 7u);
@@ -545,9 +546,9 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
   // A month: its vouchers under the party and the month; back to the months.
   s.tapRow(1);
   EXPECT_EQ(s.listKey(), "party-period-g-acme-202409");
-  EXPECT_EQ(s.answer().value("monthLabel").toString(), "Sep 2024");
-  EXPECT_EQ(s.answer().value("monthAmount").toString(), "₹6,000.00");
-  EXPECT_EQ(s.answer().value("heading").toString(), "Receipt vouchers");
+  EXPECT_EQ(s.answer().monthLabel, "Sep 2024");
+  EXPECT_EQ(s.answer().monthAmount, "₹6,000.00");
+  EXPECT_EQ(s.answer().heading, "Receipt vouchers");
   ASSERT_EQ(s.rowList().size(), 1u);
   s.tapRow(0);
   ASSERT_EQ(vouchers.size(), 1u);
@@ -584,8 +585,8 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["counter_ledger_guid"], "g-nobody");
   // No row for the party: the note, the cards still there.
-  EXPECT_EQ(s.answer().value("partyName").toString(), "Nobody & Co");
-  EXPECT_EQ(s.answer().value("noPartyNote").toString(),
+  EXPECT_EQ(s.answer().partyName, "Nobody & Co");
+  EXPECT_EQ(s.answer().noPartyNote,
             "No receipts for this party in the selected period and account.");
   EXPECT_TRUE(s.rowList().empty());
 
@@ -594,7 +595,7 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
   auto m = in;
   m.toYmd = QStringLiteral("20240430");
   start(one, m);
-  EXPECT_EQ(one.answer().value("heading").toString(), "Receipt vouchers");
+  EXPECT_EQ(one.answer().heading, "Receipt vouchers");
   ASSERT_EQ(one.rowList().size(), 2u);
   EXPECT_EQ(one.rowList()[0].name, "Receipt R-e1");
   // Narrow or large text: the voucher row stacks its amount under the name.

@@ -185,14 +185,13 @@ TEST_F(MoneyComingInPage, RecordsRowsAndLinks) {
   EXPECT_FALSE(row.value(u"danger"_s).toBool());
 
   // The summary: advances, the books' end before as_on, the sentence with its new customers.
-  const QVariantMap page = s.page();
-  EXPECT_EQ(page.value(u"window"_s).toString(), u"Next 7 days"_s);
-  EXPECT_EQ(page.value(u"windowDays"_s).toString(), u"Tue 15 Apr to Mon 21 Apr"_s);
-  EXPECT_EQ(page.value(u"company"_s).toString(), OnbLedgerName::displayCase(u"SAHYADRI TRADING"_s) + u" · as on 15 April 2025"_s);
-  EXPECT_EQ(page.value(u"advances"_s).toString(), u"Advances held ₹500 · net ₹21 K, as in Tally"_s);
-  EXPECT_EQ(page.value(u"booksEnd"_s).toString(), u"Tally entries up to 31 March 2025"_s);
-  EXPECT_EQ(page.value(u"sayDue"_s).toString() + page.value(u"sayNext"_s).toString() + page.value(u"sayOverdue"_s).toString() +
-                page.value(u"sayNew"_s).toString(),
+  const ::MoneyComingInPage page = s.page();
+  EXPECT_EQ(page.window, u"Next 7 days"_s);
+  EXPECT_EQ(page.windowDays, u"Tue 15 Apr to Mon 21 Apr"_s);
+  EXPECT_EQ(page.company, OnbLedgerName::displayCase(u"SAHYADRI TRADING"_s) + u" · as on 15 April 2025"_s);
+  EXPECT_EQ(page.advances, u"Advances held ₹500 · net ₹21 K, as in Tally"_s);
+  EXPECT_EQ(page.booksEnd, u"Tally entries up to 31 March 2025"_s);
+  EXPECT_EQ(page.sayDue + page.sayNext + page.sayOverdue + page.sayNew,
             u"₹12 K is due now and ₹3 K falls due by Mon 21 Apr. ₹4 K is already overdue. ₹2 K of it is from 2 customers with no paying "
             u"record yet, so their dates use your customers' usual 30 days."_s);
   // Set apart: the negative section listed, the zero one not; its page lists every party with its cues.
@@ -200,9 +199,9 @@ TEST_F(MoneyComingInPage, RecordsRowsAndLinks) {
   for (const QVariant& v : s.apartRows()) apart << v.toMap().value(u"text"_s).toString();
   EXPECT_EQ(apart, (QStringList{u"Stuck money · 2"_s, u"Balance without bills · 1"_s}));
   s.openApartList(u"stuck"_s);
-  EXPECT_EQ(s.apartPage().value(u"title"_s).toString(), u"Stuck money"_s);
-  ASSERT_EQ(s.apartPage().value(u"rows"_s).toList().size(), 2);
-  EXPECT_TRUE(s.apartPage().value(u"rows"_s).toList().at(0).toMap().value(u"danger"_s).toBool());
+  EXPECT_EQ(s.apartPage().title, u"Stuck money"_s);
+  ASSERT_EQ(s.apartPage().rows.size(), 2);
+  EXPECT_TRUE(s.apartPage().rows.at(0).toMap().value(u"danger"_s).toBool());
   EXPECT_TRUE(s.takeBack());
   EXPECT_FALSE(s.takeBack());
 
@@ -223,8 +222,8 @@ TEST_F(MoneyComingInPage, RecordsRowsAndLinks) {
     answer["totals"]["advances"] = "0.005";
     s.retry();
     ASSERT_TRUE(settled(s));
-    EXPECT_FALSE(s.page().contains(u"booksEnd"_s)) << end;
-    EXPECT_FALSE(s.page().contains(u"advances"_s));
+    EXPECT_TRUE(s.page().booksEnd.isEmpty()) << end;
+    EXPECT_TRUE(s.page().advances.isEmpty());
   }
   answer["sections"] = Json::array();
   s.retry();

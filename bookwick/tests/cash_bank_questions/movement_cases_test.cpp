@@ -178,22 +178,22 @@ TEST_F(MovementCasesScreen, ReadsPagesAndSelects) {
   EXPECT_EQ(rpc.calls[0].second, (Json{{"report_id", "bank.monthly_movement.v1"}, {"company_guid", kCompany}, {"from_date", "20240401"}, {"to_date", "20250331"}}));
   EXPECT_EQ(s.selectedMonth(), 11);
   EXPECT_EQ(s.pageStart(), 9);
-  EXPECT_EQ(s.monthsCard().value("navLabel"), "Jan 2025 – Mar 2025");
-  EXPECT_EQ(s.monthsCard().value("name"), "Mar 2025");
+  EXPECT_EQ(s.monthsCard().navLabel, "Jan 2025 – Mar 2025");
+  EXPECT_EQ(s.monthsCard().name, "Mar 2025");
   ASSERT_EQ(s.columnList().size(), 3u);
   EXPECT_EQ(s.columnList()[2].key, "bank-month-202503");
   EXPECT_TRUE(s.columnList()[2].selected);
-  EXPECT_EQ(s.summary().value("inHero"), "₹3.00");
-  EXPECT_EQ(s.summary().value("inUnit"), " L");
-  EXPECT_EQ(s.summary().value("outHero"), "₹0.50");
+  EXPECT_EQ(s.summary().inHero, "₹3.00");
+  EXPECT_EQ(s.summary().inUnit, " L");
+  EXPECT_EQ(s.summary().outHero, "₹0.50");
   EXPECT_EQ(s.title(), "Monthly bank movement");
-  const QString exactKey = s.summary().value("exactKey").toString();
+  const QString exactKey = s.summary().exactKey;
   s.movePage(-1);
   EXPECT_EQ(s.pageStart(), 6);
   EXPECT_EQ(s.selectedMonth(), 8);
   s.selectMonth(6);
-  EXPECT_EQ(s.monthsCard().value("name"), "Oct 2024");
-  EXPECT_FALSE(s.monthsCard().value("nextEnabled").toBool() == false);
+  EXPECT_EQ(s.monthsCard().name, "Oct 2024");
+  EXPECT_FALSE(s.monthsCard().nextEnabled == false);
 
   // A preset of the same dates relabels and reads nothing; other dates read, and a new read closes the
   // exact sections again.
@@ -202,7 +202,7 @@ TEST_F(MovementCasesScreen, ReadsPagesAndSelects) {
   same.key = QStringLiteral("fy");
   s.choose(same);
   EXPECT_EQ(rpc.calls.size(), 1u);
-  EXPECT_EQ(s.period().value("label"), "Financial year");
+  EXPECT_EQ(s.period().label, "Financial year");
   answer = movement(1);
   FinalDateSelection april;
   april.fromYmd = QStringLiteral("20240401");
@@ -210,10 +210,10 @@ TEST_F(MovementCasesScreen, ReadsPagesAndSelects) {
   s.choose(april);
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(rpc.calls.size(), 2u);
-  EXPECT_EQ(s.monthsCard().value("navLabel"), "Apr 2024");
-  EXPECT_FALSE(s.monthsCard().value("previousEnabled").toBool());
-  EXPECT_FALSE(s.monthsCard().value("nextEnabled").toBool());
-  EXPECT_NE(s.summary().value("exactKey").toString(), exactKey);
+  EXPECT_EQ(s.monthsCard().navLabel, "Apr 2024");
+  EXPECT_FALSE(s.monthsCard().previousEnabled);
+  EXPECT_FALSE(s.monthsCard().nextEnabled);
+  EXPECT_NE(s.summary().exactKey, exactKey);
 
   // Past 1.3 the rows stack.
   s.setLayoutWidth(358);
@@ -234,9 +234,9 @@ TEST_F(MovementCasesScreen, AnUnavailableMonthAndTheFallbackSentence) {
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(s.selectedMonth(), 2);
   EXPECT_EQ(s.pageStart(), 0);
-  EXPECT_EQ(s.monthsCard().value("noMovement"), "No bank movement in this month.");
+  EXPECT_EQ(s.monthsCard().noMovement, "No bank movement in this month.");
   s.selectMonth(3);
-  EXPECT_EQ(s.monthsCard().value("unavailableText"), "Bank movement is unavailable for these dates.");
+  EXPECT_EQ(s.monthsCard().unavailableText, "Bank movement is unavailable for these dates.");
   EXPECT_TRUE(s.monthRowList().empty());
   EXPECT_TRUE(s.columnList().empty() == false);
 }

@@ -178,11 +178,11 @@ TEST_F(BiggestScreen, ModesPeriodsAndVouchers) {
   EXPECT_EQ(s.title(), "Biggest payments");
   EXPECT_EQ(s.heading(), "Next largest");
   EXPECT_EQ(s.allLabel(), "Open all 8 payments");
-  const QVariantMap hero = s.hero();
-  EXPECT_EQ(hero.value("title").toString(), "Largest payment");
-  EXPECT_EQ(hero.value("exact").toString(), QbMoney::exactText(QStringLiteral("125000.50")));
-  EXPECT_EQ(hero.value("line").toString(), "5 Apr 2024 · Payment 41");
-  EXPECT_EQ(hero.value("through").toString(), QStringLiteral("Through ") + biggest_payments::accounts(paymentRow(1, "1", "1")));
+  const BiggestPaymentsHero hero = s.hero();
+  EXPECT_EQ(hero.title, "Largest payment");
+  EXPECT_EQ(hero.exact, QbMoney::exactText(QStringLiteral("125000.50")));
+  EXPECT_EQ(hero.line, "5 Apr 2024 · Payment 41");
+  EXPECT_EQ(hero.through, QStringLiteral("Through ") + biggest_payments::accounts(paymentRow(1, "1", "1")));
   ASSERT_EQ(s.rowList().size(), 5u);
   EXPECT_EQ(s.rowList()[0].key, "rank-2");
   EXPECT_EQ(s.rowList()[0].fraction, 0.5);
@@ -198,7 +198,7 @@ TEST_F(BiggestScreen, ModesPeriodsAndVouchers) {
   EXPECT_EQ(s.mode(), BiggestPaymentsScreenState::Mode::All);
   EXPECT_EQ(s.title(), "All payments");
   EXPECT_EQ(s.heading(), "8 payments · largest first");
-  EXPECT_FALSE(s.hero().value("shown").toBool());
+  EXPECT_FALSE(s.hero().shown);
   EXPECT_EQ(s.rowList().size(), 8u);
   EXPECT_EQ(s.rowList()[0].key, "rank-1");
   EXPECT_TRUE(s.takeBack());
@@ -254,7 +254,7 @@ TEST_F(BiggestScreen, ReceiptsWordingAndEmptyStates) {
   ASSERT_TRUE(settled(s));
   EXPECT_TRUE(s.receipts());
   EXPECT_EQ(s.title(), "Biggest receipts");
-  EXPECT_EQ(s.hero().value("title").toString(), "Largest receipt");
+  EXPECT_EQ(s.hero().title, "Largest receipt");
   EXPECT_EQ(s.allLabel(), "Open all 8 receipts");
   EXPECT_EQ(s.infoTitle(), "About biggest receipts");
   s.info();
@@ -365,6 +365,40 @@ TEST_F(BiggestScreen, PageDrawnInBothModes) {
         }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+// A failed read draws its sentence and the retry under it in both themes; pressing it reads again and the
+// answer takes the card's place.
+TEST_F(BiggestScreen, FailedPageReadsAgainFromItsRetry) {
+  const QUrl view(QStringLiteral("qrc:/Velmora/Final/CashBankQuestions/BiggestPaymentsScreen.qml"));
+  for (const bool dark : {false, true}) {
+    answer = biggestReply();
+    answer["rows"][0]["bar_fraction"] = 1.2;  // fails the reply check
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    QmlHarness h;
+    h.stepAnimations();
+    ASSERT_TRUE(h.load(view,
+                       {{QStringLiteral("listingId"), QStringLiteral("cash_bank.biggest_payments.v1")},
+                        {QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
+                        {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20250331")},
+                        {QStringLiteral("call"), QVariant::fromValue(route)}},
+                       QSize(390, 844)))
+        << h.warnings().join('\n').toStdString();
+    const auto find = [&](const char* name) { return shownItem(h.window()->contentItem(), QString::fromLatin1(name)); };
+    ASSERT_TRUE(h.settleUntil([&] { return find("retry") != nullptr; }));
+    EXPECT_TRUE(find("biggestFailed") && !find("hero"));
+    h.settleLayout();
+    h.savePng(dark ? QStringLiteral("biggest_failed_dark") : QStringLiteral("biggest_failed_light"));
+    const size_t before = rpc.calls.size();
+    answer = biggestReply();
+    QQuickItem* retry = find("retry");
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return find("hero") != nullptr; }));
+    EXPECT_EQ(rpc.calls.size(), before + 1);
+    EXPECT_FALSE(find("biggestFailed"));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 // ---- expected receipts -------------------------------------------------------------------------------------

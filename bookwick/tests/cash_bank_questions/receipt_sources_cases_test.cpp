@@ -127,41 +127,46 @@ TEST_F(ReceiptSourcesPage, MainDrillAndSheet) {
   s.open(inputs());
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.body(), ReceiptSourcesScreenState::Body::Main);
-  QVariantMap main = s.mainView();
-  EXPECT_EQ(keysOf(main.value(u"rows"_s).toList()), (QStringList{u"source-customers"_s, u"source-interest"_s, u"source-other"_s}));
+  const ReceiptSourcesMain main = s.mainView();
+  EXPECT_EQ(keysOf(main.rows), (QStringList{u"source-customers"_s, u"source-interest"_s, u"source-other"_s}));
   // Weights 5, 0, 2: two segments, shades 0 and 2 of 3; every row keeps its dot's shade.
-  const QVariantList bar = main.value(u"bar"_s).toList();
+  const QVariantList bar = main.bar;
   ASSERT_EQ(bar.size(), 2);
   EXPECT_EQ(bar[0].toMap().value(u"shade"_s).toInt(), 0);
   EXPECT_EQ(bar[1].toMap().value(u"shade"_s).toInt(), 2);
   EXPECT_EQ(bar[1].toMap().value(u"count"_s).toInt(), 3);
-  EXPECT_EQ(main.value(u"rows"_s).toList()[2].toMap().value(u"shade"_s).toInt(), 2);
+  EXPECT_EQ(main.barTotal, bar[0].toMap().value(u"weight"_s).toDouble() + bar[1].toMap().value(u"weight"_s).toDouble());
+  // The page draws the bar and the rows through the state's models.
+  EXPECT_EQ(s.mainBarModel()->rowCount(), 2);
+  EXPECT_EQ(s.mainRowsModel()->rowCount(), 3);
+  EXPECT_EQ(main.rows[2].toMap().value(u"shade"_s).toInt(), 2);
   // 0.30 shows its exact amount; the adjustments row is exact and negative.
-  EXPECT_TRUE(main.value(u"rows"_s).toList()[1].toMap().value(u"showExact"_s).toBool());
-  EXPECT_FALSE(main.value(u"rows"_s).toList()[0].toMap().value(u"showExact"_s).toBool());
-  EXPECT_TRUE(main.value(u"adjustments"_s).toMap().value(u"negative"_s).toBool());
-  EXPECT_TRUE(main.contains(u"transfers"_s));
-  EXPECT_EQ(main.value(u"basis"_s).toString(), u"Receipts into cash and bank, transfers left out."_s);
+  EXPECT_TRUE(main.rows[1].toMap().value(u"showExact"_s).toBool());
+  EXPECT_FALSE(main.rows[0].toMap().value(u"showExact"_s).toBool());
+  EXPECT_TRUE(main.adjustments.shown);
+  EXPECT_TRUE(main.adjustments.negative);
+  EXPECT_TRUE(main.transfers.shown);
+  EXPECT_EQ(main.basis, u"Receipts into cash and bank, transfers left out."_s);
 
   // Down three levels and back, each step with its title and its saved offset.
   s.openSource(u"customers"_s, 120);
   EXPECT_EQ(s.title(), u"Sources"_s);
-  QVariantMap drill = s.drillView();
-  EXPECT_EQ(drill.value(u"title"_s).toString(), u"Customers"_s);
-  EXPECT_EQ(keysOf(drill.value(u"rows"_s).toList()), (QStringList{u"drill-1-0"_s, u"drill-1-1"_s}));
-  EXPECT_EQ(drill.value(u"rows"_s).toList()[0].toMap().value(u"detail"_s).toString(), u"Sundry Debtors"_s);
+  ReceiptDrillView drill = s.drillView();
+  EXPECT_EQ(drill.head.title, u"Customers"_s);
+  EXPECT_EQ(keysOf(drill.rows), (QStringList{u"drill-1-0"_s, u"drill-1-1"_s}));
+  EXPECT_EQ(drill.rows[0].toMap().value(u"detail"_s).toString(), u"Sundry Debtors"_s);
   s.openDrillRow(0, 40);
   EXPECT_EQ(s.title(), u"Months"_s);
   drill = s.drillView();
-  EXPECT_EQ(drill.value(u"rows"_s).toList()[0].toMap().value(u"text"_s).toString(), OnbFmt::month(std::optional<QString>(u"202404"_s)));
-  EXPECT_EQ(drill.value(u"rows"_s).toList()[0].toMap().value(u"detail"_s).toString(), u"1 vouchers"_s);
-  EXPECT_TRUE(drill.value(u"rows"_s).toList()[0].toMap().value(u"exactBelow"_s).toBool());
+  EXPECT_EQ(drill.rows[0].toMap().value(u"text"_s).toString(), OnbFmt::month(std::optional<QString>(u"202404"_s)));
+  EXPECT_EQ(drill.rows[0].toMap().value(u"detail"_s).toString(), u"1 vouchers"_s);
+  EXPECT_TRUE(drill.rows[0].toMap().value(u"exactBelow"_s).toBool());
   s.openDrillRow(1, 0);
   EXPECT_EQ(s.title(), u"Vouchers"_s);
   drill = s.drillView();
-  EXPECT_EQ(drill.value(u"title"_s).toString(), OnbFmt::month(std::optional<QString>(u"202405"_s)));
-  EXPECT_EQ(drill.value(u"caption"_s).toString(), u"Amount from this source"_s);
-  const QVariantMap v = drill.value(u"rows"_s).toList()[0].toMap();
+  EXPECT_EQ(drill.head.title, OnbFmt::month(std::optional<QString>(u"202405"_s)));
+  EXPECT_EQ(drill.head.caption, u"Amount from this source"_s);
+  const QVariantMap v = drill.rows[0].toMap();
   EXPECT_EQ(v.value(u"text"_s).toString(), u"Receipt · R1"_s);
   EXPECT_TRUE(v.value(u"detail"_s).toString().contains(u"\nWhole voucher money received: "_s)) << v.value(u"detail"_s).toString().toStdString();
   EXPECT_TRUE(v.value(u"showExact"_s).toBool());
@@ -178,8 +183,8 @@ TEST_F(ReceiptSourcesPage, MainDrillAndSheet) {
   s.openSource(u"transfers"_s, 0);
   s.openDrillRow(0, 0);
   s.openDrillRow(0, 0);
-  EXPECT_EQ(s.drillView().value(u"caption"_s).toString(), u"Amount transferred"_s);
-  EXPECT_FALSE(s.drillView().value(u"rows"_s).toList()[0].toMap().value(u"detail"_s).toString().contains(u"Whole"_s));
+  EXPECT_EQ(s.drillView().head.caption, u"Amount transferred"_s);
+  EXPECT_FALSE(s.drillView().rows[0].toMap().value(u"detail"_s).toString().contains(u"Whole"_s));
   while (s.takeBack()) {
   }
   // The sheet: one paragraph per field_info value.
@@ -191,7 +196,7 @@ TEST_F(ReceiptSourcesPage, MainDrillAndSheet) {
   answer["adjustments"]["show"] = "true";
   s.retry();
   ASSERT_TRUE(settled(s));
-  EXPECT_FALSE(s.mainView().contains(u"adjustments"_s));
+  EXPECT_FALSE(s.mainView().adjustments.shown);
   answer = Json{{"question_id", "cash_bank.receipt_sources.v1"}, {"selections", answer["selections"]}, {"tags", Json::object()},
                 {"field_info", Json::object()}, {"state", "unavailable"}, {"message", "Books are still syncing."}};
   s.retry();

@@ -181,8 +181,8 @@ TEST_F(SummaryCasesScreen, ReadsScopesAndChecksBalance) {
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
   EXPECT_EQ(rpc.calls[0].second, (Json{{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", kCompany}, {"from_date", "20240401"},
                                        {"to_date", "20240930"}, {"money_scope", "all"}}));
-  EXPECT_EQ(s.money().value("inExact").toString(), "₹2,50,000.00");
-  EXPECT_EQ(s.money().value("outExact").toString(), "₹1,00,000.50");
+  EXPECT_EQ(s.money().inExact, "₹2,50,000.00");
+  EXPECT_EQ(s.money().outExact, "₹1,00,000.50");
   ASSERT_EQ(s.moneyRowList().size(), 3u);
   EXPECT_EQ(s.moneyRowList()[0].label, "Net money in");
   EXPECT_EQ(s.moneyRowList()[2].amount, "₹1,200.00");
@@ -193,13 +193,13 @@ TEST_F(SummaryCasesScreen, ReadsScopesAndChecksBalance) {
   // Six months: the last three, previous to the first three.
   ASSERT_EQ(s.columnList().size(), 3u);
   EXPECT_EQ(s.columnList()[0].key, "summary-month-202407");
-  EXPECT_EQ(s.chart().value("scale").toString(), "Same scale · ₹0 to ₹90 K");
-  EXPECT_TRUE(s.chart().value("previousEnabled").toBool());
-  EXPECT_FALSE(s.chart().value("nextEnabled").toBool());
+  EXPECT_EQ(s.chart().scale, "Same scale · ₹0 to ₹90 K");
+  EXPECT_TRUE(s.chart().previousEnabled);
+  EXPECT_FALSE(s.chart().nextEnabled);
   s.previousMonths();
   EXPECT_EQ(s.columnList()[0].key, "summary-month-202404");
   // The check as sent.
-  EXPECT_EQ(s.balance().value("verdict").toString(), "Matches");
+  EXPECT_EQ(s.balance().verdict, "Matches");
   ASSERT_EQ(s.balanceRowList().size(), 4u);
   EXPECT_EQ(s.balanceRowList()[2].label, "− Money out");
   EXPECT_EQ(s.balanceDetailList()[1].label, "Difference");
@@ -235,7 +235,7 @@ TEST_F(SummaryCasesScreen, ReadsScopesAndChecksBalance) {
   s.chooseScope(QStringLiteral("cash"));
   ASSERT_TRUE(settled(s));
   EXPECT_TRUE(s.balanceView());
-  EXPECT_EQ(s.balance().value("verdict").toString(), "Check difference");
+  EXPECT_EQ(s.balance().verdict, "Check difference");
   EXPECT_EQ(s.moneyAccount(), QString());
   const size_t before = rpc.calls.size();
   FinalDateSelection same = s.selection();
@@ -244,19 +244,19 @@ TEST_F(SummaryCasesScreen, ReadsScopesAndChecksBalance) {
   s.choose(same);
   EXPECT_FALSE(s.balanceView());
   EXPECT_EQ(rpc.calls.size(), before);
-  EXPECT_EQ(s.period().value("label").toString(), "Financial year");
+  EXPECT_EQ(s.period().label, "Financial year");
 
   // A month tap narrows to the month under its own label.
   s.tapMonth(4);
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(rpc.calls.back().second["from_date"], "20240801");
   EXPECT_EQ(rpc.calls.back().second["to_date"], "20240831");
-  EXPECT_EQ(s.period().value("label").toString(), "August 2024");
+  EXPECT_EQ(s.period().label, "August 2024");
 
   // Another company: back to all money.
   s.open(inputs("c0a1b2c3-0000-4000-8000-000000000bbb"));
   EXPECT_EQ(s.scopeValue(), "all");
-  EXPECT_EQ(s.period().value("label").toString(), "Custom range");
+  EXPECT_EQ(s.period().label, "Custom range");
   EXPECT_EQ(s.scopeChoiceList()[0].label, "All cash, bank & OD");
 }
 
@@ -272,8 +272,8 @@ TEST_F(SummaryCasesScreen, MonthsUnavailableAndLateReplies) {
     s.open(in);
     ASSERT_TRUE(settled(s));
     ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << n;
-    EXPECT_EQ(s.chart().value("shown").toBool(), n >= 2) << n;
-    EXPECT_EQ(s.chart().value("paged").toBool(), n > 3) << n;
+    EXPECT_EQ(s.chart().shown, n >= 2) << n;
+    EXPECT_EQ(s.chart().paged, n > 3) << n;
     EXPECT_EQ(int(s.columnList().size()), std::min(n, 3)) << n;
   }
 
@@ -290,17 +290,17 @@ TEST_F(SummaryCasesScreen, MonthsUnavailableAndLateReplies) {
   s.open(in);
   ASSERT_TRUE(settled(s));
   ASSERT_EQ(s.status(), ScreenState::Status::Loaded);
-  EXPECT_EQ(s.money().value("unavailableText").toString(), "Movement is unavailable for these dates.");
+  EXPECT_EQ(s.money().unavailableText, "Movement is unavailable for these dates.");
   EXPECT_TRUE(s.moneyRowList().empty());
-  EXPECT_TRUE(s.chart().value("shown").toBool());
-  EXPECT_EQ(s.chart().value("scale").toString(), "Same scale · ₹0 to —");
-  EXPECT_TRUE(s.balance().value("shown").toBool());
+  EXPECT_TRUE(s.chart().shown);
+  EXPECT_EQ(s.chart().scale, "Same scale · ₹0 to —");
+  EXPECT_TRUE(s.balance().shown);
 
   // Without a reconciliation there is no way into the balance view.
   answer.erase("reconciliation");
   s.retry();
   ASSERT_TRUE(settled(s));
-  EXPECT_FALSE(s.balance().value("shown").toBool());
+  EXPECT_FALSE(s.balance().shown);
   s.openBalanceView();
   EXPECT_FALSE(s.balanceView());
 

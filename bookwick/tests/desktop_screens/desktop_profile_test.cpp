@@ -109,8 +109,8 @@ TEST_F(ProfileTest, TheOwnersPageSaysWhoIsSignedInAndWhenTheyLastSignedIn) {
     EXPECT_EQ(page->initials(), u"AK"_s);
     EXPECT_EQ(page->displayName(), u"Asha   Kumari Rao"_s);
     EXPECT_EQ(page->email(), u"owner@example.com"_s);
-    EXPECT_EQ(page->verifiedPill().value(u"label"_s), u"Verified"_s);
-    EXPECT_EQ(page->rolePill().value(u"label"_s), u"Owner"_s);
+    EXPECT_EQ(page->verifiedPill().label, u"Verified"_s);
+    EXPECT_EQ(page->rolePill().label, u"Owner"_s);
     EXPECT_EQ(factValues(*page), (QStringList{u"05-Jan-2025"_s, text, u"Owner"_s, u"0 books"_s}));
   }
 }
@@ -120,8 +120,8 @@ TEST_F(ProfileTest, NoUserRecordAndNoWorkspaceGiveTheBareFallbacks) {
   auto page = open();
   EXPECT_EQ(page->initials(), u"U"_s);
   EXPECT_EQ(page->displayName(), u"Signed in"_s);
-  EXPECT_EQ(page->verifiedPill().value(u"label"_s), u"Unverified"_s);
-  EXPECT_TRUE(page->rolePill().value(u"label"_s).toString().isEmpty());
+  EXPECT_EQ(page->verifiedPill().label, u"Unverified"_s);
+  EXPECT_TRUE(page->rolePill().label.isEmpty());
   EXPECT_EQ(page->securityRowsModel()->at(0).value, u"—"_s);
   EXPECT_EQ(page->workspaceName(), u"No workspace selected"_s);
   EXPECT_EQ(page->accessNote(), u"Choose a workspace to see what it allows"_s);
@@ -186,7 +186,7 @@ TEST_F(ProfileTest, ADataOperatorSeesNeitherTheTeamNorTheTypesButTheCompaniesAre
   EXPECT_FALSE(page->showsTeam());
   EXPECT_FALSE(page->showsTypes());
   EXPECT_FALSE(page->showsWorkspaceSettings());
-  EXPECT_EQ(page->rolePill().value(u"label"_s), u"Data Operator"_s);
+  EXPECT_EQ(page->rolePill().label, u"Data Operator"_s);
   EXPECT_EQ(factValues(*page).at(3), u"3 books"_s);
   EXPECT_TRUE(page->companiesLoaded());
   EXPECT_EQ(standin.countFor("/v1/rpc/getCompanyType"), 0) << "no types are read for someone who sees no books";
@@ -197,7 +197,7 @@ TEST_F(ProfileTest, SixCompaniesWithTwoUntypedReadTwoNotSetAndListFive) {
   selectWorkspace("ws-1");
   addCompanies("ws-1", 6, 4);
   auto page = open();
-  EXPECT_EQ(page->typesPill().value(u"label"_s), u"2 not set"_s);
+  EXPECT_EQ(page->typesPill().label, u"2 not set"_s);
   const auto& rows = page->companyRows()->rows();
   ASSERT_EQ(rows.size(), 5u);
   QStringList labels;
@@ -213,7 +213,7 @@ TEST_F(ProfileTest, ChoosingATypeReachesTheCloudAndReloadsTheListOnce) {
   selectWorkspace("ws-1");
   addCompanies("ws-1", 2, 0);
   auto page = open();
-  ASSERT_EQ(page->typesPill().value(u"label"_s), u"2 not set"_s);
+  ASSERT_EQ(page->typesPill().label, u"2 not set"_s);
   QVariantMap asked;
   dialogs.answerDialog = [&](const ModalRequest& request) -> std::optional<QVariant> {
     asked = request.properties;
@@ -230,7 +230,7 @@ TEST_F(ProfileTest, ChoosingATypeReachesTheCloudAndReloadsTheListOnce) {
   EXPECT_EQ(offered, (QStringList{u"Trading / Distribution"_s, u"SME Manufacturing"_s, u"Services / Professional"_s}));
   EXPECT_EQ(companies->types.value(u"ws-1\x1f"_s + guid(2)), u"type_2"_s);
   EXPECT_EQ(page->companyLoads(), loads + 1);
-  EXPECT_EQ(page->typesPill().value(u"label"_s), u"1 not set"_s);
+  EXPECT_EQ(page->typesPill().label, u"1 not set"_s);
   EXPECT_EQ(page->companyRows()->rows().at(0).typeLabel, u"SME Manufacturing"_s);
 
   // Closing the dialog without a choice changes nothing.
@@ -250,7 +250,7 @@ TEST_F(ProfileTest, ACompanyListChangeElsewhereReloadsTheCompanies) {
   SecureStorage::bumpCompaniesListVersion();
   settle();
   EXPECT_EQ(page->companyCount(), 2);
-  EXPECT_EQ(page->typesPill().value(u"label"_s), u"All set"_s);
+  EXPECT_EQ(page->typesPill().label, u"All set"_s);
   // A closed page no longer follows.
   page->setShown(false);
   const int loads = page->companyLoads();

@@ -718,7 +718,7 @@ TEST(PhoneReviewSummary, MoneyAndStatement) {
   v.statement = gst_recon::GstReconciliationStatement::withheld("The books tax could not be read.", false);
   const auto held = gstPhoneBvpSummary(withView(Json::array(), v), "2024-25", 0, "");
   EXPECT_EQ(sectionOf(held, "statement").answer, "Could not be worked out this year");
-  for (const auto& i : sectionOf(held, "statement").items) EXPECT_NE(i.kind, "line");
+  for (const auto& i : sectionOf(held, "statement").items) EXPECT_NE(i.kind, BvpSummaryItemKind::Line);
   EXPECT_TRUE(sectionOf(held, "money").items.back().value.contains("not established"));
 }
 
@@ -740,7 +740,7 @@ TEST(PhoneReviewSummary, ComparedAndNotes) {
   EXPECT_EQ(notes.answer, QString::fromUtf8("1 of 13 suppliers read “portal only” · 1 supplier ledger wrong in Tally"));
   EXPECT_EQ(notes.answerTone, 2);
   int blocks = 0;
-  for (const auto& i : notes.items) blocks += i.kind == "block";
+  for (const auto& i : notes.items) blocks += i.kind == BvpSummaryItemKind::Block;
   EXPECT_EQ(blocks, 12);
   EXPECT_EQ(notes.items[0].label, "S0") << "portal only first";
   EXPECT_TRUE(notes.items[12].value.startsWith("1 more supplier below this, smallest first, all of them agreeing"))
@@ -767,7 +767,7 @@ TEST(PhoneReviewQuestions, WalksCasesThenIssuesThenFinishes) {
   GstPhoneQuestionsPageState page;
   page.open(&s.state);
   EXPECT_EQ(page.title(), "Question 1 of 3");
-  EXPECT_EQ(page.question().value("yes").toString(), QString::fromUtf8("Yes — that is the one"));
+  EXPECT_EQ(page.question().yes, QString::fromUtf8("Yes — that is the one"));
   EXPECT_EQ(gstPhoneMoney(-1180.5), QString::fromUtf8("₹ -1,180.50"));
   run(page.answer(GstReviewStatus::accepted));
   EXPECT_EQ(page.at(), 1) << "yes moves on";
@@ -775,21 +775,21 @@ TEST(PhoneReviewQuestions, WalksCasesThenIssuesThenFinishes) {
   EXPECT_EQ(s.state.questionsMain(), "2 questions left to answer");
   // A chasing answer reads as the no words, with neither tick.
   run(s.state.answerCase(1, GstReviewStatus::chasing));
-  EXPECT_EQ(page.question().value("onFile").toString(),
+  EXPECT_EQ(page.question().onFile,
             QString::fromUtf8("Your answer: No — the bill is genuinely missing · answered by ravi@patil.in"));
-  EXPECT_FALSE(page.question().value("noTicked").toBool());
+  EXPECT_FALSE(page.question().noTicked);
   run(page.answer(GstReviewStatus::pending));
   EXPECT_EQ(page.at(), 1) << "clearing stays";
   page.next();
   page.next();
   EXPECT_EQ(page.title(), "Data issue 1 of 1");
-  const QStringList rows = page.issue().value("rows").toStringList();
+  const QStringList rows = page.issue().rows;
   ASSERT_EQ(rows.size(), 6);
   EXPECT_EQ(rows.last(), QString::fromUtf8("… and 2 more"));
-  EXPECT_EQ(page.issue().value("button").toString(), "Done");
+  EXPECT_EQ(page.issue().button, "Done");
   page.next();
   EXPECT_EQ(page.kind(), GstPhoneQuestionsPageState::Kind::Finished);
-  EXPECT_EQ(page.finished().value("line").toString(), "1 of 3 questions answered");
+  EXPECT_EQ(page.finished().line, "1 of 3 questions answered");
   page.again();
   EXPECT_EQ(page.at(), 1);
   // A refused answer stays with its sentence.
@@ -810,11 +810,11 @@ TEST(PhoneReviewQuestions, NoCasesOneFinding) {
   GstPhoneQuestionsPageState page;
   page.open(&s.state);
   EXPECT_EQ(page.title(), "Data issue 1 of 1");
-  EXPECT_EQ(page.issue().value("rows").toStringList().size(), 5);
+  EXPECT_EQ(page.issue().rows.size(), 5);
   page.next();
-  EXPECT_EQ(page.finished().value("line").toString(), "No questions to answer");
-  EXPECT_EQ(page.finished().value("issues").toString(), "1 data issue to fix in Tally");
-  EXPECT_TRUE(page.finished().value("all").toBool());
+  EXPECT_EQ(page.finished().line, "No questions to answer");
+  EXPECT_EQ(page.finished().issues, "1 data issue to fix in Tally");
+  EXPECT_TRUE(page.finished().all);
 }
 
 // The remark sheet's "Something else" answer on its way when the row page goes (with its state and host): the

@@ -122,7 +122,7 @@ TEST(GstFailureViews, TheSummaryShowsTenOfTwelveInABoxThatScrollsAndTheCellItsTo
     failures.push_back({u"2024-25"_s, months[i], i % 2 ? u"GSTR2A"_s : u"GSTR9"_s,
                         i == 0 ? u"Return is being generated, will be available by 15/05/2025"_s : u"HTTP 0"_s});
   }
-  const QVariantMap summary = gstFailureSummary(12, failures, 3, 1).toVariant();
+  const QVariant summary = QVariant::fromValue(gstFailureSummary(12, failures, 3, 1).toView());
   for (bool dark : {false, true}) {
     for (double scale : {1.0, 1.3}) {
       LookScope look(dark, scale);
@@ -161,8 +161,8 @@ TEST(GstFailureViews, OutsideTextNeverRich) {
   ImageFetchProbe probe;
   ASSERT_TRUE(probe.listening());
   const QString raw = probe.markup(u"HTTP 0"_s);
-  const QVariantMap summary =
-      gstFailureSummary(1, {GstFailure{u"2024-25"_s, u"Apr"_s, u"GSTR2B"_s, raw}}, 0, 0).toVariant();
+  const QVariant summary =
+      QVariant::fromValue(gstFailureSummary(1, {GstFailure{u"2024-25"_s, u"Apr"_s, u"GSTR2B"_s, raw}}, 0, 0).toView());
   ViewHost host;
   QObject* root = host.load(u"GstFailureSummary { x: 24; y: 24; width: 560; summary: parent.summary }"_s, QSize(640, 470));
   ASSERT_TRUE(root);

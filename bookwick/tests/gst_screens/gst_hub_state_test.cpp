@@ -228,17 +228,17 @@ TEST_F(HubOnStandin, TheOneTimeCodeChipFollowsTheSessionAndAPortalCompanyDropsIt
   run(hub.boot());
   ASSERT_TRUE(hub.showsOtpChip());
   ASSERT_TRUE(waitUntil([&] { return hub.otpSession().has_value(); }));
-  EXPECT_EQ(hub.otpChipMap().value(QStringLiteral("text")).toString(), QStringLiteral("Not signed in"));
+  EXPECT_EQ(hub.otpChip().text, QStringLiteral("Not signed in"));
 
   standin->setOtpLifetimeMs(125LL * 60 * 1000);
   run(client.requestOtp(QStringLiteral("Otp Co")));
   run(client.verifyOtp(QStringLiteral("Otp Co"), standin->otpCode(QStringLiteral("Otp Co"))));
   run(hub.refreshOtpSession());
-  EXPECT_EQ(hub.otpChipMap().value(QStringLiteral("text")).toString(), QStringLiteral("Signed in · 2h 5m left"));
-  EXPECT_EQ(hub.otpChipMap().value(QStringLiteral("color")).value<QColor>(), QColor::fromRgba(0xFF16A34Au));
+  EXPECT_EQ(hub.otpChip().text, QStringLiteral("Signed in · 2h 5m left"));
+  EXPECT_EQ(hub.otpChip().color, QColor::fromRgba(0xFF16A34Au));
   clock.advance(std::chrono::minutes(95));
-  EXPECT_EQ(hub.otpChipMap().value(QStringLiteral("text")).toString(), QStringLiteral("Signed in · 30m left"));
-  EXPECT_EQ(hub.otpChipMap().value(QStringLiteral("color")).value<QColor>(), QColor::fromRgba(0xFFF59E0Bu));
+  EXPECT_EQ(hub.otpChip().text, QStringLiteral("Signed in · 30m left"));
+  EXPECT_EQ(hub.otpChip().color, QColor::fromRgba(0xFFF59E0Bu));
 
   run(hub.switchCompanyFlow(QStringLiteral("Portal Co")));
   ASSERT_TRUE(waitUntil([&] { return !hub.otpSession().has_value(); }));

@@ -127,25 +127,26 @@ TEST_F(MonthGrid, HoverSelectAndTap) {
   std::vector<QString> opened;
   grid.setOnOpenMonth([&](const GstMonthStat& m) { opened.push_back(m.label()); });
   grid.setStats({rec("2024-25", 3, 2025, 1000), rec("2024-25", 4, 2024, 500)});
-  EXPECT_EQ(grid.readout()[u"kind"_s], u"legend"_s);
+  EXPECT_FALSE(grid.readout().month);
 
   grid.tap(0);
   EXPECT_EQ(grid.selectedIndex(), 0);
-  EXPECT_EQ(grid.readout()[u"label"_s], u"Mar 2025"_s);
+  EXPECT_TRUE(grid.readout().month);
+  EXPECT_EQ(grid.readout().label, u"Mar 2025"_s);
   grid.enter(1);
-  EXPECT_EQ(grid.readout()[u"label"_s], u"Apr 2024"_s);  // the pointed-at month before the selected one
+  EXPECT_EQ(grid.readout().label, u"Apr 2024"_s);  // the pointed-at month before the selected one
   grid.leave(1);
-  EXPECT_EQ(grid.readout()[u"label"_s], u"Mar 2025"_s);
+  EXPECT_EQ(grid.readout().label, u"Mar 2025"_s);
   // Tapping the selected month clears it and still opens it.
   grid.tap(0);
   EXPECT_EQ(grid.selectedIndex(), -1);
-  EXPECT_EQ(grid.readout()[u"kind"_s], u"legend"_s);
+  EXPECT_FALSE(grid.readout().month);
   EXPECT_EQ(opened, (std::vector<QString>{u"Mar 2025"_s, u"Mar 2025"_s}));
 
   // A new list keeps the selected month's readout, though no cell of it is that month.
   grid.tap(1);
   grid.setStats({rec("2024-25", 4, 2024, 900)});
-  EXPECT_EQ(grid.readout()[u"label"_s], u"Apr 2024"_s);
+  EXPECT_EQ(grid.readout().label, u"Apr 2024"_s);
   for (const GstMonthGridYearRow& row : grid.rowsModel()->rows()) {
     for (const QVariant& cell : row.cells) EXPECT_FALSE(cell.toMap()[u"selected"_s].toBool());
   }

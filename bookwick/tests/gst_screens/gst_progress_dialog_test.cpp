@@ -370,9 +370,9 @@ TEST_F(ProgressOnStandin, FailedReturnsEndInTheFailureSummary) {
   state.begin(QStringLiteral("Acme"));
   ASSERT_TRUE(followToTheEnd(state));
   EXPECT_EQ(state.view(), View::DoneWithFailures);
-  const QVariantMap summary = state.failureSummary();
-  EXPECT_EQ(summary[QStringLiteral("headline")], QStringLiteral("1 return could not be downloaded"));
-  EXPECT_EQ(summary[QStringLiteral("rows")].toList().size(), 1);
+  const GstFailureSummaryView summary = state.failureSummary();
+  EXPECT_EQ(summary.headline, QStringLiteral("1 return could not be downloaded"));
+  EXPECT_EQ(summary.rows.size(), 1);
   EXPECT_TRUE(state.offersViewData());
 }
 

@@ -104,13 +104,13 @@ TEST_F(ReconOnStandin, AllMatchedLeavesNeedsAttentionEmptyWithZeroFooter) {
   EXPECT_EQ(st->footerTax(), u"Tax ₹ 0.00");
   EXPECT_EQ(texts(st->chipsModel()->rows(), &GstReconChip::text), (QStringList{s("Needs attention  0"), s("Only in 2A  0"), s("Only in 2B  0"),
                                                      s("Value mismatch  0"), s("Matched  2"), s("All  2")}));
-  const QVariantMap head = st->headline();
-  EXPECT_EQ(head[s("atRisk")].toString(), u"₹ 0.00");
-  EXPECT_EQ(head[s("ofTotal")].toString(), u"of ₹ 270.00 total tax");
-  EXPECT_EQ(texts(head[s("tiles")].toList(), "label"),
+  const GstReconHeadline head = st->headline();
+  EXPECT_EQ(head.atRisk, u"₹ 0.00");
+  EXPECT_EQ(head.ofTotal, u"of ₹ 270.00 total tax");
+  EXPECT_EQ(texts(head.tiles, "label"),
             (QStringList{s("Matched"), s("Only in 2A"), s("Mismatch"), s("Only in 2B"), s("Suppliers")}));
-  EXPECT_EQ(texts(head[s("tiles")].toList(), "count"), (QStringList{s("2"), s("0"), s("0"), s("0"), s("2")}));
-  EXPECT_TRUE(st->band().isEmpty());
+  EXPECT_EQ(texts(head.tiles, "count"), (QStringList{s("2"), s("0"), s("0"), s("0"), s("2")}));
+  EXPECT_FALSE(st->band().shown);
 
   st->selectStatus(s("ALL"));
   EXPECT_EQ(st->visibleCount(), 2);
@@ -133,7 +133,7 @@ TEST_F(ReconOnStandin, AnUnknownStatusIsGreyLabelledAsItStandsAndCountedAsAProbl
   EXPECT_EQ(chips.first(), u"Needs attention  1");
   EXPECT_EQ(chips.last(), u"All  2");
   EXPECT_FALSE(texts(st->chipsModel()->rows(), &GstReconChip::key).contains(s("PENDING_REVIEW")));
-  EXPECT_EQ(texts(st->headline()[s("tiles")].toList(), "count").mid(0, 4), (QStringList{s("1"), s("0"), s("0"), s("0")}));
+  EXPECT_EQ(texts(st->headline().tiles, "count").mid(0, 4), (QStringList{s("1"), s("0"), s("0"), s("0")}));
 }
 
 TEST_F(ReconOnStandin, SearchIsTrimmedAndCaselessAndLeavesTheChipCounts) {
@@ -225,13 +225,13 @@ TEST_F(ReconOnStandin, UnreadableFilesRaiseTheBand) {
   brokenFile(s("GSTR2B_052024.json"));
   {
     auto st = open();
-    const QVariantMap band = st->band();
-    EXPECT_EQ(band[s("count")].toString(), u"1 return file");
-    EXPECT_EQ(band[s("count")].toString() + band[s("rest")].toString(),
+    const GstReconBand band = st->band();
+    EXPECT_EQ(band.count, u"1 return file");
+    EXPECT_EQ(band.count + band.rest,
               u"1 return file could not be read — these exceptions are overstated");
-    EXPECT_EQ(band[s("files")].toStringList(), QStringList{s("GSTR2B_052024.json")});
-    EXPECT_EQ(band[s("more")].toString(), QString());
-    EXPECT_TRUE(band[s("sentence")].toString().startsWith(s("Every document in an unreadable GSTR-2A file is counted here as “only in 2B”")));
+    EXPECT_EQ(band.files, QStringList{s("GSTR2B_052024.json")});
+    EXPECT_EQ(band.more, QString());
+    EXPECT_TRUE(band.sentence.startsWith(s("Every document in an unreadable GSTR-2A file is counted here as “only in 2B”")));
   }
   for (int m = 6; m <= 12; ++m) brokenFile(QStringLiteral("GSTR2A_%1").arg(m, 2, 10, QLatin1Char('0')) + s("2024.json"));
   // The engine reads the folder again, as after a new download.
@@ -239,10 +239,10 @@ TEST_F(ReconOnStandin, UnreadableFilesRaiseTheBand) {
   refresh.refresh = true;
   run(client.registerPage(s("acme"), 1, refresh));
   auto st = open();
-  const QVariantMap band = st->band();
-  EXPECT_EQ(band[s("count")].toString(), u"8 return files");
-  EXPECT_EQ(band[s("files")].toStringList().size(), 6);
-  EXPECT_EQ(band[s("more")].toString(), u"and 2 more");
+  const GstReconBand band = st->band();
+  EXPECT_EQ(band.count, u"8 return files");
+  EXPECT_EQ(band.files.size(), 6);
+  EXPECT_EQ(band.more, u"and 2 more");
 }
 
 TEST_F(ReconOnStandin, DetailShowsTheTableOnlyWithBothSidesAndADifference) {

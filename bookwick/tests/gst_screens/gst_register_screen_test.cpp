@@ -152,7 +152,7 @@ TEST_F(RegisterScreen, AnUnreadableReplyShowsTheErrorViewAndTryAgainLoads) {
   GstRegisterScreenState& s = open();
   EXPECT_EQ(s.errorText(), QStringLiteral("Couldn’t load the register. Please try again."));
   EXPECT_FALSE(s.showsList());
-  EXPECT_TRUE(s.emptyView().isEmpty());
+  EXPECT_FALSE(s.emptyView().shown);
   EXPECT_FALSE(s.hasRegister());
   s.reload();
   settle();
@@ -193,10 +193,10 @@ TEST_F(RegisterScreen, AYearTheReplyDoesNotListStillFiltersAndOffersClear) {
   ASSERT_EQ(s.yearOptionsModel()->count(), 2);  // All years, 2024-25
   EXPECT_EQ(s.yearOptionsModel()->at(0).label, QStringLiteral("All years"));
   EXPECT_TRUE(s.filtersActive());
-  const QVariantMap empty = s.emptyView();
-  EXPECT_EQ(empty.value("title"), QStringLiteral("No documents match these filters"));
-  EXPECT_EQ(empty.value("text"), QStringLiteral("Try a wider year, source or type."));
-  EXPECT_TRUE(empty.value("clear").toBool());
+  const GstRegisterEmptyView empty = s.emptyView();
+  EXPECT_EQ(empty.title, QStringLiteral("No documents match these filters"));
+  EXPECT_EQ(empty.text, QStringLiteral("Try a wider year, source or type."));
+  EXPECT_TRUE(empty.clear);
   s.clearFilters();
   settle();
   EXPECT_EQ(lastQuery("fy"), QStringLiteral("ALL"));
@@ -396,26 +396,26 @@ TEST_F(RegisterScreen, EmptyViewsSayWhatIsMissing) {
     f.write("{}");
   }
   GstRegisterScreenState& s = open(QStringLiteral("Files"));
-  QVariantMap v = s.emptyView();
-  EXPECT_EQ(v.value("title"), QStringLiteral("GSTR-2A / 2B not downloaded"));
-  EXPECT_EQ(v.value("text"), QStringLiteral("This company has GSTR1 (1), GSTR3B (2), but the register needs GSTR-2A and "
+  GstRegisterEmptyView v = s.emptyView();
+  EXPECT_EQ(v.title, QStringLiteral("GSTR-2A / 2B not downloaded"));
+  EXPECT_EQ(v.text, QStringLiteral("This company has GSTR1 (1), GSTR3B (2), but the register needs GSTR-2A and "
                                             "GSTR-2B. Go back, tick those two and download again."));
-  EXPECT_EQ(v.value("icon"), QStringLiteral("folder"));
+  EXPECT_EQ(v.icon, QStringLiteral("folder"));
 
   open(QStringLiteral("Empty"));
   v = state->emptyView();
-  EXPECT_EQ(v.value("title"), QStringLiteral("Nothing downloaded yet"));
-  EXPECT_EQ(v.value("text"), QStringLiteral("Go back and press Download for this company. The register is built from GSTR-2A and GSTR-2B."));
-  EXPECT_EQ(v.value("more"), QStringLiteral("Data already exists for: Files"));
+  EXPECT_EQ(v.title, QStringLiteral("Nothing downloaded yet"));
+  EXPECT_EQ(v.text, QStringLiteral("Go back and press Download for this company. The register is built from GSTR-2A and GSTR-2B."));
+  EXPECT_EQ(v.more, QStringLiteral("Data already exists for: Files"));
 
   // Downloaded, but nothing filed for this selection.
   serve({});
   open();
   v = state->emptyView();
   // loadDocuments counts one GSTR-2B file.
-  EXPECT_EQ(v.value("title"), QStringLiteral("No documents"));
-  EXPECT_EQ(v.value("text"), QStringLiteral("Nothing was reported by your suppliers for this selection."));
-  EXPECT_FALSE(v.value("clear").toBool());
+  EXPECT_EQ(v.title, QStringLiteral("No documents"));
+  EXPECT_EQ(v.text, QStringLiteral("Nothing was reported by your suppliers for this selection."));
+  EXPECT_FALSE(v.clear);
 }
 
 TEST_F(RegisterScreen, AReplyOfAReplacedRequestNeverReachesTheList) {

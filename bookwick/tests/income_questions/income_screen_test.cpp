@@ -211,9 +211,9 @@ TEST(IncomeScreenCases, TheFlavoursComeFromOneTable) {
     EXPECT_EQ(s.title(), QString::fromUtf8(c.noun));
     EXPECT_EQ(s.scopeLabel(), QString::fromUtf8(c.all));
     EXPECT_EQ(s.scopeTitle(), QString::fromUtf8(c.title));
-    EXPECT_EQ(s.card().value("loadingText").toString(), u"Reading "_s + QString::fromUtf8(c.noun).toLower() + u" entries…"_s);
-    EXPECT_EQ(s.card().value("credit").toString().isEmpty(), !c.credits);
-    EXPECT_EQ(s.list().value("title").toString(), QString::fromUtf8(c.noun) + u" evidence"_s);
+    EXPECT_EQ(s.card().loadingText, u"Reading "_s + QString::fromUtf8(c.noun).toLower() + u" entries…"_s);
+    EXPECT_EQ(s.card().credit.isEmpty(), !c.credits);
+    EXPECT_EQ(s.list().title, QString::fromUtf8(c.noun) + u" evidence"_s);
     EXPECT_EQ(s.companyName(), u"Sahyadri Trading"_s);
     ASSERT_GE(s.rowList().size(), 2u);
     EXPECT_EQ(s.rowList()[0].groupPath, c.groups ? u"Direct Incomes"_s : QString());
@@ -236,8 +236,8 @@ TEST_F(IncomeScreen, IncomeScreenCasesLoadMoreAppendsAndAChangedBookKeepsTheRows
   EXPECT_FALSE(server.calls[0].second.contains("export"));
   ASSERT_EQ(s.rowList().size(), 10u);
   EXPECT_EQ(s.rowList()[0].key, u"income-row-h-0"_s);
-  EXPECT_EQ(s.list().value("count").toString(), u"10 of 25"_s);
-  EXPECT_TRUE(s.list().value("hasMore").toBool());
+  EXPECT_EQ(s.list().count, u"10 of 25"_s);
+  EXPECT_TRUE(s.list().hasMore);
 
   QSignalSpy resets(s.rows(), &QAbstractItemModel::modelReset);
   QSignalSpy inserted(s.rows(), &QAbstractItemModel::rowsInserted);
@@ -250,7 +250,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesLoadMoreAppendsAndAChangedBookKeepsTheRows
   EXPECT_EQ(resets.count(), 0);
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(inserted.count(), 1);
-  EXPECT_EQ(s.list().value("count").toString(), u"20 of 25"_s);
+  EXPECT_EQ(s.list().count, u"20 of 25"_s);
 
   // The books moved between pages: the rows stay, with the note, and "Load more" is still offered.
   server.amount = "2600.00";
@@ -258,7 +258,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesLoadMoreAppendsAndAChangedBookKeepsTheRows
   ASSERT_TRUE(settle(s));
   EXPECT_EQ(s.rowList().size(), 20u);
   EXPECT_EQ(s.moreNote(), u"More entries could not load. Retry, or refresh this answer."_s);
-  EXPECT_TRUE(s.list().value("hasMore").toBool());
+  EXPECT_TRUE(s.list().hasMore);
 }
 
 TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThePeriodMoved) {
@@ -275,7 +275,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThe
   EXPECT_EQ(s.drillHeading(), u"HEAD 3"_s);
   EXPECT_EQ(server.calls.back().second["drill"], (Json{{"level", "vouchers"}, {"period", "main"}, {"head", "g-3"}}));
   EXPECT_EQ(server.calls.back().second["offset"], 0);
-  EXPECT_EQ(s.list().value("title").toString(), u"Supporting income entries"_s);
+  EXPECT_EQ(s.list().title, u"Supporting income entries"_s);
   EXPECT_FALSE(s.scopeAllowed());
   EXPECT_EQ(s.totals().size(), 0);
   EXPECT_EQ(s.rowList()[0].voucherLine, u"Receipt · 1"_s);
@@ -310,8 +310,8 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThe
   // A period change inside a drill re-reads the drill; the following back re-reads the level above.
   s.openRow(2);
   ASSERT_TRUE(settle(s));
-  QVariantMap period = s.period();
-  period[u"fromYmd"_s] = u"20240501"_s;
+  FinalDateSelection period = s.period();
+  period.fromYmd = u"20240501"_s;
   s.chooseMain(period);
   ASSERT_TRUE(settle(s));
   EXPECT_EQ(server.calls.back().second["from_date"], "20240501");
@@ -336,7 +336,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesAnotherHeadEmptiesTheStackAndTheSameHeadRe
   s.openRow(0);
   ASSERT_TRUE(settle(s));
   // Inside a drill the sales-and-income flavour names the selected heads, never for all heads.
-  EXPECT_EQ(s.card().value("selectedHeads").toString(), QString());
+  EXPECT_EQ(s.card().selectedHeads, QString());
   ASSERT_TRUE(s.back());
   EXPECT_EQ(s.scopeLines().size(), 3);
   s.openRow(1);
@@ -353,7 +353,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesAnotherHeadEmptiesTheStackAndTheSameHeadRe
   EXPECT_EQ(server.calls.size(), calls);
   s.openRow(0);
   ASSERT_TRUE(settle(s));
-  EXPECT_EQ(s.card().value("selectedHeads").toString(), u"Selected heads · One head"_s);
+  EXPECT_EQ(s.card().selectedHeads, u"Selected heads · One head"_s);
   s.chooseScope(QString(), QString());  // "all" goes back to no filter through the stack
   ASSERT_TRUE(settle(s));
   EXPECT_FALSE(server.calls.back().second.contains("root_group_guid"));
@@ -367,8 +367,8 @@ TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRo
   ASSERT_TRUE(s.hasReply());
   EXPECT_FALSE(s.available());
   EXPECT_FALSE(server.calls[0].second.contains("compare_from_date"));
-  EXPECT_TRUE(s.card().value("needsComparison").toBool());
-  EXPECT_EQ(s.card().value("unavailableText").toString(),
+  EXPECT_TRUE(s.card().needsComparison);
+  EXPECT_EQ(s.card().unavailableText,
             u"Choose a comparison period; the books start on "_s + OnbFmt::date(u"20230401"_s) + u"."_s);
   // "Choose dates" opens the comparison picker, kept clear of the main period, over the answer's own call;
   // a dismissed picker reads nothing, a pick reads again.
@@ -394,9 +394,10 @@ TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRo
   EXPECT_EQ(asked[1].initial.fromYmd, u"20240401"_s);
   ASSERT_TRUE(s.available());
   EXPECT_EQ(server.calls.back().second["compare_from_date"], "20230401");
-  const QVariantMap cmp = s.card().value("comparison").toMap();
-  EXPECT_EQ(cmp.value("change").toString(), u"Change: 25.0%"_s);
-  EXPECT_FALSE(cmp.value("compareExact").toString().isEmpty());
+  const IncomeComparisonView cmp = s.card().comparison;
+  EXPECT_TRUE(cmp.shown);
+  EXPECT_EQ(cmp.change, u"Change: 25.0%"_s);
+  EXPECT_FALSE(cmp.compareExact.isEmpty());
   ASSERT_TRUE(s.rowList()[0].comparison);
   EXPECT_FALSE(s.rowList()[0].tappable);
   s.openComparison(0, true);
@@ -416,9 +417,9 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePeriodControlAsksThroughTheAnswersCallA
   // service has no cloud here and would fail), and its pick reads the answer again.
   FinalDateControlState control;
   control.setShown(true);
-  control.setSelectionMap(s.period());
+  control.setSelection(s.period());
   s.attachPeriodControl(&control);
-  QObject::connect(&control, &FinalDateControlState::periodChosen, &s, &IncomeQuestionScreenState::chooseMain);
+  QObject::connect(&control, &FinalDateControlState::periodChosen, &s, qOverload<const QVariantMap&>(&IncomeQuestionScreenState::chooseMain));
   control.shortcut(u"lastfy"_s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }, 5000));
   ASSERT_TRUE(settle(s));
@@ -429,11 +430,11 @@ TEST_F(IncomeScreen, IncomeScreenCasesThePeriodControlAsksThroughTheAnswersCallA
 
   // Two period changes in a row: the first reply, slower, is dropped however late it lands.
   server.delayMs = 300;
-  QVariantMap period = s.period();
-  period[u"fromYmd"_s] = u"20230501"_s;
+  FinalDateSelection period = s.period();
+  period.fromYmd = u"20230501"_s;
   s.chooseMain(period);
   server.delayMs = 0;
-  period[u"fromYmd"_s] = u"20230601"_s;
+  period.fromYmd = u"20230601"_s;
   s.chooseMain(period);
   ASSERT_TRUE(settle(s));
   QTest::qWait(400);
@@ -495,7 +496,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesRetryKeepsTheSelectionAndLateRepliesAreDro
   s.read();
   ASSERT_TRUE(settle(s));
   EXPECT_TRUE(s.failed());
-  EXPECT_EQ(s.card().value("failedTitle").toString(), u"Income could not load."_s);
+  EXPECT_EQ(s.card().failedTitle, u"Income could not load."_s);
   server.fail = false;
   s.retry();
   ASSERT_TRUE(settle(s));
@@ -896,13 +897,13 @@ TEST_F(IncomeScreen, IncomeLifecycleCasesRebuildsResetAndClose) {
   EXPECT_FALSE(s.inDrill());
   EXPECT_EQ(s.depth(), 0);
   EXPECT_FALSE(s.chosenGuid().has_value());
-  EXPECT_TRUE(s.comparison().isEmpty());
+  EXPECT_FALSE(s.comparison().chosen());
   const Json& asked = server.calls.back().second;
   EXPECT_EQ(asked["from_date"], "20240701");
   EXPECT_FALSE(asked.contains("drill") && !asked["drill"].is_null());
   EXPECT_FALSE(asked.contains("root_group_guid") && !asked["root_group_guid"].is_null());
   EXPECT_FALSE(asked.contains("compare_from_date") && !asked["compare_from_date"].is_null());
-  EXPECT_EQ(s.period().value(u"label"_s), u"Custom range"_s);
+  EXPECT_EQ(s.period().label, u"Custom range"_s);
   // Another question id starts again too.
   const size_t beforeQuestion = server.calls.size();
   s.open(api, false, u"income.other"_s, u"Another title"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240701"_s, u"20250331"_s);
@@ -924,7 +925,7 @@ TEST_F(IncomeScreen, IncomeLifecycleCasesTheSalesIncomeFlavour) {
   EXPECT_EQ(s.title(), u"Sales & Income"_s);
   EXPECT_EQ(s.scopeLabel(), u"All Sales and Income heads"_s);
   // Outside a drill the credit and debit split is not in the headline; entries take the income colour.
-  EXPECT_TRUE(s.card().value("credit").toString().isEmpty());
+  EXPECT_TRUE(s.card().credit.isEmpty());
   const QString income = QColor::fromRgba(OnbTheme::base(OnbFamily::income) | 0xff000000u).name();
   for (const IncomeRow& r : s.rowList()) EXPECT_EQ(r.barColor, income) << r.key.toStdString();
   EXPECT_TRUE(income_screen::flavour(true).answerScopeLabel);

@@ -202,8 +202,8 @@ TEST_F(BurnDeck, OpensOnTheDefaultWindowOpensSectionsAndCompares) {
   testing_support::pumpUntil([&] { return d.body() == OnbBurnSwipeState::Body::Loaded && d.shownSerial() == 1; });
   EXPECT_TRUE(d.compare());
   EXPECT_EQ(books.windows["20250201"], 1);
-  EXPECT_EQ(d.delta()[u"text"_s].toString(), u"Feb 2025 was \u20b917.50 K"_s);
-  EXPECT_EQ(d.delta()[u"spoken"_s].toString(), u"Up 100.0% on Feb 2025"_s);
+  EXPECT_EQ(d.delta().text, u"Feb 2025 was \u20b917.50 K"_s);
+  EXPECT_EQ(d.delta().spoken, u"Up 100.0% on Feb 2025"_s);
   EXPECT_FALSE(d.sections()->get(0)[u"open"_s].toBool());
   // A failed read shows the failure card; Try again reads afresh.
   books.failWindows = true;

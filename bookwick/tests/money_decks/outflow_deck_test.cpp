@@ -109,9 +109,9 @@ TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
   EXPECT_EQ(weeks->get(0)[u"spoken"_s].toString(), u"Expected payments 6\u201312 Jan, \u20b940 K, the heaviest week"_s);
   // Week 1 (13–19 Jan): the advance tax without a figure, seven suppliers paged, the rest of the suppliers' money.
   d->toggleWeek(1);
-  QVariantMap detail = d->weekDetail();
-  EXPECT_EQ(detail[u"span"_s].toString(), u"13\u201319 Jan"_s);
-  QVariantList classes = detail[u"classes"_s].toList();
+  OnbRunwayWeekDetail detail = d->weekDetail();
+  EXPECT_EQ(detail.span, u"13\u201319 Jan"_s);
+  QVariantList classes = detail.classes;
   ASSERT_EQ(classes.size(), 2);
   EXPECT_EQ(classes[0].toMap()[u"subtotal"_s].toString(), u"\u2014"_s) << "the owner's line alone adds nothing";
   const QVariantMap vendors = classes[1].toMap();
@@ -121,8 +121,8 @@ TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
   EXPECT_EQ(vendors[u"remainder"_s].toString(), u"\u20b932,979.00"_s);
   EXPECT_EQ(vendors[u"subtotal"_s].toString(), u"\u20b940,000.00"_s);
   d->reveal(vendors[u"key"_s].toString(), vendors[u"count"_s].toInt());
-  EXPECT_EQ(d->weekDetail()[u"classes"_s].toList()[1].toMap()[u"lines"_s].toList().size(), 7);
-  EXPECT_TRUE(d->weekDetail()[u"classes"_s].toList()[1].toMap()[u"less"_s].toBool());
+  EXPECT_EQ(d->weekDetail().classes[1].toMap()[u"lines"_s].toList().size(), 7);
+  EXPECT_TRUE(d->weekDetail().classes[1].toMap()[u"less"_s].toBool());
   // The owner types 12,000 for the advance tax: the strip goes, the total, the column and the subtotal rise.
   const OnbRunwayItem tax = d->snapshot()->items[2];
   d->setOwnerFigure(tax, 12000);
@@ -130,14 +130,14 @@ TEST_F(OutflowDeck, TotalWeeksDetailAndTheOwnersFigure) {
   EXPECT_EQ(d->totalText(), u"\u20b91.02 L"_s);
   EXPECT_EQ(d->weeks()->get(1)[u"amount"_s].toString(), u"\u20b952 K"_s);
   EXPECT_TRUE(d->weeks()->get(1)[u"heaviest"_s].toBool());
-  EXPECT_EQ(d->weekDetail()[u"classes"_s].toList()[0].toMap()[u"subtotal"_s].toString(), u"\u20b912,000.00"_s);
+  EXPECT_EQ(d->weekDetail().classes[0].toMap()[u"subtotal"_s].toString(), u"\u20b912,000.00"_s);
   // 5,000 replaced by 8,000.
   d->setOwnerFigure(tax, 5000);
   d->setOwnerFigure(tax, 8000);
   EXPECT_EQ(d->totalText(), u"\u20b998 K"_s);
   // The week closes on a second tap.
   d->toggleWeek(1);
-  EXPECT_TRUE(d->weekDetail().isEmpty());
+  EXPECT_FALSE(d->weekDetail().shown);
 }
 
 TEST_F(OutflowDeck, WeeksCountsUnreadFiguresAndNoLoader) {
@@ -229,33 +229,33 @@ TEST_F(OutflowDeck, TheSplitCardItsClassesAndTheBiggestPayments) {
 
   // Suppliers open: the seven lines largest first, five shown, the range, no withdrawals under a rupee, the unnamed note.
   d->toggleClass(2);
-  QVariantMap detail = d->classDetail();
-  EXPECT_EQ(detail[u"cls"_s].toString(), u"vendors"_s);
+  OnbRunwayClassDetail detail = d->classDetail();
+  EXPECT_EQ(detail.cls, u"vendors"_s);
   EXPECT_TRUE(d->categories()->get(2)[u"open"_s].toBool());
-  const QVariantList lines = detail[u"lines"_s].toList();
+  const QVariantList lines = detail.lines;
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0].toMap()[u"name"_s].toString(), u"Supplier 6"_s);
   EXPECT_EQ(lines[0].toMap()[u"basis"_s].toString(), u"Expected 13 Jan \u00b7 new party \u2014 placed on your payment pattern"_s);
-  EXPECT_EQ(detail[u"count"_s].toInt(), 7);
-  EXPECT_EQ(detail[u"load"_s].toString(), u"Load 2 more"_s);
-  EXPECT_EQ(detail[u"range"_s].toString(), u"An estimate from how fast you have been paying: likely \u20b95 K to \u20b99 K."_s);
-  EXPECT_EQ(detail[u"withdrawals"_s].toString(), QString());
-  EXPECT_EQ(detail[u"unnamed"_s].toString(),
+  EXPECT_EQ(detail.count, 7);
+  EXPECT_EQ(detail.load, u"Load 2 more"_s);
+  EXPECT_EQ(detail.range, u"An estimate from how fast you have been paying: likely \u20b95 K to \u20b99 K."_s);
+  EXPECT_EQ(detail.withdrawals, QString());
+  EXPECT_EQ(detail.unnamed,
             u"\u20b950,979.00 more sits behind the names above. 9 suppliers have money in these four weeks and only the biggest are "
             u"listed, so the rest are in here, along with purchases you have not raised yet and the running costs your books pay "
             u"every week. The names plus this figure are the whole \u20b958,000.00."_s);
   // Another row switches; the open one closes.
   d->toggleClass(0);
   detail = d->classDetail();
-  EXPECT_EQ(detail[u"cls"_s].toString(), u"locked"_s);
+  EXPECT_EQ(detail.cls, u"locked"_s);
   EXPECT_FALSE(d->categories()->get(2)[u"open"_s].toBool());
-  const QVariantList dues = detail[u"lines"_s].toList();
+  const QVariantList dues = detail.lines;
   ASSERT_EQ(dues.size(), 2);
   EXPECT_EQ(dues[1].toMap()[u"name"_s].toString(), u"Advance tax"_s);
   EXPECT_EQ(dues[1].toMap()[u"amount"_s].toString(), u"\u2014"_s);
   EXPECT_EQ(dues[1].toMap()[u"action"_s].toString(), u"set amount"_s);
   d->toggleClass(0);
-  EXPECT_TRUE(d->classDetail().isEmpty());
+  EXPECT_FALSE(d->classDetail().shown);
 
   // The biggest four with a figure, by date; the advance tax without one is no candidate.
   const auto names = [&] {
@@ -272,8 +272,8 @@ TEST_F(OutflowDeck, TheSplitCardItsClassesAndTheBiggestPayments) {
   EXPECT_EQ(d->categories()->get(0)[u"share"_s].toString(), u"26%"_s) << "27,000 of 105,000";
   EXPECT_EQ(names(), (QStringList{u"HDFC EMI"_s, u"Staff Salary"_s, u"SUPPLIER 6"_s, u"Advance tax"_s}));
   d->toggleClass(0);
-  EXPECT_EQ(d->classDetail()[u"lines"_s].toList()[1].toMap()[u"action"_s].toString(), u"your figure \u00b7 edit"_s);
-  EXPECT_EQ(d->classDetail()[u"lines"_s].toList()[1].toMap()[u"amount"_s].toString(), u"\u20b915,000.00"_s)
+  EXPECT_EQ(d->classDetail().lines[1].toMap()[u"action"_s].toString(), u"your figure \u00b7 edit"_s);
+  EXPECT_EQ(d->classDetail().lines[1].toMap()[u"amount"_s].toString(), u"\u20b915,000.00"_s)
       << "the owner's figure in effect, the order still by the reply's amounts";
 }
 
@@ -287,7 +287,7 @@ TEST_F(OutflowDeck, AForecastOfNoLinesSplitsNothing) {
     EXPECT_EQ(d->categories()->get(i)[u"weight"_s].toInt(), 0) << "no segment";
   }
   d->toggleClass(1);
-  EXPECT_EQ(d->classDetail()[u"empty"_s].toString().left(38), u"Nothing is placed here for these four "_s);
+  EXPECT_EQ(d->classDetail().empty.left(38), u"Nothing is placed here for these four "_s);
   EXPECT_EQ(d->biggest()->size(), 0);
 }
 

@@ -159,7 +159,7 @@ TEST_F(MetricScreenTest, AnOwnRangeIgnoresTheAppRangeButTheBarMovesBoth) {
   EXPECT_EQ(st->loadedFrom(), u"20240701");
   EXPECT_EQ(st->loadedTo(), u"20240930");
   EXPECT_EQ(AppDateRange::value(), (DateRange{QDate(2024, 7, 1), QDate(2024, 9, 30)}));
-  EXPECT_EQ(st->periodSelection().value("label").toString(), u"Custom range");
+  EXPECT_EQ(st->periodSelection().label, u"Custom range");
 }
 
 TEST_F(MetricScreenTest, WithoutAnOwnRangeTheAppRangeReloadsOnce) {

@@ -41,7 +41,7 @@ TEST_F(AuthStepsTest, ANewAccountsPastedCodeSignsInByItselfAndLandsOnTheWorkspac
   ASSERT_NE(create, nullptr);
   ASSERT_TRUE(signUp(create, QStringLiteral("Asha.Rao@Example.IN")));
   ASSERT_TRUE(settledOn(MobStep::VerifyEmail))
-      << create->error().toStdString() << " " << QStringList(create->fieldErrors().keys()).join(',').toStdString();
+      << create->error().toStdString() << " " << QStringList(create->fieldErrorsByField().keys()).join(',').toStdString();
   EXPECT_EQ(flow()->emailText(), "asha.rao@example.in");
   EXPECT_EQ(textOf(QStringLiteral("verifyEmailShown")), "asha.rao@example.in");
 
@@ -129,10 +129,13 @@ TEST_F(AuthStepsTest, AFormWithMistakesSendsNothingAndNamesEachField) {
   create->setMobile(QStringLiteral("12345"));
   create->submit();
   harness->settle();
-  const QVariantMap errors = create->fieldErrors();
+  const QVariantMap errors = create->fieldErrorsByField();
   EXPECT_EQ(errors.value(QStringLiteral("fullName")), "Name is required");
   EXPECT_EQ(errors.value(QStringLiteral("mobile")), "Enter a mobile number: 10 digits, or + and the country code");
   EXPECT_EQ(errors.value(QStringLiteral("password")), "Password cannot be only spaces");
+  // What the view shows under each field: the same errors.
+  EXPECT_EQ(create->fieldErrors().fullName, QStringLiteral("Name is required"));
+  EXPECT_EQ(create->fieldErrors().mobile, errors.value(QStringLiteral("mobile")).toString());
   EXPECT_FALSE(pool.hasUser(QStringLiteral("asha@example.in")));
   shootEverySize(QStringLiteral("phone_create_account"));
 }

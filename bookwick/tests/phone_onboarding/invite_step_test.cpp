@@ -116,7 +116,7 @@ TEST_F(InviteStepTest, ThreeInvitationsTwoNotSentCountThreeInvitesAndTwoEmailsNo
   ASSERT_TRUE(inviteAs(state, QStringLiteral("ravi@firm.in"), "sent"));
   EXPECT_EQ(textOf(QStringLiteral("inviteSubtitle")), "One invite is out. Add more people if you need to, or carry on.");
   EXPECT_EQ(textOf(QStringLiteral("inviteSuccess")), "Invite sent to ravi@firm.in as Data Operator.");
-  EXPECT_EQ(state->handover().value(QStringLiteral("tone")), "success");
+  EXPECT_EQ(state->handover().tone, QStringLiteral("success"));
 
   ASSERT_TRUE(inviteAs(state, QStringLiteral("meena@firm.in"), "failed"));
   EXPECT_EQ(textOf(QStringLiteral("inviteSuccess")), "Invite saved for meena@firm.in as Data Operator.");
@@ -126,7 +126,7 @@ TEST_F(InviteStepTest, ThreeInvitationsTwoNotSentCountThreeInvitesAndTwoEmailsNo
 
   ASSERT_TRUE(inviteAs(state, QStringLiteral("kiran@firm.in"), "not_configured"));
   EXPECT_EQ(textOf(QStringLiteral("inviteSubtitle")), "3 invites are out. Add more people if you need to, or carry on.");
-  EXPECT_EQ(state->handover().value(QStringLiteral("tone")), "warning");
+  EXPECT_EQ(state->handover().tone, QStringLiteral("warning"));
   EXPECT_EQ(textOf(QStringLiteral("handoverText")),
             "The invites are saved, but 2 of the emails have not gone out yet. Send those people the setup steps "
             "yourself so they are not left waiting.");

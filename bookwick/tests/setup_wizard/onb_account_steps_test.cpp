@@ -274,22 +274,22 @@ TEST_F(OnbAccountStepsTest, AFieldErrorGoesOnceTheFieldIsMended) {
   state.start(&wizard);
   state.setEmail(QString());
   run(state.submitFlow());
-  const QStringList refused = state.fieldErrors().keys();
+  const QStringList refused = state.fieldErrorsByField().keys();
   EXPECT_EQ(refused, (QStringList{u"companyName"_s, u"confirm"_s, u"email"_s, u"fullName"_s, u"mobile"_s,
                                   u"password"_s}))
       << refused.join(u',').toStdString();
   state.setFullName(QStringLiteral("M"));
-  EXPECT_TRUE(state.fieldErrors().contains(u"fullName"_s)) << "still too short";
+  EXPECT_TRUE(state.fieldErrorsByField().contains(u"fullName"_s)) << "still too short";
   state.setFullName(QStringLiteral("Meera Shah"));
-  EXPECT_FALSE(state.fieldErrors().contains(u"fullName"_s));
+  EXPECT_FALSE(state.fieldErrorsByField().contains(u"fullName"_s));
   state.setPassword(kPassword);
-  EXPECT_FALSE(state.fieldErrors().contains(u"password"_s));
-  EXPECT_EQ(state.fieldErrors().keys(), (QStringList{u"companyName"_s, u"confirm"_s, u"email"_s, u"mobile"_s}));
+  EXPECT_FALSE(state.fieldErrorsByField().contains(u"password"_s));
+  EXPECT_EQ(state.fieldErrorsByField().keys(), (QStringList{u"companyName"_s, u"confirm"_s, u"email"_s, u"mobile"_s}));
   // A confirmation that does not match keeps its error until it does.
   state.setConfirm(QStringLiteral("other"));
-  EXPECT_TRUE(state.fieldErrors().contains(u"confirm"_s));
+  EXPECT_TRUE(state.fieldErrorsByField().contains(u"confirm"_s));
   state.setConfirm(kPassword);
-  EXPECT_FALSE(state.fieldErrors().contains(u"confirm"_s));
+  EXPECT_FALSE(state.fieldErrorsByField().contains(u"confirm"_s));
 }
 
 // From "Create one" to the workspace step: the form, the e-mail code with three wrong tries, a fourth

@@ -205,7 +205,11 @@ TEST_F(ItemSalesPages, FastestRowsBarsStatesAndTheSlowLook) {
   EXPECT_TRUE(find(slow.lineList(), u"fastest-item-c"_s)->action.isEmpty());
   EXPECT_EQ(find(slow.lineList(), u"fastest-item-c"_s)->figure, u"— KGS"_s);
   EXPECT_EQ(find(slow.lineList(), u"fastest-partial"_s)->label, u"Some lines have no quantity."_s);
-  EXPECT_TRUE(find(slow.lineList(), u"fastest-slow-note"_s));
+  ASSERT_TRUE(find(slow.lineList(), u"fastest-slow-note"_s));
+  // The notes under the list stand off its card; the basis line stays on it.
+  EXPECT_TRUE(find(slow.lineList(), u"fastest-slow-note"_s)->bare);
+  EXPECT_TRUE(find(slow.lineList(), u"fastest-partial"_s)->bare);
+  EXPECT_FALSE(find(slow.lineList(), u"fastest-basis"_s)->bare);
 
   // "Sold most" retitles the screen and reads with empty selections.
   slow.act(u"order:highest"_s);
@@ -221,7 +225,8 @@ TEST_F(ItemSalesPages, FastestRowsBarsStatesAndTheSlowLook) {
   EXPECT_EQ(find(fast.lineList(), u"fastest-item-c"_s)->bar, 0);
   EXPECT_FALSE(find(fast.lineList(), u"fastest-item-a"_s)->warn);
   fast.act(u"about"_s);
-  EXPECT_TRUE(find(fast.lineList(), u"fastest-about-text"_s));
+  ASSERT_TRUE(find(fast.lineList(), u"fastest-about-text"_s));
+  EXPECT_TRUE(find(fast.lineList(), u"fastest-about-text"_s)->bare);
 
   // A failed read shows its sentence, and "Try again" reads again.
   rpc.answer = [](const QString&, const Json&) -> Json { throw TransportError(TransportError::Kind::Other, u"down"_s); };

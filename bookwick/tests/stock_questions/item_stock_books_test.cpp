@@ -318,7 +318,7 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     const std::string topName = json::parse(pushed[0].value(QStringLiteral("row")).toString().toUtf8())["item"].get<std::string>();
     std::set<std::string> partiesGot;
     for (const StockReportLine& l : itemPage.lineList())
-      if (l.key.startsWith(QStringLiteral("returns-party-")) && l.role == QStringLiteral("summary"))
+      if (l.key.startsWith(QStringLiteral("returns-party-")) && l.role == StockLineRole::Summary)
         partiesGot.insert(l.label.toStdString());
     std::set<std::string> partiesWant;
     for (const std::string& p : returnParties[topName]) partiesWant.insert(OnbLedgerName::displayCase(qs(p)).toStdString());

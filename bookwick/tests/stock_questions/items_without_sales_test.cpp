@@ -134,15 +134,17 @@ TEST_F(ItemSalesCases, RowsThreeAtATimeAndTheDetailAfterAPeriodChange) {
   watch(detail);
   detail.open(pushed[0].second);
   EXPECT_EQ(detail.title(), "Item sales");
+  EXPECT_TRUE(detail.itemPage());
+  EXPECT_FALSE(list.itemPage());
   EXPECT_EQ(detail.itemHeading(), "Washer 4");
   EXPECT_TRUE(has(detail, "detail-heading", "No sales recorded"));
 
   // The same period fetches nothing; another, chosen on the detail page, reloads the list too.
   detail.changePeriod(detail.applied());
   EXPECT_EQ(rpc.calls.size(), 1u);
-  QVariantMap may = detail.applied();
-  may[QStringLiteral("fromYmd")] = QStringLiteral("20240501");
-  may[QStringLiteral("toYmd")] = QStringLiteral("20240531");
+  FinalDateSelection may = detail.applied();
+  may.fromYmd = QStringLiteral("20240501");
+  may.toYmd = QStringLiteral("20240531");
   detail.changePeriod(may);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == 2u && detail.content() == ItemsWithoutSalesScreenState::Content::Answer; }, 5000));
   EXPECT_TRUE(has(detail, "detail-heading", "Not in this period’s list"));

@@ -165,13 +165,13 @@ TEST_F(MovementScreenCases, OfTwoQuickPeriodChangesOnlyTheSecondShowsAndTheRetry
   s.changePeriod(s.selection());
   EXPECT_EQ(rpc.calls.size(), 2u);
   rpc.hold = true;
-  QVariantMap may = s.selection();
-  may[QStringLiteral("fromYmd")] = QStringLiteral("20240501");
-  may[QStringLiteral("toYmd")] = QStringLiteral("20240531");
+  FinalDateSelection may = s.selection();
+  may.fromYmd = QStringLiteral("20240501");
+  may.toYmd = QStringLiteral("20240531");
   s.changePeriod(may);
-  QVariantMap june = may;
-  june[QStringLiteral("fromYmd")] = QStringLiteral("20240601");
-  june[QStringLiteral("toYmd")] = QStringLiteral("20240630");
+  FinalDateSelection june = may;
+  june.fromYmd = QStringLiteral("20240601");
+  june.toYmd = QStringLiteral("20240630");
   s.changePeriod(june);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == 4u; }, 5000));
   rpc.released = {3};
@@ -328,8 +328,8 @@ TEST_F(MovementScreenCases, SummaryOpensOneVoucherAndNoneAfterAPeriodChange) {
   // The period changes while the check is on its way: nothing opens.
   s.act(QStringLiteral("toggle:") + inward);
   s.act(QStringLiteral("open:v-03"));
-  QVariantMap may = s.selection();
-  may[QStringLiteral("fromYmd")] = QStringLiteral("20240501");
+  FinalDateSelection may = s.selection();
+  may.fromYmd = QStringLiteral("20240501");
   s.changePeriod(may);
   rpc.released = {int(before + 1), int(before + 2)};
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded && s.fromYmd() == "20240501"; }, 5000));

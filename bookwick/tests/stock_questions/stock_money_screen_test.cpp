@@ -196,7 +196,7 @@ TEST_F(StockMoneyScreenCases, HeroRowsChipsAndNotes) {
   EXPECT_EQ(line(QStringLiteral("stock-godown-gd-2"))->sub, QStringLiteral("3 items · 10.0%"));  // the share sits under the counts
   EXPECT_FALSE(line(QStringLiteral("stock-money-show-all")));
   // The ranking's date pill is filled (with its arrow), its count plain text in the hero.
-  EXPECT_EQ(line(QStringLiteral("stock-money-date"))->role, QStringLiteral("pill"));
+  EXPECT_EQ(line(QStringLiteral("stock-money-date"))->role, StockLineRole::Pill);
   EXPECT_TRUE(line(QStringLiteral("stock-money-date"))->lead);
   EXPECT_EQ(line(QStringLiteral("stock-money-date"))->note, QStringLiteral("As on 15-Mar-2025. Change date"));
   EXPECT_TRUE(line(QStringLiteral("stock-money-hero"))->sub.endsWith(QStringLiteral(" · 12 godowns")));
@@ -566,7 +566,7 @@ TEST(StockMoneyPages, GroupValuesMoveUnderAboveTextScale13) {
           ASSERT_TRUE(accent);
           EXPECT_TRUE(accent->isVisible());
           EXPECT_EQ(accent->property("text").toString(), QStringLiteral("Item snapshot · all godowns"));
-          EXPECT_EQ(accent->property("color").value<QColor>(), QColor(state->colours().value(QStringLiteral("accent")).toString()));
+          EXPECT_EQ(accent->property("color").value<QColor>(), state->colours().accent);
         }
         h.savePng(QStringLiteral("stock_money_value_line_%1").arg(tag));
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -120,11 +120,11 @@ TEST_F(StockSummaryScreenCases, OrderSearchAndRowChoices) {
   EXPECT_EQ(s.emptyLine(), "No items match your search.");
 
   // The same period again reads nothing; a new one reads and keeps the search and the row choice.
-  QVariantMap same = s.selection();
+  FinalDateSelection same = s.selection();
   s.changePeriod(same);
   EXPECT_EQ(rpc.calls.size(), 2u);
-  QVariantMap other = same;
-  other[QStringLiteral("fromYmd")] = QStringLiteral("20250101");
+  FinalDateSelection other = same;
+  other.fromYmd = QStringLiteral("20250101");
   s.changePeriod(other);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == 3u && s.status() == ScreenState::Status::Loaded; }, 5000));
   EXPECT_EQ(json::textOf(rpc.calls[2].second, "fromDate"), "20250101");
@@ -187,8 +187,8 @@ TEST_F(StockSummaryScreenCases, ARefusedReplyFailsAndALateOneIsDropped) {
   rpc.hold = true;
   const size_t first = rpc.calls.size();
   s.retry();
-  QVariantMap other = s.selection();
-  other[QStringLiteral("fromYmd")] = QStringLiteral("20250101");
+  FinalDateSelection other = s.selection();
+  other.fromYmd = QStringLiteral("20250101");
   s.changePeriod(other);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.calls.size() == first + 2; }, 5000));
   rpc.released = {int(first + 1)};

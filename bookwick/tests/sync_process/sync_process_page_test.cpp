@@ -276,11 +276,11 @@ TEST_F(SyncProcessStateTest, ASyncPausesTheCardAndItsEndChecksAgain) {
   writeLog(QString());
   auto st = make();
   running.set(true);
-  EXPECT_EQ(st->connectionPill()[u"label"_s].toString(), u"Checks paused"_s);
+  EXPECT_EQ(st->connectionPill().label, u"Checks paused"_s);
   EXPECT_EQ(st->checks().at(0).value, u"Not checked during the sync"_s);
   EXPECT_EQ(st->lastChecked(), QString::fromUtf16(sp::kPausedLine));
   running.set(false);
-  EXPECT_EQ(st->connectionPill()[u"label"_s].toString(), u"Checking…"_s);
+  EXPECT_EQ(st->connectionPill().label, u"Checking…"_s);
 }
 
 }  // namespace

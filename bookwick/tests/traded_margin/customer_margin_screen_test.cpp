@@ -2,6 +2,7 @@
 // first note and its overlapping choices, the concentration's limits, the lists' "Show more", a bill not in
 // the period, the history note, the monthly family's nil months and reconciliation, the rankings' modes and
 // drills, the groups, the comparisons' headlines; the pages drawn offscreen.
+#include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_family_sections.h"
@@ -125,7 +126,7 @@ class CustomerMarginCases : public ::testing::Test {
       if (l.key == key) return &l;
     return nullptr;
   }
-  static int count(const CustomerTradedMarginScreenState& s, const QString& prefix, const QString& role) {
+  static int count(const CustomerTradedMarginScreenState& s, const QString& prefix, MarginLineRole::Role role) {
     return int(std::count_if(s.lineList().begin(), s.lineList().end(),
                              [&](const MarginLine& l) { return l.role == role && l.key.startsWith(prefix); }));
   }
@@ -140,10 +141,10 @@ TEST_F(CustomerMarginCases, PickingACustomerListsThemThenOpensTheChosenOne) {
   openState(s, u"stock.customer_traded_margin"_s);
   EXPECT_EQ(rpc.calls.back().second["questionId"], "stock.traded_margin_customers");
   EXPECT_EQ(s.title(), "Choose a customer");
-  EXPECT_EQ(count(s, u"customer-"_s, u"rowName"_s), 5);
+  EXPECT_EQ(count(s, u"customer-"_s, MarginLineRole::RowName), 5);
   s.act(u"more"_s);
   s.act(u"more"_s);
-  EXPECT_EQ(count(s, u"customer-"_s, u"rowName"_s), 12);
+  EXPECT_EQ(count(s, u"customer-"_s, MarginLineRole::RowName), 12);
   EXPECT_FALSE(lineOf(s, "more"));
   // A row without its ledger is inert.
   EXPECT_TRUE(lineOf(s, "customer-1")->action.isEmpty());
@@ -170,7 +171,7 @@ TEST_F(CustomerMarginCases, ComparisonWaitsForItsPeriodAndIgnoresOverlaps) {
   openState(s, u"stock.margin_period_comparison"_s);
   EXPECT_EQ(rpc.calls.size(), before) << "no read without a comparison";
   ASSERT_TRUE(lineOf(s, "choose-comparison"));
-  EXPECT_EQ(lineOf(s, "period")->role, "comparePeriod");
+  EXPECT_EQ(lineOf(s, "period")->role, MarginLineRole::ComparePeriod);
   FinalDateSelection overlap;
   overlap.fromYmd = u"20240301"_s;
   overlap.toYmd = u"20240415"_s;
@@ -185,7 +186,7 @@ TEST_F(CustomerMarginCases, ComparisonWaitsForItsPeriodAndIgnoresOverlaps) {
   EXPECT_EQ(lineOf(s, "headline")->label, "Change in bill gross profit");
   EXPECT_EQ(lineOf(s, "earlier-margin")->value, "Not applicable");
   EXPECT_EQ(lineOf(s, "effect-0")->detail, "Known subtotal: ₹400.00");
-  EXPECT_EQ(count(s, u"cell-"_s, u"row"_s), 5);
+  EXPECT_EQ(count(s, u"cell-"_s, MarginLineRole::Row), 5);
   EXPECT_TRUE(lineOf(s, "cell-0")->action.isEmpty()) << "a cell without its customer is inert";
   // A main period overlapping the comparison is ignored; the same dates only relabel.
   const size_t calls = rpc.calls.size();
@@ -196,7 +197,7 @@ TEST_F(CustomerMarginCases, ComparisonWaitsForItsPeriodAndIgnoresOverlaps) {
   same.label = u"This quarter"_s;
   s.applyPeriod(finalSelectionToMap(same));
   EXPECT_EQ(rpc.calls.size(), calls);
-  EXPECT_EQ(s.selection().value(u"label"_s), "This quarter");
+  EXPECT_EQ(s.selection().label, "This quarter");
   s.act(u"earlierBills"_s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.empty(); }, 5000));
   EXPECT_EQ(pushed[0].second.value(u"fromDate"_s), "20240101");
@@ -249,7 +250,7 @@ TEST_F(CustomerMarginCases, ConcentrationLimitsLossesNeverAndRankingDrills) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.page() == Page::Answer; }, 5000));
   EXPECT_FALSE(rpc.calls.back().second.contains("limit"));
   EXPECT_EQ(lineOf(s, "limits")->chosen, 3);
-  EXPECT_EQ(count(s, u"rank-"_s, u"rowName"_s), 5);
+  EXPECT_EQ(count(s, u"rank-"_s, MarginLineRole::RowName), 5);
   EXPECT_EQ(lineOf(s, "more")->label, "Load more");
   s.act(u"rank:4"_s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.empty(); }, 5000));
@@ -370,11 +371,11 @@ TEST_F(CustomerMarginCases, GroupsAndCompanyComparisons) {
   openState(s, u"stock.margin_sales_rate_groups"_s);
   ASSERT_EQ(s.page(), Page::Answer) << s.errorText().toStdString();
   EXPECT_EQ(lineOf(s, "dimensions")->choices, (QStringList{u"Items"_s, u"Customers"_s}));
-  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), u"rowName"_s), 5) << g;
+  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), MarginLineRole::RowName), 5) << g;
   EXPECT_EQ(lineOf(s, "group-0-0-gross")->label, "Estimated traded margin");
   EXPECT_EQ(lineOf(s, "group-0-0-estimate")->label, "Actual cost is estimated from the next available purchase cost.");
   s.act(u"more"_s);
-  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), u"rowName"_s), 7) << g;
+  for (const char* g : {"group-0-", "group-1-", "group-2-"}) EXPECT_EQ(count(s, QString::fromLatin1(g), MarginLineRole::RowName), 7) << g;
 
   patch["state"] = "company_comparison_only";
   CustomerTradedMarginScreenState only;
@@ -399,7 +400,7 @@ TEST_F(CustomerMarginCases, ItemContributionBarsOrMarginUnavailable) {
   openState(s, u"stock.traded_margin_items"_s);
   const MarginLine* bar = lineOf(s, "item-0-bar");
   ASSERT_TRUE(bar);
-  EXPECT_EQ(bar->role, "bar");
+  EXPECT_EQ(bar->role, MarginLineRole::Bar);
   EXPECT_EQ(bar->start, 0.0);
   EXPECT_EQ(bar->end, 0.25);
   EXPECT_EQ(bar->zero, 0.25);
@@ -417,6 +418,44 @@ QQuickItem* itemNamed(QQuickItem* in, const QString& name) {
   for (QQuickItem* c : in->childItems())
     if (QQuickItem* found = itemNamed(c, name)) return found;
   return nullptr;
+}
+
+// The failed page in both themes: the failure's sentence and the retry under it; pressing it reads again.
+TEST_F(CustomerMarginCases, AFailedPageDrawsItsRetryAndReadsAgain) {
+  registerTradedMarginScreens();
+  const QUrl view(u"qrc:/Velmora/Final/TradedMargin/CustomerTradedMarginScreen.qml"_s);
+  const auto answer = rpc.answer;
+  bool offline = true;
+  rpc.answer = [&](const QString& name, const Json& p) -> Json {
+    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
+    return answer(name, p);
+  };
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    offline = true;
+    QmlHarness h;
+    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
+                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s},
+                        {u"questionId"_s, u"stock.traded_margin_total"_s}, {u"call"_s, QVariant::fromValue(rpc.route())}};
+    QObject* root = h.load(view, p, QSize(390, 844));
+    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<CustomerTradedMarginScreenState*>();
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
+    h.settleLayout();
+    EXPECT_FALSE(state->errorText().isEmpty());
+    QQuickItem* failed = itemNamed(h.window()->contentItem(), u"customerTradedMarginFailed"_s);
+    QQuickItem* retry = itemNamed(h.window()->contentItem(), u"customerTradedMarginRetry"_s);
+    ASSERT_TRUE(failed && retry);
+    EXPECT_TRUE(failed->isVisible() && retry->isVisible());
+    h.savePng(dark ? u"margin_customers_failed_dark"_s : u"margin_customers_failed_light"_s);
+    offline = false;
+    const size_t calls = rpc.calls.size();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
+    EXPECT_GT(rpc.calls.size(), calls);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 TEST_F(CustomerMarginCases, PagesDrawnAtEverySize) {

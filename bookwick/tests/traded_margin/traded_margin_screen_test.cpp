@@ -104,7 +104,7 @@ class MarginScreenCases : public ::testing::Test {
       if (l.key == key) return &l;
     return nullptr;
   }
-  static int count(const TradedMarginScreenState& s, const QString& role) {
+  static int count(const TradedMarginScreenState& s, MarginLineRole::Role role) {
     return int(std::count_if(s.lineList().begin(), s.lineList().end(), [&](const MarginLine& l) { return l.role == role; }));
   }
   ScriptedRoute rpc;
@@ -184,8 +184,8 @@ TEST_F(MarginScreenCases, PeriodsYearToDateAndTheOneMonthTrend) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   EXPECT_EQ(rpc.calls.back().second["periodMode"], "year_to_date");
   EXPECT_EQ(s.fromYmd(), "20240401") << "the server's start is adopted";
-  EXPECT_EQ(s.selection().value(u"label"_s), "Year to date");
-  EXPECT_EQ(s.selection().value(u"fromYmd"_s), "20240401");
+  EXPECT_EQ(s.selection().label, "Year to date");
+  EXPECT_EQ(s.selection().fromYmd, "20240401");
   s.act(u"show:bills"_s);
   // The same dates only relabel; new dates reload and return to the overview.
   const size_t calls = rpc.calls.size();
@@ -242,13 +242,13 @@ TEST_F(MarginScreenCases, BillsGrowByFiveAndBackStepsThroughTheViews) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   s.act(u"show:bills"_s);
   EXPECT_EQ(s.title(), "Margin by bill");
-  EXPECT_EQ(count(s, u"billBlock"_s), 5);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 5);
   EXPECT_EQ(lineOf(s, "bill-0")->label, "Party not recorded");
   EXPECT_EQ(lineOf(s, "bill-0")->detail2, "20.00% of net sales");
   s.act(u"more"_s);
-  EXPECT_EQ(count(s, u"billBlock"_s), 10);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 10);
   s.act(u"more"_s);
-  EXPECT_EQ(count(s, u"billBlock"_s), 12);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 12);
   EXPECT_FALSE(lineOf(s, "more"));
   s.act(u"bill:11"_s);
   EXPECT_EQ(s.view(), View::Bill);
@@ -270,7 +270,7 @@ TEST_F(MarginScreenCases, BillsGrowByFiveAndBackStepsThroughTheViews) {
   s.retry();
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(s); }, 5000));
   s.act(u"show:bills"_s);
-  EXPECT_EQ(count(s, u"billBlock"_s), 5);
+  EXPECT_EQ(count(s, MarginLineRole::BillBlock), 5);
 }
 
 TEST_F(MarginScreenCases, AVoucherOpensOnceAndNotAfterANewerLoad) {
@@ -343,6 +343,45 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
     todo.append(i->childItems());
   }
   return nullptr;
+}
+
+// The failed page in both themes: its sentence and the retry under it; pressing it reads the same item again.
+TEST_F(MarginScreenCases, AFailedPageDrawsItsRetryAndReadsAgain) {
+  registerTradedMarginScreens();
+  const QUrl view(u"qrc:/Velmora/Final/TradedMargin/TradedMarginScreen.qml"_s);
+  const auto answer = rpc.answer;
+  bool offline = true;
+  rpc.answer = [&](const QString& name, const Json& p) -> Json {
+    if (offline) throw TransportError(TransportError::Kind::ConnectionRefused, u"offline"_s);
+    return answer(name, p);
+  };
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    offline = true;
+    QmlHarness h;
+    const QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"Sahyadri Trading"_s},
+                        {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s}, {u"itemGuid"_s, u"i-1"_s},
+                        {u"call"_s, QVariant::fromValue(rpc.route())}};
+    QObject* root = h.load(view, p, QSize(390, 844));
+    ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<TradedMarginScreenState*>();
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Failed; }));
+    h.settleLayout();
+    QQuickItem* error = findIn(h.window()->contentItem(), u"tradedMarginError"_s);
+    QQuickItem* retry = findIn(h.window()->contentItem(), u"tradedMarginRetry"_s);
+    ASSERT_TRUE(error && retry);
+    EXPECT_TRUE(error->isVisible() && retry->isVisible());
+    EXPECT_EQ(error->property("text").toString(), "The margin could not be loaded.");
+    h.savePng(dark ? u"margin_failed_dark"_s : u"margin_failed_light"_s);
+    offline = false;
+    const size_t calls = rpc.calls.size();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(h.settleUntil([&] { return state->page() == Page::Answer; }));
+    EXPECT_GT(rpc.calls.size(), calls);
+    EXPECT_EQ(rpc.calls.back().second["itemGuid"], "i-1");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 TEST_F(MarginScreenCases, PagesDrawnAtEverySize) {

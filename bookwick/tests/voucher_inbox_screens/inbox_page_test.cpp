@@ -451,8 +451,8 @@ TEST_F(InboxPageCases, WriteChecksTallyFirstUnlessNoTargetHasAName) {
 TEST_F(InboxPageCases, ATakeOverAllowedOnlyOtherCompaniesWritesNothing) {
   script.rows = {row("a", "pending", "fetched", 100, "pc-b", ago(20))};
   ASSERT_TRUE(load());
-  harness.settleUntil([&] { return state->detail().value("takeOver").toBool(); });
-  EXPECT_TRUE(state->detail().value("takeOverEnabled").toBool());
+  harness.settleUntil([&] { return state->detail().takeOver; });
+  EXPECT_TRUE(state->detail().takeOverEnabled);
   PreflightResult some;
   some.tallyReachable = true;
   some.missing = {TargetCompany{kCo, QStringLiteral("Acme Traders")}};
@@ -501,12 +501,12 @@ TEST_F(InboxPageCases, ListFiltersAndTheSpinnerRow) {
   QStringList order;
   for (const auto& v : state->views()) order << v.row.remoteId;
   EXPECT_EQ(order, (QStringList{"f", "w", "e", "p", "c", "g"}));
-  EXPECT_EQ(state->detail().value("remoteId"), QStringLiteral("f"));  // the first shown, without a selection
+  EXPECT_EQ(state->detail().remoteId, QStringLiteral("f"));  // the first shown, without a selection
 
   state->select(QStringLiteral("p"));
   state->setFilter(int(Filter::waiting));
   EXPECT_EQ(state->rows()->rowCount(), 2);
-  EXPECT_EQ(state->detail().value("remoteId"), QStringLiteral("w"));  // the selection hidden: the first shown
+  EXPECT_EQ(state->detail().remoteId, QStringLiteral("w"));  // the selection hidden: the first shown
   script.rows = {row("p", "success", "posted")};
   run(state->reloadList());
   EXPECT_TRUE(state->listEmpty());
@@ -575,7 +575,7 @@ TEST_F(InboxPageCases, TheListChangesOnlyWhatChanged) {
   EXPECT_EQ(column("selected"), (QStringList{"false", "false", "true"}));
   EXPECT_EQ(pageChanged.count(), 0);
   EXPECT_EQ(detailChanged.count(), 1);
-  EXPECT_EQ(state->detail().value("remoteId"), QStringLiteral("b"));
+  EXPECT_EQ(state->detail().remoteId, QStringLiteral("b"));
   EXPECT_EQ(rowData.count(), 2);  // the row left and the row picked
   onlySelection(rowData);
 
@@ -597,10 +597,10 @@ TEST_F(InboxPageCases, NarrowShowsTheListAloneAndTapsOpenTheSheet) {
   EXPECT_TRUE(state->wide());
   ASSERT_TRUE(load(QSize(979, 800)));
   EXPECT_FALSE(shown("inboxDetailCard"));
-  EXPECT_TRUE(state->detail().isEmpty());
+  EXPECT_FALSE(state->detail().shown);
   state->openSheet(QStringLiteral("b"));
   ASSERT_TRUE(harness.settleUntil([&] { return sheetOpen(); }));
-  EXPECT_EQ(state->sheetDetail().value("calloutTitle"), QStringLiteral("Written into Tally"));
+  EXPECT_EQ(state->sheetDetail().calloutTitle, QStringLiteral("Written into Tally"));
   EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
 }
 

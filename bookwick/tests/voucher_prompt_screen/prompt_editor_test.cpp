@@ -22,7 +22,7 @@ std::optional<PromptEntryRow> rowOf(const std::vector<PromptEntryRow>& rows, con
 QStringList keysOf(const std::vector<PromptEntryRow>& rows) {
   QStringList out;
   for (const auto& r : rows)
-    if (r.kind != QLatin1String("divider")) out << r.key;
+    if (r.kind != PromptRowKind::Divider) out << r.key;
   return out;
 }
 VoucherUnderstanding readingOf(const Json& j) { return VoucherUnderstanding::fromJson(j, kCompany); }

@@ -96,7 +96,7 @@ TEST_F(EntryCardCases, TheMoneyCardShowsTheAmountThePartyTheAccountAndTheBills) 
   const auto shown = PromptEntry::cardRows(readingOf(r), {}, QDate(2026, 4, 10));
   QStringList texts;
   for (const auto& row : shown)
-    if (row.kind != QLatin1String("divider")) texts << row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
+    if (row.kind != PromptRowKind::Divider) texts << row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
   EXPECT_EQ(texts, (QStringList{"Receipt=Choose a date", "AMOUNT", "₹1,500.00", "RECEIVED FROM", "Mehta Stores",
                                 "RECEIVED INTO", "City Cooperative Bank", "AGAINST YOUR BILLS", "Bill INV-41=₹1,000.00",
                                 "On Account=₹500.00", "Choose other bills"}));
@@ -393,7 +393,7 @@ TEST(HeadLineCases, TypeActionChipAndNarrowRule) {
     PromptEntryLook look;
     look.autoPicked = picked;
     for (const auto& row : PromptEntry::cardRows(readingOf(r), answers, today, look))
-      if (row.kind == QLatin1String("meta")) return row;
+      if (row.kind == PromptRowKind::Meta) return row;
     return PromptEntryRow{};
   };
   EXPECT_EQ(metaOf(sale, {}, {}).typeAction, QString()) << "no alternatives, no answer: nothing";
@@ -830,7 +830,7 @@ TEST_F(PromptDraftViewCases, AJournalDraftListsItsLinesAndWhatIsStillNeeded) {
   const auto rows = PromptEntry::draftRows(u, {}, QDate(2026, 4, 10));
   QStringList shown;
   for (const auto& row : rows)
-    if (row.kind != QLatin1String("divider")) shown << row.key + '=' + row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
+    if (row.kind != PromptRowKind::Divider) shown << row.key + '=' + row.text + (row.figure.isEmpty() ? QString() : '=' + row.figure);
   EXPECT_EQ(shown, (QStringList{"draft.kind=Journal=Choose a date", "draft.itemsHead=ITEM", "draft.line.0=Dr Depreciation · ₹500.00",
                                 "draft.amount=Amount=₹500.00", "draft.gapHead=STILL NEEDED",
                                 "draft.gap.0=Journals are not posted here yet.", "draft.gap.1=Enter it in Tally.",
@@ -847,7 +847,7 @@ TEST_F(PromptDraftViewCases, AJournalDraftListsItsLinesAndWhatIsStillNeeded) {
   const auto saleRows = PromptEntry::draftRows(VoucherUnderstanding::fromJson(sale, kCompany), {}, QDate(2026, 4, 10));
   QStringList keys;
   for (const auto& row : saleRows)
-    if (row.kind != QLatin1String("divider")) keys << row.key;
+    if (row.kind != PromptRowKind::Divider) keys << row.key;
   EXPECT_EQ(keys, (QStringList{"draft.kind", "role", "draft.party", "draft.itemsHead", "item.0", "item.0.gst", "draft.gapHead", "draft.gap.0"}));
   EXPECT_EQ(saleRows.back().text, QStringLiteral("Velmora can read this, but cannot prepare it here yet."));
 }
@@ -929,7 +929,7 @@ TEST_F(PromptReadingReviewCases, TheFieldsAreLaidOutAndTheKindSheetChangesTheEnt
   EXPECT_EQ(e->reviewDetail(), QStringLiteral("Read “mehta” as Mehta Stores."));
   QStringList keys;
   for (const auto& row : e->entryRows())
-    if (row.kind != QLatin1String("divider")) keys << row.key;
+    if (row.kind != PromptRowKind::Divider) keys << row.key;
   EXPECT_EQ(keys, (QStringList{"fieldReview.kind", "date", "role", "pick.party", "item.0", "item.0.gst", "gst"}))
       << "no number row on the review";
   EXPECT_EQ(e->entryRows().front().figure, QStringLiteral("Sales bill"));

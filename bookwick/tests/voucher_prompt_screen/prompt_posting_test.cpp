@@ -195,7 +195,7 @@ TEST_F(PostingState, PostCheckCases) {
   EXPECT_EQ(c.reference, QStringLiteral("Bill no. 42"));
   // Old books: the warning opens the number, "Change" is not offered.
   ASSERT_TRUE(c.warn);
-  EXPECT_FALSE(state->sheets()->postView()["changeShown"].toBool());
+  EXPECT_FALSE(state->sheets()->postView().changeShown);
   EXPECT_EQ(c.confirmationLines, (QStringList{QStringLiteral("Tin Oil · 20 tin · ₹2,000.00"), QStringLiteral("GST  ₹360.00"),
                                              QStringLiteral("Round off  -₹0.40")}));
   // Within 180 ms the queueing button does nothing.
@@ -499,7 +499,7 @@ TEST_F(PostingState, BalanceFetchCases) {
   // The card's block under the party.
   QStringList keys;
   for (const auto& r : state->entryView()->entryRows())
-    if (r.kind == QLatin1String("balance")) keys << r.key + QLatin1Char('=') + r.text;
+    if (r.kind == PromptRowKind::Balance) keys << r.key + QLatin1Char('=') + r.text;
   ASSERT_EQ(keys.size(), 2) << keys.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(keys[0], QStringLiteral("balance.after=After this bill: ") + nb("owes you ₹2,460.00"));
   // The same reading again: no new request.

@@ -118,7 +118,7 @@ TEST_F(PromptBooks, PromptQueueMatchesBooks) {
   EXPECT_EQ(signedPaise(*prompt.balance()->after), closing - grossPaise);
   QStringList block;
   for (const auto& r : prompt.entryView()->entryRows())
-    if (r.kind == QLatin1String("balance")) block << r.text;
+    if (r.kind == PromptRowKind::Balance) block << r.text;
   ASSERT_GE(block.size(), 2);
   EXPECT_TRUE(block[1].contains(OnbFmt::moneyText(QString::number(std::llabs(closing) / 100.0, 'f', 2)))) << block[1].toStdString();
 

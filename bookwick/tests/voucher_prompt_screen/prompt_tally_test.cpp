@@ -7,6 +7,7 @@
 #include "kits/base/app_brightness.h"
 #include "kits/base/keyed_list_model.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 
 namespace {
@@ -23,9 +24,16 @@ const TallyRow* rowOf(const std::vector<TallyRow>& rows, const QString& key) {
   return nullptr;
 }
 
+// A row's kind by its enum name with a small first letter ("field"), so a list of rows reads as the page does.
+QString kindName(TallyRowKind::Kind kind) {
+  QString name = QString::fromLatin1(QMetaEnum::fromType<TallyRowKind::Kind>().valueToKey(kind));
+  if (!name.isEmpty()) name[0] = name[0].toLower();
+  return name;
+}
+
 QStringList kindsOf(const std::vector<TallyRow>& rows) {
   QStringList out;
-  for (const TallyRow& r : rows) out << r.kind + QLatin1Char(':') + r.a;
+  for (const TallyRow& r : rows) out << kindName(r.kind) + QLatin1Char(':') + r.a;
   return out;
 }
 
@@ -158,7 +166,7 @@ TEST(TallyVoucherViewCases, TheParticularsLayoutAndItsBills) {
                                                               {{"bill_type", "On Account"}, {"amount", "500"}}})}});
     const auto rows = TallyVoucherView::voucher(read(r), {}, QStringLiteral("2,000.00 Dr"));
     const QString side = QString::fromLatin1(kind) == QLatin1String("Payment") ? QStringLiteral(" Dr") : QStringLiteral(" Cr");
-    EXPECT_EQ(rowOf(rows, QStringLiteral("account"))->kind, QStringLiteral("compact"));
+    EXPECT_EQ(rowOf(rows, QStringLiteral("account"))->kind, TallyRowKind::Compact);
     EXPECT_EQ(rowOf(rows, QStringLiteral("account"))->b, QStringLiteral("City Bank"));
     EXPECT_EQ(rowOf(rows, QStringLiteral("partyLine"))->b, QStringLiteral("Cur Bal: 2,000.00 Dr"));
     EXPECT_EQ(rowOf(rows, QStringLiteral("alloc.0"))->a, QStringLiteral("Agst Ref  DM-0417"));

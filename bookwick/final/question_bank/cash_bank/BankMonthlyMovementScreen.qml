@@ -136,7 +136,13 @@ Rectangle {
                 width: parent.width
                 spacing: 4
                 Styled { text: viewState.failedText }
-                CashBankTextButton { objectName: "bankMovementRetry"; x: -8; label: "Try again"; onTapped: viewState.retry() }
+                RetryAction {
+                    objectName: "bankMovementRetry"
+                    x: -8
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent; padding: 8
+                    onRetried: viewState.retry()
+                }
             }
 
             Card {

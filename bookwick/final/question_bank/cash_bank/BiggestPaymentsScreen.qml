@@ -161,7 +161,13 @@ Rectangle {
                 visible: viewState.body === BiggestPaymentsScreenState.Failed
                 Styled { text: viewState.bodyText }
                 Gap {}
-                Button { objectName: "retry"; text: "Try again"; onClicked: viewState.retry() }
+                RetryAction {
+                    objectName: "retry"
+                    x: -8
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent; padding: 8
+                    onRetried: viewState.retry()
+                }
             }
             Card {
                 objectName: "biggestNote"

@@ -297,7 +297,7 @@ Rectangle {
                             visible: viewState.answer.unavailable !== true
                             hero: true
                             showExact: true
-                            value: viewState.answer.total === undefined ? null : viewState.answer.total
+                            value: viewState.answer.hasTotal ? viewState.answer.total : null
                         }
                         Gap { visible: viewState.answer.filtersShown === true }
                         Filters { visible: viewState.answer.filtersShown === true }
@@ -348,7 +348,7 @@ Rectangle {
                             visible: viewState.answer.unavailable !== true
                             hero: true
                             showExact: true
-                            value: viewState.answer.total === undefined ? null : viewState.answer.total
+                            value: viewState.answer.hasTotal ? viewState.answer.total : null
                         }
                         Gap { size: 6 }
                         Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }

@@ -181,7 +181,7 @@ Rectangle {
                 x: -8
                 width: parent.width + 8
                 wrap: true
-                label: "Could not load cash and bank. Try again."
+                label: viewState.errorText
                 onTapped: viewState.retry()
             }
             Column {

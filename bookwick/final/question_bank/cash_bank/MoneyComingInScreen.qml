@@ -40,7 +40,7 @@ Rectangle {
     readonly property bool tallBar: 18 * AppTypography.scale > 25
     readonly property bool stackRows: 15 * AppTypography.scale > 20 || screen.width < 350
     function toneColor(tone) {
-        return tone === "danger" ? OnbPalette.dangerInk : tone === "muted" ? OnbPalette.muted : OnbPalette.ink
+        return tone === CashBankTone.Danger ? OnbPalette.dangerInk : tone === CashBankTone.Muted ? OnbPalette.muted : OnbPalette.ink
     }
 
     component Styled: VText {
@@ -366,7 +366,7 @@ Rectangle {
         anchors.topMargin: bar.height
         clip: true
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
-        model: screen.onApart ? (viewState.apartPage.rows || []) : []
+        model: screen.onApart ? viewState.apartPageRows : []
         header: Column {
             x: apartList.side
             width: apartList.width - 2 * apartList.side

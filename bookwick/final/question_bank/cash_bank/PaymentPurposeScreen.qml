@@ -31,6 +31,31 @@ Rectangle {
     property var rpc: undefined
     color: OnbPalette.page
 
+    // The drawing of one part by its kind; a card's top and bottom slices draw none.
+    function partComponent(kind) {
+        switch (kind) {
+        case PaymentPurposePart.Name: return nameText
+        case PaymentPurposePart.Heading: return headingText
+        case PaymentPurposePart.Subheading: return subheadingText
+        case PaymentPurposePart.Title: return titleText
+        case PaymentPurposePart.Text: return bodyText
+        case PaymentPurposePart.Hero: return heroFigure
+        case PaymentPurposePart.Exact: return exactFigure
+        case PaymentPurposePart.Row: return figureRow
+        case PaymentPurposePart.Divider: return divider
+        case PaymentPurposePart.Link: return linkButton
+        case PaymentPurposePart.Retry: return retryButton
+        case PaymentPurposePart.Spinner: return spinner
+        case PaymentPurposePart.DateControl: return dateControl
+        case PaymentPurposePart.Chart: return chart
+        case PaymentPurposePart.Account: return account
+        case PaymentPurposePart.Check: return checkRow
+        case PaymentPurposePart.Verdict: return verdictText
+        case PaymentPurposePart.Fold: return foldRow
+        default: return null
+        }
+    }
+
     PaymentPurposeScreenState {
         id: viewState
         // Later, once the new page is laid out; a page closed meanwhile has no list to move.
@@ -120,21 +145,21 @@ Rectangle {
             id: part
             required property var record
             required property string key
-            readonly property string kind: record.kind
-            readonly property bool inCard: record.inCard === true || kind === "cardTop" || kind === "cardBottom"
+            readonly property int kind: record.kind
+            readonly property bool inCard: record.inCard === true || kind === PaymentPurposePart.CardTop || kind === PaymentPurposePart.CardBottom
             objectName: key
             x: list.side
             width: list.width - 2 * list.side
-            height: kind === "cardTop" || kind === "cardBottom" ? 16 : loader.height + (inCard ? 0 : 8) + (kind === "heading" ? 8 : 0)
+            height: kind === PaymentPurposePart.CardTop || kind === PaymentPurposePart.CardBottom ? 16 : loader.height + (inCard ? 0 : 8) + (kind === PaymentPurposePart.Heading ? 8 : 0)
             // A card is drawn a slice per part: the top and bottom slices carry its rounded corners.
             Item {
                 visible: part.inCard
                 anchors.fill: parent
                 clip: true
                 Rectangle {
-                    y: part.kind === "cardTop" ? 0 : -16
+                    y: part.kind === PaymentPurposePart.CardTop ? 0 : -16
                     width: parent.width
-                    height: parent.height + (part.kind === "cardTop" || part.kind === "cardBottom" ? 16 : 32)
+                    height: parent.height + (part.kind === PaymentPurposePart.CardTop || part.kind === PaymentPurposePart.CardBottom ? 16 : 32)
                     radius: 16
                     color: OnbPalette.card
                     border.width: 1
@@ -144,16 +169,11 @@ Rectangle {
             Loader {
                 id: loader
                 x: part.inCard ? 16 : 0
-                y: part.kind === "heading" ? 8 : 0
+                y: part.kind === PaymentPurposePart.Heading ? 8 : 0
                 width: part.width - (part.inCard ? 32 : 0)
-                active: part.kind !== "cardTop" && part.kind !== "cardBottom"
+                active: part.kind !== PaymentPurposePart.CardTop && part.kind !== PaymentPurposePart.CardBottom
                 readonly property var record: part.record
-                sourceComponent: ({
-                    name: nameText, heading: headingText, subheading: subheadingText, title: titleText, text: bodyText,
-                    hero: heroFigure, exact: exactFigure, row: figureRow, divider: divider, link: linkButton,
-                    retry: retryButton, spinner: spinner, dateControl: dateControl, chart: chart, account: account,
-                    check: checkRow, verdict: verdictText, fold: foldRow
-                })[part.kind] || null
+                sourceComponent: screen.partComponent(part.kind)
             }
         }
     }
@@ -165,9 +185,9 @@ Rectangle {
     Component {
         id: bodyText
         Styled {
-            readonly property string tone: parent.record.tone
-            style: tone === "muted" ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
-                 : tone === "danger" ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
+            readonly property int tone: parent.record.tone
+            style: tone === CashBankTone.Muted ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
+                 : tone === CashBankTone.Danger ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
             text: parent.record.text
             topPadding: 2; bottomPadding: 4
         }

@@ -271,7 +271,7 @@ Rectangle {
                     Gap { size: 22 }
                     Item {
                         objectName: "receiptBar"
-                        visible: (viewState.main.rows || []).length > 0
+                        visible: viewState.mainRows.count > 0
                         width: parent.width
                         height: 10
                         clip: true
@@ -279,9 +279,9 @@ Rectangle {
                         Row {
                             id: shares
                             anchors.fill: parent
-                            readonly property real total: (viewState.main.bar || []).reduce((s, p) => s + p.weight, 0)
+                            readonly property real total: viewState.main.barTotal
                             Repeater {
-                                model: viewState.main.bar || []
+                                model: viewState.mainBar
                                 Rectangle {
                                     required property var modelData
                                     objectName: "receipt-bar-" + modelData.shade
@@ -294,7 +294,7 @@ Rectangle {
                     }
                     Gap { size: 14 }
                     Repeater {
-                        model: viewState.main.rows || []
+                        model: viewState.mainRows
                         FigureRow {
                             required property var modelData
                             row: modelData
@@ -303,11 +303,11 @@ Rectangle {
                             onTapped: screen.openSourceRow(modelData.id)
                         }
                     }
-                    Styled { objectName: "receiptNoSources"; visible: (viewState.main.rows || []).length === 0; text: "No external receipts in this period." }
-                    Rectangle { visible: viewState.main.adjustments !== undefined; width: parent.width; height: 1; color: OnbPalette.border }
+                    Styled { objectName: "receiptNoSources"; visible: viewState.mainRows.count === 0; text: "No external receipts in this period." }
+                    Rectangle { visible: viewState.main.adjustments.shown; width: parent.width; height: 1; color: OnbPalette.border }
                     Loader {
                         width: parent.width
-                        active: viewState.main.adjustments !== undefined
+                        active: viewState.main.adjustments.shown
                         sourceComponent: FigureRow {
                             row: viewState.main.adjustments
                             onTapped: screen.openSourceRow("adjustments")
@@ -316,13 +316,13 @@ Rectangle {
                     Gap { size: 8 }
                     Styled { text: "Source amounts less adjustments = money received." }
                 }
-                Gap { size: 16; visible: viewState.main.transfers !== undefined }
+                Gap { size: 16; visible: viewState.main.transfers.shown }
                 Card {
                     objectName: "receiptTransfers"
-                    visible: viewState.main.transfers !== undefined
+                    visible: viewState.main.transfers.shown
                     Loader {
                         width: parent.width
-                        active: viewState.main.transfers !== undefined
+                        active: viewState.main.transfers.shown
                         sourceComponent: FigureRow {
                             row: viewState.main.transfers
                             onTapped: screen.openSourceRow("transfers")
@@ -352,10 +352,10 @@ Rectangle {
                     Styled { visible: viewState.drill.depth < 3; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.drill.compact || "" }
                     Gap { size: 4; visible: viewState.drill.depth < 3 }
                     QbExactAmount { visible: viewState.drill.depth < 3; wrap: true; text: viewState.drill.exact || "" }
-                    Gap { size: 8; visible: viewState.drill.basis !== undefined }
-                    Styled { visible: viewState.drill.basis !== undefined; text: viewState.drill.basis || "" }
-                    Gap { size: 8; visible: viewState.drill.note !== undefined }
-                    Styled { objectName: "receiptNote"; visible: viewState.drill.note !== undefined; text: viewState.drill.note || "" }
+                    Gap { size: 8; visible: viewState.drill.hasBasis }
+                    Styled { visible: viewState.drill.hasBasis; text: viewState.drill.basis || "" }
+                    Gap { size: 8; visible: viewState.drill.hasNote }
+                    Styled { objectName: "receiptNote"; visible: viewState.drill.hasNote; text: viewState.drill.note || "" }
                     Gap { size: 20 }
                     Styled { visible: viewState.drill.depth >= 3; text: viewState.drill.caption || "" }
                 }

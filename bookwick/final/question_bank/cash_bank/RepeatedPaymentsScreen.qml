@@ -37,10 +37,9 @@ Rectangle {
     Component.onCompleted: { completed = true; reopen() }
     Component.onDestruction: viewState.close()
 
-    readonly property bool dark: OnbPalette.isDark
-    readonly property color amberFill: dark ? "#78350F" : "#FEF3C7"
-    readonly property color amberInk: dark ? "#FCD34D" : "#92400E"
-    readonly property color amberBox: dark ? "#4D3A1A" : "#FFFBEB"
+    readonly property color amberFill: AppColors.warningBg
+    readonly property color amberInk: AppColors.warningFg
+    readonly property color amberBox: AppColors.iconBgAmber
     readonly property bool bigText: 15 * AppTypography.scale > 19
 
     component Styled: VText {
@@ -185,7 +184,7 @@ Rectangle {
                             anchors.centerIn: parent
                             text: tab.modelData.label
                             font: OnbPalette.reportAction(OnbPalette.context).font
-                            color: tab.chosen ? OnbPalette.accent : (screen.dark ? OnbPalette.muted : "#4B5563")
+                            color: tab.chosen ? OnbPalette.accent : OnbPalette.reportSupport
                         }
                         VTapArea { Accessible.name: tab.modelData.label; onTapped: viewState.unusual = tab.modelData.on }
                     }

@@ -354,8 +354,8 @@ const Json* BankGroupBalancesScreenState::account(const QString& ledgerGuid) con
 }
 
 void BankGroupBalancesScreenState::rebuild() {
-  summary_.clear();
-  hero_.clear();
+  summary_ = {};
+  hero_ = {};
   std::vector<BankBalanceRow> rows;
   const View v = view();
   const auto accountRow = [&](const Json& a) {
@@ -400,13 +400,14 @@ void BankGroupBalancesScreenState::rebuild() {
   };
   const auto summaryOf = [&](const Json& f) {
     const bool credit = bank_balances::onlyCredit(groupBalancesAmountOf(member(f, "balance_amount")), groupBalancesAmountOf(member(f, "credit_amount")));
-    summary_ = {{QStringLiteral("onlyCredit"), credit},
-                {QStringLiteral("caption"), credit ? QStringLiteral("Credit balances") : QStringLiteral("Money held")},
-                {QStringLiteral("compact"), compactOf(member(f, credit ? "credit_amount" : "balance_amount"))},
-                {QStringLiteral("exact"), exactOf(member(f, credit ? "credit_amount" : "balance_amount"))},
-                {QStringLiteral("creditShown"), !credit && groupBalancesAmountOf(member(f, "credit_amount")) != 0},
-                {QStringLiteral("creditCompact"), compactOf(member(f, "credit_amount"))},
-                {QStringLiteral("creditExact"), exactOf(member(f, "credit_amount"))}};
+    summary_ = {};
+    summary_.onlyCredit = credit;
+    summary_.caption = credit ? QStringLiteral("Credit balances") : QStringLiteral("Money held");
+    summary_.compact = compactOf(member(f, credit ? "credit_amount" : "balance_amount"));
+    summary_.exact = exactOf(member(f, credit ? "credit_amount" : "balance_amount"));
+    summary_.creditShown = !credit && groupBalancesAmountOf(member(f, "credit_amount")) != 0;
+    summary_.creditCompact = compactOf(member(f, "credit_amount"));
+    summary_.creditExact = exactOf(member(f, "credit_amount"));
     history_->setRows(std::make_shared<const Json>(member(f, "history")), false);
   };
 
@@ -440,10 +441,11 @@ void BankGroupBalancesScreenState::rebuild() {
       accounts(*g);
     }
   } else if (v == View::Combined) {
-    hero_ = {{QStringLiteral("heldCompact"), compactOf(member(*reply_, "balance_amount"))},
-             {QStringLiteral("heldExact"), exactOf(member(*reply_, "balance_amount"))},
-             {QStringLiteral("creditCompact"), compactOf(member(*reply_, "credit_amount"))},
-             {QStringLiteral("creditExact"), exactOf(member(*reply_, "credit_amount"))}};
+    hero_ = {};
+    hero_.heldCompact = compactOf(member(*reply_, "balance_amount"));
+    hero_.heldExact = exactOf(member(*reply_, "balance_amount"));
+    hero_.creditCompact = compactOf(member(*reply_, "credit_amount"));
+    hero_.creditExact = exactOf(member(*reply_, "credit_amount"));
     history_->setRows(std::make_shared<const Json>(member(*reply_, "history")), false);
     for (const Json& g : member(*reply_, "groups")) {
       const QString root = json::textAt(g, "root_group");
@@ -530,15 +532,16 @@ void BankGroupBalancesScreenState::openGroup(const QString& root) {
 void BankGroupBalancesScreenState::openDay(const QString& root) {
   const Json* g = groupRow(root);
   if (!g) return;
-  daySheet_ = {{QStringLiteral("shown"), true},
-               {QStringLiteral("date"), OnbFmt::date(asOn_)},
-               {QStringLiteral("held"), exactOf(member(*g, "balance_amount"))},
-               {QStringLiteral("credit"), exactOf(member(*g, "credit_amount"))}};
+  daySheet_ = {};
+  daySheet_.shown = true;
+  daySheet_.date = OnbFmt::date(asOn_);
+  daySheet_.held = exactOf(member(*g, "balance_amount"));
+  daySheet_.credit = exactOf(member(*g, "credit_amount"));
   emit sheetChanged();
 }
 
 void BankGroupBalancesScreenState::closeDaySheet() {
-  daySheet_.clear();
+  daySheet_ = {};
   emit sheetChanged();
 }
 

@@ -88,6 +88,58 @@ struct BankGroupBalancesServices {
   static BankGroupBalancesServices defaults();
 };
 
+// The summary card of the reply or of the focused group: what is held (or, with only credit balances, those).
+struct BankBalancesSummary {
+  Q_GADGET
+  QML_VALUE_TYPE(bankBalancesSummary)
+  Q_PROPERTY(bool onlyCredit MEMBER onlyCredit)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool creditShown MEMBER creditShown)
+  Q_PROPERTY(QString creditCompact MEMBER creditCompact)
+  Q_PROPERTY(QString creditExact MEMBER creditExact)
+ public:
+  bool onlyCredit = false;
+  QString caption;
+  QString compact;
+  QString exact;
+  bool creditShown = false;
+  QString creditCompact;
+  QString creditExact;
+  bool operator==(const BankBalancesSummary&) const = default;
+};
+// The combined hero: money held and credit balances.
+struct BankBalancesHero {
+  Q_GADGET
+  QML_VALUE_TYPE(bankBalancesHero)
+  Q_PROPERTY(QString heldCompact MEMBER heldCompact)
+  Q_PROPERTY(QString heldExact MEMBER heldExact)
+  Q_PROPERTY(QString creditCompact MEMBER creditCompact)
+  Q_PROPERTY(QString creditExact MEMBER creditExact)
+ public:
+  QString heldCompact;
+  QString heldExact;
+  QString creditCompact;
+  QString creditExact;
+  bool operator==(const BankBalancesHero&) const = default;
+};
+// The bar row's day sheet; `shown` while it is open.
+struct BankBalancesDaySheet {
+  Q_GADGET
+  QML_VALUE_TYPE(bankBalancesDaySheet)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString date MEMBER date)
+  Q_PROPERTY(QString held MEMBER held)
+  Q_PROPERTY(QString credit MEMBER credit)
+ public:
+  bool shown = false;
+  QString date;
+  QString held;
+  QString credit;
+  bool operator==(const BankBalancesDaySheet&) const = default;
+};
+
 class BankGroupBalancesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -104,14 +156,11 @@ class BankGroupBalancesScreenState : public ScreenState {
   Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY frameChanged)
   Q_PROPERTY(View view READ view NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
-  // The summary card: onlyCredit, caption, compact, exact, creditShown, creditCompact, creditExact.
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY answerChanged)
-  // The combined hero: heldCompact, heldExact, creditCompact, creditExact.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY answerChanged)
+  Q_PROPERTY(BankBalancesSummary summary READ summary NOTIFY answerChanged)
+  Q_PROPERTY(BankBalancesHero hero READ hero NOTIFY answerChanged)
   Q_PROPERTY(QObject* history READ history CONSTANT)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  // The bar row's day sheet: shown, date, held, credit.
-  Q_PROPERTY(QVariantMap daySheet READ daySheet NOTIFY sheetChanged)
+  Q_PROPERTY(BankBalancesDaySheet daySheet READ daySheet NOTIFY sheetChanged)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
   Q_PROPERTY(bool pairInline READ pairInline NOTIFY layoutChanged)
@@ -155,13 +204,13 @@ class BankGroupBalancesScreenState : public ScreenState {
   QString asOnLine() const;
   View view() const;
   QString unavailableText() const;
-  QVariantMap summary() const { return summary_; }
-  QVariantMap hero() const { return hero_; }
+  BankBalancesSummary summary() const { return summary_; }
+  BankBalancesHero hero() const { return hero_; }
   QObject* history() const;
   KeyedListModelBase* rows() const { return rows_; }
   KeyedListModelBase* barActions() const { return barActions_; }
   const std::vector<BankBalanceRow>& bodyRows() const { return rows_->rows(); }
-  QVariantMap daySheet() const { return daySheet_; }
+  BankBalancesDaySheet daySheet() const { return daySheet_; }
   double layoutWidth() const { return width_; }
   void setLayoutWidth(double w);
   double textScale() const { return scale_; }
@@ -196,7 +245,9 @@ class BankGroupBalancesScreenState : public ScreenState {
   StoryValue reply_;
   QSet<QString> expanded_;
   QSet<QString> openTiles_;
-  QVariantMap summary_, hero_, daySheet_;
+  BankBalancesSummary summary_;
+  BankBalancesHero hero_;
+  BankBalancesDaySheet daySheet_;
   double width_ = 358, scale_ = 1;
   CashBankBalanceHistoryState* history_;
   KeyedListModel<BankBalanceRow>* rows_;

@@ -184,8 +184,6 @@ QString BankMonthlyMovementScreenState::title() const {
   return QStringLiteral("Monthly ") + moneyName(false) + QStringLiteral(" movement");
 }
 
-QVariantMap BankMonthlyMovementScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString BankMonthlyMovementScreenState::loadingText() const {
   return QStringLiteral("Reading ") + moneyName(false) + QStringLiteral(" movement…");
 }
@@ -243,25 +241,24 @@ void BankMonthlyMovementScreenState::buildSummary() {
   if (textIs(r, "coverage_state", QStringLiteral("partial")) && member(r, "books_start_ymd").is_string() &&
       member(r, "books_end_ymd").is_string())
     recorded = QStringLiteral("Recorded entries: ") + OnbFmt::window(json::textAt(r, "books_start_ymd"), json::textAt(r, "books_end_ymd"));
-  summary_ = {{QStringLiteral("kicker"), json::textAt(p, "summary_label").toUpper()},
-              {QStringLiteral("unavailable"), unavailable(r)},
-              {QStringLiteral("unavailableText"), unavailable(r) ? unavailableOf(r) : QString()},
-              {QStringLiteral("inLabel"), json::textAt(p, "money_in_label")},
-              {QStringLiteral("outLabel"), json::textAt(p, "money_out_label")},
-              {QStringLiteral("inHero"), inHero},
-              {QStringLiteral("inUnit"), inUnit},
-              {QStringLiteral("outHero"), outHero},
-              {QStringLiteral("outUnit"), outUnit},
-              {QStringLiteral("inExact"), in_.cash ? QbMoney::exactText(member(r, "money_in")) : QString()},
-              {QStringLiteral("outExact"), in_.cash ? QbMoney::exactText(member(r, "money_out")) : QString()},
-              {QStringLiteral("noMovement"), member(r, "no_movement") == Json(true)
-                                                  ? QStringLiteral("No ") + moneyName(false) + QStringLiteral(" movement in this period.")
-                                                  : QString()},
-              {QStringLiteral("basis"), json::textAt(p, "basis")},
-              {QStringLiteral("coverage"), member(r, "coverage_note").is_string() ? json::textAt(r, "coverage_note") : QString()},
-              {QStringLiteral("recorded"), recorded},
-              {QStringLiteral("netNote"), json::textAt(p, "net_note")},
-              {QStringLiteral("exactKey"), QStringLiteral("bank-year-exact-%1-%2").arg(reads_).arg(selected_)}};
+  summary_ = {};
+  summary_.kicker = json::textAt(p, "summary_label").toUpper();
+  summary_.unavailable = unavailable(r);
+  summary_.unavailableText = unavailable(r) ? unavailableOf(r) : QString();
+  summary_.inLabel = json::textAt(p, "money_in_label");
+  summary_.outLabel = json::textAt(p, "money_out_label");
+  summary_.inHero = inHero;
+  summary_.inUnit = inUnit;
+  summary_.outHero = outHero;
+  summary_.outUnit = outUnit;
+  summary_.inExact = in_.cash ? QbMoney::exactText(member(r, "money_in")) : QString();
+  summary_.outExact = in_.cash ? QbMoney::exactText(member(r, "money_out")) : QString();
+  summary_.noMovement = member(r, "no_movement") == Json(true) ? QStringLiteral("No ") + moneyName(false) + QStringLiteral(" movement in this period.") : QString();
+  summary_.basis = json::textAt(p, "basis");
+  summary_.coverage = member(r, "coverage_note").is_string() ? json::textAt(r, "coverage_note") : QString();
+  summary_.recorded = recorded;
+  summary_.netNote = json::textAt(p, "net_note");
+  summary_.exactKey = QStringLiteral("bank-year-exact-%1-%2").arg(reads_).arg(selected_);
   std::vector<MovementMoneyRow> rows, exact;
   if (!unavailable(r)) {
     rows.push_back({QStringLiteral("net"), json::textAt(p, "net_label"), bank_movement::shortText(r, "net", std::nullopt, in_.cash)});
@@ -274,27 +271,26 @@ void BankMonthlyMovementScreenState::buildSummary() {
 }
 
 void BankMonthlyMovementScreenState::buildMonth() {
-  monthsCard_.clear();
+  monthsCard_ = {};
   std::vector<MovementMonthColumn> columns;
   std::vector<MovementMoneyRow> rows, exact;
   if (reply_) {
     const Json& p = member(*reply_, "presentation");
     const Json& months = member(*reply_, "months");
     const int n = int(months.size());
-    monthsCard_.insert(QStringLiteral("hasMonths"), n > 0);
-    monthsCard_.insert(QStringLiteral("noMonthsText"),
-                       QStringLiteral("No monthly ") + moneyName(false) + QStringLiteral(" figures are available for these dates."));
+    monthsCard_.hasMonths = n > 0;
+    monthsCard_.noMonthsText = QStringLiteral("No monthly ") + moneyName(false) + QStringLiteral(" figures are available for these dates.");
     if (n > 0) {
       const int e = std::min(pageStart_ + 3, n);
       const QString first = OnbFmt::month(json::textAt(months[size_t(pageStart_)], "month"));
       const QString last = OnbFmt::month(json::textAt(months[size_t(e - 1)], "month"));
       const QString inLabel = json::textAt(p, "money_in_label"), outLabel = json::textAt(p, "money_out_label");
-      monthsCard_.insert(QStringLiteral("heading"), json::textAt(p, "months_label"));
-      monthsCard_.insert(QStringLiteral("navLabel"), e - pageStart_ == 1 ? first : first + QStringLiteral(" – ") + last);
-      monthsCard_.insert(QStringLiteral("previousEnabled"), pageStart_ > 0);
-      monthsCard_.insert(QStringLiteral("nextEnabled"), e < n);
-      monthsCard_.insert(QStringLiteral("inLabel"), inLabel);
-      monthsCard_.insert(QStringLiteral("outLabel"), outLabel);
+      monthsCard_.heading = json::textAt(p, "months_label");
+      monthsCard_.navLabel = e - pageStart_ == 1 ? first : first + QStringLiteral(" – ") + last;
+      monthsCard_.previousEnabled = pageStart_ > 0;
+      monthsCard_.nextEnabled = e < n;
+      monthsCard_.inLabel = inLabel;
+      monthsCard_.outLabel = outLabel;
       for (int i = pageStart_; i < e; ++i) {
         const Json& m = months[size_t(i)];
         MovementMonthColumn c;
@@ -314,15 +310,13 @@ void BankMonthlyMovementScreenState::buildMonth() {
         columns.push_back(std::move(c));
       }
       const Json& m = months[size_t(selected_)];
-      monthsCard_.insert(QStringLiteral("name"), OnbFmt::month(json::textAt(m, "month")));
-      monthsCard_.insert(QStringLiteral("dates"), OnbFmt::window(json::textAt(m, "from_date"), json::textAt(m, "to_date")));
-      monthsCard_.insert(QStringLiteral("coverage"), member(m, "coverage_note").is_string() ? json::textAt(m, "coverage_note") : QString());
-      monthsCard_.insert(QStringLiteral("unavailable"), unavailable(m));
-      monthsCard_.insert(QStringLiteral("unavailableText"), unavailable(m) ? unavailableOf(m) : QString());
-      monthsCard_.insert(QStringLiteral("noMovement"), member(m, "no_movement") == Json(true)
-                                                           ? QStringLiteral("No ") + moneyName(false) + QStringLiteral(" movement in this month.")
-                                                           : QString());
-      monthsCard_.insert(QStringLiteral("exactKey"), QStringLiteral("bank-month-exact-%1-%2").arg(reads_).arg(selected_));
+      monthsCard_.name = OnbFmt::month(json::textAt(m, "month"));
+      monthsCard_.dates = OnbFmt::window(json::textAt(m, "from_date"), json::textAt(m, "to_date"));
+      monthsCard_.coverage = member(m, "coverage_note").is_string() ? json::textAt(m, "coverage_note") : QString();
+      monthsCard_.unavailable = unavailable(m);
+      monthsCard_.unavailableText = unavailable(m) ? unavailableOf(m) : QString();
+      monthsCard_.noMovement = member(m, "no_movement") == Json(true) ? QStringLiteral("No ") + moneyName(false) + QStringLiteral(" movement in this month.") : QString();
+      monthsCard_.exactKey = QStringLiteral("bank-month-exact-%1-%2").arg(reads_).arg(selected_);
       if (!unavailable(m)) {
         const OnbUnit unit = bank_movement::unitOf(m);
         rows.push_back({QStringLiteral("in"), inLabel, bank_movement::shortText(m, "money_in", unit, in_.cash)});

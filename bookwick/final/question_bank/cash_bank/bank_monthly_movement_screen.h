@@ -10,6 +10,7 @@
 #include "kits/qb/qb_bar_action.h"
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
@@ -57,12 +58,91 @@ struct MovementMoneyRow {
   bool operator==(const MovementMoneyRow&) const = default;
 };
 
+// The whole period's card: money in and out with their exact figures, or why they are unavailable.
+struct BankMovementSummary {
+  Q_GADGET
+  QML_VALUE_TYPE(bankMovementSummary)
+  Q_PROPERTY(QString kicker MEMBER kicker)
+  Q_PROPERTY(bool unavailable MEMBER unavailable)
+  Q_PROPERTY(QString unavailableText MEMBER unavailableText)
+  Q_PROPERTY(QString inLabel MEMBER inLabel)
+  Q_PROPERTY(QString outLabel MEMBER outLabel)
+  Q_PROPERTY(QString inHero MEMBER inHero)
+  Q_PROPERTY(QString inUnit MEMBER inUnit)
+  Q_PROPERTY(QString outHero MEMBER outHero)
+  Q_PROPERTY(QString outUnit MEMBER outUnit)
+  Q_PROPERTY(QString inExact MEMBER inExact)
+  Q_PROPERTY(QString outExact MEMBER outExact)
+  Q_PROPERTY(QString noMovement MEMBER noMovement)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString coverage MEMBER coverage)
+  Q_PROPERTY(QString recorded MEMBER recorded)
+  Q_PROPERTY(QString netNote MEMBER netNote)
+  Q_PROPERTY(QString exactKey MEMBER exactKey)
+ public:
+  QString kicker;
+  bool unavailable = false;
+  QString unavailableText;
+  QString inLabel;
+  QString outLabel;
+  QString inHero;
+  QString inUnit;
+  QString outHero;
+  QString outUnit;
+  QString inExact;
+  QString outExact;
+  QString noMovement;
+  QString basis;
+  QString coverage;
+  QString recorded;
+  QString netNote;
+  QString exactKey;
+  bool operator==(const BankMovementSummary&) const = default;
+};
+// The months card: the page of months in the chart and the chosen month's figures.
+struct BankMovementMonthsCard {
+  Q_GADGET
+  QML_VALUE_TYPE(bankMovementMonthsCard)
+  Q_PROPERTY(bool hasMonths MEMBER hasMonths)
+  Q_PROPERTY(QString noMonthsText MEMBER noMonthsText)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString navLabel MEMBER navLabel)
+  Q_PROPERTY(bool previousEnabled MEMBER previousEnabled)
+  Q_PROPERTY(bool nextEnabled MEMBER nextEnabled)
+  Q_PROPERTY(QString inLabel MEMBER inLabel)
+  Q_PROPERTY(QString outLabel MEMBER outLabel)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString dates MEMBER dates)
+  Q_PROPERTY(QString coverage MEMBER coverage)
+  Q_PROPERTY(bool unavailable MEMBER unavailable)
+  Q_PROPERTY(QString unavailableText MEMBER unavailableText)
+  Q_PROPERTY(QString noMovement MEMBER noMovement)
+  Q_PROPERTY(QString exactKey MEMBER exactKey)
+ public:
+  bool hasMonths = false;
+  QString noMonthsText;
+  QString heading;
+  QString navLabel;
+  bool previousEnabled = false;
+  bool nextEnabled = false;
+  QString inLabel;
+  QString outLabel;
+  QString name;
+  QString dates;
+  QString coverage;
+  bool unavailable = false;
+  QString unavailableText;
+  QString noMovement;
+  QString exactKey;
+  bool operator==(const BankMovementMonthsCard&) const = default;
+};
+
 class BankMonthlyMovementScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
   Q_PROPERTY(QString failedText READ failedText CONSTANT)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
@@ -70,12 +150,12 @@ class BankMonthlyMovementScreenState : public ScreenState {
   Q_PROPERTY(bool cash READ cash NOTIFY frameChanged)
   // The period card: kicker, unavailable, unavailableText, inLabel, outLabel, inHero, inUnit, outHero,
   // outUnit, inExact, outExact, noMovement, basis, coverage, recorded, netNote, exactKey.
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY answerChanged)
+  Q_PROPERTY(BankMovementSummary summary READ summary NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* summaryRows READ summaryRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* summaryExact READ summaryExact CONSTANT)
   // The months card: hasMonths, noMonthsText, heading, navLabel, previousEnabled, nextEnabled, inLabel,
   // outLabel, name, dates, coverage, unavailable, unavailableText, noMovement, exactKey.
-  Q_PROPERTY(QVariantMap monthsCard READ monthsCard NOTIFY monthChanged)
+  Q_PROPERTY(BankMovementMonthsCard monthsCard READ monthsCard NOTIFY monthChanged)
   Q_PROPERTY(KeyedListModelBase* columns READ columns CONSTANT)
   Q_PROPERTY(KeyedListModelBase* monthRows READ monthRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* monthExact READ monthExact CONSTANT)
@@ -105,17 +185,17 @@ class BankMonthlyMovementScreenState : public ScreenState {
   QString reportId() const;
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   QString loadingText() const;
   QString failedText() const;
   KeyedListModelBase* barActions() const { return barActions_; }
   bool answered() const { return reply_.has_value(); }
   bool cash() const { return in_.cash; }
-  QVariantMap summary() const { return summary_; }
+  BankMovementSummary summary() const { return summary_; }
   KeyedListModelBase* summaryRows() const { return summaryRows_; }
   KeyedListModelBase* summaryExact() const { return summaryExact_; }
-  QVariantMap monthsCard() const { return monthsCard_; }
+  BankMovementMonthsCard monthsCard() const { return monthsCard_; }
   KeyedListModelBase* columns() const { return columns_; }
   const std::vector<MovementMonthColumn>& columnList() const { return columns_->rows(); }
   KeyedListModelBase* monthRows() const { return monthRows_; }
@@ -156,7 +236,8 @@ class BankMonthlyMovementScreenState : public ScreenState {
   FinalDateSelection period_;
   std::optional<Json> reply_;
   int pageStart_ = 0, selected_ = 0;
-  QVariantMap summary_, monthsCard_;
+  BankMovementSummary summary_;
+  BankMovementMonthsCard monthsCard_;
   double scale_ = 1, width_ = 358;
   KeyedListModel<QbBarAction>* barActions_;
   KeyedListModel<MovementMoneyRow>* summaryRows_;

@@ -162,8 +162,6 @@ QString BiggestPaymentsScreenState::title() const {
 
 QString BiggestPaymentsScreenState::companyName() const { return OnbLedgerName::displayCase(in_.companyName); }
 
-QVariantMap BiggestPaymentsScreenState::period() const { return finalSelectionToMap(period_); }
-
 Json BiggestPaymentsScreenState::request() const {
   return Json{{"report_id", json::toStd(in_.listingId)},
               {"company_guid", json::toStd(in_.companyGuid)},
@@ -231,19 +229,18 @@ QString BiggestPaymentsScreenState::bodyText() const {
   }
 }
 
-QVariantMap BiggestPaymentsScreenState::hero() const {
-  if (body() != Body::Answer || mode_ != Mode::Summary || !member(*reply_, "largest").is_object()) return {{QStringLiteral("shown"), false}};
+BiggestPaymentsHero BiggestPaymentsScreenState::hero() const {
+  if (body() != Body::Answer || mode_ != Mode::Summary || !member(*reply_, "largest").is_object()) return {};
   const Json& l = (*reply_)["largest"];
   const Json& note = member(l, "context_note");
-  return {{QStringLiteral("shown"), true},
-          {QStringLiteral("title"), QStringLiteral("Largest ") + noun()},
-          {QStringLiteral("compact"), QbMoney::compact(biggest_payments::number(member(l, "amount")))},
-          {QStringLiteral("exact"), QbMoney::exactText(member(l, "amount"))},
-          {QStringLiteral("payee"), OnbLedgerName::displayCase(json::textAt(l, "payee_name"))},
-          {QStringLiteral("line"), biggest_payments::date(json::valueText(member(l, "date"))) + QStringLiteral(" · ") +
-                                       biggest_payments::reference(l)},
-          {QStringLiteral("through"), QStringLiteral("Through ") + biggest_payments::accounts(l)},
-          {QStringLiteral("note"), note.is_string() ? json::text(note) : QString()}};
+  return {true,
+          QStringLiteral("Largest ") + noun(),
+          QbMoney::compact(biggest_payments::number(member(l, "amount"))),
+          QbMoney::exactText(member(l, "amount")),
+          OnbLedgerName::displayCase(json::textAt(l, "payee_name")),
+          biggest_payments::date(json::valueText(member(l, "date"))) + QStringLiteral(" · ") + biggest_payments::reference(l),
+          QStringLiteral("Through ") + biggest_payments::accounts(l),
+          note.is_string() ? json::text(note) : QString()};
 }
 
 QString BiggestPaymentsScreenState::heading() const {
@@ -338,7 +335,7 @@ QString BiggestPaymentsScreenState::infoText() const {
 }
 
 void BiggestPaymentsScreenState::openHero() {
-  if (hero().value(QStringLiteral("shown")).toBool()) openVoucherOf((*reply_)["largest"]);
+  if (hero().shown) openVoucherOf((*reply_)["largest"]);
 }
 
 void BiggestPaymentsScreenState::openRow(int index) {

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -52,6 +53,30 @@ struct BiggestPaymentsServices {
   static BiggestPaymentsServices defaults();
 };
 
+// The hero card: the largest payment of the summary; `shown` only there.
+struct BiggestPaymentsHero {
+  Q_GADGET
+  QML_VALUE_TYPE(biggestPaymentsHero)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString payee MEMBER payee)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(QString through MEMBER through)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  bool shown = false;
+  QString title;
+  QString compact;
+  QString exact;
+  QString payee;
+  QString line;
+  QString through;
+  QString note;
+  bool operator==(const BiggestPaymentsHero&) const = default;
+};
+
 class BiggestPaymentsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -59,13 +84,12 @@ class BiggestPaymentsScreenState : public ScreenState {
   Q_PROPERTY(QString noun READ noun NOTIFY inputsChanged)
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(Mode mode READ mode NOTIFY frameChanged)
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString coverage READ coverage NOTIFY frameChanged)
   Q_PROPERTY(QString bodyText READ bodyText NOTIFY frameChanged)
-  // The hero card: shown, title, compact, exact, payee, line, through, note.
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY frameChanged)
+  Q_PROPERTY(BiggestPaymentsHero hero READ hero NOTIFY frameChanged)
   Q_PROPERTY(QString heading READ heading NOTIFY frameChanged)
   Q_PROPERTY(QString allLabel READ allLabel NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
@@ -114,13 +138,13 @@ class BiggestPaymentsScreenState : public ScreenState {
   QString noun() const { return receipts() ? QStringLiteral("receipt") : QStringLiteral("payment"); }
   QString title() const;
   QString companyName() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   Mode mode() const { return mode_; }
   Body body() const;
   QString coverage() const;
   QString bodyText() const;
-  QVariantMap hero() const;
+  BiggestPaymentsHero hero() const;
   QString heading() const;
   QString allLabel() const;
   KeyedListModelBase* rows() const { return rows_; }

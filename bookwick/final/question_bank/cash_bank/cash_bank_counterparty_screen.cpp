@@ -277,8 +277,6 @@ QString CashBankCounterpartyScreenState::title() const {
   return QStringLiteral("Cash & bank");
 }
 
-QVariantMap CashBankCounterpartyScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString CashBankCounterpartyScreenState::listKey() const {
   if (!partyMode()) return QStringLiteral("cash-bank-results-") + QString::number(trail_.size());
   return QStringLiteral("party-period-") + f_.counterLedger + QStringLiteral("-") +
@@ -322,16 +320,17 @@ QString CashBankCounterpartyScreenState::failureText(const std::exception&) {
   return QStringLiteral("Cash & bank could not be loaded. Retry");
 }
 
-QVariantMap CashBankCounterpartyScreenState::filters() const {
+CounterpartyFilters CashBankCounterpartyScreenState::filters() const {
   const bool in = f_.side == QStringLiteral("in");
-  return {{QStringLiteral("moneyLabel"),
-           in ? QStringLiteral("Money received through") : QStringLiteral("Money paid through")},
-          {QStringLiteral("moneyValue"), f_.moneyLedger.isEmpty() ? f_.money : kCashCounterpartyAccountPrefix + f_.moneyLedger},
-          {QStringLiteral("counterShown"), !f_.internal && !partyMode()},
-          {QStringLiteral("counterLabel"), in ? QStringLiteral("Received from") : QStringLiteral("Paid to")},
-          {QStringLiteral("counterValue"), f_.counter},
-          {QStringLiteral("groupValue"), f_.group},
-          {QStringLiteral("ledgerValue"), f_.counterLedger}};
+  CounterpartyFilters f;
+  f.moneyLabel = in ? QStringLiteral("Money received through") : QStringLiteral("Money paid through");
+  f.moneyValue = f_.moneyLedger.isEmpty() ? f_.money : kCashCounterpartyAccountPrefix + f_.moneyLedger;
+  f.counterShown = !f_.internal && !partyMode();
+  f.counterLabel = in ? QStringLiteral("Received from") : QStringLiteral("Paid to");
+  f.counterValue = f_.counter;
+  f.groupValue = f_.group;
+  f.ledgerValue = f_.counterLedger;
+  return f;
 }
 
 void CashBankCounterpartyScreenState::buildChoices() {
@@ -424,7 +423,7 @@ CounterpartyRow CashBankCounterpartyScreenState::rowOf(const Json& row, int inde
 void CashBankCounterpartyScreenState::build(bool choices) {
   if (choices) buildChoices();
   drawn_.clear();
-  answer_.clear();
+  answer_ = {};
   if (reply_) {
     if (partyMode())
       buildParty();
@@ -468,33 +467,23 @@ void CashBankCounterpartyScreenState::buildCounterparty() {
     return QbMoney::exact(a) + QStringLiteral(" across ") + json::valueText(member(r, countKey)) +
            QString::fromUtf8(words);
   };
-  answer_ = {
-      {QStringLiteral("wording"), in_.wording},
-      {QStringLiteral("basisLine"), in_.basisLine},
-      {QStringLiteral("totalLabel"), f_.internal ? QStringLiteral("Money moved internally")
-                                     : in        ? QStringLiteral("Money received")
-                                                 : QStringLiteral("Money paid")},
-      {QStringLiteral("unavailable"), off},
-      {QStringLiteral("unavailableText"),
-       QStringLiteral(
-           "This account cannot be separated from the other cash or bank accounts on one transfer voucher.")},
-      {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
-      {QStringLiteral("filtersShown"), !level && !in_.scopeFixed},
-      {QStringLiteral("scopeLine"), cbc::scopeSummary(f_, &r)},
-      {QStringLiteral("heading"), level         ? textOr(*level, "title")
-                                  : f_.internal ? QStringLiteral("From account → To account")
-                                  : in          ? QStringLiteral("Received from")
-                                                : QStringLiteral("Paid to")},
-      {QStringLiteral("emptyText"), all == 0 ? QStringLiteral("No matching movement in this period.") : QString()},
-      {QStringLiteral("unallocatedNote"),
-       note("unallocated", "unallocated_vouchers",
-            " multi-account vouchers is included in the total but not guessed against a party.")},
-      {QStringLiteral("excludedNote"),
-       note("excluded_unallocated", "excluded_unallocated_vouchers",
-            " multi-account vouchers cannot be assigned to this filter and is left out.")},
-      {QStringLiteral("pagingShown"), months && all > 3},
-      {QStringLiteral("previousEnabled"), months && page > 0},
-      {QStringLiteral("nextEnabled"), months && size_t(page + 1) * 3 < all}};
+  answer_ = {};
+  answer_.wording = in_.wording;
+  answer_.basisLine = in_.basisLine;
+  answer_.totalLabel = f_.internal ? QStringLiteral("Money moved internally") : in ? QStringLiteral("Money received") : QStringLiteral("Money paid");
+  answer_.unavailable = off;
+  answer_.unavailableText = QStringLiteral("This account cannot be separated from the other cash or bank accounts on one transfer voucher.");
+  answer_.hasTotal = total.has_value();
+  answer_.total = total.value_or(0);
+  answer_.filtersShown = !level && !in_.scopeFixed;
+  answer_.scopeLine = cbc::scopeSummary(f_, &r);
+  answer_.heading = level ? textOr(*level, "title") : f_.internal ? QStringLiteral("From account → To account") : in ? QStringLiteral("Received from") : QStringLiteral("Paid to");
+  answer_.emptyText = all == 0 ? QStringLiteral("No matching movement in this period.") : QString();
+  answer_.unallocatedNote = note("unallocated", "unallocated_vouchers", " multi-account vouchers is included in the total but not guessed against a party.");
+  answer_.excludedNote = note("excluded_unallocated", "excluded_unallocated_vouchers", " multi-account vouchers cannot be assigned to this filter and is left out.");
+  answer_.pagingShown = months && all > 3;
+  answer_.previousEnabled = months && page > 0;
+  answer_.nextEnabled = months && size_t(page + 1) * 3 < all;
 }
 
 const Json* CashBankCounterpartyScreenState::partyRow() const {
@@ -552,31 +541,22 @@ void CashBankCounterpartyScreenState::buildParty() {
   const std::optional<double> total = cbc::number(member(r, "total"));
   const std::optional<double> excluded = cbc::number(member(r, "excluded_unallocated"));
   const QString lower = word.toLower();
-  answer_ = {
-      {QStringLiteral("partyName"), name},
-      {QStringLiteral("partyLabel"), QStringLiteral("Party")},
-      {QStringLiteral("totalCardLabel"), in ? QStringLiteral("Money received from") : QStringLiteral("Money paid to")},
-      {QStringLiteral("unavailable"), cashCounterpartyUnavailable(r)},
-      {QStringLiteral("unavailableText"),
-       QStringLiteral("This account movement cannot be assigned to a party on a multi-account voucher.")},
-      {QStringLiteral("total"), total ? QVariant(*total) : QVariant()},
-      {QStringLiteral("actualLine"),
-       QStringLiteral("Actual ") + lower + QStringLiteral(" · internal transfers excluded")},
-      {QStringLiteral("monthLabel"), level ? OnbFmt::month(textOr(*level, "month")) : QString()},
-      {QStringLiteral("monthAmount"), level ? QbMoney::exactText(member(*level, "amount")) : QString()},
-      {QStringLiteral("scopeLine"), cbc::scopeSummary(f_, &r)},
-      {QStringLiteral("heading"), monthList ? word + QStringLiteral(" by month")
-                                  : in      ? QStringLiteral("Receipt vouchers")
-                                            : QStringLiteral("Payment vouchers")},
-      {QStringLiteral("noPartyNote"),
-       party ? QString()
-             : QStringLiteral("No ") + lower + QStringLiteral(" for this party in the selected period and account.")},
-      {QStringLiteral("excludedNote"),
-       excluded && *excluded != 0
-           ? QbMoney::exact(excluded) +
-                 QStringLiteral(" could not be allocated to a party and is excluded from this answer.")
-           : QString()},
-      {QStringLiteral("filtersShown"), !level}};
+  answer_ = {};
+  answer_.partyName = name;
+  answer_.partyLabel = QStringLiteral("Party");
+  answer_.totalCardLabel = in ? QStringLiteral("Money received from") : QStringLiteral("Money paid to");
+  answer_.unavailable = cashCounterpartyUnavailable(r);
+  answer_.unavailableText = QStringLiteral("This account movement cannot be assigned to a party on a multi-account voucher.");
+  answer_.hasTotal = total.has_value();
+  answer_.total = total.value_or(0);
+  answer_.actualLine = QStringLiteral("Actual ") + lower + QStringLiteral(" · internal transfers excluded");
+  answer_.monthLabel = level ? OnbFmt::month(textOr(*level, "month")) : QString();
+  answer_.monthAmount = level ? QbMoney::exactText(member(*level, "amount")) : QString();
+  answer_.scopeLine = cbc::scopeSummary(f_, &r);
+  answer_.heading = monthList ? word + QStringLiteral(" by month") : in ? QStringLiteral("Receipt vouchers") : QStringLiteral("Payment vouchers");
+  answer_.noPartyNote = party ? QString() : QStringLiteral("No ") + lower + QStringLiteral(" for this party in the selected period and account.");
+  answer_.excludedNote = excluded && *excluded != 0 ? QbMoney::exact(excluded) + QStringLiteral(" could not be allocated to a party and is excluded from this answer.") : QString();
+  answer_.filtersShown = !level;
 }
 
 void CashBankCounterpartyScreenState::pushLevel(Json level) {
@@ -620,13 +600,13 @@ void CashBankCounterpartyScreenState::tapRow(int index) {
 }
 
 void CashBankCounterpartyScreenState::previousPage() {
-  if (trail_.empty() || !answer_.value(QStringLiteral("previousEnabled")).toBool()) return;
+  if (trail_.empty() || !answer_.previousEnabled) return;
   trail_.back()["page"] = trail_.back()["page"].get<std::int64_t>() - 1;
   build();
 }
 
 void CashBankCounterpartyScreenState::nextPage() {
-  if (trail_.empty() || !answer_.value(QStringLiteral("nextEnabled")).toBool()) return;
+  if (trail_.empty() || !answer_.nextEnabled) return;
   trail_.back()["page"] = trail_.back()["page"].get<std::int64_t>() + 1;
   build();
 }

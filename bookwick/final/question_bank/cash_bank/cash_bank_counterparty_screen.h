@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -77,24 +78,94 @@ struct CashBankCounterpartyServices {
   static CashBankCounterpartyServices defaults();
 };
 
+// The answer above the rows; the party fields only in party mode. `total` holds only with `hasTotal`.
+struct CounterpartyAnswerView {
+  Q_GADGET
+  QML_VALUE_TYPE(cashCounterpartyAnswer)
+  Q_PROPERTY(QString wording MEMBER wording)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString totalLabel MEMBER totalLabel)
+  Q_PROPERTY(bool unavailable MEMBER unavailable)
+  Q_PROPERTY(QString unavailableText MEMBER unavailableText)
+  Q_PROPERTY(double total MEMBER total)
+  Q_PROPERTY(bool hasTotal MEMBER hasTotal)
+  Q_PROPERTY(bool filtersShown MEMBER filtersShown)
+  Q_PROPERTY(QString scopeLine MEMBER scopeLine)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString emptyText MEMBER emptyText)
+  Q_PROPERTY(QString unallocatedNote MEMBER unallocatedNote)
+  Q_PROPERTY(QString excludedNote MEMBER excludedNote)
+  Q_PROPERTY(bool pagingShown MEMBER pagingShown)
+  Q_PROPERTY(bool previousEnabled MEMBER previousEnabled)
+  Q_PROPERTY(bool nextEnabled MEMBER nextEnabled)
+  Q_PROPERTY(QString partyName MEMBER partyName)
+  Q_PROPERTY(QString partyLabel MEMBER partyLabel)
+  Q_PROPERTY(QString totalCardLabel MEMBER totalCardLabel)
+  Q_PROPERTY(QString actualLine MEMBER actualLine)
+  Q_PROPERTY(QString monthLabel MEMBER monthLabel)
+  Q_PROPERTY(QString monthAmount MEMBER monthAmount)
+  Q_PROPERTY(QString noPartyNote MEMBER noPartyNote)
+ public:
+  QString wording;
+  QString basisLine;
+  QString totalLabel;
+  bool unavailable = false;
+  QString unavailableText;
+  double total = 0;
+  bool hasTotal = false;
+  bool filtersShown = false;
+  QString scopeLine;
+  QString heading;
+  QString emptyText;
+  QString unallocatedNote;
+  QString excludedNote;
+  bool pagingShown = false;
+  bool previousEnabled = false;
+  bool nextEnabled = false;
+  QString partyName;
+  QString partyLabel;
+  QString totalCardLabel;
+  QString actualLine;
+  QString monthLabel;
+  QString monthAmount;
+  QString noPartyNote;
+  bool operator==(const CounterpartyAnswerView&) const = default;
+};
+// The filters' labels and current values.
+struct CounterpartyFilters {
+  Q_GADGET
+  QML_VALUE_TYPE(cashCounterpartyFilters)
+  Q_PROPERTY(QString moneyLabel MEMBER moneyLabel)
+  Q_PROPERTY(QString moneyValue MEMBER moneyValue)
+  Q_PROPERTY(bool counterShown MEMBER counterShown)
+  Q_PROPERTY(QString counterLabel MEMBER counterLabel)
+  Q_PROPERTY(QString counterValue MEMBER counterValue)
+  Q_PROPERTY(QString groupValue MEMBER groupValue)
+  Q_PROPERTY(QString ledgerValue MEMBER ledgerValue)
+ public:
+  QString moneyLabel;
+  QString moneyValue;
+  bool counterShown = false;
+  QString counterLabel;
+  QString counterValue;
+  QString groupValue;
+  QString ledgerValue;
+  bool operator==(const CounterpartyFilters&) const = default;
+};
+
 class CashBankCounterpartyScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool partyMode READ partyMode NOTIFY frameChanged)
   Q_PROPERTY(bool trailOpen READ trailOpen NOTIFY frameChanged)
   Q_PROPERTY(QString listKey READ listKey NOTIFY frameChanged)
-  // The answer: wording, basisLine, totalLabel, unavailable, unavailableText, total (a number or null),
-  // filtersShown, scopeLine, heading, emptyText, unallocatedNote, excludedNote, pagingShown, previousEnabled,
-  // nextEnabled; party mode: partyName, partyLabel, totalCardLabel, actualLine, monthLabel, monthAmount,
-  // noPartyNote.
-  Q_PROPERTY(QVariantMap answer READ answer NOTIFY answerChanged)
+  Q_PROPERTY(CounterpartyAnswerView answer READ answer NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-  // The filters: moneyLabel, moneyValue, counterShown, counterLabel, counterValue, groupValue, ledgerValue.
-  Q_PROPERTY(QVariantMap filters READ filters NOTIFY answerChanged)
+  Q_PROPERTY(CounterpartyFilters filters READ filters NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* moneyChoices READ moneyChoices CONSTANT)
   Q_PROPERTY(KeyedListModelBase* counterChoices READ counterChoices CONSTANT)
   Q_PROPERTY(KeyedListModelBase* groupChoices READ groupChoices CONSTANT)
@@ -137,15 +208,15 @@ class CashBankCounterpartyScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   bool answered() const { return reply_.has_value(); }
   bool partyMode() const { return in_.destination == QStringLiteral("cash_bank_party_period"); }
   bool trailOpen() const { return !trail_.empty(); }
   const std::vector<Json>& trail() const { return trail_; }
   QString listKey() const;
-  QVariantMap answer() const { return answer_; }
-  QVariantMap filters() const;
+  CounterpartyAnswerView answer() const { return answer_; }
+  CounterpartyFilters filters() const;
   const cash_bank_counterparty::Filters& filterState() const { return f_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<CounterpartyRow>& rowList() const { return rows_->rows(); }
@@ -196,7 +267,7 @@ class CashBankCounterpartyScreenState : public ScreenState {
   std::optional<Json> reply_;
   std::vector<Json> trail_;
   std::vector<const Json*> drawn_;  // the rows a tap names, by index
-  QVariantMap answer_;
+  CounterpartyAnswerView answer_;
   double scale_ = 1, width_ = 358;
   KeyedListModel<CounterpartyRow>* rows_;
   KeyedListModel<CounterpartyChoice>* moneyChoices_;

@@ -168,8 +168,6 @@ QString CashBankPeriodSummaryScreenState::title() const {
   return balanceView_ ? QStringLiteral("Balance check") : QStringLiteral("Cash & bank summary");
 }
 
-QVariantMap CashBankPeriodSummaryScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString CashBankPeriodSummaryScreenState::scopeValue() const { return account_.isEmpty() ? scope_ : kAccountPrefix + account_; }
 
 Json CashBankPeriodSummaryScreenState::request() const {
@@ -216,13 +214,14 @@ void CashBankPeriodSummaryScreenState::build() {
 
   const bool off = cashPeriodUnavailable(r);
   const Json& reason = member(r, "reason");
-  money_ = {{QStringLiteral("unavailable"), off},
-            {QStringLiteral("unavailableText"), reason.is_string() ? json::text(reason) : QStringLiteral("Movement is unavailable for these dates.")},
-            {QStringLiteral("inCompact"), off ? QString() : QbMoney::compact(cashPeriodNumberOf(member(r, "money_in")))},
-            {QStringLiteral("inExact"), off ? QString() : exact(member(r, "money_in"))},
-            {QStringLiteral("outCompact"), off ? QString() : QbMoney::compact(cashPeriodNumberOf(member(r, "money_out")))},
-            {QStringLiteral("outExact"), off ? QString() : exact(member(r, "money_out"))},
-            {QStringLiteral("coverage"), member(r, "coverage_note").is_null() ? QString() : json::valueText(member(r, "coverage_note"))}};
+  money_ = {};
+  money_.unavailable = off;
+  money_.unavailableText = reason.is_string() ? json::text(reason) : QStringLiteral("Movement is unavailable for these dates.");
+  money_.inCompact = off ? QString() : QbMoney::compact(cashPeriodNumberOf(member(r, "money_in")));
+  money_.inExact = off ? QString() : exact(member(r, "money_in"));
+  money_.outCompact = off ? QString() : QbMoney::compact(cashPeriodNumberOf(member(r, "money_out")));
+  money_.outExact = off ? QString() : exact(member(r, "money_out"));
+  money_.coverage = member(r, "coverage_note").is_null() ? QString() : json::valueText(member(r, "coverage_note"));
   std::vector<SummaryExactRow> rows;
   if (!off) {
     rows.push_back({QStringLiteral("net"), json::textAt(r, "net_label"), exact(member(r, "net")), true});
@@ -235,9 +234,10 @@ void CashBankPeriodSummaryScreenState::build() {
   const auto row = [&](const char* key, const char* label, bool divider = false) {
     return SummaryExactRow{QString::fromLatin1(key), QString::fromUtf8(label), exact(member(c, key)), divider};
   };
-  balance_ = {{QStringLiteral("shown"), c.is_object()},
-              {QStringLiteral("verdict"), member(c, "matches") == Json(true) ? QStringLiteral("Matches") : QStringLiteral("Check difference")},
-              {QStringLiteral("information"), json::textAt(c, "information")}};
+  balance_ = {};
+  balance_.shown = c.is_object();
+  balance_.verdict = member(c, "matches") == Json(true) ? QStringLiteral("Matches") : QStringLiteral("Check difference");
+  balance_.information = json::textAt(c, "information");
   std::vector<SummaryExactRow> check, detail;
   if (c.is_object()) {
     check = {row("opening", "Opening balance"), row("money_in", "+ Money in"), row("money_out", "− Money out"),
@@ -252,7 +252,7 @@ void CashBankPeriodSummaryScreenState::build() {
 }
 
 void CashBankPeriodSummaryScreenState::buildChart() {
-  chart_.clear();
+  chart_ = {};
   std::vector<SummaryMonthColumn> columns;
   if (reply_) {
     const Json& months = member(*reply_, "months");
@@ -260,11 +260,11 @@ void CashBankPeriodSummaryScreenState::buildChart() {
     const cash_bank_summary::Window w = cash_bank_summary::window(n, chartOffset_);
     const Json& top = member(*reply_, "chart_max");
     const bool topKnown = top.is_number() || (top.is_string() && cash_bank_summary::amountText(top));
-    chart_ = {{QStringLiteral("shown"), n >= 2},
-              {QStringLiteral("scale"), QStringLiteral("Same scale · ₹0 to ") + (topKnown ? QbMoney::compact(cashPeriodNumberOf(top)) : QStringLiteral("—"))},
-              {QStringLiteral("paged"), n > 3},
-              {QStringLiteral("previousEnabled"), w.start > 0},
-              {QStringLiteral("nextEnabled"), chartOffset_ > 0}};
+    chart_.shown = n >= 2;
+    chart_.scale = QStringLiteral("Same scale · ₹0 to ") + (topKnown ? QbMoney::compact(cashPeriodNumberOf(top)) : QStringLiteral("—"));
+    chart_.paged = n > 3;
+    chart_.previousEnabled = w.start > 0;
+    chart_.nextEnabled = chartOffset_ > 0;
     for (int i = w.start; i < w.end; ++i) {
       const Json& m = months[size_t(i)];
       SummaryMonthColumn col;
@@ -313,7 +313,7 @@ void CashBankPeriodSummaryScreenState::tapMonth(int index) {
 }
 
 void CashBankPeriodSummaryScreenState::previousMonths() {
-  if (!reply_ || !chart_.value(QStringLiteral("previousEnabled")).toBool()) return;
+  if (!reply_ || !chart_.previousEnabled) return;
   chartOffset_ = cash_bank_summary::previousOffset(int(member(*reply_, "months").size()), chartOffset_);
   buildChart();
 }

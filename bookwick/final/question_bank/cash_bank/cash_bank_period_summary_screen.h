@@ -10,6 +10,7 @@
 #include "kits/qb/qb_bar_action.h"
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -63,25 +64,74 @@ struct CashBankSummaryServices {
   static CashBankSummaryServices defaults();
 };
 
+// The money card: money in and out of the period, or why they are unavailable.
+struct CashSummaryMoney {
+  Q_GADGET
+  QML_VALUE_TYPE(cashSummaryMoney)
+  Q_PROPERTY(bool unavailable MEMBER unavailable)
+  Q_PROPERTY(QString unavailableText MEMBER unavailableText)
+  Q_PROPERTY(QString inCompact MEMBER inCompact)
+  Q_PROPERTY(QString inExact MEMBER inExact)
+  Q_PROPERTY(QString outCompact MEMBER outCompact)
+  Q_PROPERTY(QString outExact MEMBER outExact)
+  Q_PROPERTY(QString coverage MEMBER coverage)
+ public:
+  bool unavailable = false;
+  QString unavailableText;
+  QString inCompact;
+  QString inExact;
+  QString outCompact;
+  QString outExact;
+  QString coverage;
+  bool operator==(const CashSummaryMoney&) const = default;
+};
+// The months chart: shown from two months, paged past three.
+struct CashSummaryChart {
+  Q_GADGET
+  QML_VALUE_TYPE(cashSummaryChart)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString scale MEMBER scale)
+  Q_PROPERTY(bool paged MEMBER paged)
+  Q_PROPERTY(bool previousEnabled MEMBER previousEnabled)
+  Q_PROPERTY(bool nextEnabled MEMBER nextEnabled)
+ public:
+  bool shown = false;
+  QString scale;
+  bool paged = false;
+  bool previousEnabled = false;
+  bool nextEnabled = false;
+  bool operator==(const CashSummaryChart&) const = default;
+};
+// The opening-to-closing check; `shown` where the reply carries one.
+struct CashSummaryBalance {
+  Q_GADGET
+  QML_VALUE_TYPE(cashSummaryBalance)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString verdict MEMBER verdict)
+  Q_PROPERTY(QString information MEMBER information)
+ public:
+  bool shown = false;
+  QString verdict;
+  QString information;
+  bool operator==(const CashSummaryBalance&) const = default;
+};
+
 class CashBankPeriodSummaryScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool answered READ answered NOTIFY frameChanged)
   Q_PROPERTY(bool balanceView READ balanceView NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* barActions READ barActions CONSTANT)
   Q_PROPERTY(QString scopeValue READ scopeValue NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* scopeChoices READ scopeChoices CONSTANT)
-  // The money card: unavailable, unavailableText, inCompact, inExact, outCompact, outExact, coverage.
-  Q_PROPERTY(QVariantMap money READ money NOTIFY answerChanged)
+  Q_PROPERTY(CashSummaryMoney money READ money NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* moneyRows READ moneyRows CONSTANT)
-  // The chart: shown, scale, paged, previousEnabled, nextEnabled.
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(CashSummaryChart chart READ chart NOTIFY chartChanged)
   Q_PROPERTY(KeyedListModelBase* columns READ columns CONSTANT)
-  // The balance check: shown, verdict, information.
-  Q_PROPERTY(QVariantMap balance READ balance NOTIFY answerChanged)
+  Q_PROPERTY(CashSummaryBalance balance READ balance NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* balanceRows READ balanceRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* balanceDetail READ balanceDetail CONSTANT)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
@@ -114,7 +164,7 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
 
   QString title() const;
   QString companyName() const { return in_.companyName; }
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   bool answered() const { return reply_.has_value(); }
   bool balanceView() const { return balanceView_; }
@@ -124,13 +174,13 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
   const QString& moneyAccount() const { return account_; }
   KeyedListModelBase* scopeChoices() const { return scopeChoices_; }
   const std::vector<SummaryScopeChoice>& scopeChoiceList() const { return scopeChoices_->rows(); }
-  QVariantMap money() const { return money_; }
+  CashSummaryMoney money() const { return money_; }
   KeyedListModelBase* moneyRows() const { return moneyRows_; }
   const std::vector<SummaryExactRow>& moneyRowList() const { return moneyRows_->rows(); }
-  QVariantMap chart() const { return chart_; }
+  CashSummaryChart chart() const { return chart_; }
   KeyedListModelBase* columns() const { return columns_; }
   const std::vector<SummaryMonthColumn>& columnList() const { return columns_->rows(); }
-  QVariantMap balance() const { return balance_; }
+  CashSummaryBalance balance() const { return balance_; }
   KeyedListModelBase* balanceRows() const { return balanceRows_; }
   const std::vector<SummaryExactRow>& balanceRowList() const { return balanceRows_->rows(); }
   KeyedListModelBase* balanceDetail() const { return balanceDetail_; }
@@ -169,7 +219,9 @@ class CashBankPeriodSummaryScreenState : public ScreenState {
   std::optional<Json> reply_;
   bool balanceView_ = false;
   int chartOffset_ = 0;
-  QVariantMap money_, chart_, balance_;
+  CashSummaryMoney money_;
+  CashSummaryChart chart_;
+  CashSummaryBalance balance_;
   double scale_ = 1, width_ = 358;
   KeyedListModel<QbBarAction>* barActions_;
   KeyedListModel<SummaryScopeChoice>* scopeChoices_;

@@ -3,10 +3,22 @@
 // delegate per row by its `record`, and a new answer updates only the rows whose record changed.
 #include "kits/base/keyed_list_model.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
+
+// The ink a record's text or mark is drawn in: the body's, the muted one or the danger one.
+class CashBankTone : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Tone { Ink, Muted, Danger };
+  Q_ENUM(Tone)
+};
 
 struct CashBankRecordRow {
   QString key;

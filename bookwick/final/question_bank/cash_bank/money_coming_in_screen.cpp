@@ -122,7 +122,12 @@ MoneyComingInServices MoneyComingInServices::defaults() {
 }
 
 MoneyComingInScreenState::MoneyComingInScreenState(QObject* parent)
-    : ScreenState(parent), sections_(makeCashBankRecordModel(this)), bar_(makeCashBankRecordModel(this)), apart_(makeCashBankRecordModel(this)) {
+    : ScreenState(parent),
+      sections_(makeCashBankRecordModel(this)),
+      bar_(makeCashBankRecordModel(this)),
+      apart_(makeCashBankRecordModel(this)),
+      apartPageRows_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                                     [](const QVariantMap& m) { return m.value(QStringLiteral("key")).toString(); }, this)) {
   setLogPrefix(QStringLiteral("[MONEY COMING IN] "));
   for (const char* k : {"due_now", "next", "overdue"}) rows_.insert(QString::fromLatin1(k), makeCashBankRecordModel(this));
 }
@@ -374,13 +379,13 @@ QString MoneyComingInScreenState::tieLine() const {
 }
 
 namespace {
-QString toneName(money_coming_in::Tone t) {
+int toneOf(money_coming_in::Tone t) {
   switch (t) {
-    case money_coming_in::Tone::Muted: return QStringLiteral("muted");
-    case money_coming_in::Tone::Danger: return QStringLiteral("danger");
+    case money_coming_in::Tone::Muted: return CashBankTone::Muted;
+    case money_coming_in::Tone::Danger: return CashBankTone::Danger;
     case money_coming_in::Tone::Ink: break;
   }
-  return QStringLiteral("ink");
+  return CashBankTone::Ink;
 }
 const char* const kCounted[] = {"due_now", "next", "overdue"};
 }  // namespace
@@ -397,32 +402,31 @@ QVariantMap MoneyComingInScreenState::partyRow(const QString& sectionKey, const 
           {QStringLiteral("exact"), QbMoney::exactText(member(party, "amount"))}};
 }
 
-QVariantMap MoneyComingInScreenState::page() const {
+MoneyComingInPage MoneyComingInScreenState::page() const {
   if (!reply_) return {};
   const Json& sel = member(*reply_, "selections");
   const Json& totals = member(*reply_, "totals");
   const QString to = json::textAt(sel, "to_date"), asOn = json::textAt(sel, "as_on"), booksEnd = json::textAt(sel, "books_end");
-  QVariantMap p{{QStringLiteral("window"), QStringLiteral("Next %1 days").arg(json::textOf(sel, "days"))},
-                {QStringLiteral("windowDays"), money_coming_in::day(json::textAt(sel, "from_date")) + QStringLiteral(" to ") +
-                                                   money_coming_in::day(to)},
-                {QStringLiteral("company"), OnbLedgerName::displayCase(companyName_) + QStringLiteral(" · as on ") +
-                                                OnbFmt::fullDate(std::optional<QString>(asOn))},
-                {QStringLiteral("should"), QStringLiteral("Should come in by ") + money_coming_in::day(to)},
-                {QStringLiteral("hero"), QbMoney::compact(moneyComingAmountOf(member(totals, "coming_in")))},
-                {QStringLiteral("heroExact"), QbMoney::exactText(member(totals, "coming_in"))},
-                {QStringLiteral("customers"), QStringLiteral("%1 customers").arg(json::textOf(totals, "customers"))},
-                {QStringLiteral("tie"), tieLine()}};
+  MoneyComingInPage p;
+  p.window = QStringLiteral("Next %1 days").arg(json::textOf(sel, "days"));
+  p.windowDays = money_coming_in::day(json::textAt(sel, "from_date")) + QStringLiteral(" to ") + money_coming_in::day(to);
+  p.company = OnbLedgerName::displayCase(companyName_) + QStringLiteral(" · as on ") + OnbFmt::fullDate(std::optional<QString>(asOn));
+  p.should = QStringLiteral("Should come in by ") + money_coming_in::day(to);
+  p.hero = QbMoney::compact(moneyComingAmountOf(member(totals, "coming_in")));
+  p.heroExact = QbMoney::exactText(member(totals, "coming_in"));
+  p.customers = QStringLiteral("%1 customers").arg(json::textOf(totals, "customers"));
+  p.tie = tieLine();
   if (moneyComingAmountOf(member(totals, "advances")) > 0.005)
-    p.insert(QStringLiteral("advances"), QStringLiteral("Advances held %1 · net %2, as in Tally")
-                                             .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "advances"))),
-                                                  QbMoney::compact(moneyComingAmountOf(member(totals, "net_in_tally")))));
+    p.advances = QStringLiteral("Advances held %1 · net %2, as in Tally")
+                     .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "advances"))),
+                          QbMoney::compact(moneyComingAmountOf(member(totals, "net_in_tally"))));
   if (booksEnd.size() == 8 && booksEnd < asOn)
-    p.insert(QStringLiteral("booksEnd"), QStringLiteral("Tally entries up to ") + OnbFmt::fullDate(std::optional<QString>(booksEnd)));
+    p.booksEnd = QStringLiteral("Tally entries up to ") + OnbFmt::fullDate(std::optional<QString>(booksEnd));
   // The summary sentence in three runs: the plain text between two named figures.
-  p.insert(QStringLiteral("sayDue"), QbMoney::compact(moneyComingAmountOf(member(totals, "due_now"))) + QStringLiteral(" is due now"));
-  p.insert(QStringLiteral("sayNext"), QStringLiteral(" and %1 falls due by %2. ").arg(QbMoney::compact(moneyComingAmountOf(member(totals, "next"))), money_coming_in::day(to)));
-  p.insert(QStringLiteral("sayOverdue"), QbMoney::compact(moneyComingAmountOf(member(totals, "overdue"))) + QStringLiteral(" is already overdue."));
-  QString newer;
+  p.sayDue = QbMoney::compact(moneyComingAmountOf(member(totals, "due_now"))) + QStringLiteral(" is due now");
+  p.sayNext = QStringLiteral(" and %1 falls due by %2. ").arg(QbMoney::compact(moneyComingAmountOf(member(totals, "next"))), money_coming_in::day(to));
+  p.sayOverdue = QbMoney::compact(moneyComingAmountOf(member(totals, "overdue"))) + QStringLiteral(" is already overdue.");
+  QString& newer = p.sayNew;
   if (moneyComingAmountOf(member(totals, "new_customers_amount")) > 0.005) {
     newer = QStringLiteral(" %1 of it is from %2 customers with no paying record yet")
                 .arg(QbMoney::compact(moneyComingAmountOf(member(totals, "new_customers_amount"))), json::textOf(totals, "new_customers"));
@@ -432,10 +436,7 @@ QVariantMap MoneyComingInScreenState::page() const {
       newer += QStringLiteral(", so their dates use your customers' usual %1 days").arg(qint64(usual.get<double>()));
     newer += QLatin1Char('.');
   }
-  p.insert(QStringLiteral("sayNew"), newer);
-  double weights = 0;
-  for (const auto& part : money_coming_in::barParts(totals, label(QStringLiteral("next")))) weights += double(part.weight);
-  p.insert(QStringLiteral("barTotal"), weights);
+  for (const auto& part : money_coming_in::barParts(totals, label(QStringLiteral("next")))) p.barTotal += double(part.weight);
   return p;
 }
 
@@ -446,7 +447,7 @@ QVariantList MoneyComingInScreenState::bar() const {
     out << QVariantMap{{QStringLiteral("label"), part.label},
                        {QStringLiteral("amount"), part.amount},
                        {QStringLiteral("weight"), double(part.weight)},
-                       {QStringLiteral("tone"), toneName(part.tone)}};
+                       {QStringLiteral("tone"), toneOf(part.tone)}};
   return out;
 }
 
@@ -470,7 +471,7 @@ QVariantList MoneyComingInScreenState::sectionCards() const {
                                              : QStringLiteral("Past the customer's usual window, or past the due date written in Tally.");
     out << QVariantMap{{QStringLiteral("key"), key},
                        {QStringLiteral("label"), label(key)},
-                       {QStringLiteral("tone"), toneName(key == u"due_now"  ? money_coming_in::Tone::Ink
+                       {QStringLiteral("tone"), toneOf(key == u"due_now"  ? money_coming_in::Tone::Ink
                                                          : key == u"next" ? money_coming_in::Tone::Muted
                                                                           : money_coming_in::Tone::Danger)},
                        {QStringLiteral("count"), QStringLiteral("%1 · %2").arg(count).arg(QbMoney::compact(moneyComingAmountOf(member(s, "amount"))))},
@@ -495,16 +496,13 @@ QVariantList MoneyComingInScreenState::apartRows() const {
   return out;
 }
 
-QVariantMap MoneyComingInScreenState::apartPage() const {
+MoneyComingInApartPage MoneyComingInScreenState::apartPage() const {
   if (apartKey_.isEmpty() || !reply_) return {};
   const Json& s = sectionAt(apartKey_);
   QVariantList rows;
   for (const Json& party : member(s, "parties"))
     if (party.is_object()) rows << partyRow(apartKey_, party);
-  return {{QStringLiteral("title"), label(apartKey_)},
-          {QStringLiteral("hero"), QbMoney::compact(moneyComingAmountOf(member(s, "amount")))},
-          {QStringLiteral("exact"), QbMoney::exactText(member(s, "amount"))},
-          {QStringLiteral("rows"), rows}};
+  return {label(apartKey_), QbMoney::compact(moneyComingAmountOf(member(s, "amount"))), QbMoney::exactText(member(s, "amount")), rows};
 }
 
 void MoneyComingInScreenState::changed() {
@@ -517,5 +515,8 @@ void MoneyComingInScreenState::changed() {
   setCashBankRecords(sections_, cards);
   setCashBankRecords(bar_, bar(), "label");
   setCashBankRecords(apart_, apartRows());
+  std::vector<QVariantMap> partiesApart;
+  for (const QVariant& v : apartPage().rows) partiesApart.push_back(v.toMap());
+  apartPageRows_->setRows(std::move(partiesApart));
   emit frameChanged();
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -54,6 +55,59 @@ struct MoneyComingInServices {
   static MoneyComingInServices defaults();
 };
 
+// The main page's texts, made once per answer: the window, the summary card with its sentence in runs, and the bar's total weight.
+struct MoneyComingInPage {
+  Q_GADGET
+  QML_VALUE_TYPE(moneyComingInPage)
+  Q_PROPERTY(QString window MEMBER window)
+  Q_PROPERTY(QString windowDays MEMBER windowDays)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString should MEMBER should)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString heroExact MEMBER heroExact)
+  Q_PROPERTY(QString customers MEMBER customers)
+  Q_PROPERTY(QString tie MEMBER tie)
+  Q_PROPERTY(QString advances MEMBER advances)
+  Q_PROPERTY(QString booksEnd MEMBER booksEnd)
+  Q_PROPERTY(QString sayDue MEMBER sayDue)
+  Q_PROPERTY(QString sayNext MEMBER sayNext)
+  Q_PROPERTY(QString sayOverdue MEMBER sayOverdue)
+  Q_PROPERTY(QString sayNew MEMBER sayNew)
+  Q_PROPERTY(double barTotal MEMBER barTotal)
+ public:
+  QString window;
+  QString windowDays;
+  QString company;
+  QString should;
+  QString hero;
+  QString heroExact;
+  QString customers;
+  QString tie;
+  QString advances;
+  QString booksEnd;
+  QString sayDue;
+  QString sayNext;
+  QString sayOverdue;
+  QString sayNew;
+  double barTotal = 0;
+  bool operator==(const MoneyComingInPage&) const = default;
+};
+// The set-apart list page: its section's title and amount, and every party of it.
+struct MoneyComingInApartPage {
+  Q_GADGET
+  QML_VALUE_TYPE(moneyComingInApartPage)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString exact MEMBER exact)
+ public:
+  QString title;
+  QString hero;
+  QString exact;
+  // Every party of the section, drawn through the state's apartPageRows.
+  QVariantList rows;
+  bool operator==(const MoneyComingInApartPage&) const = default;
+};
+
 class MoneyComingInScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -61,13 +115,15 @@ class MoneyComingInScreenState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
   Q_PROPERTY(QString snack READ snack NOTIFY snackChanged)
   // The whole page as plain records, made once per answer and per "Load more".
-  Q_PROPERTY(QVariantMap page READ page NOTIFY frameChanged)
+  Q_PROPERTY(MoneyComingInPage page READ page NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* sections READ sectionsModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* bar READ barModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* apart READ apartModel CONSTANT)
   // The set-apart list page: its key ("" while on the main page) and its record.
   Q_PROPERTY(QString apartKey READ apartKey NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap apartPage READ apartPage NOTIFY frameChanged)
+  Q_PROPERTY(MoneyComingInApartPage apartPage READ apartPage NOTIFY frameChanged)
+  // The set-apart page's parties, read as modelData.
+  Q_PROPERTY(KeyedListModelBase* apartPageRows READ apartPageRowsModel CONSTANT)
   Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
   Q_PROPERTY(QString infoText READ infoText CONSTANT)
 
@@ -117,17 +173,18 @@ class MoneyComingInScreenState : public ScreenState {
   const std::optional<Json>& reply() const { return reply_; }
   const QHash<QString, int>& shownPerSection() const { return shown_; }
   QString snack() const { return snack_; }
-  QVariantMap page() const;
+  MoneyComingInPage page() const;
   QVariantList sectionCards() const;
   QVariantList bar() const;
   QVariantList apartRows() const;
   QString apartKey() const { return apartKey_; }
-  QVariantMap apartPage() const;
+  MoneyComingInApartPage apartPage() const;
   KeyedListModelBase* sectionsModel() const { return sections_; }
   // A counted section's rows shown, as their own list: "Load more" adds rows, the rows shown stay.
   Q_INVOKABLE KeyedListModelBase* rowsOf(const QString& section) const { return rows_.value(section); }
   KeyedListModelBase* barModel() const { return bar_; }
   KeyedListModelBase* apartModel() const { return apart_; }
+  KeyedListModelBase* apartPageRowsModel() const { return apartPageRows_; }
   bool infoOpen() const { return infoOpen_; }
   QString infoText() const;
   // One party as its row: key, name, cue, danger, compact, exact, guid.
@@ -167,6 +224,7 @@ class MoneyComingInScreenState : public ScreenState {
   QHash<QString, CashBankRecordModel*> rows_;
   CashBankRecordModel* bar_;
   CashBankRecordModel* apart_;
+  KeyedListModel<QVariantMap>* apartPageRows_;
   void notice(const QString& text);
   // Every change of the page: the lists' rows, then the one signal.
   void changed();

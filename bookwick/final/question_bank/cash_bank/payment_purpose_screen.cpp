@@ -138,6 +138,12 @@ QVariant numberVariant(const Json& v) {
   return n ? QVariant(*n) : QVariant();
 }
 QString exactSigned(const Json& v) { return v.is_null() ? u"Not available"_s : QbMoney::exactText(v); }
+// A part's kind as its key names it ("row-3").
+QString paymentPartName(PaymentPurposePart::Kind kind) {
+  static const char* const names[] = {"name", "heading", "subheading", "title", "text", "hero", "exact", "row", "divider", "link", "retry", "spinner", "dateControl", "chart", "account", "check", "verdict", "fold", "cardTop", "cardBottom"};
+  static_assert(std::size(names) == PaymentPurposePart::CardBottom + 1);
+  return QString::fromLatin1(names[int(kind)]);
+}
 }  // namespace
 
 // The parts of one page, in order, and what each tappable one does. A card's parts carry their place in it.
@@ -151,28 +157,33 @@ struct PaymentPurposeScreenState::Parts {
   int cardStart = -1;
   int cards = 0;
   bool cashSpent = false;
-  void add(const QString& kind, QVariantMap m = {}) {
-    m.insert(u"kind"_s, kind);
+  void add(PaymentPurposePart::Kind kind, QVariantMap m = {}) {
+    m.insert(u"kind"_s, int(kind));
     // A part without a key of its own is named by its kind's count so far: opening a block above it
     // keeps its key, and the list keeps its delegate.
-    if (!m.contains(u"key"_s)) m.insert(u"key"_s, kind + u'-' + QString::number(ordinals[kind]++));
+    if (!m.contains(u"key"_s)) {
+      const QString name = paymentPartName(kind);
+      m.insert(u"key"_s, name + u'-' + QString::number(ordinals[name]++));
+    }
     m.insert(u"inCard"_s, cardStart >= 0);
     list.push_back(m);
   }
   void beginCard(const QString& key = {}) {
     cardStart = int(list.size());
-    add(u"cardTop"_s, {{u"key"_s, key.isEmpty() ? u"card-"_s + QString::number(cards) : key}});
+    add(PaymentPurposePart::CardTop, {{u"key"_s, key.isEmpty() ? u"card-"_s + QString::number(cards) : key}});
     ++cards;
   }
   void endCard() {
-    add(u"cardBottom"_s);
+    add(PaymentPurposePart::CardBottom);
     cardStart = -1;
   }
-  void text(const QString& t, const QString& tone = u"body"_s) { add(u"text"_s, {{u"text"_s, t}, {u"tone"_s, tone}}); }
-  void heading(const QString& t) { add(u"heading"_s, {{u"text"_s, t}}); }
-  void name(const QString& t) { add(u"name"_s, {{u"text"_s, OnbLedgerName::displayCase(t)}}); }
-  void exact(const Json& amount) { add(u"exact"_s, {{u"text"_s, exactSigned(amount)}}); }
-  void hero(const Json& amount) { add(u"hero"_s, {{u"value"_s, numberVariant(amount)}}); }
+  void text(const QString& t, CashBankTone::Tone tone = CashBankTone::Ink) {
+    add(PaymentPurposePart::Text, {{u"text"_s, t}, {u"tone"_s, int(tone)}});
+  }
+  void heading(const QString& t) { add(PaymentPurposePart::Heading, {{u"text"_s, t}}); }
+  void name(const QString& t) { add(PaymentPurposePart::Name, {{u"text"_s, OnbLedgerName::displayCase(t)}}); }
+  void exact(const Json& amount) { add(PaymentPurposePart::Exact, {{u"text"_s, exactSigned(amount)}}); }
+  void hero(const Json& amount) { add(PaymentPurposePart::Hero, {{u"value"_s, numberVariant(amount)}}); }
   void row(const QString& key, const QString& name, const Json* amount, bool compact, std::function<void()> onTap,
            const QString& note = {}, const QString& icon = {}, QVariantMap extra = {}) {
     const RowAmount a = rowAmount(amount, compact);
@@ -184,11 +195,11 @@ struct PaymentPurposeScreenState::Parts {
                    {u"tappable"_s, bool(onTap)},
                    {u"icon"_s, icon},
                    {u"room"_s, cashSpent ? 12 : 16}});
-    add(u"row"_s, std::move(extra));
+    add(PaymentPurposePart::Row, std::move(extra));
     if (onTap) actions.insert(key, std::move(onTap));
   }
   void link(const QString& key, const QString& label, std::function<void()> onTap) {
-    add(u"link"_s, {{u"key"_s, key}, {u"text"_s, label}});
+    add(PaymentPurposePart::Link, {{u"key"_s, key}, {u"text"_s, label}});
     actions.insert(key, std::move(onTap));
   }
 };
@@ -530,8 +541,6 @@ QString PaymentPurposeScreenState::title() const {
   return u"Payment details"_s;
 }
 
-QVariantMap PaymentPurposeScreenState::period() const { return finalSelectionToMap(period_); }
-
 QString PaymentPurposeScreenState::information() const {
   const Json* a = answer();
   if (a && json::present(*a, "information")) return json::valueText((*a)["information"]);
@@ -599,20 +608,20 @@ void PaymentPurposeScreenState::rebuild() {
   p.cashSpent = cashSpent();
   const PaymentPurposeDrill& d = nav_.drill();
   p.name(in_.companyName);
-  p.add(u"dateControl"_s, {{u"key"_s, u"date-control"_s}});
+  p.add(PaymentPurposePart::DateControl, {{u"key"_s, u"date-control"_s}});
   if (status() == Status::Loading || status() == Status::Idle) {
-    p.add(u"spinner"_s);
+    p.add(PaymentPurposePart::Spinner);
   } else if (status() == Status::Failed || !d.mainReply) {
-    p.add(u"retry"_s, {{u"key"_s, u"payment-retry"_s}, {u"text"_s, u"Payments could not load. Retry"_s}});
+    p.add(PaymentPurposePart::Retry, {{u"key"_s, u"payment-retry"_s}, {u"text"_s, u"Payments could not load. Retry"_s}});
     p.actions.insert(u"payment-retry"_s, [this] { retry(); });
   } else if (d.openDay) {
     buildDay(p);
   } else if (d.reconciliationOpen) {
     buildReconciliation(p);
   } else if (d.detailLoading) {
-    p.add(u"spinner"_s, {{u"key"_s, u"detail-loading"_s}});
+    p.add(PaymentPurposePart::Spinner, {{u"key"_s, u"detail-loading"_s}});
   } else if (d.detailFailed) {
-    p.add(u"retry"_s, {{u"key"_s, u"payment-detail-retry"_s}, {u"text"_s, u"Supporting details could not load. Retry"_s}});
+    p.add(PaymentPurposePart::Retry, {{u"key"_s, u"payment-detail-retry"_s}, {u"text"_s, u"Supporting details could not load. Retry"_s}});
     p.actions.insert(u"payment-detail-retry"_s, [this] { readDetail(); });
   } else if (d.detail) {
     buildEvidence(p);
@@ -640,30 +649,30 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
         if (current < 0 && optionValue(*o) == chosen) current = int(items.size());
         items << QVariantMap{{u"label"_s, OnbLedgerName::displayCase(json::valueText(member(*o, "label")))}, {u"value"_s, optionValue(*o)}};
       }
-      p.add(u"account"_s, {{u"key"_s, u"cash-spent-account-"_s + scope_ + u'-' + ledger_.value_or(u"null"_s)},
+      p.add(PaymentPurposePart::Account, {{u"key"_s, u"cash-spent-account-"_s + scope_ + u'-' + ledger_.value_or(u"null"_s)},
                            {u"label"_s, u"Money paid through"_s},
                            {u"options"_s, items},
                            {u"current"_s, current}});
     }
   }
   p.beginCard(u"payment-total"_s);
-  if (!in_.wording.isEmpty()) p.add(u"title"_s, {{u"text"_s, in_.wording}});
-  p.text(member(a, "hero_label").is_string() ? textAt(a, "hero_label") : u"Total paid"_s, u"muted"_s);
+  if (!in_.wording.isEmpty()) p.add(PaymentPurposePart::Title, {{u"text"_s, in_.wording}});
+  p.text(member(a, "hero_label").is_string() ? textAt(a, "hero_label") : u"Total paid"_s, CashBankTone::Muted);
   if (unavailable)
     p.text(member(a, "reason").is_string() ? textAt(a, "reason") : u"Payment figures are not available for this selection."_s);
   else
     p.hero(member(a, "total"));
   p.text((member(a, "money_label").is_string() ? textAt(a, "money_label") : u"Cash, bank & OD"_s) + u" · Internal transfers excluded"_s,
-         u"muted"_s);
+         CashBankTone::Muted);
   p.endCard();
   if (cashSpent() && member(a, "daily_series").is_object()) {
     p.beginCard(u"cash-spent-chart-card"_s);
     auto series = std::make_shared<const Json>(a["daily_series"]);
-    p.add(u"chart"_s, {{u"key"_s, u"cash-spent-chart"_s}, {u"series"_s, QVariant::fromValue(series)}});
+    p.add(PaymentPurposePart::Chart, {{u"key"_s, u"cash-spent-chart"_s}, {u"series"_s, QVariant::fromValue(series)}});
     p.endCard();
   }
   p.heading(member(a, "groups_label").is_string() ? textAt(a, "groups_label") : u"Payments by purpose"_s);
-  if (member(a, "group_note").is_string()) p.text(textAt(a, "group_note"), u"muted"_s);
+  if (member(a, "group_note").is_string()) p.text(textAt(a, "group_note"), CashBankTone::Muted);
   const std::vector<const Json*> groups = rowsOf(member(a, "purpose_rows"));
   if (groups.empty() && !unavailable) p.text(u"No payments in this period."_s);
   const bool ownLabel = member(a, "groups_label").is_string();
@@ -681,7 +690,7 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
           },
           groupNote(*g), open ? u"up"_s : u"down"_s, {{u"expandable"_s, true}, {u"open"_s, open}});
     if (open) {
-      p.add(u"divider"_s);
+      p.add(PaymentPurposePart::Divider);
       for (const Json* r : rowsOf(member(*g, "rows"))) {
         const Json& row = *r;
         p.row(u"payment-party-"_s + json::valueText(member(row, "ledger_guid")), json::valueText(member(row, "ledger_name")),
@@ -692,10 +701,10 @@ void PaymentPurposeScreenState::buildMain(Parts& p) {
   }
   if (cashSpent() && !groups.empty()) p.endCard();
   if (const std::optional<double> u = number(member(a, "unallocated")); u && *u != 0)
-    p.text(QbMoney::exactText(a["unallocated"]) + u" is included in total paid but cannot be assigned safely to a party."_s, u"muted"_s);
+    p.text(QbMoney::exactText(a["unallocated"]) + u" is included in total paid but cannot be assigned safely to a party."_s, CashBankTone::Muted);
   if (cashSpent() && member(a, "reconciliation").is_object()) {
     p.beginCard(u"cash-spent-reconciliation-card"_s);
-    p.add(u"check"_s, {{u"key"_s, u"cash-spent-reconciliation"_s},
+    p.add(PaymentPurposePart::Check, {{u"key"_s, u"cash-spent-reconciliation"_s},
                        {u"text"_s, u"Opening → closing balance"_s},
                        {u"matches"_s, member(a["reconciliation"], "matches") == Json(true) ? u"Matches"_s : QString()}});
     p.actions.insert(u"cash-spent-reconciliation"_s, [this] {
@@ -721,11 +730,11 @@ void PaymentPurposeScreenState::buildLedger(Parts& p) {
   const Json& purpose = member(row, "purpose");
   p.beginCard(u"payment-ledger"_s);
   p.name(json::valueText(member(row, "ledger_name")));
-  p.text(member(a, "ledger_amount_label").is_string() ? textAt(a, "ledger_amount_label") : u"Paid to this ledger"_s, u"muted"_s);
+  p.text(member(a, "ledger_amount_label").is_string() ? textAt(a, "ledger_amount_label") : u"Paid to this ledger"_s, CashBankTone::Muted);
   p.exact(member(row, "amount"));
-  p.add(u"subheading"_s, {{u"text"_s, u"For what?"_s}});
+  p.add(PaymentPurposePart::Subheading, {{u"text"_s, u"For what?"_s}});
   p.text(json::valueText(member(purpose, "label")));
-  p.text(u"Recorded in "_s + json::valueText(member(row, "group")), u"muted"_s);
+  p.text(u"Recorded in "_s + json::valueText(member(row, "group")), CashBankTone::Muted);
   const QString kind = textAt(purpose, "detail_kind");
   if (kind == u"allocated_card_repayment"_s || kind == u"recorded_party_bookings"_s)
     p.link(u"payment-evidence"_s,
@@ -784,9 +793,9 @@ void PaymentPurposeScreenState::buildEvidenceRows(Parts& p, const Json& page) {
   const QString note = textAt(page, "note");
   p.beginCard(u"payment-evidence-head"_s);
   p.name(openName(u"Selected ledger"_s));
-  p.add(u"subheading"_s, {{u"text"_s, textAt(page, "title")}});
+  p.add(PaymentPurposePart::Subheading, {{u"text"_s, textAt(page, "title")}});
   if (json::present(page, "total")) p.exact(page["total"]);
-  if (!note.isEmpty()) p.text(note, u"muted"_s);
+  if (!note.isEmpty()) p.text(note, CashBankTone::Muted);
   p.endCard();
   const std::vector<const Json*> rows = rowsOf(member(page, "rows"));
   if (rows.empty()) return p.text(u"No recorded entries for this selection."_s);
@@ -841,10 +850,10 @@ void PaymentPurposeScreenState::buildBookings(Parts& p) {
   const Json& heads = mapOr(member(*nav_.drill().detail, "booked_heads"));
   p.beginCard(u"payment-bookings"_s);
   p.name(openName(u"Selected ledger"_s));
-  p.add(u"subheading"_s, {{u"text"_s, u"Recorded purchase / expense bookings"_s}});
-  p.text(u"Party credited in this period"_s, u"muted"_s);
+  p.add(PaymentPurposePart::Subheading, {{u"text"_s, u"Recorded purchase / expense bookings"_s}});
+  p.text(u"Party credited in this period"_s, CashBankTone::Muted);
   p.exact(member(heads, "recorded_party_credit_total"));
-  p.text(u"These bookings explain credits to this party. They do not split the payment or identify which bills were settled."_s, u"muted"_s);
+  p.text(u"These bookings explain credits to this party. They do not split the payment or identify which bills were settled."_s, CashBankTone::Muted);
   p.endCard();
   const bool purposes = !rowsOf(member(heads, "purpose_heads")).empty();
   if (textIs(heads, "state", u"unavailable"_s)) p.text(u"Recorded bookings could not be classified for this period."_s);
@@ -855,7 +864,7 @@ void PaymentPurposeScreenState::buildBookings(Parts& p) {
   if (!rowsOf(member(heads, "tax_support")).empty()) {
     const QString fold = u"payment-tax-support"_s;
     const bool open = openFolds_.contains(fold);
-    p.add(u"fold"_s, {{u"key"_s, fold}, {u"text"_s, u"Supporting tax entries"_s}, {u"open"_s, open}});
+    p.add(PaymentPurposePart::Fold, {{u"key"_s, fold}, {u"text"_s, u"Supporting tax entries"_s}, {u"open"_s, open}});
     p.actions.insert(fold, [this, fold] {
       if (!openFolds_.remove(fold)) openFolds_.insert(fold);
       changed();
@@ -871,9 +880,9 @@ void PaymentPurposeScreenState::buildCardActivity(Parts& p) {
   const Json& c = (*d.detail)["card_activity"];
   p.beginCard(u"card-activity-head"_s);
   p.name(openName(u"Credit card"_s));
-  p.text(u"Card repayments through selected accounts"_s, u"muted"_s);
+  p.text(u"Card repayments through selected accounts"_s, CashBankTone::Muted);
   p.hero(d.ledgerRow ? member(*d.ledgerRow, "amount") : Json());
-  p.text(u"Card spending below covers this card for the selected period. It is separate from bank repayments."_s, u"muted"_s);
+  p.text(u"Card spending below covers this card for the selected period. It is separate from bank repayments."_s, CashBankTone::Muted);
   p.endCard();
   p.heading(u"What the card was spent on"_s);
   if (json::oneOf(member(c, "state"), {"available", "partial"})) {
@@ -908,7 +917,7 @@ void PaymentPurposeScreenState::buildCardActivity(Parts& p) {
     if (!credits.empty()) {
       const QString fold = u"card-other-reductions"_s;
       const bool open = openFolds_.contains(fold);
-      p.add(u"fold"_s, {{u"key"_s, fold}, {u"text"_s, u"Other reductions in card dues"_s}, {u"exact"_s, exactSigned(member(c, "credits"))},
+      p.add(PaymentPurposePart::Fold, {{u"key"_s, fold}, {u"text"_s, u"Other reductions in card dues"_s}, {u"exact"_s, exactSigned(member(c, "credits"))},
                         {u"open"_s, open}});
       p.actions.insert(fold, [this, fold] {
         if (!openFolds_.remove(fold)) openFolds_.insert(fold);
@@ -922,7 +931,7 @@ void PaymentPurposeScreenState::buildCardActivity(Parts& p) {
     }
     p.text(u"Charges "_s + exactSigned(member(c, "charges")) + u" less other reductions "_s + exactSigned(member(c, "credits")) + u" = "_s +
                exactSigned(member(c, "net_spending")) + u". Separate from bank repayments."_s,
-           u"muted"_s);
+           CashBankTone::Muted);
   } else {
     p.text(u"Recorded card spending is not available for this selection."_s);
   }
@@ -964,17 +973,17 @@ void PaymentPurposeScreenState::buildActivityHead(Parts& p, const Json& page) {
   const bool credit = textIs(page, "kind", u"credit"_s);
   p.beginCard(u"card-activity-page"_s);
   p.name(json::valueText(member(head, "ledger_name")));
-  p.text(credit ? u"Reduction in card dues"_s : u"Recorded card spending"_s, u"muted"_s);
+  p.text(credit ? u"Reduction in card dues"_s : u"Recorded card spending"_s, CashBankTone::Muted);
   p.exact(member(head, "amount"));
   p.endCard();
   if (member(page, "loading") == Json(true)) {
-    p.add(u"spinner"_s, {{u"key"_s, u"card-activity-loading"_s}});
+    p.add(PaymentPurposePart::Spinner, {{u"key"_s, u"card-activity-loading"_s}});
   } else if (member(page, "failed") == Json(true)) {
-    p.text(u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s, u"danger"_s);
+    p.text(u"Supporting expense bookings could not load. Return and tap this ledger to retry."_s, CashBankTone::Danger);
   } else if (const Json& heads = member(member(page, "merchant_bookings"), "purpose_heads"); !rowsOf(heads).empty()) {
     evidenceList(p, u"Booked expenses"_s, heads, u"evidence_amount"_s, true);
     p.text(u"These are this ledger’s recorded bookings in the period, not a split of the card payment or proof of which bill was settled."_s,
-           u"muted"_s);
+           CashBankTone::Muted);
   }
   p.heading(credit ? u"Card reductions by month"_s : u"Card spending by month"_s);
   const std::vector<const Json*> months = rowsOf(member(head, "months"));
@@ -1008,14 +1017,14 @@ void PaymentPurposeScreenState::buildCardRepayment(Parts& p) {
   const Json& drills = mapOr(member(detail, "purpose_drills"));
   p.beginCard(u"card-repayment"_s);
   p.name(openName(u"Selected card"_s));
-  p.add(u"subheading"_s, {{u"text"_s, u"Card spending behind repayment"_s}});
-  p.text(u"Repayment in this period"_s, u"muted"_s);
+  p.add(PaymentPurposePart::Subheading, {{u"text"_s, u"Card spending behind repayment"_s}});
+  p.text(u"Repayment in this period"_s, CashBankTone::Muted);
   p.exact(member(e, "repayment_total"));
-  p.text(u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s, u"muted"_s);
+  p.text(u"Allocation follows recorded card charges. It is not proof that these bills were settled."_s, CashBankTone::Muted);
   if (member(e, "used_history_fallback") == Json(true))
     p.text(u"Allocation uses earlier recorded charges: "_s + OnbFmt::date(std::optional<QString>(json::valueText(member(e, "basis_from")))) +
                u" – "_s + OnbFmt::date(std::optional<QString>(json::valueText(member(e, "basis_to")))) + u'.',
-           u"muted"_s);
+           CashBankTone::Muted);
   p.endCard();
   if (textIs(e, "state", u"unavailable"_s)) return p.text(u"Card spending detail is not available."_s);
   p.heading(u"Allocated repayment by ledger"_s);
@@ -1037,7 +1046,7 @@ void PaymentPurposeScreenState::buildCardRepayment(Parts& p) {
   }
   p.endCard();
   if (const std::optional<double> u = number(member(e, "unallocated_total")); u && *u != 0)
-    p.text(QbMoney::exactText(e["unallocated_total"]) + u" could not be allocated to recorded card spending."_s, u"muted"_s);
+    p.text(QbMoney::exactText(e["unallocated_total"]) + u" could not be allocated to recorded card spending."_s, CashBankTone::Muted);
   p.heading(u"Actual card activity in this period"_s);
   p.beginCard(u"card-actual"_s);
   const Json charges = member(e, "actual_charge_vouchers"), credits = member(e, "actual_card_credit_vouchers");
@@ -1069,9 +1078,9 @@ void PaymentPurposeScreenState::buildCardHead(Parts& p, const Json& head) {
   const Json& purpose = member(head, "purpose");
   p.beginCard(u"card-head"_s);
   p.name(json::valueText(member(purpose, "ledger_name")));
-  p.text(u"Allocated share of card repayment"_s, u"muted"_s);
+  p.text(u"Allocated share of card repayment"_s, CashBankTone::Muted);
   p.exact(member(purpose, "allocated_repayment"));
-  p.text(u"This is an allocation using recorded card charges. Actual spending remains separate."_s, u"muted"_s);
+  p.text(u"This is an allocation using recorded card charges. Actual spending remains separate."_s, CashBankTone::Muted);
   p.endCard();
   p.beginCard(u"card-head-rows"_s);
   const Json h = head;
@@ -1101,22 +1110,22 @@ void PaymentPurposeScreenState::buildReconciliation(Parts& p) {
   line("opening", u"Opening balance"_s);
   line("money_in", u"+ Money in"_s);
   line("money_out", u"− Money out"_s);
-  p.add(u"divider"_s);
+  p.add(PaymentPurposePart::Divider);
   line("calculated_closing", u"Calculated closing"_s);
   line("closing", u"Ledger closing balance"_s);
   line("difference", u"Difference"_s);
-  p.add(u"verdict"_s, {{u"key"_s, u"reconciliation-verdict"_s},
+  p.add(PaymentPurposePart::Verdict, {{u"key"_s, u"reconciliation-verdict"_s},
                        {u"text"_s, member(r, "matches") == Json(true) ? u"Matches to the paisa"_s : u"Difference needs checking"_s},
                        {u"matches"_s, member(r, "matches") == Json(true)}});
   p.endCard();
-  p.text(u"Balances are signed: a credit or OD balance is negative."_s, u"muted"_s);
+  p.text(u"Balances are signed: a credit or OD balance is negative."_s, CashBankTone::Muted);
   p.beginCard(u"reconciliation-split"_s);
   line("external_in", u"External receipts"_s);
   line("transfers_in", u"Transfers in"_s);
   line("external_out", u"External payments"_s);
   line("transfers_out", u"Transfers out"_s);
   p.endCard();
-  p.text(u"Transfers are included in the balance movement and kept separate from cash spent."_s, u"muted"_s);
+  p.text(u"Transfers are included in the balance movement and kept separate from cash spent."_s, CashBankTone::Muted);
 }
 
 void PaymentPurposeScreenState::buildDay(Parts& p) {

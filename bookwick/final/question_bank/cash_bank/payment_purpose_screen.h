@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,16 @@ QString optionValue(const Json& option);
 QString choiceValue(const QString& scope, const std::optional<QString>& ledger);
 }  // namespace payment_purpose
 
+// What one part of a payment page is: the view picks its drawing by it.
+class PaymentPurposePart : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind { Name, Heading, Subheading, Title, Text, Hero, Exact, Row, Divider, Link, Retry, Spinner, DateControl, Chart, Account, Check, Verdict, Fold, CardTop, CardBottom };
+  Q_ENUM(Kind)
+};
+
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 // The voucher view the rows open (tests pass their own).
@@ -65,7 +76,7 @@ class PaymentPurposeScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(bool cashSpent READ cashSpent NOTIFY frameChanged)
   Q_PROPERTY(bool leavesDirectly READ leavesDirectly NOTIFY frameChanged)
   Q_PROPERTY(QString information READ information NOTIFY frameChanged)
@@ -117,7 +128,7 @@ class PaymentPurposeScreenState : public ScreenState {
   Q_INVOKABLE static bool stacked(double width, double textScale) { return payment_purpose::rowStacked(width, textScale); }
 
   QString title() const;
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   bool cashSpent() const { return nav_.cashSpent(); }
   bool leavesDirectly() const { return payment_purpose::leavesDirectly(nav_.drill()); }
   QString information() const;

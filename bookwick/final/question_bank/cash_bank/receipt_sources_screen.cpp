@@ -178,7 +178,11 @@ ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
       services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())),
       drillRows_(new KeyedListModel<ReceiptDrillRow>({{"key", &ReceiptDrillRow::key},
                                                       {"record", [](const ReceiptDrillRow& r) { return QVariant(r.record()); }}},
-                                                     [](const ReceiptDrillRow& r) { return r.key; }, this)) {
+                                                     [](const ReceiptDrillRow& r) { return r.key; }, this)),
+      mainBar_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                               [](const QVariantMap& m) { return m.value(QStringLiteral("shade")).toString(); }, this)),
+      mainRows_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                                [](const QVariantMap& m) { return m.value(QStringLiteral("key")).toString(); }, this)) {
   setLogPrefix(QStringLiteral("[RECEIPT SOURCES] "));
 }
 
@@ -213,8 +217,6 @@ void ReceiptSourcesScreenState::read(bool preserveDrill) {
   preserve_ = preserveDrill;
   launchAndLog(reload(), QStringLiteral("[RECEIPT SOURCES] "));
 }
-
-QVariantMap ReceiptSourcesScreenState::period() const { return finalSelectionToMap(period_); }
 
 Json ReceiptSourcesScreenState::request() const {
   return Json{{"report_id", json::toStd(in_.listingId)},
@@ -341,14 +343,16 @@ QString ReceiptSourcesScreenState::unavailableText() const {
   return QStringLiteral("Receipt information is unavailable for this period.");
 }
 
-QVariantMap ReceiptSourcesScreenState::buildMain() const {
+ReceiptSourcesMain ReceiptSourcesScreenState::buildMain() const {
   if (!reply_ || body() != Body::Main) return {};
   const Json& r = *reply_;
   const Json& categories = member(r, "categories");
   const int n = int(categories.size());
-  QVariantList bar, rows;
-  for (const auto& [i, w] : receipt_sources::barSegments(categories))
-    bar << QVariantMap{{QStringLiteral("shade"), i}, {QStringLiteral("count"), n}, {QStringLiteral("weight"), double(w)}};
+  ReceiptSourcesMain out;
+  for (const auto& [i, w] : receipt_sources::barSegments(categories)) {
+    out.bar << QVariantMap{{QStringLiteral("shade"), i}, {QStringLiteral("count"), n}, {QStringLiteral("weight"), double(w)}};
+    out.barTotal += double(w);
+  }
   int i = 0;
   for (const Json& c : categories) {
     QVariantMap row = rowOf(QStringLiteral("source-") + json::textOf(c, "id"), json::textOf(c, "label"), {},
@@ -356,42 +360,53 @@ QVariantMap ReceiptSourcesScreenState::buildMain() const {
     row.insert(QStringLiteral("id"), json::textOf(c, "id"));
     row.insert(QStringLiteral("shade"), i++);
     row.insert(QStringLiteral("count"), n);
-    rows << row;
+    out.rows << row;
   }
   const receipt_sources::Amount total = receipt_sources::amountOf(member(r, "total"), false);
   const QString basis = json::textAt(r, "basis_note");
-  QVariantMap out{{QStringLiteral("basis"), basis.isEmpty() ? QStringLiteral("Money received into your cash and bank accounts in this period.") : basis},
-                  {QStringLiteral("total"), total.compact},
-                  {QStringLiteral("totalExact"), total.exact},
-                  {QStringLiteral("bar"), bar},
-                  {QStringLiteral("rows"), rows}};
+  out.basis = basis.isEmpty() ? QStringLiteral("Money received into your cash and bank accounts in this period.") : basis;
+  out.total = total.compact;
+  out.totalExact = total.exact;
+  const auto apart = [&](const char* key, const QString& rowKey, bool exactAsked) {
+    const receipt_sources::Amount a = receipt_sources::amountOf(member(r[key], "amount"), exactAsked);
+    ReceiptSourceRow row;
+    row.shown = true;
+    row.key = rowKey;
+    row.text = json::textOf(r[key], "label");
+    row.compact = a.compact;
+    row.exact = a.exact;
+    row.showExact = a.showExact;
+    return row;
+  };
   if (shownFlag(r, "adjustments")) {
-    QVariantMap adj = rowOf(QStringLiteral("source-adjustments"), json::textOf(r["adjustments"], "label"), {},
-                            receipt_sources::amountOf(member(r["adjustments"], "amount"), true));
-    adj.insert(QStringLiteral("negative"), true);
-    out.insert(QStringLiteral("adjustments"), adj);
+    out.adjustments = apart("adjustments", QStringLiteral("source-adjustments"), true);
+    out.adjustments.negative = true;
   }
-  if (shownFlag(r, "transfers"))
-    out.insert(QStringLiteral("transfers"), rowOf(QStringLiteral("source-transfers"), json::textOf(r["transfers"], "label"), {},
-                                                  receipt_sources::amountOf(member(r["transfers"], "amount"), false)));
+  if (shownFlag(r, "transfers")) out.transfers = apart("transfers", QStringLiteral("source-transfers"), false);
   return out;
 }
 
-QVariantMap ReceiptSourcesScreenState::drillView() const {
-  QVariantMap out = drillHead_;
-  QVariantList rows;
-  for (const ReceiptDrillRow& r : drillRows_->rows()) rows << r.record();
-  if (!out.isEmpty() && !out.contains(QStringLiteral("noActivity"))) out.insert(QStringLiteral("rows"), rows);
+ReceiptDrillView ReceiptSourcesScreenState::drillView() const {
+  ReceiptDrillView out{drillHead_, {}};
+  if (drillHead_.depth > 0 && !drillHead_.noActivity)
+    for (const ReceiptDrillRow& r : drillRows_->rows()) out.rows << r.record();
   return out;
 }
 
 void ReceiptSourcesScreenState::changed() {
   // Made once per change: the page binds a dozen of its parts to it.
   main_ = buildMain();
+  const auto maps = [](const QVariantList& list) {
+    std::vector<QVariantMap> out;
+    for (const QVariant& v : list) out.push_back(v.toMap());
+    return out;
+  };
+  mainBar_->setRows(maps(main_.bar));
+  mainRows_->setRows(maps(main_.rows));
   drillHead_ = buildDrill();
   // The rows are made when a delegate asks: a source of a thousand ledgers makes only those in sight.
   std::vector<ReceiptDrillRow> rows;
-  if (!drillHead_.isEmpty() && !drillHead_.contains(QStringLiteral("noActivity"))) {
+  if (drillHead_.depth > 0 && !drillHead_.noActivity) {
     const int d = depth();
     const Json& list = drillList(*trail_.back(), d);
     const QString source = json::textOf(*trail_.front(), "id");
@@ -402,30 +417,37 @@ void ReceiptSourcesScreenState::changed() {
   emit frameChanged();
 }
 
-QVariantMap ReceiptSourcesScreenState::buildDrill() const {
+ReceiptSourcesDrill ReceiptSourcesScreenState::buildDrill() const {
   if (!reply_ || trail_.empty() || body() != Body::Drill) return {};
   const Json& level = *trail_.back();
   const int d = depth();
-  QVariantMap out{{QStringLiteral("depth"), d}};
+  ReceiptSourcesDrill out;
+  out.depth = d;
   const Json& flag = member(level, "_no_activity");
   if (flag.is_boolean() && flag.get<bool>()) {
-    out.insert(QStringLiteral("noActivity"), true);
-    out.insert(QStringLiteral("title"), nameOrLabel(level));
+    out.noActivity = true;
+    out.title = nameOrLabel(level);
     return out;
   }
   const QString source = json::textOf(*trail_.front(), "id");
-  out.insert(QStringLiteral("title"), d >= 3 ? monthOf(level) : nameOrLabel(level));
+  out.title = d >= 3 ? monthOf(level) : nameOrLabel(level);
   const receipt_sources::Amount amount = receipt_sources::amountOf(member(level, "amount"), d >= 3);
-  out.insert(QStringLiteral("compact"), amount.compact);
-  out.insert(QStringLiteral("exact"), amount.exact);
+  out.compact = amount.compact;
+  out.exact = amount.exact;
   if (d >= 3) {
-    out.insert(QStringLiteral("ledger"), OnbLedgerName::displayCase(json::textAt(*trail_[1], "name")));
-    out.insert(QStringLiteral("caption"), source == u"transfers"     ? QStringLiteral("Amount transferred")
-                                          : source == u"adjustments" ? QStringLiteral("Deduction amount")
-                                                                     : QStringLiteral("Amount from this source"));
+    out.ledger = OnbLedgerName::displayCase(json::textAt(*trail_[1], "name"));
+    out.caption = source == u"transfers"     ? QStringLiteral("Amount transferred")
+                  : source == u"adjustments" ? QStringLiteral("Deduction amount")
+                                             : QStringLiteral("Amount from this source");
   }
-  if (const Json& b = member(*reply_, "basis_note"); b.is_string()) out.insert(QStringLiteral("basis"), json::textAt(*reply_, "basis_note"));
-  if (notice_) out.insert(QStringLiteral("note"), *notice_);
+  if (const Json& b = member(*reply_, "basis_note"); b.is_string()) {
+    out.hasBasis = true;
+    out.basis = json::textAt(*reply_, "basis_note");
+  }
+  if (notice_) {
+    out.hasNote = true;
+    out.note = *notice_;
+  }
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -67,10 +68,92 @@ struct ReceiptSourcesServices {
   static ReceiptSourcesServices defaults();
 };
 
+// The adjustments' or the transfers' row under the sources; `shown` where the answer shows it.
+struct ReceiptSourceRow {
+  Q_GADGET
+  QML_VALUE_TYPE(receiptSourceRow)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString key MEMBER key)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(QString detail MEMBER detail)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool showExact MEMBER showExact)
+  Q_PROPERTY(bool exactBelow MEMBER exactBelow)
+  Q_PROPERTY(bool negative MEMBER negative)
+ public:
+  bool shown = false;
+  QString key;
+  QString text;
+  QString detail;
+  QString compact;
+  QString exact;
+  bool showExact = false;
+  bool exactBelow = false;
+  bool negative = false;
+  bool operator==(const ReceiptSourceRow&) const = default;
+};
+// The main page: the total, the bar's segments, one row a source, and the two rows apart.
+struct ReceiptSourcesMain {
+  Q_GADGET
+  QML_VALUE_TYPE(receiptSourcesMain)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString total MEMBER total)
+  Q_PROPERTY(QString totalExact MEMBER totalExact)
+  Q_PROPERTY(double barTotal MEMBER barTotal)
+  Q_PROPERTY(ReceiptSourceRow adjustments MEMBER adjustments)
+  Q_PROPERTY(ReceiptSourceRow transfers MEMBER transfers)
+ public:
+  QString basis;
+  QString total;
+  QString totalExact;
+  double barTotal = 0;
+  // The bar's segments and the sources' rows, drawn through the state's mainBar and mainRows.
+  QVariantList bar;
+  QVariantList rows;
+  ReceiptSourceRow adjustments;
+  ReceiptSourceRow transfers;
+  bool operator==(const ReceiptSourcesMain&) const = default;
+};
+// The head of a drill level (depth 0: none): its title and amount, the ledger and caption from the vouchers down, and the basis and note where there are.
+struct ReceiptSourcesDrill {
+  Q_GADGET
+  QML_VALUE_TYPE(receiptSourcesDrill)
+  Q_PROPERTY(int depth MEMBER depth)
+  Q_PROPERTY(bool noActivity MEMBER noActivity)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString ledger MEMBER ledger)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(bool hasBasis MEMBER hasBasis)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(bool hasNote MEMBER hasNote)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  int depth = 0;
+  bool noActivity = false;
+  QString title;
+  QString compact;
+  QString exact;
+  QString ledger;
+  QString caption;
+  bool hasBasis = false;
+  QString basis;
+  bool hasNote = false;
+  QString note;
+  bool operator==(const ReceiptSourcesDrill&) const = default;
+};
+// A drill level with its rows, as a test reads it.
+struct ReceiptDrillView {
+  ReceiptSourcesDrill head;
+  QVariantList rows;
+};
+
 class ReceiptSourcesScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY frameChanged)
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
@@ -79,10 +162,13 @@ class ReceiptSourcesScreenState : public ScreenState {
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(bool hasAnswer READ hasAnswer NOTIFY frameChanged)
   // The main view and the drill view as plain records, made when the trail or the answer changes.
-  Q_PROPERTY(QVariantMap main READ mainView NOTIFY frameChanged)
+  Q_PROPERTY(ReceiptSourcesMain main READ mainView NOTIFY frameChanged)
   // The drill view's head; its rows (a year's ledgers can be a thousand) are a list the view makes in sight only.
-  Q_PROPERTY(QVariantMap drill READ drillHead NOTIFY frameChanged)
+  Q_PROPERTY(ReceiptSourcesDrill drill READ drillHead NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* drillRows READ drillRowsModel CONSTANT)
+  // The main page's bar segments (shade, count, weight) and source rows, read as modelData.
+  Q_PROPERTY(KeyedListModelBase* mainBar READ mainBarModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* mainRows READ mainRowsModel CONSTANT)
   Q_PROPERTY(bool infoOpen READ infoOpen NOTIFY infoChanged)
   Q_PROPERTY(QStringList infoParagraphs READ infoParagraphs NOTIFY frameChanged)
 
@@ -127,15 +213,17 @@ class ReceiptSourcesScreenState : public ScreenState {
   QString companyLine() const;
   QString unavailableText() const;
   bool hasAnswer() const { return reply_ != nullptr; }
-  QVariantMap mainView() const { return main_; }
+  ReceiptSourcesMain mainView() const { return main_; }
   // The drill view with its rows.
-  QVariantMap drillView() const;
-  QVariantMap drillHead() const { return drillHead_; }
+  ReceiptDrillView drillView() const;
+  ReceiptSourcesDrill drillHead() const { return drillHead_; }
   KeyedListModelBase* drillRowsModel() const { return drillRows_; }
+  KeyedListModelBase* mainBarModel() const { return mainBar_; }
+  KeyedListModelBase* mainRowsModel() const { return mainRows_; }
   bool infoOpen() const { return infoOpen_; }
   QStringList infoParagraphs() const;
 
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   int depth() const { return int(trail_.size()); }
   QString notice() const { return notice_.value_or(QString()); }
@@ -170,9 +258,12 @@ class ReceiptSourcesScreenState : public ScreenState {
   bool infoOpen_ = false;
   std::unique_ptr<ReceiptSourcesServices> services_;
   KeyedListModel<ReceiptDrillRow>* drillRows_;
-  QVariantMap drillHead_, main_;
-  QVariantMap buildDrill() const;
-  QVariantMap buildMain() const;
+  KeyedListModel<QVariantMap>* mainBar_;
+  KeyedListModel<QVariantMap>* mainRows_;
+  ReceiptSourcesDrill drillHead_;
+  ReceiptSourcesMain main_;
+  ReceiptSourcesDrill buildDrill() const;
+  ReceiptSourcesMain buildMain() const;
   // Every change of the answer or the trail: the drill's head and rows, then the one signal.
   void changed();
   const Json* sourceOf(const QString& id) const;

@@ -248,8 +248,6 @@ void RepeatedPaymentsScreenState::open(Inputs in) {
   retry();
 }
 
-QVariantMap RepeatedPaymentsScreenState::period() const { return finalSelectionToMap(period_); }
-
 Json RepeatedPaymentsScreenState::request() const {
   return Json{{"report_id", json::toStd(in_.listingId)},
               {"company_guid", json::toStd(in_.companyGuid)},

@@ -51,7 +51,7 @@ struct RepeatedPaymentsServices {
 class RepeatedPaymentsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap period READ period NOTIFY scopeChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY scopeChanged)
   Q_PROPERTY(int shownCases READ shownCases NOTIFY frameChanged)
   Q_PROPERTY(Body body READ body NOTIFY frameChanged)
   Q_PROPERTY(QString title READ title NOTIFY scopeChanged)
@@ -119,7 +119,7 @@ class RepeatedPaymentsScreenState : public ScreenState {
   QString snack() const { return snack_; }
   static inline const QString kVoucherFailed = QStringLiteral("This voucher could not open. Please try again.");
 
-  QVariantMap period() const;
+  FinalDateSelection period() const { return period_; }
   const FinalDateSelection& selection() const { return period_; }
   int shownCases() const { return shown_; }
   const std::optional<Json>& reply() const { return reply_; }

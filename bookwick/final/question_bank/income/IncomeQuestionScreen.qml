@@ -69,7 +69,7 @@ Rectangle {
             id: btnText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, btn.width - 16)
-            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : "#FFFFFF"
+            role: "reportAction"; context: screen.ctx; tint: btn.outlined ? screen.c.accent : screen.c.card
             text: btn.label; elide: Text.ElideRight
         }
         MouseArea { anchors.fill: parent; enabled: btn.enabledNow; onClicked: btn.tapped() }
@@ -261,7 +261,7 @@ Rectangle {
                     StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""
                                  text: viewState.card.counts || ""; wrapMode: Text.Wrap }
                     Repeater {
-                        model: viewState.card.tds || []
+                        model: viewState.tds
                         delegate: Column {
                             required property var modelData
                             width: parent.width
@@ -273,8 +273,8 @@ Rectangle {
                         objectName: "income-comparison"
                         width: parent.width
                         spacing: 4
-                        visible: !!viewState.card.comparison
-                        readonly property var cmp: viewState.card.comparison || ({})
+                        visible: viewState.card.comparison.shown
+                        readonly property var cmp: viewState.card.comparison
                         StyledText { role: "caption"; context: screen.ctx; text: "Main period" }
                         StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.mainCompact || "") + "  " + (parent.cmp.mainExact || ""); wrapMode: Text.Wrap }
                         StyledText { role: "caption"; context: screen.ctx; text: "Compare with" }

@@ -141,7 +141,9 @@ IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
       totals_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
                                               [](const QVariantMap& m) { return m.value(u"label"_s).toString(); }, this)),
       scopeLines_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
-                                                  [](const QVariantMap& m) { return m.value(u"guid"_s).toString(); }, this)) {
+                                                  [](const QVariantMap& m) { return m.value(u"guid"_s).toString(); }, this)),
+      tds_(new KeyedListModel<QVariantMap>({{"row", [](const QVariantMap& m) { return m; }}},
+                                           [](const QVariantMap& m) { return m.value(u"label"_s).toString(); }, this)) {
   setLogPrefix(u"[INCOME] "_s);
   scopeLines_->setRows(maps(scopeLines()));
 }
@@ -149,6 +151,7 @@ IncomeQuestionScreenState::IncomeQuestionScreenState(QObject* parent)
 void IncomeQuestionScreenState::notify() {
   totals_->setRows(maps(totals()));
   scopeLines_->setRows(maps(scopeLines()));
+  tds_->setRows(maps(tdsLines()));
   Q_EMIT frameChanged();
   Q_EMIT flowChanged();
   Q_EMIT answerChanged();
@@ -425,16 +428,18 @@ double IncomeQuestionScreenState::takeRestoreOffset() {
   return d;
 }
 
-void IncomeQuestionScreenState::chooseMain(const QVariantMap& p) {
-  const FinalDateSelection next = finalSelectionFromMap(p);
+void IncomeQuestionScreenState::chooseMain(const QVariantMap& p) { chooseMain(finalSelectionFromMap(p)); }
+
+void IncomeQuestionScreenState::chooseMain(const FinalDateSelection& next) {
   const bool moved = next.fromYmd != period_.fromYmd || next.toYmd != period_.toYmd;
   period_ = next;
   notify();
   if (moved) read();
 }
 
-void IncomeQuestionScreenState::chooseComparison(const QVariantMap& p) {
-  const FinalDateSelection next = finalSelectionFromMap(p);
+void IncomeQuestionScreenState::chooseComparison(const QVariantMap& p) { chooseComparison(finalSelectionFromMap(p)); }
+
+void IncomeQuestionScreenState::chooseComparison(const FinalDateSelection& next) {
   const bool moved = !compare_ || next.fromYmd != compare_->fromYmd || next.toYmd != compare_->toYmd;
   compare_ = next;
   notify();
@@ -458,7 +463,7 @@ QCoro::Task<void> IncomeQuestionScreenState::chooseDatesTask() {
   auto job = services_.pickPeriod(dialogs(), std::move(in));
   const std::optional<FinalDateSelection> picked = co_await std::move(job);
   if (!picked || !self || !self->isShown()) co_return;
-  chooseComparison(finalSelectionToMap(*picked));
+  chooseComparison(*picked);
 }
 
 namespace {
@@ -508,8 +513,6 @@ QString IncomeQuestionScreenState::companyName() const { return OnbLedgerName::d
 bool IncomeQuestionScreenState::compares() const {
   return listingId_ == u"income.comparison"_s || listingId_ == u"income.change_drivers"_s;
 }
-QVariantMap IncomeQuestionScreenState::period() const { return finalSelectionToMap(period_); }
-QVariantMap IncomeQuestionScreenState::comparison() const { return compare_ ? finalSelectionToMap(*compare_) : QVariantMap(); }
 bool IncomeQuestionScreenState::available() const { return !reading_ && reply_ && at(*reply_, "state") == "available"; }
 
 QString IncomeQuestionScreenState::scopeLabel() const {
@@ -552,60 +555,56 @@ QStringList IncomeQuestionScreenState::infoLines() const {
   return out;
 }
 
-QVariantMap IncomeQuestionScreenState::card() const {
-  QVariantMap m;
-  m[u"loadingText"_s] = u"Reading "_s + lower() + u" entries…"_s;
-  m[u"failedTitle"_s] = f_->noun + u" could not load."_s;
-  m[u"failedText"_s] = u"Your company, dates and selected "_s + lower() + u" are retained."_s;
+IncomeCardView IncomeQuestionScreenState::card() const {
+  IncomeCardView m;
+  m.loadingText = u"Reading "_s + lower() + u" entries…"_s;
+  m.failedTitle = f_->noun + u" could not load."_s;
+  m.failedText = u"Your company, dates and selected "_s + lower() + u" are retained."_s;
   if (!reply_) return m;
   const Json& r = *reply_;
   const Json& q = at(r, "question");
   QString message = text(r, "state_message");
   if (message.isEmpty()) message = text(r, "reason");
   if (message.isEmpty()) message = text(r, "message");
-  m[u"wording"_s] = wording_;
-  m[u"unavailableText"_s] = income_screen::replaceDates(message.isEmpty() ? f_->noun + u" information is unavailable."_s : message);
+  m.wording = wording_;
+  m.unavailableText = income_screen::replaceDates(message.isEmpty() ? f_->noun + u" information is unavailable."_s : message);
   const QString basis = present(r, "basis_line") ? text(r, "basis_line") : text(q, "basis_line");
-  m[u"basis"_s] = basis;
-  m[u"needsComparison"_s] = text(r, "state") == u"needs_comparison"_s;
+  m.basis = basis;
+  m.needsComparison = text(r, "state") == u"needs_comparison"_s;
   const Json& hero = at(r, "hero");
-  m[u"heading"_s] = drill_ ? heading_ : text(q, "wording");
-  m[u"heroLabel"_s] = text(hero, "label");
-  m[u"heroValue"_s] = number(at(hero, "amount")) ? QVariant(*number(at(hero, "amount"))) : QVariant();
-  m[u"heroExact"_s] = exact(hero, "amount");
-  m[u"heroCompact"_s] = OnbFmt::compact(number(at(hero, "amount")));
+  m.heading = drill_ ? heading_ : text(q, "wording");
+  m.heroLabel = text(hero, "label");
+  m.heroExact = exact(hero, "amount");
+  m.heroCompact = OnbFmt::compact(number(at(hero, "amount")));
   const QString scopeValue = text(r, f_->scopeLabelKey.toLatin1().constData());
-  m[u"selectedHeads"_s] = f_->answerScopeLabel && drill_ && !scopeValue.isEmpty() && scopeValue != f_->allHeadsLabel
+  m.selectedHeads = f_->answerScopeLabel && drill_ && !scopeValue.isEmpty() && scopeValue != f_->allHeadsLabel
                                ? u"Selected heads · "_s + scopeValue
                                : QString();
   const bool pair = (f_->heroCreditDebit || drill_) && present(hero, "income_credit") && present(hero, "income_debit");
-  m[u"creditLabel"_s] = f_->noun + u" credits"_s;
-  m[u"debitLabel"_s] = f_->noun + u" debits"_s;
-  m[u"credit"_s] = pair ? exact(hero, "income_credit") : QString();
-  m[u"debit"_s] = pair ? exact(hero, "income_debit") : QString();
-  m[u"stateMessage"_s] = income_screen::replaceDates(text(r, "state_message"));
+  m.creditLabel = f_->noun + u" credits"_s;
+  m.debitLabel = f_->noun + u" debits"_s;
+  m.credit = pair ? exact(hero, "income_credit") : QString();
+  m.debit = pair ? exact(hero, "income_debit") : QString();
+  m.stateMessage = income_screen::replaceDates(text(r, "state_message"));
   QStringList counts;
   if (present(hero, "line_count")) counts << text(hero, "line_count") + u" "_s + lower() + u" entries"_s;
   if (present(hero, "voucher_count")) counts << text(hero, "voucher_count") + u" vouchers"_s;
-  m[u"counts"_s] = counts.join(u" · "_s);
-  QVariantList tds;
-  if (present(hero, "recorded_tds_debit"))
-    tds << QVariantMap{{u"label"_s, u"Recorded TDS debits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_debit", true)}};
-  if (present(hero, "recorded_tds_credit"))
-    tds << QVariantMap{{u"label"_s, u"Recorded TDS credits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_credit", true)}};
-  m[u"tds"_s] = tds;
+  m.counts = counts.join(u" · "_s);
   if (present(hero, "main_amount") || present(hero, "compare_amount")) {
     std::vector<double> values;
     for (const char* k : {"main_amount", "compare_amount"})
       if (const auto n = number(at(hero, k))) values.push_back(*n);
     const OnbUnit unit = OnbFmt::unitFor(values);
     const auto compact = [&](const char* k) { return present(hero, k) ? OnbFmt::inUnit(number(at(hero, k)), unit) : QString(); };
-    QVariantMap c{{u"mainCompact"_s, compact("main_amount")}, {u"mainExact"_s, exact(hero, "main_amount")},
-                  {u"compareCompact"_s, compact("compare_amount")}, {u"compareExact"_s, exact(hero, "compare_amount")},
-                  {u"changeLabel"_s, text(hero, "change_label")},
-                  {u"change"_s, present(hero, "delta_percent") ? u"Change: "_s + text(hero, "delta_percent") + u"%"_s : QString()},
-                  {u"deltaNote"_s, text(hero, "delta_percent_state_message")}};
-    m[u"comparison"_s] = c;
+    IncomeComparisonView& c = m.comparison;
+    c.shown = true;
+    c.mainCompact = compact("main_amount");
+    c.mainExact = exact(hero, "main_amount");
+    c.compareCompact = compact("compare_amount");
+    c.compareExact = exact(hero, "compare_amount");
+    c.changeLabel = text(hero, "change_label");
+    c.change = present(hero, "delta_percent") ? u"Change: "_s + text(hero, "delta_percent") + u"%"_s : QString();
+    c.deltaNote = text(hero, "delta_percent_state_message");
   }
   return m;
 }
@@ -630,20 +629,31 @@ QVariantList IncomeQuestionScreenState::totals() const {
   return out;
 }
 
-QVariantMap IncomeQuestionScreenState::list() const {
-  QVariantMap m;
+QVariantList IncomeQuestionScreenState::tdsLines() const {
+  QVariantList tds;
+  if (!reply_) return tds;
+  const Json& hero = at(*reply_, "hero");
+  if (present(hero, "recorded_tds_debit"))
+    tds << QVariantMap{{u"label"_s, u"Recorded TDS debits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_debit", true)}};
+  if (present(hero, "recorded_tds_credit"))
+    tds << QVariantMap{{u"label"_s, u"Recorded TDS credits · whole vouchers"_s}, {u"amount"_s, exact(hero, "recorded_tds_credit", true)}};
+  return tds;
+}
+
+IncomeListView IncomeQuestionScreenState::list() const {
+  IncomeListView m;
   if (!reply_) return m;
   const Json& r = *reply_;
   QString title = text(r, "list_title");
   if (title.isEmpty()) title = drill_ ? u"Supporting "_s + lower() + u" entries"_s : f_->noun + u" evidence"_s;
-  m[u"title"_s] = title;
-  m[u"count"_s] = text(r, "shown_count") + u" of "_s + text(r, "row_count");
+  m.title = title;
+  m.count = text(r, "shown_count") + u" of "_s + text(r, "row_count");
   QString empty = text(r, "empty_message");
-  m[u"empty"_s] = empty.isEmpty() ? u"No "_s + lower() + u" entries match this selection."_s : empty;
-  m[u"hasMore"_s] = at(r, "has_more") == true;
+  m.empty = empty.isEmpty() ? u"No "_s + lower() + u" entries match this selection."_s : empty;
+  m.hasMore = at(r, "has_more") == true;
   QString total = text(r, "supporting_total_label");
-  m[u"totalLabel"_s] = total.isEmpty() ? u"Total for this selection"_s : total;
-  m[u"total"_s] = exact(at(r, "hero"), "amount");
+  m.totalLabel = total.isEmpty() ? u"Total for this selection"_s : total;
+  m.total = exact(at(r, "hero"), "amount");
   return m;
 }
 
@@ -714,9 +724,8 @@ std::vector<IncomeRow> IncomeQuestionScreenState::rowsOf(const Json& rows, qsize
   return out;
 }
 
-QVariantMap IncomeQuestionScreenState::colours() const {
+IncomePageColours IncomeQuestionScreenState::colours() const {
   const OnbTheme& t = OnbTheme::light();
-  return {{u"page"_s, colour(t.page)}, {u"card"_s, colour(t.card)}, {u"border"_s, colour(t.border)},
-          {u"ink"_s, colour(t.ink)},   {u"muted"_s, colour(t.muted)}, {u"accent"_s, colour(t.accent)},
-          {u"track"_s, colour(t.track)}};
+  const auto c = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u); };
+  return {c(t.page), c(t.card), c(t.border), c(t.ink), c(t.muted), c(t.accent), c(t.track)};
 }

@@ -10,9 +10,11 @@
 #include "kits/qb/income_question_api.h"
 #include "kits/voucher_door/voucher_door.h"
 
+#include <QColor>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +45,115 @@ struct IncomeRow {
   bool operator==(const IncomeRow&) const = default;
 };
 
+// The headline against the comparison period; `shown` where the answer carries one.
+struct IncomeComparisonView {
+  Q_GADGET
+  QML_VALUE_TYPE(incomeComparisonView)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString mainCompact MEMBER mainCompact)
+  Q_PROPERTY(QString mainExact MEMBER mainExact)
+  Q_PROPERTY(QString compareCompact MEMBER compareCompact)
+  Q_PROPERTY(QString compareExact MEMBER compareExact)
+  Q_PROPERTY(QString changeLabel MEMBER changeLabel)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString deltaNote MEMBER deltaNote)
+ public:
+  bool shown = false;
+  QString mainCompact;
+  QString mainExact;
+  QString compareCompact;
+  QString compareExact;
+  QString changeLabel;
+  QString change;
+  QString deltaNote;
+  bool operator==(const IncomeComparisonView&) const = default;
+};
+// The cards above the rows: the reading and failed texts, then, once an answer is in, its headline.
+struct IncomeCardView {
+  Q_GADGET
+  QML_VALUE_TYPE(incomeCardView)
+  Q_PROPERTY(QString loadingText MEMBER loadingText)
+  Q_PROPERTY(QString failedTitle MEMBER failedTitle)
+  Q_PROPERTY(QString failedText MEMBER failedText)
+  Q_PROPERTY(QString wording MEMBER wording)
+  Q_PROPERTY(QString unavailableText MEMBER unavailableText)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(bool needsComparison MEMBER needsComparison)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString heroLabel MEMBER heroLabel)
+  Q_PROPERTY(QString heroExact MEMBER heroExact)
+  Q_PROPERTY(QString heroCompact MEMBER heroCompact)
+  Q_PROPERTY(QString selectedHeads MEMBER selectedHeads)
+  Q_PROPERTY(QString creditLabel MEMBER creditLabel)
+  Q_PROPERTY(QString debitLabel MEMBER debitLabel)
+  Q_PROPERTY(QString credit MEMBER credit)
+  Q_PROPERTY(QString debit MEMBER debit)
+  Q_PROPERTY(QString stateMessage MEMBER stateMessage)
+  Q_PROPERTY(QString counts MEMBER counts)
+  Q_PROPERTY(IncomeComparisonView comparison MEMBER comparison)
+ public:
+  QString loadingText;
+  QString failedTitle;
+  QString failedText;
+  QString wording;
+  QString unavailableText;
+  QString basis;
+  bool needsComparison = false;
+  QString heading;
+  QString heroLabel;
+  QString heroExact;
+  QString heroCompact;
+  QString selectedHeads;
+  QString creditLabel;
+  QString debitLabel;
+  QString credit;
+  QString debit;
+  QString stateMessage;
+  QString counts;
+  IncomeComparisonView comparison;
+  bool operator==(const IncomeCardView&) const = default;
+};
+// The evidence list's head and foot.
+struct IncomeListView {
+  Q_GADGET
+  QML_VALUE_TYPE(incomeListView)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(bool hasMore MEMBER hasMore)
+  Q_PROPERTY(QString totalLabel MEMBER totalLabel)
+  Q_PROPERTY(QString total MEMBER total)
+ public:
+  QString title;
+  QString count;
+  QString empty;
+  bool hasMore = false;
+  QString totalLabel;
+  QString total;
+  bool operator==(const IncomeListView&) const = default;
+};
+// The light theme's colours the page draws in.
+struct IncomePageColours {
+  Q_GADGET
+  QML_VALUE_TYPE(incomePageColours)
+  Q_PROPERTY(QColor page MEMBER page)
+  Q_PROPERTY(QColor card MEMBER card)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor ink MEMBER ink)
+  Q_PROPERTY(QColor muted MEMBER muted)
+  Q_PROPERTY(QColor accent MEMBER accent)
+  Q_PROPERTY(QColor track MEMBER track)
+ public:
+  QColor page;
+  QColor card;
+  QColor border;
+  QColor ink;
+  QColor muted;
+  QColor accent;
+  QColor track;
+  bool operator==(const IncomePageColours&) const = default;
+};
+
 // One drill step: what was shown before it.
 struct IncomeFrame {
   QString heading;
@@ -60,8 +171,8 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_PROPERTY(QString noun READ noun NOTIFY frameChanged)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(bool compares READ compares NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ period NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY frameChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY flowChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY flowChanged)
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY flowChanged)
@@ -73,7 +184,7 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_PROPERTY(int depth READ depth NOTIFY frameChanged)
   Q_PROPERTY(QString moreNote READ moreNote NOTIFY flowChanged)
   Q_PROPERTY(QString exportNote READ exportNote NOTIFY flowChanged)
-  Q_PROPERTY(QVariantMap card READ card NOTIFY answerChanged)
+  Q_PROPERTY(IncomeCardView card READ card NOTIFY answerChanged)
   // Supporting totals and the scope sheet's lines: one map a row, read as modelData.
   Q_PROPERTY(KeyedListModelBase* totals READ totalsModel CONSTANT)
   Q_PROPERTY(bool scopeAllowed READ scopeAllowed NOTIFY answerChanged)
@@ -81,10 +192,12 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* scopeLines READ scopeLinesModel CONSTANT)
   Q_PROPERTY(QString scopeTitle READ scopeTitle NOTIFY answerChanged)
   Q_PROPERTY(QStringList infoLines READ infoLines NOTIFY answerChanged)
-  Q_PROPERTY(QVariantMap list READ list NOTIFY answerChanged)
+  Q_PROPERTY(IncomeListView list READ list NOTIFY answerChanged)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  // The recorded TDS lines under the headline (label, amount), read as modelData.
+  Q_PROPERTY(KeyedListModelBase* tds READ tdsModel CONSTANT)
   // The light theme's colours: the page draws light whatever the app theme.
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(IncomePageColours colours READ colours CONSTANT)
 
  public:
   explicit IncomeQuestionScreenState(QObject* parent = nullptr);
@@ -121,6 +234,8 @@ class IncomeQuestionScreenState : public ScreenState {
   Q_INVOKABLE bool back();
   Q_INVOKABLE void chooseMain(const QVariantMap& period);
   Q_INVOKABLE void chooseComparison(const QVariantMap& period);
+  void chooseMain(const FinalDateSelection& period);
+  void chooseComparison(const FinalDateSelection& period);
   // "Choose dates": the picker for the comparison period, kept clear of the main one; a pick reads again.
   Q_INVOKABLE void chooseDates();
   // The page's period control (FinalDateControlState or FinalComparisonDateControlState) asks its periods
@@ -138,8 +253,9 @@ class IncomeQuestionScreenState : public ScreenState {
   QString noun() const { return f_->noun; }
   QString companyName() const;
   bool compares() const;
-  QVariantMap period() const;
-  QVariantMap comparison() const;
+  FinalDateSelection period() const { return period_; }
+  // None (not chosen) without a comparison.
+  FinalDateSelection comparison() const { return compare_.value_or(FinalDateSelection::none()); }
   bool reading() const { return reading_; }
   bool failed() const { return failed_; }
   bool loadingMore() const { return loadingMore_; }
@@ -151,18 +267,20 @@ class IncomeQuestionScreenState : public ScreenState {
   int depth() const { return int(stack_.size()); }
   QString moreNote() const { return moreNote_; }
   QString exportNote() const { return exportNote_; }
-  QVariantMap card() const;
+  IncomeCardView card() const;
   QVariantList totals() const;
   bool scopeAllowed() const { return !choices_.empty() && !drill_; }
   QString scopeLabel() const;
   QVariantList scopeLines() const;
   QString scopeTitle() const;
   QStringList infoLines() const;
-  QVariantMap list() const;
+  IncomeListView list() const;
   KeyedListModelBase* rows() const { return rows_; }
   KeyedListModelBase* totalsModel() const { return totals_; }
   KeyedListModelBase* scopeLinesModel() const { return scopeLines_; }
-  QVariantMap colours() const;
+  KeyedListModelBase* tdsModel() const { return tds_; }
+  QVariantList tdsLines() const;
+  IncomePageColours colours() const;
   const std::vector<IncomeRow>& rowList() const { return rows_->rows(); }
   IncomeQuestionScope scope() const;
   QString drillHeading() const { return heading_; }
@@ -215,4 +333,5 @@ class IncomeQuestionScreenState : public ScreenState {
   KeyedListModel<IncomeRow>* rows_;
   KeyedListModel<QVariantMap>* totals_;
   KeyedListModel<QVariantMap>* scopeLines_;
+  KeyedListModel<QVariantMap>* tds_;
 };

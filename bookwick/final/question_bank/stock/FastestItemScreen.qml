@@ -74,12 +74,12 @@ Rectangle {
                 x: (list.width - width) / 2; width: screen.bodyWidth
                 spacing: 8
                 Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "The sales vouchers could not be loaded." }
-                StockButton {
+                RetryAction {
                     objectName: "fastestItemRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
             Line {
@@ -93,13 +93,13 @@ Rectangle {
             required property var model
             x: (list.width - width) / 2
             width: screen.bodyWidth
-            height: lineItem.implicitHeight + (model.role === "cardTitle" && model.index > 0 ? 12 : 0)
+            height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
             color: screen.c.card
-            Rectangle { visible: model.role === "cardTitle" && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+            Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
             StockLine {
                 id: lineItem
                 x: 12
-                y: model.role === "cardTitle" && model.index > 0 ? 12 : 0
+                y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
                 width: parent.width - 24
                 line: model
                 tones: screen.c; ctx: screen.ctx

@@ -51,7 +51,7 @@ Rectangle {
 
     ListView {
         id: list
-        objectName: viewState.title === "Item sales" ? "no-sales-item" : "no-sales-list"
+        objectName: viewState.itemPage ? "no-sales-item" : "no-sales-list"
         anchors.fill: parent
         anchors.topMargin: bar.height
         clip: true
@@ -98,12 +98,12 @@ Rectangle {
                     width: parent.width; horizontalAlignment: Text.AlignHCenter
                     text: viewState.content === ItemsWithoutSalesScreenState.Failed ? "Item sales could not be loaded." : viewState.unavailableText
                 }
-                StockButton {
+                RetryAction {
                     objectName: "noSalesRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
         }
@@ -112,7 +112,7 @@ Rectangle {
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight
-            color: model.role === "heading" || model.role === "link" ? "transparent" : screen.c.card
+            color: model.role === StockLineRole.Heading || model.role === StockLineRole.Link ? "transparent" : screen.c.card
             StockLine {
                 id: lineItem
                 x: 12

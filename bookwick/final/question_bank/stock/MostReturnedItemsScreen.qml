@@ -108,12 +108,12 @@ Rectangle {
                 x: (list.width - width) / 2; width: screen.bodyWidth
                 spacing: 8
                 Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Returns could not be loaded." }
-                StockButton {
+                RetryAction {
                     objectName: "returnsRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
             Line {
@@ -135,13 +135,11 @@ Rectangle {
         delegate: Rectangle {
             required property var model
             // A heading or kicker after the first line starts a card of its own.
-            readonly property bool opensCard: model.index > 0 && (model.role === "cardTitle" || model.role === "kicker")
+            readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight + (opensCard ? 12 : 0)
-            color: model.role === "section" || model.role === "note" && (model.lineKey === "returns-note" || model.lineKey === "fastest-slow-note"
-                                                                        || model.lineKey === "fastest-partial" || model.lineKey === "fastest-about-text")
-                   ? "transparent" : screen.c.card
+            color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
             Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
             StockLine {
                 id: lineItem

@@ -3,6 +3,7 @@ import QtQuick.Window
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
+import Velmora.Final.StockQuestions
 
 // One line of a stock report page, drawn by its role (worded and decided in C++): a heading, a figure line
 // with its note, a divider, an expandable section, a voucher entry with its button, the closing block.
@@ -16,17 +17,17 @@ Item {
     property var tones
     property var ctx
     signal acted(string action)
-    readonly property string role: line.role
+    readonly property int role: line.role
     readonly property bool narrow: width < 240 || 14 * AppTypography.scale > 19
     readonly property real screenWidth: Window.window ? Window.window.width : width
-    readonly property bool tappable: line.action !== "" && line.button === "" && role !== "closing"
+    readonly property bool tappable: line.action !== "" && line.button === "" && role !== StockLineRole.Closing
     // A hero with a count badge at its end (the count over its unit, in the figure).
-    readonly property bool counted: role === "hero" && !!line.badge
+    readonly property bool counted: role === StockLineRole.Hero && !!line.badge
     // A leading icon or rank badge (the ranked stock rows): the text column starts after it.
-    readonly property bool marked: (!!line.icon || !!line.badge) && role !== "pill" && role !== "hero"
+    readonly property bool marked: (!!line.icon || !!line.badge) && role !== StockLineRole.Pill && role !== StockLineRole.Hero
     readonly property real markWidth: marked ? 48 : 0
     objectName: line.lineKey
-    implicitHeight: role === "divider" ? 1 : role === "thick" ? 2 : body.implicitHeight + (role === "company" ? 4 : 12)
+    implicitHeight: role === StockLineRole.Divider ? 1 : role === StockLineRole.Thick ? 2 : body.implicitHeight + (role === StockLineRole.Company ? 4 : 12)
 
     component T: StyledText {
         context: root.ctx
@@ -35,7 +36,7 @@ Item {
     }
 
     Rectangle {
-        visible: root.role === "divider" || root.role === "thick"
+        visible: root.role === StockLineRole.Divider || root.role === StockLineRole.Thick
         width: parent.width; height: parent.height
         color: root.tones.border
     }
@@ -47,13 +48,13 @@ Item {
     }
     Column {
         id: body
-        visible: root.role !== "divider" && root.role !== "thick"
+        visible: root.role !== StockLineRole.Divider && root.role !== StockLineRole.Thick
         width: parent.width
-        y: root.role === "company" ? 0 : 6
+        y: root.role === StockLineRole.Company ? 0 : 6
         spacing: 4
         // The closing block: the quantity at the left, the value at cost at the right (under it at large text).
         Flow {
-            visible: root.role === "closing"
+            visible: root.role === StockLineRole.Closing
             width: parent.width
             spacing: 12
             Column {
@@ -82,7 +83,7 @@ Item {
         Rectangle {
             id: pill
             objectName: root.line.lineKey + "-pill"
-            visible: root.role === "pill"
+            visible: root.role === StockLineRole.Pill
             width: Math.min(parent.width, pillRow.implicitWidth + 24)
             height: Math.max(36, pillRow.implicitHeight + 12)
             radius: height / 2
@@ -98,7 +99,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: 6
                 QbGlyph { kind: "calendar"; width: 16; height: 16; color: root.tones.accent; anchors.verticalCenter: parent.verticalCenter }
-                T { role: "reportBody"; wrapMode: Text.NoWrap; text: root.role === "pill" ? root.line.label : ""; anchors.verticalCenter: parent.verticalCenter }
+                T { role: "reportBody"; wrapMode: Text.NoWrap; text: root.role === StockLineRole.Pill ? root.line.label : ""; anchors.verticalCenter: parent.verticalCenter }
                 T { visible: root.line.lead; role: "caption"; tint: root.tones.muted; text: "▾"; anchors.verticalCenter: parent.verticalCenter }
             }
             Rectangle {
@@ -109,13 +110,13 @@ Item {
         }
         Item {
             id: row
-            visible: root.role !== "closing" && root.role !== "itemChange" && root.role !== "pill"
+            visible: root.role !== StockLineRole.Closing && root.role !== StockLineRole.ItemChange && root.role !== StockLineRole.Pill
             width: parent.width
             // A line may set its own rule for the figure: always under, or under above a text scale of its own.
             readonly property bool lineRule: !!root.line.figureBelow || root.line.figureBelowScale > 0
             readonly property bool under: lineRule
-                ? root.role === "summary" && (!!root.line.figureBelow || root.width < 240 || AppTypography.scale > root.line.figureBelowScale)
-                : root.narrow && (root.role === "summary" || root.role === "voucher" || root.role === "section" || root.counted)
+                ? root.role === StockLineRole.Summary && (!!root.line.figureBelow || root.width < 240 || AppTypography.scale > root.line.figureBelowScale)
+                : root.narrow && (root.role === StockLineRole.Summary || root.role === StockLineRole.Voucher || root.role === StockLineRole.Section || root.counted)
             readonly property real endHeight: root.counted ? countBox.height : right.implicitHeight
             height: under ? left.height + endHeight + 4 : Math.max(left.height, endHeight)
             Rectangle {
@@ -146,18 +147,18 @@ Item {
             Column {
                 id: left
                 width: (row.under ? parent.width : root.counted ? parent.width - countBox.width - 12
-                        : right.text === "" ? parent.width - (root.role === "section" ? 24 : 0)
+                        : right.text === "" ? parent.width - (root.role === StockLineRole.Section ? 24 : 0)
                                             : parent.width - Math.min(right.implicitWidth, parent.width / 2) - 12) - root.markWidth
-                x: (root.role === "section" ? 24 : 0) + root.markWidth
+                x: (root.role === StockLineRole.Section ? 24 : 0) + root.markWidth
                 spacing: 2
                 T {
                     width: parent.width
-                    role: root.role === "hero" ? "reportHero" : root.role === "company" ? "reportName" : root.role === "heading" || root.role === "cardTitle" || root.role === "month"
-                          ? "reportSection" : root.role === "kicker" ? "reportKicker" : root.role === "title" ? "reportTitle"
-                          : root.role === "figure" ? "reportMetric" : "reportBody"
+                    role: root.role === StockLineRole.Hero ? "reportHero" : root.role === StockLineRole.Company ? "reportName" : root.role === StockLineRole.Heading || root.role === StockLineRole.CardTitle || root.role === StockLineRole.Month
+                          ? "reportSection" : root.role === StockLineRole.Kicker ? "reportKicker" : root.role === StockLineRole.Title ? "reportTitle"
+                          : root.role === StockLineRole.Figure ? "reportMetric" : "reportBody"
                     tint: root.line.link ? root.tones.accent : root.tones.ink
-                    size: root.role === "hero" ? (screenWidth >= 350 ? 34 : 27) : undefined
-                    weight: root.role === "month" || root.role === "cardTitle" || root.role === "hero" ? Font.DemiBold : Font.Normal
+                    size: root.role === StockLineRole.Hero ? (screenWidth >= 350 ? 34 : 27) : undefined
+                    weight: root.role === StockLineRole.Month || root.role === StockLineRole.CardTitle || root.role === StockLineRole.Hero ? Font.DemiBold : Font.Normal
                     text: root.line.label
                     visible: text !== ""
                 }
@@ -165,7 +166,7 @@ Item {
                     width: parent.width
                     visible: root.line.sub !== ""
                     role: "caption"
-                    tint: root.role === "voucher" ? root.tones.accent : root.tones.muted
+                    tint: root.role === StockLineRole.Voucher ? root.tones.accent : root.tones.muted
                     text: root.line.sub
                 }
                 T {
@@ -178,14 +179,14 @@ Item {
                 }
                 T {
                     width: parent.width
-                    visible: root.line.note !== "" && root.role !== "closing"
+                    visible: root.line.note !== "" && root.role !== StockLineRole.Closing
                     role: "caption"
-                    tint: root.role === "voucherRow" ? root.tones.accent : root.tones.muted
+                    tint: root.role === StockLineRole.VoucherRow ? root.tones.accent : root.tones.muted
                     text: root.line.note
                 }
                 StockButton {
                     objectName: root.line.lineKey + "-button"
-                    visible: root.role === "voucher"
+                    visible: root.role === StockLineRole.Voucher
                     tones: root.tones; ctx: root.ctx
                     flat: true
                     label: root.line.button
@@ -197,8 +198,8 @@ Item {
                 id: right
                 objectName: root.line.lineKey + "-figure"
                 context: root.ctx
-                tint: root.role === "heading" ? root.tones.muted : root.tones.ink
-                role: root.role === "heading" ? "caption" : "reportMetric"
+                tint: root.role === StockLineRole.Heading ? root.tones.muted : root.tones.ink
+                role: root.role === StockLineRole.Heading ? "caption" : "reportMetric"
                 x: row.under ? root.markWidth : parent.width - width
                 y: row.under ? left.height + 4 : 0
                 width: Math.min(implicitWidth, parent.width)
@@ -240,7 +241,7 @@ Item {
                 }
             }
             StyledText {
-                visible: root.role === "section"
+                visible: root.role === StockLineRole.Section
                 context: root.ctx
                 tint: root.tones.accent
                 role: "reportAction"
@@ -263,7 +264,7 @@ Item {
             }
         }
         Item {
-            visible: root.role === "itemChange"
+            visible: root.role === StockLineRole.ItemChange
             width: parent.width
             height: Math.max(itemName.implicitHeight, change.implicitHeight)
             T {

@@ -115,7 +115,7 @@ Rectangle {
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight
-            color: model.role === "summary" && model.action.startsWith("open:") ? screen.c.card : "transparent"
+            color: model.role === StockLineRole.Summary && model.action.startsWith("open:") ? screen.c.card : "transparent"
             StockLine {
                 id: lineItem
                 x: 12
@@ -142,12 +142,12 @@ Rectangle {
                 width: screen.bodyWidth
                 spacing: 10
                 Line { objectName: "stockMoneyError"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.failureText }
-                StockButton {
+                RetryAction {
                     objectName: "stockMoneyRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    label: "Try again"
-                    onTapped: viewState.retry()
+                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
             Item { width: 1; height: 24 }

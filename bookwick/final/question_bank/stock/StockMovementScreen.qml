@@ -50,12 +50,12 @@ Rectangle {
         property string retryName: "stockMovementRetry"
         spacing: 10
         Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: parent.text }
-        StockButton {
+        RetryAction {
             objectName: parent.retryName
             anchors.horizontalCenter: parent.horizontalCenter
-            tones: screen.c; ctx: screen.ctx
-            label: "Try again"
-            onTapped: viewState.retry()
+            font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+            color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+            onRetried: viewState.retry()
         }
     }
 
@@ -198,8 +198,8 @@ Rectangle {
                 x: (report.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight
-                color: model.role === "company" || model.role === "itemLink" || model.role === "itemChange" || model.role === "link"
-                       || model.role === "heading" ? "transparent" : screen.c.card
+                color: model.role === StockLineRole.Company || model.role === StockLineRole.ItemLink || model.role === StockLineRole.ItemChange || model.role === StockLineRole.Link
+                       || model.role === StockLineRole.Heading ? "transparent" : screen.c.card
                 StockLine {
                     id: lineItem
                     x: 12

@@ -81,12 +81,12 @@ Rectangle {
         y: head.y + head.height + 24
         spacing: 10
         Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Stock summary could not be loaded." }
-        StockButton {
+        RetryAction {
             objectName: "stockSummaryRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            tones: screen.c; ctx: screen.ctx
-            label: "Try again"
-            onTapped: viewState.retry()
+            font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+            color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+            onRetried: viewState.retry()
         }
     }
 

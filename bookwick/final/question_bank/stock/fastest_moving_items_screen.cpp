@@ -39,14 +39,14 @@ ItemVoucherOpener defaultItemVoucherOpener() {
 namespace fastest_moving {
 
 namespace {
-StockReportLine fastestMovingLine(QString key, QString role, QString label, QString figure = {}, QString action = {}) {
+StockReportLine fastestMovingLine(QString key, StockLineRole::Role role, QString label, QString figure = {}, QString action = {}) {
   StockReportLine l;
   l.key = std::move(key);
   l.role = std::move(role);
   l.label = std::move(label);
   l.figure = std::move(figure);
   l.action = std::move(action);
-  l.link = l.role == u"link"_s;
+  l.link = l.role == StockLineRole::Link;
   return l;
 }
 QString name(const Json& row, const char* key) { return OnbLedgerName::displayCase(json::textOf(row, key)); }
@@ -75,12 +75,12 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
   if (rows)
     for (const Json& r : *rows) quantities.push_back(json::number(r, "quantity"));
   const QString unitText = unit.value_or(QString());
-  out.push_back(fastestMovingLine(u"fastest-kicker"_s, u"kicker"_s, (lowest ? u"SOLD LEAST"_s : u"SOLD MOST"_s) + u" · "_s + unitText));
+  out.push_back(fastestMovingLine(u"fastest-kicker"_s, StockLineRole::Kicker, (lowest ? u"SOLD LEAST"_s : u"SOLD MOST"_s) + u" · "_s + unitText));
   if (!rows || rows->empty()) {
     QString message = u"No readable sold quantity for this period."_s;
     if (unitMissing) message = unitText + u" is not available for this period. Choose a unit or other dates."_s;
     else if (answer.state() == u"zero"_s) message = answer.presentation().stateWords(u"zero"_s);
-    out.push_back(fastestMovingLine(u"fastest-empty"_s, u"note"_s, message));
+    out.push_back(fastestMovingLine(u"fastest-empty"_s, StockLineRole::Note, message));
   }
   if (rows) {
     const int n = int(rows->size());
@@ -91,8 +91,8 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
       const QString itemKey = json::member(r, "item_key").is_string() ? json::text(json::member(r, "item_key")) : QString();
       const QString sourceKey = json::member(r, "source_line_key").is_string() ? json::text(json::member(r, "source_line_key")) : QString();
       const bool drill = json::member(r, "drill_available") != Json(false) && (!itemKey.isEmpty() || !sourceKey.isEmpty());
-      if (i) out.push_back(fastestMovingLine(u"fastest-divider-"_s + QString::number(i), u"divider"_s, {}));
-      StockReportLine l = fastestMovingLine(u"fastest-item-"_s + (itemKey.isEmpty() ? sourceKey : itemKey), slow ? u"summary"_s : u"line"_s,
+      if (i) out.push_back(fastestMovingLine(u"fastest-divider-"_s + QString::number(i), StockLineRole::Divider, {}));
+      StockReportLine l = fastestMovingLine(u"fastest-item-"_s + (itemKey.isEmpty() ? sourceKey : itemKey), slow ? StockLineRole::Summary : StockLineRole::Line,
                                json::textOf(r, "rank") + u"   "_s + name(r, "name"), QbQty::withUnit(q, unitOf(rowUnit)),
                                drill ? u"item:"_s + QString::number(i) : QString());
       if (!slow) {
@@ -103,23 +103,27 @@ std::vector<StockReportLine> rankingLines(const FinalQuestionAnswer& answer, con
       out.push_back(std::move(l));
     }
     if (itemsShown < n) {
-      out.push_back(fastestMovingLine(u"fastest-divider-more"_s, u"divider"_s, {}));
-      out.push_back(fastestMovingLine(u"fastest-load-more"_s, u"link"_s, u"Load more items →"_s, {}, u"more"_s));
+      out.push_back(fastestMovingLine(u"fastest-divider-more"_s, StockLineRole::Divider, {}));
+      out.push_back(fastestMovingLine(u"fastest-load-more"_s, StockLineRole::Link, u"Load more items →"_s, {}, u"more"_s));
     }
   }
-  out.push_back(fastestMovingLine(u"fastest-basis"_s, u"note"_s,
+  out.push_back(fastestMovingLine(u"fastest-basis"_s, StockLineRole::Note,
                      u"Net sold quantity · recorded Credit Note quantities deducted · compare within "_s +
                          (unit ? *unit : u"one unit"_s)));
-  StockReportLine about = fastestMovingLine(u"fastest-about"_s, u"section"_s, u"What counts as sold?"_s, {}, u"about"_s);
+  StockReportLine about = fastestMovingLine(u"fastest-about"_s, StockLineRole::Section, u"What counts as sold?"_s, {}, u"about"_s);
   about.expanded = aboutOpen;
   out.push_back(std::move(about));
+  // The notes under the list stand on the page, off its card.
+  const auto bareNote = [&](QString key, QString text) {
+    StockReportLine l = fastestMovingLine(std::move(key), StockLineRole::Note, std::move(text));
+    l.bare = true;
+    out.push_back(std::move(l));
+  };
   if (aboutOpen)
-    out.push_back(fastestMovingLine(u"fastest-about-text"_s, u"note"_s,
-                       u"Sales and Sales-linked Debit Notes add; Credit Notes with recorded quantity subtract. Quantity-less notes stay in the voucher list. Consumption and transfers are separate."_s));
-  if (slow)
-    out.push_back(fastestMovingLine(u"fastest-slow-note"_s, u"note"_s,
-                       u"Among items with sales entries in this period. Items with no sales are a separate question."_s));
-  if (answer.state() == u"partial"_s) out.push_back(fastestMovingLine(u"fastest-partial"_s, u"note"_s, answer.presentation().stateWords(u"partial"_s)));
+    bareNote(u"fastest-about-text"_s,
+             u"Sales and Sales-linked Debit Notes add; Credit Notes with recorded quantity subtract. Quantity-less notes stay in the voucher list. Consumption and transfers are separate."_s);
+  if (slow) bareNote(u"fastest-slow-note"_s, u"Among items with sales entries in this period. Items with no sales are a separate question."_s);
+  if (answer.state() == u"partial"_s) bareNote(u"fastest-partial"_s, answer.presentation().stateWords(u"partial"_s));
   return out;
 }
 
@@ -128,32 +132,32 @@ std::vector<StockReportLine> itemLines(const Json& row, const QString& companyNa
   std::vector<StockReportLine> out;
   const std::optional<QString> unit = unitOf(json::textOf(row, "unit"));
   const QString window = OnbFmt::window(fromYmd, toYmd);
-  out.push_back(fastestMovingLine(u"fastest-sold-heading"_s, u"cardTitle"_s, u"Sold"_s));
-  out.push_back(fastestMovingLine(u"fastest-sold"_s, u"hero"_s, QbQty::withUnit(json::number(row, "quantity"), unit)));
-  out.push_back(fastestMovingLine(u"fastest-sold-basis"_s, u"note"_s, u"Net of recorded Credit Note quantities · "_s + window));
-  out.push_back(fastestMovingLine(u"fastest-sales"_s, u"line"_s, u"Sales"_s, QbQty::withUnit(json::number(row, "gross_sales_quantity"), unit)));
+  out.push_back(fastestMovingLine(u"fastest-sold-heading"_s, StockLineRole::CardTitle, u"Sold"_s));
+  out.push_back(fastestMovingLine(u"fastest-sold"_s, StockLineRole::Hero, QbQty::withUnit(json::number(row, "quantity"), unit)));
+  out.push_back(fastestMovingLine(u"fastest-sold-basis"_s, StockLineRole::Note, u"Net of recorded Credit Note quantities · "_s + window));
+  out.push_back(fastestMovingLine(u"fastest-sales"_s, StockLineRole::Line, u"Sales"_s, QbQty::withUnit(json::number(row, "gross_sales_quantity"), unit)));
   const std::optional<double> returned = json::number(row, "customer_return_quantity");
   const qint64 missingReturns = whole(row, "missing_customer_return_quantity_lines");
   QString returnText;
   if (returned && *returned != 0) returnText = u"\u2212"_s + QbQty::withUnit(returned, unit);
   else if (missingReturns < 1) returnText = QbQty::withUnit(0.0, unit);
   else returnText = u"No readable quantity"_s;
-  out.push_back(fastestMovingLine(u"fastest-returns"_s, u"line"_s, u"Credit Note quantity"_s, returnText));
+  out.push_back(fastestMovingLine(u"fastest-returns"_s, StockLineRole::Line, u"Credit Note quantity"_s, returnText));
   if (const qint64 missing = whole(row, "missing_quantity_lines"); missing > 0) {
     QString note = QString::number(missing) + u" item lines have no readable quantity"_s;
     if (missingReturns >= 1) note += u" ("_s + QString::number(missingReturns) + u" Credit Notes)"_s;
-    out.push_back(fastestMovingLine(u"fastest-missing"_s, u"note"_s, note + u"; net sold uses recorded quantities only."_s));
+    out.push_back(fastestMovingLine(u"fastest-missing"_s, StockLineRole::Note, note + u"; net sold uses recorded quantities only."_s));
   }
-  out.push_back(fastestMovingLine(u"fastest-check-heading"_s, u"cardTitle"_s, u"Check the sales"_s));
-  out.push_back(fastestMovingLine(u"fastest-view-vouchers"_s, u"link"_s, u"View sales and Credit Notes →"_s, {}, u"vouchers"_s));
-  out.push_back(fastestMovingLine(u"fastest-other-heading"_s, u"cardTitle"_s, u"Other stock movement"_s));
-  out.push_back(fastestMovingLine(u"fastest-other-text"_s, u"note"_s,
+  out.push_back(fastestMovingLine(u"fastest-check-heading"_s, StockLineRole::CardTitle, u"Check the sales"_s));
+  out.push_back(fastestMovingLine(u"fastest-view-vouchers"_s, StockLineRole::Link, u"View sales and Credit Notes →"_s, {}, u"vouchers"_s));
+  out.push_back(fastestMovingLine(u"fastest-other-heading"_s, StockLineRole::CardTitle, u"Other stock movement"_s));
+  out.push_back(fastestMovingLine(u"fastest-other-text"_s, StockLineRole::Note,
                      u"Consumption, production and transfers are separate. They do not increase this sales ranking."_s));
   const Json& key = json::member(row, "item_key");
   if (key.is_string() && !key.get_ref<const std::string&>().empty())
-    out.push_back(fastestMovingLine(u"fastest-movement"_s, u"link"_s, u"View full item movement →"_s, {}, u"movement"_s));
+    out.push_back(fastestMovingLine(u"fastest-movement"_s, StockLineRole::Link, u"View full item movement →"_s, {}, u"movement"_s));
   else
-    out.push_back(fastestMovingLine(u"fastest-no-movement"_s, u"note"_s, u"Full stock movement needs a linked Tally stock item."_s));
+    out.push_back(fastestMovingLine(u"fastest-no-movement"_s, StockLineRole::Note, u"Full stock movement needs a linked Tally stock item."_s));
   return out;
 }
 
@@ -170,7 +174,7 @@ StockReportLine voucherLine(const Json& row, const QString& unit) {
   const QString type = root == u"Credit Note"_s ? root : json::textOf(row, "voucher_type").isEmpty() ? root : json::textOf(row, "voucher_type");
   const QString guid = json::textOf(row, "voucher_guid");
   const QString date = OnbFmt::date(json::member(row, "date").is_string() ? std::optional<QString>(json::textOf(row, "date")) : std::nullopt);
-  StockReportLine l = fastestMovingLine(u"fastest-voucher-"_s + guid, u"summary"_s, type,
+  StockReportLine l = fastestMovingLine(u"fastest-voucher-"_s + guid, StockLineRole::Summary, type,
                            !quantity && missing > 0 ? u"Quantity not recorded"_s : QbQty::withUnit(quantity, unitOf(unit)),
                            guid.isEmpty() ? QString() : u"open:"_s + guid);
   l.sub = date + u" · No. "_s + json::textOf(row, "voucher_number");
@@ -236,20 +240,21 @@ QString FastestMovingItemsScreenState::unavailableText() const {
   return u"Item quantities are unavailable."_s;
 }
 
-QVariantMap FastestMovingItemsScreenState::applied() const {
+FinalDateSelection FastestMovingItemsScreenState::applied() const {
   if (chosen_) return *chosen_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-QVariantMap FastestMovingItemsScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours FastestMovingItemsScreenState::colours() const { return stock_texts::pageColours(); }
 
-void FastestMovingItemsScreenState::changePeriod(const QVariantMap& map) {
+void FastestMovingItemsScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void FastestMovingItemsScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  chosen_ = map;
-  const FinalDateSelection s = finalSelectionFromMap(map);
+  chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) return redraw();
   from_ = s.fromYmd;
   to_ = s.toYmd;
@@ -396,7 +401,7 @@ QString FastestItemScreenState::unavailableText() const {
   return result_ && result_->unavailableReason() ? *result_->unavailableReason() : QString();
 }
 
-QVariantMap FastestItemScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours FastestItemScreenState::colours() const { return stock_texts::pageColours(); }
 
 QCoro::Task<Json> FastestItemScreenState::fetch() {
   result_.reset();
@@ -470,13 +475,13 @@ void FastestItemScreenState::redraw() {
     const auto& rows = result_->rows();
     StockReportLine heading;
     heading.key = u"fastest-vouchers-heading"_s;
-    heading.role = u"cardTitle"_s;
+    heading.role = StockLineRole::CardTitle;
     heading.label = u"Sales and Credit Notes"_s;
     out.push_back(heading);
     if (rows.empty()) {
       StockReportLine none;
       none.key = u"fastest-vouchers-none"_s;
-      none.role = u"note"_s;
+      none.role = StockLineRole::Note;
       none.label = u"No supporting vouchers in this period."_s;
       out.push_back(none);
     }
@@ -485,7 +490,7 @@ void FastestItemScreenState::redraw() {
       if (i) {
         StockReportLine d;
         d.key = u"fastest-voucher-divider-"_s + QString::number(i);
-        d.role = u"divider"_s;
+        d.role = StockLineRole::Divider;
         out.push_back(d);
       }
       StockReportLine l = fastest_moving::voucherLine(*rows[size_t(i)], unit);
@@ -496,7 +501,7 @@ void FastestItemScreenState::redraw() {
     if (shown_ < int(rows.size())) {
       StockReportLine more;
       more.key = u"fastest-vouchers-more"_s;
-      more.role = u"link"_s;
+      more.role = StockLineRole::Link;
       more.link = true;
       more.label = u"Load more vouchers →"_s;
       more.action = u"more"_s;

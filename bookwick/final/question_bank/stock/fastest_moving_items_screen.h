@@ -3,6 +3,7 @@
 // every unit's ranking in one reply, one unit shown three rows at a time; the slow-items look adds the order
 // switch. A ranked row opens its item sales page (from the row alone), which leads to the Sales and Credit
 // Notes behind it (one drill) and to the item's full stock movement, all over the screen's question API.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "final_records/final_question_answer.h"
 #include "kits/base/keyed_list_model.h"
@@ -65,8 +66,8 @@ class FastestMovingItemsScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(bool slow READ slow NOTIFY changed)
-  Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(FinalDateSelection applied READ applied NOTIFY changed)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
   Q_PROPERTY(KeyedListModelBase* orderChips READ orderChips CONSTANT)
@@ -79,6 +80,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setPush(Push push) { push_ = std::move(push); }
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "unit:<u>", "order:<o>", "more", "about", "item:<index>".
   Q_INVOKABLE void act(const QString& action);
@@ -89,8 +91,8 @@ class FastestMovingItemsScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString unavailableText() const;
   bool slow() const { return slow_; }
-  QVariantMap applied() const;
-  QVariantMap colours() const;
+  FinalDateSelection applied() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* unitChips() const { return unitChips_; }
   KeyedListModelBase* orderChips() const { return orderChips_; }
@@ -115,7 +117,7 @@ class FastestMovingItemsScreenState : public ScreenState {
 
   QString companyGuid_, companyName_, from_, to_, order_ = QStringLiteral("highest");
   bool slow_ = false;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   std::shared_ptr<const FinalQuestionApi> api_;
   std::shared_ptr<FinalDateApi> dates_;
   std::optional<FinalQuestionAnswer> pending_, answer_;
@@ -144,7 +146,7 @@ class FastestItemScreenState : public ScreenState {
   Q_PROPERTY(QString itemHeading READ itemHeading NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -167,7 +169,7 @@ class FastestItemScreenState : public ScreenState {
   QString itemHeading() const;
   QString periodLine() const;
   QString unavailableText() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
 

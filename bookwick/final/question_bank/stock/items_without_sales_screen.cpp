@@ -46,18 +46,19 @@ NoSalesSelection::NoSalesSelection(QString companyGuid, QString companyName, QSt
   dates_ = std::make_shared<FinalDateApi>(route_);
 }
 
-QVariantMap NoSalesSelection::applied() const {
+FinalDateSelection NoSalesSelection::applied() const {
   if (applied_) return *applied_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-void NoSalesSelection::applyPeriod(const QVariantMap& map) {
+void NoSalesSelection::applyPeriod(const QVariantMap& map) { applyPeriod(finalSelectionFromMap(map)); }
+
+void NoSalesSelection::applyPeriod(const FinalDateSelection& s) {
   if (closed_) return;
-  applied_ = map;
-  const FinalDateSelection s = finalSelectionFromMap(map);
+  applied_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) {
     emit changed();
     return;
@@ -142,8 +143,10 @@ void ItemsWithoutSalesScreenState::retry() {
   if (selection_) selection_->retry();
 }
 
-void ItemsWithoutSalesScreenState::changePeriod(const QVariantMap& map) {
-  if (selection_) selection_->applyPeriod(map);
+void ItemsWithoutSalesScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void ItemsWithoutSalesScreenState::changePeriod(const FinalDateSelection& period) {
+  if (selection_) selection_->applyPeriod(period);
 }
 
 void ItemsWithoutSalesScreenState::attachPeriodControl(QObject* control) {
@@ -171,7 +174,7 @@ QString ItemsWithoutSalesScreenState::unavailableText() const {
   return u"Current item masters are unavailable."_s;
 }
 
-QVariantMap ItemsWithoutSalesScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours ItemsWithoutSalesScreenState::colours() const { return stock_texts::pageColours(); }
 
 void ItemsWithoutSalesScreenState::act(const QString& action) {
   if (!selection_) return;
@@ -209,7 +212,7 @@ QCoro::Task<void> ItemsWithoutSalesScreenState::openMovementFlow() {
 
 void ItemsWithoutSalesScreenState::redraw() {
   std::vector<StockReportLine> out;
-  const auto add = [&](QString key, QString role, QString label, QString figure = {}, QString action = {}) {
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString figure = {}, QString action = {}) {
     StockReportLine l;
     l.key = std::move(key);
     l.role = std::move(role);
@@ -228,42 +231,42 @@ void ItemsWithoutSalesScreenState::redraw() {
                                                    : u"Some Sales entries are not linked to an item. We cannot confirm that no sales occurred."_s;
     const QString headline = partial ? u"No linked sales found"_s : u"No sales recorded"_s;
     if (itemKey_.isEmpty()) {
-      add(u"headline"_s, u"cardTitle"_s, headline);
-      add(u"count"_s, u"hero"_s, OnbFmt::count(json::member(json::member(answer, "hero"), "value").get<double>()) + u" items"_s);
-      add(u"of"_s, u"note"_s, u"Of "_s + OnbFmt::count(json::member(answer, "active_item_count").get<double>()) + u" current stock-item masters"_s);
-      if (partial) add(u"partial"_s, u"note"_s, partialNote);
-      add(u"list"_s, u"heading"_s, u"Items without sales"_s);
-      if (a.state() == u"zero"_s) add(u"zero"_s, u"note"_s, a.presentation().stateWords(u"zero"_s));
+      add(u"headline"_s, StockLineRole::CardTitle, headline);
+      add(u"count"_s, StockLineRole::Hero, OnbFmt::count(json::member(json::member(answer, "hero"), "value").get<double>()) + u" items"_s);
+      add(u"of"_s, StockLineRole::Note, u"Of "_s + OnbFmt::count(json::member(answer, "active_item_count").get<double>()) + u" current stock-item masters"_s);
+      if (partial) add(u"partial"_s, StockLineRole::Note, partialNote);
+      add(u"list"_s, StockLineRole::Heading, u"Items without sales"_s);
+      if (a.state() == u"zero"_s) add(u"zero"_s, StockLineRole::Note, a.presentation().stateWords(u"zero"_s));
       const auto& rows = a.rows();
       for (int i = 0; i < int(rows.size()) && i < selection_->rowsShown(); ++i) {
-        if (i) add(u"divider-"_s + QString::number(i), u"divider"_s, {});
+        if (i) add(u"divider-"_s + QString::number(i), StockLineRole::Divider, {});
         const Json& row = *rows[size_t(i)];
         const Json& name = json::member(row, "name");
-        add(u"no-sales-item-"_s + json::textAt(row, "item_key"), u"line"_s,
+        add(u"no-sales-item-"_s + json::textAt(row, "item_key"), StockLineRole::Line,
             QString::number(i + 1) + u".  "_s + OnbLedgerName::displayCase(name.is_string() ? json::text(name) : json::textForm(name)), u"→"_s,
             u"item:"_s + json::textAt(row, "item_key"));
         out.back().link = false;
       }
       if (int(rows.size()) > selection_->rowsShown()) {
-        add(u"divider-more"_s, u"divider"_s, {});
-        add(u"no-sales-more"_s, u"link"_s, u"Load more items →"_s, {}, u"more"_s);
+        add(u"divider-more"_s, StockLineRole::Divider, {});
+        add(u"no-sales-more"_s, StockLineRole::Link, u"Load more items →"_s, {}, u"more"_s);
       }
     } else {
       bool found = false;
       for (const auto& row : a.rows())
         if (json::textAt(*row, "company_guid") == selection_->companyGuid() && json::textAt(*row, "item_key") == itemKey_) found = true;
-      add(u"detail-heading"_s, u"cardTitle"_s, found ? headline : u"Not in this period’s list"_s);
-      add(u"detail-text"_s, u"note"_s,
+      add(u"detail-heading"_s, StockLineRole::CardTitle, found ? headline : u"Not in this period’s list"_s);
+      add(u"detail-text"_s, StockLineRole::Note,
           found ? u"No linked Sales item entry for this item in the selected period. There are no linked Sales vouchers to show."_s
                 : u"This item is not among the current item masters without linked sales for these dates. Return to the list to see the new answer."_s);
-      if (partial) add(u"partial"_s, u"note"_s, partialNote);
-      add(u"movement-heading"_s, u"cardTitle"_s, u"Stock movement"_s);
-      add(u"movement-text"_s, u"note"_s, u"Purchases, consumption and transfers belong to the full item movement."_s);
-      add(u"no-sales-movement"_s, u"link"_s, u"View full item movement →"_s, {}, u"movement"_s);
+      if (partial) add(u"partial"_s, StockLineRole::Note, partialNote);
+      add(u"movement-heading"_s, StockLineRole::CardTitle, u"Stock movement"_s);
+      add(u"movement-text"_s, StockLineRole::Note, u"Purchases, consumption and transfers belong to the full item movement."_s);
+      add(u"no-sales-movement"_s, StockLineRole::Link, u"View full item movement →"_s, {}, u"movement"_s);
     }
-    add(u"counted-note"_s, u"note"_s,
+    add(u"counted-note"_s, StockLineRole::Note,
         u"This list shows current item masters without linked Sales in the selected period. It does not establish stock on hand."_s);
-    add(u"no-sales-about"_s, u"link"_s, u"ⓘ What is counted?"_s, {}, u"about"_s);
+    add(u"no-sales-about"_s, StockLineRole::Link, u"ⓘ What is counted?"_s, {}, u"about"_s);
   }
   lines_->setRows(std::move(out));
   emit changed();

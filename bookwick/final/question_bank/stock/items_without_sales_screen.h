@@ -4,6 +4,7 @@
 // dates asked; a headline count and a numbered list three at a time, each item opening a detail page that
 // confirms it for the same period and leads to its stock movement. The list page and its detail pages
 // share one selection: a period chosen on any of them reloads the answer for all.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "final_records/final_question_answer.h"
@@ -41,8 +42,9 @@ class NoSalesSelection : public ScreenState {
   QString companyName() const { return companyName_; }
   QString fromYmd() const { return from_; }
   QString toYmd() const { return to_; }
-  QVariantMap applied() const;
+  FinalDateSelection applied() const;
   void applyPeriod(const QVariantMap& selection);
+  void applyPeriod(const FinalDateSelection& selection);
   void more();
   int rowsShown() const { return rowsShown_; }
   const std::optional<FinalQuestionAnswer>& answer() const { return answer_; }
@@ -62,7 +64,7 @@ class NoSalesSelection : public ScreenState {
 
  private:
   QString companyGuid_, companyName_, from_, to_;
-  std::optional<QVariantMap> applied_;
+  std::optional<FinalDateSelection> applied_;
   std::shared_ptr<const FinalQuestionApi> api_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
@@ -81,12 +83,14 @@ class ItemsWithoutSalesScreenState : public QObject {
 
  private:
   Q_PROPERTY(QString title READ title NOTIFY changed)
+  // The one item's page rather than the list.
+  Q_PROPERTY(bool itemPage READ itemPage NOTIFY changed)
   Q_PROPERTY(Content content READ content NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString itemHeading READ itemHeading NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(FinalDateSelection applied READ applied NOTIFY changed)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(NoSalesSelection* selection READ selection NOTIFY changed)
 
@@ -102,6 +106,7 @@ class ItemsWithoutSalesScreenState : public QObject {
   Q_INVOKABLE void setShown(bool shown);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "more", "item:<key>", "movement", "about".
   Q_INVOKABLE void act(const QString& action);
@@ -109,12 +114,13 @@ class ItemsWithoutSalesScreenState : public QObject {
   QCoro::Task<void> openMovementFlow();
 
   QString title() const { return itemKey_.isEmpty() ? QStringLiteral("Items without sales") : QStringLiteral("Item sales"); }
+  bool itemPage() const { return !itemKey_.isEmpty(); }
   Content content() const;
   QString companyName() const { return selection_ ? selection_->companyName() : QString(); }
   QString itemHeading() const;
   QString unavailableText() const;
-  QVariantMap applied() const { return selection_ ? selection_->applied() : QVariantMap(); }
-  QVariantMap colours() const;
+  FinalDateSelection applied() const { return selection_ ? selection_->applied() : FinalDateSelection{}; }
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   NoSalesSelection* selection() const { return selection_; }

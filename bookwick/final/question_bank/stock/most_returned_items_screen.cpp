@@ -19,14 +19,14 @@ using namespace Qt::StringLiterals;
 namespace most_returned {
 
 namespace {
-StockReportLine mostReturnedLine(QString key, QString role, QString label, QString figure = {}, QString mostReturnedAction = {}) {
+StockReportLine mostReturnedLine(QString key, StockLineRole::Role role, QString label, QString figure = {}, QString mostReturnedAction = {}) {
   StockReportLine l;
   l.key = std::move(key);
   l.role = std::move(role);
   l.label = std::move(label);
   l.figure = std::move(figure);
   l.action = std::move(mostReturnedAction);
-  l.link = l.role == u"link"_s;
+  l.link = l.role == StockLineRole::Link;
   return l;
 }
 QString display(const Json& row, const char* key) { return OnbLedgerName::displayCase(json::textOf(row, key)); }
@@ -74,41 +74,44 @@ std::vector<StockReportLine> listLines(const Json& answer, const std::optional<Q
   const QString unitText = unit.value_or(QString());
   if (!rows.empty()) {
     const Json& top = *rows.front();
-    out.push_back(mostReturnedLine(u"returns-top-kicker"_s, u"kicker"_s, u"MOST RETURNED · 1 OF "_s + QString::number(rows.size())));
-    out.push_back(mostReturnedLine(u"returns-top-name"_s, u"title"_s, display(top, "item") + u" was returned most"_s));
-    out.push_back(mostReturnedLine(u"returns-top-quantity"_s, u"hero"_s, QbQty::withUnit(json::number(top, "quantity"), mostReturnedUnitOf(unitText))));
-    out.push_back(mostReturnedLine(u"returns-top-recorded"_s, u"note"_s,
+    out.push_back(mostReturnedLine(u"returns-top-kicker"_s, StockLineRole::Kicker, u"MOST RETURNED · 1 OF "_s + QString::number(rows.size())));
+    out.push_back(mostReturnedLine(u"returns-top-name"_s, StockLineRole::Title, display(top, "item") + u" was returned most"_s));
+    out.push_back(mostReturnedLine(u"returns-top-quantity"_s, StockLineRole::Hero, QbQty::withUnit(json::number(top, "quantity"), mostReturnedUnitOf(unitText))));
+    out.push_back(mostReturnedLine(u"returns-top-recorded"_s, StockLineRole::Note,
                        u"Recorded on "_s + creditNotes(json::number(top, "return_bills")) + u" · "_s + OnbFmt::window(fromYmd, toYmd)));
-    out.push_back(mostReturnedLine(u"returns-top-item"_s, u"link"_s, u"View item and Credit Notes →"_s, {}, u"item:0"_s));
+    out.push_back(mostReturnedLine(u"returns-top-item"_s, StockLineRole::Link, u"View item and Credit Notes →"_s, {}, u"item:0"_s));
   }
   if (rows.size() >= 2) {
-    out.push_back(mostReturnedLine(u"returns-more-heading"_s, u"cardTitle"_s, u"More returned items"_s));
+    out.push_back(mostReturnedLine(u"returns-more-heading"_s, StockLineRole::CardTitle, u"More returned items"_s));
     for (int i = 1; i < int(rows.size()) && i < itemsShown; ++i) {
       const Json& r = *rows[size_t(i)];
-      if (i > 1) out.push_back(mostReturnedLine(u"returns-divider-"_s + QString::number(i), u"divider"_s, {}));
+      if (i > 1) out.push_back(mostReturnedLine(u"returns-divider-"_s + QString::number(i), StockLineRole::Divider, {}));
       QString figure = QbQty::format(json::number(r, "quantity"));
       if (!unitText.isEmpty()) figure += u' ' + unitText;
-      StockReportLine l = mostReturnedLine(u"returns-item-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"), figure + u"  ›"_s,
+      StockReportLine l = mostReturnedLine(u"returns-item-"_s + json::textOf(r, "item_key"), StockLineRole::Line, display(r, "item"), figure + u"  ›"_s,
                                u"item:"_s + QString::number(i));
       l.sub = QString::number(i + 1);
       out.push_back(std::move(l));
     }
-    if (itemsShown < int(rows.size())) out.push_back(mostReturnedLine(u"returns-load-more"_s, u"link"_s, u"Load more items →"_s, {}, u"more"_s));
+    if (itemsShown < int(rows.size())) out.push_back(mostReturnedLine(u"returns-load-more"_s, StockLineRole::Link, u"Load more items →"_s, {}, u"more"_s));
   }
   if (const Json* unknown = json::array(answer, "quantity_unknown_rows"); unknown && !unknown->empty()) {
-    out.push_back(mostReturnedLine(u"returns-unknown-heading"_s, u"cardTitle"_s, u"Credit Notes without quantity"_s));
-    out.push_back(mostReturnedLine(u"returns-unknown-caption"_s, u"note"_s, u"Value recorded · quantity unavailable"_s));
+    out.push_back(mostReturnedLine(u"returns-unknown-heading"_s, StockLineRole::CardTitle, u"Credit Notes without quantity"_s));
+    out.push_back(mostReturnedLine(u"returns-unknown-caption"_s, StockLineRole::Note, u"Value recorded · quantity unavailable"_s));
     for (int i = 0; i < int(unknown->size()) && i < notesShown; ++i) {
       const Json& r = (*unknown)[size_t(i)];
-      if (i) out.push_back(mostReturnedLine(u"returns-unknown-divider-"_s + QString::number(i), u"divider"_s, {}));
-      out.push_back(mostReturnedLine(u"returns-unknown-"_s + json::textOf(r, "item_key"), u"line"_s, display(r, "item"),
+      if (i) out.push_back(mostReturnedLine(u"returns-unknown-divider-"_s + QString::number(i), StockLineRole::Divider, {}));
+      out.push_back(mostReturnedLine(u"returns-unknown-"_s + json::textOf(r, "item_key"), StockLineRole::Line, display(r, "item"),
                          QbMoney::exact(json::number(r, "return_value")) + u"  ›"_s, u"unknown:"_s + QString::number(i)));
     }
     if (notesShown < int(unknown->size()))
-      out.push_back(mostReturnedLine(u"returns-unknown-more"_s, u"link"_s, u"Load more Credit Note items →"_s, {}, u"moreNotes"_s));
+      out.push_back(mostReturnedLine(u"returns-unknown-more"_s, StockLineRole::Link, u"Load more Credit Note items →"_s, {}, u"moreNotes"_s));
   }
-  out.push_back(mostReturnedLine(u"returns-note"_s, u"note"_s,
-                     u"Outside-party Credit Notes only · recorded Actual Quantity · compare items within one unit. Notes without quantity still count in value."_s));
+  // The note under the list stands on the page, off its card.
+  StockReportLine note = mostReturnedLine(u"returns-note"_s, StockLineRole::Note,
+                                          u"Outside-party Credit Notes only · recorded Actual Quantity · compare items within one unit. Notes without quantity still count in value."_s);
+  note.bare = true;
+  out.push_back(std::move(note));
   return out;
 }
 
@@ -129,18 +132,18 @@ QString partyQuantity(const Json& party, const Json& itemRow) {
 
 std::vector<StockReportLine> itemCard(const Json& row) {
   std::vector<StockReportLine> out;
-  out.push_back(mostReturnedLine(u"returns-card-heading"_s, u"cardTitle"_s, u"Returned"_s));
+  out.push_back(mostReturnedLine(u"returns-card-heading"_s, StockLineRole::CardTitle, u"Returned"_s));
   const std::optional<double> quantity = json::number(row, "quantity");
   const std::optional<double> value = json::number(row, "return_value");
   if (json::has(row, "quantity")) {
-    out.push_back(mostReturnedLine(u"returns-card-quantity"_s, u"hero"_s, QbQty::withUnit(quantity, mostReturnedUnitOf(json::textOf(row, "unit")))));
-    out.push_back(mostReturnedLine(u"returns-card-value"_s, u"figure"_s, QbMoney::compact(value)));
+    out.push_back(mostReturnedLine(u"returns-card-quantity"_s, StockLineRole::Hero, QbQty::withUnit(quantity, mostReturnedUnitOf(json::textOf(row, "unit")))));
+    out.push_back(mostReturnedLine(u"returns-card-value"_s, StockLineRole::Figure, QbMoney::compact(value)));
   } else {
-    out.push_back(mostReturnedLine(u"returns-card-quantity"_s, u"line"_s, u"Quantity not recorded"_s));
-    out.push_back(mostReturnedLine(u"returns-card-value"_s, u"hero"_s, QbMoney::compact(value)));
+    out.push_back(mostReturnedLine(u"returns-card-quantity"_s, StockLineRole::Line, u"Quantity not recorded"_s));
+    out.push_back(mostReturnedLine(u"returns-card-value"_s, StockLineRole::Hero, QbMoney::compact(value)));
   }
-  out.push_back(mostReturnedLine(u"returns-card-exact"_s, u"note"_s, QbMoney::exact(value)));
-  out.push_back(mostReturnedLine(u"returns-card-basis"_s, u"note"_s, u"Outside-party Credit Note item value · all units · before GST"_s));
+  out.push_back(mostReturnedLine(u"returns-card-exact"_s, StockLineRole::Note, QbMoney::exact(value)));
+  out.push_back(mostReturnedLine(u"returns-card-basis"_s, StockLineRole::Note, u"Outside-party Credit Note item value · all units · before GST"_s));
   return out;
 }
 
@@ -155,7 +158,7 @@ StockReportLine creditNoteLine(const Json& row) {
     }
   const QString guid = json::textOf(row, "voucher_guid");
   const QString date = json::has(row, "date") ? OnbFmt::date(json::textOf(row, "date")) : QString();
-  StockReportLine l = mostReturnedLine(u"returns-voucher-"_s + guid, u"summary"_s, date, QbMoney::exact(json::number(row, "return_value")),
+  StockReportLine l = mostReturnedLine(u"returns-voucher-"_s + guid, StockLineRole::Summary, date, QbMoney::exact(json::number(row, "return_value")),
                            guid.isEmpty() ? QString() : u"open:"_s + guid);
   l.sub = u"No. "_s + json::textOf(row, "voucher_number");
   l.note = quantities.isEmpty() ? u"Quantity not recorded"_s : quantities.join(u" · "_s);
@@ -186,7 +189,7 @@ void MostReturnedItemsScreenState::open(const QVariantMap& p) {
   launchAndLog(reload(), u"[RETURNS] "_s);
 }
 
-QVariantMap MostReturnedItemsScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours MostReturnedItemsScreenState::colours() const { return stock_texts::pageColours(); }
 
 std::vector<const Json*> MostReturnedItemsScreenState::unitRows() const {
   std::vector<const Json*> out;
@@ -222,18 +225,19 @@ QString MostReturnedItemsScreenState::message() const {
   return {};
 }
 
-QVariantMap MostReturnedItemsScreenState::applied() const {
+FinalDateSelection MostReturnedItemsScreenState::applied() const {
   if (chosen_) return *chosen_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-void MostReturnedItemsScreenState::changePeriod(const QVariantMap& map) {
+void MostReturnedItemsScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void MostReturnedItemsScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  chosen_ = map;
-  const FinalDateSelection s = finalSelectionFromMap(map);
+  chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) return redraw();
   from_ = s.fromYmd;
   to_ = s.toYmd;
@@ -382,7 +386,7 @@ QString ReturnedItemScreenState::unavailableText() const {
   if (!hasItem()) return u"Open an item from the most-returned items to see its Credit Notes."_s;
   return result_ && result_->unavailableReason() ? *result_->unavailableReason() : QString();
 }
-QVariantMap ReturnedItemScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours ReturnedItemScreenState::colours() const { return stock_texts::pageColours(); }
 
 QString ReturnedItemScreenState::failureText(const std::exception&) {
   return vouchers_ ? u"Credit Notes could not be loaded."_s : u"Return details could not be loaded."_s;
@@ -450,37 +454,37 @@ QCoro::Task<void> ReturnedItemScreenState::openVouchersFlow(std::optional<Json> 
 void ReturnedItemScreenState::redraw() {
   cardLines_->setRows(vouchers_ ? std::vector<StockReportLine>{} : most_returned::itemCard(row_));
   std::vector<StockReportLine> out;
-  const auto add = [&](QString key, QString role, QString label, QString mostReturnedAction = {}) {
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString mostReturnedAction = {}) {
     out.push_back(most_returned::mostReturnedLine(std::move(key), std::move(role), std::move(label), {}, std::move(mostReturnedAction)));
   };
   if (content() == Content::Loaded && result_) {
     if (!vouchers_) {
-      add(u"returns-parties-heading"_s, u"cardTitle"_s, u"Returned by party"_s);
+      add(u"returns-parties-heading"_s, StockLineRole::CardTitle, u"Returned by party"_s);
       const Json* parties = partyRows();
       const int n = parties ? int(parties->size()) : 0;
       for (int i = 0; i < n && i < shown_; ++i) {
         const Json& p = (*parties)[size_t(i)];
         if (!p.is_object()) continue;
-        if (i) add(u"returns-party-divider-"_s + QString::number(i), u"divider"_s, {});
-        StockReportLine l = most_returned::mostReturnedLine(u"returns-party-"_s + json::textOf(p, "counterparty_key"), u"summary"_s,
+        if (i) add(u"returns-party-divider-"_s + QString::number(i), StockLineRole::Divider, {});
+        StockReportLine l = most_returned::mostReturnedLine(u"returns-party-"_s + json::textOf(p, "counterparty_key"), StockLineRole::Summary,
                                                 most_returned::display(p, "party"), most_returned::partyQuantity(p, row_),
                                                 u"party:"_s + QString::number(i));
         l.sub = most_returned::creditNotes(json::number(p, "return_bills")) + u" · "_s + QbMoney::exact(json::number(p, "return_value"));
         if (json::number(p, "missing_quantity_lines").value_or(0) > 0) l.note = u"Some Credit Notes have value but no recorded quantity"_s;
         out.push_back(std::move(l));
       }
-      if (shown_ < n) add(u"returns-parties-more"_s, u"link"_s, u"Load more parties →"_s, u"more"_s);
-      add(u"returns-all-vouchers"_s, u"link"_s, u"View all Credit Notes →"_s, u"all"_s);
+      if (shown_ < n) add(u"returns-parties-more"_s, StockLineRole::Link, u"Load more parties →"_s, u"more"_s);
+      add(u"returns-all-vouchers"_s, StockLineRole::Link, u"View all Credit Notes →"_s, u"all"_s);
     } else {
       const auto& rows = result_->rows();
-      add(u"returns-vouchers-heading"_s, u"cardTitle"_s, most_returned::creditNotes(double(rows.size())));
+      add(u"returns-vouchers-heading"_s, StockLineRole::CardTitle, most_returned::creditNotes(double(rows.size())));
       for (int i = 0; i < int(rows.size()) && i < shown_; ++i) {
-        if (i) add(u"returns-voucher-divider-"_s + QString::number(i), u"divider"_s, {});
+        if (i) add(u"returns-voucher-divider-"_s + QString::number(i), StockLineRole::Divider, {});
         StockReportLine l = most_returned::creditNoteLine(*rows[size_t(i)]);
         if (l.action.isEmpty()) l.key += u"#"_s + QString::number(i);
         out.push_back(std::move(l));
       }
-      if (shown_ < int(rows.size())) add(u"returns-vouchers-more"_s, u"link"_s, u"Load more Credit Notes →"_s, u"more"_s);
+      if (shown_ < int(rows.size())) add(u"returns-vouchers-more"_s, StockLineRole::Link, u"Load more Credit Notes →"_s, u"more"_s);
     }
   }
   lines_->setRows(std::move(out));

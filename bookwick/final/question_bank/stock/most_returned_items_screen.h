@@ -4,6 +4,7 @@
 // Credit Notes carry a value but no quantity. An item opens its returned-item page (who returned it, party by
 // party), which opens its Credit Notes, all or one party's, each opening the voucher: one drill each, over the
 // screen's question API.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "final/question_bank/stock/fastest_moving_items_screen.h"
 
 #include <QString>
@@ -44,8 +45,8 @@ class MostReturnedItemsScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
-  Q_PROPERTY(QVariantMap applied READ applied NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(FinalDateSelection applied READ applied NOTIFY changed)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
 
@@ -57,6 +58,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setPush(Push push) { push_ = std::move(push); }
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // "unit:<u>", "more", "moreNotes", "item:<index>", "unknown:<index>".
   Q_INVOKABLE void act(const QString& action);
@@ -66,8 +68,8 @@ class MostReturnedItemsScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString unavailableText() const;
   QString message() const;
-  QVariantMap applied() const;
-  QVariantMap colours() const;
+  FinalDateSelection applied() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* unitChips() const { return unitChips_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
@@ -90,7 +92,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   std::vector<const Json*> unitRows() const;
 
   QString companyGuid_, companyName_, from_, to_;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   std::shared_ptr<const FinalQuestionApi> api_;
   std::shared_ptr<FinalDateApi> dates_;
   std::optional<FinalQuestionAnswer> pending_, answer_;
@@ -119,7 +121,7 @@ class ReturnedItemScreenState : public ScreenState {
   Q_PROPERTY(QString partyHeading READ partyHeading NOTIFY changed)
   Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* cardLines READ cardLines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
@@ -144,7 +146,7 @@ class ReturnedItemScreenState : public ScreenState {
   QString partyHeading() const;
   QString periodLine() const;
   QString unavailableText() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* cardLines() const { return cardLines_; }
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& cardLineList() const { return cardLines_->rows(); }

@@ -132,11 +132,11 @@ QString StockClosingValueScreenState::words(const char* key, const QString& fall
 
 QString StockClosingValueScreenState::title() const { return words("screen_title", u"Closing stock value"_s); }
 
-QVariantMap StockClosingValueScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockClosingValueScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockClosingValueScreenState::redraw() {
   std::vector<StockReportLine> lines;
-  const auto add = [&](QString key, QString role, QString label, QString action = {}) {
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString action = {}) {
     StockReportLine l;
     l.key = std::move(key);
     l.role = std::move(role);
@@ -145,35 +145,35 @@ void StockClosingValueScreenState::redraw() {
     lines.push_back(std::move(l));
     return &lines.back();
   };
-  add(u"closing-stock-company"_s, u"company"_s, companyName_);
-  add(u"closing-stock-change-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(date_) + u" · Change"_s, u"date"_s)->link = true;
+  add(u"closing-stock-company"_s, StockLineRole::Company, companyName_);
+  add(u"closing-stock-change-date"_s, StockLineRole::Summary, u"As on "_s + OnbFmt::date(date_) + u" · Change"_s, u"date"_s)->link = true;
   if (reply_) {
     const Json& r = *reply_;
     const QString basis = json::textAt(r, "basis");
     const bool available = json::member(r, "value_available") == Json(true);
     const QString information = json::textAt(r, "information");
-    add(u"closing-stock-hero-label"_s, u"cardTitle"_s, words("hero_label"));
+    add(u"closing-stock-hero-label"_s, StockLineRole::CardTitle, words("hero_label"));
     if (available) {
       const QString exact = json::textAt(json::member(r, "exact_decimal"), "value");
       bool ok = false;
       const double n = exact.toDouble(&ok);
-      add(u"closing-stock-value"_s, u"hero"_s, ok && std::isfinite(n) ? QbMoney::compact(n) : QbMoney::exactText(exact));
-      add(u"closing-stock-exact"_s, u"summary"_s, QbMoney::exactText(exact));
+      add(u"closing-stock-value"_s, StockLineRole::Hero, ok && std::isfinite(n) ? QbMoney::compact(n) : QbMoney::exactText(exact));
+      add(u"closing-stock-exact"_s, StockLineRole::Summary, QbMoney::exactText(exact));
     } else {
-      add(u"closing-stock-unavailable"_s, u"heading"_s, words("unavailable_label"));
+      add(u"closing-stock-unavailable"_s, StockLineRole::Heading, words("unavailable_label"));
     }
-    if (basis == u"inventory") add(u"closing-stock-basis"_s, u"summary"_s, words("inventory_basis"));
+    if (basis == u"inventory") add(u"closing-stock-basis"_s, StockLineRole::Summary, words("inventory_basis"));
     if (basis == u"typed") {
-      add(u"closing-stock-basis"_s, u"summary"_s, words("manual_basis"));
-      add(u"closing-stock-manual-disclaimer"_s, u"summary"_s, words("manual_disclaimer"));
+      add(u"closing-stock-basis"_s, StockLineRole::Summary, words("manual_basis"));
+      add(u"closing-stock-manual-disclaimer"_s, StockLineRole::Summary, words("manual_disclaimer"));
     }
-    if (!available) add(u"closing-stock-information"_s, u"summary"_s, information);
-    add(u"closing-stock-divider"_s, u"divider"_s, {});
-    if (basis == u"typed") add(u"closing-stock-manual-split-note"_s, u"summary"_s, words("manual_drill_note"));
-    if (basis == u"inventory") add(u"closing-stock-godowns"_s, u"summary"_s, words("godown_action", u"Godown-wise stock"_s), u"godowns"_s)->link = true;
-    StockReportLine* about = add(u"closing-stock-about"_s, u"section"_s, u"How this value is recorded"_s, u"about"_s);
+    if (!available) add(u"closing-stock-information"_s, StockLineRole::Summary, information);
+    add(u"closing-stock-divider"_s, StockLineRole::Divider, {});
+    if (basis == u"typed") add(u"closing-stock-manual-split-note"_s, StockLineRole::Summary, words("manual_drill_note"));
+    if (basis == u"inventory") add(u"closing-stock-godowns"_s, StockLineRole::Summary, words("godown_action", u"Godown-wise stock"_s), u"godowns"_s)->link = true;
+    StockReportLine* about = add(u"closing-stock-about"_s, StockLineRole::Section, u"How this value is recorded"_s, u"about"_s);
     about->expanded = aboutOpen_;
-    if (aboutOpen_) add(u"closing-stock-about-text"_s, u"summary"_s, information);
+    if (aboutOpen_) add(u"closing-stock-about-text"_s, StockLineRole::Summary, information);
   }
   lines_->setRows(std::move(lines));
   Q_EMIT linesChanged();

@@ -2,6 +2,7 @@
 // What the closing stock is worth on a day: the stock headline's figure, how the books record it (from the
 // inventory, typed in, or not available), and for an inventory figure a door to the godown ranking on the
 // screen's current day. The texts are the reply's `presentation`; the lines are worded here.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_report_lines.h"
@@ -40,7 +41,7 @@ class StockClosingValueScreenState : public ScreenState {
   Q_PROPERTY(bool answered READ answered NOTIFY linesChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY linesChanged)
   Q_PROPERTY(QString failureText READ failureSentence NOTIFY linesChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -61,7 +62,7 @@ class StockClosingValueScreenState : public ScreenState {
   bool answered() const { return reply_.has_value(); }
   bool failed() const { return status() == Status::Failed; }
   QString failureSentence() const { return failure_; }
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   QString asOnYmd() const { return date_; }

@@ -28,7 +28,7 @@ QString wordsOf(const Json& reply, const char* key, const QString& fallback) {
   return v.is_string() ? json::text(v) : fallback;
 }
 
-StockReportLine itemClosingLine(QString key, QString role, QString label, QString action = {}) {
+StockReportLine itemClosingLine(QString key, StockLineRole::Role role, QString label, QString action = {}) {
   StockReportLine l;
   l.key = std::move(key);
   l.role = std::move(role);
@@ -123,62 +123,62 @@ QString StockItemClosingScreenState::words(const char* key, const QString& fallb
 
 QString StockItemClosingScreenState::title() const { return words("screen_title", u"Item closing stock"_s); }
 
-QVariantMap StockItemClosingScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockItemClosingScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockItemClosingScreenState::redraw() {
   std::vector<StockReportLine> lines;
-  const auto add = [&](QString key, QString role, QString label, QString action = {}) {
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString action = {}) {
     lines.push_back(itemClosingLine(std::move(key), std::move(role), std::move(label), std::move(action)));
     return &lines.back();
   };
-  add(u"item-closing-company"_s, u"company"_s, companyName_);
+  add(u"item-closing-company"_s, StockLineRole::Company, companyName_);
   QString item = reply_ ? itemClosingAsText(json::member(json::member(*reply_, "context"), "item_name")) : QString();
-  add(u"item-closing-item"_s, u"title"_s, item.isEmpty() ? itemName_ : item);
+  add(u"item-closing-item"_s, StockLineRole::Title, item.isEmpty() ? itemName_ : item);
   if (opened_ && itemGuid_.isEmpty()) {
-    add(u"item-closing-no-item"_s, u"summary"_s, u"Choose a stock item in the Question Bank to see its closing stock."_s);
+    add(u"item-closing-no-item"_s, StockLineRole::Summary, u"Choose a stock item in the Question Bank to see its closing stock."_s);
     lines_->setRows(std::move(lines));
     Q_EMIT linesChanged();
     return;
   }
-  add(u"item-closing-change-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(date_) + u" · Change"_s, u"date"_s)->link = true;
+  add(u"item-closing-change-date"_s, StockLineRole::Summary, u"As on "_s + OnbFmt::date(date_) + u" · Change"_s, u"date"_s)->link = true;
   if (reply_) {
     const Json& r = *reply_;
     const Json& closing = json::member(json::member(r, "locations"), "closing");
     const Json& exact = json::member(closing, "exact_decimal");
     const Json& quantity = json::member(exact, "quantity");
     const QString unit = itemClosingAsText(json::member(json::member(r, "context"), "display_unit"));
-    add(u"item-closing-quantity-label"_s, u"heading"_s, words("quantity_label"));
+    add(u"item-closing-quantity-label"_s, StockLineRole::Heading, words("quantity_label"));
     const QString qty = stockSummaryQuantity(quantity);
-    add(u"item-closing-quantity"_s, u"figure"_s, unit.isEmpty() ? qty : qty + u"  "_s + unit);
-    if (!quantity.is_string()) add(u"item-closing-no-quantity"_s, u"summary"_s, u"Closing quantity could not be established."_s);
-    add(u"item-closing-value-label"_s, u"heading"_s, words("value_label"));
+    add(u"item-closing-quantity"_s, StockLineRole::Figure, unit.isEmpty() ? qty : qty + u"  "_s + unit);
+    if (!quantity.is_string()) add(u"item-closing-no-quantity"_s, StockLineRole::Summary, u"Closing quantity could not be established."_s);
+    add(u"item-closing-value-label"_s, StockLineRole::Heading, words("value_label"));
     const bool available = closing.is_object() && isTrue(json::member(closing, "value_available"));
     if (available) {
       const QString value = itemClosingAsText(json::member(exact, "value"));
       bool ok = false;
       const double n = value.toDouble(&ok);
-      add(u"item-closing-value"_s, u"hero"_s, ok && std::isfinite(n) ? QbMoney::compact(n) : QbMoney::exactText(value));
-      add(u"item-closing-exact"_s, u"summary"_s, QbMoney::exactText(value));
-      if (const QString t = itemClosingAsText(json::member(closing, "source_label")); !t.isEmpty()) add(u"item-closing-source"_s, u"summary"_s, t);
+      add(u"item-closing-value"_s, StockLineRole::Hero, ok && std::isfinite(n) ? QbMoney::compact(n) : QbMoney::exactText(value));
+      add(u"item-closing-exact"_s, StockLineRole::Summary, QbMoney::exactText(value));
+      if (const QString t = itemClosingAsText(json::member(closing, "source_label")); !t.isEmpty()) add(u"item-closing-source"_s, StockLineRole::Summary, t);
     } else {
-      add(u"item-closing-value-unavailable"_s, u"summary"_s, u"Value unavailable"_s);
+      add(u"item-closing-value-unavailable"_s, StockLineRole::Summary, u"Value unavailable"_s);
     }
-    if (const QString t = itemClosingAsText(json::member(closing, "value_note")); !t.isEmpty()) add(u"item-closing-value-note"_s, u"summary"_s, t);
-    if (!closing.is_object()) add(u"item-closing-unavailable-note"_s, u"summary"_s, words("closing_unavailable_note"));
+    if (const QString t = itemClosingAsText(json::member(closing, "value_note")); !t.isEmpty()) add(u"item-closing-value-note"_s, StockLineRole::Summary, t);
+    if (!closing.is_object()) add(u"item-closing-unavailable-note"_s, StockLineRole::Summary, words("closing_unavailable_note"));
     const Json& integrated = json::member(r, "integrated_inventory");
     if (!isTrue(integrated))
-      add(u"item-closing-integration-note"_s, u"summary"_s,
+      add(u"item-closing-integration-note"_s, StockLineRole::Summary,
           isFalse(integrated) ? words("not_integrated_disclaimer") : words("setting_unavailable"))->card = true;
-    add(u"item-closing-godowns"_s, u"summary"_s, words("godown_action", u"Godown-wise stock"_s), u"godowns"_s)->link = true;
+    add(u"item-closing-godowns"_s, StockLineRole::Summary, words("godown_action", u"Godown-wise stock"_s), u"godowns"_s)->link = true;
     const Json& information = json::member(r, "information");
     if (information.is_object()) {
-      StockReportLine* about = add(u"item-closing-about"_s, u"section"_s, u"How this stock is recorded"_s, u"about"_s);
+      StockReportLine* about = add(u"item-closing-about"_s, StockLineRole::Section, u"How this stock is recorded"_s, u"about"_s);
       about->expanded = aboutOpen_;
       if (aboutOpen_) {
         int n = 0;
-        for (const auto& [key, value] : information.items()) add(u"item-closing-about-"_s + QString::number(n++), u"summary"_s, paragraph(value));
+        for (const auto& [key, value] : information.items()) add(u"item-closing-about-"_s + QString::number(n++), StockLineRole::Summary, paragraph(value));
         if (const QString t = itemClosingAsText(json::member(closing, "source_comparison_note")); !t.isEmpty())
-          add(u"item-closing-about-comparison"_s, u"summary"_s, t);
+          add(u"item-closing-about-comparison"_s, StockLineRole::Summary, t);
       }
     }
   }
@@ -242,7 +242,7 @@ QString ItemClosingGodownsScreenState::words(const char* key, const QString& fal
 
 QString ItemClosingGodownsScreenState::title() const { return words("godown_title", u"Godown-wise stock"_s); }
 
-QVariantMap ItemClosingGodownsScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours ItemClosingGodownsScreenState::colours() const { return stock_texts::pageColours(); }
 
 StockReportLine ItemClosingGodownsScreenState::rowCard(const Json& row, const QString& key) const {
   const bool adjustment = isTrue(json::member(row, "is_valuation_adjustment"));
@@ -252,7 +252,7 @@ StockReportLine ItemClosingGodownsScreenState::rowCard(const Json& row, const QS
     if (name.isEmpty()) name = itemClosingAsText(json::member(row, "legacy_godown"));
     if (name.isEmpty()) name = u"Godown not identified"_s;
   }
-  StockReportLine l = itemClosingLine(key, u"summary"_s, name);
+  StockReportLine l = itemClosingLine(key, StockLineRole::Summary, name);
   l.card = true;
   const Json& exact = json::member(row, "exact_decimal");
   if (!adjustment) {
@@ -271,41 +271,41 @@ StockReportLine ItemClosingGodownsScreenState::rowCard(const Json& row, const QS
 
 void ItemClosingGodownsScreenState::redraw() {
   std::vector<StockReportLine> lines;
-  const auto add = [&](QString key, QString role, QString label, QString action = {}) {
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString action = {}) {
     lines.push_back(itemClosingLine(std::move(key), std::move(role), std::move(label), std::move(action)));
     return &lines.back();
   };
   const Json& context = json::member(reply_, "context");
-  add(u"item-godowns-company"_s, u"company"_s, itemClosingAsText(json::member(context, "company_name")));
-  add(u"item-godowns-item"_s, u"title"_s, itemClosingAsText(json::member(context, "item_name")));
+  add(u"item-godowns-company"_s, StockLineRole::Company, itemClosingAsText(json::member(context, "company_name")));
+  add(u"item-godowns-item"_s, StockLineRole::Title, itemClosingAsText(json::member(context, "item_name")));
   const QString day = itemClosingAsText(json::member(reply_, "as_on_date"));
-  if (!day.isEmpty()) add(u"item-godowns-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(day));
+  if (!day.isEmpty()) add(u"item-godowns-date"_s, StockLineRole::Summary, u"As on "_s + OnbFmt::date(day));
   if (!json::member(reply_, "locations").is_object()) {
-    add(u"item-godowns-empty"_s, u"summary"_s, u"Open an item's closing stock to see its godowns."_s);
+    add(u"item-godowns-empty"_s, StockLineRole::Summary, u"Open an item's closing stock to see its godowns."_s);
     lines_->setRows(std::move(lines));
     Q_EMIT linesChanged();
     return;
   }
   const Json& locations = reply_.at("locations");
   const Json& godowns = json::member(locations, "godowns");
-  add(u"item-godowns-total-label"_s, u"heading"_s, u"Item total"_s);
-  add(u"item-godowns-total"_s, u"figure"_s,
+  add(u"item-godowns-total-label"_s, StockLineRole::Heading, u"Item total"_s);
+  add(u"item-godowns-total"_s, StockLineRole::Figure,
       QbMoney::exactText(json::member(json::member(json::member(locations, "closing"), "exact_decimal"), "value")));
   const Json& rows = json::member(godowns, "rows");
   const qint64 offset = json::asInteger(json::member(godowns, "offset")).value_or(0);
   int n = 0;
   if (rows.is_array())
     for (const Json& row : rows) lines.push_back(rowCard(row, u"item-godown-"_s + QString::number(offset + n++)));
-  if (n == 0) add(u"item-godowns-empty"_s, u"summary"_s, u"No godown split is available for this item."_s);
+  if (n == 0) add(u"item-godowns-empty"_s, StockLineRole::Summary, u"No godown split is available for this item."_s);
   const Json& recon = json::member(godowns, "reconciliation_rows");
   if (recon.is_array() && !recon.empty()) {
-    add(u"item-godowns-adjustments"_s, u"heading"_s, words("adjustment_label", u"Adjustments"_s));
+    add(u"item-godowns-adjustments"_s, StockLineRole::Heading, words("adjustment_label", u"Adjustments"_s));
     int k = 0;
     for (const Json& row : recon) lines.push_back(rowCard(row, u"item-godown-adjustment-"_s + QString::number(k++)));
   }
   const Json& excluded = json::member(godowns, "excluded_rows");
   if (excluded.is_array() && !excluded.empty()) {
-    StockReportLine* s = add(u"item-godowns-small"_s, u"section"_s, u"Small recorded balances"_s, u"small"_s);
+    StockReportLine* s = add(u"item-godowns-small"_s, StockLineRole::Section, u"Small recorded balances"_s, u"small"_s);
     s->expanded = smallOpen_;
     int k = 0;
     if (smallOpen_)
@@ -315,14 +315,14 @@ void ItemClosingGodownsScreenState::redraw() {
   bool ok = false;
   const double r = itemClosingAsText(residual).toDouble(&ok);
   if (ok && r != 0) {
-    StockReportLine* l = add(u"item-godowns-residual"_s, u"summary"_s, u"Rounding difference"_s);
+    StockReportLine* l = add(u"item-godowns-residual"_s, StockLineRole::Summary, u"Rounding difference"_s);
     l->figure = QbMoney::exactText(residual);
   }
   if (!pageLoading_ && isTrue(json::member(godowns, "has_more")))
-    add(u"item-godowns-next"_s, u"summary"_s, pageFailed_ ? u"Retry loading godowns"_s : u"Next godowns"_s, u"next"_s)->link = true;
-  if (const QString t = words("godown_note"); !t.isEmpty()) add(u"item-godowns-note"_s, u"summary"_s, t);
+    add(u"item-godowns-next"_s, StockLineRole::Summary, pageFailed_ ? u"Retry loading godowns"_s : u"Next godowns"_s, u"next"_s)->link = true;
+  if (const QString t = words("godown_note"); !t.isEmpty()) add(u"item-godowns-note"_s, StockLineRole::Summary, t);
   if (isFalse(json::member(reply_, "integrated_inventory")))
-    add(u"item-godowns-integration-note"_s, u"summary"_s, words("not_integrated_disclaimer"));
+    add(u"item-godowns-integration-note"_s, StockLineRole::Summary, words("not_integrated_disclaimer"));
   lines_->setRows(std::move(lines));
   Q_EMIT linesChanged();
 }

@@ -3,6 +3,7 @@
 // on where it comes from, and a door to the godown page, which lists the split one page of godowns at a time
 // (each further page replaces the one shown). Both read through `StockItemClosingApi` over the opener's call
 // and word their labels from the reply's `presentation`.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_closing_value_screen.h"
@@ -33,7 +34,7 @@ class StockItemClosingScreenState : public ScreenState {
   Q_PROPERTY(bool answered READ answered NOTIFY linesChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY linesChanged)
   Q_PROPERTY(QString failureText READ failureSentence NOTIFY linesChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -53,7 +54,7 @@ class StockItemClosingScreenState : public ScreenState {
   bool answered() const { return reply_.has_value(); }
   bool failed() const { return status() == Status::Failed; }
   QString failureSentence() const { return failure_; }
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   QString asOnYmd() const { return date_; }
@@ -92,7 +93,7 @@ class ItemClosingGodownsScreenState : public ScreenState {
   Q_PROPERTY(QString title READ title NOTIFY linesChanged)
   Q_PROPERTY(bool pageLoading READ pageLoading NOTIFY linesChanged)
   Q_PROPERTY(bool pageFailed READ pageFailed NOTIFY linesChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -109,7 +110,7 @@ class ItemClosingGodownsScreenState : public ScreenState {
   QString title() const;
   bool pageLoading() const { return pageLoading_; }
   bool pageFailed() const { return pageFailed_; }
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   const Json& reply() const { return reply_; }

@@ -198,7 +198,7 @@ QString StockMoneyScreenState::searchHint() const {
   return u"Search every item"_s;
 }
 
-QVariantMap StockMoneyScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockMoneyScreenState::colours() const { return stock_texts::pageColours(); }
 
 QString StockMoneyScreenState::words(const char* key, const QString& fallback) const {
   const Json& v = json::member(presentation_, key);
@@ -221,7 +221,7 @@ bool StockMoneyScreenState::canOpen(const Json& row) const {
 
 void StockMoneyScreenState::redraw() {
   std::vector<StockReportLine> lines;
-  const auto add = [&](QString key, QString role, QString label, QString sub = {}, QString figure = {}, QString note = {},
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString sub = {}, QString figure = {}, QString note = {},
                        QString action = {}) {
     StockReportLine l;
     l.key = std::move(key);
@@ -236,22 +236,22 @@ void StockMoneyScreenState::redraw() {
   };
   const bool godowns = ranking_ == Ranking::Godowns, groups = ranking_ == Ranking::Groups, itemScreen = ranking_ == Ranking::Items;
   const QString entity = godowns ? u"godown"_s : u"group"_s;
-  add(u"stock-money-company"_s, u"company"_s, items() && godowns ? (selectedName_.isEmpty() ? u"Selected godown"_s : selectedName_) : companyName_);
+  add(u"stock-money-company"_s, StockLineRole::Company, items() && godowns ? (selectedName_.isEmpty() ? u"Selected godown"_s : selectedName_) : companyName_);
   QString question;
   if (itemScreen) question = u"Which items hold the most stock value?"_s;
   else if (items()) question = selectedName_.isEmpty() ? u"Selected "_s + entity : selectedName_;
   else question = words("title", groups ? u"Which stock groups hold the most stock value?"_s : u"Which godowns hold the most stock value?"_s);
   if (items() && godowns) question = companyName_;
-  add(u"stock-money-question"_s, u"title"_s, question);
+  add(u"stock-money-question"_s, StockLineRole::Title, question);
   if (godowns) {
     // The godown page's date pill: filled with a down arrow over the ranking, outlined inside one godown;
     // one button to assistive technology.
-    StockReportLine* date = add(u"stock-money-date"_s, u"pill"_s, OnbFmt::date(date_), {}, {},
+    StockReportLine* date = add(u"stock-money-date"_s, StockLineRole::Pill, OnbFmt::date(date_), {}, {},
                                 u"As on "_s + OnbFmt::date(date_) + u". Change date"_s, u"date"_s);
     date->icon = u"calendar"_s;
     date->lead = !items();
   } else {
-    StockReportLine* date = add(u"stock-money-date"_s, u"summary"_s, u"As on "_s + OnbFmt::date(date_), {}, {}, {}, u"date"_s);
+    StockReportLine* date = add(u"stock-money-date"_s, StockLineRole::Summary, u"As on "_s + OnbFmt::date(date_), {}, {}, {}, u"date"_s);
     date->link = true;
   }
 
@@ -259,24 +259,24 @@ void StockMoneyScreenState::redraw() {
     const Json& a = *answer_;
     // The hero: the exact total, else the part with known cost.
     if (itemScreen) {
-      add(u"stock-money-hero-label"_s, u"kicker"_s, u"Stock value at cost"_s);
+      add(u"stock-money-hero-label"_s, StockLineRole::Kicker, u"Stock value at cost"_s);
       const std::optional<QString> total = stock_money::exactAmount(a, "total_value", false);
       const QString count = json::valueText(json::member(a, "total_item_count"));
       // The item reply's amounts are read without an availability key.
       const Json exactOnly{{"exact_decimal", json::member(a, "exact_decimal")}};
-      add(u"stock-money-hero"_s, u"hero"_s, stock_money::moneyText(exactOnly, "total_value"),
+      add(u"stock-money-hero"_s, StockLineRole::Hero, stock_money::moneyText(exactOnly, "total_value"),
           (total ? QbMoney::exactText(*total) : u"Total unavailable"_s) + u" · "_s + count + u" items"_s);
       const std::optional<QString> known = stock_money::exactAmount(a, "known_value_subtotal", false);
-      if (!total && known) add(u"stock-money-known"_s, u"summary"_s, u"Known subtotal: "_s + QbMoney::exactText(*known));
+      if (!total && known) add(u"stock-money-known"_s, StockLineRole::Summary, u"Known subtotal: "_s + QbMoney::exactText(*known));
       const Json& conc = json::member(a, "concentration");
       if (conc.is_object() && json::member(conc, "share_percent").is_number()) {
         const double share = conc["share_percent"].get<double>();
-        StockReportLine* l = add(u"stock-money-concentration"_s, u"summary"_s,
+        StockReportLine* l = add(u"stock-money-concentration"_s, StockLineRole::Summary,
                                  OnbFmt::pct(share) + u" of stock value is in "_s + json::valueText(json::member(conc, "top_count")) + u" items"_s);
         l->bar = int(std::lround(std::clamp(share / 100, 0.0, 1.0) * 1000));
       }
       for (const char* key : {"value_note", "share_note", "negative_note", "identity_coverage_note"})
-        if (const QString t = asText(json::member(a, key)); !t.isEmpty()) add(u"stock-money-"_s + QString::fromLatin1(key), u"summary"_s, {}, t);
+        if (const QString t = asText(json::member(a, key)); !t.isEmpty()) add(u"stock-money-"_s + QString::fromLatin1(key), StockLineRole::Summary, {}, t);
     } else {
       const std::optional<QString> total = stock_money::exactAmount(a, "total_value");
       const bool partial = !total;
@@ -285,7 +285,7 @@ void StockMoneyScreenState::redraw() {
       const QString label = partial ? words("partial_label", u"Value with available cost"_s)
                             : items() ? words("drill_hero_label", u"Stock value in this "_s + entity)
                                       : words("hero_label", u"Stock value at cost"_s);
-      add(u"stock-money-hero-label"_s, u"kicker"_s, label);
+      add(u"stock-money-hero-label"_s, StockLineRole::Kicker, label);
       const char* key = partial ? "known_value" : "total_value";
       const std::optional<QString> exact = stock_money::exactAmount(a, key);
       const QString figure = noCost ? (godowns ? u"Unavailable"_s : u"—"_s) : stock_money::moneyText(a, key);
@@ -294,10 +294,10 @@ void StockMoneyScreenState::redraw() {
       const QString exactLine = noCost ? u"No item has confirmed cost"_s : exact ? QbMoney::exactText(*exact) : QString();
       if (godowns && items()) {
         // Inside one godown the count stands in its own badge at the hero's end: the number over its unit.
-        StockReportLine* hero = add(u"stock-money-hero"_s, u"hero"_s, figure, exactLine, unit);
+        StockReportLine* hero = add(u"stock-money-hero"_s, StockLineRole::Hero, figure, exactLine, unit);
         hero->badge = json::valueText(json::member(a, "total_rows"));
       } else {
-        add(u"stock-money-hero"_s, u"hero"_s, figure, exactLine + u" · "_s + json::valueText(json::member(a, "total_rows")) + u" "_s + unit);
+        add(u"stock-money-hero"_s, StockLineRole::Hero, figure, exactLine + u" · "_s + json::valueText(json::member(a, "total_rows")) + u" "_s + unit);
       }
       const Json& pending = json::member(a, "cost_pending_items");
       const std::optional<qint64> pendingCount = json::asInteger(pending);
@@ -305,7 +305,7 @@ void StockMoneyScreenState::redraw() {
         const QString text = !pendingCount ? u"Some items need cost checking"_s
                                            : QString::number(*pendingCount) + (*pendingCount == 1 ? u" item needs"_s : u" items need"_s) +
                                                  u" cost checking"_s;
-        StockReportLine* l = add(u"stock-cost-pending"_s, u"summary"_s, text, {}, godowns ? u"See why"_s : QString(), {},
+        StockReportLine* l = add(u"stock-cost-pending"_s, StockLineRole::Summary, text, {}, godowns ? u"See why"_s : QString(), {},
                                  godowns ? u"pending"_s : QString());
         l->warn = true;
         l->icon = u"info"_s;
@@ -314,21 +314,21 @@ void StockMoneyScreenState::redraw() {
       if (!items() && conc.is_object() && json::textIs(conc, "state", u"ready"_s) && json::member(conc, "share_percent").is_number()) {
         const double share = conc["share_percent"].get<double>();
         // The bar is held to its track: below-zero items can carry a share past 100%.
-        StockReportLine* l = add(u"stock-money-concentration"_s, u"summary"_s,
+        StockReportLine* l = add(u"stock-money-concentration"_s, StockLineRole::Summary,
                                  stock_money::percentText(share) + u" of stock value is in "_s + asText(json::member(conc, "name")));
         l->bar = int(std::lround(std::clamp(share / 100, 0.0, 1.0) * 1000));
       }
-      if (const QString t = asText(json::member(a, "negative_note")); !t.isEmpty()) add(u"stock-money-negative-note"_s, u"summary"_s, {}, t);
+      if (const QString t = asText(json::member(a, "negative_note")); !t.isEmpty()) add(u"stock-money-negative-note"_s, StockLineRole::Summary, {}, t);
       const bool established = json::member(a, "total_value_available") != Json(false) && total && json::textIs(a, "value_state", u"ready"_s);
-      if (const QString t = asText(json::member(a, "value_note")); !t.isEmpty() && !established) add(u"stock-money-value-note"_s, u"summary"_s, {}, t);
-      if (const QString t = asText(json::member(a, "identity_coverage_note")); !t.isEmpty()) add(u"stock-money-identity-note"_s, u"summary"_s, {}, t);
+      if (const QString t = asText(json::member(a, "value_note")); !t.isEmpty() && !established) add(u"stock-money-value-note"_s, StockLineRole::Summary, {}, t);
+      if (const QString t = asText(json::member(a, "identity_coverage_note")); !t.isEmpty()) add(u"stock-money-identity-note"_s, StockLineRole::Summary, {}, t);
     }
     // The ranked rows.
     const QString ranking = asText(json::member(a, "ranking_label"));
     if (groups)
-      add(u"stock-money-heading"_s, u"heading"_s, items() ? u"Items"_s : u"Stock groups"_s, ranking.isEmpty() ? u"Stock positions"_s : ranking);
+      add(u"stock-money-heading"_s, StockLineRole::Heading, items() ? u"Items"_s : u"Stock groups"_s, ranking.isEmpty() ? u"Stock positions"_s : ranking);
     else
-      add(u"stock-money-heading"_s, u"heading"_s,
+      add(u"stock-money-heading"_s, StockLineRole::Heading,
           itemScreen ? u"Items"_s : items() ? (ranking.isEmpty() ? u"Highest available value first"_s : ranking) : u"Godowns"_s,
           itemScreen ? u"Highest value first"_s : items() ? u"Tap an item to see it across all godowns"_s
                                                 : ranking.isEmpty() ? u"Highest available value first"_s : ranking);
@@ -338,7 +338,7 @@ void StockMoneyScreenState::redraw() {
                             : groups ? words(search_.isEmpty() ? "empty" : "search_empty", u"No matching stock positions."_s)
                             : !search_.isEmpty() ? words("search_empty", u"No matching rows. The stock total still covers the complete selection."_s)
                                                  : words("empty", u"No stock positions are available for this selection."_s);
-      add(u"stock-money-empty"_s, u"summary"_s, empty);
+      add(u"stock-money-empty"_s, StockLineRole::Summary, empty);
     }
     int position = 0;
     if (rowsJson.is_array()) {
@@ -409,7 +409,7 @@ void StockMoneyScreenState::redraw() {
           if (const QString t = asText(json::member(row, key)); !t.isEmpty()) notes << t;
         if (!asText(json::member(row, "source_comparison_note")).isEmpty() && json::member(row, "source_label").is_string())
           notes << json::text(row["source_label"]);
-        StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), u"summary"_s, name,
+        StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), StockLineRole::Summary, name,
                                  sub.join(u" · "_s), figure, notes.join(u"\n"_s), canOpen(row) ? u"open:"_s + QString::number(position) : QString());
         l->bar = barOf(row);
         l->accent = accent;
@@ -427,38 +427,38 @@ void StockMoneyScreenState::redraw() {
       }
     }
     if (limit_ && position < matching_ && !itemScreen && !groups) {
-      StockReportLine* l = add(u"stock-money-show-all"_s, u"summary"_s, u"Show all "_s + QString::number(matching_) + (items() ? u" items"_s : u" rows"_s),
+      StockReportLine* l = add(u"stock-money-show-all"_s, StockLineRole::Summary, u"Show all "_s + QString::number(matching_) + (items() ? u" items"_s : u" rows"_s),
                                {}, {}, {}, u"all"_s);
       l->link = true;
     }
-    add(u"stock-money-caption"_s, u"summary"_s, {}, {}, {}, asText(json::member(a, "page_caption")));
+    add(u"stock-money-caption"_s, StockLineRole::Summary, {}, {}, {}, asText(json::member(a, "page_caption")));
     const Json& recon = json::member(a, "reconciliation_rows");
     if (recon.is_array() && !recon.empty() && groups) {
       // The group page: its heading and note first, then each row as a ranked row that never opens.
-      add(u"stock-money-reconciliation"_s, u"heading"_s, u"Stock without an established group"_s);
-      add(u"stock-money-adjustment-note"_s, u"summary"_s, {},
+      add(u"stock-money-reconciliation"_s, StockLineRole::Heading, u"Stock without an established group"_s);
+      add(u"stock-money-adjustment-note"_s, StockLineRole::Summary, {},
           words("adjustment_note", u"Unlinked stock and valuation adjustments remain separate from locations."_s));
       for (const Json& row : recon) {
         const Json& nameJson = json::member(row, "name");
         const QString name = nameJson.is_null() || (nameJson.is_string() && nameJson.get<std::string>().empty()) ? u"Stock group not identified"_s
                                                                                                                : json::valueText(nameJson);
         const std::optional<QString> exact = stock_money::exactAmount(row, "value");
-        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), u"summary"_s, name, {},
+        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), StockLineRole::Summary, name, {},
             exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s, asText(json::member(row, "value_note")));
       }
     } else if (recon.is_array() && !recon.empty()) {
-      add(u"stock-money-reconciliation"_s, u"heading"_s, words("reconciliation_label", u"Not in any godown"_s));
+      add(u"stock-money-reconciliation"_s, StockLineRole::Heading, words("reconciliation_label", u"Not in any godown"_s));
       for (const Json& row : recon) {
         const Json& nameJson = json::member(row, "name");
         const QString name = nameJson.is_null() ? u"Valuation adjustments"_s : json::valueText(nameJson);
         const std::optional<QString> exact = stock_money::exactAmount(row, "value");
-        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), u"summary"_s, name, {},
+        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), StockLineRole::Summary, name, {},
             exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s)->icon = u"balance"_s;
       }
-      add(u"stock-money-adjustment-note"_s, u"summary"_s, {},
+      add(u"stock-money-adjustment-note"_s, StockLineRole::Summary, {},
           words("adjustment_note", u"Valuation adjustments have no established godown. They reconcile item values and are not stock held at a location."_s));
     }
-    if (groups) add(u"stock-money-group-note"_s, u"summary"_s, {}, words("group_note", u"Items follow their recorded Tally stock group."_s));
+    if (groups) add(u"stock-money-group-note"_s, StockLineRole::Summary, {}, words("group_note", u"Items follow their recorded Tally stock group."_s));
   }
   lines_->setRows(std::move(lines));
 

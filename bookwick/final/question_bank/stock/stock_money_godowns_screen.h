@@ -3,6 +3,7 @@
 // one godown or group its items. One state serves the godown and group screens (a drill opens the same
 // screen for the chosen row) and the item screen; all read through `stock_money::read`. A search waits
 // 300 ms after the last keystroke; a chip reads at once; a new date keeps the search and the page size.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_report_lines.h"
@@ -25,7 +26,7 @@ class StockMoneyScreenState : public ScreenState {
   Q_PROPERTY(bool answered READ answered NOTIFY linesChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY linesChanged)
   Q_PROPERTY(QString failureText READ failureSentence NOTIFY linesChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
 
@@ -59,7 +60,7 @@ class StockMoneyScreenState : public ScreenState {
   bool answered() const { return answer_.has_value(); }
   bool failed() const { return failed_; }
   QString failureSentence() const { return failure_; }
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* chips() const { return chips_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }

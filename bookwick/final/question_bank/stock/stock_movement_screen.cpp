@@ -47,7 +47,7 @@ bool nonZero(const Json& block, const std::string& name) {
   const std::optional<double> n = stock_texts::number(block, name.c_str());
   return n && *n != 0;
 }
-StockReportLine line(QString key, QString role, QString label = {}, QString figure = {}) {
+StockReportLine line(QString key, StockLineRole::Role role, QString label = {}, QString figure = {}) {
   StockReportLine l;
   l.key = std::move(key);
   l.role = std::move(role);
@@ -68,16 +68,16 @@ std::vector<StockReportLine> reportLines(const Json& movement, const QString& co
   const QString unit = json::textAt(movement, "unit");
   const Json vouchers = stock_texts::rows(json::member(period, "vouchers"));
   std::vector<StockReportLine> out;
-  out.push_back(line(u"company"_s, u"company"_s, companyName));
-  StockReportLine item = line(u"item"_s, u"itemLink"_s, json::textAt(movement, "item_name"));
+  out.push_back(line(u"company"_s, StockLineRole::Company, companyName));
+  StockReportLine item = line(u"item"_s, StockLineRole::ItemLink, json::textAt(movement, "item_name"));
   item.action = u"picker"_s;
   item.link = true;
   out.push_back(item);
-  out.push_back(line(u"what-moved"_s, u"heading"_s, u"What moved?"_s, u"Quantity · "_s + unit));
-  StockReportLine opening = line(u"opening"_s, u"line"_s, u"Opening stock"_s, stock_texts::qty(period, "opening_quantity", unit));
+  out.push_back(line(u"what-moved"_s, StockLineRole::Heading, u"What moved?"_s, u"Quantity · "_s + unit));
+  StockReportLine opening = line(u"opening"_s, StockLineRole::Line, u"Opening stock"_s, stock_texts::qty(period, "opening_quantity", unit));
   opening.sub = u"Start of "_s + OnbFmt::date(fromYmd);
   out.push_back(opening);
-  out.push_back(line(u"divider-kinds"_s, u"divider"_s));
+  out.push_back(line(u"divider-kinds"_s, StockLineRole::Divider));
   QStringList missing;
   for (const Kind& k : kKinds) {
     const std::string name = std::string(k.key) + "_quantity";
@@ -85,7 +85,7 @@ std::vector<StockReportLine> reportLines(const Json& movement, const QString& co
       missing << QString::fromLatin1(k.label);
       continue;
     }
-    StockReportLine l = line(u"kind-"_s + QLatin1String(k.key), u"line"_s, QString::fromLatin1(k.label),
+    StockReportLine l = line(u"kind-"_s + QLatin1String(k.key), StockLineRole::Line, QString::fromLatin1(k.label),
                              stock_texts::movementQty(period, name.c_str(), unit, k.direction));
     l.action = u"kind:"_s + QLatin1String(k.key);
     l.link = true;
@@ -93,7 +93,7 @@ std::vector<StockReportLine> reportLines(const Json& movement, const QString& co
   }
   if (listed(vouchers, "other_adjustment")) {
     const std::optional<QString> e = stock_texts::exact(period, "other_adjustment_quantity");
-    StockReportLine l = line(u"kind-other_adjustment"_s, u"line"_s, u"Other adjustments"_s,
+    StockReportLine l = line(u"kind-other_adjustment"_s, StockLineRole::Line, u"Other adjustments"_s,
                              e ? stock_texts::indian(e->startsWith(u'-') ? e->mid(1) : *e) : stock_texts::kNotAvailable);
     l.sub = stock_texts::qty(period, "other_inward_quantity", unit) + u" inward · "_s +
             stock_texts::qty(period, "other_outward_quantity", unit) + u" outward"_s;
@@ -101,28 +101,28 @@ std::vector<StockReportLine> reportLines(const Json& movement, const QString& co
     l.link = true;
     out.push_back(l);
   }
-  out.push_back(line(u"divider-closing"_s, u"thick"_s));
-  StockReportLine closing = line(u"closing"_s, u"line"_s, u"Closing stock"_s, stock_texts::qty(period, "closing_quantity", unit));
+  out.push_back(line(u"divider-closing"_s, StockLineRole::Thick));
+  StockReportLine closing = line(u"closing"_s, StockLineRole::Line, u"Closing stock"_s, stock_texts::qty(period, "closing_quantity", unit));
   closing.sub = u"End of "_s + OnbFmt::date(toYmd);
   out.push_back(closing);
-  out.push_back(line(u"net-note"_s, u"note"_s, u"Sales and purchases are net of returns."_s));
+  out.push_back(line(u"net-note"_s, StockLineRole::Note, u"Sales and purchases are net of returns."_s));
   if (!missing.isEmpty()) {
     const QString id = u"no-entries"_s;
-    StockReportLine s = line(u"section-"_s + id, u"section"_s, u"No entries: "_s + missing.join(u", "_s));
+    StockReportLine s = line(u"section-"_s + id, StockLineRole::Section, u"No entries: "_s + missing.join(u", "_s));
     s.expanded = expanded.contains(id);
     s.action = u"toggle:"_s + id;
     out.push_back(s);
     if (s.expanded)
-      for (const QString& m : missing) out.push_back(line(u"no-entry-"_s + m, u"plain"_s, m, (u"0 "_s + unit).trimmed()));
+      for (const QString& m : missing) out.push_back(line(u"no-entry-"_s + m, StockLineRole::Plain, m, (u"0 "_s + unit).trimmed()));
   }
-  StockReportLine all = line(u"view-vouchers"_s, u"link"_s, u"View vouchers"_s);
+  StockReportLine all = line(u"view-vouchers"_s, StockLineRole::Link, u"View vouchers"_s);
   all.action = u"kind:"_s;
   all.link = true;
   out.push_back(all);
 
   // Totals: open at first, so the section is folded only once the user closes it.
   const QString totalsId = u"totals"_s;
-  StockReportLine totals = line(u"section-"_s + totalsId, u"section"_s, u"How inward / outward totals are derived"_s);
+  StockReportLine totals = line(u"section-"_s + totalsId, StockLineRole::Section, u"How inward / outward totals are derived"_s);
   totals.expanded = !expanded.contains(totalsId);
   totals.action = u"toggle:"_s + totalsId;
   out.push_back(totals);
@@ -132,16 +132,16 @@ std::vector<StockReportLine> reportLines(const Json& movement, const QString& co
       const char* name;
     };
     const auto card = [&](const QString& title, std::initializer_list<Part> parts, const char* total) {
-      out.push_back(line(u"total-"_s + title, u"cardTitle"_s, title));
+      out.push_back(line(u"total-"_s + title, StockLineRole::CardTitle, title));
       for (const Part& p : parts) {
         if (!nonZero(period, p.name)) continue;
         const std::optional<QString> e = stock_texts::exact(period, p.name);
         QString figure = stock_texts::kNotAvailable;
         if (e) figure = (stock_texts::indian(e->startsWith(u'-') ? e->mid(1) : *e) + u' ' + unit).trimmed();
-        out.push_back(line(u"total-"_s + title + u'-' + QLatin1String(p.name), u"plain"_s, QString::fromLatin1(p.label), figure));
+        out.push_back(line(u"total-"_s + title + u'-' + QLatin1String(p.name), StockLineRole::Plain, QString::fromLatin1(p.label), figure));
       }
-      out.push_back(line(u"total-"_s + title + u"-rule"_s, u"thick"_s));
-      out.push_back(line(u"total-"_s + title + u"-total"_s, u"plain"_s, u"Total"_s, stock_texts::qty(period, total, unit)));
+      out.push_back(line(u"total-"_s + title + u"-rule"_s, StockLineRole::Thick));
+      out.push_back(line(u"total-"_s + title + u"-total"_s, StockLineRole::Plain, u"Total"_s, stock_texts::qty(period, total, unit)));
     };
     card(u"Net inward"_s,
          {{"Purchases, net of returns", "net_purchases_quantity"}, {"Production", "produced_quantity"},
@@ -151,19 +151,19 @@ std::vector<StockReportLine> reportLines(const Json& movement, const QString& co
          {{"Sales, net of returns", "net_sales_quantity"}, {"Consumption", "consumed_quantity"},
           {"Transfer out", "transfer_out_quantity"}, {"Other outward", "other_outward_quantity"}},
          "outward_quantity");
-    out.push_back(line(u"why"_s, u"cardTitle"_s, u"Why they look different"_s));
-    out.push_back(line(u"why-note"_s, u"note"_s,
+    out.push_back(line(u"why"_s, StockLineRole::CardTitle, u"Why they look different"_s));
+    out.push_back(line(u"why-note"_s, StockLineRole::Note,
                        u"Other adjustments above are shown net. Here, their inward and outward directions remain separate."_s));
-    out.push_back(line(u"equation"_s, u"note"_s,
+    out.push_back(line(u"equation"_s, StockLineRole::Note,
                        u"Opening "_s + stock_texts::qty(period, "opening_quantity", {}) + u" + inward "_s +
                            stock_texts::qty(period, "inward_quantity", {}) + u" \u2212 outward "_s +
                            stock_texts::qty(period, "outward_quantity", {}) + u" = closing "_s +
                            stock_texts::qty(period, "closing_quantity", unit) + u'.'));
   }
-  out.push_back(line(u"months"_s, u"heading"_s, u"Month by month"_s, u"Closing · "_s + unit));
+  out.push_back(line(u"months"_s, StockLineRole::Heading, u"Month by month"_s, u"Closing · "_s + unit));
   int i = 0;
   for (const Json& m : stock_texts::rows(json::member(movement, "months"))) {
-    StockReportLine l = line(u"month-"_s + QString::number(i++), u"month"_s, OnbFmt::month(json::textAt(m, "month")),
+    StockReportLine l = line(u"month-"_s + QString::number(i++), StockLineRole::Month, OnbFmt::month(json::textAt(m, "month")),
                              indianOrMissing(m, "closing_quantity"));
     l.sub = u"Opening "_s + indianOrMissing(m, "opening_quantity");
     out.push_back(l);
@@ -178,14 +178,14 @@ std::vector<StockReportLine> summaryLines(const Json& movement, const std::optio
   const QString unit = json::textAt(movement, "unit");
   const bool available = json::member(gross, "quantities_available") == Json(true);
   std::vector<StockReportLine> out;
-  StockReportLine item = line(u"item"_s, u"itemChange"_s, json::textAt(movement, "item_name"));
+  StockReportLine item = line(u"item"_s, StockLineRole::ItemChange, json::textAt(movement, "item_name"));
   item.button = u"Change item"_s;
   item.action = u"picker"_s;
   out.push_back(item);
-  out.push_back(line(u"closing-title"_s, u"cardTitle"_s, u"Closing stock · "_s + OnbFmt::date(toYmd)));
+  out.push_back(line(u"closing-title"_s, StockLineRole::CardTitle, u"Closing stock · "_s + OnbFmt::date(toYmd)));
 
   // The closing value, shown only when it was worked out for the quantity on screen.
-  StockReportLine closing = line(u"closing"_s, u"closing"_s, stock_texts::qty(gross, "closing_quantity", {}));
+  StockReportLine closing = line(u"closing"_s, StockLineRole::Closing, stock_texts::qty(gross, "closing_quantity", {}));
   closing.sub = unit;
   const Json& grossClosing = json::member(json::member(gross, "exact_decimal"), "closing_quantity");
   const bool agree = closingValue && grossClosing.is_string() &&
@@ -207,16 +207,16 @@ std::vector<StockReportLine> summaryLines(const Json& movement, const std::optio
     closing.action = u"retry"_s;
   }
   out.push_back(closing);
-  out.push_back(line(u"movement-title"_s, u"cardTitle"_s, u"Stock movement · Quantity ("_s + unit + u')'));
-  out.push_back(line(u"divider-movement"_s, u"divider"_s));
-  out.push_back(line(u"opening"_s, u"summary"_s, u"Opening stock"_s, stock_texts::qty(gross, "opening_quantity", unit)));
+  out.push_back(line(u"movement-title"_s, StockLineRole::CardTitle, u"Stock movement · Quantity ("_s + unit + u')'));
+  out.push_back(line(u"divider-movement"_s, StockLineRole::Divider));
+  out.push_back(line(u"opening"_s, StockLineRole::Summary, u"Opening stock"_s, stock_texts::qty(gross, "opening_quantity", unit)));
   const QString scope = itemGuid + u'-' + fromYmd + u'-' + toYmd;
   const auto entry = [&](const Json& row, const QString& direction) {
     const QString guid = json::textAt(row, "voucher_guid");
     const std::string qtyName = direction.toStdString() + "_quantity";
-    out.push_back(line(u"entry-divider-"_s + direction + u'-' + guid, u"divider"_s));
+    out.push_back(line(u"entry-divider-"_s + direction + u'-' + guid, StockLineRole::Divider));
     const Json& label = json::member(row, "movement_label");
-    StockReportLine v = line(u"entry-"_s + direction + u'-' + guid, u"voucher"_s,
+    StockReportLine v = line(u"entry-"_s + direction + u'-' + guid, StockLineRole::Voucher,
                              label.is_string() ? json::text(label) : json::textAt(row, "voucher_type"),
                              stock_texts::qty(row, qtyName.c_str(), unit));
     v.sub = json::textAt(row, "voucher_type") + u" · "_s + json::textAt(row, "voucher_number");
@@ -232,23 +232,23 @@ std::vector<StockReportLine> summaryLines(const Json& movement, const std::optio
     for (const auto& [direction, label] : {std::pair{u"inward"_s, u"+ Inward"_s}, std::pair{u"outward"_s, u"\u2212 Outward"_s}}) {
       const QString id = u"stock-summary-"_s + direction + u'-' + scope;
       const std::string qtyName = direction.toStdString() + "_quantity";
-      StockReportLine s = line(id, u"section"_s, label, stock_texts::qty(gross, qtyName.c_str(), unit));
+      StockReportLine s = line(id, StockLineRole::Section, label, stock_texts::qty(gross, qtyName.c_str(), unit));
       s.expanded = expanded.contains(id);
       s.action = u"toggle:"_s + id;
       out.push_back(s);
       if (!s.expanded) continue;
       const Json rows = stock_texts::rows(json::member(gross, (direction.toStdString() + "_vouchers").c_str()));
-      if (rows.empty()) out.push_back(line(id + u"-none"_s, u"note"_s, u"No quantity movement."_s));
+      if (rows.empty()) out.push_back(line(id + u"-none"_s, StockLineRole::Note, u"No quantity movement."_s));
       for (const Json& row : rows) entry(row, direction);
     }
   } else {
-    out.push_back(line(u"needs-checking"_s, u"note"_s,
+    out.push_back(line(u"needs-checking"_s, StockLineRole::Note,
                        u"The recorded physical-stock sequence needs checking before quantities can be shown."_s));
   }
   const Json zero = stock_texts::rows(json::member(gross, "zero_vouchers"));
   if (available && !zero.empty()) {
     const QString id = u"stock-summary-zero-"_s + scope;
-    StockReportLine s = line(id, u"section"_s, u"Vouchers with no quantity movement"_s);
+    StockReportLine s = line(id, StockLineRole::Section, u"Vouchers with no quantity movement"_s);
     s.expanded = expanded.contains(id);
     s.action = u"toggle:"_s + id;
     out.push_back(s);
@@ -358,15 +358,15 @@ QString StockMovementScreenState::title() const {
 
 QString StockMovementScreenState::itemName() const { return movement_ ? json::textAt(*movement_, "item_name") : QString(); }
 
-QVariantMap StockMovementScreenState::selection() const {
+FinalDateSelection StockMovementScreenState::selection() const {
   if (chosen_) return *chosen_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-QVariantMap StockMovementScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockMovementScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockMovementScreenState::setSearch(const QString& text) {
   if (text == search_) return;
@@ -374,10 +374,11 @@ void StockMovementScreenState::setSearch(const QString& text) {
   redraw();
 }
 
-void StockMovementScreenState::changePeriod(const QVariantMap& map) {
+void StockMovementScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void StockMovementScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  const FinalDateSelection s = finalSelectionFromMap(map);
-  chosen_ = map;
+  chosen_ = s;
   if (s.fromYmd == from_ && s.toYmd == to_) {
     emit changed();
     return;

@@ -4,6 +4,7 @@
 // summary variant shows the closing quantity with its value at cost and the vouchers that moved it in, out
 // or not at all, each opening in full. One `StockMovementApi` read per item and period; the screen hands
 // that API (its call) on to every page it opens.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "kits/base/keyed_list_model.h"
@@ -54,8 +55,8 @@ class StockMovementScreenState : public ScreenState {
   Q_PROPERTY(bool busy READ loading NOTIFY changed)
   Q_PROPERTY(bool reportFailed READ reportFailed NOTIFY changed)
   Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* pickerRows READ pickerRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
@@ -75,6 +76,7 @@ class StockMovementScreenState : public ScreenState {
   Q_INVOKABLE void pick(const QString& itemGuid);
   Q_INVOKABLE void backToPicker();
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // What a report line's action asks: "kind:<kind>" (empty: all), "toggle:<section>", "open:<guid>",
   // "picker", "retry".
@@ -90,8 +92,8 @@ class StockMovementScreenState : public ScreenState {
   bool summary() const { return summary_; }
   bool reportFailed() const { return status() == Status::Failed; }
   QString itemName() const;
-  QVariantMap selection() const;
-  QVariantMap colours() const;
+  FinalDateSelection selection() const;
+  StockPageColours colours() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
   KeyedListModelBase* pickerRows() const { return pickerRows_; }
@@ -123,7 +125,7 @@ class StockMovementScreenState : public ScreenState {
   bool accepted_ = false;  // a load was accepted once
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   std::optional<QString> caller_, asked_, current_;
   Json items_ = Json::array();
   std::optional<Json> movement_, closing_;

@@ -50,7 +50,7 @@ std::vector<StockReportLine> listLines(const std::vector<const Json*>& rows, int
     const Json& row = *rows[size_t(i)];
     StockReportLine l;
     l.key = u"stock-movement-voucher-"_s + json::textAt(row, "voucher_guid");
-    l.role = u"voucherRow"_s;
+    l.role = StockLineRole::VoucherRow;
     l.label = OnbFmt::date(json::textAt(row, "date")) + u"   No. "_s + json::textAt(row, "voucher_number");
     l.sub = json::textAt(row, "voucher_type");
     const QString party = json::textAt(row, "party").trimmed();
@@ -71,7 +71,7 @@ std::vector<StockReportLine> listLines(const std::vector<const Json*>& rows, int
 
 std::vector<StockReportLine> snapshotLines(const Json& reply) {
   std::vector<StockReportLine> out;
-  const auto add = [&](QString key, QString role, QString label, QString sub = {}, QString figure = {}) {
+  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString sub = {}, QString figure = {}) {
     StockReportLine l;
     l.key = std::move(key);
     l.role = std::move(role);
@@ -80,21 +80,21 @@ std::vector<StockReportLine> snapshotLines(const Json& reply) {
     l.figure = std::move(figure);
     out.push_back(std::move(l));
   };
-  add(u"type"_s, u"cardTitle"_s, json::textAt(reply, "voucher_type"));
-  add(u"number"_s, u"note"_s, u"Voucher No. "_s + json::textAt(reply, "voucher_number"));
-  add(u"date"_s, u"note"_s, OnbFmt::date(json::textAt(reply, "date")));
+  add(u"type"_s, StockLineRole::CardTitle, json::textAt(reply, "voucher_type"));
+  add(u"number"_s, StockLineRole::Note, u"Voucher No. "_s + json::textAt(reply, "voucher_number"));
+  add(u"date"_s, StockLineRole::Note, OnbFmt::date(json::textAt(reply, "date")));
   const Json lines = stock_texts::rows(json::member(reply, "lines"));
   for (const auto& [direction, title] : {std::pair{"out", u"Stock out"_s}, std::pair{"in", u"Stock in"_s}}) {
     std::vector<const Json*> mine;
     for (const Json& l : lines)
       if (json::textIs(l, "direction", QString::fromLatin1(direction))) mine.push_back(&l);
     if (mine.empty()) continue;
-    add(u"section-"_s + QLatin1String(direction), u"heading"_s, title);
+    add(u"section-"_s + QLatin1String(direction), StockLineRole::Heading, title);
     int i = 0;
     for (const Json* l : mine) {
       const std::optional<QString> e = stock_texts::exact(*l, "quantity");
       const QString figure = e ? (stock_texts::indian(*e) + u' ' + json::textAt(*l, "unit")).trimmed() : stock_texts::kNotAvailable;
-      add(u"line-"_s + QLatin1String(direction) + u'-' + QString::number(i++), u"plain"_s, json::textAt(*l, "item_name"),
+      add(u"line-"_s + QLatin1String(direction) + u'-' + QString::number(i++), StockLineRole::Plain, json::textAt(*l, "item_name"),
           json::textAt(*l, "godown") + u" · "_s + json::textAt(*l, "batch"), figure);
     }
   }
@@ -146,7 +146,7 @@ QString StockMovementVouchersScreenState::moreText() const {
   const int rest = int(rows_.size()) - shown_;
   return rest > 0 ? u"Load "_s + QString::number(std::min(rest, 10)) + u" more vouchers"_s : QString();
 }
-QVariantMap StockMovementVouchersScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockMovementVouchersScreenState::colours() const { return stock_texts::pageColours(); }
 
 void StockMovementVouchersScreenState::chooseType(int index) {
   type_ = index <= 0 || index > types_.size() ? QString() : types_[index - 1];
@@ -196,7 +196,7 @@ void StockVoucherSnapshotScreenState::open(const QVariantMap& p) {
   launchAndLog(reload(), u"[STOCK JV] "_s);
 }
 
-QVariantMap StockVoucherSnapshotScreenState::colours() const { return stock_texts::pageColours(); }
+StockPageColours StockVoucherSnapshotScreenState::colours() const { return stock_texts::pageColours(); }
 
 QCoro::Task<Json> StockVoucherSnapshotScreenState::fetch() {
   const StockMovementApi api(route_);

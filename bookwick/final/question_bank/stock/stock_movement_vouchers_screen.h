@@ -2,6 +2,7 @@
 // "Stock vouchers": the vouchers of a movement that moved the item, all or those of one kind, with a
 // voucher-type choice and ten rows at a time; read from the movement that opened it, nothing from the
 // cloud. "Stock JV snapshot": one of those vouchers as the item's stock lines out and in, by godown and batch.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "kits/base/screen_state.h"
@@ -32,7 +33,7 @@ class StockMovementVouchersScreenState : public ScreenState {
   Q_PROPERTY(int typeIndex READ typeIndex NOTIFY changed)
   Q_PROPERTY(QString countText READ countText NOTIFY changed)
   Q_PROPERTY(QString moreText READ moreText NOTIFY changed)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -56,7 +57,7 @@ class StockMovementVouchersScreenState : public ScreenState {
   int typeIndex() const;
   QString countText() const;
   QString moreText() const;
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
   int shown() const { return shown_; }
@@ -83,7 +84,7 @@ class StockVoucherSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName CONSTANT)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
@@ -92,7 +93,7 @@ class StockVoucherSnapshotScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
 
   QString companyName() const { return companyName_; }
-  QVariantMap colours() const;
+  StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<StockReportLine>& lineList() const { return lines_->rows(); }
 

@@ -70,20 +70,29 @@ void defaultPeriod(QString& fromYmd, QString& toYmd) {
   }
 }
 
-QVariantMap pageColours() {
+StockPageColours pageColours() {
   const OnbTheme& t = OnbTheme::of(AppBrightness::instance().dark());
-  const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u).name(); };
-  // A colour laid thinly over the card: the boxes behind the ranked rows' icons and badges.
+  const auto colour = [](quint32 rgb) { return QColor::fromRgba(rgb | 0xff000000u); };
   const auto tint = [&](quint32 rgb) {
-    const QColor c = QColor::fromRgba(rgb | 0xff000000u), card = QColor::fromRgba(t.card | 0xff000000u);
+    const QColor c = colour(rgb), card = colour(t.card);
     const auto mix = [](int a, int b) { return int(std::lround(a * 0.16 + b * 0.84)); };
-    return QColor(mix(c.red(), card.red()), mix(c.green(), card.green()), mix(c.blue(), card.blue())).name();
+    return QColor(mix(c.red(), card.red()), mix(c.green(), card.green()), mix(c.blue(), card.blue()));
   };
-  return {{u"accentTint"_s, tint(t.accent)}, {u"warnTint"_s, tint(t.warnInk)},
-          {u"page"_s, colour(t.page)},     {u"card"_s, colour(t.card)},     {u"border"_s, colour(t.border)},
-          {u"ink"_s, colour(t.ink)},       {u"muted"_s, colour(t.muted)},   {u"accent"_s, colour(t.accent)},
-          {u"fill"_s, colour(t.fill)},     {u"track"_s, colour(t.track)},   {u"warn"_s, colour(t.warnInk)},
-          {u"income"_s, colour(OnbTheme::base(OnbFamily::income))}, {u"expense"_s, colour(OnbTheme::base(OnbFamily::expense))}};
+  StockPageColours p;
+  p.accentTint = tint(t.accent);
+  p.warnTint = tint(t.warnInk);
+  p.page = colour(t.page);
+  p.card = colour(t.card);
+  p.border = colour(t.border);
+  p.ink = colour(t.ink);
+  p.muted = colour(t.muted);
+  p.accent = colour(t.accent);
+  p.fill = colour(t.fill);
+  p.track = colour(t.track);
+  p.warn = colour(t.warnInk);
+  p.income = colour(OnbTheme::base(OnbFamily::income));
+  p.expense = colour(OnbTheme::base(OnbFamily::expense));
+  return p;
 }
 
 }  // namespace stock_texts

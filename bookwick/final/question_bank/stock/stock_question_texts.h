@@ -4,9 +4,33 @@
 // is no exact decimal, so "abc" never stands as a figure); and the colours these pages draw in.
 #include "core/json.h"
 
+#include <QColor>
 #include <QString>
-#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// The colours the stock question pages draw in, read from the theme in use: the report colours and two
+// tints of the accent and warning laid thinly over the card (the boxes behind ranked rows' icons and badges).
+struct StockPageColours {
+  Q_GADGET
+  QML_VALUE_TYPE(stockPageColours)
+  Q_PROPERTY(QColor accentTint MEMBER accentTint)
+  Q_PROPERTY(QColor warnTint MEMBER warnTint)
+  Q_PROPERTY(QColor page MEMBER page)
+  Q_PROPERTY(QColor card MEMBER card)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor ink MEMBER ink)
+  Q_PROPERTY(QColor muted MEMBER muted)
+  Q_PROPERTY(QColor accent MEMBER accent)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor track MEMBER track)
+  Q_PROPERTY(QColor warn MEMBER warn)
+  Q_PROPERTY(QColor income MEMBER income)
+  Q_PROPERTY(QColor expense MEMBER expense)
+ public:
+  QColor accentTint, warnTint, page, card, border, ink, muted, accent, fill, track, warn, income, expense;
+  bool operator==(const StockPageColours&) const = default;
+};
 
 namespace stock_texts {
 
@@ -32,8 +56,7 @@ inline const QString kNotAvailable = QStringLiteral("Not available");
 // A page opened without its period (from the registry alone) reads the financial year to today, India time.
 void defaultPeriod(QString& fromYmd, QString& toYmd);
 
-// The report colours (page, card, border, ink, muted, accent, fill, track, warn, income, expense) of the
-// theme in use.
-QVariantMap pageColours();
+// The page colours of the theme in use.
+StockPageColours pageColours();
 
 }  // namespace stock_texts

@@ -17,6 +17,7 @@ KeyedListModel<StockReportLine>* makeModel(QObject* parent) {
                                               {"bar", &StockReportLine::bar},
                                               {"warn", &StockReportLine::warn},
                                               {"card", &StockReportLine::card},
+                                              {"bare", &StockReportLine::bare},
                                               {"icon", &StockReportLine::icon},
                                               {"badge", &StockReportLine::badge},
                                               {"lead", &StockReportLine::lead},

@@ -4,12 +4,25 @@
 // worded here, and its action names what a tap does ("kind:net_sales", "toggle:<section>", "open:<guid>").
 #include "kits/base/keyed_list_model.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
+
+// What a line is, which decides how it is drawn; None draws as plain text.
+class StockLineRole : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Role { None, Hero, Pill, Divider, Thick, Company, Closing, ItemChange, ItemLink, Summary, Voucher, VoucherRow, Section,
+              Kicker, Title, Figure, Month, CardTitle, Heading, Note, Link, Plain, Line };
+  Q_ENUM(Role)
+};
 
 struct StockReportLine {
   QString key;
-  QString role;
+  StockLineRole::Role role = StockLineRole::None;
   QString label;
   QString sub;
   QString figure;
@@ -22,6 +35,7 @@ struct StockReportLine {
   int bar = -1;       // a ranked line's bar, thousandths of the track filled; -1: no bar
   bool warn = false;  // the bar in the expense colour (a quantity below zero)
   bool card = false;  // drawn on a card of its own
+  bool bare = false;  // a note drawn on the page, off the list's card
   QString icon;       // a leading glyph in a rounded box: "warehouse", "balance", "info"; empty: none
   QString badge;      // a leading rank badge's text; empty: none
   bool lead = false;  // the first of a ranking: its icon or badge in the accent colour

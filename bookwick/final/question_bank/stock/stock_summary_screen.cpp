@@ -151,8 +151,8 @@ void StockSummaryScreenState::open(QString companyGuid, QString companyName, QSt
   launchAndLog(reload(), u"[STOCK SUMMARY] "_s);
 }
 
-QVariantMap StockSummaryScreenState::selection() const { return chosen_ ? *chosen_ : finalSelectionToMap(period_); }
-QVariantMap StockSummaryScreenState::colours() const { return stock_texts::pageColours(); }
+FinalDateSelection StockSummaryScreenState::selection() const { return chosen_.value_or(period_); }
+StockPageColours StockSummaryScreenState::colours() const { return stock_texts::pageColours(); }
 
 QCoro::Task<Json> StockSummaryScreenState::fetch() {
   // Loading shows nothing of an earlier reply.
@@ -192,12 +192,13 @@ void StockSummaryScreenState::statusSettled() {
   redraw();
 }
 
-void StockSummaryScreenState::changePeriod(const QVariantMap& map) {
+void StockSummaryScreenState::changePeriod(const QVariantMap& map) { changePeriod(finalSelectionFromMap(map)); }
+
+void StockSummaryScreenState::changePeriod(const FinalDateSelection& s) {
   if (!isShown()) return;
-  const FinalDateSelection s = finalSelectionFromMap(map);
   const bool moved = s.fromYmd != period_.fromYmd || s.toYmd != period_.toYmd;
   period_ = s;
-  chosen_ = map;
+  chosen_ = s;
   emit inputsChanged();
   if (moved) retry();
 }

@@ -3,6 +3,7 @@
 // a chosen number of rows at a time, each item unfolding to its opening, inward and outward quantities and
 // opening the item's own stock summary. One read of `StockSummaryApi` per period; the rows are made once
 // per reply and per search or row choice, drawn in the app theme.
+#include "final/question_bank/stock/stock_question_texts.h"
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -60,8 +61,8 @@ class StockSummaryScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap colours READ colours CONSTANT)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY inputsChanged)
+  Q_PROPERTY(StockPageColours colours READ colours CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY rowsChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY rowsChanged)
   Q_PROPERTY(bool columnTitleShown READ columnTitleShown NOTIFY rowsChanged)
@@ -81,6 +82,7 @@ class StockSummaryScreenState : public ScreenState {
   void setPush(Push push) { push_ = std::move(push); }
 
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
+  void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   Q_INVOKABLE void chooseRows(int count);  // 0: "All"
   Q_INVOKABLE void loadMore();
@@ -90,8 +92,8 @@ class StockSummaryScreenState : public ScreenState {
   Q_INVOKABLE void about();
 
   QString companyName() const { return companyName_; }
-  QVariantMap selection() const;
-  QVariantMap colours() const;
+  FinalDateSelection selection() const;
+  StockPageColours colours() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
   QString countLine() const { return countLine_; }
@@ -122,7 +124,7 @@ class StockSummaryScreenState : public ScreenState {
 
   QString companyGuid_, companyName_;
   FinalDateSelection period_;
-  std::optional<QVariantMap> chosen_;
+  std::optional<FinalDateSelection> chosen_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;
   bool opened_ = false;

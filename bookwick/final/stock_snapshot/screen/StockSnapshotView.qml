@@ -276,7 +276,7 @@ Flickable {
                 Action {
                     objectName: "stock-rate-period"
                     label: ratesCard.card.period ? ratesCard.card.period.button : ""
-                    active: !viewState.busy && ratesCard.card.period !== undefined && ratesCard.card.period.dated === true
+                    active: !viewState.busy && ratesCard.card.hasPeriod === true && ratesCard.card.period.dated === true
                     onTapped: viewState.chooseRatePeriod()
                 }
                 Repeater {
@@ -297,7 +297,7 @@ Flickable {
                 }
             }
             Column {
-                visible: ratesCard.card.finished !== undefined
+                visible: ratesCard.card.hasFinished === true
                 width: parent.width
                 spacing: 6
                 Rule {}
@@ -438,8 +438,10 @@ Flickable {
                 delegate: Loader {
                     required property var modelData
                     width: productionCard.width - 2 * productionCard.padX
-                    sourceComponent: modelData.type === "line" ? lineRow : modelData.type === "rule" ? ruleRow
-                                   : modelData.type === "more" ? moreRow : modelData.type === "label" ? labelRow : noteRow
+                    sourceComponent: modelData.type === StockSnapshotScreenState.LineRow ? lineRow
+                                   : modelData.type === StockSnapshotScreenState.RuleRow ? ruleRow
+                                   : modelData.type === StockSnapshotScreenState.MoreRow ? moreRow
+                                   : modelData.type === StockSnapshotScreenState.LabelRow ? labelRow : noteRow
                     Component { id: lineRow
                         Line { objectName: modelData.key; label: modelData.label; value: modelData.value; basis: modelData.basis
                                tappable: modelData.voucherGuid !== ""; onTapped: viewState.openVoucher(modelData.voucherGuid) } }

@@ -4,7 +4,7 @@ import Velmora
 import Velmora.OnboardingKit
 import Velmora.GstPhone
 
-// No figures: the refusal's sentence in a red card, the ledger questions when they can lift it, and "Try again".
+// No figures: the refusal's sentence in a red card, the ledger questions when they can lift it, and the retry.
 //   sentence; needsLedgerAnswers; onRetry (function); onAnswerLedgers (function or null).
 Flickable {
     id: panel
@@ -37,23 +37,19 @@ Flickable {
             onTap: function () { panel.onAnswerLedgers() }
         }
         Item { width: 1; height: 8 }
-        Rectangle {
+        RetryAction {
             objectName: "bvp-phone-retry"
             width: parent.width
-            height: Math.max(48, retry.implicitHeight + 20)
+            minHeight: 0
+            height: Math.max(48, implicitHeight + 4)
             radius: height / 2
-            color: "transparent"
-            border.color: AppColors.divider
-            border.width: 1
-            VText {
-                id: retry
-                anchors.centerIn: parent
-                text: "Try again"
-                color: AppColors.textPrimary
-                font.pixelSize: 15 * panel.s
-                font.weight: Font.DemiBold
-            }
-            VTapArea { radius: parent.radius; onTapped: if (typeof panel.onRetry === "function") panel.onRetry() }
+            borderColor: AppColors.divider
+            borderWidth: 1
+            color: AppColors.textPrimary
+            font.family: AppTypography.family
+            font.pixelSize: 15 * panel.s
+            font.weight: Font.DemiBold
+            onRetried: if (typeof panel.onRetry === "function") panel.onRetry()
         }
     }
 }

@@ -74,12 +74,12 @@ Column {
                     delegate: Column {
                         id: bit
                         required property var modelData
-                        readonly property string kind: modelData.kind
+                        readonly property int kind: modelData.kind
                         width: col.width
                         spacing: 4
                         // gate
                         Rectangle {
-                            visible: bit.kind === "gate"
+                            visible: bit.kind === BvpSummaryItemKind.Gate
                             width: parent.width
                             height: visible ? gcol.implicitHeight + 16 : 0
                             radius: 14
@@ -105,11 +105,11 @@ Column {
                         }
                         // legend
                         Flow {
-                            visible: bit.kind === "legend"
+                            visible: bit.kind === BvpSummaryItemKind.Legend
                             width: parent.width
                             spacing: 12
                             Repeater {
-                                model: bit.kind === "legend" ? [[3, "in agreement"], [1, "gap over ₹ 50,000"], [5, "books not synced"]] : []
+                                model: bit.kind === BvpSummaryItemKind.Legend ? [[3, "in agreement"], [1, "gap over ₹ 50,000"], [5, "books not synced"]] : []
                                 delegate: Row {
                                     required property var modelData
                                     spacing: 4
@@ -120,7 +120,7 @@ Column {
                         }
                         // month
                         Column {
-                            visible: bit.kind === "month"
+                            visible: bit.kind === BvpSummaryItemKind.Month
                             width: parent.width
                             spacing: 2
                             Item {
@@ -134,7 +134,7 @@ Column {
                         }
                         // group
                         Item {
-                            visible: bit.kind === "group"
+                            visible: bit.kind === BvpSummaryItemKind.Group
                             width: parent.width
                             height: visible ? Math.max(gl.implicitHeight, gr.implicitHeight) + 8 : 0
                             Column {
@@ -154,10 +154,10 @@ Column {
                             VTapArea { onTapped: if (typeof page.onAction === "function") page.onAction(bit.modelData.action) }
                         }
                         // pill
-                        BvpPhonePill { visible: bit.kind === "pill"; label: bit.modelData.label; tone: bit.modelData.tone }
+                        BvpPhonePill { visible: bit.kind === BvpSummaryItemKind.Pill; label: bit.modelData.label; tone: bit.modelData.tone }
                         // statement line
                         Column {
-                            visible: bit.kind === "line"
+                            visible: bit.kind === BvpSummaryItemKind.Line
                             width: parent.width
                             Rectangle { visible: bit.modelData.divider; width: parent.width; height: 1; color: AppColors.divider }
                             Item {
@@ -170,14 +170,14 @@ Column {
                         }
                         // fact
                         Column {
-                            visible: bit.kind === "fact"
+                            visible: bit.kind === BvpSummaryItemKind.Fact
                             width: parent.width
                             VText { text: bit.modelData.label; font.pixelSize: 11.5 * page.s; font.weight: Font.DemiBold; color: AppColors.textSecondary }
                             VText { width: parent.width; wrapMode: Text.Wrap; text: bit.modelData.value; lineHeight: 1.35; font.pixelSize: 13.5 * page.s; color: page.ink(bit.modelData.tone) }
                         }
                         // block
                         Column {
-                            visible: bit.kind === "block"
+                            visible: bit.kind === BvpSummaryItemKind.Block
                             width: parent.width
                             spacing: 2
                             Item {
@@ -192,7 +192,7 @@ Column {
                         }
                         // text
                         VText {
-                            visible: bit.kind === "text"
+                            visible: bit.kind === BvpSummaryItemKind.Text
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: bit.modelData.value

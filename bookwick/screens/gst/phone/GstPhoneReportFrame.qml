@@ -4,7 +4,7 @@ import Velmora.OnboardingKit
 import Velmora.GstPhone
 
 // The frame of the phone GST reports: the top bar with its title, back and "What is this?", then the body
-// the page's state says: loading, the year not downloaded, the refusal with "Try again", or the report.
+// the page's state says: loading, the year not downloaded, the refusal with its retry, or the report.
 //   title; pageState (a GstPhoneReportPageState); page (the page item, handed back with a download);
 //   content (the report's component).
 Rectangle {

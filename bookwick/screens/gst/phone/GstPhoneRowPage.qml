@@ -74,7 +74,7 @@ Item {
         Item { width: 1; height: 8 }
         Rectangle {
             objectName: "bvp-row-lead"
-            visible: viewState.lead.label !== undefined
+            visible: viewState.lead.shown
             width: parent.width
             height: leadCol.implicitHeight + 20
             radius: 12

@@ -36,14 +36,14 @@ QString text(const Json& o, const char* key) {
   return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-BvpSummaryItem item(const char* kind) {
+BvpSummaryItem item(BvpSummaryItemKind::Kind kind) {
   BvpSummaryItem i;
-  i.kind = QString::fromLatin1(kind);
+  i.kind = kind;
   return i;
 }
 
 BvpSummaryItem textItem(const QString& t, int tone = T::secondary, bool bold = false) {
-  BvpSummaryItem i = item("text");
+  BvpSummaryItem i = item(BvpSummaryItemKind::Text);
   i.value = t;
   i.tone = tone;
   i.bold = bold;
@@ -69,7 +69,7 @@ BvpSummarySection openFirst(const GstPhoneBvp& bvp, int q) {
   const qint64 n = v.staleNotInBooks;
   const bool syncGate = n > 0 && !v.unsyncedMonths.isEmpty();
   if (syncGate) {
-    BvpSummaryItem g = item("gate");
+    BvpSummaryItem g = item(BvpSummaryItemKind::Gate);
     g.label = QStringLiteral("blocks %1 row%2").arg(n).arg(s(n));
     g.tone = kInfo;
     g.purple = true;
@@ -88,7 +88,7 @@ BvpSummarySection openFirst(const GstPhoneBvp& bvp, int q) {
     sec.items.push_back(g);
   }
   if (q > 0) {
-    BvpSummaryItem g = item("gate");
+    BvpSummaryItem g = item(BvpSummaryItemKind::Gate);
     g.label = QStringLiteral("%1 question%2").arg(q).arg(s(q));
     g.tone = kWarning;
     QStringList ids;
@@ -141,11 +141,11 @@ BvpSummarySection months(const GstPhoneBvp& bvp) {
   sec.sub = QString::fromUtf8(
       "Bars are money — input tax in your books against tax the portal makes available. A month is flagged when the "
       "two differ by ₹ 50,000 or more.");
-  sec.items.push_back(item("legend"));
+  sec.items.push_back(item(BvpSummaryItemKind::Legend));
   double top = 0;
   for (const auto& m : v.months) top = std::max({top, m.booksTax, m.portalTax});
   for (const auto& m : v.months) {
-    BvpSummaryItem r = item("month");
+    BvpSummaryItem r = item(BvpSummaryItemKind::Month);
     const double d = m.booksTax - m.portalTax;
     const bool flagged = std::abs(d) >= kMonthGap;
     r.purple = m.unsynced;
@@ -204,7 +204,7 @@ BvpSummarySection money(const GstPhoneBvp& bvp) {
   }
   auto group = [&](GstBucket b, const QString& label, double value, bool red, const QString& explanation,
                    const QString& note, const QString& count, bool provisional) {
-    BvpSummaryItem g = item("group");
+    BvpSummaryItem g = item(BvpSummaryItemKind::Group);
     g.label = label;
     g.value = bvpSummaryRupees(value);
     g.valueTone = red ? kDanger : T::primary;
@@ -311,13 +311,13 @@ BvpSummarySection statement(const GstPhoneBvp& bvp) {
                       : QString::fromUtf8("Does not close — unexplained ₹ ") + gstStatementMoney(st.worst().value_or(0)) +
                             headSuffix(st);
   sec.answerTone = closes ? kSuccess : kDanger;
-  BvpSummaryItem pill = item("pill");
+  BvpSummaryItem pill = item(BvpSummaryItemKind::Pill);
   pill.label = closes ? QStringLiteral("closes") : QStringLiteral("does not close");
   pill.tone = closes ? kSuccess : kDanger;
   sec.items.push_back(pill);
   auto line = [&](const QString& label, const gst_recon::GstStmtLine* l, bool bold, const QString& note, int tone,
                   bool divider) {
-    BvpSummaryItem i = item("line");
+    BvpSummaryItem i = item(BvpSummaryItemKind::Line);
     i.label = note.isEmpty() ? label : label + QStringLiteral(" · ") + note;
     i.bold = bold;
     i.tone = tone;
@@ -374,7 +374,7 @@ BvpSummarySection compared(const GstPhoneBvp& bvp, const QString& fy, const QStr
       if (bvpPhoneRestsOnDocNumber(r)) ++p;
     }
   auto fact = [&](const QString& label, const QString& value, int tone) {
-    BvpSummaryItem f = item("fact");
+    BvpSummaryItem f = item(BvpSummaryItemKind::Fact);
     f.label = label;
     f.value = value;
     f.tone = tone;
@@ -398,7 +398,7 @@ BvpSummarySection compared(const GstPhoneBvp& bvp, const QString& fy, const QStr
                                               "in it, so they are stated rather than paired.")));
   const auto left = gst_recon::gstUncomparedRows(v.uncomparedByDocType);
   for (const auto& r : left) {
-    BvpSummaryItem b = item("block");
+    BvpSummaryItem b = item(BvpSummaryItemKind::Block);
     b.label = r.label;
     b.detail = QStringLiteral("%1 document%2 · ").arg(r.count).arg(s(r.count)) + bvpSummaryRupees(r.tax) + QStringLiteral(" tax");
     b.body = r.effect;
@@ -448,7 +448,7 @@ BvpSummarySection notes(const GstPhoneBvp& bvp, const QString& fy) {
     });
     for (size_t i = 0; i < entries.size() && i < 12; ++i) {
       const Json& e = *entries[i];
-      BvpSummaryItem b = item("block");
+      BvpSummaryItem b = item(BvpSummaryItemKind::Block);
       const QString name = text(e, "supplier");
       b.label = name.trimmed().isEmpty() ? text(e, "gstin") : name;
       b.right = text(e, "reading");
@@ -503,7 +503,7 @@ BvpSummarySection notes(const GstPhoneBvp& bvp, const QString& fy) {
 }  // namespace
 
 QVariantMap BvpSummaryItem::toMap() const {
-  return {{QStringLiteral("kind"), kind},         {QStringLiteral("label"), label},
+  return {{QStringLiteral("kind"), int(kind)},         {QStringLiteral("label"), label},
           {QStringLiteral("value"), value},       {QStringLiteral("detail"), detail},
           {QStringLiteral("headline"), headline}, {QStringLiteral("body"), body},
           {QStringLiteral("button"), button},     {QStringLiteral("note"), note},

@@ -5,9 +5,11 @@
 // view only lays them out.
 #include "services/gst/gst_phone_bvp.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 // Tones as the kit numbers them (BvpTone), and two more for text colours.
@@ -17,10 +19,20 @@ constexpr int primary = -1;
 constexpr int secondary = -2;
 }  // namespace bvp_summary_tone
 
-// One item of a section: `kind` says how it draws ("gate", "legend", "month", "group", "text", "pill",
-// "line", "fact", "block", "heads"), the other fields are that kind's.
+// How an item of a section draws: a gate card, the bars' legend, a month's bars, a group with its value,
+// a paragraph, a pill, a statement line, a fact, a block.
+class BvpSummaryItemKind : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind { Text, Gate, Legend, Month, Group, Pill, Line, Fact, Block };
+  Q_ENUM(Kind)
+};
+
+// One item of a section: `kind` says how it draws, the other fields are that kind's.
 struct BvpSummaryItem {
-  QString kind;
+  BvpSummaryItemKind::Kind kind = BvpSummaryItemKind::Text;
   QString label, value, detail, headline, body, button, note, right;
   int tone = bvp_summary_tone::primary;
   int valueTone = bvp_summary_tone::primary;

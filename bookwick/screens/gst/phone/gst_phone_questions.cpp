@@ -70,7 +70,7 @@ double GstPhoneQuestionsPageState::progress() const {
   return n > 0 ? double(at_ + 1) / n : 0;
 }
 
-QVariantMap GstPhoneQuestionsPageState::question() const {
+GstPhoneQuestion GstPhoneQuestionsPageState::question() const {
   if (kind() != Kind::Case) return {};
   const GstDecisionCase& c = review_->bvp()->decisionCases[size_t(at_)];
   const GstReviewStatus st = statusAt(at_);
@@ -103,49 +103,46 @@ QVariantMap GstPhoneQuestionsPageState::question() const {
       stale = record->stalenessAgainst(c.title, c.portal.date, c.candidates.empty() ? 0 : c.candidates.front().value,
                                        c.portal.filedValue).note();
   }
-  return {{QStringLiteral("title"), c.title},
-          {QStringLiteral("id"), c.candidateId},
-          {QStringLiteral("facts"), facts},
-          {QStringLiteral("amended"), c.amendedFrom > 0 ? QStringLiteral("Filed at ") + gstPhoneMoney(c.amendedFrom) +
-                                                              QStringLiteral(", later restated to ") +
-                                                              gstPhoneMoney(c.portal.filedValue) + QStringLiteral(".")
-                                                        : QString()},
-          {QStringLiteral("note"), review_->noteOf(c).value_or(QString())},
-          {QStringLiteral("candidates"), candidates},
-          {QStringLiteral("why"), c.refusal},
-          {QStringLiteral("yes"), yesWords},
-          {QStringLiteral("no"), noWords},
-          {QStringLiteral("yesTicked"), st == GstReviewStatus::accepted},
-          {QStringLiteral("noTicked"), st == GstReviewStatus::rejected},
-          {QStringLiteral("answered"), st != GstReviewStatus::pending},
-          {QStringLiteral("onFile"), onFile},
-          {QStringLiteral("stale"), stale}};
+  GstPhoneQuestion q;
+  q.title = c.title;
+  q.id = c.candidateId;
+  q.facts = facts;
+  if (c.amendedFrom > 0)
+    q.amended = QStringLiteral("Filed at ") + gstPhoneMoney(c.amendedFrom) + QStringLiteral(", later restated to ") +
+                gstPhoneMoney(c.portal.filedValue) + QStringLiteral(".");
+  q.note = review_->noteOf(c).value_or(QString());
+  q.candidates = candidates;
+  q.why = c.refusal;
+  q.yes = yesWords;
+  q.no = noWords;
+  q.yesTicked = st == GstReviewStatus::accepted;
+  q.noTicked = st == GstReviewStatus::rejected;
+  q.answered = st != GstReviewStatus::pending;
+  q.onFile = onFile;
+  q.stale = stale;
+  return q;
 }
 
-QVariantMap GstPhoneQuestionsPageState::issue() const {
+GstPhoneIssue GstPhoneQuestionsPageState::issue() const {
   if (kind() != Kind::Issue) return {};
   const auto& f = review_->bvp()->view->dataQuality[size_t(at_ - cases())];
   QStringList rows = f.rows.mid(0, 5);
   for (QString& r : rows) r = QStringLiteral("· ") + r;
   if (f.rows.size() > 5) rows << QString::fromUtf8("… and %1 more").arg(f.rows.size() - 5);
-  return {{QStringLiteral("severity"), f.severity.toUpper()},
-          {QStringLiteral("tone"), int(f.severity == QLatin1String("high") ? BvpTone::danger : BvpTone::warning)},
-          {QStringLiteral("headline"), f.headline},
-          {QStringLiteral("why"), f.why},
-          {QStringLiteral("rows"), rows},
-          {QStringLiteral("button"), at_ + 1 < cases() + findings() ? QStringLiteral("Next") : QStringLiteral("Done")}};
+  return {f.severity.toUpper(), int(f.severity == QLatin1String("high") ? BvpTone::danger : BvpTone::warning), f.headline,
+          f.why, rows, at_ + 1 < cases() + findings() ? QStringLiteral("Next") : QStringLiteral("Done")};
 }
 
-QVariantMap GstPhoneQuestionsPageState::finished() const {
+GstPhoneFinished GstPhoneQuestionsPageState::finished() const {
   int answered = 0;
   for (int i = 0; i < cases(); ++i)
     if (statusAt(i) != GstReviewStatus::pending) ++answered;
   const bool all = answered == cases();
   const int n = cases(), f = findings();
-  return {{QStringLiteral("all"), all},
-          {QStringLiteral("line"), n > 0 ? QStringLiteral("%1 of %2 question%3 answered").arg(answered).arg(n).arg(n == 1 ? "" : "s")
-                                         : QStringLiteral("No questions to answer")},
-          {QStringLiteral("issues"), f > 0 ? QStringLiteral("%1 data issue%2 to fix in Tally").arg(f).arg(f == 1 ? "" : "s") : QString()}};
+  return {all,
+          n > 0 ? QStringLiteral("%1 of %2 question%3 answered").arg(answered).arg(n).arg(n == 1 ? "" : "s")
+                : QStringLiteral("No questions to answer"),
+          f > 0 ? QStringLiteral("%1 data issue%2 to fix in Tally").arg(f).arg(f == 1 ? "" : "s") : QString()};
 }
 
 void GstPhoneQuestionsPageState::next() {

@@ -148,15 +148,13 @@ QString GstPhoneRowPageState::why() const {
   return r ? gstRowWhy(*r) : QString();
 }
 
-QVariantMap GstPhoneRowPageState::lead() const {
+GstPhoneLeadChip GstPhoneRowPageState::lead() const {
   const GstBvpRow* r = row();
   if (!r) return {};
   for (const auto& c : gstRowChips(*r)) {
     const QString meaning = bvpChipMeaning(c.rank, *r);
     if (!meaning.isEmpty())
-      return {{QStringLiteral("label"), c.label},
-              {QStringLiteral("tone"), int(bvpPhoneChipTone(c.rank))},
-              {QStringLiteral("meaning"), meaning}};
+      return {true, c.label, int(bvpPhoneChipTone(c.rank)), meaning};
   }
   return {};
 }
@@ -165,7 +163,7 @@ std::vector<GstPhoneChipRow> GstPhoneRowPageState::moreChips() const {
   const GstBvpRow* r = row();
   std::vector<GstPhoneChipRow> out;
   if (!r) return out;
-  const QString leadLabel = lead().value(QStringLiteral("label")).toString();
+  const QString leadLabel = lead().label;
   bool leadSkipped = leadLabel.isEmpty();
   for (const auto& c : gstRowChips(*r)) {
     if (!leadSkipped && c.label == leadLabel) {

@@ -35,6 +35,23 @@ struct GstPhoneChipRow {
   bool operator==(const GstPhoneChipRow&) const = default;
 };
 
+// The lead chip of the row and what it means; `shown` is false when no chip of the row explains itself.
+struct GstPhoneLeadChip {
+  Q_GADGET
+  QML_VALUE_TYPE(gstPhoneLeadChip)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(int tone MEMBER tone)
+  Q_PROPERTY(QString meaning MEMBER meaning)
+
+ public:
+  bool shown = false;
+  QString label;
+  int tone = 0;
+  QString meaning;
+  bool operator==(const GstPhoneLeadChip&) const = default;
+};
+
 class GstPhoneRowPageState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -46,7 +63,7 @@ class GstPhoneRowPageState : public ScreenState {
   Q_PROPERTY(QString stateWords READ stateWords NOTIFY remarkChanged)
   Q_PROPERTY(int stateTone READ stateTone NOTIFY remarkChanged)
   Q_PROPERTY(QString why READ why NOTIFY rowChanged)
-  Q_PROPERTY(QVariantMap lead READ lead NOTIFY rowChanged)
+  Q_PROPERTY(GstPhoneLeadChip lead READ lead NOTIFY rowChanged)
   Q_PROPERTY(QString keyReason READ keyReason NOTIFY rowChanged)
   Q_PROPERTY(QString refusal READ refusal NOTIFY remarkChanged)
   Q_PROPERTY(Face face READ face NOTIFY remarkChanged)
@@ -91,7 +108,7 @@ class GstPhoneRowPageState : public ScreenState {
   QString stateWords() const;
   int stateTone() const;
   QString why() const;
-  QVariantMap lead() const;
+  GstPhoneLeadChip lead() const;
   QString keyReason() const;
   QString refusal() const { return refusal_; }
   Face face() const;

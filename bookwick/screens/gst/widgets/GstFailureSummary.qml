@@ -6,7 +6,7 @@ import Velmora.Gst
 
 // The end of a download run with failures: how many returns failed, what was saved and what to do, and
 // the failures the engine listed in a box that scrolls by itself.
-//   summary: GstFailureSummaryTexts::toVariant() ({headline, nextStep, rows, showing}).
+//   summary: GstFailureSummaryTexts::toView() ({headline, nextStep, rows, showing}).
 Column {
     id: view
     objectName: "gstFailureSummary"

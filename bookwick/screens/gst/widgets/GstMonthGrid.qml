@@ -89,13 +89,13 @@ GstPanelCard {
                                 required property var modelData
                                 required property int index
                                 objectName: "gstMonthCell_" + yearRow.year + "_" + index
-                                readonly property string kind: modelData.kind
+                                readonly property int kind: modelData.kind
                                 width: 30
                                 height: 26
                                 Rectangle {
                                     id: box
                                     objectName: "box"
-                                    visible: place.kind !== "blank"
+                                    visible: place.kind !== GstMonthCellKind.Blank
                                     anchors.centerIn: parent
                                     width: 24
                                     height: 20
@@ -127,7 +127,7 @@ GstPanelCard {
                                 }
                                 MouseArea {
                                     anchors.fill: box
-                                    enabled: place.kind === "month"
+                                    enabled: place.kind === GstMonthCellKind.Month
                                     hoverEnabled: true
                                     cursorShape: Qt.PointingHandCursor
                                     onEntered: card.grid.enter(place.modelData.index)
@@ -149,11 +149,11 @@ GstPanelCard {
             width: 422
             height: 22
             clip: true
-            readonly property var readout: card.grid ? card.grid.readout : ({ kind: "legend" })
+            readonly property var readout: card.grid ? card.grid.readout : ({ month: false })
             Row {
                 id: readoutRow
                 objectName: "gstMonthGridReadout"
-                visible: readoutLine.readout.kind === "month"
+                visible: readoutLine.readout.month === true
                 anchors.verticalCenter: parent.verticalCenter
                 transformOrigin: Item.Left
                 scale: Math.min(1, 422 / Math.max(1, implicitWidth))
@@ -208,7 +208,7 @@ GstPanelCard {
             Row {
                 id: legendRow
                 objectName: "gstMonthGridLegend"
-                visible: readoutLine.readout.kind !== "month"
+                visible: readoutLine.readout.month !== true
                 anchors.verticalCenter: parent.verticalCenter
                 transformOrigin: Item.Left
                 scale: Math.min(1, 422 / Math.max(1, implicitWidth))

@@ -35,7 +35,7 @@ GstFailureSummaryTexts gstFailureSummary(qint64 failed, const std::vector<gst_en
   return out;
 }
 
-QVariantMap GstFailureSummaryTexts::toVariant() const {
+GstFailureSummaryView GstFailureSummaryTexts::toView() const {
   QVariantList list;
   list.reserve(static_cast<qsizetype>(rows.size()));
   for (const auto& r : rows) {
@@ -43,8 +43,5 @@ QVariantMap GstFailureSummaryTexts::toVariant() const {
                             {QStringLiteral("sentence"), r.sentence},
                             {QStringLiteral("raw"), r.raw}});
   }
-  return {{QStringLiteral("headline"), headline},
-          {QStringLiteral("nextStep"), nextStep},
-          {QStringLiteral("rows"), list},
-          {QStringLiteral("showing"), showing}};
+  return {headline, nextStep, list, showing};
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
@@ -21,14 +22,30 @@ struct GstFailureSummaryRow {
   bool operator==(const GstFailureSummaryRow&) const = default;
 };
 
+// The summary view's texts: headline, next step, rows ([{where, sentence, raw}]) and the "Showing" line.
+struct GstFailureSummaryView {
+  Q_GADGET
+  QML_VALUE_TYPE(gstFailureSummaryView)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString nextStep MEMBER nextStep)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(QString showing MEMBER showing)
+
+ public:
+  QString headline, nextStep;
+  QVariantList rows;
+  QString showing;
+  bool operator==(const GstFailureSummaryView&) const = default;
+};
+
 struct GstFailureSummaryTexts {
   QString headline;  // "<n> return(s) could not be downloaded"
   QString nextStep;  // files saved, periods with nothing filed, and what to do
   std::vector<GstFailureSummaryRow> rows;
   QString showing;  // "Showing <shown> of <failed>." when fewer are listed than failed; else empty
 
-  // {headline, nextStep, rows: [{where, sentence, raw}], showing}, for the summary view.
-  QVariantMap toVariant() const;
+  // For the summary view.
+  GstFailureSummaryView toView() const;
 };
 
 GstFailureSummaryTexts gstFailureSummary(qint64 failed, const std::vector<gst_engine::GstFailure>& failures,

@@ -140,10 +140,7 @@ std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
   for (const GstGridRow& row : gstGridRows(stats_, selectedIndex_, localToday())) {
     QVariantList cells;
     for (const GstGridCell& c : row.cells) {
-      QVariantMap cell{{u"kind"_s, c.kind == GstGridCell::Kind::Month   ? u"month"_s
-                                   : c.kind == GstGridCell::Kind::Empty ? u"empty"_s
-                                                                        : u"blank"_s},
-                       {u"index"_s, c.index}};
+      QVariantMap cell{{u"kind"_s, int(c.kind)}, {u"index"_s, c.index}};
       if (c.kind == GstGridCell::Kind::Empty) {
         cell[u"fill"_s] = QColor(Qt::transparent);
         cell[u"borderColor"_s] = line;
@@ -165,9 +162,9 @@ std::vector<GstMonthGridYearRow> GstMonthGridState::rows() const {
   return out;
 }
 
-QVariantMap GstMonthGridState::readout() const {
+GstMonthReadout GstMonthGridState::readout() const {
   const std::optional<GstMonthStat>& shown = hovered_ ? hovered_ : selected_;
-  if (!shown) return {{u"kind"_s, u"legend"_s}};
+  if (!shown) return {};
   const bool dark = monthGridDarkNow();
   const GstGridReadout r = gstGridReadout(*shown);
   QVariantList facts;
@@ -180,7 +177,7 @@ QVariantMap GstMonthGridState::readout() const {
                          {u"color"_s, tint.isValid() ? tint : GstTheme::role(GstRole::StrongText, dark)},
                          {u"captionColor"_s, tint.isValid() ? tint : GstTheme::role(GstRole::MutedText, dark)}};
   }
-  return {{u"kind"_s, u"month"_s}, {u"label"_s, r.label}, {u"stillFilling"_s, r.stillFilling}, {u"facts"_s, facts}};
+  return {true, r.label, r.stillFilling, facts};
 }
 
 std::vector<GstLegendSwatch> GstMonthGridState::legend() const {

@@ -18,6 +18,33 @@
 #include <optional>
 #include <vector>
 
+// What a cell of the grid draws: nothing (a month to come), an empty box or a month's record.
+class GstMonthCellKind : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind { Blank, Empty, Month };
+  Q_ENUM(Kind)
+};
+
+// The line under the grid: the month pointed at or selected (`month`), else the legend.
+struct GstMonthReadout {
+  Q_GADGET
+  QML_VALUE_TYPE(gstMonthReadout)
+  Q_PROPERTY(bool month MEMBER month)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(bool stillFilling MEMBER stillFilling)
+  Q_PROPERTY(QVariantList facts MEMBER facts)
+
+ public:
+  bool month = false;
+  QString label;
+  bool stillFilling = false;
+  QVariantList facts;  // [{value, caption, color, captionColor}]
+  bool operator==(const GstMonthReadout&) const = default;
+};
+
 namespace gst_screens {
 
 // The calendar months of a financial year's columns: April to March.
@@ -28,7 +55,7 @@ inline constexpr int kGstGridMonths[12] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3
 bool gstMonthIsFuture(const QString& financialYear, int month, QDate today);
 
 struct GstGridCell {
-  enum class Kind { Blank, Empty, Month };  // nothing drawn; an empty box; a month's record
+  using Kind = GstMonthCellKind::Kind;
   Kind kind = Kind::Blank;
   int index = -1;        // the record's place in the grid's list
   double opacity = 0;    // of the accent fill: 0.1 + 0.8 * sqrt(share)
@@ -65,7 +92,7 @@ GstGridReadout gstGridReadout(const gst_engine::GstMonthStat& month);
 
 }  // namespace gst_screens
 
-// One year row as drawn: its twelve cells, each {kind, index} and, by kind, fill, borderColor, borderWidth,
+// One year row as drawn: its twelve cells, each {kind (a GstMonthCellKind), index} and, by kind, fill, borderColor, borderWidth,
 // opacity, selected and marker. The year is its key.
 struct GstMonthGridYearRow {
   QString year;
@@ -88,7 +115,7 @@ class GstMonthGridState : public QObject {
   Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY changed)
   Q_PROPERTY(QString periods READ periods NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
-  Q_PROPERTY(QVariantMap readout READ readout NOTIFY readoutChanged)
+  Q_PROPERTY(GstMonthReadout readout READ readout NOTIFY readoutChanged)
   Q_PROPERTY(KeyedListModelBase* legend READ legendModel CONSTANT)
   Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed)
  public:
@@ -105,8 +132,7 @@ class GstMonthGridState : public QObject {
   QString periods() const;
   std::vector<GstMonthGridYearRow> rows() const;
   KeyedListModel<GstMonthGridYearRow>* rowsModel() const { return rowsModel_; }
-  // {kind: "legend"} or {kind: "month", label, stillFilling, facts: [{value, caption, color, captionColor}]}.
-  QVariantMap readout() const;
+  GstMonthReadout readout() const;
   std::vector<GstLegendSwatch> legend() const;
   KeyedListModel<GstLegendSwatch>* legendModel() const { return legendModel_; }
   const std::optional<gst_engine::GstMonthStat>& hovered() const { return hovered_; }

@@ -168,8 +168,8 @@ bool GstProgressDialogState::offersViewData() const {
   return false;
 }
 
-QVariantMap GstProgressDialogState::failureSummary() const {
-  return gstFailureSummary(last_ ? *last_ : GstProgress{}).toVariant();
+GstFailureSummaryView GstProgressDialogState::failureSummary() const {
+  return gstFailureSummary(last_ ? *last_ : GstProgress{}).toView();
 }
 
 void GstProgressDialogState::setDark(bool dark) {

@@ -4,6 +4,7 @@
 // Polls go one at a time and a reply older than the one shown is never installed, so a slow poll that
 // lands after the final reply cannot put the dialog back into a running view that nothing polls.
 #include "gst_dialog_calls.h"
+#include "gst_failure_views.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
 
@@ -72,7 +73,7 @@ class GstProgressDialogState : public QObject {
   Q_PROPERTY(QString haltedMessage READ haltedMessage NOTIFY endChanged)
   Q_PROPERTY(QString doneLine READ doneLine NOTIFY endChanged)
   Q_PROPERTY(bool offersViewData READ offersViewData NOTIFY endChanged)
-  Q_PROPERTY(QVariantMap failureSummary READ failureSummary NOTIFY endChanged)
+  Q_PROPERTY(GstFailureSummaryView failureSummary READ failureSummary NOTIFY endChanged)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY themeChanged)
  public:
   // What the dialog shows: waiting for the first reply, the run, its end with or without failed
@@ -116,7 +117,7 @@ class GstProgressDialogState : public QObject {
   QString doneLine() const;
   bool offersViewData() const;
   // The failure view's texts for the finished view with failures.
-  QVariantMap failureSummary() const;
+  GstFailureSummaryView failureSummary() const;
   bool dark() const { return dark_; }
   void setDark(bool dark);
   bool isOpen() const { return open_; }

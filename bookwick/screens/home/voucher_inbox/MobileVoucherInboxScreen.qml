@@ -218,13 +218,13 @@ Rectangle {
                 InboxDetailEmpty {
                     objectName: "inboxDetailEmpty"
                     anchors.fill: parent
-                    visible: detailCard.detail.remoteId === undefined
+                    visible: !detailCard.detail.shown
                     title: viewState.detailEmptyTitle
                 }
                 Flickable {
                     anchors.fill: parent
                     anchors.margins: 20
-                    visible: detailCard.detail.remoteId !== undefined
+                    visible: detailCard.detail.shown
                     contentWidth: width
                     contentHeight: paneDetail.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds

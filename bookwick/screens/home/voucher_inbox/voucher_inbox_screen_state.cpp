@@ -811,56 +811,57 @@ QString MobileVoucherInboxScreenState::detailEmptyTitle() const {
   return rowsData_.empty() ? QStringLiteral("How a voucher gets into Tally") : QStringLiteral("Pick a voucher to see its lines");
 }
 
-QVariantMap MobileVoucherInboxScreenState::detail() const {
+InboxDetailView MobileVoucherInboxScreenState::detail() const {
   const InboxVoucherView* v = selectedView();
   if (!v) return {};
   return detailOf(*v, !fetching_ && !writing_);
 }
 
-QVariantMap MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, bool takeOverEnabled) const {
+InboxDetailView MobileVoucherInboxScreenState::detailOf(const InboxVoucherView& v, bool takeOverEnabled) const {
   const Tone t = toneOf(statusHue(v.state.status));
   const Callout c = calloutFor(v);
-  QVariantMap d;
-  d["remoteId"] = v.row.remoteId;
-  d["pill"] = statusLabel(v.state.status);
-  d["pillBg"] = t.soft;
-  d["pillInk"] = t.ink;
-  d["title"] = voucherInboxBlank(v.typeName).value_or(QStringLiteral("Voucher")) +
-               (voucherInboxBlank(v.number) ? QStringLiteral(" · ") + *voucherInboxBlank(v.number) : QString());
-  d["partyLine"] = dashed(v.party) + QStringLiteral(" · ") + dashed(v.companyName);
-  d["noNumber"] = !voucherInboxBlank(v.number).has_value();
-  d["total"] = AmountFormatter::currencyIndian(v.debitTotal);
-  d["calloutIcon"] = c.icon;
-  d["calloutTitle"] = c.title;
-  d["calloutText"] = c.text;
-  d["calloutTallyLine"] = c.tallyLine;
-  d["calloutBg"] = t.soft;
-  d["calloutInk"] = t.ink;
-  d["takeOver"] = c.offersTakeOver;
-  d["takeOverEnabled"] = c.offersTakeOver && takeOverEnabled;
+  InboxDetailView d;
+  d.shown = true;
+  d.remoteId = v.row.remoteId;
+  d.pill = statusLabel(v.state.status);
+  d.pillBg = t.soft;
+  d.pillInk = t.ink;
+  d.title = voucherInboxBlank(v.typeName).value_or(QStringLiteral("Voucher")) +
+            (voucherInboxBlank(v.number) ? QStringLiteral(" · ") + *voucherInboxBlank(v.number) : QString());
+  d.partyLine = dashed(v.party) + QStringLiteral(" · ") + dashed(v.companyName);
+  d.noNumber = !voucherInboxBlank(v.number).has_value();
+  d.total = AmountFormatter::currencyIndian(v.debitTotal);
+  d.calloutIcon = c.icon;
+  d.calloutTitle = c.title;
+  d.calloutText = c.text;
+  d.calloutTallyLine = c.tallyLine;
+  d.calloutBg = t.soft;
+  d.calloutInk = t.ink;
+  d.takeOver = c.offersTakeOver;
+  d.takeOverEnabled = c.offersTakeOver && takeOverEnabled;
   QVariantList facts{QVariantMap{{"label", "Voucher date"}, {"value", formatVoucherDate(v.row.voucherDate)}},
                      QVariantMap{{"label", "Company"}, {"value", dashed(v.companyName)}},
                      QVariantMap{{"label", "Fetched to this PC"}, {"value", when(v.row.fetchedAt)}},
                      QVariantMap{{"label", "Reference"}, {"value", dashed(v.row.payload.reference)}}};
-  d["facts"] = facts;
+  d.facts = facts;
   QVariantList items;
   for (const auto& i : v.itemLines)
     items << QVariantMap{{"name", dashed(i.name)},
                          {"qty", shortNumber(i.qty) + (voucherInboxBlank(i.unit) ? QStringLiteral(" ") + *voucherInboxBlank(i.unit) : QString())},
                          {"rate", AmountFormatter::formatIndian(i.rate)},
                          {"amount", AmountFormatter::formatIndian(i.amount)}};
-  d["items"] = items;
+  d.items = items;
   QVariantList lines;
   for (const auto& l : v.lines)
     lines << QVariantMap{{"name", dashed(l.name)},
                          {"note", l.note.value_or(QString())},
                          {"debit", l.debit ? AmountFormatter::formatIndian(l.amount) : QString()},
                          {"credit", l.debit ? QString() : AmountFormatter::formatIndian(l.amount)}};
-  d["lines"] = lines;
-  d["debitTotal"] = AmountFormatter::formatIndian(v.debitTotal);
-  d["creditTotal"] = AmountFormatter::formatIndian(v.creditTotal);
-  d["imbalance"] = imbalanceLine(v).value_or(QString());
-  d["narration"] = voucherInboxBlank(v.row.payload.narration).value_or(QString());
+  d.lines = lines;
+  d.debitTotal = AmountFormatter::formatIndian(v.debitTotal);
+  d.creditTotal = AmountFormatter::formatIndian(v.creditTotal);
+  d.imbalance = imbalanceLine(v).value_or(QString());
+  d.narration = voucherInboxBlank(v.row.payload.narration).value_or(QString());
   return d;
 }
 

@@ -88,6 +88,65 @@ struct InboxMasterCard {
   bool operator==(const InboxMasterCard&) const = default;
 };
 
+// One voucher as the detail pane and the sheet show it: status pill, title, callout, facts ([{label, value}]),
+// items ([{name, qty, rate, amount}]), lines ([{name, note, debit, credit}]), totals and narration. `shown` is
+// false when no voucher is picked.
+struct InboxDetailView {
+  Q_GADGET
+  QML_VALUE_TYPE(inboxDetailView)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString remoteId MEMBER remoteId)
+  Q_PROPERTY(QString pill MEMBER pill)
+  Q_PROPERTY(QColor pillBg MEMBER pillBg)
+  Q_PROPERTY(QColor pillInk MEMBER pillInk)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString partyLine MEMBER partyLine)
+  Q_PROPERTY(bool noNumber MEMBER noNumber)
+  Q_PROPERTY(QString total MEMBER total)
+  Q_PROPERTY(QString calloutIcon MEMBER calloutIcon)
+  Q_PROPERTY(QString calloutTitle MEMBER calloutTitle)
+  Q_PROPERTY(QString calloutText MEMBER calloutText)
+  Q_PROPERTY(QString calloutTallyLine MEMBER calloutTallyLine)
+  Q_PROPERTY(QColor calloutBg MEMBER calloutBg)
+  Q_PROPERTY(QColor calloutInk MEMBER calloutInk)
+  Q_PROPERTY(bool takeOver MEMBER takeOver)
+  Q_PROPERTY(bool takeOverEnabled MEMBER takeOverEnabled)
+  Q_PROPERTY(QVariantList facts MEMBER facts)
+  Q_PROPERTY(QVariantList items MEMBER items)
+  Q_PROPERTY(QVariantList lines MEMBER lines)
+  Q_PROPERTY(QString debitTotal MEMBER debitTotal)
+  Q_PROPERTY(QString creditTotal MEMBER creditTotal)
+  Q_PROPERTY(QString imbalance MEMBER imbalance)
+  Q_PROPERTY(QString narration MEMBER narration)
+
+ public:
+  bool shown = false;
+  QString remoteId;
+  QString pill;
+  QColor pillBg;
+  QColor pillInk;
+  QString title;
+  QString partyLine;
+  bool noNumber = false;
+  QString total;
+  QString calloutIcon;
+  QString calloutTitle;
+  QString calloutText;
+  QString calloutTallyLine;
+  QColor calloutBg;
+  QColor calloutInk;
+  bool takeOver = false;
+  bool takeOverEnabled = false;
+  QVariantList facts;
+  QVariantList items;
+  QVariantList lines;
+  QString debitTotal;
+  QString creditTotal;
+  QString imbalance;
+  QString narration;
+  bool operator==(const InboxDetailView&) const = default;
+};
+
 class MobileVoucherInboxScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -117,8 +176,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
   Q_PROPERTY(QString detailEmptyTitle READ detailEmptyTitle NOTIFY listChanged)
-  Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
-  Q_PROPERTY(QVariantMap sheetDetail READ sheetDetail NOTIFY sheetChanged)
+  Q_PROPERTY(InboxDetailView detail READ detail NOTIFY detailChanged)
+  Q_PROPERTY(InboxDetailView sheetDetail READ sheetDetail NOTIFY sheetChanged)
   // Roles: remoteId, title, status, button, creating, buttonLabel, buttonEnabled, masters, ink.
   Q_PROPERTY(KeyedListModelBase* masterCards READ masterCards CONSTANT)
 
@@ -156,8 +215,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   QString emptyTitle() const;
   QString emptyText() const;
   QString detailEmptyTitle() const;
-  QVariantMap detail() const;
-  QVariantMap sheetDetail() const { return sheetDetail_; }
+  InboxDetailView detail() const;
+  InboxDetailView sheetDetail() const { return sheetDetail_; }
   KeyedListModelBase* masterCards() const { return masterCards_; }
 
   Q_INVOKABLE void start();
@@ -224,7 +283,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   void snack(const QString& text, bool error);
   const voucher_inbox::InboxVoucherView* selectedView() const;
   const voucher_inbox::InboxVoucherView* viewOf(const QString& remoteId) const;
-  QVariantMap detailOf(const voucher_inbox::InboxVoucherView& v, bool takeOverEnabled) const;
+  InboxDetailView detailOf(const voucher_inbox::InboxVoucherView& v, bool takeOverEnabled) const;
 
   VoucherInboxServices services_;
   std::optional<InboxOps> ops_;
@@ -249,7 +308,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   std::vector<voucher_inbox::InboxNewMaster> masters_;
   std::optional<QString> creatingFor_;
   bool wide_ = true;
-  QVariantMap sheetDetail_;
+  InboxDetailView sheetDetail_;
   std::optional<QString> sheetRemoteId_;
   // Worked out once per reload, not on every read.
   std::vector<voucher_inbox::InboxVoucherView> views_;

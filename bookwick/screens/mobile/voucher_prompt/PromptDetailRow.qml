@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.VoucherPrompt
 
 // One row of the details card, the before-posting strip or the date offer: an eyebrow, a divider, a line of
 // text, a filled category with its summary, a strip question with "Skip", a wrapping group of buttons, or
@@ -12,18 +13,18 @@ Rectangle {
     // The entry view's state object, which takes the taps.
     property var owner: null
     readonly property real s: AppTypography.scale
-    readonly property string kind: entry.kind
-    objectName: kind === "detail" || kind === "stripText" ? entry.rowKey : "entry." + entry.rowKey
+    readonly property int kind: entry.kind
+    objectName: kind === PromptRowKind.Detail || kind === PromptRowKind.StripText ? entry.rowKey : "entry." + entry.rowKey
     height: !visible ? 0
-          : kind === "divider" ? 13
-          : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
-          : kind === "buttons" ? flow.implicitHeight + 10
-          : kind === "stripText" ? stripBox.implicitHeight + 8
-          : kind === "ask" ? Math.max(44, askText.implicitHeight + 8)
-          : kind === "detail" ? Math.max(52, detailCol.implicitHeight + 16)
+          : kind === PromptRowKind.Divider ? 13
+          : kind === PromptRowKind.Eyebrow ? eyebrowText.implicitHeight + 10
+          : kind === PromptRowKind.Buttons ? flow.implicitHeight + 10
+          : kind === PromptRowKind.StripText ? stripBox.implicitHeight + 8
+          : kind === PromptRowKind.Ask ? Math.max(44, askText.implicitHeight + 8)
+          : kind === PromptRowKind.Detail ? Math.max(52, detailCol.implicitHeight + 16)
           : plainText.implicitHeight + 8
     radius: 10
-    color: kind === "detail" && area.pressed ? AppColors.line : "transparent"
+    color: kind === PromptRowKind.Detail && area.pressed ? AppColors.line : "transparent"
 
     Rectangle {
         anchors.fill: parent
@@ -35,7 +36,7 @@ Rectangle {
     }
 
     Rectangle {
-        visible: cell.kind === "divider"
+        visible: cell.kind === PromptRowKind.Divider
         x: 14
         width: parent.width - 28
         anchors.verticalCenter: parent.verticalCenter
@@ -44,13 +45,13 @@ Rectangle {
     }
     VText {
         id: eyebrowText
-        objectName: cell.kind === "eyebrow" ? cell.entry.rowKey : ""
-        visible: cell.kind === "eyebrow"
+        objectName: cell.kind === PromptRowKind.Eyebrow ? cell.entry.rowKey : ""
+        visible: cell.kind === PromptRowKind.Eyebrow
         x: 14
         y: 6
         width: parent.width - 28
         elide: Text.ElideRight
-        text: cell.kind === "eyebrow" ? cell.entry.text : ""
+        text: cell.kind === PromptRowKind.Eyebrow ? cell.entry.text : ""
         font.pixelSize: 12 * cell.s
         font.weight: Font.Bold
         font.letterSpacing: 0.8
@@ -59,12 +60,12 @@ Rectangle {
     }
     VText {
         id: plainText
-        visible: cell.kind === ""
+        visible: cell.kind === PromptRowKind.Plain
         x: 14
         y: 4
         width: parent.width - 28
         wrapMode: Text.Wrap
-        text: cell.kind === "" ? cell.entry.text : ""
+        text: cell.kind === PromptRowKind.Plain ? cell.entry.text : ""
         font.pixelSize: (cell.entry.tone === "muted" ? 13.5 : 15) * cell.s
         font.weight: cell.entry.tone === "muted" ? Font.Normal : Font.DemiBold
         color: cell.entry.glow ? AppColors.infoFg : cell.entry.tone === "muted" ? AppColors.textSecondary : AppColors.textPrimary
@@ -73,7 +74,7 @@ Rectangle {
     // A filled category: its title, the summary and the note of what stays in Velmora.
     Column {
         id: detailCol
-        visible: cell.kind === "detail"
+        visible: cell.kind === PromptRowKind.Detail
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - 28 - chevron.width - 6
@@ -81,35 +82,35 @@ Rectangle {
         VText {
             width: parent.width
             wrapMode: Text.Wrap
-            text: cell.kind === "detail" ? cell.entry.text : ""
+            text: cell.kind === PromptRowKind.Detail ? cell.entry.text : ""
             font.pixelSize: 15 * cell.s
             font.weight: Font.Bold
             color: AppColors.textPrimary
         }
         VText {
-            objectName: cell.kind === "detail" ? cell.entry.rowKey + ".summary" : ""
+            objectName: cell.kind === PromptRowKind.Detail ? cell.entry.rowKey + ".summary" : ""
             visible: text !== ""
             width: parent.width
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            text: cell.kind === "detail" ? cell.entry.sub : ""
+            text: cell.kind === PromptRowKind.Detail ? cell.entry.sub : ""
             font.pixelSize: 14 * cell.s
             color: AppColors.textBody
         }
         VText {
-            objectName: cell.kind === "detail" ? cell.entry.rowKey + ".note" : ""
+            objectName: cell.kind === PromptRowKind.Detail ? cell.entry.rowKey + ".note" : ""
             visible: text !== ""
             width: parent.width
             wrapMode: Text.Wrap
-            text: cell.kind === "detail" ? cell.entry.note : ""
+            text: cell.kind === PromptRowKind.Detail ? cell.entry.note : ""
             font.pixelSize: 12.5 * cell.s
             color: AppColors.textSecondary
         }
     }
     VText {
         id: chevron
-        visible: cell.kind === "detail"
+        visible: cell.kind === PromptRowKind.Detail
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
@@ -120,7 +121,7 @@ Rectangle {
     }
     MouseArea {
         id: area
-        enabled: cell.kind === "detail" && !cell.busy
+        enabled: cell.kind === PromptRowKind.Detail && !cell.busy
         anchors.fill: parent
         Accessible.role: Accessible.Button
         Accessible.name: cell.entry.text
@@ -130,24 +131,24 @@ Rectangle {
     // A strip question with its "Skip".
     VText {
         id: askText
-        visible: cell.kind === "ask"
+        visible: cell.kind === PromptRowKind.Ask
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - 28 - skipBox.width - 8
         wrapMode: Text.Wrap
-        text: cell.kind === "ask" ? cell.entry.text : ""
+        text: cell.kind === PromptRowKind.Ask ? cell.entry.text : ""
         font.pixelSize: 15 * cell.s
         font.weight: Font.DemiBold
         color: AppColors.textPrimary
     }
     Row {
         id: skipBox
-        visible: cell.kind === "ask"
+        visible: cell.kind === PromptRowKind.Ask
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         Repeater {
-            model: cell.kind === "ask" ? cell.entry.buttons : []
+            model: cell.kind === PromptRowKind.Ask ? cell.entry.buttons : []
             delegate: PromptLink {
                 required property var modelData
                 objectName: modelData.key
@@ -161,13 +162,13 @@ Rectangle {
     // A wrapping group of buttons: the add buttons, the strip's answers, the date offer's two.
     Flow {
         id: flow
-        visible: cell.kind === "buttons"
+        visible: cell.kind === PromptRowKind.Buttons
         x: 14
         y: 5
         width: parent.width - 28
         spacing: 8
         Repeater {
-            model: cell.kind === "buttons" ? cell.entry.buttons : []
+            model: cell.kind === PromptRowKind.Buttons ? cell.entry.buttons : []
             delegate: Button {
                 id: b
                 required property var modelData
@@ -205,7 +206,7 @@ Rectangle {
 
     PromptStripText {
         id: stripBox
-        visible: cell.kind === "stripText"
+        visible: cell.kind === PromptRowKind.StripText
         x: 14
         y: 4
         width: parent.width - 28

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.VoucherPrompt
 
 // The detail sheet of one category: the fields the user came for first, "More fields" for the rest, chips
 // for a field with choices, a date box with its own calendar, and "Save" while something changed.
@@ -64,7 +65,7 @@ PromptSheetFrame {
             Button {
                 id: dateBox
                 objectName: "detail.field." + fieldCol.f.key
-                visible: fieldCol.f.kind === "date"
+                visible: fieldCol.f.kind === PromptFieldKind.Date
                 width: parent.width
                 Accessible.name: fieldCol.f.label
                 onClicked: sheet.n.pickDate(fieldCol.f.key)
@@ -113,11 +114,11 @@ PromptSheetFrame {
             }
             // Choice chips.
             Flow {
-                visible: fieldCol.f.kind === "choice"
+                visible: fieldCol.f.kind === PromptFieldKind.Choice
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: fieldCol.f.kind === "choice" ? fieldCol.f.chips : []
+                    model: fieldCol.f.kind === PromptFieldKind.Choice ? fieldCol.f.chips : []
                     delegate: Button {
                         id: chip
                         required property var modelData
@@ -153,7 +154,7 @@ PromptSheetFrame {
             TextArea {
                 id: box
                 objectName: "detail.field." + fieldCol.f.key
-                visible: fieldCol.f.kind === "text"
+                visible: fieldCol.f.kind === PromptFieldKind.Text
                 width: parent.width
                 wrapMode: fieldCol.f.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
                 text: fieldCol.f.text

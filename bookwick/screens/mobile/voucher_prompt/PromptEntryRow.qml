@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.VoucherPrompt
 
 // One row of an entry card, drawn by its kind: the head line, an eyebrow, a divider, a label with its value,
 // a pick field, the "Or did you mean" row under one, or a plain row with a caption and a figure.
@@ -13,18 +14,18 @@ Rectangle {
     signal tapped()
     signal typeTapped()
     readonly property real s: AppTypography.scale
-    readonly property string kind: entry.kind
+    readonly property int kind: entry.kind
     readonly property bool acts: entry.action !== ""
     objectName: "entry." + entry.rowKey
     height: !visible ? 0
-          : kind === "divider" ? 21
-          : kind === "eyebrow" ? eyebrowText.implicitHeight + 10
-          : kind === "alt" ? Math.max(48, altText.implicitHeight + 16)
-          : kind === "sub" ? Math.max(30, body.implicitHeight + 8)
-          : kind === "note" ? body.implicitHeight + 4
-          : kind === "balance" ? Math.max(entry.action === "balanceInfo" ? 44 : 0, body.implicitHeight + 6)
-          : kind === "meta" ? metaBox.height
-          : Math.max(kind === "pick" ? 52 : entry.action === "ledgers" ? 56 : 44, body.implicitHeight + 14)
+          : kind === PromptRowKind.Divider ? 21
+          : kind === PromptRowKind.Eyebrow ? eyebrowText.implicitHeight + 10
+          : kind === PromptRowKind.Alt ? Math.max(48, altText.implicitHeight + 16)
+          : kind === PromptRowKind.Sub ? Math.max(30, body.implicitHeight + 8)
+          : kind === PromptRowKind.Note ? body.implicitHeight + 4
+          : kind === PromptRowKind.Balance ? Math.max(entry.action === "balanceInfo" ? 44 : 0, body.implicitHeight + 6)
+          : kind === PromptRowKind.Meta ? metaBox.height
+          : Math.max(kind === PromptRowKind.Pick ? 52 : entry.action === "ledgers" ? 56 : 44, body.implicitHeight + 14)
     radius: entry.rowKey.startsWith("draft.gap") ? 0 : 10
     // A header that opens and closes rows under it (the GST block, the ledgers card).
     readonly property bool toggles: entry.action === "gst" || entry.action === "ledgers"
@@ -41,7 +42,7 @@ Rectangle {
     }
 
     Rectangle {
-        visible: cell.kind === "divider"
+        visible: cell.kind === PromptRowKind.Divider
         x: 14
         width: parent.width - 28
         anchors.verticalCenter: parent.verticalCenter
@@ -50,12 +51,12 @@ Rectangle {
     }
     VText {
         id: eyebrowText
-        visible: cell.kind === "eyebrow"
+        visible: cell.kind === PromptRowKind.Eyebrow
         x: 14
         y: 6
         width: parent.width - 28
         elide: Text.ElideRight
-        text: cell.kind === "eyebrow" ? cell.entry.text : ""
+        text: cell.kind === PromptRowKind.Eyebrow ? cell.entry.text : ""
         font.pixelSize: 12 * cell.s
         font.weight: Font.Bold
         font.letterSpacing: 0.8
@@ -65,19 +66,19 @@ Rectangle {
     // The "Or did you mean" row.
     VText {
         id: altText
-        visible: cell.kind === "alt"
+        visible: cell.kind === PromptRowKind.Alt
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - 28 - useIt.width - 8
         wrapMode: Text.Wrap
-        text: cell.kind === "alt" ? cell.entry.text : ""
+        text: cell.kind === PromptRowKind.Alt ? cell.entry.text : ""
         font.pixelSize: 14 * cell.s
         color: AppColors.textBody
     }
     PromptButton {
         id: useIt
         objectName: cell.entry.rowKey
-        visible: cell.kind === "alt"
+        visible: cell.kind === PromptRowKind.Alt
         primary: false
         anchors.right: parent.right
         anchors.rightMargin: 14
@@ -90,14 +91,14 @@ Rectangle {
 
     Column {
         id: body
-        visible: cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt" && cell.kind !== "meta"
-        x: cell.kind === "sub" ? 28 : 14
+        visible: cell.kind !== PromptRowKind.Divider && cell.kind !== PromptRowKind.Eyebrow && cell.kind !== PromptRowKind.Alt && cell.kind !== PromptRowKind.Meta
+        x: cell.kind === PromptRowKind.Sub ? 28 : 14
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - x - 14 - (figure.visible ? figure.width + 10 : 0) - (chevron.visible ? chevron.width + 6 : 0)
-               - (cell.kind === "balance" ? 50 : 0)
+               - (cell.kind === PromptRowKind.Balance ? 50 : 0)
         spacing: 1
         VText {
-            visible: text !== "" && cell.kind !== "meta" && cell.kind !== "line"
+            visible: text !== "" && cell.kind !== PromptRowKind.Meta && cell.kind !== PromptRowKind.Line
             width: parent.width
             elide: Text.ElideRight
             text: cell.entry.caption
@@ -108,22 +109,22 @@ Rectangle {
         VText {
             id: mainText
             width: parent.width
-            wrapMode: cell.kind === "hero" ? Text.NoWrap : Text.Wrap
-            text: cell.kind === "meta" ? cell.entry.caption : cell.kind === "add" ? "+  " + cell.entry.text : cell.entry.text
-            fontSizeMode: cell.kind === "hero" ? Text.HorizontalFit : Text.FixedSize
+            wrapMode: cell.kind === PromptRowKind.Hero ? Text.NoWrap : Text.Wrap
+            text: cell.kind === PromptRowKind.Meta ? cell.entry.caption : cell.kind === PromptRowKind.Add ? "+  " + cell.entry.text : cell.entry.text
+            fontSizeMode: cell.kind === PromptRowKind.Hero ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: 14
-            font.pixelSize: (cell.kind === "hero" && cell.entry.tone === "" ? 34 : cell.kind === "pick" ? (cell.entry.value === "small" ? 15.5
+            font.pixelSize: (cell.kind === PromptRowKind.Hero && cell.entry.tone === "" ? 34 : cell.kind === PromptRowKind.Pick ? (cell.entry.value === "small" ? 15.5
                                                       : cell.entry.card.endsWith("bill") && cell.entry.rowKey.endsWith("pick.party") ? 20 : 16.5)
-                             : cell.kind === "sub" ? 14
-                             : cell.kind === "note" ? 13
-                             : cell.kind === "balance" ? (cell.entry.strong ? 15.5 : cell.entry.tone === "muted" ? 12.5 : 14)
-                             : cell.kind === "meta" ? 14.5
-                             : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === "line" ? 15 : 13.5) * cell.s
-            font.weight: cell.kind === "add" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : cell.kind === "pick" || cell.kind === "hero" || cell.entry.strong ? Font.ExtraBold
-                       : cell.kind === "meta" ? Font.Bold : Font.Normal
-            color: cell.kind === "line" ? AppColors.textSecondary
+                             : cell.kind === PromptRowKind.Sub ? 14
+                             : cell.kind === PromptRowKind.Note ? 13
+                             : cell.kind === PromptRowKind.Balance ? (cell.entry.strong ? 15.5 : cell.entry.tone === "muted" ? 12.5 : 14)
+                             : cell.kind === PromptRowKind.Meta ? 14.5
+                             : cell.entry.strong ? 16.5 : cell.entry.tone === "" || cell.kind === PromptRowKind.Line ? 15 : 13.5) * cell.s
+            font.weight: cell.kind === PromptRowKind.Add ? Font.DemiBold : cell.kind === PromptRowKind.Sub ? Font.Normal : cell.kind === PromptRowKind.Pick || cell.kind === PromptRowKind.Hero || cell.entry.strong ? Font.ExtraBold
+                       : cell.kind === PromptRowKind.Meta ? Font.Bold : Font.Normal
+            color: cell.kind === PromptRowKind.Line ? AppColors.textSecondary
                  : cell.entry.tone === "was" ? AppColors.infoFg
-                 : cell.kind === "add" || cell.entry.tone === "accent" ? AppColors.brandInk
+                 : cell.kind === PromptRowKind.Add || cell.entry.tone === "accent" ? AppColors.brandInk
                  : cell.entry.tone === "danger" ? AppColors.dangerFg
                  : cell.entry.tone === "muted" ? AppColors.textSecondary
                  : cell.entry.tone === "warn" ? AppColors.warningFg : AppColors.textPrimary
@@ -140,7 +141,7 @@ Rectangle {
     Button {
         id: balanceInfo
         objectName: "entry.balance.info"
-        visible: cell.kind === "balance" && cell.entry.action === "balanceInfo"
+        visible: cell.kind === PromptRowKind.Balance && cell.entry.action === "balanceInfo"
         anchors.right: parent.right
         anchors.rightMargin: 6
         anchors.top: parent.top
@@ -168,18 +169,18 @@ Rectangle {
     }
     VText {
         id: figure
-        visible: text !== "" && cell.kind !== "divider" && cell.kind !== "eyebrow" && cell.kind !== "alt" && cell.kind !== "meta"
+        visible: text !== "" && cell.kind !== PromptRowKind.Divider && cell.kind !== PromptRowKind.Eyebrow && cell.kind !== PromptRowKind.Alt && cell.kind !== PromptRowKind.Meta
         anchors.right: chevron.visible ? chevron.left : parent.right
         anchors.rightMargin: chevron.visible ? 6 : 14
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, cell.kind === "line" ? cell.width - 28 - Math.min(170, body.implicitWidth) - 12
+        width: Math.min(implicitWidth, cell.kind === PromptRowKind.Line ? cell.width - 28 - Math.min(170, body.implicitWidth) - 12
                                                            : cell.width * 0.5)
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
         text: cell.entry.figure
-        font.pixelSize: (cell.entry.strong ? 18 : cell.kind === "meta" || cell.kind === "sub" ? 14.5 : 15) * cell.s
-        font.weight: cell.kind === "meta" ? Font.DemiBold : cell.kind === "sub" ? Font.Normal : Font.ExtraBold
-        color: cell.entry.tone === "accent" || cell.kind === "meta" ? AppColors.brandInk : AppColors.textPrimary
+        font.pixelSize: (cell.entry.strong ? 18 : cell.kind === PromptRowKind.Meta || cell.kind === PromptRowKind.Sub ? 14.5 : 15) * cell.s
+        font.weight: cell.kind === PromptRowKind.Meta ? Font.DemiBold : cell.kind === PromptRowKind.Sub ? Font.Normal : Font.ExtraBold
+        color: cell.entry.tone === "accent" || cell.kind === PromptRowKind.Meta ? AppColors.brandInk : AppColors.textPrimary
     }
     VText {
         objectName: "entry." + cell.entry.rowKey + ".figureNote"
@@ -192,7 +193,7 @@ Rectangle {
     }
     VText {
         id: chevron
-        visible: cell.acts && cell.kind !== "alt" && cell.kind !== "add" && cell.kind !== "meta" && cell.kind !== "balance"
+        visible: cell.acts && cell.kind !== PromptRowKind.Alt && cell.kind !== PromptRowKind.Add && cell.kind !== PromptRowKind.Meta && cell.kind !== PromptRowKind.Balance
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
@@ -203,7 +204,7 @@ Rectangle {
     }
     MouseArea {
         id: area
-        enabled: cell.acts && cell.kind !== "alt" && !cell.busy
+        enabled: cell.acts && cell.kind !== PromptRowKind.Alt && !cell.busy
         anchors.fill: parent
         onClicked: cell.tapped()
     }
@@ -211,16 +212,16 @@ Rectangle {
     // line is narrow or the two do not fit. A tap on the type does the type's own action, elsewhere the date's.
     Item {
         id: metaBox
-        visible: cell.kind === "meta"
+        visible: cell.kind === PromptRowKind.Meta
         x: 14
         width: parent.width - 28
-        readonly property bool hasType: cell.kind === "meta" && cell.entry.caption !== ""
+        readonly property bool hasType: cell.kind === PromptRowKind.Meta && cell.entry.caption !== ""
         readonly property bool stacked: hasType && cell.owner !== null
                                         && cell.owner.metaStacked(width, cell.s, dateMetrics.advanceWidth,
                                                                   typeMetrics.advanceWidth, cell.entry.usual)
         height: stacked ? 84 : 44
-        TextMetrics { id: dateMetrics; font.pixelSize: 15 * cell.s; font.weight: Font.Bold; text: cell.kind === "meta" ? cell.entry.figure : "" }
-        TextMetrics { id: typeMetrics; font.pixelSize: 15 * cell.s; font.weight: Font.Bold; text: cell.kind === "meta" ? cell.entry.caption : "" }
+        TextMetrics { id: dateMetrics; font.pixelSize: 15 * cell.s; font.weight: Font.Bold; text: cell.kind === PromptRowKind.Meta ? cell.entry.figure : "" }
+        TextMetrics { id: typeMetrics; font.pixelSize: 15 * cell.s; font.weight: Font.Bold; text: cell.kind === PromptRowKind.Meta ? cell.entry.caption : "" }
         Row {
             id: datePart
             objectName: "entry." + cell.entry.rowKey + ".datePart"
@@ -239,7 +240,7 @@ Rectangle {
             }
             VText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: cell.kind === "meta" ? cell.entry.figure : ""
+                text: cell.kind === PromptRowKind.Meta ? cell.entry.figure : ""
                 font.pixelSize: 15 * cell.s
                 font.weight: Font.Bold
                 color: AppColors.textPrimary
@@ -275,7 +276,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, metaBox.width - typePart.x - 90 * cell.s)
                 elide: Text.ElideRight
-                text: cell.kind === "meta" ? cell.entry.caption : ""
+                text: cell.kind === PromptRowKind.Meta ? cell.entry.caption : ""
                 font.pixelSize: 15 * cell.s
                 font.weight: Font.Bold
                 color: AppColors.brandInk

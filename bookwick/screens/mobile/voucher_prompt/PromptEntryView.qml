@@ -296,11 +296,15 @@ Flickable {
                     color: AppColors.dangerFg
                 }
                 // A pair is read again from its line, not retried here.
-                PromptLink {
+                RetryAction {
                     objectName: "voucher.retry"
                     visible: !view.e.pairShown
-                    text: "Try again"
-                    onClicked: view.viewState.tryAgain()
+                    font.family: AppTypography.family
+                    font.pixelSize: 14 * AppTypography.scale
+                    font.weight: Font.DemiBold
+                    padding: 4
+                    minHeight: 0
+                    onRetried: view.viewState.tryAgain()
                 }
             }
         }

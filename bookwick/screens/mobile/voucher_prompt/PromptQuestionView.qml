@@ -305,10 +305,14 @@ Flickable {
                     font.weight: Font.DemiBold
                     color: AppColors.dangerFg
                 }
-                PromptLink {
+                RetryAction {
                     objectName: "voucher.retry"
-                    text: "Try again"
-                    onClicked: view.viewState.tryAgain()
+                    font.family: AppTypography.family
+                    font.pixelSize: 14 * AppTypography.scale
+                    font.weight: Font.DemiBold
+                    padding: 4
+                    minHeight: 0
+                    onRetried: view.viewState.tryAgain()
                 }
             }
         }

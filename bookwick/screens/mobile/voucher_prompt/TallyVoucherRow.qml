@@ -1,12 +1,13 @@
 import QtQuick
 import Velmora
+import Velmora.VoucherPrompt
 
 // One row of the Tally page, drawn by its kind on the panel's paper, with the panel's outline while focused.
 Item {
     id: row
     required property var host
     required property string rowKey
-    required property string kind
+    required property int kind
     required property string panel
     required property string a
     required property string b
@@ -21,9 +22,9 @@ Item {
     readonly property bool onPaper: panel === "whole" || panel.indexOf("d.") === 0
     readonly property bool focused: host.tv.focus === panel && panel !== "whole"
     readonly property real gapAbove: panelFirst && panel.indexOf("d.") === 0 ? 14 : panelFirst && panel === "kept" ? 18
-                                   : kind === "note" ? 8 : 0
+                                   : kind === TallyRowKind.Note ? 8 : 0
     readonly property real pad: 10
-    readonly property bool barKind: kind === "title" || kind === "head" || kind === "columns" || kind === "panelTitle"
+    readonly property bool barKind: kind === TallyRowKind.Title || kind === TallyRowKind.Head || kind === TallyRowKind.Columns || kind === TallyRowKind.PanelTitle
     objectName: elementId !== "" ? elementId : "tally.row." + rowKey
     height: gapAbove + body.height
 
@@ -31,15 +32,15 @@ Item {
         id: body
         y: row.gapAbove
         width: row.width
-        height: Math.max(row.kind === "gap" ? 4 : 0, content.implicitHeight + (row.kind === "gap" ? 0 : 10))
+        height: Math.max(row.kind === TallyRowKind.Gap ? 4 : 0, content.implicitHeight + (row.kind === TallyRowKind.Gap ? 0 : 10))
         color: !row.onPaper ? (row.panel === "kept" ? "#FFFFFF" : "transparent")
-             : row.kind === "band" ? row.host.band : row.barKind ? row.host.teal : row.host.paper
+             : row.kind === TallyRowKind.Band ? row.host.band : row.barKind ? row.host.teal : row.host.paper
         Rectangle { visible: row.onPaper || row.panel === "kept"; width: 1; height: parent.height; color: row.host.rule }
         Rectangle { visible: row.onPaper || row.panel === "kept"; x: parent.width - 1; width: 1; height: parent.height; color: row.host.rule }
         Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelFirst; width: parent.width; height: 1; color: row.host.rule }
         Rectangle { visible: (row.onPaper || row.panel === "kept") && row.panelLast; y: parent.height - 1; width: parent.width; height: 1; color: row.host.rule }
         Rectangle {
-            visible: row.kind === "total" || row.kind === "totals"
+            visible: row.kind === TallyRowKind.Total || row.kind === TallyRowKind.Totals
             width: parent.width; height: 1; color: row.host.rule
         }
         // The outline of the focused panel: each of its rows draws its own stretch of the blue border.
@@ -62,15 +63,15 @@ Item {
             Loader {
                 id: loader
                 width: parent.width
-                sourceComponent: row.kind === "title" || row.kind === "party" || row.kind === "line" || row.kind === "alloc"
-                                 || row.kind === "head" ? twoEnds
-                               : row.kind === "band" ? bandRow
-                               : row.kind === "field" || row.kind === "compact" || row.kind === "kept" ? fieldRow
-                               : row.kind === "columns" || row.kind === "figures" || row.kind === "ledger" ? fourCells
-                               : row.kind === "total" ? totalRow
-                               : row.kind === "totals" ? totalsRow
-                               : row.kind === "keptHead" ? keptHead
-                               : row.kind === "gap" ? null : oneText
+                sourceComponent: row.kind === TallyRowKind.Title || row.kind === TallyRowKind.Party || row.kind === TallyRowKind.Line || row.kind === TallyRowKind.Alloc
+                                 || row.kind === TallyRowKind.Head ? twoEnds
+                               : row.kind === TallyRowKind.Band ? bandRow
+                               : row.kind === TallyRowKind.Field || row.kind === TallyRowKind.Compact || row.kind === TallyRowKind.Kept ? fieldRow
+                               : row.kind === TallyRowKind.Columns || row.kind === TallyRowKind.Figures || row.kind === TallyRowKind.Ledger ? fourCells
+                               : row.kind === TallyRowKind.Total ? totalRow
+                               : row.kind === TallyRowKind.Totals ? totalsRow
+                               : row.kind === TallyRowKind.KeptHead ? keptHead
+                               : row.kind === TallyRowKind.Gap ? null : oneText
             }
         }
     }
@@ -88,12 +89,12 @@ Item {
             width: content.width
             wrapMode: Text.Wrap
             text: row.a
-            font.weight: row.strong || row.kind === "item" || row.kind === "panelTitle" || row.kind === "subtitle"
+            font.weight: row.strong || row.kind === TallyRowKind.Item || row.kind === TallyRowKind.PanelTitle || row.kind === TallyRowKind.Subtitle
                          ? Font.Bold : Font.Normal
-            font.pixelSize: (row.kind === "words" || row.kind === "note" || row.kind === "subtitle"
-                             || row.kind === "godown" || row.kind === "batch" ? 12 : 13.5) * row.s
-            color: row.kind === "words" || row.kind === "note" || row.kind === "subtitle"
-                   || row.kind === "godown" || row.kind === "batch" ? row.host.grey : row.host.ink
+            font.pixelSize: (row.kind === TallyRowKind.Words || row.kind === TallyRowKind.Note || row.kind === TallyRowKind.Subtitle
+                             || row.kind === TallyRowKind.Godown || row.kind === TallyRowKind.Batch ? 12 : 13.5) * row.s
+            color: row.kind === TallyRowKind.Words || row.kind === TallyRowKind.Note || row.kind === TallyRowKind.Subtitle
+                   || row.kind === TallyRowKind.Godown || row.kind === TallyRowKind.Batch ? row.host.grey : row.host.ink
         }
     }
     Component {
@@ -105,12 +106,12 @@ Item {
                 width: parent.width - right.width - 12
                 wrapMode: Text.Wrap
                 text: row.a
-                font.weight: row.strong || row.kind === "title" ? Font.Bold : Font.Normal
-                color: row.kind === "alloc" ? row.host.grey : row.host.ink
+                font.weight: row.strong || row.kind === TallyRowKind.Title ? Font.Bold : Font.Normal
+                color: row.kind === TallyRowKind.Alloc ? row.host.grey : row.host.ink
             }
             Cell {
                 id: under
-                visible: row.kind === "party" && row.b !== ""
+                visible: row.kind === TallyRowKind.Party && row.b !== ""
                 y: left.implicitHeight
                 width: left.width
                 wrapMode: Text.Wrap
@@ -122,12 +123,12 @@ Item {
             Cell {
                 id: right
                 anchors.right: parent.right
-                width: Math.min(implicitWidth, parent.width * (row.kind === "title" ? 0.5 : 0.45))
+                width: Math.min(implicitWidth, parent.width * (row.kind === TallyRowKind.Title ? 0.5 : 0.45))
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.Wrap
-                text: row.kind === "title" ? row.b : row.d
-                font.weight: row.kind === "title" ? Font.DemiBold : row.strong ? Font.Bold : Font.Normal
-                color: row.kind === "alloc" ? row.host.grey : row.host.ink
+                text: row.kind === TallyRowKind.Title ? row.b : row.d
+                font.weight: row.kind === TallyRowKind.Title ? Font.DemiBold : row.strong ? Font.Bold : Font.Normal
+                color: row.kind === TallyRowKind.Alloc ? row.host.grey : row.host.ink
             }
         }
     }
@@ -179,13 +180,13 @@ Item {
     Component {
         id: fieldRow
         Item {
-            readonly property bool compact: row.kind === "compact"
+            readonly property bool compact: row.kind === TallyRowKind.Compact
             implicitHeight: Math.max(label.implicitHeight, value.implicitHeight)
             Cell {
                 id: label
                 width: parent.compact ? Math.min(implicitWidth, parent.width * 0.5) : Math.min(118, parent.width * 0.4)
                 wrapMode: Text.Wrap
-                text: row.kind === "kept" ? row.a : row.a
+                text: row.kind === TallyRowKind.Kept ? row.a : row.a
                 font.pixelSize: 12 * row.s
                 color: row.host.grey
             }
@@ -208,12 +209,12 @@ Item {
             Cell {
                 id: cellA
                 width: parent.unit * 26
-                wrapMode: row.kind === "ledger" ? Text.Wrap : Text.NoWrap
-                fontSizeMode: row.kind === "ledger" ? Text.FixedSize : Text.HorizontalFit
+                wrapMode: row.kind === TallyRowKind.Ledger ? Text.Wrap : Text.NoWrap
+                fontSizeMode: row.kind === TallyRowKind.Ledger ? Text.FixedSize : Text.HorizontalFit
                 minimumPixelSize: 8
-                horizontalAlignment: row.kind === "ledger" ? Text.AlignLeft : Text.AlignRight
+                horizontalAlignment: row.kind === TallyRowKind.Ledger ? Text.AlignLeft : Text.AlignRight
                 text: row.a
-                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+                font.weight: row.kind === TallyRowKind.Columns ? Font.DemiBold : Font.Normal
             }
             Cell {
                 x: parent.unit * 26
@@ -222,7 +223,7 @@ Item {
                 minimumPixelSize: 8
                 horizontalAlignment: Text.AlignRight
                 text: row.b
-                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+                font.weight: row.kind === TallyRowKind.Columns ? Font.DemiBold : Font.Normal
             }
             Cell {
                 x: parent.unit * 50
@@ -231,7 +232,7 @@ Item {
                 minimumPixelSize: 8
                 horizontalAlignment: Text.AlignRight
                 text: row.c
-                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+                font.weight: row.kind === TallyRowKind.Columns ? Font.DemiBold : Font.Normal
             }
             Cell {
                 x: parent.unit * 62
@@ -240,7 +241,7 @@ Item {
                 minimumPixelSize: 8
                 horizontalAlignment: Text.AlignRight
                 text: row.d
-                font.weight: row.kind === "columns" ? Font.DemiBold : Font.Normal
+                font.weight: row.kind === TallyRowKind.Columns ? Font.DemiBold : Font.Normal
             }
         }
     }

@@ -335,7 +335,7 @@ PromptDetailSheet::PromptDetailSheet(QObject* parent)
     : QObject(parent),
       fieldModel_(new KeyedListModel<PromptDetailFieldRow>(
           {{"key", &PromptDetailFieldRow::key}, {"label", &PromptDetailFieldRow::label},
-           {"tagged", &PromptDetailFieldRow::tagged}, {"kind", &PromptDetailFieldRow::kind},
+           {"tagged", &PromptDetailFieldRow::tagged}, {"kind", [](const PromptDetailFieldRow& r) { return int(r.kind); }},
            {"number", &PromptDetailFieldRow::number}, {"multiLine", &PromptDetailFieldRow::multiLine},
            {"hint", &PromptDetailFieldRow::hint}, {"text", &PromptDetailFieldRow::text},
            {"day", &PromptDetailFieldRow::day}, {"chips", &PromptDetailFieldRow::chips},
@@ -405,7 +405,9 @@ std::vector<PromptDetailFieldRow> PromptDetailSheet::fields() const {
     for (const QString& c : model_->chips(key))
       chips << QVariantMap{{"value", c}, {"label", prompt_details::choiceLabel(c)}, {"selected", model_->text(key) == c}};
     const QString day = model_->date(key).value_or(QString());
-    const QString kind = model_->isDate(key) ? QStringLiteral("date") : f->choices.isEmpty() ? QStringLiteral("text") : QStringLiteral("choice");
+    const PromptFieldKind::Kind kind = model_->isDate(key)        ? PromptFieldKind::Date
+                                       : f->choices.isEmpty() ? PromptFieldKind::Text
+                                                              : PromptFieldKind::Choice;
     PromptDetailFieldRow row;
     row.key = key;
     row.label = model_->fieldLabel(key);
@@ -420,7 +422,7 @@ std::vector<PromptDetailFieldRow> PromptDetailSheet::fields() const {
     row.moreChips = model_->moreChips(key);
     row.note = model_->billDateNote(key);
     row.focus = focus_ && *focus_ == key;
-    row.mic = voice_ && model_->category().key == QLatin1String("narration") && kind == QLatin1String("text");
+    row.mic = voice_ && model_->category().key == QLatin1String("narration") && kind == PromptFieldKind::Text;
     row.listening = key == listening_;
     out.push_back(std::move(row));
   }
@@ -604,7 +606,7 @@ QVariantMap button(const QString& key, const QString& label, const QString& acti
           {"enabled", enabled}, {"primary", primary}, {"plus", plus},     {"link", link},          {"value", value}};
 }
 
-PromptEntryRow detailsRow(const QString& kind, const QString& key, const QString& text = {}) {
+PromptEntryRow detailsRow(PromptRowKind::Kind kind, const QString& key, const QString& text = {}) {
   PromptEntryRow r;
   r.kind = kind;
   r.key = key;
@@ -641,8 +643,8 @@ std::vector<PromptEntryRow> PromptEntry::detailRows(const VoucherUnderstanding& 
                                 [](const VoucherDetailCategory& c) { return c.key == QLatin1String("bank"); });
   if (suggestion && *suggestion != entryDay && bank) {
     const prompt_details::DateOffer o = prompt_details::dateOffer(r, *suggestion, year);
-    push(detailsRow(QString(), QStringLiteral("dateOffer"), o.text), "dateOffer");
-    PromptEntryRow b = detailsRow(QStringLiteral("buttons"), QStringLiteral("dateOffer.buttons"));
+    push(detailsRow(PromptRowKind::Plain, QStringLiteral("dateOffer"), o.text), "dateOffer");
+    PromptEntryRow b = detailsRow(PromptRowKind::Buttons, QStringLiteral("dateOffer.buttons"));
     b.buttons = {button(g + QStringLiteral("entry.dateOffer.use"), o.use, QStringLiteral("use"), QString(), look.entry, !busy, true),
                  button(g + QStringLiteral("entry.dateOffer.keep"), o.keep, QStringLiteral("keep"), QString(), look.entry, true)};
     push(std::move(b), "dateOffer");
@@ -651,15 +653,15 @@ std::vector<PromptEntryRow> PromptEntry::detailRows(const VoucherUnderstanding& 
   // The strip: the questions of the categories not passed, each answered in one step or skipped.
   const auto open = state_->openItems(r);
   if (!open.empty()) {
-    push(detailsRow(QStringLiteral("eyebrow"), QStringLiteral("strip.head"), QStringLiteral("OPTIONAL DETAILS")), "strip");
+    push(detailsRow(PromptRowKind::Eyebrow, QStringLiteral("strip.head"), QStringLiteral("OPTIONAL DETAILS")), "strip");
     for (const VoucherDetailCategory& c : open) {
       const QString k = QStringLiteral("strip.") + c.key;
-      PromptEntryRow ask = detailsRow(QStringLiteral("ask"), k, *c.ask);
+      PromptEntryRow ask = detailsRow(PromptRowKind::Ask, k, *c.ask);
       ask.buttons = {button(g + k + QStringLiteral(".skip"), QStringLiteral("Skip"), QStringLiteral("skip"), c.key, look.entry,
                             !busy, false, false, true)};
       push(std::move(ask), "strip");
       const VoucherDetailField* f = prompt_details::mainField(c);
-      PromptEntryRow answer = detailsRow(QStringLiteral("buttons"), k + QStringLiteral(".answer"));
+      PromptEntryRow answer = detailsRow(PromptRowKind::Buttons, k + QStringLiteral(".answer"));
       if (f && f->keyboard == QLatin1String("date")) {
         if (c.key == QLatin1String("supplierBill")) {
           answer.buttons << button(g + k + QStringLiteral(".other"), QStringLiteral("Pick the date on the bill"),
@@ -679,7 +681,7 @@ std::vector<PromptEntryRow> PromptEntry::detailRows(const VoucherUnderstanding& 
                                  look.entry, !busy);
         push(std::move(answer), "strip");
       } else {
-        PromptEntryRow box = detailsRow(QStringLiteral("stripText"), k + QStringLiteral(".text"));
+        PromptEntryRow box = detailsRow(PromptRowKind::StripText, k + QStringLiteral(".text"));
         box.value = f->key;
         box.sub = f->say.value_or(f->label.isEmpty() ? f->key : f->label);
         box.number = f->keyboard == QLatin1String("number");
@@ -702,13 +704,13 @@ std::vector<PromptEntryRow> PromptEntry::detailRows(const VoucherUnderstanding& 
     else if (!c.ask || passed.contains(c.key)) toAdd.push_back(c);
   }
   const bool more = state_->detailsOpen();
-  push(detailsRow(QStringLiteral("eyebrow"), QStringLiteral("details.head"), QStringLiteral("DETAILS (OPTIONAL)")),
+  push(detailsRow(PromptRowKind::Eyebrow, QStringLiteral("details.head"), QStringLiteral("DETAILS (OPTIONAL)")),
        "detailsCard");
   const QString narration = prompt_details::narrationText(r);
   for (size_t i = 0; i < done.size(); ++i) {
     const VoucherDetailCategory& c = done[i];
-    if (i > 0) push(detailsRow(QStringLiteral("divider"), QStringLiteral("details.divider.") + c.key), "detailsCard");
-    PromptEntryRow row = detailsRow(QStringLiteral("detail"), QStringLiteral("detail.") + c.key,
+    if (i > 0) push(detailsRow(PromptRowKind::Divider, QStringLiteral("details.divider.") + c.key), "detailsCard");
+    PromptEntryRow row = detailsRow(PromptRowKind::Detail, QStringLiteral("detail.") + c.key,
                                     VoucherPromptScreenState::catTitle(c));
     row.sub = c.key == QLatin1String("narration") && !narration.isEmpty() ? narration : detailSummary(r, c, year);
     int valued = 0;
@@ -727,12 +729,12 @@ std::vector<PromptEntryRow> PromptEntry::detailRows(const VoucherUnderstanding& 
     push(std::move(row), "detailsCard");
   }
   if (!toAdd.empty() || (!rare.empty() && more)) {
-    push(detailsRow(QString(), QStringLiteral("details.lead"),
+    push(detailsRow(PromptRowKind::Plain, QStringLiteral("details.lead"),
                     done.empty() ? QStringLiteral("Add anything this entry should carry")
                                  : QStringLiteral("More details you can add")),
          "detailsCard");
     rows.back().tone = QStringLiteral("muted");
-    PromptEntryRow adds = detailsRow(QStringLiteral("buttons"), QStringLiteral("details.add"));
+    PromptEntryRow adds = detailsRow(PromptRowKind::Buttons, QStringLiteral("details.add"));
     std::vector<VoucherDetailCategory> offered = toAdd;
     if (more) offered.insert(offered.end(), rare.begin(), rare.end());
     for (const VoucherDetailCategory& c : offered) {
@@ -746,7 +748,7 @@ std::vector<PromptEntryRow> PromptEntry::detailRows(const VoucherUnderstanding& 
     push(std::move(adds), "detailsCard");
   }
   if (!rare.empty() && !more) {
-    PromptEntryRow m = detailsRow(QStringLiteral("buttons"), QStringLiteral("details.moreRow"));
+    PromptEntryRow m = detailsRow(PromptRowKind::Buttons, QStringLiteral("details.moreRow"));
     m.buttons = {button(g + QStringLiteral("detail.more"), prompt_details::moreLabel(r, rare), QStringLiteral("more"),
                         QString(), look.entry, true, false, true)};
     push(std::move(m), "detailsCard");
@@ -820,7 +822,7 @@ void PromptEntry::saveStripText(const QString& rowKey, const QString& text) {
   const PromptEntryRow* row = nullptr;
   for (const auto& r : rows_->rows())
     if (r.key == rowKey) row = &r;
-  if (!row || row->kind != QLatin1String("stripText")) return;
+  if (!row || row->kind != PromptRowKind::StripText) return;
   launchAndLog(answerStrip(row->entry, row->answerId, text.trimmed(), false), kDetailsPrefix);
 }
 

@@ -125,11 +125,21 @@ class PromptDetailSheetModel {
   bool saved_ = false;
 };
 
+// How a field of the details sheet is written: a text box, a day from the calendar or one of its chips.
+class PromptFieldKind : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind { Text, Date, Choice };
+  Q_ENUM(Kind)
+};
+
 // One shown field of the sheet as QML draws it.
 struct PromptDetailFieldRow {
   QString key, label;
   bool tagged = false;
-  QString kind;  // "date", "choice" or "text"
+  PromptFieldKind::Kind kind = PromptFieldKind::Text;
   bool number = false, multiLine = false;
   QString hint, text, day;  // day: written as the details section writes a day
   QVariantList chips;       // [{value, label, selected}]

@@ -43,7 +43,7 @@ PromptEntry::PromptEntry(VoucherPromptScreenState* state)
                                                 {"strong", &PromptEntryRow::strong},
                                                 {"glow", &PromptEntryRow::glow},
                                                 {"tone", &PromptEntryRow::tone},
-                                                {"kind", &PromptEntryRow::kind},
+                                                {"kind", [](const PromptEntryRow& r) { return int(r.kind); }},
                                                 {"card", &PromptEntryRow::card},
                                                 {"sub", &PromptEntryRow::sub},
                                                 {"action", &PromptEntryRow::action},
@@ -440,9 +440,9 @@ PromptEntryRow plain(QString key, QString caption, QString text, QString figure 
   return row;
 }
 
-PromptEntryRow ofKind(QString kind, QString key, QString text = {}) {
+PromptEntryRow ofKind(PromptRowKind::Kind kind, QString key, QString text = {}) {
   PromptEntryRow row;
-  row.kind = std::move(kind);
+  row.kind = kind;
   row.key = std::move(key);
   row.text = std::move(text);
   return row;
@@ -450,7 +450,7 @@ PromptEntryRow ofKind(QString kind, QString key, QString text = {}) {
 
 // A label with its value at the right; "Add" in the accent colour when there is no value.
 PromptEntryRow lineRow(QString key, QString label, std::optional<QString> value, QString action) {
-  PromptEntryRow row = ofKind(QStringLiteral("line"), std::move(key), std::move(label));
+  PromptEntryRow row = ofKind(PromptRowKind::Line, std::move(key), std::move(label));
   const bool missing = !value || value->trimmed().isEmpty();
   row.figure = missing ? QStringLiteral("Add") : *value;
   if (missing) row.tone = QStringLiteral("accent");
@@ -463,7 +463,7 @@ PromptEntryRow lineRow(QString key, QString label, std::optional<QString> value,
 void pickField(EntryRows& rows, const QString& answerId, const std::optional<QString>& name, const QString& noun,
                const std::vector<VoucherAlternative>& alternatives, const QMap<QString, QString>& answers,
                const QString& sub = {}, const QString& caption = {}, const QString& figure = {}) {
-  PromptEntryRow row = ofKind(QStringLiteral("pick"), QStringLiteral("pick.") + answerId);
+  PromptEntryRow row = ofKind(PromptRowKind::Pick, QStringLiteral("pick.") + answerId);
   const bool named = name && !name->trimmed().isEmpty();
   row.text = named ? *name : QStringLiteral("Choose the ") + noun;
   if (!named) row.tone = QStringLiteral("accent");
@@ -477,7 +477,7 @@ void pickField(EntryRows& rows, const QString& answerId, const std::optional<QSt
   rows.push_back(std::move(row));
   if (alternatives.empty() || answers.contains(answerId)) return;
   const VoucherAlternative& first = alternatives.front();
-  PromptEntryRow alt = ofKind(QStringLiteral("alt"), QStringLiteral("alt.") + answerId + QLatin1Char('.') + first.guid,
+  PromptEntryRow alt = ofKind(PromptRowKind::Alt, QStringLiteral("alt.") + answerId + QLatin1Char('.') + first.guid,
                               QStringLiteral("Or did you mean ") + first.name + QStringLiteral("?"));
   alt.figure = QStringLiteral("Use it");
   alt.sub = first.note.value_or(QString());
@@ -491,7 +491,7 @@ void pickField(EntryRows& rows, const QString& answerId, const std::optional<QSt
 
 void headRows(EntryRows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers, const QDate& today,
               const QString& prefix = {}, const QSet<QString>& autoPicked = {}) {
-  PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("date"), PromptEntry::metaLine(r));
+  PromptEntryRow meta = ofKind(PromptRowKind::Meta, QStringLiteral("date"), PromptEntry::metaLine(r));
   // Without a type name the date stands alone.
   meta.caption = r.name("voucherType").value_or(QString());
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
@@ -512,7 +512,7 @@ void headRows(EntryRows& rows, const VoucherUnderstanding& r, const QMap<QString
     if (row.key == QLatin1String("voucherNumber") || row.key == QLatin1String("voucherNumber.change"))
       row.action = QStringLiteral("number");
     if (row.key == QLatin1String("voucherNumber")) {
-      row.kind = QStringLiteral("line");
+      row.kind = PromptRowKind::Line;
       if (row.figure == QLatin1String("Add")) row.tone = QStringLiteral("accent");
     }
     rows.push_back(std::move(row));
@@ -521,7 +521,7 @@ void headRows(EntryRows& rows, const VoucherUnderstanding& r, const QMap<QString
 
 void partyRows(EntryRows& rows, const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                const QString& prefix = {}) {
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
+  rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("role"), PromptEntry::role(r)));
   const auto party = r.party();
   pickField(rows, prefix + QStringLiteral("party"), party ? entryTextAt(*party, "name") : std::nullopt, QStringLiteral("party"),
             VoucherAlternative::of(party, std::nullopt), answers, PromptEntry::partySub(r));
@@ -719,7 +719,7 @@ std::vector<PromptEntryRow> PromptEntry::itemNotes(const VoucherUnderstanding& r
                                                    const PromptEntryLook& look) {
   EntryRows rows;
   const auto note = [&](const QString& suffix, const QString& text, const QString& tone = QStringLiteral("muted")) {
-    PromptEntryRow n = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
+    PromptEntryRow n = ofKind(PromptRowKind::Note, QStringLiteral("item.%1.").arg(i) + suffix, text);
     n.tone = tone;
     rows.push_back(std::move(n));
   };
@@ -747,7 +747,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
   const std::vector<Json> quote = r.quoteLines();
   const auto account = [](const Json& it) { return it.contains("account") && it["account"].is_boolean() && it["account"].get<bool>(); };
   const auto stock = std::count_if(items.begin(), items.end(), [&](const Json& it) { return !account(it); });
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("items.head"),
+  rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("items.head"),
                         stock == 0   ? QStringLiteral("PARTICULARS")
                         : stock == 1 ? QStringLiteral("ITEM")
                                      : QStringLiteral("ITEMS · %1").arg(stock)));
@@ -755,7 +755,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
   for (size_t i = 0; i < items.size(); ++i) {
     const Json& it = items[i];
     const std::optional<Json> q = i < quote.size() ? std::optional(quote[i]) : std::nullopt;
-    if (i > 0) rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.item.%1").arg(i)));
+    if (i > 0) rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.item.%1").arg(i)));
     const bool inclusive = entryTextAt(it, "basis") == QStringLiteral("inclusive");
     if (account(it)) {
       // A ledger line: its pick field under "acct.<n>", its amount on the number sheet, its Bill-wise asked again.
@@ -813,7 +813,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
     row.action = QStringLiteral("item");
     rows.push_back(std::move(row));
     const auto note = [&](const QString& suffix, const QString& text) {
-      PromptEntryRow x = ofKind(QStringLiteral("note"), QStringLiteral("item.%1.").arg(i) + suffix, text);
+      PromptEntryRow x = ofKind(PromptRowKind::Note, QStringLiteral("item.%1.").arg(i) + suffix, text);
       x.tone = QStringLiteral("muted");
       rows.push_back(std::move(x));
     };
@@ -843,7 +843,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
       EntryRows alt;
       pickField(alt, id, name, QStringLiteral("item"), alternatives, answers);
       for (auto& a : alt)
-        if (a.kind == QLatin1String("alt")) rows.push_back(std::move(a));
+        if (a.kind == PromptRowKind::Alt) rows.push_back(std::move(a));
     }
   }
   if (items.empty()) {
@@ -851,7 +851,7 @@ std::vector<PromptEntryRow> PromptEntry::itemRows(const VoucherUnderstanding& r,
     none.tone = QStringLiteral("accent");
     rows.push_back(std::move(none));
   }
-  PromptEntryRow add = ofKind(QStringLiteral("add"), QStringLiteral("addLine"),
+  PromptEntryRow add = ofKind(PromptRowKind::Add, QStringLiteral("addLine"),
                               stock > 0 ? QStringLiteral("Add an item") : QStringLiteral("Add a service or charge"));
   add.action = QStringLiteral("addLine");
   rows.push_back(std::move(add));
@@ -862,7 +862,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
                                                    const QDate& today, const PromptEntryLook& look) {
   EntryRows rows;
   headRows(rows, r, answers, today, look.prefix, look.autoPicked);
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
+  rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.party")));
   partyRows(rows, r, answers, look.prefix);
   const QString kind = r.kind().value_or(QString());
   const bool purchaseSide = kind == QLatin1String("Purchase") || kind == QLatin1String("Debit Note");
@@ -882,11 +882,11 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
                            purchaseSide ? QStringLiteral("Supplier bill no.") : QStringLiteral("Reference"),
                            r.reference(), QStringLiteral("reference")));
   }
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
+  rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.items")));
   for (auto& row : itemRows(r, answers, look)) rows.push_back(std::move(row));
   const Json totals = r.totals();
   if (entryTextAt(totals, "gross")) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gst")));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.gst")));
     for (auto& row : gstRows(r, look.gstOpen)) rows.push_back(std::move(row));
   } else if (const auto amount = r.amount()) {
     PromptEntryRow total = plain(QStringLiteral("totals"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount));
@@ -894,7 +894,7 @@ std::vector<PromptEntryRow> PromptEntry::billEntry(const VoucherUnderstanding& r
     rows.push_back(std::move(total));
   }
   if (billWiseText(r)) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.billWise")));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.billWise")));
     billWiseRow(rows, r);
   }
   stamp(rows, look, QStringLiteral("bill"));
@@ -916,13 +916,13 @@ std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, 
   }
   const QString label = !missing && rates.size() == 1 ? QStringLiteral("GST ") + *rates.begin() + QLatin1Char('%')
                                                       : QStringLiteral("GST");
-  PromptEntryRow head = ofKind(QStringLiteral("line"), QStringLiteral("gst"), label);
+  PromptEntryRow head = ofKind(PromptRowKind::Line, QStringLiteral("gst"), label);
   head.figure = VoucherPromptScreenState::money(entryTextAt(totals, "tax").value_or(QStringLiteral("0")));
   head.action = QStringLiteral("gst");
   head.value = open ? QStringLiteral("open") : QString();
   rows.push_back(std::move(head));
   const auto row = [&](QString key, QString caption, const std::optional<QString>& amount) {
-    PromptEntryRow r = ofKind(QStringLiteral("sub"), std::move(key), std::move(caption));
+    PromptEntryRow r = ofKind(PromptRowKind::Sub, std::move(key), std::move(caption));
     r.figure = VoucherPromptScreenState::money(amount.value_or(QString()));
     rows.push_back(std::move(r));
   };
@@ -945,7 +945,7 @@ std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, 
         row(QStringLiteral("gst.tax.%1").arg(i++), caption, amount);
     }
     if (const auto reason = r.taxReason()) {
-      PromptEntryRow note = ofKind(QStringLiteral("sub"), QStringLiteral("gst.reason"),
+      PromptEntryRow note = ofKind(PromptRowKind::Sub, QStringLiteral("gst.reason"),
                                    (intra ? QStringLiteral("CGST + SGST") : QStringLiteral("IGST")) +
                                        QStringLiteral(": ") + *reason);
       note.tone = QStringLiteral("muted");
@@ -955,7 +955,7 @@ std::vector<PromptEntryRow> PromptEntry::gstRows(const VoucherUnderstanding& r, 
   // The round off shows whether the block is open or not.
   const auto round = entryTextAt(totals, "adjustment");
   if (nonZero(round)) {
-    PromptEntryRow r = ofKind(QStringLiteral("sub"), QStringLiteral("gst.roundOff"), QStringLiteral("Round off"));
+    PromptEntryRow r = ofKind(PromptRowKind::Sub, QStringLiteral("gst.roundOff"), QStringLiteral("Round off"));
     r.figure = PromptEntry::signedMoney(*round);
     rows.push_back(std::move(r));
   }
@@ -1032,7 +1032,7 @@ std::vector<PromptEntryRow> PromptEntry::moreCard(const VoucherUnderstanding& r,
   QStringList names;
   for (const auto& l : lines)
     if (const auto n = entryTextAt(*l.entity, "name"); n && !n->isEmpty()) names << *n;
-  PromptEntryRow head = ofKind(QString(), QStringLiteral("ledgers"), QStringLiteral("Ledgers it goes to in Tally"));
+  PromptEntryRow head = ofKind(PromptRowKind::Plain, QStringLiteral("ledgers"), QStringLiteral("Ledgers it goes to in Tally"));
   head.strong = true;
   head.sub = look.moreOpen ? QString() : names.join(QStringLiteral(", "));
   head.action = QStringLiteral("ledgers");
@@ -1040,12 +1040,12 @@ std::vector<PromptEntryRow> PromptEntry::moreCard(const VoucherUnderstanding& r,
   rows.push_back(std::move(head));
   if (look.moreOpen)
     for (const auto& l : lines) {
-      rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("ledgers.") + l.id, l.label.toUpper()));
+      rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("ledgers.") + l.id, l.label.toUpper()));
       EntryRows field;
       pickField(field, look.prefix + l.id, entryTextAt(*l.entity, "name"), QStringLiteral("ledger"),
                 VoucherAlternative::of(*l.entity, std::nullopt), answers);
       for (auto& f : field) {
-        f.value = f.kind == QLatin1String("pick") ? QStringLiteral("small") : f.value;
+        f.value = f.kind == PromptRowKind::Pick ? QStringLiteral("small") : f.value;
         rows.push_back(std::move(f));
       }
     }
@@ -1145,16 +1145,16 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
                              VoucherPromptScreenState::dateText(r.dateIso(), false)));
     rows.back().strong = true;
   }
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.amount")));
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("amountHead"), QStringLiteral("AMOUNT")));
+  rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.amount")));
+  rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("amountHead"), QStringLiteral("AMOUNT")));
   PromptEntryRow amount = plain(QStringLiteral("amount"), {},
                                 r.amount() ? VoucherPromptScreenState::money(*r.amount()) : QStringLiteral("Add the amount"));
-  amount.kind = QStringLiteral("hero");
+  amount.kind = PromptRowKind::Hero;
   if (!r.amount()) amount.tone = QStringLiteral("accent");
   if (p.isEmpty()) amount.action = QStringLiteral("moneyAmount");
   rows.push_back(std::move(amount));
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), PromptEntry::role(r)));
+  rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.party")));
+  rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("role"), PromptEntry::role(r)));
   const auto party = r.party();
   const std::optional<QString> partyName = party ? entryTextAt(*party, "name") : std::nullopt;
   if (p.isEmpty()) {
@@ -1174,7 +1174,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
     note.tone = QStringLiteral("muted");
     rows.push_back(std::move(note));
   }
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("via"), payment ? QStringLiteral("PAID FROM") : QStringLiteral("RECEIVED INTO")));
+  rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("via"), payment ? QStringLiteral("PAID FROM") : QStringLiteral("RECEIVED INTO")));
   const auto cashBank = r.entity("cashBank");
   const QString account = cashBank ? entryTextAt(*cashBank, "account").value_or(QString()) : QString();
   pickField(rows, p + QStringLiteral("cashBank"), cashBank ? entryTextAt(*cashBank, "name") : std::nullopt, QStringLiteral("bank or cash"),
@@ -1184,12 +1184,12 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
             : account == QLatin1String("cash") ? QStringLiteral("Cash")
                                                : QString());
   for (const auto& line : r.ledgerLines()) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.") + line.id));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.") + line.id));
     ledgerLineRow(rows, p + line.id, line.line, answers);
   }
   if (!bills.empty() || billType) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.bills")));
-    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("bills"),
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.bills")));
+    rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("bills"),
                           payment ? QStringLiteral("AGAINST ") + possessive(partyName).toUpper() + QStringLiteral(" BILLS")
                                   : QStringLiteral("AGAINST YOUR BILLS")));
     for (size_t i = 0; i < bills.size(); ++i) {
@@ -1204,7 +1204,7 @@ std::vector<PromptEntryRow> PromptEntry::moneyEntry(const VoucherUnderstanding& 
     }
     if (bills.empty()) rows.push_back(plain(QStringLiteral("billWise"), {}, billWiseText(r).value_or(QString())));
     if ((payment || kind == QLatin1String("Receipt")) && (p.isEmpty() || answers.contains(p + QStringLiteral("bill")))) {
-      PromptEntryRow change = ofKind(QStringLiteral("add"), QStringLiteral("bills.change"), QStringLiteral("Choose other bills"));
+      PromptEntryRow change = ofKind(PromptRowKind::Add, QStringLiteral("bills.change"), QStringLiteral("Choose other bills"));
       change.action = QStringLiteral("reopenBills");
       rows.push_back(std::move(change));
     }
@@ -1218,15 +1218,15 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
                                                          const PromptEntryLook& look) {
   EntryRows rows;
   headRows(rows, r, answers, today, look.prefix, look.autoPicked);
-  rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.lines")));
-  rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("lines"),
+  rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.lines")));
+  rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("lines"),
                         r.kind() == QStringLiteral("Contra") ? QStringLiteral("TRANSFER BETWEEN ACCOUNTS") : QStringLiteral("LEDGER ENTRIES")));
   const auto review = r.reviewLines();
   const auto understood = r.ledgerLines();
   int i = 0;
   if (!review.empty()) {
     for (const Json& l : review) {
-      rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.review.%1").arg(i)));
+      rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.review.%1").arg(i)));
       if (l.contains("answerId") && l["answerId"].is_string()) {
         Json line = {{"ledger", {{"guid", l.value("ledgerGuid", Json(""))}, {"name", l.value("name", Json(""))}}},
                      {"side", l.value("side", Json(""))},
@@ -1244,7 +1244,7 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
     }
   } else {
     for (const auto& line : understood) {
-      rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.") + line.id));
+      rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.") + line.id));
       ledgerLineRow(rows, look.prefix + line.id, line.line, answers);
     }
   }
@@ -1255,7 +1255,7 @@ std::vector<PromptEntryRow> PromptEntry::accountingEntry(const VoucherUnderstand
   }
   const auto debit = r.debitTotal(), credit = r.creditTotal();
   if (plainDecimal(debit) && plainDecimal(credit)) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.totals")));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.totals")));
     PromptEntryRow d = plain(QStringLiteral("debitTotal"), {}, QStringLiteral("Debit  ") + OnbFmt::moneyText(*debit));
     d.strong = true;
     rows.push_back(std::move(d));
@@ -1327,7 +1327,7 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
              (flash == r.key || (flash == prefix + QLatin1String("strip") && r.card.endsWith(QLatin1String("strip"))) || (flash == prefix + QLatin1String("voucherNumber") && r.key.startsWith(flash)) ||
               (flash == prefix + QLatin1String("totals") && own.startsWith(QLatin1String("gst"))) ||
               (r.action == QLatin1String("detail") && flash == prefix + QLatin1String("detail.") + r.value) ||
-              ((r.kind == QLatin1String("pick") || r.kind == QLatin1String("meta")) && !r.answerId.isEmpty() &&
+              ((r.kind == PromptRowKind::Pick || r.kind == PromptRowKind::Meta) && !r.answerId.isEmpty() &&
                flash == r.answerId));
   }
   return rows;
@@ -1336,7 +1336,7 @@ std::vector<PromptEntryRow> PromptEntry::entryRows() const {
 std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                                    const QDate& today) {
   EntryRows rows;
-  PromptEntryRow meta = ofKind(QStringLiteral("meta"), QStringLiteral("draft.kind"), metaLine(r));
+  PromptEntryRow meta = ofKind(PromptRowKind::Meta, QStringLiteral("draft.kind"), metaLine(r));
   meta.caption = r.name("voucherType").value_or(VoucherPromptScreenState::kindTitle(r.kind()));
   meta.figure = VoucherPromptScreenState::dateText(r.dateIso(), false);
   rows.push_back(std::move(meta));
@@ -1352,8 +1352,8 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
                                                {QStringLiteral("Debit Note"), QStringLiteral("RETURNED TO")},
                                                {QStringLiteral("Payment"), QStringLiteral("PAID TO")},
                                                {QStringLiteral("Receipt"), QStringLiteral("RECEIVED FROM")}};
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
-    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("role"), words.value(kind, QStringLiteral("PARTY"))));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.party")));
+    rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("role"), words.value(kind, QStringLiteral("PARTY"))));
     static const QRegularExpression runs(QStringLiteral("\\s{2,}"));
     std::optional<QString> name = entryTextAt(*party, "name");
     if (name) name = QString(*name).replace(runs, QStringLiteral(" ")).trimmed();
@@ -1383,7 +1383,7 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
     lines << (qty.isEmpty() ? *name : *name + QStringLiteral(" · ") + qty);
   }
   const auto gapBox = [&] {
-    PromptEntryRow head = ofKind(QStringLiteral("eyebrow"), QStringLiteral("draft.gapHead"), QStringLiteral("STILL NEEDED"));
+    PromptEntryRow head = ofKind(PromptRowKind::Eyebrow, QStringLiteral("draft.gapHead"), QStringLiteral("STILL NEEDED"));
     head.tone = QStringLiteral("warn");
     rows.push_back(std::move(head));
     const QStringList gaps = draftGaps(r);
@@ -1396,8 +1396,8 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
     }
   };
   if (billKind || !lines.isEmpty()) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
-    rows.push_back(ofKind(QStringLiteral("eyebrow"), QStringLiteral("draft.itemsHead"),
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.items")));
+    rows.push_back(ofKind(PromptRowKind::Eyebrow, QStringLiteral("draft.itemsHead"),
                           lines.size() < 2 ? QStringLiteral("ITEM") : QStringLiteral("ITEMS")));
     if (billKind && !r.items().empty()) {
       for (auto& row : billEntry(r, answers, today))
@@ -1412,14 +1412,14 @@ std::vector<PromptEntryRow> PromptEntry::draftRows(const VoucherUnderstanding& r
     if (billKind) gapBox();
   }
   if (const auto amount = r.amount()) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.amount")));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.amount")));
     PromptEntryRow row = plain(QStringLiteral("draft.amount"), {}, QStringLiteral("Amount"), OnbFmt::moneyText(*amount));
-    row.kind = QStringLiteral("line");
+    row.kind = PromptRowKind::Line;
     if (isMoney(r) && !accounting) row.action = QStringLiteral("amount");
     rows.push_back(std::move(row));
   }
   if (!billKind) {
-    rows.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.gap")));
+    rows.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.gap")));
     gapBox();
   }
   for (auto& row : rows) row.card = QStringLiteral("draft");
@@ -1458,9 +1458,9 @@ std::vector<PromptEntryRow> PromptEntry::reviewRows(const VoucherUnderstanding& 
   card.erase(std::remove_if(card.begin(), card.end(),
                             [](const PromptEntryRow& row) { return row.key.startsWith(QLatin1String("voucherNumber")); }),
              card.end());
-  card.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.party")));
+  card.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.party")));
   partyRows(card, r, answers);
-  card.push_back(ofKind(QStringLiteral("divider"), QStringLiteral("divider.items")));
+  card.push_back(ofKind(PromptRowKind::Divider, QStringLiteral("divider.items")));
   const bool gross = entryTextAt(r.totals(), "gross").has_value();
   for (auto& row : billEntry(r, answers, today)) {
     const bool item = row.key.startsWith(QLatin1String("item."));
@@ -1514,7 +1514,7 @@ void PromptEntry::addBalanceRows(std::vector<PromptEntryRow>& rows, const Vouche
   const bool inPair = linked.size() >= 2;
   for (size_t i = 0; i < rows.size(); ++i) {
     const PromptEntryRow& r = rows[i];
-    if (r.kind != QLatin1String("pick") || r.answerId != r.prefix + QStringLiteral("party")) continue;
+    if (r.kind != PromptRowKind::Pick || r.answerId != r.prefix + QStringLiteral("party")) continue;
     const VoucherUnderstanding& e = r.entry >= 0 && size_t(r.entry) < linked.size() ? linked[size_t(r.entry)] : whole;
     if (guidOf(e.party()) != partyGuid) continue;
     const QString name = PromptBalance::tidy(e.name("party").value_or(QString()));
@@ -1523,7 +1523,7 @@ void PromptEntry::addBalanceRows(std::vector<PromptEntryRow>& rows, const Vouche
       PromptEntryRow b;
       b.key = key.startsWith(QLatin1String("entry.")) ? key.mid(6) : key;
       b.text = text;
-      b.kind = QStringLiteral("balance");
+      b.kind = PromptRowKind::Balance;
       b.card = r.card;
       b.entry = r.entry;
       b.prefix = r.prefix;
@@ -1549,7 +1549,7 @@ void PromptEntry::addBalanceRows(std::vector<PromptEntryRow>& rows, const Vouche
     }
     size_t at = i + 1;
     while (at < rows.size() && rows[at].entry == r.entry &&
-           (rows[at].kind == QLatin1String("alt") || rows[at].kind == QLatin1String("sub")))
+           (rows[at].kind == PromptRowKind::Alt || rows[at].kind == PromptRowKind::Sub))
       ++at;
     rows.insert(rows.begin() + qsizetype(at), block.begin(), block.end());
     // One block: the first entry naming that party holds it.
@@ -1616,7 +1616,7 @@ void PromptEntry::tapType(const QString& key) {
   if (state_->busy() || state_->settling()) return;
   const auto rows = rows_->rows();
   const auto row = std::find_if(rows.begin(), rows.end(), [&](const PromptEntryRow& r) { return r.key == key; });
-  if (row == rows.end() || row->kind != QLatin1String("meta") || row->answerId.isEmpty()) return;
+  if (row == rows.end() || row->kind != PromptRowKind::Meta || row->answerId.isEmpty()) return;
   if (row->typeAction == QLatin1String("ask")) {
     const auto u = state_->understanding();
     const bool items = u && !u->items().empty();

@@ -27,6 +27,20 @@ class VoucherUnderstanding;
 struct VoucherDetailCategory;
 struct VoucherDetailField;
 
+// What an entry card's row is, which decides how it is drawn.
+class PromptRowKind : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  // Plain: a caption over a text with a figure; Meta: the head line (type and date); Line: a label with its
+  // value at the right; Pick: a pick field; Alt: the "Or did you mean" row under one; Sub: the grey line under
+  // a party; Balance: a party's balance; Hero: the amount; Add: a row that adds; Detail, Ask, Buttons,
+  // StripText: the details card and the before-posting strip.
+  enum Kind { Plain, Meta, Eyebrow, Divider, Line, Pick, Alt, Sub, Note, Balance, Hero, Add, Detail, Ask, Buttons, StripText };
+  Q_ENUM(Kind)
+};
+
 struct PromptEntryRow {
   QString key;
   QString caption;  // small grey text above, or empty
@@ -35,9 +49,7 @@ struct PromptEntryRow {
   bool strong = false;
   bool glow = false;
   QString tone;  // "danger" (red), "muted" (grey), "warn" (the amber strip) or "accent" (a value to add)
-  // "" a plain row; "meta" the head line (type and date); "eyebrow"; "divider"; "line" a label with its
-  // value at the right; "pick" a pick field; "alt" the "Or did you mean" row under one.
-  QString kind;
+  PromptRowKind::Kind kind = PromptRowKind::Plain;
   QString card;  // the card the row sits in
   QString sub;   // the grey line under a pick field
   // What a tap does: "date", "number", "reference", "pick" or "alt"; empty when the row is read-only.

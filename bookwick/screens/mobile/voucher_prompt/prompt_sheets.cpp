@@ -592,32 +592,34 @@ void PromptSheets::postAction(const QString& action) {
   finish(action);
 }
 
-QVariantMap PromptSheets::postView() const {
+PromptPostView PromptSheets::postView() const {
   if (!postOpen_) return {};
   const PromptPostCheck& c = post_;
   QVariantList sections;
   for (const auto& [head, lines] : c.sections) sections.append(QVariantMap{{"head", head}, {"lines", lines}});
   QString worth;
   if (!c.worthTitles.isEmpty()) worth = QStringLiteral("Optional: ") + c.worthTitles.join(QStringLiteral(", "));
-  return {{"title", c.title},
-          {"role", c.who ? c.role : QString()},
-          {"who", c.who.value_or(QString())},
-          {"via", c.who ? c.via.value_or(QString()) : QString()},
-          {"reference", c.reference.value_or(QString())},
-          {"changeShown", c.reference && c.canChangeNumber && !c.warn},
-          {"warn", c.warn.value_or(QString())},
-          {"warnChevron", c.warn && c.canChangeNumber},
-          {"sections", sections},
-          {"lines", c.confirmationLines},
-          {"balance", c.balance},
-          {"balanceLastMuted", c.balanceEndsWithSource},
-          {"balanceFirstStrong", !c.balanceEndsWithSource && !c.sections.empty()},
-          {"attached", c.attached},
-          {"worth", worth},
-          {"typedLine", c.typedLine.trimmed().isEmpty() ? QString() : c.typedLine},
-          {"date", c.date},
-          {"amount", c.amount ? OnbFmt::moneyText(*c.amount) : QString()},
-          {"postLabel", c.postLabel}};
+  PromptPostView v;
+  v.title = c.title;
+  v.role = c.who ? c.role : QString();
+  v.who = c.who.value_or(QString());
+  v.via = c.who ? c.via.value_or(QString()) : QString();
+  v.reference = c.reference.value_or(QString());
+  v.changeShown = c.reference && c.canChangeNumber && !c.warn;
+  v.warn = c.warn.value_or(QString());
+  v.warnChevron = c.warn && c.canChangeNumber;
+  v.sections = sections;
+  v.lines = c.confirmationLines;
+  v.balance = c.balance;
+  v.balanceLastMuted = c.balanceEndsWithSource;
+  v.balanceFirstStrong = !c.balanceEndsWithSource && !c.sections.empty();
+  v.attached = c.attached;
+  v.worth = worth;
+  v.typedLine = c.typedLine.trimmed().isEmpty() ? QString() : c.typedLine;
+  v.date = c.date;
+  v.amount = c.amount ? OnbFmt::moneyText(*c.amount) : QString();
+  v.postLabel = c.postLabel;
+  return v;
 }
 
 // ---- the balance info sheet ----

@@ -68,6 +68,53 @@ struct PromptPostCheck {
   QString postLabel = QStringLiteral("Add to queue");
 };
 
+// The post check as the sheet shows it; sections: [{head, lines}].
+struct PromptPostView {
+  Q_GADGET
+  QML_VALUE_TYPE(promptPostView)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString role MEMBER role)
+  Q_PROPERTY(QString who MEMBER who)
+  Q_PROPERTY(QString via MEMBER via)
+  Q_PROPERTY(QString reference MEMBER reference)
+  Q_PROPERTY(bool changeShown MEMBER changeShown)
+  Q_PROPERTY(QString warn MEMBER warn)
+  Q_PROPERTY(bool warnChevron MEMBER warnChevron)
+  Q_PROPERTY(QVariantList sections MEMBER sections)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+  Q_PROPERTY(QStringList balance MEMBER balance)
+  Q_PROPERTY(bool balanceLastMuted MEMBER balanceLastMuted)
+  Q_PROPERTY(bool balanceFirstStrong MEMBER balanceFirstStrong)
+  Q_PROPERTY(QStringList attached MEMBER attached)
+  Q_PROPERTY(QString worth MEMBER worth)
+  Q_PROPERTY(QString typedLine MEMBER typedLine)
+  Q_PROPERTY(QString date MEMBER date)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QString postLabel MEMBER postLabel)
+
+ public:
+  QString title;
+  QString role;
+  QString who;
+  QString via;
+  QString reference;
+  bool changeShown = false;
+  QString warn;
+  bool warnChevron = false;
+  QVariantList sections;
+  QStringList lines;
+  QStringList balance;
+  bool balanceLastMuted = false;
+  bool balanceFirstStrong = false;
+  QStringList attached;
+  QString worth;
+  QString typedLine;
+  QString date;
+  QString amount;
+  QString postLabel;
+  bool operator==(const PromptPostView&) const = default;
+};
+
 // One label and text of the balance info sheet.
 struct PromptInfoPair {
   QString key;
@@ -126,7 +173,7 @@ class PromptSheets : public QObject {
   Q_PROPERTY(PromptDetailSheet* detail READ detail CONSTANT)
   Q_PROPERTY(bool postOpen READ postOpen NOTIFY postChanged)
   Q_PROPERTY(bool postArmed READ postArmed NOTIFY postChanged)
-  Q_PROPERTY(QVariantMap post READ postView NOTIFY postChanged)
+  Q_PROPERTY(PromptPostView post READ postView NOTIFY postChanged)
   Q_PROPERTY(bool balanceInfoOpen READ balanceInfoOpen NOTIFY postChanged)
   Q_PROPERTY(KeyedListModelBase* balanceInfo READ balanceInfoModel CONSTANT)
 
@@ -255,7 +302,7 @@ class PromptSheets : public QObject {
   bool postOpen() const { return postOpen_; }
   bool postArmed() const { return postOpen_ && postArmed_; }
   const PromptPostCheck& postCheck() const { return post_; }
-  QVariantMap postView() const;
+  PromptPostView postView() const;
   // "post", "add" and "number" while armed; "back" (or any other) closes with none at once.
   Q_INVOKABLE void postAction(const QString& action);
 

@@ -37,9 +37,9 @@ bool receiving(const QString& kind) {
   return purchaseSide(kind) || kind == QLatin1String("Receipt Note") || kind == QLatin1String("Purchase Order");
 }
 
-TallyRow row(QString kind, QString key, QString a = {}, QString b = {}, QString c = {}, QString d = {}) {
+TallyRow row(TallyRowKind::Kind kind, QString key, QString a = {}, QString b = {}, QString c = {}, QString d = {}) {
   TallyRow r;
-  r.kind = std::move(kind);
+  r.kind = kind;
   r.key = std::move(key);
   r.a = std::move(a);
   r.b = std::move(b);
@@ -49,7 +49,7 @@ TallyRow row(QString kind, QString key, QString a = {}, QString b = {}, QString 
 }
 
 TallyRow field(QString key, QString label, QString value, bool strong = false, QString id = {}) {
-  TallyRow r = row(QStringLiteral("field"), std::move(key), std::move(label) + QChar(0x00A0) + QLatin1Char(':'),
+  TallyRow r = row(TallyRowKind::Field, std::move(key), std::move(label) + QChar(0x00A0) + QLatin1Char(':'),
                    std::move(value));
   r.strong = strong;
   r.id = std::move(id);
@@ -143,7 +143,7 @@ std::vector<TallyRow> TallyVoucherView::taxRows(const VoucherUnderstanding& r) {
     int i = 0;
     for (const auto& [key, name] : ledgers) {
       const QString rate = rateOf(key);
-      rows.push_back(row(QStringLiteral("ledger"), QStringLiteral("tax.%1").arg(i++), name, rate,
+      rows.push_back(row(TallyRowKind::Ledger, QStringLiteral("tax.%1").arg(i++), name, rate,
                          rate.isEmpty() ? QString() : QStringLiteral("%"),
                          amount(textOf(totals, key.toUtf8().constData()))));
     }
@@ -160,7 +160,7 @@ std::vector<TallyRow> TallyVoucherView::taxRows(const VoucherUnderstanding& r) {
   int i = 0;
   for (const QString& k : kinds) {
     const QStringList rs = rates.value(k);
-    rows.push_back(row(QStringLiteral("ledger"), QStringLiteral("tax.%1").arg(i++), names[k].join(QStringLiteral(", ")),
+    rows.push_back(row(TallyRowKind::Ledger, QStringLiteral("tax.%1").arg(i++), names[k].join(QStringLiteral(", ")),
                        rs.join(QStringLiteral(" + ")), rs.isEmpty() ? QString() : QStringLiteral("%"),
                        amount(textOf(totals, k.toLower().toUtf8().constData()))));
   }
@@ -173,11 +173,11 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
   const QString kind = kindOf(r);
   const TallyLayout layout = layoutOf(r);
   const Json& data = r.data();
-  rows.push_back(row(QStringLiteral("title"), QStringLiteral("title"), QStringLiteral("Accounting Voucher Creation"), companyName));
+  rows.push_back(row(TallyRowKind::Title, QStringLiteral("title"), QStringLiteral("Accounting Voucher Creation"), companyName));
   const QString number = data.contains("voucherNumber") && data["voucherNumber"].is_object()
                              ? textOf(data["voucherNumber"], "number").trimmed()
                              : QString();
-  TallyRow band = row(QStringLiteral("band"), QStringLiteral("band"), r.name("voucherType").value_or(kind),
+  TallyRow band = row(TallyRowKind::Band, QStringLiteral("band"), r.name("voucherType").value_or(kind),
                       number.isEmpty() ? QStringLiteral("No. given by Tally") : QStringLiteral("No. ") + number,
                       tallyDate(r.dateIso()), tallyWeekday(r.dateIso()));
   band.strong = !number.isEmpty();
@@ -205,15 +205,15 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
                          r.name("goodsLedger").value_or(QString())));
   } else if (kind != QLatin1String("Journal") && kind != QLatin1String("Contra")) {
     TallyRow account = field(QStringLiteral("account"), QStringLiteral("Account"), r.name("cashBank").value_or(QString()));
-    account.kind = QStringLiteral("compact");
+    account.kind = TallyRowKind::Compact;
     rows.push_back(std::move(account));
   }
 
   const Json totals = r.totals();
   if (layout == TallyLayout::Particulars) {
     const QString figure = amount(r.amount().value_or(QString()));
-    rows.push_back(row(QStringLiteral("head"), QStringLiteral("head"), QStringLiteral("Particulars"), {}, {}, QStringLiteral("Amount")));
-    TallyRow party = row(QStringLiteral("party"), QStringLiteral("partyLine"), r.name("party").value_or(QString()), {}, {}, figure);
+    rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Particulars"), {}, {}, QStringLiteral("Amount")));
+    TallyRow party = row(TallyRowKind::Party, QStringLiteral("partyLine"), r.name("party").value_or(QString()), {}, {}, figure);
     party.strong = true;
     if (balanceBefore) party.b = QStringLiteral("Cur Bal: ") + *balanceBefore;
     rows.push_back(std::move(party));
@@ -222,7 +222,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     int i = 0;
     for (const Json& b : bills) {
       const QString type = textOf(b, "bill_type");
-      TallyRow alloc = row(QStringLiteral("alloc"), QStringLiteral("alloc.%1").arg(i++),
+      TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("alloc.%1").arg(i++),
                            type == QLatin1String("Agst Ref") ? QStringLiteral("Agst Ref  ") + textOf(b, "name") : type, {}, {},
                            amount(textOf(b, "amount")) + side);
       alloc.indent = true;
@@ -231,21 +231,21 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     if (bills.empty())
       if (const QString type = textOf(data, "billType"); !type.isEmpty()) {
         const QString name = textOf(data, "billName");
-        TallyRow alloc = row(QStringLiteral("alloc"), QStringLiteral("alloc.0"), name.isEmpty() ? type : type + QStringLiteral("  ") + name);
+        TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("alloc.0"), name.isEmpty() ? type : type + QStringLiteral("  ") + name);
         alloc.indent = true;
         rows.push_back(std::move(alloc));
       }
     i = 0;
     for (const auto& line : r.ledgerLines())
-      rows.push_back(row(QStringLiteral("line"), QStringLiteral("line.%1").arg(i++), nameIn(line.line, "ledger"), {}, {},
+      rows.push_back(row(TallyRowKind::Line, QStringLiteral("line.%1").arg(i++), nameIn(line.line, "ledger"), {}, {},
                          amount(textOf(line.line, "amount"))));
-    TallyRow total = row(QStringLiteral("total"), QStringLiteral("total"), QStringLiteral("Total"), {}, {}, figure);
+    TallyRow total = row(TallyRowKind::Total, QStringLiteral("total"), QStringLiteral("Total"), {}, {}, figure);
     total.id = QStringLiteral("tally.total");
     rows.push_back(std::move(total));
   } else if (layout == TallyLayout::Invoice) {
     const auto quote = r.quoteLines();
-    rows.push_back(row(QStringLiteral("head"), QStringLiteral("head"), QStringLiteral("Name of Item")));
-    rows.push_back(row(QStringLiteral("columns"), QStringLiteral("columns"), QStringLiteral("Quantity"), QStringLiteral("Rate"),
+    rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Name of Item")));
+    rows.push_back(row(TallyRowKind::Columns, QStringLiteral("columns"), QStringLiteral("Quantity"), QStringLiteral("Rate"),
                        QStringLiteral("per"), QStringLiteral("Amount")));
     std::vector<Json> plans;
     if (data.contains("batchPlans") && data["batchPlans"].is_array())
@@ -261,22 +261,22 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
       const QString unit = textOf(it, "unit");
       const QString quantity = (textOf(it, "quantity") + QLatin1Char(' ') + unit).trimmed();
       onlyQuantity = quantity;
-      TallyRow name = row(QStringLiteral("item"), QStringLiteral("item.%1").arg(i), nameIn(it, "item"));
+      TallyRow name = row(TallyRowKind::Item, QStringLiteral("item.%1").arg(i), nameIn(it, "item"));
       name.strong = true;
       rows.push_back(std::move(name));
-      rows.push_back(row(QStringLiteral("figures"), QStringLiteral("item.%1.figures").arg(i), quantity,
+      rows.push_back(row(TallyRowKind::Figures, QStringLiteral("item.%1.figures").arg(i), quantity,
                          amount(textOf(q, "netRate")), unit, amount(textOf(q, "taxable"))));
       if (const QString godown = nameIn(it, "godown"); !godown.isEmpty())
-        rows.push_back(row(QStringLiteral("godown"), QStringLiteral("item.%1.godown").arg(i), QStringLiteral("Godown : ") + godown));
+        rows.push_back(row(TallyRowKind::Godown, QStringLiteral("item.%1.godown").arg(i), QStringLiteral("Godown : ") + godown));
       if (it.contains("batchAllocations") && it["batchAllocations"].is_array()) {
         int b = 0;
         for (const Json& batch : it["batchAllocations"]) {
           if (!batch.is_object()) continue;
           const QString k = QStringLiteral("item.%1.batch.%2").arg(i).arg(b++);
-          TallyRow head = row(QStringLiteral("batch"), k, QStringLiteral("Batch : ") + textOf(batch, "batch_name"));
+          TallyRow head = row(TallyRowKind::Batch, k, QStringLiteral("Batch : ") + textOf(batch, "batch_name"));
           head.indent = true;
           rows.push_back(std::move(head));
-          TallyRow figures = row(QStringLiteral("figures"), k + QStringLiteral(".figures"),
+          TallyRow figures = row(TallyRowKind::Figures, k + QStringLiteral(".figures"),
                                  (textOf(batch, "qty") + QLatin1Char(' ') + unit).trimmed(), {}, {},
                                  amount(textOf(batch, "amount")));
           figures.indent = true;
@@ -287,14 +287,14 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
             if (!p.contains("godownOptions") || !p["godownOptions"].is_array()) continue;
             for (const Json& o : p["godownOptions"])
               if (o.is_object() && !godownGuid.isEmpty() && textOf(o, "value") == godownGuid) {
-                TallyRow g = row(QStringLiteral("godown"), k + QStringLiteral(".godown"), QStringLiteral("Godown : ") + textOf(o, "label"));
+                TallyRow g = row(TallyRowKind::Godown, k + QStringLiteral(".godown"), QStringLiteral("Godown : ") + textOf(o, "label"));
                 g.indent = true;
                 rows.push_back(std::move(g));
               }
           }
           if (batch.contains("alternate_qty") && !batch["alternate_qty"].is_null()) {
             const QString extra = it.contains("item") && it["item"].is_object() ? textOf(it["item"], "additionalUnit") : QString();
-            TallyRow alt = row(QStringLiteral("godown"), k + QStringLiteral(".alternate"),
+            TallyRow alt = row(TallyRowKind::Godown, k + QStringLiteral(".alternate"),
                                QStringLiteral("Alternate quantity : ") + textOf(batch, "alternate_qty") + QLatin1Char(' ') + extra);
             alt.indent = true;
             rows.push_back(std::move(alt));
@@ -302,7 +302,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
         }
       }
     }
-    rows.push_back(row(QStringLiteral("gap"), QStringLiteral("gap.items")));
+    rows.push_back(row(TallyRowKind::Gap, QStringLiteral("gap.items")));
     Rows ledgerRows;
     const QString goods = r.name("goodsLedger").value_or(QString());
     for (size_t j = 0; j < items.size(); ++j) {
@@ -312,7 +312,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
       if (name.isEmpty()) name = goods;
       QString figure = j < quote.size() ? textOf(quote[j], "taxable") : QString();
       if (figure.isEmpty()) figure = textOf(it, "rate");
-      ledgerRows.push_back(row(QStringLiteral("ledger"), QStringLiteral("ledger.%1").arg(j), name, {}, {}, amount(figure)));
+      ledgerRows.push_back(row(TallyRowKind::Ledger, QStringLiteral("ledger.%1").arg(j), name, {}, {}, amount(figure)));
     }
     for (auto& t : taxRows(r)) ledgerRows.push_back(std::move(t));
     QString adjustment = textOf(totals, "adjustment");
@@ -321,30 +321,30 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     const double adj = adjustment.toDouble(&ok);
     if (ok && adj != 0)
       if (const auto roundOff = r.name("roundOffLedger"))
-        ledgerRows.push_back(row(QStringLiteral("ledger"), QStringLiteral("roundOff"), *roundOff, {}, {},
+        ledgerRows.push_back(row(TallyRowKind::Ledger, QStringLiteral("roundOff"), *roundOff, {}, {},
                                  adjustment.startsWith(QLatin1Char('-')) ? QStringLiteral("(-)") + amount(adjustment.mid(1))
                                                                          : amount(adjustment)));
-    if (ledgerRows.empty()) rows.push_back(row(QStringLiteral("gap"), QStringLiteral("gap.ledgers")));
+    if (ledgerRows.empty()) rows.push_back(row(TallyRowKind::Gap, QStringLiteral("gap.ledgers")));
     for (auto& l : ledgerRows) rows.push_back(std::move(l));
-    TallyRow total = row(QStringLiteral("total"), QStringLiteral("total"), QStringLiteral("Total"),
+    TallyRow total = row(TallyRowKind::Total, QStringLiteral("total"), QStringLiteral("Total"),
                          stock == 1 ? onlyQuantity : QString(), {}, amount(textOf(totals, "gross")));
     total.id = QStringLiteral("tally.total");
     total.strong = true;
     rows.push_back(std::move(total));
   } else {
-    rows.push_back(row(QStringLiteral("head"), QStringLiteral("head"), QStringLiteral("Particulars · Debit / Credit")));
+    rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Particulars · Debit / Credit")));
     int i = 0;
     for (const Json& l : r.reviewLines()) {
       const QString side = textOf(l, "side") == QLatin1String("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
       const int n = i++;
-      rows.push_back(row(QStringLiteral("line"), QStringLiteral("entry.%1").arg(n), side + QStringLiteral("  ") + textOf(l, "name"), {}, {},
+      rows.push_back(row(TallyRowKind::Line, QStringLiteral("entry.%1").arg(n), side + QStringLiteral("  ") + textOf(l, "name"), {}, {},
                          amount(textOf(l, "amount"))));
       if (l.contains("billAllocations") && l["billAllocations"].is_array()) {
         int b = 0;
         for (const Json& a : l["billAllocations"]) {
           if (!a.is_object()) continue;
           const QString type = textOf(a, "bill_type");
-          TallyRow alloc = row(QStringLiteral("alloc"), QStringLiteral("entry.%1.bill.%2").arg(n).arg(b++),
+          TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("entry.%1.bill.%2").arg(n).arg(b++),
                                type == QLatin1String("On Account") ? type : type + QStringLiteral("  ") + textOf(a, "name"), {}, {},
                                amount(textOf(a, "amount")));
           alloc.indent = true;
@@ -352,7 +352,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
         }
       }
     }
-    TallyRow sums = row(QStringLiteral("totals"), QStringLiteral("totals"),
+    TallyRow sums = row(TallyRowKind::Totals, QStringLiteral("totals"),
                         QStringLiteral("Debit  ") + amount(r.debitTotal().value_or(QString())),
                         QStringLiteral("Credit  ") + amount(r.creditTotal().value_or(QString())));
     rows.push_back(std::move(sums));
@@ -365,7 +365,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     bool ok = false;
     const double v = figure.toDouble(&ok);
     const auto words = ok && !figure.isEmpty() ? InvoiceAmountWords::sentence(v) : std::nullopt;
-    rows.push_back(row(QStringLiteral("words"), QStringLiteral("words"), words.value_or(QString())));
+    rows.push_back(row(TallyRowKind::Words, QStringLiteral("words"), words.value_or(QString())));
   }
   QString narration;
   if (const auto payload = r.payload()) narration = textOf(*payload, "narration");
@@ -373,7 +373,7 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
   rows.push_back(field(QStringLiteral("narration"), QStringLiteral("Narration"), narration));
   for (TallyRow& x : rows) x.panel = QStringLiteral("whole");
   for (TallyRow& x : rows)
-    if (x.kind == QLatin1String("band")) x.id = QStringLiteral("tally.number");
+    if (x.kind == TallyRowKind::Band) x.id = QStringLiteral("tally.number");
   if (!rows.empty()) {
     rows.front().panelFirst = true;
     rows.back().panelLast = true;
@@ -510,12 +510,12 @@ std::vector<TallyRow> TallyVoucherView::page(const VoucherUnderstanding& r, cons
   for (const TallyPanel& p : panels(blocks(r))) {
     const QString name = p.name();
     Rows panel;
-    TallyRow title = row(QStringLiteral("panelTitle"), name + QStringLiteral(".title"), p.title);
+    TallyRow title = row(TallyRowKind::PanelTitle, name + QStringLiteral(".title"), p.title);
     title.id = QStringLiteral("tally.block.") + p.blocks.front().key;
     panel.push_back(std::move(title));
     for (const TallyBlock& b : p.blocks) {
       if (b.subtitle) {
-        TallyRow sub = row(QStringLiteral("subtitle"), name + QStringLiteral(".") + b.key, *b.subtitle);
+        TallyRow sub = row(TallyRowKind::Subtitle, name + QStringLiteral(".") + b.key, *b.subtitle);
         sub.id = QStringLiteral("tally.part.") + b.key;
         panel.push_back(std::move(sub));
       }
@@ -533,14 +533,14 @@ std::vector<TallyRow> TallyVoucherView::page(const VoucherUnderstanding& r, cons
     for (auto& x : panel) rows.push_back(std::move(x));
   }
   if (const auto note = billDateNote(r)) {
-    TallyRow n = row(QStringLiteral("note"), QStringLiteral("billDateNote"), *note);
+    TallyRow n = row(TallyRowKind::Note, QStringLiteral("billDateNote"), *note);
     n.id = QStringLiteral("tally.billDateNote");
     n.panel = QStringLiteral("note");
     rows.push_back(std::move(n));
   }
   const auto keptRows = kept(r);
   if (!keptRows.empty()) {
-    TallyRow head = row(QStringLiteral("keptHead"), QStringLiteral("kept"), QStringLiteral("SAVED IN VELMORA ONLY"),
+    TallyRow head = row(TallyRowKind::KeptHead, QStringLiteral("kept"), QStringLiteral("SAVED IN VELMORA ONLY"),
                         QStringLiteral("These do not go to Tally or print on the bill."));
     head.id = QStringLiteral("tally.kept");
     head.panel = QStringLiteral("kept");
@@ -548,7 +548,7 @@ std::vector<TallyRow> TallyVoucherView::page(const VoucherUnderstanding& r, cons
     rows.push_back(std::move(head));
     int i = 0;
     for (const auto& [label, value] : keptRows) {
-      TallyRow k = row(QStringLiteral("kept"), QStringLiteral("kept.%1").arg(i++), label, value);
+      TallyRow k = row(TallyRowKind::Kept, QStringLiteral("kept.%1").arg(i++), label, value);
       k.panel = QStringLiteral("kept");
       rows.push_back(std::move(k));
     }
@@ -598,7 +598,7 @@ TallyTransform TallyZoom::held(TallyTransform t, const QSizeF& area, const QSize
 TallyVoucherViewState::TallyVoucherViewState(QObject* parent)
     : QObject(parent),
       rows_(new KeyedListModel<TallyRow>({{"rowKey", &TallyRow::key},
-                                          {"kind", &TallyRow::kind},
+                                          {"kind", [](const TallyRow& r) { return int(r.kind); }},
                                           {"panel", &TallyRow::panel},
                                           {"a", &TallyRow::a},
                                           {"b", &TallyRow::b},

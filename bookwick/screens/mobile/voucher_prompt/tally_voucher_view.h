@@ -20,14 +20,24 @@
 
 class VoucherUnderstanding;
 
+// What a row of the page is, which decides how it is drawn.
+class TallyRowKind : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Kind {
+    Title, Band, Field, Compact, Head, Columns, Item, Figures, Godown, Batch, Ledger, Gap, Total, Party, Alloc, Line,
+    Totals, Words, PanelTitle, Subtitle, Note, KeptHead, Kept
+  };
+  Q_ENUM(Kind)
+};
+
 // One row of the page. `panel` is the part it stands in: "whole" for the voucher panel, "d.<block key>" for a
 // detail panel, "note" and "kept" below them.
 struct TallyRow {
   QString key;
-  // "title", "band", "field", "compact", "head", "columns", "item", "figures", "godown", "batch", "ledger",
-  // "gap", "total", "party", "alloc", "line", "totals", "words", "panelTitle", "subtitle", "note", "keptHead",
-  // "kept"
-  QString kind;
+  TallyRowKind::Kind kind = TallyRowKind::Field;
   QString panel;
   QString a, b, c, d;  // the cells, left to right
   QString id;          // the element's name for tests ("tally.number"), or empty

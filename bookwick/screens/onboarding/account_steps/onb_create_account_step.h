@@ -26,6 +26,28 @@ struct OnbPasswordRuleRow {
   bool operator==(const OnbPasswordRuleRow&) const = default;
 };
 
+// The create-account form's field errors as the view shows them under each field ("" for none).
+struct OnbFieldErrors {
+  Q_GADGET
+  QML_VALUE_TYPE(onbFieldErrors)
+  Q_PROPERTY(QString fullName MEMBER fullName)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString email MEMBER email)
+  Q_PROPERTY(QString mobile MEMBER mobile)
+  Q_PROPERTY(QString password MEMBER password)
+  Q_PROPERTY(QString confirm MEMBER confirm)
+
+ public:
+  QString fullName, companyName, email, mobile, password, confirm;
+  bool operator==(const OnbFieldErrors&) const = default;
+  // From the errors by field name.
+  static OnbFieldErrors of(const QVariantMap& byField) {
+    return {byField.value(QStringLiteral("fullName")).toString(), byField.value(QStringLiteral("companyName")).toString(),
+            byField.value(QStringLiteral("email")).toString(),    byField.value(QStringLiteral("mobile")).toString(),
+            byField.value(QStringLiteral("password")).toString(), byField.value(QStringLiteral("confirm")).toString()};
+  }
+};
+
 class OnbCreateAccountStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -40,7 +62,7 @@ class OnbCreateAccountStepState : public ScreenState {
   Q_PROPERTY(QString passwordEye READ passwordEye NOTIFY changed)
   Q_PROPERTY(QString confirmEye READ confirmEye NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
+  Q_PROPERTY(OnbFieldErrors fieldErrors READ fieldErrors NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* passwordRules READ passwordRuleModel CONSTANT)
 
  public:
@@ -73,7 +95,9 @@ class OnbCreateAccountStepState : public ScreenState {
   QString confirmEye() const;
   bool busy() const { return busy_; }
   // The message under each refused field, by field: fullName, companyName, email, mobile, password, confirm.
-  QVariantMap fieldErrors() const { return fieldErrors_; }
+  OnbFieldErrors fieldErrors() const { return OnbFieldErrors::of(fieldErrors_); }
+  // The same by field name, only the fields with an error.
+  QVariantMap fieldErrorsByField() const { return fieldErrors_; }
   // The rules beside the form, each {label, met, icon, ink} for the password as typed now.
   std::vector<OnbPasswordRuleRow> passwordRules() const;
   KeyedListModel<OnbPasswordRuleRow>* passwordRuleModel() const { return passwordRuleModel_; }

@@ -69,7 +69,7 @@ QString OnbSignInStepState::verifiedNotice() const {
                         : QStringLiteral("Email verified. Sign in to carry on with setup.");
 }
 
-QVariantMap OnbSignInStepState::keepBox() const { return onb_step_looks::checkBox(keepSignedIn_); }
+OnbCheckBoxLook OnbSignInStepState::keepBox() const { return onb_step_looks::checkBox(keepSignedIn_); }
 
 QString OnbSignInStepState::eyeIcon() const { return onb_step_looks::eyeIcon(passwordHidden_); }
 

@@ -29,7 +29,7 @@ class OnbSignInStepState : public ScreenState {
   Q_PROPERTY(bool canVerify READ canVerify NOTIFY changed)
   Q_PROPERTY(QString verifiedNotice READ verifiedNotice NOTIFY changed)
   Q_PROPERTY(bool autoSigningIn READ autoSigningIn NOTIFY changed)
-  Q_PROPERTY(QVariantMap keepBox READ keepBox NOTIFY changed)
+  Q_PROPERTY(OnbCheckBoxLook keepBox READ keepBox NOTIFY changed)
   Q_PROPERTY(QString eyeIcon READ eyeIcon NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* features READ featureModel CONSTANT)
 
@@ -62,7 +62,7 @@ class OnbSignInStepState : public ScreenState {
   bool canVerify() const { return unverifiedEmail_.has_value(); }
   QString verifiedNotice() const;
   bool autoSigningIn() const { return autoSigningIn_; }
-  QVariantMap keepBox() const;
+  OnbCheckBoxLook keepBox() const;
   QString eyeIcon() const;
   // What the connector does, beside the form.
   static std::vector<OnbSideFeatureRow> features();

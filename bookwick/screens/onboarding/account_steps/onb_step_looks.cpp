@@ -6,10 +6,8 @@
 
 namespace onb_step_looks {
 
-QVariantMap checkBox(bool on) {
-  return {{QStringLiteral("fill"), on ? Onb::brand() : Onb::surface()},
-          {QStringLiteral("border"), on ? Onb::brand() : QColor(0xFFD1D5DBu)},
-          {QStringLiteral("tick"), on}};
+OnbCheckBoxLook checkBox(bool on) {
+  return {on ? Onb::brand() : Onb::surface(), on ? Onb::brand() : QColor(0xFFD1D5DBu), on};
 }
 
 QString eyeIcon(bool hidden) { return hidden ? QStringLiteral("eye") : QStringLiteral("eye-off"); }

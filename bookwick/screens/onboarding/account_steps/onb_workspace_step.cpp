@@ -65,11 +65,8 @@ QString OnbWorkspaceStepState::addLabel() const {
   return workspaces_.empty() ? QStringLiteral("Create your first workspace") : QStringLiteral("Add workspace");
 }
 
-QVariantMap OnbWorkspaceStepState::invitationLook() {
-  return {{QStringLiteral("fill"), QColor(0xFFFFFBEBu)},
-          {QStringLiteral("border"), QColor(0xFFF5D08Au)},
-          {QStringLiteral("ink"), QColor(0xFF92400Eu)},
-          {QStringLiteral("accept"), QColor(0xFF16A34Au)}};
+OnbInvitationLook OnbWorkspaceStepState::invitationLook() {
+  return {QColor(0xFFFFFBEBu), QColor(0xFFF5D08Au), QColor(0xFF92400Eu), QColor(0xFF16A34Au)};
 }
 
 std::vector<OnbInvitationRow> OnbWorkspaceStepState::invitationList() const {

@@ -41,6 +41,20 @@ struct OnbInvitationRow {
   bool operator==(const OnbInvitationRow&) const = default;
 };
 
+// The invitation card's colours on the desktop's light onboarding pages.
+struct OnbInvitationLook {
+  Q_GADGET
+  QML_VALUE_TYPE(onbInvitationLook)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor ink MEMBER ink)
+  Q_PROPERTY(QColor accept MEMBER accept)
+
+ public:
+  QColor fill, border, ink, accept;
+  bool operator==(const OnbInvitationLook&) const = default;
+};
+
 class OnbWorkspaceStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -55,7 +69,7 @@ class OnbWorkspaceStepState : public ScreenState {
   Q_PROPERTY(QString countBadge READ countBadge NOTIFY changed)
   Q_PROPERTY(bool countBadgeBlue READ hasWorkspaces NOTIFY changed)
   Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
-  Q_PROPERTY(QVariantMap invitationLook READ invitationLook CONSTANT)
+  Q_PROPERTY(OnbInvitationLook invitationLook READ invitationLook CONSTANT)
 
  public:
   explicit OnbWorkspaceStepState(QObject* parent = nullptr);
@@ -95,7 +109,7 @@ class OnbWorkspaceStepState : public ScreenState {
   QString countBadge() const { return QString::number(workspaces_.size()); }
   QString addLabel() const;
   // The invitation cards' amber and the accept button's green: fill, border, ink, accept.
-  static QVariantMap invitationLook();
+  static OnbInvitationLook invitationLook();
 
  Q_SIGNALS:
   void changed();

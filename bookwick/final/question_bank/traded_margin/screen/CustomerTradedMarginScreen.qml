@@ -94,11 +94,12 @@ Rectangle {
             role: "reportBody"; context: screen.ctx; tint: OnbPalette.ink; wrapMode: Text.Wrap
             text: viewState.errorText
         }
-        MarginButton {
+        RetryAction {
             objectName: "customerTradedMarginRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onTapped: viewState.retry()
+            font: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.page, undefined, undefined, Font.Normal).font
+            color: OnbPalette.page; fill: OnbPalette.accent; padding: 14
+            onRetried: viewState.retry()
         }
     }
 

@@ -21,13 +21,13 @@ Item {
     signal periodChosen(var period)
     signal comparisonChosen(var period)
     signal periodControl(var control)
-    readonly property string role: line.role
+    readonly property int role: line.role
     // Pairs stack when 14-point text is drawn larger than 21 points.
     readonly property bool large: 14 * AppTypography.scale > 21
     readonly property real screenWidth: Window.window ? Window.window.width : width
     readonly property real heroSize: screenWidth >= 350 ? 34 : 27
     objectName: line.lineKey
-    implicitHeight: role === "divider" ? 17 : body.implicitHeight + 8
+    implicitHeight: role === MarginLineRole.Divider ? 17 : body.implicitHeight + 8
     height: implicitHeight
 
     component T: StyledText {
@@ -42,40 +42,40 @@ Item {
     }
 
     Rectangle {
-        visible: root.role === "divider"
+        visible: root.role === MarginLineRole.Divider
         y: 8; width: parent.width; height: 1
         color: OnbPalette.border
     }
     Column {
         id: body
-        visible: root.role !== "divider"
+        visible: root.role !== MarginLineRole.Divider
         width: parent.width
         y: 4
         spacing: 4
 
-        T { visible: root.role === "company"; width: parent.width; role: "reportBody"; tint: OnbPalette.muted; text: root.line.label }
-        T { visible: root.role === "title"; width: parent.width; role: "title"; text: root.line.label }
-        T { visible: root.role === "caption"; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
-        T { visible: root.role === "heading"; width: parent.width; role: "reportSection"; text: root.line.label; topPadding: 6 }
-        T { visible: root.role === "note"; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Company; width: parent.width; role: "reportBody"; tint: OnbPalette.muted; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Title; width: parent.width; role: "title"; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Caption; width: parent.width; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
+        T { visible: root.role === MarginLineRole.Heading; width: parent.width; role: "reportSection"; text: root.line.label; topPadding: 6 }
+        T { visible: root.role === MarginLineRole.Note; width: parent.width; role: "reportBody"; tint: OnbPalette.reportSupport; text: root.line.label }
         // A list entry's name: tappable in the accent colour when it opens something.
         Item {
-            visible: root.role === "rowName" || root.role === "tile"
+            visible: root.role === MarginLineRole.RowName || root.role === MarginLineRole.Tile
             width: parent.width
-            height: visible ? Math.max(root.role === "tile" ? 48 : 0, nameText.height + (root.role === "tile" ? 16 : 0)) : 0
+            height: visible ? Math.max(root.role === MarginLineRole.Tile ? 48 : 0, nameText.height + (root.role === MarginLineRole.Tile ? 16 : 0)) : 0
             activeFocusOnTab: visible && root.line.action !== ""
             Accessible.role: Accessible.Button
             Accessible.name: root.line.label
             Keys.onReturnPressed: root.acted(root.line.action)
             T {
                 id: nameText
-                y: root.role === "tile" ? 8 : 0
-                width: parent.width - (root.role === "tile" ? 24 : 0)
+                y: root.role === MarginLineRole.Tile ? 8 : 0
+                width: parent.width - (root.role === MarginLineRole.Tile ? 24 : 0)
                 role: "reportName"
                 tint: root.line.action !== "" ? OnbPalette.accent : OnbPalette.ink
                 text: root.line.label
             }
-            T { visible: root.role === "tile"; x: parent.width - 16; y: 8; tint: OnbPalette.muted; text: "›" }
+            T { visible: root.role === MarginLineRole.Tile; x: parent.width - 16; y: 8; tint: OnbPalette.muted; text: "›" }
             Rectangle {
                 visible: parent.activeFocus
                 anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
@@ -84,7 +84,7 @@ Item {
         }
         // One hero figure: its label, the figure, the exact amount.
         Column {
-            visible: root.role === "hero"
+            visible: root.role === MarginLineRole.Hero
             width: parent.width
             spacing: 2
             T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: root.line.label }
@@ -101,7 +101,7 @@ Item {
             T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
         }
         Loader {
-            active: root.role === "comparePeriod"
+            active: root.role === MarginLineRole.ComparePeriod
             visible: active
             width: parent.width
             sourceComponent: FinalComparisonDateControl {
@@ -117,11 +117,11 @@ Item {
         }
         // A wrapping row of pills (dimension, limit).
         Flow {
-            visible: root.role === "choices"
+            visible: root.role === MarginLineRole.Choices
             width: parent.width
             spacing: 12
             Repeater {
-                model: root.role === "choices" ? root.line.choices : []
+                model: root.role === MarginLineRole.Choices ? root.line.choices : []
                 MarginSelectorPill {
                     required property int index
                     required property string modelData
@@ -134,7 +134,7 @@ Item {
         }
 
         Loader {
-            active: root.role === "period"
+            active: root.role === MarginLineRole.Period
             visible: active
             width: parent.width
             sourceComponent: FinalDateControl {
@@ -148,11 +148,11 @@ Item {
 
         // The two summaries: side by side, stacked at the large text scale.
         Flow {
-            visible: root.role === "summaries"
+            visible: root.role === MarginLineRole.Summaries
             width: parent.width
             spacing: 12
             Repeater {
-                model: root.role === "summaries" ? 2 : 0
+                model: root.role === MarginLineRole.Summaries ? 2 : 0
                 Column {
                     required property int index
                     width: root.large ? body.width : (body.width - 12) / 2
@@ -175,7 +175,7 @@ Item {
 
         // A label and its value: the value at the right, under the label at the large text scale.
         Item {
-            visible: root.role === "row"
+            visible: root.role === MarginLineRole.Row
             width: parent.width
             height: visible ? (root.large ? rowLabel.height + rowValue.height + 2 : Math.max(rowLabel.height, rowValue.height)) : 0
             Column {
@@ -198,7 +198,7 @@ Item {
 
         // The centred total of net sales.
         Column {
-            visible: root.role === "total"
+            visible: root.role === MarginLineRole.Total
             width: parent.width
             spacing: 2
             T { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"; tint: OnbPalette.muted; text: root.line.label }
@@ -208,7 +208,7 @@ Item {
 
         // The sales split: cost in the border colour, then the profit in the income colour.
         Item {
-            visible: root.role === "split"
+            visible: root.role === MarginLineRole.Split
             width: parent.width
             height: visible ? 10 : 0
             Accessible.role: Accessible.Graphic
@@ -220,11 +220,11 @@ Item {
 
         // The split's two columns: left and right aligned, stacked at the large text scale.
         Flow {
-            visible: root.role === "splitLabels"
+            visible: root.role === MarginLineRole.SplitLabels
             width: parent.width
             spacing: 12
             Repeater {
-                model: root.role === "splitLabels" ? 2 : 0
+                model: root.role === MarginLineRole.SplitLabels ? 2 : 0
                 Column {
                     required property int index
                     width: root.large ? body.width : (body.width - 12) / 2
@@ -238,14 +238,14 @@ Item {
 
         // An expandable tile or section: the title in the accent colour, its text inside when open.
         Item {
-            visible: root.role === "explanation" || root.role === "section"
+            visible: root.role === MarginLineRole.Explanation || root.role === MarginLineRole.Section
             width: parent.width
             height: visible ? Math.max(44, tileTitle.height + 12) : 0
             activeFocusOnTab: visible
             Accessible.role: Accessible.Button
             Accessible.name: root.line.label
             Keys.onReturnPressed: root.acted(root.line.action)
-            T { id: tileMark; y: 6; role: "reportAction"; tint: OnbPalette.accent; text: root.role === "explanation" ? "ⓘ" : (root.line.expanded ? "▾" : "▸") }
+            T { id: tileMark; y: 6; role: "reportAction"; tint: OnbPalette.accent; text: root.role === MarginLineRole.Explanation ? "ⓘ" : (root.line.expanded ? "▾" : "▸") }
             T {
                 id: tileTitle
                 x: 28; y: 6
@@ -253,7 +253,7 @@ Item {
                 role: "reportAction"; tint: OnbPalette.accent
                 text: root.line.label
             }
-            T { x: parent.width - 18; y: 6; visible: root.role === "explanation"; tint: OnbPalette.muted; text: root.line.expanded ? "▴" : "▾" }
+            T { x: parent.width - 18; y: 6; visible: root.role === MarginLineRole.Explanation; tint: OnbPalette.muted; text: root.line.expanded ? "▴" : "▾" }
             Rectangle {
                 visible: parent.activeFocus
                 anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 6
@@ -261,7 +261,7 @@ Item {
             Tap {}
         }
         T {
-            visible: root.role === "explanation" && root.line.expanded
+            visible: root.role === MarginLineRole.Explanation && root.line.expanded
             width: parent.width
             leftPadding: 28
             role: "reportBody"; tint: OnbPalette.reportSupport
@@ -270,7 +270,7 @@ Item {
 
         // A bill: party, number and date, the three rate columns, its gross profit.
         Rectangle {
-            visible: root.role === "billBlock"
+            visible: root.role === MarginLineRole.BillBlock
             width: parent.width
             height: visible ? billColumn.height + 20 : 0
             radius: 12
@@ -291,7 +291,7 @@ Item {
                     width: parent.width
                     spacing: 8
                     Repeater {
-                        model: root.role === "billBlock" ? 3 : 0
+                        model: root.role === MarginLineRole.BillBlock ? 3 : 0
                         Column {
                             required property int index
                             width: root.large ? billColumn.width : (billColumn.width - 16) / 3
@@ -343,10 +343,10 @@ Item {
         // overflows, with the hint under it).
         Column {
             id: chartBlock
-            visible: root.role === "chart"
+            visible: root.role === MarginLineRole.Chart
             width: parent.width
             spacing: 12
-            readonly property int periods: root.role === "chart" && root.chartColumns ? root.chartColumns.count : 0
+            readonly property int periods: root.role === MarginLineRole.Chart && root.chartColumns ? root.chartColumns.count : 0
             readonly property real columnWidth: canvas.columnWidthFor(width, Math.max(1, periods), AppTypography.scale)
             readonly property bool overflowing: canvas.overflowsFor(width, periods, AppTypography.scale)
             T { width: parent.width; role: "reportSection"; text: root.line.label }
@@ -370,7 +370,7 @@ Item {
                         width: columnsRow.width
                         height: 180
                         bars: root.line.value === "bars"
-                        columns: root.role === "chart" ? root.chartColumns : null
+                        columns: root.role === MarginLineRole.Chart ? root.chartColumns : null
                         zero: root.line.total ? root.line.zero : undefined
                         gridColor: OnbPalette.border
                         lineColor: OnbPalette.muted
@@ -381,7 +381,7 @@ Item {
                     Row {
                         id: columnsRow
                         Repeater {
-                            model: root.role === "chart" ? root.chartColumns : null
+                            model: root.role === MarginLineRole.Chart ? root.chartColumns : null
                             Item {
                                 required property string label
                                 required property string notes
@@ -425,7 +425,7 @@ Item {
 
         // A bar between its two ratios against the zero line: an item's contribution or a month's margin.
         Item {
-            visible: root.role === "bar"
+            visible: root.role === MarginLineRole.Bar
             width: parent.width
             height: visible ? 18 : 0
             Accessible.role: Accessible.Graphic
@@ -443,11 +443,11 @@ Item {
 
         // The series pills.
         Flow {
-            visible: root.role === "pills"
+            visible: root.role === MarginLineRole.Pills
             width: parent.width
             spacing: 12
             Repeater {
-                model: root.role === "pills" ? 2 : 0
+                model: root.role === MarginLineRole.Pills ? 2 : 0
                 MarginSelectorPill {
                     required property int index
                     objectName: index === 0 ? "marginSeriesMoney" : "marginSeriesPercent"
@@ -459,7 +459,7 @@ Item {
         }
 
         MarginButton {
-            visible: root.role === "action"
+            visible: root.role === MarginLineRole.Action
             width: parent.width
             flat: true
             wrap: true

@@ -89,11 +89,12 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
         Line { objectName: "tradedMarginError"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.errorText }
-        MarginButton {
+        RetryAction {
             objectName: "tradedMarginRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Try again"
-            onTapped: viewState.retry()
+            font: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.page, undefined, undefined, Font.Normal).font
+            color: OnbPalette.page; fill: OnbPalette.accent; padding: 14
+            onRetried: viewState.retry()
         }
     }
 

@@ -112,7 +112,7 @@ void groups(std::vector<MarginLine>& out, const Inputs& in, bool items) {
     const QString k = (items ? u"item-"_s : u"customer-"_s) + n(i);
     const QString name = mt::text(customerAt(e, items ? "item_name" : "customer_name"));
     const bool identified = customerAt(e, items ? "item_guid" : "ledger_guid").is_string();
-    MarginLine title = make(k, u"rowName"_s, name.isEmpty() ? u"Identity unavailable"_s : name);
+    MarginLine title = make(k, MarginLineRole::RowName, name.isEmpty() ? u"Identity unavailable"_s : name);
     if (identified) title.action = (items ? u"item:"_s : u"customer:"_s) + n(i);
     out.push_back(title);
     MarginLine gross = row(k + u"-gross"_s, u"Bill gross profit"_s, mt::compact(customerAt(e, "margin")), mt::money(customerAt(e, "margin")));
@@ -127,7 +127,7 @@ void groups(std::vector<MarginLine>& out, const Inputs& in, bool items) {
         const auto value = mt::number(customerAt(p, "value"));
         const auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
         if (finite(start) && finite(end) && finite(zero) && finite(value) && !json::textIs(p, "state", u"unavailable"_s)) {
-          MarginLine bar = make(k + u"-bar"_s, u"bar"_s, mt::money(customerAt(p, "value")));
+          MarginLine bar = make(k + u"-bar"_s, MarginLineRole::Bar, mt::money(customerAt(p, "value")));
           bar.start = std::clamp(std::min(*start, *end), 0.0, 1.0);
           bar.end = std::clamp(std::max(*start, *end), 0.0, 1.0);
           bar.zero = std::clamp(*zero, 0.0, 1.0);
@@ -171,19 +171,19 @@ void billList(std::vector<MarginLine>& out, const Inputs& in) {
   for (size_t i = 0; i < bills.size() && i < size_t(in.shown); ++i) {
     const Json& b = bills[i];
     const QString k = u"bill-"_s + n(i);
-    MarginLine title = make(k, u"rowName"_s, mt::text(customerAt(b, "party")) + u" · "_s + mt::text(customerAt(b, "voucher_number")));
+    MarginLine title = make(k, MarginLineRole::RowName, mt::text(customerAt(b, "party")) + u" · "_s + mt::text(customerAt(b, "voucher_number")));
     title.action = u"billrow:"_s + n(i);
     out.push_back(title);
     if (!in.itemGuid) {
       const QString item = billItemName(r, b);
-      out.push_back(make(k + u"-item"_s, u"caption"_s, item.isEmpty() ? u"Item name unavailable"_s : item));
+      out.push_back(make(k + u"-item"_s, MarginLineRole::Caption, item.isEmpty() ? u"Item name unavailable"_s : item));
     }
-    out.push_back(make(k + u"-date"_s, u"caption"_s, OnbFmt::date(mt::text(customerAt(b, "date")))));
+    out.push_back(make(k + u"-date"_s, MarginLineRole::Caption, OnbFmt::date(mt::text(customerAt(b, "date")))));
     MarginLine gross = row(k + u"-gross"_s, u"Gross profit"_s, mt::money(customerAt(b, "margin")), mt::percent(customerAt(b, "margin_pct")));
     gross.action = title.action;
     out.push_back(gross);
     if (customerAt(b, "is_estimated") == Json(true)) out.push_back(note(k + u"-est"_s, mt::text(customerAt(b, "state_explanation"))));
-    out.push_back(make(k + u"-qty"_s, u"caption"_s, mt::quantity(customerAt(b, "quantity"), customerAt(b, "unit"))));
+    out.push_back(make(k + u"-qty"_s, MarginLineRole::Caption, mt::quantity(customerAt(b, "quantity"), customerAt(b, "unit"))));
     out.push_back(divider(k + u"-divider"_s));
   }
   more(out, in, bills.size());
@@ -280,7 +280,7 @@ void summary(std::vector<MarginLine>& out, const Inputs& in, const Json& source,
     return;
   }
   const Json s = mt::map(customerAt(source, "summary"));
-  MarginLine heroes = make(p + u"summaries"_s, u"summaries"_s, u"Bill gross profit"_s, mt::compact(customerAt(s, "margin")));
+  MarginLine heroes = make(p + u"summaries"_s, MarginLineRole::Summaries, u"Bill gross profit"_s, mt::compact(customerAt(s, "margin")));
   heroes.detail = mt::money(customerAt(s, "margin"));
   heroes.label2 = u"Margin"_s;
   heroes.value2 = summaryPct(s);
@@ -346,10 +346,10 @@ std::vector<MarginLine> content(const Inputs& in) {
     const QString wording = mt::text(customerAt(*in.reply, "wording"));
     if (!wording.isEmpty()) out.push_back(heading(u"wording"_s, wording));
   }
-  out.push_back(make(u"company"_s, u"company"_s, in.companyName));
+  out.push_back(make(u"company"_s, MarginLineRole::Company, in.companyName));
   if (in.customerName) out.push_back(heading(u"customer-name"_s, *in.customerName));
   if (in.itemName) out.push_back(heading(u"item-name"_s, *in.itemName));
-  out.push_back(make(u"period"_s, isComparison(in.questionId) ? u"comparePeriod"_s : u"period"_s));
+  out.push_back(make(u"period"_s, isComparison(in.questionId) ? MarginLineRole::ComparePeriod : MarginLineRole::Period));
   if (isDistribution(in.questionId)) {
     QStringList labels{u"Items"_s, u"Customers"_s}, actions{u"dimension:items"_s, u"dimension:customers"_s};
     if (in.questionId != u"stock.margin_sales_rate_groups"_s) {
@@ -365,7 +365,7 @@ std::vector<MarginLine> content(const Inputs& in) {
   if (in.pickItem()) {
     size_t i = 0;
     for (const Json& c : in.choices ? mt::rows(json::member(*in.choices, "items")) : Json::array()) {
-      MarginLine l = make(u"choice-"_s + n(i), u"tile"_s, mt::text(customerAt(c, "name")));
+      MarginLine l = make(u"choice-"_s + n(i), MarginLineRole::Tile, mt::text(customerAt(c, "name")));
       l.action = u"choice:"_s + n(i++);
       out.push_back(l);
     }
@@ -557,20 +557,20 @@ CustomerTradedMarginScreenState::Page CustomerTradedMarginScreenState::page() co
 
 QString CustomerTradedMarginScreenState::title() const { return cm::title(inputs()); }
 
-QVariantMap CustomerTradedMarginScreenState::selection() const {
-  if (selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return finalSelectionToMap(*selection_);
+FinalDateSelection CustomerTradedMarginScreenState::selection() const {
+  if (selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return *selection_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
-QVariantMap CustomerTradedMarginScreenState::comparison() const {
-  if (!previousFrom_ || !previousTo_) return {};
+FinalDateSelection CustomerTradedMarginScreenState::comparison() const {
+  if (!previousFrom_ || !previousTo_) return FinalDateSelection::none();
   FinalDateSelection s;
   s.fromYmd = *previousFrom_;
   s.toYmd = *previousTo_;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 void CustomerTradedMarginScreenState::applyPeriod(const QVariantMap& map) {
@@ -838,7 +838,7 @@ void CustomerTradedMarginScreenState::redraw() {
   else lines_->setRows(cm::content(inputs()));
   std::vector<ChartColumn> columns;
   for (const MarginLine& l : lines_->rows())
-    if (l.role == u"chart"_s) columns = l.columns;
+    if (l.role == MarginLineRole::Chart) columns = l.columns;
   chartColumns_->setRows(std::move(columns));
   emit changed();
 }

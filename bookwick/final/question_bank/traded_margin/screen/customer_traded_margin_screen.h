@@ -74,8 +74,8 @@ class CustomerTradedMarginScreenState : public ScreenState {
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(bool comparing READ comparing NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
-  Q_PROPERTY(QVariantMap comparison READ comparison NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection comparison READ comparison NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
   Q_PROPERTY(KeyedListModelBase* chartColumns READ chartColumns CONSTANT)
 
@@ -104,8 +104,9 @@ class CustomerTradedMarginScreenState : public ScreenState {
   QString title() const;
   QString companyName() const { return companyName_; }
   bool comparing() const { return customer_margin::isComparison(questionId_); }
-  QVariantMap selection() const;
-  QVariantMap comparison() const;
+  FinalDateSelection selection() const;
+  // None (not chosen) without a comparison period.
+  FinalDateSelection comparison() const;
   KeyedListModelBase* lines() const { return lines_; }
   // The months of the chart the view shows (none without one).
   KeyedListModelBase* chartColumns() const { return chartColumns_; }

@@ -32,7 +32,7 @@ KeyedListModel<MarginLine>* makeModel(QObject* parent) {
                                         [](const MarginLine& l) { return l.key; }, parent);
 }
 
-MarginLine make(QString key, QString role, QString label, QString value) {
+MarginLine make(QString key, MarginLineRole::Role role, QString label, QString value) {
   MarginLine l;
   l.key = std::move(key);
   l.role = std::move(role);
@@ -40,34 +40,34 @@ MarginLine make(QString key, QString role, QString label, QString value) {
   l.value = std::move(value);
   return l;
 }
-MarginLine note(QString key, QString text) { return make(std::move(key), QStringLiteral("note"), std::move(text)); }
-MarginLine heading(QString key, QString text) { return make(std::move(key), QStringLiteral("heading"), std::move(text)); }
+MarginLine note(QString key, QString text) { return make(std::move(key), MarginLineRole::Note, std::move(text)); }
+MarginLine heading(QString key, QString text) { return make(std::move(key), MarginLineRole::Heading, std::move(text)); }
 MarginLine row(QString key, QString label, QString value, QString detail, bool total) {
-  MarginLine l = make(std::move(key), QStringLiteral("row"), std::move(label), std::move(value));
+  MarginLine l = make(std::move(key), MarginLineRole::Row, std::move(label), std::move(value));
   l.detail = std::move(detail);
   l.total = total;
   return l;
 }
 MarginLine action(QString key, QString label, QString act, bool enabled) {
-  MarginLine l = make(std::move(key), QStringLiteral("action"), std::move(label));
+  MarginLine l = make(std::move(key), MarginLineRole::Action, std::move(label));
   l.action = std::move(act);
   l.enabled = enabled && !l.action.isEmpty();
   return l;
 }
-MarginLine divider(QString key) { return make(std::move(key), QStringLiteral("divider")); }
+MarginLine divider(QString key) { return make(std::move(key), MarginLineRole::Divider); }
 MarginLine hero(QString key, QString label, QString figure, QString detail) {
-  MarginLine l = make(std::move(key), QStringLiteral("hero"), std::move(label), std::move(figure));
+  MarginLine l = make(std::move(key), MarginLineRole::Hero, std::move(label), std::move(figure));
   l.detail = std::move(detail);
   return l;
 }
 MarginLine section(QString key, QString title, bool open, const QSet<QString>& toggled) {
-  MarginLine l = make(key, QStringLiteral("section"), std::move(title));
+  MarginLine l = make(key, MarginLineRole::Section, std::move(title));
   l.expanded = open != toggled.contains(key);
   l.action = QStringLiteral("toggle:") + key;
   return l;
 }
 MarginLine pills(QString key, QStringList labels, QStringList actions, int chosen) {
-  MarginLine l = make(std::move(key), QStringLiteral("choices"));
+  MarginLine l = make(std::move(key), MarginLineRole::Choices);
   l.choices = std::move(labels);
   l.choiceActions = std::move(actions);
   l.chosen = chosen;

@@ -5,7 +5,9 @@
 #include "kits/base/keyed_list_model.h"
 
 #include <QSet>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QtGlobal>
 #include <vector>
@@ -23,9 +25,19 @@ struct ChartColumn {
   }
 };
 
+// What a margin line is, which decides how it is drawn.
+class MarginLineRole : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("An enum")
+ public:
+  enum Role { None, Action, Bar, BillBlock, Caption, Chart, Choices, Company, ComparePeriod, Divider, Explanation, Heading, Hero, Note, Period, Pills, Row, RowName, Section, Split, SplitLabels, Summaries, Tile, Title, Total };
+  Q_ENUM(Role)
+};
+
 struct MarginLine {
   QString key;
-  QString role;
+  MarginLineRole::Role role = MarginLineRole::None;
   QString label;
   QString detail;
   QString value;
@@ -50,7 +62,7 @@ namespace margin_lines {
 KeyedListModel<MarginLine>* makeModel(QObject* parent);
 
 // The shared small views, as lines.
-MarginLine make(QString key, QString role, QString label = {}, QString value = {});
+MarginLine make(QString key, MarginLineRole::Role role, QString label = {}, QString value = {});
 MarginLine note(QString key, QString text);
 MarginLine heading(QString key, QString text);
 MarginLine row(QString key, QString label, QString value, QString detail = {}, bool total = false);

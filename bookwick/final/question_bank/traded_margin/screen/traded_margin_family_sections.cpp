@@ -53,7 +53,7 @@ std::vector<MarginLine> monthly(const Inputs& in) {
     // The bar graph: its header, scale and one column per month.
     const std::vector<margin_chart::Mark> marks = margin_chart::marks(familySectionsAt(chart, "points"), months.size());
     const auto valueText = [&](const Json& v) { return in.percent ? mt::percent(v) : mt::compact(v); };
-    MarginLine c = make(u"chart"_s, u"chart"_s, in.percent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
+    MarginLine c = make(u"chart"_s, MarginLineRole::Chart, in.percent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
     c.value = u"bars"_s;
     c.detail = u"Scale: "_s + valueText(familySectionsAt(chart, "min_value")) + u" to "_s + valueText(familySectionsAt(chart, "max_value"));
     const auto zero = margin_chart::zeroRatio(chart);
@@ -182,7 +182,7 @@ std::vector<MarginLine> distribution(const Inputs& in) {
   for (size_t i = 0; i < rows.size() && i < size_t(in.shown); ++i) {
     const Json& e = rows[i];
     const QString k = u"rank-"_s + familySectionsN(i), act = u"rank:"_s + familySectionsN(i);
-    MarginLine name = make(k, u"rowName"_s, nameOf(e, {"item_name", "customer_name", "party"}, u"Name unavailable"_s));
+    MarginLine name = make(k, MarginLineRole::RowName, nameOf(e, {"item_name", "customer_name", "party"}, u"Name unavailable"_s));
     name.action = act;
     out.push_back(name);
     if (lossAndEven && !familySectionsAt(e, "margin_outcome_label").is_null()) out.push_back(note(k + u"-outcome"_s, mt::text(familySectionsAt(e, "margin_outcome_label"))));
@@ -230,7 +230,7 @@ std::vector<MarginLine> distribution(const Inputs& in) {
 void classEntry(std::vector<MarginLine>& out, const Json& e, const Json& reply, const QString& k, const QString& act) {
   const Json sel = mt::map(familySectionsAt(e, "selection"));
   const bool tappable = familySectionsAt(sel, "item_guid").is_string() || familySectionsAt(sel, "customer_guid").is_string();
-  MarginLine name = make(k, u"rowName"_s, nameOf(e, {"item_name", "customer_name"}, u"Name unavailable"_s));
+  MarginLine name = make(k, MarginLineRole::RowName, nameOf(e, {"item_name", "customer_name"}, u"Name unavailable"_s));
   if (tappable) name.action = act;
   out.push_back(name);
   if (!familySectionsAt(e, "margin_outcome_label").is_null()) out.push_back(note(k + u"-outcome"_s, mt::text(familySectionsAt(e, "margin_outcome_label"))));
@@ -340,7 +340,7 @@ std::vector<MarginLine> comparison(const Inputs& in) {
   }
   out.push_back(note(u"population-change"_s, mt::text(familySectionsAt(r, "population_change_meaning"))));
   const Json cells = mt::rows(familySectionsAt(r, "cells"));
-  if (!cells.empty()) out.push_back(make(u"cells"_s, u"heading"_s, u"Customer and item working"_s));
+  if (!cells.empty()) out.push_back(make(u"cells"_s, MarginLineRole::Heading, u"Customer and item working"_s));
   for (size_t c = 0; c < cells.size() && c < size_t(in.shown); ++c) {
     const Json& e = cells[c];
     MarginLine l = row(u"cell-"_s + familySectionsN(c), nameOf(e, {"customer_name"}, u"Customer unavailable"_s) + u" · "_s + nameOf(e, {"item_name"}, u"Item unavailable"_s),

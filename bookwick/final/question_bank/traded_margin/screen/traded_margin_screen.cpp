@@ -21,7 +21,7 @@ namespace {
 
 const Json& at(const Json& m, const char* key) { return json::member(m, key); }
 
-MarginLine make(QString key, QString role, QString label = {}, QString value = {}) {
+MarginLine make(QString key, MarginLineRole::Role role, QString label = {}, QString value = {}) {
   MarginLine l;
   l.key = std::move(key);
   l.role = std::move(role);
@@ -29,23 +29,23 @@ MarginLine make(QString key, QString role, QString label = {}, QString value = {
   l.value = std::move(value);
   return l;
 }
-MarginLine note(QString key, QString text) { return make(std::move(key), u"note"_s, std::move(text)); }
+MarginLine note(QString key, QString text) { return make(std::move(key), MarginLineRole::Note, std::move(text)); }
 MarginLine row(QString key, QString label, QString value, QString detail = {}, bool total = false) {
-  MarginLine l = make(std::move(key), u"row"_s, std::move(label), std::move(value));
+  MarginLine l = make(std::move(key), MarginLineRole::Row, std::move(label), std::move(value));
   l.detail = std::move(detail);
   l.total = total;
   return l;
 }
 MarginLine action(QString key, QString label, QString act, bool enabled = true) {
-  MarginLine l = make(std::move(key), u"action"_s, std::move(label));
+  MarginLine l = make(std::move(key), MarginLineRole::Action, std::move(label));
   l.action = std::move(act);
   l.enabled = enabled && !l.action.isEmpty();
   return l;
 }
-MarginLine divider(QString key) { return make(std::move(key), u"divider"_s); }
+MarginLine divider(QString key) { return make(std::move(key), MarginLineRole::Divider); }
 // An expandable tile: its text inside, folded unless the user opened it.
 MarginLine explanation(QString key, QString title, QString text, const QSet<QString>& toggled) {
-  MarginLine l = make(key, u"explanation"_s, std::move(title));
+  MarginLine l = make(key, MarginLineRole::Explanation, std::move(title));
   l.note = std::move(text);
   l.expanded = toggled.contains(key);
   l.action = u"toggle:"_s + key;
@@ -53,7 +53,7 @@ MarginLine explanation(QString key, QString title, QString text, const QSet<QStr
 }
 // A section header; `open` is its first state, flipped by the user's taps.
 MarginLine section(QString key, QString title, bool open, const QSet<QString>& toggled) {
-  MarginLine l = make(key, u"section"_s, std::move(title));
+  MarginLine l = make(key, MarginLineRole::Section, std::move(title));
   l.expanded = open != toggled.contains(key);
   l.action = u"toggle:"_s + key;
   return l;
@@ -61,10 +61,10 @@ MarginLine section(QString key, QString title, bool open, const QSet<QString>& t
 
 void identity(std::vector<MarginLine>& out, const Inputs& in) {
   const Json& a = *in.answer;
-  out.push_back(make(u"company"_s, u"company"_s, in.companyName));
-  out.push_back(make(u"item-name"_s, u"title"_s, mt::text(at(a, "item_name"))));
+  out.push_back(make(u"company"_s, MarginLineRole::Company, in.companyName));
+  out.push_back(make(u"item-name"_s, MarginLineRole::Title, mt::text(at(a, "item_name"))));
   if (const Json* kind = json::find(a, "item_kind"); kind && !kind->is_null())
-    out.push_back(make(u"item-kind"_s, u"caption"_s, mt::text(*kind) + u" item"_s));
+    out.push_back(make(u"item-kind"_s, MarginLineRole::Caption, mt::text(*kind) + u" item"_s));
 }
 
 QString quantityText(const Json& quantities, const char* key) {
@@ -84,10 +84,10 @@ std::vector<MarginLine> overview(const Inputs& in) {
   const Json& a = *in.answer;
   std::vector<MarginLine> out;
   identity(out, in);
-  out.push_back(make(u"question"_s, u"heading"_s, u"How much margin did this item earn?"_s));
-  out.push_back(make(u"period"_s, u"period"_s));
+  out.push_back(make(u"question"_s, MarginLineRole::Heading, u"How much margin did this item earn?"_s));
+  out.push_back(make(u"period"_s, MarginLineRole::Period));
   if (json::textIs(a, "state", u"available"_s)) {
-    MarginLine s = make(u"summaries"_s, u"summaries"_s, u"Gross profit"_s, mt::compact(at(a, "margin")));
+    MarginLine s = make(u"summaries"_s, MarginLineRole::Summaries, u"Gross profit"_s, mt::compact(at(a, "margin")));
     s.detail = mt::money(at(a, "margin"));
     s.label2 = u"Margin"_s;
     if (mt::nonPositiveSales(a)) {
@@ -122,7 +122,7 @@ std::vector<MarginLine> overview(const Inputs& in) {
   if (mt::number(missing).value_or(0) > 0)
     out.push_back(note(u"missing-qty"_s, json::textForm(missing) + u" item lines have no recorded quantity."_s));
   out.push_back(divider(u"divider-total"_s));
-  MarginLine total = make(u"total"_s, u"total"_s, u"Total sales · net of returns"_s, mt::compact(at(a, "net_sales")));
+  MarginLine total = make(u"total"_s, MarginLineRole::Total, u"Total sales · net of returns"_s, mt::compact(at(a, "net_sales")));
   total.detail = mt::money(at(a, "net_sales")) + u" · excluding GST"_s;
   out.push_back(total);
   const Json split = mt::map(at(a, "sales_split"));
@@ -135,12 +135,12 @@ std::vector<MarginLine> overview(const Inputs& in) {
       c /= sum;
       p /= sum;
     }
-    MarginLine l = make(u"split"_s, u"split"_s, u"Sales split into cost of goods sold and gross profit"_s);
+    MarginLine l = make(u"split"_s, MarginLineRole::Split, u"Sales split into cost of goods sold and gross profit"_s);
     l.start = c;
     l.end = p;
     out.push_back(l);
   }
-  MarginLine labels = make(u"split-labels"_s, u"splitLabels"_s, u"Cost of goods sold"_s, mt::compact(at(a, "cost_of_sales")));
+  MarginLine labels = make(u"split-labels"_s, MarginLineRole::SplitLabels, u"Cost of goods sold"_s, mt::compact(at(a, "cost_of_sales")));
   labels.detail = mt::money(at(a, "cost_of_sales"));
   labels.label2 = u"Gross profit"_s;
   labels.value2 = mt::compact(at(a, "margin"));
@@ -151,7 +151,7 @@ std::vector<MarginLine> overview(const Inputs& in) {
   out.push_back(action(u"to-bills"_s, u"See bill-wise margin →"_s, u"show:bills"_s));
   if (!in.trendScreen) {
     out.push_back(divider(u"divider-another"_s));
-    out.push_back(make(u"another"_s, u"caption"_s, u"Another question"_s));
+    out.push_back(make(u"another"_s, MarginLineRole::Caption, u"Another question"_s));
     out.push_back(action(u"trend-door"_s, u"How does this item’s margin compare across periods? →"_s, u"trendDoor"_s));
   }
   return out;
@@ -163,7 +163,7 @@ std::vector<MarginLine> working(const Inputs& in) {
              basis = mt::map(at(a, "bill_basis"));
   std::vector<MarginLine> out;
   identity(out, in);
-  out.push_back(make(u"window"_s, u"caption"_s, OnbFmt::window(in.fromYmd, in.toYmd)));
+  out.push_back(make(u"window"_s, MarginLineRole::Caption, OnbFmt::window(in.fromYmd, in.toYmd)));
   out.push_back(note(u"scope"_s, u"Selected item · excluding GST · before invoice-level discounts and charges"_s));
   if (!json::textIs(a, "state", u"available"_s))
     out.push_back(note(u"inspection"_s,
@@ -223,7 +223,7 @@ std::vector<MarginLine> bills(const Inputs& in) {
     return out;
   }
   const mt::Rows rows = mt::rowsOf(at(section, "rows"));
-  out.push_back(make(u"window"_s, u"caption"_s, OnbFmt::window(in.fromYmd, in.toYmd)));
+  out.push_back(make(u"window"_s, MarginLineRole::Caption, OnbFmt::window(in.fromYmd, in.toYmd)));
   const QString rates = mt::text(at(section, "rate_explanation"));
   out.push_back(explanation(u"rates"_s, u"How are bill rates calculated?"_s,
                             rates.isEmpty() ? u"Rates use this item’s recorded quantity and bill-date stock cost."_s : rates, in.toggled));
@@ -247,7 +247,7 @@ std::vector<MarginLine> bills(const Inputs& in) {
     const Json& b = rows[i];
     const QString n = QString::number(i);
     const QString party = mt::text(at(b, "party"));
-    MarginLine l = make(u"bill-"_s + n, u"billBlock"_s, party.isEmpty() ? u"Party not recorded"_s : party, mt::money(at(b, "margin")));
+    MarginLine l = make(u"bill-"_s + n, MarginLineRole::BillBlock, party.isEmpty() ? u"Party not recorded"_s : party, mt::money(at(b, "margin")));
     l.detail = mt::text(at(b, "voucher_number")) + u" · "_s + OnbFmt::date(mt::text(at(b, "date")));
     const auto r = mt::billRates(b);
     l.rate1 = r[0].caption, l.figure1 = r[0].figure;
@@ -269,10 +269,10 @@ std::vector<MarginLine> billWorking(const Inputs& in) {
   const Json& a = *in.answer;
   const Json b = in.bill ? mt::map(*in.bill) : Json::object();
   std::vector<MarginLine> out;
-  out.push_back(make(u"company"_s, u"company"_s, in.companyName));
-  out.push_back(make(u"bill-number"_s, u"title"_s, mt::text(at(b, "voucher_number"))));
-  out.push_back(make(u"bill-party"_s, u"heading"_s, mt::text(at(b, "party"))));
-  out.push_back(make(u"bill-date"_s, u"caption"_s, OnbFmt::date(mt::text(at(b, "date"))) + u" · "_s + mt::text(at(b, "voucher_root"))));
+  out.push_back(make(u"company"_s, MarginLineRole::Company, in.companyName));
+  out.push_back(make(u"bill-number"_s, MarginLineRole::Title, mt::text(at(b, "voucher_number"))));
+  out.push_back(make(u"bill-party"_s, MarginLineRole::Heading, mt::text(at(b, "party"))));
+  out.push_back(make(u"bill-date"_s, MarginLineRole::Caption, OnbFmt::date(mt::text(at(b, "date"))) + u" · "_s + mt::text(at(b, "voucher_root"))));
   out.push_back(note(u"bill-item"_s, mt::text(at(a, "item_name")) + u" · excluding GST"_s));
   out.push_back(note(u"bill-before"_s, u"Item value before invoice-level discounts and charges."_s));
   const QString unit = mt::text(at(b, "unit"));
@@ -365,9 +365,9 @@ std::vector<MarginLine> trend(const Inputs& in) {
   const Json points = mt::rows(at(chart, "points"));
   std::vector<MarginLine> out;
   identity(out, in);
-  out.push_back(make(u"period"_s, u"period"_s));
+  out.push_back(make(u"period"_s, MarginLineRole::Period));
   out.push_back(note(u"trend-basis"_s, u"By month · excluding GST · period stock cost"_s));
-  MarginLine pills = make(u"series"_s, u"pills"_s, u"Gross profit ₹"_s);
+  MarginLine pills = make(u"series"_s, MarginLineRole::Pills, u"Gross profit ₹"_s);
   pills.label2 = u"Margin %"_s;
   pills.total = in.showPercent;  // the percent pill is the selected one
   out.push_back(pills);
@@ -379,7 +379,7 @@ std::vector<MarginLine> trend(const Inputs& in) {
     // The line chart: its header, scale and one column per month.
     const std::vector<margin_chart::Mark> marks = margin_chart::marks(at(chart, "points"), months.size());
     const auto valueText = [&](const Json& v) { return in.showPercent ? mt::percent(v) : trendMoney(v); };
-    MarginLine c = make(u"chart"_s, u"chart"_s, in.showPercent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
+    MarginLine c = make(u"chart"_s, MarginLineRole::Chart, in.showPercent ? u"Margin on sales · %"_s : u"Gross profit · ₹"_s);
     c.value = u"line"_s;
     c.detail = u"Scale: "_s + valueText(at(chart, "min_value")) + u" to "_s + valueText(at(chart, "max_value"));
     const auto zero = margin_chart::zeroRatio(chart);
@@ -405,7 +405,7 @@ std::vector<MarginLine> trend(const Inputs& in) {
   out.push_back(explanation(u"read-graph"_s, u"How to read this graph"_s, mt::text(at(chart, "info")), in.toggled));
   out.push_back(note(u"trend-before"_s, u"Item values before invoice-level discounts and charges."_s));
   out.push_back(divider(u"trend-divider"_s));
-  out.push_back(make(u"monthly"_s, u"heading"_s, u"Monthly figures"_s));
+  out.push_back(make(u"monthly"_s, MarginLineRole::Heading, u"Monthly figures"_s));
   for (size_t i = 0; i < months.size(); ++i) {
     const Json& m = months[i];
     const QString n = QString::number(i);
@@ -427,7 +427,7 @@ std::vector<MarginLine> trend(const Inputs& in) {
     if (!point) {
       out.push_back(note(u"month-nobar-"_s + n, nil ? mt::salesBasisLabel(m) + u" · margin % not applicable"_s : u"Unavailable — no bar drawn"_s));
     } else if (start && end && zero) {
-      MarginLine bar = make(u"month-bar-"_s + n, u"bar"_s,
+      MarginLine bar = make(u"month-bar-"_s + n, MarginLineRole::Bar,
                             in.showPercent ? mt::percent(at(*point, "value")) : mt::money(at(*point, "value")));
       bar.start = std::clamp(std::min(*start, *end), 0.0, 1.0);
       bar.end = std::clamp(std::max(*start, *end), 0.0, 1.0);
@@ -555,8 +555,8 @@ QString TradedMarginScreenState::title() const {
   return u"Traded-item margin"_s;
 }
 
-QVariantMap TradedMarginScreenState::selection() const {
-  if (!ytd_ && selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return finalSelectionToMap(*selection_);
+FinalDateSelection TradedMarginScreenState::selection() const {
+  if (!ytd_ && selection_ && selection_->fromYmd == from_ && selection_->toYmd == to_) return *selection_;
   FinalDateSelection s;
   s.fromYmd = from_;
   s.toYmd = to_;
@@ -564,7 +564,7 @@ QVariantMap TradedMarginScreenState::selection() const {
   s.key = ytd_ ? u"ytd"_s : u"custom"_s;
   s.description = QString();
   s.includesFuture = false;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool TradedMarginScreenState::showsPeriod() const {
@@ -731,7 +731,7 @@ void TradedMarginScreenState::redraw() {
   }
   std::vector<ChartColumn> columns;
   for (const MarginLine& l : lines_->rows())
-    if (l.role == u"chart"_s) columns = l.columns;
+    if (l.role == MarginLineRole::Chart) columns = l.columns;
   chartColumns_->setRows(std::move(columns));
   emit changed();
 }

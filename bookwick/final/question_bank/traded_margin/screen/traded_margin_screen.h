@@ -66,7 +66,7 @@ class TradedMarginScreenState : public ScreenState {
   Q_PROPERTY(View view READ view NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
-  Q_PROPERTY(QVariantMap selection READ selection NOTIFY changed)
+  Q_PROPERTY(FinalDateSelection selection READ selection NOTIFY changed)
   Q_PROPERTY(bool showsPeriod READ showsPeriod NOTIFY changed)
   Q_PROPERTY(bool noItems READ noItems NOTIFY changed)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
@@ -102,7 +102,7 @@ class TradedMarginScreenState : public ScreenState {
   View view() const;
   QString title() const;
   QString companyName() const { return companyName_; }
-  QVariantMap selection() const;
+  FinalDateSelection selection() const;
   bool showsPeriod() const;
   bool noItems() const { return items_.empty(); }
   QString search() const { return search_; }

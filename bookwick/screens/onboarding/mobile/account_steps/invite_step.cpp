@@ -87,7 +87,7 @@ std::vector<MobInvitedRow> MobInviteTeamStepState::invitedRows() const {
   return out;
 }
 
-QVariantMap MobInviteTeamStepState::handover() const {
+MobHandoverCard MobInviteTeamStepState::handover() const {
   const QStringList all = invited();
   QStringList undelivered;
   bool unknown = false;
@@ -103,12 +103,7 @@ QVariantMap MobInviteTeamStepState::handover() const {
     const QColor fill = info ? Onb::blueTint() : success ? MobStepLook::greenTint() : MobStepLook::amberTint();
     const QColor edge = info ? MobStepLook::blueEdge() : success ? MobStepLook::green() : MobStepLook::amberEdge();
     const QColor ink = info ? Onb::deepBlue() : success ? MobStepLook::greenInk() : MobStepLook::amberInk();
-    return QVariantMap{{QStringLiteral("tone"), t},
-                       {QStringLiteral("icon"), QString::fromLatin1(icon)},
-                       {QStringLiteral("text"), text},
-                       {QStringLiteral("fill"), fill},
-                       {QStringLiteral("edge"), edge},
-                       {QStringLiteral("ink"), ink}};
+    return MobHandoverCard{t, QString::fromLatin1(icon), text, fill, edge, ink};
   };
   if (all.isEmpty())
     return card("info", "mail",
@@ -137,13 +132,10 @@ QVariantMap MobInviteTeamStepState::handover() const {
 
 QString MobInviteTeamStepState::sendLabel() const { return QStringLiteral("Send invite as ") + kRoleLabel; }
 
-QVariantMap MobInviteTeamStepState::role() const {
-  return {{QStringLiteral("value"), kRoleValue},
-          {QStringLiteral("label"), kRoleLabel},
-          {QStringLiteral("description"),
-           QStringLiteral("Fetches Tally data, uploads it, and can delete company data. Sees no reports.")},
-          {QStringLiteral("icon"), QStringLiteral("sync")},
-          {QStringLiteral("selected"), roleValue_ == kRoleValue}};
+MobInviteRole MobInviteTeamStepState::role() const {
+  return {kRoleValue, kRoleLabel,
+          QStringLiteral("Fetches Tally data, uploads it, and can delete company data. Sees no reports."),
+          QStringLiteral("sync"), roleValue_ == kRoleValue};
 }
 
 void MobInviteTeamStepState::back() {

@@ -5,11 +5,14 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 
+#include <QColor>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -30,6 +33,40 @@ struct MobInvitedRow {
   bool operator==(const MobInvitedRow&) const = default;
 };
 
+// The card under the invite form: what happens next, toned by how far the emails got.
+struct MobHandoverCard {
+  Q_GADGET
+  QML_VALUE_TYPE(mobHandoverCard)
+  Q_PROPERTY(QString tone MEMBER tone)
+  Q_PROPERTY(QString icon MEMBER icon)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor edge MEMBER edge)
+  Q_PROPERTY(QColor ink MEMBER ink)
+
+ public:
+  QString tone;  // "info", "success" or "warning"
+  QString icon, text;
+  QColor fill, edge, ink;
+  bool operator==(const MobHandoverCard&) const = default;
+};
+
+// The one role an invite gives, as its card shows it.
+struct MobInviteRole {
+  Q_GADGET
+  QML_VALUE_TYPE(mobInviteRole)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString description MEMBER description)
+  Q_PROPERTY(QString icon MEMBER icon)
+  Q_PROPERTY(bool selected MEMBER selected)
+
+ public:
+  QString value, label, description, icon;
+  bool selected = false;
+  bool operator==(const MobInviteRole&) const = default;
+};
+
 class MobInviteTeamStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -43,9 +80,9 @@ class MobInviteTeamStepState : public ScreenState {
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(QString success READ success NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* invitedRows READ invitedRowsModel CONSTANT)
-  Q_PROPERTY(QVariantMap handover READ handover NOTIFY changed)
+  Q_PROPERTY(MobHandoverCard handover READ handover NOTIFY changed)
   Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
-  Q_PROPERTY(QVariantMap role READ role CONSTANT)
+  Q_PROPERTY(MobInviteRole role READ role CONSTANT)
 
  public:
   // Delivery of an invited e-mail as this visit of the step knows it.
@@ -81,9 +118,9 @@ class MobInviteTeamStepState : public ScreenState {
   std::vector<MobInvitedRow> invitedRows() const;
   KeyedListModel<MobInvitedRow>* invitedRowsModel() const { return invitedRowsModel_; }
   // The hand-over card: {tone: "info" | "success" | "warning", icon, text}.
-  QVariantMap handover() const;
+  MobHandoverCard handover() const;
   QString sendLabel() const;
-  QVariantMap role() const;
+  MobInviteRole role() const;
   Delivery delivery(const QString& email) const;
 
  Q_SIGNALS:

@@ -204,11 +204,9 @@ std::vector<MobUploaderOptionRow> MobWorkspaceStepState::options() const {
   return out;
 }
 
-QVariantMap MobWorkspaceStepState::detail() const {
+MobUploaderDetail MobWorkspaceStepState::detail() const {
   const UploaderOption& o = optionFor(uploader_);
-  return {{QStringLiteral("lead"), QString::fromUtf8(o.title) + QStringLiteral(": ")},
-          {QStringLiteral("headline"), QString::fromUtf8(o.headline)},
-          {QStringLiteral("detail"), QString::fromUtf8(o.detail)}};
+  return {QString::fromUtf8(o.title) + QStringLiteral(": "), QString::fromUtf8(o.headline), QString::fromUtf8(o.detail)};
 }
 
 QString MobWorkspaceStepState::footerLabel() const {

@@ -7,11 +7,13 @@
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -64,6 +66,19 @@ struct MobUploaderOptionRow {
   bool operator==(const MobUploaderOptionRow&) const = default;
 };
 
+// The card of the chosen uploader answer: its lead, headline and detail.
+struct MobUploaderDetail {
+  Q_GADGET
+  QML_VALUE_TYPE(mobUploaderDetail)
+  Q_PROPERTY(QString lead MEMBER lead)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString detail MEMBER detail)
+
+ public:
+  QString lead, headline, detail;
+  bool operator==(const MobUploaderDetail&) const = default;
+};
+
 class MobWorkspaceStepState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -82,7 +97,7 @@ class MobWorkspaceStepState : public ScreenState {
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY formChanged)
   Q_PROPERTY(int uploader READ uploaderValue NOTIFY formChanged)
   Q_PROPERTY(KeyedListModelBase* options READ optionsModel CONSTANT)
-  Q_PROPERTY(QVariantMap detail READ detail NOTIFY formChanged)
+  Q_PROPERTY(MobUploaderDetail detail READ detail NOTIFY formChanged)
   Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY formChanged)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
@@ -130,8 +145,8 @@ class MobWorkspaceStepState : public ScreenState {
   // The two answers as {value, icon, title, hint, headline, chosen, label}.
   std::vector<MobUploaderOptionRow> options() const;
   KeyedListModel<MobUploaderOptionRow>* optionsModel() const { return optionsModel_; }
-  // The chosen answer's card: {lead, headline, detail}.
-  QVariantMap detail() const;
+  // The chosen answer's card.
+  MobUploaderDetail detail() const;
   QString footerLabel() const;
   double layoutWidth() const { return layoutWidth_; }
   void setLayoutWidth(double width);
