@@ -458,7 +458,7 @@ TEST_F(PostingState, NoChangeLineOnlyForTheEntryItWasReadFor) {
   const auto balanceRows = [&] {
     QStringList rows;
     for (const auto& r : state->entryView()->entryRows())
-      if (r.kind == QLatin1String("balance")) rows << r.key + QLatin1Char('=') + r.text;
+      if (r.kind == PromptRowKind::Balance) rows << r.key + QLatin1Char('=') + r.text;
     return rows;
   };
   const QString noChange = QStringLiteral("balance.noChange=This entry does not change Krishna Traders' balance");
