@@ -88,6 +88,8 @@ QCoro::Task<std::optional<QVariant>> awaitModal(QQuickItem* owner, ModalRequest 
   }
   QObject::connect(dialog, &QObject::destroyed, carrier.get(), &ModalAnswer::abandon, Qt::QueuedConnection);
   if (request.prepare) request.prepare(dialog);
+  // Marks a dialog this call owns: a window torn down with it still up finds it by this (the screen tests do).
+  dialog->setProperty("velmoraAwaitedModal", true);
   const ModalOpen up;
   if (dialog->metaObject()->indexOfMethod("open()") >= 0)
     QMetaObject::invokeMethod(dialog, "open");

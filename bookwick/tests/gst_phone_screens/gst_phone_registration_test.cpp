@@ -12,6 +12,8 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QTest>
+
 #include <QQuickItem>
 #include <deque>
 #include <gtest/gtest.h>
@@ -102,10 +104,12 @@ struct Cloud {
   std::vector<std::pair<QString, Json>> sent;
   std::deque<Json> replies;
   bool fail = false;
+  bool hold = false;  // the status read waits until released
   GstPhoneDepsPtr deps() {
     auto d = std::make_shared<GstPhoneDeps>();
     d->service = std::make_shared<const GstPhoneService>(makeCallRoute([this](QString path, Json body) -> QCoro::Task<Json> {
       sent.emplace_back(path, body);
+      while (hold) co_await nextTurn();
       if (fail) throw ApiException(503, "unavailable", "down");
       if (replies.empty()) co_return Json{{"available", true}};
       Json next = replies.front();
@@ -228,6 +232,52 @@ TEST_F(RegistrationScreen, RepollOnlyWhileActiveAndNotWhileTheSheetIsOpen) {
   EXPECT_EQ(pick[0].first, "2024-25");
   EXPECT_EQ(pick[0].second.size(), 10) << "April 2024 and March 2025 are held";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A tap on the download row while its status is still read is not lost: the row shows it is at work, and
+// the sheet opens once the status is in; a read that fails then only says so.
+TEST_F(RegistrationScreen, ATapWhileCheckingOpensTheSheetOnceRead) {
+  for (const bool readFails : {false, true}) {
+    SCOPED_TRACE(readFails ? "the read fails" : "the read answers");
+    cloud.hold = true;
+    cloud.fail = readFails;
+    dialogs.hold = true;
+    dialogs.sheets.clear();
+    QmlHarness h;
+    h.stepAnimations();
+    QObject* root = load(h);
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    ASSERT_EQ(state->rowSubtitle(), "Checking…");
+    const auto shownNamed = [](QObject* under, const char* name) -> QQuickItem* {
+      for (QQuickItem* i : itemsNamed(under, QString::fromLatin1(name)))
+        if (i->isVisible()) return i;
+      return nullptr;
+    };
+    QQuickItem* row = shownNamed(root, "gst-reg-download");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* tapArea = shownNamed(row, "gstMenuRowTap");
+    ASSERT_NE(tapArea, nullptr) << "the row takes the tap while checking";
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, tapArea->mapToScene(QPointF(tapArea->width() / 2, tapArea->height() / 2)).toPoint());
+    h.settle();
+    EXPECT_TRUE(state->rowBusy()) << "the tap shows it is being acted on";
+    EXPECT_FALSE(dialogs.open_);
+    cloud.hold = false;
+    if (readFails) {
+      ASSERT_TRUE(h.settleUntil([&] { return state->rowSubtitle() == QLatin1String("Could not be checked. Tap to try again."); }));
+      h.settle();
+      EXPECT_FALSE(dialogs.open_);
+      EXPECT_FALSE(state->rowBusy());
+    } else {
+      ASSERT_TRUE(h.settleUntil([&] { return dialogs.open_; }));
+      EXPECT_EQ(dialogs.sheets.size(), 1u);
+      EXPECT_FALSE(state->rowBusy());
+    }
+    dialogs.hold = false;
+    ASSERT_TRUE(h.settleUntil([&] { return !dialogs.open_; }));
+    h.settle();
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  cloud.fail = false;
 }
 
 // A year chosen on a report is the year the next report opens on, until another is chosen.

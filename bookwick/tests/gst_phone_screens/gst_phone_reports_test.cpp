@@ -1,12 +1,14 @@
 // The purchase register and the 2A-versus-2B cross-check pages over scripted registers: the bodies (loading,
 // not downloaded, refused, shown), the filters and counts, the supplier filter a document page hands back,
 // late replies of another year, and the document pages; with screenshots of each.
+#include "core/async.h"
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_doc.h"
 #include "gst_recon/gst_register.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/dialog_host.h"
 #include "kits/base/font_scale_notifier.h"
+#include "kits/base/modal_await.h"
 #include "screens/gst/phone/bvp_phone_kit.h"
 #include "screens/gst/phone/gst_phone_cross_check.h"
 #include "screens/gst/phone/gst_phone_register.h"
@@ -21,12 +23,15 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <deque>
 #include <map>
 #include <set>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -242,6 +247,39 @@ TEST_F(ReportPages, RegisterFiltersSummaryAndSupplierFromTheDocumentPage) {
   ASSERT_EQ(downloads.size(), 1u);
   EXPECT_EQ(downloads[0].first, "2025-26");
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The program's window closed with the document-type sheet just opened over a page, before it has settled:
+// the sheet goes with the window, nothing of it left to reach for the window afterwards.
+TEST(ChoiceSheetClosing, ClosingTheWindowWithTheSheetOpen) {
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "the sheet standing" : "the sheet rising");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("Main.qml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("import QtQuick\nWindow { width: 390; height: 844; visible: true\n Item { objectName: \"page\"; anchors.fill: parent } }\n");
+    f.close();
+    QmlHarness h;
+    h.stepAnimations();
+    QObject* root = h.load(QUrl::fromLocalFile(f.fileName()));
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    h.settle();
+    QQuickItem* page = nullptr;
+    for (QQuickItem* i : itemsNamed(qobject_cast<QQuickWindow*>(root)->contentItem(), QStringLiteral("page"))) page = i;
+    ASSERT_NE(page, nullptr);
+    ModalRequest request;
+    request.view = QUrl(QStringLiteral("qrc:/Velmora/GstPhone/BvpPhoneChoiceSheet.qml"));
+    request.properties = {{QStringLiteral("title"), QStringLiteral("Document type")},
+                          {QStringLiteral("current"), QStringLiteral("ALL")},
+                          {QStringLiteral("choices"), QVariantList{QVariantMap{{"key", "CN"}, {"label", "Credit notes"}}}}};
+    launchAndLog([](QQuickItem* owner, ModalRequest r) -> QCoro::Task<void> { co_await awaitModal(owner, std::move(r)); }(page, std::move(request)),
+                 QStringLiteral("[TEST] "));
+    EXPECT_EQ(openModalCount(), 1);
+    if (settled) h.settle(400);
+  }
+  // The waits end, unanswered, once the sheets went.
+  for (int turn = 0; turn < 5 && openModalCount() > 0; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(openModalCount(), 0);
 }
 
 TEST_F(ReportPages, RegisterCardsAndDocumentPage) {

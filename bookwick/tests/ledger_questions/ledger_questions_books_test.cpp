@@ -162,6 +162,47 @@ TEST_F(LedgerQuestionsBooks, LedgerQuestionsMatchBooks) {
   EXPECT_EQ(story["ledger"]["reconciled"], true);
   EXPECT_EQ(moneyPaise(story["parent_row"]["display_amount"]), moneyPaise(balances["leader_amount"]));
 
+  // The evidence page as it reads, for the biggest debtor and the biggest creditor: each balance toward its
+  // side, each month's movement by the legend ("+ increases receivable", "+ increases payable"), and opening
+  // plus the months reach the closing; each month is the books' own movement of the party in that month.
+  const PartyBalanceScope payable{co, qs(asOn), QStringLiteral("party.biggest_balance"), QStringLiteral("payable")};
+  // The story's figures are numbers of rupees to two places.
+  const auto storyPaise = [](const Json& v) { return v.is_number() ? sb::Paise(std::llround(v.get<double>() * 100.0)) : moneyPaise(v); };
+  for (const PartyBalanceScope* scope : {&receivable, &payable}) {
+    SCOPED_TRACE(scope->side.toStdString());
+    const Json leaders = run(parties.load(*scope))["leaders"];
+    ASSERT_FALSE(leaders.empty());
+    const std::string guid = leaders[0]["ledger_guid"].get<std::string>();
+    const auto party = std::find_if(b.ledgers.begin(), b.ledgers.end(), [&](const sb::Ledger& l) { return l.guid == guid; });
+    ASSERT_NE(party, b.ledgers.end());
+    // The books keep a debit negative: a debtor's side is the debit one.
+    const sb::Paise toward = scope == &receivable ? -1 : 1;
+    std::map<std::string, sb::Paise> booksMonths;
+    for (const sb::Voucher& v : b.vouchers)
+      if (counts(v) && v.date >= fyStart && v.date <= asOn)
+        for (const sb::LedgerLine& line : v.ledgerLines)
+          if (line.ledgerName == party->name) booksMonths[v.date.substr(0, 6)] += toward * line.amount;
+    std::erase_if(booksMonths, [](const auto& m) { return m.second == 0; });
+    const Json evidence = run(parties.evidence(*scope, qs(guid)));
+    ASSERT_EQ(evidence["ledger"]["reconciled"], true);
+    std::map<std::string, sb::Paise> pageMonths;
+    sb::Paise movement = 0;
+    for (const Json& month : evidence["ledger"]["story_views"]["voucher"]["rows"]) {
+      const sb::Paise p = storyPaise(month["amount"]);
+      movement += p;
+      if (p != 0) pageMonths[month["month"].get<std::string>()] = p;
+      sb::Paise lines = 0;
+      for (const Json& line : month["children"]) lines += storyPaise(line["amount"]);
+      EXPECT_EQ(lines, p) << month["month"];
+    }
+    EXPECT_EQ(pageMonths, booksMonths);
+    ASSERT_FALSE(pageMonths.empty());
+    const sb::Paise opening = toward * storyPaise(evidence["ledger"]["opening_raw"]);
+    const sb::Paise closing = toward * storyPaise(evidence["ledger"]["closing_raw"]);
+    EXPECT_EQ(opening + movement, closing);
+    EXPECT_EQ(closing, toward * closings[indexOf(&*party)]);
+  }
+
   // The customer's unpaid bills, every page, sum to what it owes.
   const CustomerBuyingPaymentsApi activity(route);
   std::vector<Json> bills;

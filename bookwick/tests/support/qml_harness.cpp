@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <QAbstractEventDispatcher>
 #include <QThreadPool>
 #include <optional>
+#include <vector>
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
 #endif
@@ -133,6 +135,21 @@ QmlHarness::~QmlHarness() {
   // A test runs no event loop, so items deleted later during it (a layer's source, when a page in a slot
   // was replaced) are still waiting: they go first, while the window they point at exists.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // A dialog still up when a window root goes (one opened through awaitModal, which marks it) is taken down
+  // first, while its window stands: Qt deletes part of a popup destroyed open later, and that part would
+  // reach for the window after it went.
+  if (auto* window = qobject_cast<QQuickWindow*>(d->root.get())) {
+    std::vector<QPointer<QObject>> open;
+    for (std::vector<QQuickItem*> pending{window->contentItem()}; !pending.empty();) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (i->inherits("QQuickPopupItem") && i->parent() && i->parent()->property("velmoraAwaitedModal").toBool())
+        open.emplace_back(i->parent());
+      for (QQuickItem* c : i->childItems()) pending.push_back(c);
+    }
+    for (const QPointer<QObject>& popup : open) delete popup.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   d->root.reset();
   // Items the view let go of later (a layer's source, say) go while their window still exists.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

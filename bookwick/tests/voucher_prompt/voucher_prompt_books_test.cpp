@@ -230,6 +230,17 @@ TEST_F(VoucherPromptBooks, VoucherPromptMatchesBooks) {
   EXPECT_EQ(balance->checkedAgainstSavedAsOn, QStringLiteral("20250228"));
   EXPECT_TRUE(balance->entryPosts);
   EXPECT_TRUE(balance->syncedAt);
+  // Asked before the entry has its lines, the balance says nothing of what the entry does; lines that leave
+  // the party out say it does not move his balance.
+  const auto unknown = run(understandClient.partyBalance(company, u.kind(), guid, std::nullopt, std::nullopt));
+  ASSERT_TRUE(unknown && unknown->before);
+  EXPECT_FALSE(unknown->after);
+  EXPECT_TRUE(unknown->entryPosts);
+  Json elsewhere = *u.payload();
+  for (Json& e : elsewhere["entries"]) e["ledger_guid"] = qs(books.ledgers[cash].guid).toStdString();
+  const auto untouched = run(understandClient.partyBalance(company, u.kind(), guid, elsewhere, std::nullopt));
+  ASSERT_TRUE(untouched && untouched->before);
+  EXPECT_FALSE(untouched->entryPosts);
 
   // An alias put in the stand-in resolves its printed name.
   routes.voucherPrompt->scanAliases[books.company.guid] = Json::array(

@@ -99,7 +99,7 @@ TEST(BalanceWordsCases, BlockAndInfoSheet) {
                                                      QStringLiteral("₹1.00"), now);
   ASSERT_EQ(b1.rows.size(), 2u);
   EXPECT_EQ(b1.rows[0].text, QStringLiteral("Now: ") + nb("owes you ₹100.00"));
-  EXPECT_EQ(b1.rows[1].text, QStringLiteral("This entry does not change Mehta Stores's balance"));
+  EXPECT_EQ(b1.rows[1].text, QStringLiteral("This entry does not change Mehta Stores' balance"));
   EXPECT_TRUE(b1.infoTip.isEmpty());
   // Lines: "noAfter" hidden in a pair, the entry's own total hidden, the main key bold.
   const VoucherPartyBalance lined = balanceOf(
@@ -396,6 +396,20 @@ TEST_F(PostingState, AfterStageCases) {
   EXPECT_EQ(PromptAfter::clock(QDateTime(QDate(2025, 1, 1), QTime(0, 5))), QStringLiteral("12:05 am"));
   EXPECT_EQ(PromptAfter::clock(QDateTime(QDate(2025, 1, 1), QTime(12, 30))), QStringLiteral("12:30 pm"));
   EXPECT_EQ(PromptAfter::clock(QDateTime(QDate(2025, 1, 1), QTime(13, 40))), QStringLiteral("1:40 pm"));
+  // The company's name ends the sentence: a name ending in its own full stop takes no second one.
+  for (const auto& [company, body] :
+       {std::pair{"Asha Traders", "Your office PC will add it when Tally is open with Asha Traders. You can find it in Pending vouchers."},
+        std::pair{"Sahyadri Trading & Co.",
+                  "Your office PC will add it when Tally is open with Sahyadri Trading & Co. You can find it in Pending vouchers."}}) {
+    auto o = queueing();
+    o->companyName = QString::fromUtf8(company);
+    make(o);
+    reading.answer = [&](const Request&) { return receipt; };
+    ASSERT_TRUE(prepare(QStringLiteral("got 5000 from mehta")));
+    ASSERT_TRUE(openCheck());
+    confirm();
+    EXPECT_EQ(state->after()->body(), QString::fromUtf8(body));
+  }
 
   // Posted: the done line, the buttons, no steps; sharing on this desktop goes to the clipboard.
   make(queueing());
@@ -428,6 +442,45 @@ TEST_F(PostingState, AfterStageCases) {
   // "See the entry" opens the Tally view of it, with its stamp.
   a->seeBill();
   EXPECT_EQ(state->stage(), VoucherPromptScreenState::Stage::Tally);
+}
+
+// "This entry does not change …" is said of the entry the balance was read for: while the next read loads, the
+// kept balance says nothing of it. A name ending in "s" takes the apostrophe alone.
+TEST_F(PostingState, NoChangeLineOnlyForTheEntryItWasReadFor) {
+  make(queueing());
+  Json sale = readySale();
+  sale["party"]["name"] = "Krishna Traders";
+  reading.answer = [&](const Request&) { return sale; };
+  reading.balance = [&](const Request&) {
+    return Json{{"partyBalance", {{"group", "Sundry Debtors"}, {"before", {{"display", "100"}, {"direction", "Dr"}}},
+                                  {"entryPosts", false}}}};
+  };
+  const auto balanceRows = [&] {
+    QStringList rows;
+    for (const auto& r : state->entryView()->entryRows())
+      if (r.kind == PromptRowKind::Balance) rows << r.key + QLatin1Char('=') + r.text;
+    return rows;
+  };
+  const QString noChange = QStringLiteral("balance.noChange=This entry does not change Krishna Traders' balance");
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to krishna")));
+  ASSERT_TRUE(waitUntil([&] { return state->balance().has_value() && !state->balanceLoading(); }));
+  EXPECT_TRUE(balanceRows().contains(noChange)) << balanceRows().join(QLatin1Char('|')).toStdString();
+  // Another amount: the old figure stays while it loads, but not what it said of the old entry.
+  sale["payload"]["entries"][0]["amount"] = 5;
+  reading.balanceHeld = true;
+  ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to krishna")));
+  ASSERT_TRUE(state->balanceLoading());
+  const QStringList loading = balanceRows();
+  EXPECT_FALSE(loading.join(QLatin1Char('|')).contains(QStringLiteral("does not change"))) << loading.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(loading.join(QLatin1Char('|')).contains(QStringLiteral("balance.before=Now: "))) << loading.join(QLatin1Char('|')).toStdString();
+  reading.releaseBalance();
+  ASSERT_TRUE(waitUntil([&] { return !state->balanceLoading(); }));
+  EXPECT_TRUE(balanceRows().contains(noChange)) << balanceRows().join(QLatin1Char('|')).toStdString();
+  // The possessive of other names.
+  for (const auto& [name, reads] : {std::pair{"Mehta Stores", "Mehta Stores'"}, std::pair{"ABC TRADERS", "ABC TRADERS'"},
+                                    std::pair{"Ganesh & Sons", "Ganesh & Sons'"}, std::pair{"Omkar Marketing", "Omkar Marketing's"},
+                                    std::pair{"Sahyadri Trading & Co.", "Sahyadri Trading & Co.'s"}})
+    EXPECT_EQ(PromptBalance::possessive(QString::fromUtf8(name)), QString::fromUtf8(reads));
 }
 
 TEST_F(PostingState, BalanceFetchCases) {

@@ -189,6 +189,37 @@ TEST_F(PromptHandOffCases, SayItHandsThePromptTheCompanyAndTheQueue) {
   ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileAddVoucherWizard; }));
 }
 
+// For the moment after the view changes the bar takes no tap, and its buttons show it: drawn not ready, then
+// ready again as the moment ends, each as its own state says.
+TEST_F(PromptHandOffCases, BarButtonsShowTheTapGuard) {
+  openPrompt();
+  reading.answer = [](const Request&) { return readySale(); };
+  typeLine(QStringLiteral("sold 20 tin oil to mehta @100"));
+  pastGuard();
+  // Not the fixture's tap: its settling jumps the clock past the moment looked at here.
+  prompt()->tapBar(QStringLiteral("voucher.prepare"));
+  // Each button as drawn in the review's first moment.
+  std::vector<std::pair<QString, bool>> drawn;
+  ASSERT_TRUE(harness.settleUntil([&] {
+    VoucherPromptScreenState* p = prompt();
+    if (!p || p->stage() != Stage::Review || p->busy() || !p->settling()) return false;
+    drawn.clear();
+    for (const PromptBarButton& b : p->barRow()) {
+      QQuickItem* button = item(b.key);
+      if (!button) return false;
+      drawn.emplace_back(b.key, button->isEnabled());
+    }
+    return !drawn.empty();
+  }));
+  for (const auto& [key, enabled] : drawn) EXPECT_FALSE(enabled) << key.toStdString() << " is drawn ready while it takes no tap";
+  pastGuard();
+  for (const PromptBarButton& b : prompt()->barRow()) {
+    QQuickItem* button = item(b.key);
+    ASSERT_NE(button, nullptr) << b.key.toStdString();
+    EXPECT_EQ(button->isEnabled(), b.enabled) << b.key.toStdString();
+  }
+}
+
 TEST_F(PromptHandOffCases, NoUserNoQueueAndNoResolverNoPrompt) {
   userText.reset();
   openPrompt();

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace ledger_questions {
 
@@ -507,6 +508,28 @@ Json partyBalances(pg_conn* conn, const Json& request, const LedgerQuestionSwitc
   return reply;
 }
 
+// The story's balances stay as the books sign them (credit above zero), but its movements are read against
+// the page's legend, "+ increases receivable": on the receivable side a debit is shown as the plus it is.
+void movementsTowardReceivable(Json& storyViews) {
+  std::vector<Json*> pending;
+  for (const char* view : {"ledger", "voucher"})
+    if (storyViews.contains(view) && storyViews[view].is_object() && storyViews[view].contains("rows"))
+      pending.push_back(&storyViews[view]["rows"]);
+  while (!pending.empty()) {
+    Json* rows = pending.back();
+    pending.pop_back();
+    if (!rows->is_array()) continue;
+    for (Json& row : *rows) {
+      if (!row.is_object()) continue;
+      if (row.contains("amount") && row["amount"].is_number()) {
+        const double a = row["amount"].get<double>();
+        row["amount"] = a == 0 ? 0.0 : -a;
+      }
+      if (row.contains("children")) pending.push_back(&row["children"]);
+    }
+  }
+}
+
 Json partyEvidence(pg_conn* conn, const Json& request, const LedgerQuestionSwitches& sw) {
   const PartyAsk a = partyAsk(request, sw);
   const std::string guid = field(request, "ledger_guid");
@@ -521,6 +544,7 @@ Json partyEvidence(pg_conn* conn, const Json& request, const LedgerQuestionSwitc
   const std::string from = stored_rows::financialYearStart(a.asOn);
   Json story = cloud_standin::ledgerStory(conn, a.company, l->name, from, a.asOn);
   const Paise storyClosing = std::llround(story["closing"].get<double>() * 100.0);
+  if (!(a.debitCreditors || a.side == "payable")) movementsTowardReceivable(story["story_views"]);
   Json ledger{{"reconciled", storyClosing == closing}, {"story_views", story["story_views"]},
               {"opening_raw", story["opening"]}, {"closing_raw", story["closing"]}};
   Json reply{{"selections", std::move(selections)}, {"state", "available"},

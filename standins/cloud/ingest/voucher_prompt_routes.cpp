@@ -1214,7 +1214,8 @@ Json partyBalance(pg_conn* conn, const Json& body, const VoucherPromptCloudState
   out["before"] = side(before, creditor);
   if (posts) out["after"] = side(after, creditor);
   out["basis"] = "ledger_closing_as_on";
-  out["entryPosts"] = posts;
+  // Without the entry's lines nothing is known of what it does to the party: only lines that leave him out say so.
+  if (json::array(json::member(body, "payload"), "entries")) out["entryPosts"] = posts;
   const auto synced = textRows(conn,
                                "SELECT to_char(coalesce(last_complete_at, first_complete_at) AT TIME ZONE 'UTC',"
                                " 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM ingest_companies WHERE company_guid = $1",

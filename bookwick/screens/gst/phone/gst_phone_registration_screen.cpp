@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <utility>
 
 namespace {
 const QString kRegistrationLog = QStringLiteral("[GST] ");
@@ -163,7 +164,11 @@ QCoro::Task<void> GstPhoneRegistrationScreenState::refresh() {
   } else {
     failed_ = true;
   }
+  const bool tapped = std::exchange(openWhenRead_, false);
   Q_EMIT rowChanged();
+  // The tap made while the status was read opens what the row now offers; a failed read only says so.
+  if (tapped && (row().action == GstPhoneDownloadRow::Action::OpenSheet || row().action == GstPhoneDownloadRow::Action::OpenFailures))
+    tapDownload();
 }
 
 QCoro::Task<QVariant> GstPhoneRegistrationScreenState::openPage(QString id, QVariantMap properties) {
@@ -172,6 +177,11 @@ QCoro::Task<QVariant> GstPhoneRegistrationScreenState::openPage(QString id, QVar
 }
 
 void GstPhoneRegistrationScreenState::tapDownload() {
+  if (checking()) {
+    openWhenRead_ = true;
+    Q_EMIT rowChanged();
+    return;
+  }
   switch (row().action) {
     case GstPhoneDownloadRow::Action::None:
       return;

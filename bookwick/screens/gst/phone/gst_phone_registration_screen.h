@@ -64,9 +64,10 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   bool rowPrimary() const { return row().primary; }
   bool rowWarning() const { return row().warning; }
   bool rowMuted() const { return row().muted; }
-  bool rowBusy() const { return row().busy; }
+  // A tap while the status is still being read is kept: the row shows it working and acts once it is read.
+  bool rowBusy() const { return row().busy || openWhenRead_; }
   bool rowRetry() const { return row().retry; }
-  bool rowTappable() const { return row().action != GstPhoneDownloadRow::Action::None; }
+  bool rowTappable() const { return row().action != GstPhoneDownloadRow::Action::None || checking(); }
   bool repollArmed() const { return repoll_.isActive(); }
   const std::optional<GstPhoneDownloadStatus>& status() const { return status_; }
 
@@ -89,6 +90,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
 
  private:
   GstPhoneDownloadRow row() const { return gstPhoneDownloadRow(failed_, status_, client()); }
+  bool checking() const { return !failed_ && !status_; }
   QString client() const;
   QDate today() const;
   QCoro::Task<QVariant> openPage(QString id, QVariantMap properties);
@@ -101,6 +103,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   std::function<QDate()> today_;
   std::optional<GstPhoneDownloadStatus> status_;
   bool failed_ = false;
+  bool openWhenRead_ = false;
   QString chosenYear_;
   quint64 readsStarted_ = 0, readsShown_ = 0;
   QTimer repoll_;

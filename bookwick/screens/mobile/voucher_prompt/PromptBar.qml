@@ -111,7 +111,7 @@ Rectangle {
                     objectName: model.key
                     text: model.label
                     primary: model.primary
-                    enabled: model.enabled
+                    enabled: model.enabled && !bar.viewState.settling
                     arrow: model.arrow
                     spinning: model.spinning
                     readonly property bool wide: model.primary || model.expand
@@ -146,10 +146,10 @@ Rectangle {
                 text: bar.viewState.barBelow
                 font.pixelSize: 13.5 * bar.s
                 font.weight: bar.viewState.barBelowKey === "voucher.orType" ? Font.Medium : Font.Bold
-                color: bar.viewState.barBelowKey === "voucher.orType" ? AppColors.textSecondary : AppColors.brandInk
+                color: bar.viewState.barBelowKey === "voucher.orType" || bar.viewState.settling ? AppColors.textSecondary : AppColors.brandInk
             }
             TapHandler {
-                enabled: bar.viewState.barBelowKey !== "voucher.orType"
+                enabled: bar.viewState.barBelowKey !== "voucher.orType" && !bar.viewState.settling
                 onTapped: bar.viewState.tapBelow()
             }
         }

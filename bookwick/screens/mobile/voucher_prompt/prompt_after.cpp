@@ -18,6 +18,11 @@ namespace {
 const QString kAfterPrefix = QStringLiteral("[PROMPT] ");
 using Phase = VoucherPromptScreenState::PostPhase;
 
+// A sentence ending in a name that ends in its own full stop ("… & Co.") takes no second one.
+QString promptAfterSentence(const QString& text) {
+  return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
 QString amountOf(const VoucherUnderstanding& u) {
   return OnbFmt::moneyText(u.items().empty() ? u.amount().value_or(QString()) : json::textOf(u.totals(), "gross"));
 }
@@ -112,14 +117,14 @@ QString PromptAfter::headline() const {
     return OnbFmt::moneyText(*u->amount()) + QLatin1Char(' ') + verb + QLatin1Char(' ') + *u->name("party") +
            QStringLiteral(" is in Tally.");
   }
-  return QStringLiteral("It is in Tally as ") + title() + QLatin1Char('.');
+  return promptAfterSentence(QStringLiteral("It is in Tally as ") + title());
 }
 
 QString PromptAfter::body() const {
   const Phase p = state_->phase().value_or(Phase::Saved);
   if (p == Phase::Saved)
-    return QStringLiteral("Your office PC will add it when Tally is open with ") + state_->companyName() +
-           QStringLiteral(". You can find it in Pending vouchers.");
+    return QStringLiteral("Your office PC will add it when Tally is open with ") + promptAfterSentence(state_->companyName()) +
+           QStringLiteral(" You can find it in Pending vouchers.");
   if (p == Phase::PickedUp)
     return pair() ? QStringLiteral("Tally has not confirmed both entries yet. You can check Pending vouchers.")
                   : QStringLiteral("Tally has not confirmed this entry yet. You can check Pending vouchers.");

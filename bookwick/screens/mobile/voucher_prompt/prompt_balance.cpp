@@ -37,6 +37,10 @@ QString gross(const VoucherUnderstanding& u) {
 
 QString PromptBalance::tidy(QString text) { return text.simplified(); }
 
+QString PromptBalance::possessive(const QString& name) {
+  return name + (name.endsWith(QLatin1Char('s'), Qt::CaseInsensitive) ? QStringLiteral("'") : QStringLiteral("'s"));
+}
+
 QString PromptBalance::balanceWords(const VoucherPartyBalance& b, const VoucherBalanceSide& side) {
   const QString a = OnbFmt::moneyText(side.display);
   QString meaning;
@@ -206,7 +210,7 @@ PromptBalanceBlock PromptBalance::block(const VoucherPartyBalance& b, const QStr
   }
   if (b.disputed) {
     out.rows.push_back({QStringLiteral("entry.balance.disputed"),
-                        name + QStringLiteral("'s balance is not shown: Tally's figure and the synced entries do not "
+                        possessive(name) + QStringLiteral(" balance is not shown: Tally's figure and the synced entries do not "
                                               "match. Check it in Tally before giving more credit."),
                         QStringLiteral("semi")});
     const std::optional<QString> synced = b.syncedShort ? b.syncedShort : b.syncedLine;
@@ -228,7 +232,7 @@ PromptBalanceBlock PromptBalance::block(const VoucherPartyBalance& b, const QStr
   if (const auto u = unsyncedLine(b)) out.rows.push_back({QStringLiteral("entry.balance.unsynced"), *u, QStringLiteral("plain")});
   if (!b.entryPosts)
     out.rows.push_back({QStringLiteral("entry.balance.noChange"),
-                        QStringLiteral("This entry does not change ") + name + QStringLiteral("'s balance"),
+                        QStringLiteral("This entry does not change ") + possessive(name) + QStringLiteral(" balance"),
                         QStringLiteral("plain")});
   if (const auto s = balanceSource(b, nowUtc)) out.rows.push_back({QStringLiteral("entry.balance.source"), *s, QStringLiteral("muted")});
   if (info) out.infoTip = QStringLiteral("What these figures mean");

@@ -50,6 +50,8 @@ struct PromptBalance {
   // "31 Mar" from yyyymmdd; none for any other form.
   static std::optional<QString> shortDay(const QString& yyyymmdd);
   static QString tidy(QString text);
+  // "Mehta Stores's" reads "Mehta Stores'": a name ending in "s" takes the apostrophe alone.
+  static QString possessive(const QString& name);
   // The entry's total as money text: the quote's gross with item lines, else the amount.
   static QString entryTotal(const VoucherUnderstanding& u);
 

@@ -1535,14 +1535,16 @@ void PromptEntry::addBalanceRows(std::vector<PromptEntryRow>& rows, const Vouche
       const QString noun = PromptBalance::balanceNoun(e);
       const PromptBalanceBlock made =
           PromptBalance::block(*b, name, noun, inPair, PromptBalance::entryTotal(e), Clock::instance().nowUtc());
-      for (const PromptBalanceRow& line : made.rows) add(line.key, line.text, line.style);
+      for (const PromptBalanceRow& line : made.rows)
+        // A balance kept while the next one loads was read for another entry: it cannot say this one.
+        if (!(state_->balanceLoading() && line.key == QLatin1String("entry.balance.noChange"))) add(line.key, line.text, line.style);
       if (!block.empty() && !made.infoTip.isEmpty()) {
         block.front().action = QStringLiteral("balanceInfo");
         block.front().value = made.infoTip;
         block.front().noun = noun;
       }
     } else if (state_->balanceLoading()) {
-      add(QStringLiteral("balance.loading"), QStringLiteral("Checking ") + name + QStringLiteral("'s balance…"),
+      add(QStringLiteral("balance.loading"), QStringLiteral("Checking ") + PromptBalance::possessive(name) + QStringLiteral(" balance…"),
           QStringLiteral("muted"));
     }
     size_t at = i + 1;

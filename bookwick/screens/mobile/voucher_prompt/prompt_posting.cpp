@@ -202,7 +202,9 @@ PromptPostCheck VoucherPromptScreenState::postCheckOf(const VoucherUnderstanding
       c.balance << (b.after ? QStringLiteral("Before it: ") : QStringLiteral("Now: ")) +
                        PromptBalance::balanceWords(b, *b.before);
       if (const auto un = PromptBalance::unsyncedLine(b)) c.balance << *un;
-      if (!b.entryPosts) c.balance << QStringLiteral("This entry does not change ") + p + QStringLiteral("'s balance");
+      // A balance kept while the next one loads was read for another entry: it cannot say this one.
+      if (!b.entryPosts && !balanceLoading_)
+        c.balance << QStringLiteral("This entry does not change ") + PromptBalance::possessive(p) + QStringLiteral(" balance");
       if (const auto s = PromptBalance::balanceSource(b, Clock::instance().nowUtc())) {
         c.balance << *s;
         c.balanceEndsWithSource = true;

@@ -200,8 +200,11 @@ void VoucherPromptScreenState::refresh() {
                                phase_ ? QString::number(int(*phase_)) : QString());
   if (key != viewKey_) {
     viewKey_ = key;
-    settling_ = true;
-    settleTimer_.start(180ms, [this] { settling_ = false; });
+    if (!std::exchange(settling_, true)) Q_EMIT settlingChanged();
+    settleTimer_.start(180ms, [this] {
+      settling_ = false;
+      Q_EMIT settlingChanged();
+    });
   }
   const QStringList settleBefore{barToBills_, barOnAccount_, barSettleError_};
   buildBar();

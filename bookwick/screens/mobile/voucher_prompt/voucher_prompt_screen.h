@@ -67,6 +67,8 @@ class VoucherPromptScreenState : public ScreenState {
   Q_PROPERTY(bool backIsClose READ backIsClose NOTIFY frameChanged)
   Q_PROPERTY(bool busyLine READ busyLine NOTIFY frameChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
+  // The bar's tap guard after the view changed: its buttons show they are not ready while it holds.
+  Q_PROPERTY(bool settling READ settling NOTIFY settlingChanged)
   Q_PROPERTY(QString openingError READ openingError NOTIFY frameChanged)
   Q_PROPERTY(QString words READ words WRITE setWords NOTIFY wordsChanged)
   Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged)
@@ -388,6 +390,7 @@ class VoucherPromptScreenState : public ScreenState {
 
  Q_SIGNALS:
   void frameChanged();
+  void settlingChanged();
   void wordsChanged();
   void toastChanged();
   void barChanged();
