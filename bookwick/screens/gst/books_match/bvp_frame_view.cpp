@@ -161,7 +161,7 @@ QVariantMap GstBvpFrameView::summary() const {
     if (!v.fact && screen_->fields().itcYears) {
       std::vector<gst_engine::GstItcYear> years;
       for (int i : v.years) years.push_back((*screen_->fields().itcYears)[size_t(i)]);
-      itc[bvpFrameS("window")] = GstItcWindow::toVariant(GstItcWindow::view(years, false), bvpFrameDark());
+      itc[bvpFrameS("window")] = QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(years, false), bvpFrameDark()));
     }
     out[bvpFrameS("itc")] = itc;
   }
