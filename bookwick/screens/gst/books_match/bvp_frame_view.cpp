@@ -104,10 +104,9 @@ QVariantMap GstBvpFrameView::card() const {
   return v ? cardMap(*v) : QVariantMap{};
 }
 
-QVariantMap GstBvpFrameView::statusBar() const {
+GstBvpStatusBarView GstBvpFrameView::statusBar() const {
   if (!screen_) return {};
-  const GstBvpStatusBarView v = screen_->statusBar();
-  return {{bvpFrameS("left"), v.left}, {bvpFrameS("right"), v.right}};
+  return screen_->statusBar();
 }
 
 QVariantMap GstBvpFrameView::header() const {

@@ -3,6 +3,7 @@
 // tiles and summary sections as QML values, grouped by what moves together, and the input the frame hands
 // back to the state.
 #include "kits/base/notify_groups.h"
+#include "screens/gst/books_match/bvp_frame_views.h"
 
 #include <QColor>
 #include <QObject>
@@ -23,7 +24,7 @@ class GstBvpFrameView : public QObject {
   Q_PROPERTY(QString progress READ progress NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap appBar READ appBar NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap card READ card NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap statusBar READ statusBar NOTIFY frameChanged)
+  Q_PROPERTY(GstBvpStatusBarView statusBar READ statusBar NOTIFY frameChanged)
   Q_PROPERTY(QStringList years READ years NOTIFY frameChanged)
   Q_PROPERTY(QString fy READ fy NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap header READ header NOTIFY headerChanged)
@@ -42,7 +43,7 @@ class GstBvpFrameView : public QObject {
   QString progress() const;
   QVariantMap appBar() const;
   QVariantMap card() const;
-  QVariantMap statusBar() const;
+  GstBvpStatusBarView statusBar() const;
   QStringList years() const;
   QString fy() const;
   QVariantMap header() const;

@@ -220,7 +220,7 @@ QVariantMap GstBvpRowsView::filterBar() const {
           {QStringLiteral("showing"), b.showing}};
 }
 
-QVariantMap GstBvpRowsView::bulkBar() const {
+GstBvpBulkBarLook GstBvpRowsView::bulkBar() const {
   if (!screen_) return {};
   const auto b = screen_->bulkBar();
   QVariantList buttons;
@@ -228,7 +228,7 @@ QVariantMap GstBvpRowsView::bulkBar() const {
     buttons << QVariantMap{{QStringLiteral("objectName"), x.objectName}, {QStringLiteral("label"), x.label},
                            {QStringLiteral("icon"), x.icon},             {QStringLiteral("tone"), int(x.tone)},
                            {QStringLiteral("enabled"), x.enabled}};
-  return {{QStringLiteral("count"), b.count}, {QStringLiteral("busy"), b.busy}, {QStringLiteral("buttons"), buttons}};
+  return {b.count, b.busy, buttons};
 }
 
 bool GstBvpRowsView::hasSelection() const { return screen_ && !screen_->fields().selected.isEmpty(); }
@@ -237,11 +237,10 @@ QString GstBvpRowsView::notice() const {
                                                            : QString();
 }
 int GstBvpRowsView::body() const { return screen_ ? int(screen_->body()) : 0; }
-QVariantMap GstBvpRowsView::emptyView() const {
+GstBvpEmptyView GstBvpRowsView::emptyView() const {
   // Only an empty tab shows it, and its sentence counts the other tabs over every row.
   if (!screen_ || screen_->body() != GstBvpBody::empty) return {};
-  const auto e = screen_->emptyBucketView();
-  return {{QStringLiteral("alarming"), e.alarming}, {QStringLiteral("title"), e.title}, {QStringLiteral("body"), e.body}};
+  return screen_->emptyBucketView();
 }
 QString GstBvpRowsView::noMatchCount() const { return screen_ ? screen_->noRowsMatchCount() : QString(); }
 QString GstBvpRowsView::listKey() const { return screen_ ? QString::number(int(screen_->fields().bucket)) : QString(); }

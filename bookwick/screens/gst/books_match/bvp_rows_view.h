@@ -32,12 +32,12 @@ class GstBvpRowsView : public QObject {
   Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
   Q_PROPERTY(QString explain READ explain NOTIFY bodyChanged)
   Q_PROPERTY(QVariantMap filterBar READ filterBar NOTIFY barsChanged)
-  Q_PROPERTY(QVariantMap bulkBar READ bulkBar NOTIFY barsChanged)
+  Q_PROPERTY(GstBvpBulkBarLook bulkBar READ bulkBar NOTIFY barsChanged)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY barsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY barsChanged)
   Q_PROPERTY(QString searchText READ searchText NOTIFY barsChanged)
   Q_PROPERTY(int body READ body NOTIFY bodyChanged)  // 0 empty, 1 no match, 2 list
-  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY bodyChanged)
+  Q_PROPERTY(GstBvpEmptyView emptyView READ emptyView NOTIFY bodyChanged)
   Q_PROPERTY(QString noMatchCount READ noMatchCount NOTIFY bodyChanged)
   Q_PROPERTY(QString listKey READ listKey NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
@@ -61,11 +61,11 @@ class GstBvpRowsView : public QObject {
   KeyedListModelBase* tabs() const;
   QString explain() const;
   QVariantMap filterBar() const;
-  QVariantMap bulkBar() const;
+  GstBvpBulkBarLook bulkBar() const;
   bool hasSelection() const;
   QString notice() const;
   int body() const;
-  QVariantMap emptyView() const;
+  GstBvpEmptyView emptyView() const;
   QString noMatchCount() const;
   QString listKey() const;
   KeyedListModelBase* entries() const;
