@@ -39,15 +39,13 @@ QVariantList facts(const std::vector<GstBvpFact>& list) {
   return out;
 }
 
-QVariantMap cardMap(const GstBvpBlockingView& v) {
+GstBvpCardLook cardLook(const GstBvpBlockingView& v) {
   QVariantList actions;
   for (const auto& a : v.actions)
     actions << QVariantMap{{bvpFrameS("objectName"), a.objectName}, {bvpFrameS("label"), a.label}, {bvpFrameS("filled"), a.filled},
                            {bvpFrameS("action"), int(a.action)}};
-  return {{bvpFrameS("objectName"), v.objectName}, {bvpFrameS("tone"), int(v.tone)},      {bvpFrameS("icon"), v.icon},
-          {bvpFrameS("chip"), v.chip},             {bvpFrameS("headline"), v.headline}, {bvpFrameS("headlineTip"), v.headlineTip},
-          {bvpFrameS("body"), v.body},             {bvpFrameS("facts"), facts(v.facts)}, {bvpFrameS("actions"), actions},
-          {bvpFrameS("footnote"), v.footnote}};
+  return {true,   v.objectName,  int(v.tone),     v.icon,  v.chip,     v.headline, v.headlineTip,
+          v.body, facts(v.facts), actions, v.footnote};
 }
 
 QVariantMap bvpFrameTileMap(const GstBvpTile& t) {
@@ -98,10 +96,10 @@ QVariantMap GstBvpFrameView::appBar() const {
           {bvpFrameS("exporting"), v.exporting},         {bvpFrameS("recheckEnabled"), v.recheckEnabled}};
 }
 
-QVariantMap GstBvpFrameView::card() const {
+GstBvpCardLook GstBvpFrameView::card() const {
   if (!screen_) return {};
   const auto v = screen_->blockingView();
-  return v ? cardMap(*v) : QVariantMap{};
+  return v ? cardLook(*v) : GstBvpCardLook{};
 }
 
 GstBvpStatusBarView GstBvpFrameView::statusBar() const {
@@ -109,7 +107,7 @@ GstBvpStatusBarView GstBvpFrameView::statusBar() const {
   return screen_->statusBar();
 }
 
-QVariantMap GstBvpFrameView::header() const {
+GstBvpHeaderLook GstBvpFrameView::header() const {
   if (!screen_) return {};
   QVariantList groups;
   for (const auto& g : screen_->identityStrip())
@@ -118,10 +116,7 @@ QVariantMap GstBvpFrameView::header() const {
   const bool refused = screen_->bvpRefused();
   QVariantList tiles;
   for (const auto& t : screen_->tiles(refused)) tiles << bvpFrameTileMap(t);
-  return {{bvpFrameS("identity"), groups},
-          {bvpFrameS("qualifications"), lines(screen_->qualificationLines())},
-          {bvpFrameS("syncNotice"), refused ? QString() : screen_->unsyncedCaveat()},
-          {bvpFrameS("tiles"), tiles}};
+  return {groups, lines(screen_->qualificationLines()), refused ? QString() : screen_->unsyncedCaveat(), tiles};
 }
 
 QVariantMap GstBvpFrameView::summary() const {
@@ -198,13 +193,13 @@ QVariantMap GstBvpFrameView::summary() const {
   return out;
 }
 
-QVariantMap GstBvpFrameView::dataQuality() const {
+GstBvpDataQualityLook GstBvpFrameView::dataQuality() const {
   if (!screen_) return {};
   QVariantList findings;
   for (const auto& f : screen_->dataQualityView())
     findings << QVariantMap{{bvpFrameS("chip"), bvpFrameChip(f.chip)}, {bvpFrameS("headline"), f.headline}, {bvpFrameS("explanation"), f.explanation},
                             {bvpFrameS("affected"), f.affected}};
-  return {{bvpFrameS("findings"), findings}};
+  return {findings};
 }
 
 QVariantMap GstBvpFrameView::kpiGeometry(double width) const {
