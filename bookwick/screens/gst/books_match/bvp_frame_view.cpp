@@ -85,15 +85,11 @@ QString GstBvpFrameView::progress() const { return screen_ ? screen_->fields().p
 QStringList GstBvpFrameView::years() const { return screen_ ? screen_->fields().years : QStringList(); }
 QString GstBvpFrameView::fy() const { return screen_ ? screen_->fields().fy : QString(); }
 
-QVariantMap GstBvpFrameView::appBar() const {
+GstBvpAppBarLook GstBvpFrameView::appBar() const {
   if (!screen_) return {};
   const GstBvpAppBarView v = screen_->appBar();
-  return {{bvpFrameS("dataIssues"), v.dataIssues},       {bvpFrameS("ledgerLabel"), v.ledgerLabel},
-          {bvpFrameS("ledgerIcon"), v.ledgerIcon},       {bvpFrameS("ledgerWarns"), v.ledgerWarns},
-          {bvpFrameS("ledgerAction"), int(v.ledgerAction)}, {bvpFrameS("ledgerMessage"), v.ledgerMessage},
-          {bvpFrameS("decisions"), v.decisions},         {bvpFrameS("yearsShown"), v.yearsShown},
-          {bvpFrameS("yearsEnabled"), v.yearsEnabled},   {bvpFrameS("exportEnabled"), v.exportEnabled},
-          {bvpFrameS("exporting"), v.exporting},         {bvpFrameS("recheckEnabled"), v.recheckEnabled}};
+  return {v.dataIssues,   v.ledgerLabel,   v.ledgerIcon,    v.ledgerWarns, int(v.ledgerAction), v.ledgerMessage,
+          v.decisions,    v.yearsShown,    v.yearsEnabled,  v.exportEnabled, v.exporting,        v.recheckEnabled};
 }
 
 GstBvpCardLook GstBvpFrameView::card() const {

@@ -14,6 +14,32 @@
 
 class GstBooksMatchScreenState;
 
+// The app bar; an empty text hides its part.
+struct GstBvpAppBarLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpAppBarLook)
+  Q_PROPERTY(QString dataIssues MEMBER dataIssues)
+  Q_PROPERTY(QString ledgerLabel MEMBER ledgerLabel)
+  Q_PROPERTY(QString ledgerIcon MEMBER ledgerIcon)
+  Q_PROPERTY(bool ledgerWarns MEMBER ledgerWarns)
+  Q_PROPERTY(int ledgerAction MEMBER ledgerAction)
+  Q_PROPERTY(QString ledgerMessage MEMBER ledgerMessage)
+  Q_PROPERTY(QString decisions MEMBER decisions)
+  Q_PROPERTY(bool yearsShown MEMBER yearsShown)
+  Q_PROPERTY(bool yearsEnabled MEMBER yearsEnabled)
+  Q_PROPERTY(bool exportEnabled MEMBER exportEnabled)
+  Q_PROPERTY(bool exporting MEMBER exporting)
+  Q_PROPERTY(bool recheckEnabled MEMBER recheckEnabled)
+
+ public:
+  QString dataIssues, ledgerLabel, ledgerIcon;
+  bool ledgerWarns = false;
+  int ledgerAction = 0;
+  QString ledgerMessage, decisions;
+  bool yearsShown = false, yearsEnabled = false, exportEnabled = false, exporting = false, recheckEnabled = false;
+  bool operator==(const GstBvpAppBarLook&) const = default;
+};
+
 // The blocking card as the frame draws it; `shown` is false when the state shows none. facts are
 // [{label, value, tone}], actions [{objectName, label, filled, action}].
 struct GstBvpCardLook {
@@ -79,7 +105,7 @@ class GstBvpFrameView : public QObject {
   Q_PROPERTY(int body READ body NOTIFY frameChanged)
   Q_PROPERTY(bool refused READ refused NOTIFY frameChanged)
   Q_PROPERTY(QString progress READ progress NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap appBar READ appBar NOTIFY frameChanged)
+  Q_PROPERTY(GstBvpAppBarLook appBar READ appBar NOTIFY frameChanged)
   Q_PROPERTY(GstBvpCardLook card READ card NOTIFY frameChanged)
   Q_PROPERTY(GstBvpStatusBarView statusBar READ statusBar NOTIFY frameChanged)
   Q_PROPERTY(QStringList years READ years NOTIFY frameChanged)
@@ -98,7 +124,7 @@ class GstBvpFrameView : public QObject {
   int body() const;
   bool refused() const;
   QString progress() const;
-  QVariantMap appBar() const;
+  GstBvpAppBarLook appBar() const;
   GstBvpCardLook card() const;
   GstBvpStatusBarView statusBar() const;
   QStringList years() const;

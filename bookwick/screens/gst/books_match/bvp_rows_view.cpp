@@ -204,20 +204,12 @@ KeyedListModelBase* GstBvpRowsView::tabs() const { return tabs_.get(); }
 
 QString GstBvpRowsView::explain() const { return screen_ ? screen_->explainText(screen_->fields().bucket) : QString(); }
 
-QVariantMap GstBvpRowsView::filterBar() const {
+GstBvpFilterBarLook GstBvpRowsView::filterBar() const {
   if (!screen_) return {};
   const auto b = screen_->filterBar();
-  return {{QStringLiteral("allSelected"), b.allSelected},
-          {QStringLiteral("selectAllEnabled"), b.selectAllEnabled},
-          {QStringLiteral("selectAllTooltip"), b.selectAllTooltip},
-          {QStringLiteral("reviewViewLabel"), b.reviewViewLabel},
-          {QStringLiteral("reviewViewSet"), b.reviewViewSet},
-          {QStringLiteral("reviewViewMenu"), choices(b.reviewViewMenu)},
-          {QStringLiteral("showClearSearch"), b.showClearSearch},
-          {QStringLiteral("showMonths"), b.showMonths},
-          {QStringLiteral("monthLabel"), b.monthLabel},
-          {QStringLiteral("monthMenu"), choices(b.monthMenu)},
-          {QStringLiteral("showing"), b.showing}};
+  return {b.allSelected,     b.selectAllEnabled, b.selectAllTooltip,   b.reviewViewLabel,
+          b.reviewViewSet,   choices(b.reviewViewMenu), b.showClearSearch, b.showMonths,
+          b.monthLabel,      choices(b.monthMenu), b.showing};
 }
 
 GstBvpBulkBarLook GstBvpRowsView::bulkBar() const {

@@ -23,6 +23,34 @@ QColor gstBvpToneGround(GstBvpTone tone, bool dark);
 QColor gstBvpPanel(bool dark);
 QColor gstBvpBorder(bool dark);
 
+// The filter bar; menus are [{label, value}], `showing` is empty without a filter.
+struct GstBvpFilterBarLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpFilterBarLook)
+  Q_PROPERTY(bool allSelected MEMBER allSelected)
+  Q_PROPERTY(bool selectAllEnabled MEMBER selectAllEnabled)
+  Q_PROPERTY(QString selectAllTooltip MEMBER selectAllTooltip)
+  Q_PROPERTY(QString reviewViewLabel MEMBER reviewViewLabel)
+  Q_PROPERTY(bool reviewViewSet MEMBER reviewViewSet)
+  Q_PROPERTY(QVariantList reviewViewMenu MEMBER reviewViewMenu)
+  Q_PROPERTY(bool showClearSearch MEMBER showClearSearch)
+  Q_PROPERTY(bool showMonths MEMBER showMonths)
+  Q_PROPERTY(QString monthLabel MEMBER monthLabel)
+  Q_PROPERTY(QVariantList monthMenu MEMBER monthMenu)
+  Q_PROPERTY(QString showing MEMBER showing)
+
+ public:
+  bool allSelected = false, selectAllEnabled = false;
+  QString selectAllTooltip, reviewViewLabel;
+  bool reviewViewSet = false;
+  QVariantList reviewViewMenu;
+  bool showClearSearch = false, showMonths = false;
+  QString monthLabel;
+  QVariantList monthMenu;
+  QString showing;
+  bool operator==(const GstBvpFilterBarLook&) const = default;
+};
+
 class GstBvpRowsView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -31,7 +59,7 @@ class GstBvpRowsView : public QObject {
   Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY rowsChanged)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
   Q_PROPERTY(QString explain READ explain NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap filterBar READ filterBar NOTIFY barsChanged)
+  Q_PROPERTY(GstBvpFilterBarLook filterBar READ filterBar NOTIFY barsChanged)
   Q_PROPERTY(GstBvpBulkBarLook bulkBar READ bulkBar NOTIFY barsChanged)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY barsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY barsChanged)
@@ -60,7 +88,7 @@ class GstBvpRowsView : public QObject {
 
   KeyedListModelBase* tabs() const;
   QString explain() const;
-  QVariantMap filterBar() const;
+  GstBvpFilterBarLook filterBar() const;
   GstBvpBulkBarLook bulkBar() const;
   bool hasSelection() const;
   QString notice() const;
