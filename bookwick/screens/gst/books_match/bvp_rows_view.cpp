@@ -25,6 +25,12 @@ QVariantList choices(const std::vector<GstBvpMenuChoice>& list) {
   return out;
 }
 
+GstBvpPanelLook panelLook(const GstBvpPanelView& p) {
+  QVariantList money;
+  for (const auto& m : p.money) money << QVariantMap{{QStringLiteral("label"), m.label}, {QStringLiteral("value"), m.value}};
+  return {p.why, p.flagged, money, p.inTally, p.openEvidence};
+}
+
 QVariantMap panelMap(const GstBvpPanelView& p) {
   QVariantList money;
   for (const auto& m : p.money) money << QVariantMap{{QStringLiteral("label"), m.label}, {QStringLiteral("value"), m.value}};
@@ -240,27 +246,15 @@ KeyedListModelBase* GstBvpRowsView::entries() const { return entries_.get(); }
 bool GstBvpRowsView::drawerOpen() const { return screen_ && screen_->fields().drawerRow.has_value(); }
 QString GstBvpRowsView::searchText() const { return screen_ ? screen_->fields().searchText : QString(); }
 
-QVariantMap GstBvpRowsView::drawer() const {
+GstBvpDrawerLook GstBvpRowsView::drawer() const {
   if (!drawerOpen()) return {};
   const auto d = screen_->drawerView();
   QVariantList history;
   for (const auto& h : d.history)
     history << QVariantMap{{QStringLiteral("head"), h.head}, {QStringLiteral("reason"), h.reason}, {QStringLiteral("moved"), h.moved}};
-  return {{QStringLiteral("headLine"), d.headLine},
-          {QStringLiteral("previousEnabled"), d.previousEnabled},
-          {QStringLiteral("nextEnabled"), d.nextEnabled},
-          {QStringLiteral("supplier"), d.supplier},
-          {QStringLiteral("identity"), d.identity},
-          {QStringLiteral("panel"), panelMap(d.panel)},
-          {QStringLiteral("narration"), d.narration},
-          {QStringLiteral("narrationMissing"), d.narrationMissing},
-          {QStringLiteral("anchorLine"), d.anchorLine},
-          {QStringLiteral("historyError"), d.historyError},
-          {QStringLiteral("historyState"), d.historyState},
-          {QStringLiteral("history"), history},
-          {QStringLiteral("refusal"), d.refusal},
-          {QStringLiteral("canDecide"), d.canDecide},
-          {QStringLiteral("row"), *screen_->fields().drawerRow}};
+  return {true,         d.headLine,       d.previousEnabled, d.nextEnabled,  d.supplier,     d.identity,
+          panelLook(d.panel), d.narration, d.narrationMissing, d.anchorLine, d.historyError, d.historyState,
+          history,      d.refusal,        d.canDecide,       *screen_->fields().drawerRow};
 }
 
 QVariantMap GstBvpRowsView::card(int row) const {

@@ -51,6 +51,63 @@ struct GstBvpFilterBarLook {
   bool operator==(const GstBvpFilterBarLook&) const = default;
 };
 
+// A row's panel: why it is flagged, the money pairs [{label, value}] and what Tally holds.
+struct GstBvpPanelLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpPanelLook)
+  Q_PROPERTY(QString why MEMBER why)
+  Q_PROPERTY(QStringList flagged MEMBER flagged)
+  Q_PROPERTY(QVariantList money MEMBER money)
+  Q_PROPERTY(QString inTally MEMBER inTally)
+  Q_PROPERTY(bool openEvidence MEMBER openEvidence)
+
+ public:
+  QString why;
+  QStringList flagged;
+  QVariantList money;
+  QString inTally;
+  bool openEvidence = false;
+  bool operator==(const GstBvpPanelLook&) const = default;
+};
+
+// The open row's drawer; `shown` is false with no drawer open. history is [{head, reason, moved}].
+struct GstBvpDrawerLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpDrawerLook)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString headLine MEMBER headLine)
+  Q_PROPERTY(bool previousEnabled MEMBER previousEnabled)
+  Q_PROPERTY(bool nextEnabled MEMBER nextEnabled)
+  Q_PROPERTY(QString supplier MEMBER supplier)
+  Q_PROPERTY(QStringList identity MEMBER identity)
+  Q_PROPERTY(GstBvpPanelLook panel MEMBER panel)
+  Q_PROPERTY(QString narration MEMBER narration)
+  Q_PROPERTY(bool narrationMissing MEMBER narrationMissing)
+  Q_PROPERTY(QString anchorLine MEMBER anchorLine)
+  Q_PROPERTY(QString historyError MEMBER historyError)
+  Q_PROPERTY(QString historyState MEMBER historyState)
+  Q_PROPERTY(QVariantList history MEMBER history)
+  Q_PROPERTY(QString refusal MEMBER refusal)
+  Q_PROPERTY(bool canDecide MEMBER canDecide)
+  Q_PROPERTY(int row MEMBER row)
+
+ public:
+  bool shown = false;
+  QString headLine;
+  bool previousEnabled = false, nextEnabled = false;
+  QString supplier;
+  QStringList identity;
+  GstBvpPanelLook panel;
+  QString narration;
+  bool narrationMissing = false;
+  QString anchorLine, historyError, historyState;
+  QVariantList history;
+  QString refusal;
+  bool canDecide = false;
+  int row = -1;
+  bool operator==(const GstBvpDrawerLook&) const = default;
+};
+
 class GstBvpRowsView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -70,7 +127,7 @@ class GstBvpRowsView : public QObject {
   Q_PROPERTY(QString listKey READ listKey NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
   Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY drawerChanged)
-  Q_PROPERTY(QVariantMap drawer READ drawer NOTIFY drawerChanged)
+  Q_PROPERTY(GstBvpDrawerLook drawer READ drawer NOTIFY drawerChanged)
   Q_PROPERTY(KeyedListModelBase* cases READ cases CONSTANT)
   // Moves on every update, so a binding over card() or panel() follows the state.
   Q_PROPERTY(int revision READ revision NOTIFY rowsChanged)
@@ -98,7 +155,7 @@ class GstBvpRowsView : public QObject {
   QString listKey() const;
   KeyedListModelBase* entries() const;
   bool drawerOpen() const;
-  QVariantMap drawer() const;
+  GstBvpDrawerLook drawer() const;
   QString searchText() const;
 
   KeyedListModelBase* cases() const;
