@@ -22,7 +22,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD) -j $(TEST_JOBS) -LE '^(whole|taps)$$' --output-on-failure || { scripts/test_failures $(BUILD); exit 8; }
+	@ctest --test-dir $(BUILD) -j $(TEST_JOBS) -LE '^whole$$' --output-on-failure || { scripts/test_failures $(BUILD); exit 8; }
 
 run: build
 	@scripts/run $(ARGS)

@@ -54,7 +54,7 @@ Flickable {
                         required property var modelData
                         width: aboutColumn.width
                         wrapMode: Text.Wrap
-                        role: modelData.role === "title" ? "reportTitle" : modelData.role === "name" ? "reportName" : "reportBody"
+                        role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
                         text: modelData.text
                     }
                 }

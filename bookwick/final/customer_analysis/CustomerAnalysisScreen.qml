@@ -378,7 +378,7 @@ Rectangle {
                         required property var modelData
                         width: aboutColumn.width
                         wrapMode: Text.Wrap
-                        role: modelData.role === "title" ? "reportTitle" : modelData.role === "name" ? "reportName" : "reportBody"
+                        role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
                         text: modelData.text
                     }
                 }

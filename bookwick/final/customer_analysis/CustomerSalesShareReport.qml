@@ -317,7 +317,7 @@ Column {
                         required property var row
                         width: sheetColumn.width
                         wrapMode: Text.Wrap
-                        role: row.role === "title" ? "reportTitle" : row.role === "name" ? "reportName" : "reportBody"
+                        role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
                         text: row.text
                     }
                 }

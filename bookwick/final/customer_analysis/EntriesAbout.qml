@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.Shared
+import Velmora.Final.CustomerAnalysis
 
 // The information button of a list of entries ("These entries") and its sheet.
-//   paragraphs: a list model of {text, role} ("title", "name" or "body").
+//   paragraphs: a list model of {text, role} (CustomerParagraph.Role).
 Item {
     id: about
     property var paragraphs: null
@@ -39,7 +40,7 @@ Item {
                         required property var row
                         width: column.width
                         wrapMode: Text.Wrap
-                        role: row.role === "title" ? "reportTitle" : row.role === "name" ? "reportName" : "reportBody"
+                        role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
                         text: row.text
                     }
                 }

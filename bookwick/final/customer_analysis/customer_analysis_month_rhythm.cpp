@@ -1,6 +1,7 @@
 #include "final/customer_analysis/customer_analysis_month_rhythm.h"
 
 #include "final/customer_analysis/customer_analysis_reading.h"
+#include "final/customer_analysis/customer_paragraph.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
 #include "kits/report/onb_theme.h"
@@ -94,10 +95,10 @@ QString dayOfMonth(const QString& ymd, const QString& label) { return ymd.size()
 QVariantList entriesAbout(const Json& reply) {
   QVariantList out;
   int n = 0;
-  const auto add = [&](const QString& text, const char* role) {
+  const auto add = [&](const QString& text, CustomerParagraph::Role role) {
     if (text.isEmpty()) return;
     out.push_back(QVariantMap{{QStringLiteral("key"), QString::number(n++)}, {QStringLiteral("text"), text},
-                              {QStringLiteral("role"), QString::fromLatin1(role)}});
+                              {QStringLiteral("role"), int(role)}});
   };
   const auto words = [&](const Json* root) {
     std::vector<std::pair<const Json*, int>> stack{{root, 0}};
@@ -118,17 +119,17 @@ QVariantList entriesAbout(const Json& reply) {
           stack.push_back({info && !info->is_null() ? info : meaning, level + 1});
         }
       } else {
-        add(ca::text(v), "body");
+        add(ca::text(v), CustomerParagraph::Body);
       }
     }
   };
-  add(QStringLiteral("These entries"), "title");
+  add(QStringLiteral("These entries"), CustomerParagraph::Title);
   words(ca::at(reply, "summary"));
   words(ca::at(reply, "info"));
   const Json* display = ca::at(reply, "display_metrics");
   for (const Json& m : ca::maps(display && !display->is_null() ? display : ca::at(reply, "metrics"))) {
-    add(ca::text(m, "label"), "name");
-    add(ca::text(m, "unit") == u"INR" ? QbMoney::exact(ca::number(ca::at(m, "value"))) : ca::value(m), "body");
+    add(ca::text(m, "label"), CustomerParagraph::Name);
+    add(ca::text(m, "unit") == u"INR" ? QbMoney::exact(ca::number(ca::at(m, "value"))) : ca::value(m), CustomerParagraph::Body);
     words(ca::at(m, "info"));
   }
   return out;

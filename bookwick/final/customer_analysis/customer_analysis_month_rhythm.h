@@ -48,7 +48,7 @@ int arrowStep(int selected, int count, int direction);
 // The last two characters of an eight-character date, else the label.
 QString dayOfMonth(const QString& ymd, const QString& label);
 
-// The "These entries" sheet over a reply: {key, text, role} paragraphs ("title", "name" or "body") of its
+// The "These entries" sheet over a reply: {key, text, role} paragraphs (CustomerParagraph::Role) of its
 // summary, info and metrics, the explanation walked to at most 16 levels.
 QVariantList entriesAbout(const Json& reply);
 

@@ -1,4 +1,5 @@
 #include "final/customer_analysis/customer_analysis_page.h"
+#include "final/customer_analysis/customer_paragraph.h"
 
 #include "core/errors.h"
 #include "core/async.h"
@@ -50,13 +51,13 @@ void infoWords(const Json* root, QVariantList& out) {
     } else if (v->is_array()) {
       for (auto it = v->rbegin(); it != v->rend(); ++it) stack.push_back({&*it, level + 1});
     } else {
-      out.push_back(QVariantMap{{QStringLiteral("text"), ca::text(v)}, {QStringLiteral("role"), QStringLiteral("body")}});
+      out.push_back(QVariantMap{{QStringLiteral("text"), ca::text(v)}, {QStringLiteral("role"), int(CustomerParagraph::Body)}});
     }
   }
 }
 
-QVariantMap paragraph(const QString& text, const char* role) {
-  return {{QStringLiteral("text"), text}, {QStringLiteral("role"), QString::fromLatin1(role)}};
+QVariantMap paragraph(const QString& text, CustomerParagraph::Role role) {
+  return {{QStringLiteral("text"), text}, {QStringLiteral("role"), int(role)}};
 }
 
 }  // namespace
@@ -437,18 +438,18 @@ QVariantList CustomerAnalysisPageState::metrics() const {
 
 QVariantList customer_analysis::informationParagraphs(const QString& title, const Json& r) {
   QVariantList out;
-  out.push_back(paragraph(title, "title"));
+  out.push_back(paragraph(title, CustomerParagraph::Title));
   for (const char* key : {"summary", "info", "period_label", "basis_label"}) infoWords(ca::at(r, key), out);
   for (const Json& m : ca::maps(r, "metrics")) {
     const QVariantMap line = metricLine(m, true);
-    out.push_back(paragraph(line.value(QStringLiteral("label")).toString(), "name"));
-    out.push_back(paragraph(line.value(QStringLiteral("valueText")).toString(), "body"));
+    out.push_back(paragraph(line.value(QStringLiteral("label")).toString(), CustomerParagraph::Name));
+    out.push_back(paragraph(line.value(QStringLiteral("valueText")).toString(), CustomerParagraph::Body));
     infoWords(ca::at(m, "info"), out);
   }
   const Json& chart = ca::map(r, "chart");
   infoWords(ca::at(chart, "info"), out);
   for (const Json& p : ca::maps(chart, "points")) {
-    out.push_back(paragraph(ca::text(p, "label"), "name"));
+    out.push_back(paragraph(ca::text(p, "label"), CustomerParagraph::Name));
     infoWords(ca::at(p, "info"), out);
   }
   infoWords(ca::at(r, "field_info"), out);

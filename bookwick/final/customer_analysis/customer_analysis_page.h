@@ -91,7 +91,7 @@ class CustomerAnalysisPageState : public QObject {
   Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY reportChanged)
   // Each {label, valueText, figure, exact, accessible}.
   Q_PROPERTY(KeyedListModelBase* metrics READ metricsModel CONSTANT)
-  // The "About" sheet: {text, role} paragraphs, role "title", "name" or "body".
+  // The "About" sheet: {text, role} paragraphs, role a CustomerParagraph::Role.
   Q_PROPERTY(KeyedListModelBase* aboutParagraphs READ aboutModel CONSTANT)
   Q_PROPERTY(QString aboutTooltip READ aboutTooltip NOTIFY reportChanged)
   // "All reports": {key, text} rows shown for the search.

@@ -102,7 +102,7 @@ class CustomerSalesShareReportState : public QObject {
   Q_PROPERTY(QString moreCustomers READ moreCustomers NOTIFY openChanged)
   // The bills of the open section, read inside the report; none while every section is closed.
   Q_PROPERTY(SalesInlineEvidenceState* evidence READ evidence NOTIFY openChanged)
-  // The information sheet last asked for: {text, role} paragraphs, role "title", "name" or "body".
+  // The information sheet last asked for: {text, role} paragraphs, role a CustomerParagraph::Role.
   Q_PROPERTY(KeyedListModelBase* sheet READ sheetModel CONSTANT)
 
  public:

@@ -94,7 +94,10 @@ Rectangle {
         width: screen.width
         height: Math.max(0, screen.height - y)
         clip: true
-        reuseItems: true
+        // Every shelf made at once (a few dozen cards): the rows' places are then measured, never estimated. A
+        // list that made its rows as they came into sight and took them from a pool came back from a page over
+        // it blank, its rows placed thousands of pixels from where it stood.
+        cacheBuffer: 1000000
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         model: viewState.blocks
@@ -157,8 +160,6 @@ Rectangle {
             x: screen.bodyX
             width: screen.bodyWidth
             height: kind === QuestionBankBlocks.Heading ? heading.implicitHeight + 16 : card.height + 12
-            ListView.onPooled: visible = false
-            ListView.onReused: visible = true
 
             StyledText {
                 id: heading

@@ -2,9 +2,11 @@
 
 #include "app_state/app_state.h"
 #include "models/demo_catalogue.h"
+#include "kits/base/app_info.h"
 #include "kits/base/navigator.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "utils/secure_storage.h"
 
 #include <stdexcept>
@@ -51,7 +53,9 @@ AppDoorView appDoorView(const QString& companyGuid, const QString& companyName, 
 
 QString appDoorTarget(const QString& destination) {
   refuseUnknown(destination);
-  return destination == kGst ? ScreenIds::gstReturns : ScreenIds::addVoucherWizard;
+  if (destination == kGst) return ScreenIds::gstReturns;
+  // The phone enters a voucher in its own wizard: the desktop's is laid out for a wide window.
+  return AppInfo::isPhone() ? ScreenIds::mobileAddVoucherWizard : ScreenIds::addVoucherWizard;
 }
 
 AppDoorServices AppDoorServices::defaults() {

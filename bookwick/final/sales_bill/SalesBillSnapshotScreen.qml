@@ -192,7 +192,7 @@ Rectangle {
                     bottomPadding: 12
                     spacing: 4
                     readonly property var billed: viewState.partyCard.billed || ({})
-                    readonly property var consignee: viewState.partyCard.consignee || null
+                    readonly property var consignee: viewState.partyCard.hasConsignee ? viewState.partyCard.consignee : null
                     VText {
                         id: billedName
                         objectName: parent.billed.nameKey || ""
@@ -243,7 +243,7 @@ Rectangle {
             // 3. The items, only for a bill with inventory.
             Column {
                 width: parent.width
-                visible: viewState.itemsCard.rows !== undefined
+                visible: viewState.itemsCard.shown
                 spacing: 0
                 QbListCard {
                     id: itemsCard

@@ -199,12 +199,10 @@ SalesBillBreakupRow moneyRow(const Json& line) {
   return amountRow(kindLine, json::textOf(line, "ledger"), salesBillMoney(amount), false);
 }
 
-QVariantMap person(const Json& p, bool showName, bool tappable) {
+SalesBillPerson person(const Json& p, bool showName, bool tappable) {
   const QString name = json::textOf(p, "name");
-  return QVariantMap{{QStringLiteral("name"), showName && present(member(p, "name")) ? name : QString()},
-                     {QStringLiteral("nameKey"), QStringLiteral("bill-customer-name-") + json::textOf(p, "ledger_guid")},
-                     {QStringLiteral("tappable"), tappable},
-                     {QStringLiteral("lines"), detailLines(p, kParty)}};
+  return SalesBillPerson{showName && present(member(p, "name")) ? name : QString(),
+                         QStringLiteral("bill-customer-name-") + json::textOf(p, "ledger_guid"), tappable, detailLines(p, kParty)};
 }
 
 QDate dayOf(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
@@ -353,7 +351,7 @@ void SalesBillSnapshotScreenState::itemsFooterTapped() {
 }
 
 void SalesBillSnapshotScreenState::openCustomer() {
-  if (!partyCard_.value(QStringLiteral("billed")).toMap().value(QStringLiteral("tappable")).toBool() || busy()) return;
+  if (!partyCard_.billed.tappable || busy()) return;
   const Json& billing = mapAt(mapAt(mapAt(*reply_, "sections"), "bill"), "billing");
   const CustomerSnapshotScope scope{scope_->companyGuid, json::textOf(billing, "ledger_guid"), salesBillYmd(scope_->fromDate),
                                     salesBillYmd(scope_->toDate), std::nullopt, std::nullopt};
@@ -429,23 +427,23 @@ void SalesBillSnapshotScreenState::setTextScale(double scale) {
   Q_EMIT changed();
 }
 
-QVariantMap SalesBillSnapshotScreenState::itemsCard() const {
-  if (itemsCard_.isEmpty()) return itemsCard_;
-  QVariantMap card = itemsCard_;
+SalesBillItemsCard SalesBillSnapshotScreenState::itemsCard() const {
+  if (!itemsCard_.shown) return itemsCard_;
+  SalesBillItemsCard card = itemsCard_;
   // The footer follows the read in flight and the last outcome.
-  if (card.value(QStringLiteral("hasMore")).toBool())
-    card[QStringLiteral("footer")] = busy()     ? QStringLiteral("Loading…")
-                                     : failed() ? QStringLiteral("Retry")
-                                                : QStringLiteral("Load more");
-  card[QStringLiteral("footerEnabled")] = !busy();
-  card[QStringLiteral("note")] = failed() ? QStringLiteral("More items could not be loaded. Please retry.") : QString();
+  if (card.hasMore)
+    card.footer = busy()     ? QStringLiteral("Loading…")
+                  : failed() ? QStringLiteral("Retry")
+                             : QStringLiteral("Load more");
+  card.footerEnabled = !busy();
+  card.note = failed() ? QStringLiteral("More items could not be loaded. Please retry.") : QString();
   return card;
 }
 
 void SalesBillSnapshotScreenState::rebuild() {
-  billCard_.clear();
-  partyCard_.clear();
-  itemsCard_.clear();
+  billCard_ = {};
+  partyCard_ = {};
+  itemsCard_ = {};
   std::vector<SalesBillBreakupRow> breakup;
   std::vector<SalesBillDetailField> details;
   std::vector<SalesBillRecordedSection> recordedSections;
@@ -460,12 +458,11 @@ void SalesBillSnapshotScreenState::rebuild() {
 
     const bool showCompany = !companyName_.trimmed().isEmpty() && companyName_ != scope_->companyGuid;
     billCard_ = {
-        {QStringLiteral("company"), showCompany ? companyName_ : QString()},
-        {QStringLiteral("number"), present(member(bill, "voucher_number")) ? json::textOf(bill, "voucher_number")
-                                                                            : QStringLiteral("Bill number not recorded")},
-        {QStringLiteral("caption"), OnbFmt::date(json::textOf(bill, "ymd")) + QStringLiteral(" · ") + json::textOf(bill, "voucher_type")},
-        {QStringLiteral("totalLabel"), note ? QStringLiteral("Voucher total including GST") : QStringLiteral("Bill total")},
-        {QStringLiteral("total"), salesBillMoney(salesBillNumberAt(summary, "final_total"))},
+        showCompany ? companyName_ : QString(),
+        present(member(bill, "voucher_number")) ? json::textOf(bill, "voucher_number") : QStringLiteral("Bill number not recorded"),
+        OnbFmt::date(json::textOf(bill, "ymd")) + QStringLiteral(" · ") + json::textOf(bill, "voucher_type"),
+        note ? QStringLiteral("Voucher total including GST") : QStringLiteral("Bill total"),
+        salesBillMoney(salesBillNumberAt(summary, "final_total")),
     };
 
     const bool customer = json::textOf(bill, "counterparty_kind") == QLatin1String("customer");
@@ -474,10 +471,11 @@ void SalesBillSnapshotScreenState::rebuild() {
                           !json::textOf(billing, "ledger_guid").isEmpty();
     const bool consignee = json::boolean(bill, "has_named_consignee") == true;
     partyCard_ = {
-        {QStringLiteral("title"), customer ? QStringLiteral("Billed to") : json::textOf(bill, "counterparty_label")},
-        {QStringLiteral("billed"), person(billing, customer, tappable)},
-        {QStringLiteral("consigneeLabel"), consignee ? QStringLiteral("Consignee recorded on bill") : QString()},
-        {QStringLiteral("consignee"), consignee ? QVariant(person(mapAt(bill, "consignee"), true, false)) : QVariant()},
+        customer ? QStringLiteral("Billed to") : json::textOf(bill, "counterparty_label"),
+        person(billing, customer, tappable),
+        consignee ? QStringLiteral("Consignee recorded on bill") : QString(),
+        consignee,
+        consignee ? person(mapAt(bill, "consignee"), true, false) : SalesBillPerson{},
     };
 
     if (json::boolean(items, "has_inventory") == true) {
@@ -493,11 +491,10 @@ void SalesBillSnapshotScreenState::rebuild() {
         };
       }
       itemsCard_ = {
-          {QStringLiteral("caption"), json::textOf(items, "shown_count") + QStringLiteral(" of ") + json::textOf(items, "total_count") +
-                                          QStringLiteral(" items")},
-          {QStringLiteral("rows"), rows},
-          {QStringLiteral("hasMore"), json::boolean(items, "has_more") == true},
-          {QStringLiteral("footer"), QString()},
+          true,
+          json::textOf(items, "shown_count") + QStringLiteral(" of ") + json::textOf(items, "total_count") + QStringLiteral(" items"),
+          rows,
+          json::boolean(items, "has_more") == true,
       };
     }
 

@@ -48,6 +48,75 @@ struct SalesBillRecordedSection {
   QVariantList blocks;
 };
 
+// The bill card: the company (when it names another than the guid), the number, caption and total.
+struct SalesBillCard {
+  Q_GADGET
+  QML_VALUE_TYPE(salesBillCard)
+  Q_PROPERTY(QString company MEMBER company)
+  Q_PROPERTY(QString number MEMBER number)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString totalLabel MEMBER totalLabel)
+  Q_PROPERTY(QString total MEMBER total)
+ public:
+  QString company, number, caption, totalLabel, total;
+  bool operator==(const SalesBillCard&) const = default;
+};
+
+// A person on the bill: the billed party or the consignee.
+struct SalesBillPerson {
+  Q_GADGET
+  QML_VALUE_TYPE(salesBillPerson)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString nameKey MEMBER nameKey)
+  Q_PROPERTY(bool tappable MEMBER tappable)
+  Q_PROPERTY(QStringList lines MEMBER lines)
+ public:
+  QString name, nameKey;
+  bool tappable = false;
+  QStringList lines;
+  bool operator==(const SalesBillPerson&) const = default;
+};
+
+// The party card; hasConsignee: the bill names a consignee.
+struct SalesBillPartyCard {
+  Q_GADGET
+  QML_VALUE_TYPE(salesBillPartyCard)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(SalesBillPerson billed MEMBER billed)
+  Q_PROPERTY(QString consigneeLabel MEMBER consigneeLabel)
+  Q_PROPERTY(bool hasConsignee MEMBER hasConsignee)
+  Q_PROPERTY(SalesBillPerson consignee MEMBER consignee)
+ public:
+  QString title;
+  SalesBillPerson billed;
+  QString consigneeLabel;
+  bool hasConsignee = false;
+  SalesBillPerson consignee;
+  bool operator==(const SalesBillPartyCard&) const = default;
+};
+
+// The items card, shown for a bill with inventory; rows are maps of key, name, amount, lines, details.
+struct SalesBillItemsCard {
+  Q_GADGET
+  QML_VALUE_TYPE(salesBillItemsCard)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(bool hasMore MEMBER hasMore)
+  Q_PROPERTY(QString footer MEMBER footer)
+  Q_PROPERTY(bool footerEnabled MEMBER footerEnabled)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  bool shown = false;
+  QString caption;
+  QVariantList rows;
+  bool hasMore = false;
+  QString footer;
+  bool footerEnabled = false;
+  QString note;
+  bool operator==(const SalesBillItemsCard&) const = default;
+};
+
 class SalesBillSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -64,9 +133,9 @@ class SalesBillSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
   Q_PROPERTY(bool showOpenOriginal READ showOpenOriginal NOTIFY frameChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap billCard READ billCard NOTIFY cardsChanged)
-  Q_PROPERTY(QVariantMap partyCard READ partyCard NOTIFY cardsChanged)
-  Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY cardsChanged)
+  Q_PROPERTY(SalesBillCard billCard READ billCard NOTIFY cardsChanged)
+  Q_PROPERTY(SalesBillPartyCard partyCard READ partyCard NOTIFY cardsChanged)
+  Q_PROPERTY(SalesBillItemsCard itemsCard READ itemsCard NOTIFY cardsChanged)
   Q_PROPERTY(KeyedListModelBase* breakupRows READ breakupRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* detailFields READ detailFields CONSTANT)
   // Roles: key, title, rows (the blocks).
@@ -113,9 +182,9 @@ class SalesBillSnapshotScreenState : public ScreenState {
   int itemLimit() const { return itemLimit_; }
   // The last accepted reply; null before the first.
   const Json* reply() const { return reply_.get(); }
-  QVariantMap billCard() const { return billCard_; }
-  QVariantMap partyCard() const { return partyCard_; }
-  QVariantMap itemsCard() const;
+  SalesBillCard billCard() const { return billCard_; }
+  SalesBillPartyCard partyCard() const { return partyCard_; }
+  SalesBillItemsCard itemsCard() const;
   KeyedListModelBase* breakupRows() const { return breakupRows_; }
   KeyedListModelBase* barActions() const { return barActions_; }
   const std::vector<SalesBillBreakupRow>& breakupList() const { return breakupRows_->rows(); }
@@ -158,9 +227,9 @@ class SalesBillSnapshotScreenState : public ScreenState {
   quint64 token_ = 0;
   double layoutWidth_ = 390;
   double textScale_ = 1;
-  QVariantMap billCard_;
-  QVariantMap partyCard_;
-  QVariantMap itemsCard_;
+  SalesBillCard billCard_;
+  SalesBillPartyCard partyCard_;
+  SalesBillItemsCard itemsCard_;
   KeyedListModel<SalesBillBreakupRow>* breakupRows_;
   KeyedListModel<SalesBillDetailField>* detailFields_;
   KeyedListModel<SalesBillRecordedSection>* recordedSections_;

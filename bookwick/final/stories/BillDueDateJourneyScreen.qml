@@ -114,6 +114,7 @@ Rectangle {
                 visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
                 font: OnbPalette.labelStrong(screen.ctx).font
                 color: OnbPalette.accent
+                hoverFill: OnbPalette.fill
                 radius: 10
                 onRetried: viewState.retry()
             }

@@ -76,6 +76,7 @@ Rectangle {
                 visible: viewState.status === ScreenState.Failed
                 font: OnbPalette.labelStrong(screen.ctx).font
                 color: OnbPalette.accent
+                hoverFill: OnbPalette.fill
                 radius: 10
                 onRetried: viewState.retry()
             }

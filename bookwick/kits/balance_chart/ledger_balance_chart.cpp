@@ -104,13 +104,13 @@ QString LedgerBalanceChartState::hint() const {
   return line_.size() == 1 ? QStringLiteral("Tap the point for the exact balance") : QStringLiteral("Touch or slide for the exact balance");
 }
 
-QVariantMap LedgerBalanceChartState::detail() const {
+LedgerBalanceDetail LedgerBalanceChartState::detail() const {
   if (!selectedSpot()) return {};
   const StoryValue daily = chart_.entry("daily_points");
   const Json& p = listOr(daily ? daily : points_)[size_t(*selected_)];
-  return {{QStringLiteral("date"), OnbFmt::fullDate(json::string(p, "date"))},
-          {QStringLiteral("amount"), OnbFmt::moneyText(p.is_object() && p.contains("amount") ? p["amount"] : Json(nullptr), true)},
-          {QStringLiteral("side"), json::textAt(p, "balance_side_label")}};
+  return {OnbFmt::fullDate(json::string(p, "date")),
+          OnbFmt::moneyText(p.is_object() && p.contains("amount") ? p["amount"] : Json(nullptr), true),
+          json::textAt(p, "balance_side_label")};
 }
 
 QString LedgerBalanceChartState::firstDate() const {

@@ -37,13 +37,27 @@ struct BalanceTickRow {
   QString label;
 };
 
+// The picked day's exact balance; empty while no day is picked.
+struct LedgerBalanceDetail {
+  Q_GADGET
+  QML_VALUE_TYPE(ledgerBalanceDetail)
+  Q_PROPERTY(QString date MEMBER date)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QString side MEMBER side)
+ public:
+  QString date;
+  QString amount;
+  QString side;
+  bool operator==(const LedgerBalanceDetail&) const = default;
+};
+
 class LedgerBalanceChartState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the screen that shows the chart")
   Q_PROPERTY(int selected READ selected NOTIFY changed)
   Q_PROPERTY(QString hint READ hint NOTIFY changed)
-  Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
+  Q_PROPERTY(LedgerBalanceDetail detail READ detail NOTIFY changed)
   Q_PROPERTY(QString firstDate READ firstDate NOTIFY changed)
   Q_PROPERTY(QString lastDate READ lastDate NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* ticks READ ticks CONSTANT)  // roles: fraction, tickLabel
@@ -60,7 +74,7 @@ class LedgerBalanceChartState : public QObject {
 
   int selected() const { return selected_ ? *selected_ : -1; }
   QString hint() const;
-  QVariantMap detail() const;
+  LedgerBalanceDetail detail() const;
   QString firstDate() const;
   QString lastDate() const;
   KeyedListModelBase* ticks() const { return ticks_; }

@@ -5,7 +5,8 @@ import Velmora
 // parameters (a link, an outlined or a filled button). RetryPrompt puts it under the sentence; a card that
 // shows its own sentence puts it where its button stood.
 //   font, color: the text's; fill, borderColor, borderWidth, radius: the box behind it (none by default);
-//   padding: each side of the text; minHeight: the pressable height; retried(): it was pressed.
+//   hoverFill: the box's colour under a hovering pointer (none by default); padding: each side of the text;
+//   minHeight: the pressable height; retried(): it was pressed.
 //   Optional looks, off by default: icon (a Component drawn iconSize square, iconSpacing before the text);
 //   shadow ({color, dx, dy, blur, spread}, under the box as the workspace kit's glow draws it);
 //   alignment (the text's place: centred, or with Qt.AlignLeft at `padding` from the left edge, with
@@ -17,6 +18,7 @@ Item {
                                   weight: Font.DemiBold })
     property color color: AppColors.brandInk
     property color fill: "transparent"
+    property color hoverFill: "transparent"
     property color borderColor: "transparent"
     property real borderWidth: 0
     property real radius: 8
@@ -83,11 +85,13 @@ Item {
     Rectangle {
         z: -1
         anchors.fill: parent
-        visible: action.fill.a > 0 || action.borderWidth > 0
-        color: action.fill
+        readonly property bool hoverShown: action.hoverFill.a > 0 && hover.hovered
+        visible: action.fill.a > 0 || action.borderWidth > 0 || hoverShown
+        color: hoverShown ? action.hoverFill : action.fill
         radius: action.radius
         border.color: action.borderColor
         border.width: action.borderWidth
     }
+    HoverHandler { id: hover; enabled: action.hoverFill.a > 0 }
     VTapArea { radius: action.radius; Accessible.name: "Try again"; enabled: action.enabled; onTapped: action.retried() }
 }

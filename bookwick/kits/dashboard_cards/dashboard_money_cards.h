@@ -6,6 +6,9 @@
 #include <QString>
 
 // One day of the skyline, as the server sends it; the shares (0 to 1) size the bars.
+// What a row under a money card is; only the cash card's rows say (DashKit::RowKind in QML).
+enum class MoneyRowKind { plain, cash, credit, bank, od };
+
 struct CashPositionDay {
   QString date;  // yyyyMMdd
   double inBank = 0;

@@ -11,11 +11,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
+#include <atomic>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
 
 using std::chrono::milliseconds;
+
+std::atomic<int> g_exchangesInFlight{0};
 
 struct ReplyDeleter {
   void operator()(QNetworkReply* r) const {
@@ -193,7 +197,11 @@ QCoro::Task<HttpReply> QtHttpTransport::deleteResource(HttpRequest request) {
   return whole(std::move(request), Method::Delete);
 }
 
+int QtHttpTransport::exchangesInFlight() { return g_exchangesInFlight.load(); }
+
 QCoro::Task<HttpReply> QtHttpTransport::whole(HttpRequest request, Method method) {
+  ++g_exchangesInFlight;
+  const auto counted = qScopeGuard([] { --g_exchangesInFlight; });
   // The exchange ends at its answer or its limit even when the transport goes first.
   const std::shared_ptr<QNetworkAccessManager> nam = nam_;
   ReplyPtr reply(start(request, method));

@@ -77,6 +77,9 @@ class QtHttpTransport : public HttpTransport {
 
   // https anywhere, http only to 127.0.0.0/8, ::1 or localhost.
   static bool allowedUrl(const QUrl& url);
+  // Whole exchanges still waiting for their reply, over every transport of the process: a walk through the
+  // program waits for the answers it asked for rather than for a time.
+  static int exchangesInFlight();
 
  private:
   enum class Method { Post, Get, Delete };

@@ -70,7 +70,7 @@ class ChaseScreenCases : public ::testing::Test {
     state.open(inputs(extra));
     spin();
   }
-  QString sentence() const { return state.answer().value(u"sentence"_qs).toString(); }
+  QString sentence() const { return state.answer().sentence; }
   Script script;
   CallRoutePtr rpc = script.route();
   ChaseListState state;
@@ -201,21 +201,21 @@ TEST_F(ChaseScreenCases, CallTodaySentences) {
             u"Call Customer 0, Customer 1 and Customer 2 today. They are the only customers with late money from your sales."_qs);
   EXPECT_EQ(sentenceFor(5, 5, "20250105"),
             u"Call Customer 0, Customer 1 and Customer 2 today. They owe you the most late money from your sales."_qs);
-  EXPECT_EQ(state.answer().value(u"moreText"_qs).toString(), u"and 2 more with late money"_qs);
-  EXPECT_EQ(state.answer().value(u"remindText"_qs).toString(), u"Send 3 reminders"_qs);
-  EXPECT_EQ(state.answer().value(u"sameDayLine"_qs).toString(), u"All 3 last paid on the same day, 5 Jan 2025."_qs);
+  EXPECT_EQ(state.answer().moreText, u"and 2 more with late money"_qs);
+  EXPECT_EQ(state.answer().remindText, u"Send 3 reminders"_qs);
+  EXPECT_EQ(state.answer().sameDayLine, u"All 3 last paid on the same day, 5 Jan 2025."_qs);
   EXPECT_EQ(sentenceFor(2, 2, "20250105"), u"Call Customer 0 and Customer 1 today. They have been billed ₹52 K since 5 Jan 2025 and paid nothing."_qs);
-  EXPECT_EQ(state.answer().value(u"sameDayLine"_qs).toString(), u"All 2 last paid on the same day, 5 Jan 2025."_qs);
+  EXPECT_EQ(state.answer().sameDayLine, u"All 2 last paid on the same day, 5 Jan 2025."_qs);
   EXPECT_EQ(sentenceFor(1, 1, "20250105"), u"Call Customer 0 today. He has been billed ₹52 K since 5 Jan 2025 and paid nothing."_qs);
-  EXPECT_EQ(state.answer().value(u"sameDayLine"_qs).toString(), QString());
-  EXPECT_EQ(state.answer().value(u"remindText"_qs).toString(), u"Send reminder"_qs);
+  EXPECT_EQ(state.answer().sameDayLine, QString());
+  EXPECT_EQ(state.answer().remindText, u"Send reminder"_qs);
   // Unmatched GUIDs are skipped everywhere.
   script.reply = cf::reply(2, 2);
   script.reply["chase_summary"]["call_today"] = Json::array({"NOPE", "L1", "ALSO-NOPE"});
   state.retry();
   spin();
   EXPECT_EQ(sentence(), u"Call Customer 1 today. He is the only customer with late money from your sales."_qs);
-  EXPECT_EQ(state.answer().value(u"callRows"_qs).toList().size(), 1);
+  EXPECT_EQ(state.answer().callRows.size(), 1);
 }
 
 TEST_F(ChaseScreenCases, TheBarKeptOffCardAndReminders) {
@@ -226,12 +226,12 @@ TEST_F(ChaseScreenCases, TheBarKeptOffCardAndReminders) {
   script.reply["chase_summary"]["paid_out_total"] = 700;
   script.reply["stuck"]["match_count"] = 1;
   open();
-  const QVariantList bar = state.answer().value(u"bar"_qs).toList();
+  const QVariantList bar = state.answer().bar;
   ASSERT_EQ(bar.size(), 3);
   EXPECT_EQ(bar[0].toMap().value(u"weight"_qs).toInt(), 1) << "a few rupees beside lakhs still gets a part";
-  EXPECT_TRUE(state.answer().value(u"keptShown"_qs).toBool());
-  EXPECT_FALSE(state.answer().contains(u"paidOut"_qs)) << "paid out above 0 but no paid-out row: only the stuck row";
-  EXPECT_EQ(state.answer().value(u"stuckRow"_qs).toMap().value(u"title"_qs).toString(), u"Stuck money · 1 customer"_qs);
+  EXPECT_TRUE(state.answer().keptShown);
+  EXPECT_FALSE(state.answer().hasPaidOut) << "paid out above 0 but no paid-out row: only the stuck row";
+  EXPECT_EQ(state.answer().stuckRow.title, u"Stuck money · 1 customer"_qs);
   state.remind();
   ASSERT_EQ(dialogs.opened.size(), 1);
   QObject* reminders = dialogs.opened[0].properties.value(u"reminders"_qs).value<QObject*>();
@@ -243,9 +243,9 @@ TEST_F(ChaseScreenCases, TheBarKeptOffCardAndReminders) {
   script.reply["chase_summary"]["late_sales_total"] = 0;
   state.retry();
   spin();
-  EXPECT_TRUE(state.answer().value(u"bar"_qs).toList().isEmpty());
-  EXPECT_FALSE(state.answer().value(u"keptShown"_qs).toBool());
-  EXPECT_FALSE(state.answer().value(u"callShown"_qs).toBool());
+  EXPECT_TRUE(state.answer().bar.isEmpty());
+  EXPECT_FALSE(state.answer().keptShown);
+  EXPECT_FALSE(state.answer().callShown);
 }
 
 TEST_F(ChaseScreenCases, RulesSheet) {

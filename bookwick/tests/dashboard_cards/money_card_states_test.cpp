@@ -15,6 +15,7 @@
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QEventLoop>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -67,7 +68,10 @@ class CashCard : public ::testing::Test {
   }
   QStringList rows() const {
     QStringList out;
-    for (const MoneyCardRow& m : state.rows()) out << m.name + " " + m.value + " " + m.kind + " / " + m.note;
+    static const QHash<MoneyRowKind, QString> kindNames{{MoneyRowKind::plain, ""}, {MoneyRowKind::cash, "cash"},
+                                                       {MoneyRowKind::credit, "credit"}, {MoneyRowKind::bank, "bank"},
+                                                       {MoneyRowKind::od, "od"}};
+    for (const MoneyCardRow& m : state.rows()) out << m.name + " " + m.value + " " + kindNames.value(m.kind) + " / " + m.note;
     return out;
   }
   ScriptedRoute rpc;

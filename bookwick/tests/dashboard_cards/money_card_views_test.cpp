@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace money_card_views_test {
@@ -168,6 +170,14 @@ TEST_F(MoneyCardViews, FullCardsShowTheirRows) {
   ASSERT_NE(load("CashOnHandCard", {cash}, QSize(390, 844)), nullptr);
   EXPECT_EQ(named("cash-on-hand-account-1").size(), 1);  // the OD row
   EXPECT_EQ(named("cash-on-hand-cash-credit").size(), 1);
+  // The rows draw as their kind: money owed (the OD account, cash in credit) has its note in red, money held not.
+  for (const auto& [row, red] : std::vector<std::pair<QString, bool>>{{"cash-on-hand-account-1", true},
+                                                                      {"cash-on-hand-cash-credit", true},
+                                                                      {"cash-on-hand-account-0", false},
+                                                                      {"cash-on-hand-cash", false}}) {
+    ASSERT_EQ(named(row).size(), 1) << row.toStdString();
+    EXPECT_EQ(named(row).front()->property("noteRed").toBool(), red) << row.toStdString();
+  }
   EXPECT_EQ(named("cash-position-skyline").size(), 1);
   ASSERT_NE(load("StockMoneyCard", {stock}, QSize(390, 844)), nullptr);
   EXPECT_EQ(named("stock-money-note").size(), 1);

@@ -302,12 +302,12 @@ TEST_F(ExpenseMovementCases, TopLevelRowsMonthsAndSales) {
   script.answer = a;
   auto s = compared();
   ASSERT_EQ(s->phase(), Phase::Ready);
-  const QVariantMap w = s->words();
-  EXPECT_EQ(w.value(u"headline"_s), u"Expenses increased"_s);
-  EXPECT_EQ(w.value(u"exact"_s), u"₹1,500.25"_s);
-  EXPECT_EQ(w.value(u"basis"_s), u"Booked expense · before TDS"_s);
-  EXPECT_EQ(w.value(u"sectionTitle"_s), u"Which expenses moved?"_s);
-  EXPECT_EQ(w.value(u"totals"_s).toMap().value(u"previousExact"_s), u"₹3,000.00"_s);
+  const auto w = s->words();
+  EXPECT_EQ(w.headline, u"Expenses increased"_s);
+  EXPECT_EQ(w.exact, u"₹1,500.25"_s);
+  EXPECT_EQ(w.basis, u"Booked expense · before TDS"_s);
+  EXPECT_EQ(w.sectionTitle, u"Which expenses moved?"_s);
+  EXPECT_EQ(w.totals.previousExact, u"₹3,000.00"_s);
   const ExpenseMovementLine* rent = line(*s, u"movement-rent"_s);
   ASSERT_TRUE(rent);
   EXPECT_EQ(rent->changeLabel, u"Increase"_s);
@@ -335,13 +335,13 @@ TEST_F(ExpenseMovementCases, TopLevelRowsMonthsAndSales) {
   EXPECT_EQ(months[0].label, OnbFmt::month(u"202404"_s)) << "no label: the month's own name";
   // With sales: its totals; without sales no rows and the sentence.
   s->setView(2);
-  EXPECT_EQ(s->words().value(u"salesChange"_s), u"₹20,000.00"_s);
+  EXPECT_EQ(s->words().salesChange, u"₹20,000.00"_s);
   EXPECT_FALSE(s->lineList().empty());
   script.answer = topAnswer();
   script.answer.erase("sales");
   auto noSales = compared();
   noSales->setView(2);
-  EXPECT_TRUE(noSales->words().value(u"salesMissing"_s).toBool());
+  EXPECT_TRUE(noSales->words().salesMissing);
   EXPECT_TRUE(noSales->lineList().empty());
   // Rows empty under "increased"; a zero answer's note under the figure and at the foot.
   script.answer = topAnswer();
@@ -350,9 +350,9 @@ TEST_F(ExpenseMovementCases, TopLevelRowsMonthsAndSales) {
   script.answer["data_state"] = "zero";
   script.answer["history_note"] = "Nothing booked before April.";
   auto empty = compared({{u"movementFilter"_s, u"increased"_s}});
-  EXPECT_EQ(empty->words().value(u"emptyRows"_s), u"No expenses increased between these periods."_s);
-  EXPECT_EQ(empty->words().value(u"zeroNote"_s), u"Nothing booked before April."_s);
-  EXPECT_EQ(empty->words().value(u"footNote"_s), u"Nothing booked before April."_s);
+  EXPECT_EQ(empty->words().emptyRows, u"No expenses increased between these periods."_s);
+  EXPECT_EQ(empty->words().zeroNote, u"Nothing booked before April."_s);
+  EXPECT_EQ(empty->words().footNote, u"Nothing booked before April."_s);
 }
 
 TEST_F(ExpenseMovementCases, LevelsAsATable) {
@@ -422,7 +422,7 @@ TEST_F(ExpenseMovementCases, PartyNotesVouchersAndTheAboutText) {
   EXPECT_EQ(rows[1].line, u"Decrease · -₹1,234.50"_s);
   EXPECT_EQ(rows[2].note, u"Party not identified · open original entries"_s);
   EXPECT_EQ(rows[0].line, u"Increase · ₹2,000.00"_s);
-  EXPECT_EQ(parties->words().value(u"entryNote"_s), u"Books begin in April 2023."_s);
+  EXPECT_EQ(parties->words().entryNote, u"Books begin in April 2023."_s);
   EXPECT_TRUE(parties->aboutText().endsWith(u"selected dates. Parties are counter-ledgers."_s)) << parties->aboutText().toStdString();
   auto before = page({{u"ledgerGuid"_s, u"rent"_s}});
   EXPECT_TRUE(before->aboutText().endsWith(u"selected dates. "_s)) << "no answer: the fixed text alone";
@@ -438,7 +438,7 @@ TEST_F(ExpenseMovementCases, PartyNotesVouchersAndTheAboutText) {
   EXPECT_EQ(lines[1].amount, u"-₹500.00"_s);
   EXPECT_EQ(lines[1].name, u"Payment 7"_s);
   EXPECT_EQ(lines[2].note, u"No entries"_s);
-  EXPECT_EQ(v->words().value(u"bankNote"_s), u"This is the bank ledger. It does not establish the ultimate payee."_s);
+  EXPECT_EQ(v->words().bankNote, u"This is the bank ledger. It does not establish the ultimate payee."_s);
   v->tapLine(lines[1].key);
   EXPECT_EQ(vouchers, QStringList{u"co/v1"_s});
 }
@@ -581,17 +581,17 @@ TEST_F(ExpenseGrowthCases, GrowthsRatiosMonthsAndAmounts) {
   script.growth["growth_comparison"] = Json{{"state", "not_ready"}, {"verdict", "Cannot compare."}, {"reason", "Books are incomplete."}};
   auto s = growthPage();
   ASSERT_EQ(s->phase(), GPhase::Ready);
-  const QVariantMap w = s->words();
-  EXPECT_EQ(w.value(u"expenseGrowth"_s).toMap().value(u"text"_s), u"50.01%"_s);
-  EXPECT_TRUE(w.value(u"expenseGrowth"_s).toMap().value(u"drawn"_s).toBool());
-  const QVariantMap sales = w.value(u"salesGrowth"_s).toMap();
-  EXPECT_EQ(sales.value(u"text"_s), u"Not comparable"_s);
-  EXPECT_FALSE(sales.value(u"ready"_s).toBool());
-  EXPECT_EQ(sales.value(u"reason"_s), u"No sales to grow from."_s) << "a reason in place of a bar";
-  EXPECT_EQ(w.value(u"partialNote"_s), u"Books are incomplete."_s) << "partial without a note: the verdict's reason";
-  EXPECT_EQ(w.value(u"scopeLine"_s), u"Books are incomplete."_s);
-  EXPECT_EQ(w.value(u"ratioPrevious"_s), u"₹3.00"_s);
-  EXPECT_EQ(w.value(u"ratioCurrent"_s), u"No net sales in this period."_s);
+  const auto w = s->words();
+  EXPECT_EQ(w.expenseGrowth.text, u"50.01%"_s);
+  EXPECT_TRUE(w.expenseGrowth.drawn);
+  const ExpenseGrowthLine sales = w.salesGrowth;
+  EXPECT_EQ(sales.text, u"Not comparable"_s);
+  EXPECT_FALSE(sales.ready);
+  EXPECT_EQ(sales.reason, u"No sales to grow from."_s) << "a reason in place of a bar";
+  EXPECT_EQ(w.partialNote, u"Books are incomplete."_s) << "partial without a note: the verdict's reason";
+  EXPECT_EQ(w.scopeLine, u"Books are incomplete."_s);
+  EXPECT_EQ(w.ratioPrevious, u"₹3.00"_s);
+  EXPECT_EQ(w.ratioCurrent, u"No net sales in this period."_s);
   ASSERT_EQ(s->monthList().size(), 2u);
   EXPECT_TRUE(s->monthList()[0].unavailable);
   EXPECT_TRUE(s->monthList()[1].partial);

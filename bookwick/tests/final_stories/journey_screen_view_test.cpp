@@ -216,6 +216,12 @@ TEST_F(JourneyScreenView, HabitPageTryAgainPressed) {
   QQuickItem* retry = shown(h, QStringLiteral("habit-retry"));
   ASSERT_TRUE(retry);
   EXPECT_FALSE(shown(h, QStringLiteral("habit-bill-0")));
+  // Under a hovering pointer the action takes the page's fill; beside its text it was the page's colour.
+  const QPoint edge = retry->mapToScene(QPointF(4, retry->height() / 2)).toPoint();
+  const QColor before = h.window()->grabWindow().pixelColor(edge);
+  QTest::mouseMove(h.window(), retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+  h.settle(50);
+  EXPECT_NE(h.window()->grabWindow().pixelColor(edge), before) << "the hover fill";
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
   EXPECT_TRUE(h.settleUntil([&] { return shown(h, QStringLiteral("habit-bill-0")) != nullptr; }));
   EXPECT_EQ(calls, 2);

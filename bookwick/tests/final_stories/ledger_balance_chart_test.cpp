@@ -71,9 +71,9 @@ TEST(BalanceChartState, PicksAmongDailyPointsAndClearsOnNewPoints) {
   s.select(130, 400);
   EXPECT_EQ(s.selected(), 1);
   EXPECT_DOUBLE_EQ(s.selectedSpot()->x, 0.3);
-  EXPECT_EQ(s.detail().value("date").toString(), QStringLiteral("10 April 2024"));
-  EXPECT_EQ(s.detail().value("amount").toString(), QStringLiteral("₹1,000.00"));
-  EXPECT_EQ(s.detail().value("side").toString(), QStringLiteral("Dr"));
+  EXPECT_EQ(s.detail().date, QStringLiteral("10 April 2024"));
+  EXPECT_EQ(s.detail().amount, QStringLiteral("₹1,000.00"));
+  EXPECT_EQ(s.detail().side, QStringLiteral("Dr"));
   EXPECT_EQ(s.highestHeadline(), QStringLiteral("₹2000"));
   EXPECT_EQ(s.intervals(), QStringList{QStringLiteral("On 5 April 2024")});
   EXPECT_EQ(s.tickRows()[0].label, QStringLiteral("₹2000"));

@@ -392,8 +392,8 @@ TEST_F(Outstanding, TilesAndAgeingOfTheShownSide) {
   for (const HomeAgeBand& b : c->bands()) labels << b.label;
   EXPECT_EQ(labels, (QStringList{u"Not due"_s, u"91+"_s})) << "bands of 0.005 and -0.005 hidden, -250 shown";
   EXPECT_TRUE(c->bands()[1].oldest);
-  EXPECT_EQ(c->biggest()[u"name"_s].toString(), u"Biggest · Big Co"_s);
-  EXPECT_TRUE(c->biggest()[u"since"_s].toString().startsWith(u"since "_s));
+  EXPECT_EQ(c->biggest().name, u"Biggest · Big Co"_s);
+  EXPECT_TRUE(c->biggest().since.startsWith(u"since "_s));
 
   auto openedp = spyOn(c.get(), &HomeOutstandingCardState::openRequested);
   Spy& opened = *openedp;
@@ -412,7 +412,7 @@ TEST_F(Outstanding, TinyBandsLeaveAnEmptyBarAndPartiesWithoutBandsNoBar) {
   script.recBands = Json::object();
   auto none = card();
   EXPECT_FALSE(none->barShown());
-  EXPECT_FALSE(none->biggest().isEmpty()) << "the biggest party still shows";
+  EXPECT_TRUE(none->biggest().shown) << "the biggest party still shows";
 }
 
 TEST_F(Outstanding, PayStoresTheSideOnceAndARememberedPayableSwitchesAfterTheRead) {

@@ -156,7 +156,7 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
       const sb::Paise c = closingOf.at(name);
       (c < 0 ? held : credit) += std::llabs(c);
     }
-    const QVariantList figures = page.balanceCard().value("figures").toList();
+    const QVariantList figures = page.balanceCard().figures;
     ASSERT_EQ(figures.size(), 2);
     const Json reply = run(client->rpc(QStringLiteral("getFinalCashBankDashboard"),
                                        Json{{"company_guid", json::toStd(company)}, {"from_date", from}, {"to_date", to}, {"money_scope", scope}}));

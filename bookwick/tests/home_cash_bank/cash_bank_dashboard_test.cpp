@@ -104,9 +104,9 @@ TEST_F(Dashboard, TheBankScopeAsksForBankAndChecksTheBankAnswer) {
   EXPECT_EQ(rpc.calls[1].second,
             (Json{{"company_guid", kCompany}, {"from_date", kFrom}, {"to_date", kTo}, {"money_scope", "bank"}}));
   ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
-  EXPECT_EQ(state.balanceCard().value("questionId"), "bank.accounts_od_balances.v1");
-  EXPECT_TRUE(state.balanceCard().value("asOnLine").toString().endsWith(" · Bank & OD"));
-  EXPECT_EQ(state.balanceCard().value("figures").toList().size(), 2);
+  EXPECT_EQ(state.balanceCard().questionId, "bank.accounts_od_balances.v1");
+  EXPECT_TRUE(state.balanceCard().asOnLine.endsWith(" · Bank & OD"));
+  EXPECT_EQ(state.balanceCard().figures.size(), 2);
   // The all-balances answer under the bank scope is another scope.
   change = [](Json j) {
     j["balance"] = balanceAnswer();
@@ -159,15 +159,15 @@ TEST_F(Dashboard, EachRuleOfTheReply) {
 TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
   openPage();
   ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
-  const QVariantList purposes = state.spendCard().value("purposes").toList();
+  const QVariantList purposes = state.spendCard().purposes;
   ASSERT_EQ(purposes.size(), 4);
   EXPECT_EQ(purposes[2].toMap().value("amount"), "₹0");  // a missing amount counts as 0
-  const QVariantList rows = state.receiptsCard().value("rows").toList();
+  const QVariantList rows = state.receiptsCard().rows;
   ASSERT_EQ(rows.size(), 4);  // the first four in reply order, bars against all five
   const double fractions[] = {0.5, 0.4, 0.3, 0.2};
   for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(rows[i].toMap().value("fraction").toDouble(), fractions[i]);
   EXPECT_EQ(rows[0].toMap().value("name"), "Mehta Hardware");
-  EXPECT_EQ(state.receiptsCard().value("emptyText"), "");
+  EXPECT_EQ(state.receiptsCard().emptyText, "");
   const std::vector<CashBankQuestionRow> list = state.questionRows();
   ASSERT_EQ(list.size(), 6u);
   EXPECT_EQ(list[5].key, "cash-bank-related-cash_bank.biggest_payments.v1");  // sections after own questions
@@ -187,8 +187,8 @@ TEST_F(Dashboard, CardsRowsAndTheQuestionList) {
   state.choosePeriod({{"fromYmd", "20240401"}, {"toYmd", "20250228"}, {"label", "Custom range"}, {"key", "custom"}});
   settle();
   ASSERT_EQ(state.status(), ScreenState::Status::Loaded) << state.lastError().toStdString();
-  EXPECT_EQ(state.receiptsCard().value("emptyText"), "No party receipts in this period.");
-  EXPECT_EQ(state.spendCard().value("reason"), "Money movement unavailable for these dates.");
+  EXPECT_EQ(state.receiptsCard().emptyText, "No party receipts in this period.");
+  EXPECT_EQ(state.spendCard().reason, "Money movement unavailable for these dates.");
   EXPECT_EQ(state.questionRows()[5].note, "Not connected: awaiting an owner rule.");
 }
 

@@ -20,6 +20,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -218,8 +219,8 @@ class CreditorsState : public ::testing::Test {
     s->open(props());
     return s;
   }
-  static int count(const CreditorsGroupScreenState& s, const char* kind) {
-    return int(std::count_if(s.lineList().begin(), s.lineList().end(), [&](const CreditorLine& l) { return l.kind == QLatin1String(kind); }));
+  static int count(const CreditorsGroupScreenState& s, CreditorLines::Kind kind) {
+    return int(std::count_if(s.lineList().begin(), s.lineList().end(), [&](const CreditorLine& l) { return l.kind == kind; }));
   }
 };
 
@@ -229,18 +230,18 @@ TEST_F(CreditorsState, SectionsPageFoldAndSurviveAReload) {
   EXPECT_EQ(s->headline(), QStringLiteral("To pay"));
   ASSERT_EQ(s->lineList()[0].key, QStringLiteral("creditors-section-credit"));
   EXPECT_EQ(s->lineList()[0].label, QStringLiteral("Credit balances \u00B7 12"));
-  EXPECT_EQ(count(*s, "creditor"), 5);
-  EXPECT_EQ(count(*s, "more"), 1);
+  EXPECT_EQ(count(*s, CreditorLines::Creditor), 5);
+  EXPECT_EQ(count(*s, CreditorLines::More), 1);
   s->loadMore(QStringLiteral("credit"));
-  EXPECT_EQ(count(*s, "creditor"), 12);
-  EXPECT_EQ(count(*s, "more"), 0);
+  EXPECT_EQ(count(*s, CreditorLines::Creditor), 12);
+  EXPECT_EQ(count(*s, CreditorLines::More), 0);
   s->toggleSection(QStringLiteral("nil"));
-  EXPECT_EQ(count(*s, "creditor"), 13);
+  EXPECT_EQ(count(*s, CreditorLines::Creditor), 13);
   s->retry();  // a reload shows 5 again, with the same sections open
-  EXPECT_EQ(count(*s, "creditor"), 6);
+  EXPECT_EQ(count(*s, CreditorLines::Creditor), 6);
   EXPECT_TRUE(s->openSections().contains(QStringLiteral("nil")));
   s->toggleSection(QStringLiteral("credit"));
-  EXPECT_EQ(count(*s, "creditor"), 1);
+  EXPECT_EQ(count(*s, CreditorLines::Creditor), 1);
 
   s->openCreditor(QStringLiteral("n1"));
   ASSERT_EQ(opened.size(), 1);
@@ -343,6 +344,13 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
           EXPECT_FALSE(itemNamed(content, QStringLiteral("creditor-c6")));
           EXPECT_TRUE(itemNamed(content, QStringLiteral("creditors-more-credit")));
           EXPECT_TRUE(itemNamed(content, QStringLiteral("creditor-d1")));
+          // Each line draws as its kind: the section's "Load more" line shows its button.
+          QQuickItem* more = itemNamed(content, QStringLiteral("creditors-more-credit"));
+          ASSERT_TRUE(more);
+          const QList<QQuickItem*> moreParts = more->childItems();
+          EXPECT_TRUE(std::any_of(moreParts.begin(), moreParts.end(), [](QQuickItem* c) {
+            return c->isVisible() && c->property("label").toString() == QStringLiteral("Load more");
+          }));
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
           EXPECT_FALSE(h.savePng(QStringLiteral("creditors_group") + tail).isEmpty());

@@ -14,10 +14,13 @@
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
+#include <QMetaEnum>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace duties_tax_group_test {
 
@@ -186,7 +189,8 @@ class DutiesGroupState : public ::testing::Test {
   }
   static QStringList kinds(const TaxCategoryRow& c) {
     QStringList out;
-    for (const QVariant& v : c.lines) out << v.toMap().value(QStringLiteral("kind")).toString();
+    const QMetaEnum names = QMetaEnum::fromType<DutiesTaxGroupScreenState::LineKind>();
+    for (const QVariant& v : c.lines) out << QString::fromLatin1(names.valueToKey(v.toMap().value(QStringLiteral("kind")).toInt()));
     return out;
   }
 };
@@ -202,11 +206,11 @@ TEST_F(DutiesGroupState, FoldsOpenLedgersThenTheNilFold) {
   ASSERT_EQ(s->categoryList().size(), 2u);
   const TaxCategoryRow& gst = s->categoryList()[0];
   EXPECT_EQ(gst.header, QStringLiteral("GST \u00B7 3 ledgers"));
-  EXPECT_EQ(kinds(gst), (QStringList{"debit", "credit"}));  // folded: header and totals only
-  EXPECT_EQ(kinds(s->categoryList()[1]), (QStringList{"credit"}));
+  EXPECT_EQ(kinds(gst), (QStringList{"Debit", "Credit"}));  // folded: header and totals only
+  EXPECT_EQ(kinds(s->categoryList()[1]), (QStringList{"Credit"}));
 
   s->toggleFold(QStringLiteral("GST"));
-  EXPECT_EQ(kinds(s->categoryList()[0]), (QStringList{"debit", "credit", "ledger", "ledger", "nilFold"}));
+  EXPECT_EQ(kinds(s->categoryList()[0]), (QStringList{"Debit", "Credit", "Ledger", "Ledger", "NilFold"}));
   EXPECT_EQ(s->categoryList()[0].lines[4].toMap().value(QStringLiteral("label")).toString(),
             QStringLiteral("Nil closing balances \u00B7 1"));
   s->toggleFold(QStringLiteral("GST:nil"));
@@ -230,7 +234,7 @@ TEST_F(DutiesGroupState, FoldsOpenLedgersThenTheNilFold) {
   EXPECT_EQ(asked.size(), reads);
   s->open(props("20241231"));
   EXPECT_TRUE(s->openFolds().isEmpty());
-  EXPECT_EQ(kinds(s->categoryList()[0]), (QStringList{"debit", "credit"}));
+  EXPECT_EQ(kinds(s->categoryList()[0]), (QStringList{"Debit", "Credit"}));
   s->open(props("20241231"));  // the same again reads nothing
   EXPECT_EQ(asked.size(), reads + 1);
 }
@@ -245,7 +249,7 @@ TEST_F(DutiesGroupState, NilTotalsSingularAndStates) {
   auto s = page();
   ASSERT_TRUE(s->available());
   EXPECT_EQ(s->categoryList()[1].header, QStringLiteral("TDS \u00B7 1 ledger"));
-  EXPECT_EQ(kinds(s->categoryList()[1]), (QStringList{"nil"}));
+  EXPECT_EQ(kinds(s->categoryList()[1]), (QStringList{"Nil"}));
   answer = [](Json p) { return Json{{"selections", p}, {"state", "unavailable"}}; };
   auto u = page();
   EXPECT_TRUE(u->unavailable());
@@ -311,6 +315,18 @@ TEST_F(DutiesGroupView, PageFoldsAndStackingWithScreenshots) {
         QQuickItem* content = h.window()->contentItem();
         ASSERT_TRUE(itemNamed(content, QStringLiteral("tax-ledger-g3")));
         ASSERT_TRUE(itemNamed(content, QStringLiteral("tax-nil-GST")));
+        // Each line draws as its kind: a ledger opens, a gross total does not, the nil fold shows.
+        EXPECT_TRUE(itemNamed(content, QStringLiteral("tax-ledger-g3"))->property("tappable").toBool());
+        EXPECT_FALSE(itemNamed(content, QStringLiteral("tax-debit-GST"))->property("tappable").toBool());
+        // The nil fold is its own row, not a figure pair: of the items named for it only the fold shows.
+        std::vector<QQuickItem*> nilParts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+          if (i->objectName() == QStringLiteral("tax-nil-GST") && i->isVisible()) nilParts.push_back(i);
+          for (QQuickItem* c : i->childItems()) collect(c);
+        };
+        collect(content);
+        ASSERT_EQ(nilParts.size(), 1u);
+        EXPECT_FALSE(nilParts[0]->property("tappable").isValid()) << "the fold, not a figure pair";
         QQuickItem* debit = itemNamed(content, QStringLiteral("duties-gross-debit"));
         QQuickItem* credit = itemNamed(content, QStringLiteral("duties-gross-credit"));
         ASSERT_TRUE(debit && credit);

@@ -1,6 +1,7 @@
 // The fixed-asset page frame (what a page's state holds when made, when it reads again, a late reply) with
 // the snapshot page over it, and a movement's page (its heading, note and entries); then both pages offscreen
 // in the light look whatever the theme, with screenshots.
+#include "kits/final_shared/final_date_control.h"
 #include "core/async.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/fixed_asset_ledger_screen_state.h"
@@ -90,9 +91,9 @@ TEST_F(AssetFrameCases, MadeReadingThenRebuildRule) {
   ASSERT_TRUE(s->available());
   EXPECT_EQ(reads, 1);
   // A period picked on the page survives a rebuild with an equal new scope and the same reader.
-  QVariantMap picked = s->periodSelection();
-  picked[QStringLiteral("fromYmd")] = QStringLiteral("20240701");
-  s->applyPeriod(picked);
+  FinalDateSelection picked = s->periodSelection();
+  picked.fromYmd = QStringLiteral("20240701");
+  s->applyPeriod(finalSelectionToMap(picked));
   settle(*s);
   EXPECT_EQ(reads, 2);
   EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240701"));
@@ -105,7 +106,7 @@ TEST_F(AssetFrameCases, MadeReadingThenRebuildRule) {
   settle(*s);
   EXPECT_EQ(reads, 3);
   EXPECT_EQ(s->currentScope().fromDate, QStringLiteral("20240401"));
-  s->applyPeriod(picked);
+  s->applyPeriod(finalSelectionToMap(picked));
   settle(*s);
   CustomerSnapshotScope other = year();
   other.toDate = QStringLiteral("20240930");
@@ -169,9 +170,9 @@ TEST_F(AssetFrameCases, FullLedgerListsPostingsAndOpensOneAtATime) {
   auto snap = page();
   snap->openWith(year(), "Sahyadri Traders", "Computers", api);
   settle(*snap);
-  QVariantMap picked = snap->periodSelection();
-  picked[QStringLiteral("fromYmd")] = QStringLiteral("20240501");
-  snap->applyPeriod(picked);
+  FinalDateSelection picked = snap->periodSelection();
+  picked.fromYmd = QStringLiteral("20240501");
+  snap->applyPeriod(finalSelectionToMap(picked));
   settle(*snap);
   snap->openFullLedger();
   ASSERT_EQ(opened.size(), 1);

@@ -166,7 +166,7 @@ TEST_F(PurchaseAnswersBooks, ItemRatePageMatchesBooks) {
   month.setServices(services());
   month.open(pages[0].second);
   std::set<std::string> shown;
-  for (const QVariant& b : month.page().value(u"bills"_s).toList())
+  for (const QVariant& b : month.page().bills)
     shown.insert(b.toMap().value(u"key"_s).toString().mid(QStringLiteral("purchase-rate-voucher-").size()).toStdString());
   EXPECT_EQ(shown, months.at(series[size_t(busiest)]["month"].get<std::string>()).bills);
   month.openBill(0);

@@ -126,24 +126,24 @@ TEST(RateTrendCases, TheTextsAndTheChartBlock) {
   EXPECT_EQ(c.change, u"Change: "_s + QbMoney::exactText(u"12.5"_s) + u" / kg · "_s + QbMoney::share(5));
 
   // No usable month; kg and pcs; 13 months of 250 with a gap.
-  EXPECT_EQ(rv::chart(seriesOf(3, nullptr), std::nullopt, 300, 1).value(u"mode"_s).toString(), u"none"_s);
+  EXPECT_EQ(rv::chart(seriesOf(3, nullptr), std::nullopt, 300, 1).mode, PurchaseRateTrendScreenState::NoChart);
   Json mixed = seriesOf(2, "250");
   mixed[1]["unit"] = "pcs";
-  const QVariantMap units = rv::chart(mixed, std::nullopt, 300, 1);
-  EXPECT_EQ(units.value(u"mode"_s).toString(), u"units"_s);
-  EXPECT_FALSE(units.contains(u"tile"_s));
+  const PurchaseRateChartBlock units = rv::chart(mixed, std::nullopt, 300, 1);
+  EXPECT_EQ(units.mode, PurchaseRateTrendScreenState::MixedUnits);
+  EXPECT_EQ(units.tile, PurchaseRateTile{});
   Json year = seriesOf(13, "250");
   year[12]["rate"] = nullptr;
-  const QVariantMap block = rv::chart(year, std::nullopt, 300, 1);
-  EXPECT_EQ(block.value(u"unitLine"_s).toString(), u"Monthly weighted rate · ₹ / kg"_s);
-  EXPECT_TRUE(block.value(u"swipe"_s).toBool());
-  EXPECT_EQ(block.value(u"selected"_s).toInt(), 11);  // the last usable month
-  EXPECT_EQ(rv::chart(year, 3, 300, 1).value(u"selected"_s).toInt(), 3);
-  EXPECT_EQ(rv::chart(year, 12, 300, 1).value(u"selected"_s).toInt(), 11);  // a remembered gap month is not kept
-  const QVariantMap g = block.value(u"geometry"_s).toMap();
-  EXPECT_EQ(g.value(u"width"_s).toDouble(), 325 + g.value(u"leftWidth"_s).toDouble());
-  EXPECT_EQ(g.value(u"grid"_s).toList().size(), 5);
-  EXPECT_FALSE(g.value(u"points"_s).toList()[12].toMap().value(u"usable"_s).toBool());
+  const PurchaseRateChartBlock block = rv::chart(year, std::nullopt, 300, 1);
+  EXPECT_EQ(block.unitLine, u"Monthly weighted rate · ₹ / kg"_s);
+  EXPECT_TRUE(block.swipe);
+  EXPECT_EQ(block.selected, 11);  // the last usable month
+  EXPECT_EQ(rv::chart(year, 3, 300, 1).selected, 3);
+  EXPECT_EQ(rv::chart(year, 12, 300, 1).selected, 11);  // a remembered gap month is not kept
+  const PurchaseRateGeometry g = block.geometry;
+  EXPECT_EQ(g.width, 325 + g.leftWidth);
+  EXPECT_EQ(g.grid.size(), 5);
+  EXPECT_FALSE(g.points[12].toMap().value(u"usable"_s).toBool());
 
   // The month rows and the month page.
   Json withRows{{"series", year}};
@@ -156,14 +156,14 @@ TEST(RateTrendCases, TheTextsAndTheChartBlock) {
   Json month = monthRow(0, "250");
   month["bills"][0].erase("supplier_name");
   month["bills"][0].erase("voucher_number");
-  const QVariantMap page = rv::monthPage(month);
-  const QVariantMap bill = page.value(u"bills"_s).toList()[0].toMap();
+  const PurchaseRateMonthPage page = rv::monthPage(month);
+  const QVariantMap bill = page.bills[0].toMap();
   EXPECT_EQ(bill.value(u"supplier"_s).toString(), u"Party unavailable"_s);
   EXPECT_EQ(bill.value(u"voucher"_s).toString(), u"Voucher —  ›"_s);
   EXPECT_EQ(bill.value(u"quantity"_s).toString(), u"Quantity: "_s + QbQty::withUnit(12.5, u"kg"_s));
-  EXPECT_EQ(page.value(u"dates"_s).toString(), OnbFmt::fullDate(u"20240401"_s) + u" to "_s + OnbFmt::fullDate(u"20240430"_s));
+  EXPECT_EQ(page.dates, OnbFmt::fullDate(u"20240401"_s) + u" to "_s + OnbFmt::fullDate(u"20240430"_s));
   month["bills"] = Json::array();
-  EXPECT_EQ(rv::monthPage(month).value(u"empty"_s).toString(), u"No purchase vouchers in this month."_s);
+  EXPECT_EQ(rv::monthPage(month).empty, u"No purchase vouchers in this month."_s);
 }
 
 // A scripted rate server: the reply for the asked scope; a voucher detail that waits until released.
@@ -207,9 +207,9 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000))
       << int(page.status()) << " " << page.errorText().toStdString() << " " << server.calls.size();
   EXPECT_EQ(page.info(), QStringList{u"Value over quantity."_s});
-  EXPECT_EQ(page.chart(300, 1).value(u"selected"_s).toInt(), 2);
+  EXPECT_EQ(page.chart(300, 1).selected, 2);
   // A tap on the gap month or between points changes nothing; on the first month selects it.
-  const QVariantList points = page.chart(300, 1).value(u"geometry"_s).toMap().value(u"points"_s).toList();
+  const QVariantList points = page.chart(300, 1).geometry.points;
   page.tapChart(points[1].toMap().value(u"x"_s).toDouble(), 300, 1);
   EXPECT_EQ(page.selected(), std::nullopt);
   page.tapChart((points[0].toMap().value(u"x"_s).toDouble() + points[1].toMap().value(u"x"_s).toDouble()) / 2, 300, 1);

@@ -315,7 +315,7 @@ TEST_F(PurchaseBooks, ChoicesSearchAndMisbehaviour) {
   PurchaseQuestionScreenState wrong;
   open(wrong, "purchase.ledgers", fy, fyEnd);
   EXPECT_TRUE(wrong.failed());
-  EXPECT_EQ(wrong.readCard().mode, u"failed"_s);
+  EXPECT_EQ(wrong.readCard().mode, PurchaseRead::Failed);
   switches->purchase.echoCompany.clear();
 }
 

@@ -58,26 +58,26 @@ TEST(PurchaseViewCases, TheReadStateTakesTheFirstMatch) {
   struct Case {
     Json answer;
     bool loading, failed;
-    const char* mode;
+    PurchaseRead::Mode mode;
     const char* message;
   };
   const Case cases[] = {
-      {Json(), true, true, "loading", "Reading purchase entries…"},
-      {Json(), false, true, "failed", "Your company, dates and selected purchase are retained."},
-      {Json(), false, false, "message", "Purchase information is unavailable."},
-      {Json{{"state", "no_activity"}}, false, false, "message", "No purchase entries in this selected period."},
-      {Json{{"state", "empty"}}, false, false, "message", "No matching purchase entries."},
-      {Json{{"state", "needs_supplier"}}, false, false, "message", "Choose one supplier."},
-      {Json{{"state", "needs_item"}}, false, false, "message", "Choose one stock item."},
-      {Json{{"state", "needs_unit"}}, false, false, "message", "Choose one recorded unit."},
-      {Json{{"state", "needs_comparison"}}, false, false, "message", "Choose a separate comparison period."},
-      {Json{{"state", "error"}}, false, false, "message", "Purchase information is unavailable."},
-      {Json{{"state", "empty"}, {"reason", "Nothing booked."}}, false, false, "message", "Nothing booked."},
-      {Json{{"state", "empty"}, {"reason", "R"}, {"state_message", "S"}}, false, false, "message", "S"},
+      {Json(), true, true, PurchaseRead::Loading, "Reading purchase entries…"},
+      {Json(), false, true, PurchaseRead::Failed, "Your company, dates and selected purchase are retained."},
+      {Json(), false, false, PurchaseRead::Message, "Purchase information is unavailable."},
+      {Json{{"state", "no_activity"}}, false, false, PurchaseRead::Message, "No purchase entries in this selected period."},
+      {Json{{"state", "empty"}}, false, false, PurchaseRead::Message, "No matching purchase entries."},
+      {Json{{"state", "needs_supplier"}}, false, false, PurchaseRead::Message, "Choose one supplier."},
+      {Json{{"state", "needs_item"}}, false, false, PurchaseRead::Message, "Choose one stock item."},
+      {Json{{"state", "needs_unit"}}, false, false, PurchaseRead::Message, "Choose one recorded unit."},
+      {Json{{"state", "needs_comparison"}}, false, false, PurchaseRead::Message, "Choose a separate comparison period."},
+      {Json{{"state", "error"}}, false, false, PurchaseRead::Message, "Purchase information is unavailable."},
+      {Json{{"state", "empty"}, {"reason", "Nothing booked."}}, false, false, PurchaseRead::Message, "Nothing booked."},
+      {Json{{"state", "empty"}, {"reason", "R"}, {"state_message", "S"}}, false, false, PurchaseRead::Message, "S"},
   };
   for (const Case& c : cases) {
     const PurchaseReadState m = pv::readState(c.answer.is_null() ? nullptr : &c.answer, c.loading, c.failed);
-    EXPECT_EQ(m.mode, QString::fromLatin1(c.mode)) << c.answer.dump();
+    EXPECT_EQ(m.mode, c.mode) << c.answer.dump();
     EXPECT_EQ(m.message, QString::fromUtf8(c.message)) << c.answer.dump();
   }
   EXPECT_EQ(pv::readState(nullptr, false, false).title, u"Purchases"_s);

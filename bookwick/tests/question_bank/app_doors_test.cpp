@@ -3,6 +3,8 @@
 #include "final/question_bank/app_screen_doors.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "kits/base/app_info.h"
+#include "screens/mobile/mobile_screen_ids.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -58,6 +60,11 @@ TEST(AppDoorView, ByDestinationAndCase) {
   EXPECT_THROW(appDoorView(u"co-1"_s, u"A"_s, u"app_other"_s, {}, false, {}), std::invalid_argument);
   EXPECT_EQ(appDoorTarget(kGst), u"gstReturns"_s);
   EXPECT_EQ(appDoorTarget(kVoucher), ScreenIds::addVoucherWizard);
+  // The phone's own wizard on the phone, its GST door unchanged.
+  AppInfo::setPhone(true);
+  EXPECT_EQ(appDoorTarget(kVoucher), ScreenIds::mobileAddVoucherWizard);
+  EXPECT_EQ(appDoorTarget(kGst), u"gstReturns"_s);
+  AppInfo::setPhone(false);
 }
 
 class AppDoorOpen : public testing::Test {

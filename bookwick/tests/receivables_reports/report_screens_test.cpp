@@ -134,16 +134,16 @@ TEST_F(ByPlace, StatesDistrictsCustomersAndTheCsv) {
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].first, ScreenIds::receivablesPlace);
   EXPECT_TRUE(state.pageRows(1, -1).empty()) << "a state without districts";
-  const QVariantMap district = state.page(0, 0);
-  EXPECT_EQ(district.value(u"title"_qs).toString(), u"Pune · Maharashtra"_qs);
-  EXPECT_EQ(district.value(u"asOnLine"_qs).toString(), u"As on 31 March 2026"_qs);
+  const ReceivablesPlacePage district = state.page(0, 0);
+  EXPECT_EQ(district.title, u"Pune · Maharashtra"_qs);
+  EXPECT_EQ(district.asOnLine, u"As on 31 March 2026"_qs);
   const std::vector<ReportLine> customers = state.pageRows(0, 0);
   ASSERT_EQ(customers.size(), 2u);
   EXPECT_EQ(customers[0].suffix, u"(Dr)"_qs);
   EXPECT_EQ(customers[1].suffix, u"(Cr)"_qs);
   EXPECT_TRUE(customers[1].detail.contains(u"PIN is in another state"_qs));
-  EXPECT_TRUE(district.value(u"hero"_qs).value<ReceivablesPlaceHero>().lines.contains(u"Credit we hold here: ₹200.00"_qs))
-      << district.value(u"hero"_qs).value<ReceivablesPlaceHero>().lines.join(u'|').toStdString();
+  EXPECT_TRUE(district.hero.lines.contains(u"Credit we hold here: ₹200.00"_qs))
+      << district.hero.lines.join(u'|').toStdString();
 
   run(state.openCustomerFlow(0, 0, 1));
   ASSERT_EQ(snapshots.size(), 1u);

@@ -101,13 +101,13 @@ TEST(ChartViewState, SelectionOutsideThePointsSelectsNothingAndASecondTapClears)
   st.tap(3);
   ASSERT_EQ(selects.size(), 1);
   EXPECT_EQ(selects.takeFirst(), 3);
-  EXPECT_EQ(st.tip().value("index").toInt(), 3);
+  EXPECT_EQ(st.tip().index, 3);
   st.setSelected(3);
   EXPECT_EQ(shownAxis(st).size(), 7) << "the selected bucket's label joins the step's";
   st.tap(3);
   ASSERT_EQ(selects.size(), 1);
   EXPECT_EQ(selects.takeFirst(), -1);
-  EXPECT_FALSE(st.tip().value("visible").toBool()) << "its tip closes";
+  EXPECT_FALSE(st.tip().visible) << "its tip closes";
 }
 
 TEST(ChartViewState, TwelveMonthsLabelEverySecondBucketAndTheDeckAddsTheYearOnlyAcrossYears) {
@@ -137,27 +137,27 @@ TEST(ChartViewState, TipContentAndAChangedChartForgetsIt) {
   st.setCompare(OnbChartState::pointsOf({point("202304", "Apr", 1000), point("202305", "May 23", 200000)}));
   st.setComparisonLabel("Last year");
   st.hoverOn(0);
-  QVariantMap tip = st.tip();
-  EXPECT_EQ(tip.value("bucket").toString(), "Apr 2024");
-  EXPECT_EQ(tip.value("amount").toString(), u8("-₹1.50 K"));
-  EXPECT_EQ(tip.value("exact").toString(), u8("-₹1,500.00"));
-  EXPECT_EQ(tip.value("compareLine").toString(), u8("Last year ₹1 K")) << "same label as the point: the series name";
-  EXPECT_EQ(tip.value("openText").toString(), "");
+  OnbChartTip tip = st.tip();
+  EXPECT_EQ(tip.bucket, "Apr 2024");
+  EXPECT_EQ(tip.amount, u8("-₹1.50 K"));
+  EXPECT_EQ(tip.exact, u8("-₹1,500.00"));
+  EXPECT_EQ(tip.compareLine, u8("Last year ₹1 K")) << "same label as the point: the series name";
+  EXPECT_EQ(tip.openText, "");
   st.hoverOn(1);
   tip = st.tip();
-  EXPECT_EQ(tip.value("bucket").toString(), u8("May 2024 · partial"));
-  EXPECT_EQ(tip.value("compareLine").toString(), u8("May 23 ₹2 L"));
+  EXPECT_EQ(tip.bucket, u8("May 2024 · partial"));
+  EXPECT_EQ(tip.compareLine, u8("May 23 ₹2 L"));
   // Same count and keys: the tip stays; other keys: it goes.
   st.setPoints(OnbChartState::pointsOf({point("202404", "Apr", 1), point("202405", "May", 2)}));
-  EXPECT_TRUE(st.tip().value("visible").toBool());
+  EXPECT_TRUE(st.tip().visible);
   st.setPoints(OnbChartState::pointsOf({point("202404", "Apr", 1), point("202406", "Jun", 2)}));
-  EXPECT_FALSE(st.tip().value("visible").toBool());
+  EXPECT_FALSE(st.tip().visible);
   // A month key that is no month: the label.
   OnbChartState bad;
   bad.setAreaWidth(300);
   bad.setPoints(OnbChartState::pointsOf({point("202413", "Odd", 5)}));
   bad.hoverOn(0);
-  EXPECT_EQ(bad.tip().value("bucket").toString(), "Odd");
+  EXPECT_EQ(bad.tip().bucket, "Odd");
   EXPECT_EQ(shownAxis(bad), QStringList{"Odd"});
 }
 

@@ -83,8 +83,8 @@ TEST_F(SalesBillBooks, EveryBillsFinalTotalIsItsVouchersPartyLine) {
   SalesBillSnapshotScreenState page;
   openPage(page, *shownOnPage, books);
   ASSERT_TRUE(page.billShown());
-  EXPECT_EQ(page.billCard().value(QStringLiteral("total")).toString(), OnbFmt::money(partyTotal(*shownOnPage)));
-  EXPECT_EQ(page.itemsCard().value(QStringLiteral("caption")).toString(),
+  EXPECT_EQ(page.billCard().total, OnbFmt::money(partyTotal(*shownOnPage)));
+  EXPECT_EQ(page.itemsCard().caption,
             QStringLiteral("3 of %1 items").arg(shownOnPage->stockLines.size()));
 }
 

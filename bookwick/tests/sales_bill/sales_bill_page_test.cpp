@@ -180,7 +180,7 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   EXPECT_TRUE(s->billShown());
   EXPECT_EQ(label("salesBillItemsFooter"), "Loading…");
-  EXPECT_FALSE(s->itemsCard().value("footerEnabled").toBool());
+  EXPECT_FALSE(s->itemsCard().footerEnabled);
   EXPECT_FALSE(name->property("link").toBool());
   s->openCustomer();  // a tap while loading does nothing
   EXPECT_TRUE(opened.empty());

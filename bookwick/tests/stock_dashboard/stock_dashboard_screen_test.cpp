@@ -119,15 +119,15 @@ TEST_F(StockDashboardCases, FromTheHomeBoxTheHeadlineAndTheValueRanking) {
   EXPECT_EQ(p["all"], false);
   EXPECT_EQ(text("stockDetailTitle"), u("Stock"));
   EXPECT_EQ(text("stock-dashboard-as-on-text"), u("31-Mar-2025"));
-  EXPECT_EQ(s->headline()[u("label")], u("Stock value"));
-  EXPECT_EQ(s->headline()[u("basisLine")], u("Inventory valuation · at cost"));
-  EXPECT_EQ(s->headline()[u("beside")].toStringList(), QStringList{u("2 items")});
+  EXPECT_EQ(s->headline().label, u("Stock value"));
+  EXPECT_EQ(s->headline().basisLine, u("Inventory valuation · at cost"));
+  EXPECT_EQ(s->headline().beside, QStringList{u("2 items")});
   ASSERT_EQ(s->rowList().size(), 2u);
   EXPECT_EQ(s->rowList()[0].subtitle, u("66.6% of inventory value"));
   EXPECT_DOUBLE_EQ(s->rowList()[0].bar, 1.0) << "the largest share fills its bar";
   EXPECT_LT(s->rowList()[1].bar, 0) << "no share, no bar";
   EXPECT_EQ(s->rowList()[1].subtitle, u("12.5 Nos"));
-  EXPECT_EQ(s->card()[u("caption")].toStringList(), QStringList{u("Inventory value at cost · as on 31-Mar-2025")});
+  EXPECT_EQ(s->card().caption, QStringList{u("Inventory value at cost · as on 31-Mar-2025")});
   EXPECT_TRUE(shown("stock-dashboard-row-it-1"));
   EXPECT_TRUE(shown("stock-dashboard-door-godowns"));
   // A row opens the item snapshot on the dashboard's date and call.
@@ -153,14 +153,14 @@ TEST_F(StockDashboardCases, AShareAboveAHundredOrBelowZeroDrawsNoBarAndNoShare) 
   EXPECT_LT(s->rowList()[0].bar, 0);
   EXPECT_LT(s->rowList()[1].bar, 0);
   EXPECT_EQ(s->rowList()[1].valueNote, u("More sold than bought."));
-  EXPECT_EQ(s->headline()[u("beside")].toStringList(), QStringList{u("2 items")}) << "no share past 100 % is passed off";
+  EXPECT_EQ(s->headline().beside, QStringList{u("2 items")}) << "no share past 100 % is passed off";
   mutate = [](Json r, const Json&) {
     r["stock"]["concentration"] = {{"top_count", 5}, {"share_percent", 82.5}};
     return r;
   };
   s->refresh();
   ASSERT_TRUE(h.settleUntil([&] { return !s->loading() && s->hasReply(); }));
-  EXPECT_EQ(s->headline()[u("beside")].toStringList(), (QStringList{u("2 items"), u("top 5 hold 82.5%")}));
+  EXPECT_EQ(s->headline().beside, (QStringList{u("2 items"), u("top 5 hold 82.5%")}));
 }
 
 TEST_F(StockDashboardCases, AQuantitySortAdoptsTheServersUnitAndSendsIt) {
@@ -190,7 +190,7 @@ TEST_F(StockDashboardCases, AQuantitySortAdoptsTheServersUnitAndSendsIt) {
   EXPECT_EQ(script.last()["sort"], "low_value");
   EXPECT_FALSE(script.last().contains("unit")) << "a value sort sends no unit";
   EXPECT_EQ(s->unitText(), u("Kg")) << "but keeps it";
-  EXPECT_EQ(s->card()[u("caption")].toStringList(), QStringList{u("Lowest first, including zero and negative values · as on 31-Mar-2025")});
+  EXPECT_EQ(s->card().caption, QStringList{u("Lowest first, including zero and negative values · as on 31-Mar-2025")});
   noWarnings();
 }
 
@@ -203,8 +203,8 @@ TEST_F(StockDashboardCases, TypedBooksWithoutStockAndAnUnknownValueWithItsSubtot
   };
   State* s = openFromHome();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->headline()[u("label")], u("Stock-in-Hand value"));
-  EXPECT_EQ(s->headline()[u("basisLine")], u("Accounts & inventory kept separately · opening value in these books"));
+  EXPECT_EQ(s->headline().label, u("Stock-in-Hand value"));
+  EXPECT_EQ(s->headline().basisLine, u("Accounts & inventory kept separately · opening value in these books"));
   EXPECT_EQ(text("stock-dashboard-unavailable"), u("These books keep no stock items."));
   EXPECT_FALSE(shown("stock-dashboard-measure-value")) << "no ranking controls";
   EXPECT_TRUE(shown("stock-dashboard-door-low-stock")) << "the doors still show";
@@ -218,7 +218,7 @@ TEST_F(StockDashboardCases, TypedBooksWithoutStockAndAnUnknownValueWithItsSubtot
   };
   s->refresh();
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
-  EXPECT_EQ(s->headline()[u("basisLine")], u("Accounts & inventory kept separately · stated at 01‑Mar‑2025")) << "non-breaking hyphens";
+  EXPECT_EQ(s->headline().basisLine, u("Accounts & inventory kept separately · stated at 01‑Mar‑2025")) << "non-breaking hyphens";
 
   mutate = [](Json r, const Json&) {
     r["stock_headline"]["exact_decimal"]["value"] = nullptr;
@@ -232,11 +232,11 @@ TEST_F(StockDashboardCases, TypedBooksWithoutStockAndAnUnknownValueWithItsSubtot
   };
   s->refresh();
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); })) << s->errorText().toStdString();
-  EXPECT_EQ(s->headline()[u("figure")], u("Unavailable"));
-  EXPECT_EQ(s->headline()[u("information")], u("Two items have no cost."));
-  EXPECT_EQ(s->headline()[u("subtotalLabel")], u("Known value"));
-  EXPECT_EQ(s->headline()[u("subtotalExact")], u("₹1,500.50"));
-  EXPECT_EQ(s->card()[u("caption")].toStringList(), QStringList{u("Available values ranked; missing cost is not zero. · as on 31-Mar-2025")});
+  EXPECT_EQ(s->headline().figure, u("Unavailable"));
+  EXPECT_EQ(s->headline().information, u("Two items have no cost."));
+  EXPECT_EQ(s->headline().subtotalLabel, u("Known value"));
+  EXPECT_EQ(s->headline().subtotalExact, u("₹1,500.50"));
+  EXPECT_EQ(s->card().caption, QStringList{u("Available values ranked; missing cost is not zero. · as on 31-Mar-2025")});
   EXPECT_EQ(s->rowList()[1].figure, u("Unavailable"));
   EXPECT_EQ(s->rowList()[1].exactUnder, u("Unavailable"));
   noWarnings();
@@ -277,9 +277,9 @@ TEST_F(StockDashboardCases, TwoQuickSortsShowOnlyTheSecondsReply) {
   s->setSort(u("low_value"));
   s->setSort(u("high_qty"));
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
-  EXPECT_EQ(s->card()[u("measure")], u("qty"));
+  EXPECT_EQ(s->card().measure, u("qty"));
   ASSERT_TRUE(h.settleUntil([&] { return allAnswered(); }));
-  EXPECT_EQ(s->card()[u("measure")], u("qty")) << "the first reply, arriving last, is dropped";
+  EXPECT_EQ(s->card().measure, u("qty")) << "the first reply, arriving last, is dropped";
   EXPECT_EQ(s->sort(), u("high_qty"));
 }
 
@@ -288,12 +288,12 @@ TEST_F(StockDashboardCases, SellingShowsFiveOfTwentyAndTheFullListAllWithoutDoor
   State* s = openFromHome();
   ASSERT_TRUE(s);
   s->chooseMeasure(2);
-  ASSERT_TRUE(h.settleUntil([&] { return s->hasReply() && s->card()[u("measure")] == u("selling"); }));
+  ASSERT_TRUE(h.settleUntil([&] { return s->hasReply() && s->card().measure == u("selling"); }));
   EXPECT_EQ(s->rowList().size(), 5u);
   EXPECT_EQ(s->rowList()[0].key, u("it-s0"));
   EXPECT_EQ(s->rowList()[0].subtitle, u("Sales · before GST"));
   EXPECT_EQ(s->rowList()[0].snapshotLine, u("Item snapshot · as on 31-Mar-2025"));
-  EXPECT_EQ(s->card()[u("caption")].toStringList(),
+  EXPECT_EQ(s->card().caption,
             (QStringList{u("Sales ₹ · net of returns · before GST"), u("Items with recorded sales; not a no-sales list.")}));
   EXPECT_TRUE(shown("stock-dashboard-period"));
   // "View sales bills" opens the question drill of the row's bills.

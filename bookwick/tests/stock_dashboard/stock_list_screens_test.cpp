@@ -185,7 +185,7 @@ TEST_F(LowStockScreenCases, ALateReplyOfTheOldTabIsDroppedAndAnotherCompanyKeeps
   ASSERT_TRUE(h.settleUntil([&] { return allAnswered(); }));
   EXPECT_EQ(s->tab(), u("negative"));
   EXPECT_EQ(text("low-stock-count"), u("12  items"));
-  EXPECT_EQ(s->summary()[u("line")], u("below zero"));
+  EXPECT_EQ(s->summary().line, u("below zero"));
   s->chooseSort(u("descending"));
   ASSERT_TRUE(h.settleUntil([&] { return s->hasReply(); }));
   const std::size_t before = script.calls.size();

@@ -103,7 +103,7 @@ TEST_F(ItemSnapshotScreenCases, TheDateInForceAndThePickers) {
   open();
   ASSERT_EQ(script.sent.size(), 1u);
   EXPECT_FALSE(script.sent[0].contains("asOnDate")) << "opened without a date, the server chooses";
-  EXPECT_EQ(state.head().value(qs("date")).toString(), qs("31-Mar-2025"));
+  EXPECT_EQ(state.head().date, qs("31-Mar-2025"));
   state.loadMoreGodowns();
   settle();
   ASSERT_EQ(script.sent.size(), 2u);
@@ -117,7 +117,7 @@ TEST_F(ItemSnapshotScreenCases, TheDateInForceAndThePickers) {
   EXPECT_EQ(script.sent.size(), 2u);
   // The tabs read nothing; the same rate period reads nothing; another sends only its two dates.
   state.chooseRateTab(1);
-  EXPECT_TRUE(state.ratesCard().value(qs("averages")).toBool());
+  EXPECT_TRUE(state.ratesCard().averages);
   state.chooseRateTab(0);
   state.chooseRateTab(1);
   FinalDateSelection same;
@@ -158,13 +158,13 @@ TEST_F(ItemSnapshotScreenCases, ReReadsKeepTheViewFailuresShowTheirTextsAnotherI
   open("I1", qs("20250331"), qs(""));
   state.chooseRateTab(1);
   state.tapGodown(qs("G1"));
-  EXPECT_TRUE(state.godownsCard().value(qs("panel")).toMap().value(qs("loading")).toBool()) << "the bar until the batches match";
+  EXPECT_TRUE(state.godownsCard().panel.loading) << "the bar until the batches match";
   clock.advance(300ms);
   settle();
   ASSERT_EQ(script.sent.size(), 2u);
   EXPECT_EQ(script.sent[1]["godownGuid"], Json("G1"));
   EXPECT_EQ(script.sent[1]["batchOffset"], Json(0));
-  EXPECT_FALSE(state.godownsCard().value(qs("panel")).toMap().value(qs("loading")).toBool());
+  EXPECT_FALSE(state.godownsCard().panel.loading);
   state.nextBatches();
   settle();
   EXPECT_EQ(script.sent.back()["batchOffset"], Json(20)) << "offset 0 + 20";
@@ -221,9 +221,9 @@ TEST_F(ItemSnapshotScreenCases, FirstFailureTextAboutSheetAndLightPalette) {
   state.retry();
   settle();
   EXPECT_EQ(state.informationParagraphs(), QStringList{qs("Based on synced books. Quantities use the item's own unit; no quantity conversion.")});
-  EXPECT_EQ(state.colors().value(qs("page")).value<QColor>(), QColor::fromRgba(OnbTheme::light().page));
+  EXPECT_EQ(state.colors().page, QColor::fromRgba(OnbTheme::light().page));
   // The load-more step: page 5 asks for 8, and a page size that is no whole number hides it.
-  EXPECT_EQ(state.godownsCard().value(qs("loadMore")).toMap().value(qs("size")).toLongLong(), 8);
+  EXPECT_EQ(state.godownsCard().loadMore.size, 8);
 }
 
 }  // namespace item_snapshot_screen_test

@@ -197,7 +197,7 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   EXPECT_TRUE(item("month-202410"));
   EXPECT_FALSE(item("month-202407"));
   tap("month-202408");
-  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->movement()["selectedMonth"] == u("202408"); }));
+  ASSERT_TRUE(h.settleUntil([&] { return !s->busy() && s->movement().selectedMonth == u("202408"); }));
   EXPECT_EQ(script.calls, 2);
   tap("movement-entries");
   ASSERT_TRUE(h.settleUntil([&] { return s->entriesOpen(); }));
@@ -266,7 +266,7 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
   EXPECT_FALSE(h.find(u("stockSnapshotView"))->property("visible").toBool());
   tap("stock-snapshot-retry");
   ASSERT_TRUE(h.settleUntil([&] { return !s->failed() && !s->busy(); }));
-  EXPECT_EQ(s->movement()["selectedMonth"], u("202405")) << "the failed change is kept for the retry";
+  EXPECT_EQ(s->movement().selectedMonth, u("202405")) << "the failed change is kept for the retry";
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -411,6 +411,16 @@ TEST_F(StockPageView, CardsScreenshots) {
           ASSERT_TRUE(s);
           ASSERT_TRUE(h.settleUntil([&] { return !s->busy(); }));
           save(u("production-") + u(focus));
+          // Each figure line of the production card draws as a line (its key names it), whatever its place.
+          int lines = 0;
+          for (const QVariant& r : s->productionCard().rows) {
+            const QVariantMap row = r.toMap();
+            if (row.value(u("type")).toInt() != StockSnapshotScreenState::LineRow) continue;
+            ++lines;
+            const QByteArray key = row.value(u("key")).toString().toUtf8();
+            EXPECT_TRUE(item(key.constData()) && item(key.constData())->isVisible()) << key.constData();
+          }
+          if (QLatin1String(focus) == QLatin1String("usage")) EXPECT_GT(lines, 0) << "the fixture's usage side has figure lines";
         }
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }

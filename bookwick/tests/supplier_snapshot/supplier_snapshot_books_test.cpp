@@ -233,10 +233,10 @@ TEST_F(SupplierSnapshotBooks, SupplierSnapshotMatchesBooks) {
     t.remove(u'-').remove(u'₹').remove(u',');
     return moneyPaise(Json(((negative ? u"-"_s : QString()) + t).toStdString()));
   };
-  EXPECT_EQ(paise(page->purchases().value(u"exact"_s).toString()), x.bought);
-  EXPECT_EQ(paise(page->payments().value(u"exact"_s).toString()), x.paid);
-  const QString side = page->closing().value(u"direction"_s).toString();
-  const sb::Paise shown = paise(page->closing().value(u"exact"_s).toString());
+  EXPECT_EQ(paise(page->purchases().exact), x.bought);
+  EXPECT_EQ(paise(page->payments().exact), x.paid);
+  const QString side = page->closing().direction;
+  const sb::Paise shown = paise(page->closing().exact);
   EXPECT_EQ(side == u"owed to us"_s ? -shown : shown, x.closing);
   EXPECT_EQ(paise(h.find(u"supplierClosingExact"_s)->property("text").toString()), shown);
   EXPECT_EQ(page->recentList().size(), 3u);

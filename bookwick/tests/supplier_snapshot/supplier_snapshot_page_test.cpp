@@ -251,17 +251,17 @@ TEST_F(SupplierPage, ReadsFailuresAndPeriods) {
   EXPECT_EQ(state.body(), B::Snapshot);
   EXPECT_EQ(state.supplierName(), u"STEEL TRADERS 20250331"_s);
   EXPECT_EQ(state.companyName(), u"Acme"_s);
-  EXPECT_EQ(state.periodSelection().value(u"label"_s).toString(), u"Custom range"_s);
-  EXPECT_EQ(state.periodSelection().value(u"key"_s).toString(), u"custom"_s);
-  EXPECT_EQ(state.closing().value(u"figure"_s).toString(), u"₹680"_s);
-  EXPECT_EQ(state.closing().value(u"exact"_s).toString(), u"₹680.00"_s);
-  EXPECT_EQ(state.closing().value(u"direction"_s).toString(), u"we owe"_s);
-  EXPECT_EQ(state.closing().value(u"meaning"_s).toString(), u"Closing balance"_s);
-  EXPECT_EQ(state.closing().value(u"asOn"_s).toString(), u"Ledger closing · 31-Mar-2025"_s);
+  EXPECT_EQ(state.periodSelection().label, u"Custom range"_s);
+  EXPECT_EQ(state.periodSelection().key, u"custom"_s);
+  EXPECT_EQ(state.closing().figure, u"₹680"_s);
+  EXPECT_EQ(state.closing().exact, u"₹680.00"_s);
+  EXPECT_EQ(state.closing().direction, u"we owe"_s);
+  EXPECT_EQ(state.closing().meaning, u"Closing balance"_s);
+  EXPECT_EQ(state.closing().asOn, u"Ledger closing · 31-Mar-2025"_s);
   EXPECT_TRUE(state.chartShown());
-  EXPECT_EQ(state.purchases().value(u"exact"_s).toString(), u"₹1,180.00"_s);
-  EXPECT_EQ(state.payments().value(u"label"_s).toString(), u"Paid"_s);
-  EXPECT_EQ(state.recent().value(u"heading"_s).toString(), u"Recent entries"_s);
+  EXPECT_EQ(state.purchases().exact, u"₹1,180.00"_s);
+  EXPECT_EQ(state.payments().label, u"Paid"_s);
+  EXPECT_EQ(state.recent().heading, u"Recent entries"_s);
   ASSERT_EQ(state.recentList().size(), 1u);
   EXPECT_EQ(state.recentList()[0].firstAmount, u"₹1,180.00"_s);
   EXPECT_EQ(state.recentList()[0].firstLabel, u"Cr"_s);
@@ -280,7 +280,7 @@ TEST_F(SupplierPage, ReadsFailuresAndPeriods) {
   ASSERT_EQ(script.asked.size(), 3u);
   EXPECT_EQ(state.body(), B::Snapshot);
   EXPECT_EQ(state.supplierName(), u"STEEL TRADERS 20250331"_s);
-  EXPECT_EQ(state.periodSelection().value(u"label"_s).toString(), u"Second"_s);
+  EXPECT_EQ(state.periodSelection().label, u"Second"_s);
   EXPECT_EQ(state.scope().fromDate, u"20240501"_s);
 
   // An impossible period fails the read without asking; "Try again" asks again.
@@ -334,9 +334,9 @@ TEST_F(SupplierPage, WhatTheReplySays) {
       {"a closing unavailable",
        [](Json& r) { r["sections"]["closing"] = {{"state", "unavailable"}, {"reason", "Closing not synced."}, {"display_amount", "5"}}; },
        [](const SupplierSnapshotScreenState& s) {
-         EXPECT_EQ(s.closing().value(u"figure"_s).toString(), u"—"_s);
-         EXPECT_EQ(s.closing().value(u"exact"_s).toString(), u"—"_s);
-         EXPECT_EQ(s.closing().value(u"reason"_s).toString(), u"Closing not synced."_s);
+         EXPECT_EQ(s.closing().figure, u"—"_s);
+         EXPECT_EQ(s.closing().exact, u"—"_s);
+         EXPECT_EQ(s.closing().reason, u"Closing not synced."_s);
        }},
       {"a chart without points shows its reason",
        [](Json& r) { r["balance_chart"]["points"] = Json::array(); r["balance_chart"]["reason"] = "No daily closings yet."; },
@@ -347,21 +347,21 @@ TEST_F(SupplierPage, WhatTheReplySays) {
       {"entries not reconciled",
        [](Json& r) { r["ledger_summary"]["reconciled"] = false; r["ledger_summary"]["reason"] = "Some entries lack links."; },
        [](const SupplierSnapshotScreenState& s) {
-         EXPECT_EQ(s.recent().value(u"heading"_s).toString(), u"Entries with available ledger links"_s);
-         EXPECT_EQ(s.recent().value(u"reason"_s).toString(), u"Some entries lack links."_s);
+         EXPECT_EQ(s.recent().heading, u"Entries with available ledger links"_s);
+         EXPECT_EQ(s.recent().reason, u"Some entries lack links."_s);
        }},
       {"no recent entries",
        [](Json& r) { r["sections"]["recent_activity"]["rows"] = Json::array(); },
        [](const SupplierSnapshotScreenState& s) {
-         EXPECT_EQ(s.recent().value(u"empty"_s).toString(), u"No entries up to this date."_s);
+         EXPECT_EQ(s.recent().empty, u"No entries up to this date."_s);
          EXPECT_TRUE(s.recentList().empty());
        }},
       {"payments unavailable",
        [](Json& r) { r["sections"]["payments"] = {{"state", "unavailable"}, {"reason", "Bank books are not synced."}}; },
        [](const SupplierSnapshotScreenState& s) {
-         EXPECT_EQ(s.payments().value(u"figure"_s).toString(), u"—"_s);
-         EXPECT_EQ(s.payments().value(u"exact"_s).toString(), u"—"_s);
-         EXPECT_EQ(s.payments().value(u"reason"_s).toString(), u"Bank books are not synced."_s);
+         EXPECT_EQ(s.payments().figure, u"—"_s);
+         EXPECT_EQ(s.payments().exact, u"—"_s);
+         EXPECT_EQ(s.payments().reason, u"Bank books are not synced."_s);
        }},
   };
   openWith();

@@ -221,9 +221,9 @@ TEST_F(VoucherDoorBooks, ASalesDrillRowOpensTheBillAndItsOriginalVoucherTheCardW
   sb::Paise debit = 0, credit = 0;
   for (const sb::LedgerLine& l : sale->ledgerLines) (l.amount < 0 ? debit : credit) += l.amount;
   ASSERT_NE(debit, 0);
-  const QVariantMap foot = card->figureSections()->accountingFooter();
-  EXPECT_EQ(paiseOfText(foot.value("debit").toString()), -debit) << foot.value("debit").toString().toStdString();
-  EXPECT_EQ(paiseOfText(foot.value("credit").toString()), credit) << foot.value("credit").toString().toStdString();
+  const VoucherAccountingFooter foot = card->figureSections()->accountingFooter();
+  EXPECT_EQ(paiseOfText(foot.debit), -debit) << foot.debit.toStdString();
+  EXPECT_EQ(paiseOfText(foot.credit), credit) << foot.credit.toStdString();
   // What the card shows and reads out at the foot of its accounting table.
   QTest::keyClick(h.window(), Qt::Key_End);
   h.settleLayout();
@@ -237,7 +237,7 @@ TEST_F(VoucherDoorBooks, ASalesDrillRowOpensTheBillAndItsOriginalVoucherTheCardW
       figures << i->property("value").toString();
     todo.append(i->childItems());
   }
-  EXPECT_EQ(figures, (QStringList{foot.value("debit").toString(), foot.value("credit").toString()}));
+  EXPECT_EQ(figures, (QStringList{foot.debit, foot.credit}));
   EXPECT_EQ(card->figureSections()->cardRows()->size(),
             int(sale->stockLines.size() + sale->ledgerLines.size() + 1));
   EXPECT_FALSE(h.savePng(QStringLiteral("voucher_door_sales_original_1280x800")).isEmpty());

@@ -109,21 +109,21 @@ TEST(AccountingSection, RowsKeepTheRepliesOrderAndTheFooterSaysWhatIsWrong) {
   EXPECT_EQ(rows[0].name, "Sales Account");
   EXPECT_EQ(rows[0].credit.toString(), "990.00");
   EXPECT_EQ(rows[1].debit.toString(), "1,000.00");
-  const QVariantMap foot = state.accountingFooter();
-  EXPECT_EQ(foot["label"].toString(), "TOTAL");
-  EXPECT_TRUE(foot["heavyRule"].toBool());
-  EXPECT_TRUE(foot["notice"].toBool());
-  EXPECT_EQ(foot["difference"].toString(), "10.00");
-  EXPECT_EQ(foot["ledgerCount"].toString(), "3 ledgers");
+  const VoucherAccountingFooter foot = state.accountingFooter();
+  EXPECT_EQ(foot.label, "TOTAL");
+  EXPECT_TRUE(foot.heavyRule);
+  EXPECT_TRUE(foot.notice);
+  EXPECT_EQ(foot.difference, "10.00");
+  EXPECT_EQ(foot.ledgerCount, "3 ledgers");
 
   // Balanced, or balance unknown: no notice.
   VoucherDetail d = unbalancedJournal();
   d.balanced = true;
   state.setDetail(d);
-  EXPECT_FALSE(state.accountingFooter()["notice"].toBool());
+  EXPECT_FALSE(state.accountingFooter().notice);
   d.balanced.reset();
   state.setDetail(d);
-  EXPECT_FALSE(state.accountingFooter()["notice"].toBool());
+  EXPECT_FALSE(state.accountingFooter().notice);
 
   // Every line without a side: no tags, no figures, no heavy rule, "TOTAL · NO VALUE", empty totals.
   for (VoucherLedgerLine& l : d.ledgerLines) l.side.clear();
@@ -133,10 +133,10 @@ TEST(AccountingSection, RowsKeepTheRepliesOrderAndTheFooterSaysWhatIsWrong) {
     EXPECT_FALSE(v.debit.isValid());
     EXPECT_FALSE(v.credit.isValid());
   }
-  EXPECT_EQ(state.accountingFooter()["label"].toString(), QStringLiteral("TOTAL \u00B7 NO VALUE"));
-  EXPECT_FALSE(state.accountingFooter()["heavyRule"].toBool());
-  EXPECT_FALSE(state.accountingFooter()["debit"].isValid());
-  EXPECT_FALSE(state.accountingFooter()["credit"].isValid());
+  EXPECT_EQ(state.accountingFooter().label, QStringLiteral("TOTAL \u00B7 NO VALUE"));
+  EXPECT_FALSE(state.accountingFooter().heavyRule);
+  EXPECT_FALSE(state.accountingFooter().hasDebit);
+  EXPECT_FALSE(state.accountingFooter().hasCredit);
 }
 
 TEST(ItemsSection, WideFrom620) {
@@ -184,8 +184,8 @@ TEST(ItemsSection, WideFrom620) {
   state.setAvailableWidth(620);
   EXPECT_EQ(state.itemLines()[0].particulars, QString());
   EXPECT_FALSE(state.itemLines()[2].qty.isValid());  // the dash in "Qty"
-  EXPECT_EQ(state.itemsFooter()["label"].toString(), "TOTAL OF LINES");
-  EXPECT_EQ(state.itemsFooter()["countText"].toString(), "");
+  EXPECT_EQ(state.itemsFooter().label, "TOTAL OF LINES");
+  EXPECT_EQ(state.itemsFooter().countText, "");
 }
 
 TEST(ItemsSection, QuantityUnitsAndSpokenLabels) {
@@ -225,8 +225,8 @@ TEST(ItemsSection, QuantityUnitsAndSpokenLabels) {
   VoucherSectionsState state;
   state.setAvailableWidth(700);
   state.setDetail(d);
-  EXPECT_EQ(state.itemsFooter()["label"].toString(), "NET OF LINES");
-  EXPECT_TRUE(state.itemsFooter()["paren"].toBool());
+  EXPECT_EQ(state.itemsFooter().label, "NET OF LINES");
+  EXPECT_TRUE(state.itemsFooter().paren);
   EXPECT_TRUE(state.itemLines()[0].amountParen);
   EXPECT_EQ(state.itemLines()[0].taxes.size(), 1);
   EXPECT_TRUE(state.itemLines()[1].taxes.isEmpty());
@@ -288,7 +288,7 @@ TEST(VoucherSectionsStateTest, LayoutsOncePerWidthAndScale) {
   EXPECT_EQ(state.layoutRuns(), before + 1);
   state.setTextScale(1.3);
   EXPECT_EQ(state.layoutRuns(), before + 2);
-  EXPECT_NEAR(state.itemsLayout()["numWidth"].toDouble(), 34.4, 1e-9);
+  EXPECT_NEAR(state.itemsLayout().numWidth, 34.4, 1e-9);
 }
 
 }  // namespace voucher_sections_test

@@ -250,7 +250,7 @@ TEST(VoucherViewFrame, FigureSectionsFollowTheCardBeforeItIsMade) {
   st.setHostHeight(800);
   EXPECT_DOUBLE_EQ(st.figureSections()->availableWidth(), st.cardWidth());
   EXPECT_DOUBLE_EQ(st.figureSections()->textScale(), 1.3);
-  EXPECT_TRUE(st.figureSections()->itemsLayout().value(QStringLiteral("wide")).toBool());
+  EXPECT_TRUE(st.figureSections()->itemsLayout().wide);
   EXPECT_EQ(rows, 1);  // narrow to wide once
   st.setHostHeight(700);
   EXPECT_EQ(rows, 1);

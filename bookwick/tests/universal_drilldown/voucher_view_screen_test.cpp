@@ -430,8 +430,8 @@ TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
   EXPECT_TRUE(shown(h, "voucher-parties"));  // the masthead party has an address and ids
   EXPECT_TRUE(shown(h, "voucher-info-blocks"));
   EXPECT_FALSE(shown(h, "voucher-reason-callout"));
-  EXPECT_EQ(o.state->strip().value(u("cells")).toList().size(), 3);
-  EXPECT_EQ(o.state->masthead().value(u("headlineValue")).toString(), u("50,000.00"));
+  EXPECT_EQ(o.state->strip().cells.size(), 3);
+  EXPECT_EQ(o.state->masthead().headlineValue, u("50,000.00"));
 }
 
 // The phone host holds the phone voucher sheet over the view's detail: its kind word, its pills run the

@@ -29,7 +29,7 @@ KeyedListModel<MoneyCardRow>* moneyRows(QObject* parent) {
                                            {"name", &MoneyCardRow::name},
                                            {"value", &MoneyCardRow::value},
                                            {"note", &MoneyCardRow::note},
-                                           {"kind", &MoneyCardRow::kind}},
+                                           {"kind", [](const MoneyCardRow& r) { return int(r.kind); }}},
                                           [](const MoneyCardRow& r) { return r.key; }, parent);
 }
 
@@ -239,21 +239,21 @@ std::vector<CashPositionDay> CashOnHandCardState::days() const {
 QList<MoneyCardRow> CashOnHandCardState::rows() const {
   QList<MoneyCardRow> out;
   if (status() != Status::Loaded) return out;
-  const auto row = [&](const QString& key, const QString& name, double amount, const QString& note, const char* kind) {
-    out.append({key, name, dashMoney(amount), note, QString::fromLatin1(kind)});
+  const auto row = [&](const QString& key, const QString& name, double amount, const QString& note, MoneyRowKind kind) {
+    out.append({key, name, dashMoney(amount), note, kind});
   };
   if (snap_.hasCash) {
     row(QStringLiteral("cash-on-hand-cash"), QStringLiteral("Cash as per books"), snap_.cashBalance,
-        QStringLiteral("Verify physical cash separately"), "cash");
+        QStringLiteral("Verify physical cash separately"), MoneyRowKind::cash);
     if (snap_.cashCredit >= 0.01)
       row(QStringLiteral("cash-on-hand-cash-credit"), QStringLiteral("Cash in credit (Cr)"), snap_.cashCredit,
-          QStringLiteral("Cash cannot be negative · check the books"), "credit");
+          QStringLiteral("Cash cannot be negative · check the books"), MoneyRowKind::credit);
   }
   for (int i = 0; i < snap_.lines.size() && i < 4; ++i) {
     const CashPositionLine& l = snap_.lines[i];
     const bool od = l.kind == CashPositionKind::od;
     row(QStringLiteral("cash-on-hand-account-%1").arg(i), l.name, l.amount,
-        od ? QStringLiteral("OD / CC used · money owed") : QStringLiteral("Money in bank"), od ? "od" : "bank");
+        od ? QStringLiteral("OD / CC used · money owed") : QStringLiteral("Money in bank"), od ? MoneyRowKind::od : MoneyRowKind::bank);
   }
   return out;
 }

@@ -60,13 +60,13 @@ CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash);
 
 // Loaded: the card; Empty: a message without retry (the bank side unavailable, or no cash or bank
 // ledgers); Failed: the friendly sentence with "Try again".
-// One row under a money card's figure; `kind` ("cash", "credit", "bank", "od") only on the cash card.
+// One row under a money card's figure; `kind` only on the cash card.
 struct MoneyCardRow {
   QString key;
   QString name;
   QString value;
   QString note;
-  QString kind;
+  MoneyRowKind kind = MoneyRowKind::plain;
   bool operator==(const MoneyCardRow&) const = default;
 };
 

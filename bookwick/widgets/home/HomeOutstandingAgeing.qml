@@ -15,7 +15,7 @@ HomeMoneyCard {
     readonly property bool isLoaded: status === ScreenState.Loaded
     readonly property var bands: isLoaded ? state.bands : null
     readonly property var biggest: isLoaded ? state.biggest : ({})
-    readonly property bool hasBiggest: biggest && biggest.name !== undefined
+    readonly property bool hasBiggest: biggest && biggest.shown === true
     gap: 10
     tapAction: function() { if (card.state) card.state.openReport(card.state.side) }
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// A text button in the theme's colours ("Try again", "Load next 5", "Search details").
+// A text button in the theme's colours: a retry, "Load next 5", "Search details".
 Button {
     id: button
     focusPolicy: Qt.StrongFocus

@@ -208,7 +208,7 @@ FocusScope {
         delegate: Item {
             id: line
             required property string lineKey
-            required property string type
+            required property int type
             required property string sectionKey
             required property string heading
             required property string totalText
@@ -219,7 +219,7 @@ FocusScope {
             required property string narration
             required property string subtitle
             required property string participants
-            required property string footerKind
+            required property int footerKind
             required property string footerText
             required property bool firstRow
             required property bool isNarration
@@ -230,7 +230,7 @@ FocusScope {
             height: loader.item ? loader.item.height : 0
             Loader {
                 id: loader
-                sourceComponent: line.type === "heading" ? headingLine : line.type === "footer" ? footerLine : rowLine
+                sourceComponent: line.type === HomeSearchLines.Heading ? headingLine : line.type === HomeSearchLines.Footer ? footerLine : rowLine
             }
             Component {
                 id: headingLine
@@ -325,14 +325,14 @@ FocusScope {
                     width: list.width - 2 * view.pad - 44
                     topPadding: 4
                     spacing: 4
-                    VText { objectName: "homeSearchFooterText"; visible: line.footerKind !== "loadNext"; width: parent.width; wrapMode: Text.Wrap; text: line.footerText; font.pixelSize: 13 * view.s; color: AppColors.textSecondary }
+                    VText { objectName: "homeSearchFooterText"; visible: line.footerKind !== HomeSearchLines.LoadNext; width: parent.width; wrapMode: Text.Wrap; text: line.footerText; font.pixelSize: 13 * view.s; color: AppColors.textSecondary }
                     HomeSearchTextButton {
-                        objectName: line.footerKind === "loadNext" ? "home-search-more-" + line.sectionKey
-                                  : line.footerKind === "moreFailed" ? "home-search-retry-" + line.sectionKey
+                        objectName: line.footerKind === HomeSearchLines.LoadNext ? "home-search-more-" + line.sectionKey
+                                  : line.footerKind === HomeSearchLines.MoreFailed ? "home-search-retry-" + line.sectionKey
                                   : "home-search-unavailable-retry-" + line.sectionKey
-                                text: line.footerKind === "loadNext" ? line.footerText : "Try again"
+                                text: line.footerKind === HomeSearchLines.LoadNext ? line.footerText : "Try again"
                         enabled: line.footerEnabled
-                        onClicked: line.footerKind === "loadNext" ? viewState.loadNext(line.sectionKey) : viewState.refresh()
+                        onClicked: line.footerKind === HomeSearchLines.LoadNext ? viewState.loadNext(line.sectionKey) : viewState.refresh()
                     }
                 }
             }

@@ -586,12 +586,12 @@ bool HomeOutstandingCardState::barShown() const {
   return !snap.bucketsFor(OnbOsView::afterPayments, snap.defaultClock).empty();
 }
 
-QVariantMap HomeOutstandingCardState::biggest() const {
+HomeOutstandingBiggest HomeOutstandingCardState::biggest() const {
   if (status() != Status::Loaded || ageing_->parties.empty()) return {};
   const OnbOsParty& p = ageing_->parties.front();
-  return {{QStringLiteral("name"), QStringLiteral("Biggest · ") + p.name},
-          {QStringLiteral("since"), p.oldestBillDate.size() == 8 ? QStringLiteral("since ") + OnbFmt::date(p.oldestBillDate) : QString()},
-          {QStringLiteral("amount"), OnbFmt::compact(p.amount)}};
+  return {true, QStringLiteral("Biggest · ") + p.name,
+          p.oldestBillDate.size() == 8 ? QStringLiteral("since ") + OnbFmt::date(p.oldestBillDate) : QString(),
+          OnbFmt::compact(p.amount)};
 }
 
 void HomeOutstandingCardState::openReport(const QString& sideName) {

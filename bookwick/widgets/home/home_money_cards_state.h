@@ -202,6 +202,22 @@ struct OutstandingTile {
   bool operator==(const OutstandingTile&) const = default;
 };
 
+// The biggest party of the outstanding card, once loaded with a party (`shown`).
+struct HomeOutstandingBiggest {
+  Q_GADGET
+  QML_VALUE_TYPE(homeOutstandingBiggest)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString since MEMBER since)
+  Q_PROPERTY(QString amount MEMBER amount)
+ public:
+  bool shown = false;
+  QString name;
+  QString since;
+  QString amount;
+  bool operator==(const HomeOutstandingBiggest&) const = default;
+};
+
 class HomeOutstandingCardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -218,7 +234,7 @@ class HomeOutstandingCardState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* bands READ bandsModel CONSTANT)
   Q_PROPERTY(bool barShown READ barShown NOTIFY changed)
   // {name, since, amount} of the first party, or empty.
-  Q_PROPERTY(QVariantMap biggest READ biggest NOTIFY changed)
+  Q_PROPERTY(HomeOutstandingBiggest biggest READ biggest NOTIFY changed)
 
  public:
   explicit HomeOutstandingCardState(QObject* parent = nullptr);
@@ -252,7 +268,7 @@ class HomeOutstandingCardState : public ScreenState {
   std::vector<HomeAgeBand> bands() const;
   KeyedListModelBase* bandsModel() const { return bands_; }
   bool barShown() const;
-  QVariantMap biggest() const;
+  HomeOutstandingBiggest biggest() const;
 
   QString asOnYmd() const;
   QString fromYmd() const;

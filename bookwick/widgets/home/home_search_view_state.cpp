@@ -50,7 +50,7 @@ HomeSearchViewState::HomeSearchViewState(QObject* parent)
     : ScreenState(parent),
       services_(HomeSearchOpenServices::defaults(this)),
       lines_(new KeyedListModel<HomeSearchLine>(
-          {{"lineKey", &HomeSearchLine::lineKey},       {"type", &HomeSearchLine::type},
+          {{"lineKey", &HomeSearchLine::lineKey},       {"type", [](const HomeSearchLine& l) { return int(l.type); }},
            {"sectionKey", &HomeSearchLine::sectionKey}, {"heading", &HomeSearchLine::heading},
            {"totalText", &HomeSearchLine::totalText},   {"firstRow", &HomeSearchLine::firstRow},
            {"rowKey", &HomeSearchLine::rowKey},         {"kind", &HomeSearchLine::kind},
@@ -58,7 +58,7 @@ HomeSearchViewState::HomeSearchViewState(QObject* parent)
            {"isNarration", &HomeSearchLine::isNarration}, {"narration", &HomeSearchLine::narration},
            {"subtitle", &HomeSearchLine::subtitle},     {"masters", &HomeSearchLine::masters},
            {"participants", &HomeSearchLine::participants}, {"spinning", &HomeSearchLine::spinning},
-           {"footerKind", &HomeSearchLine::footerKind}, {"footerText", &HomeSearchLine::footerText},
+           {"footerKind", [](const HomeSearchLine& l) { return int(l.footerKind); }}, {"footerText", &HomeSearchLine::footerText},
            {"footerEnabled", &HomeSearchLine::footerEnabled}},
           [](const HomeSearchLine& l) { return l.lineKey; }, this)) {
   connect(&search_, &NewHomeSearchState::changed, this, [this] {
@@ -180,7 +180,7 @@ void HomeSearchViewState::rebuildLines() {
       if (c->rowCount() == 0 && !c->unavailableReason()) continue;
       HomeSearchLine h;
       h.lineKey = u"h|"_s + c->key();
-      h.type = QStringLiteral("heading");
+      h.type = HomeSearchLines::Heading;
       h.sectionKey = c->key();
       h.heading = sectionName(c->key());
       h.totalText = c->total() ? indianGrouping(*c->total()) : QString();
@@ -189,7 +189,7 @@ void HomeSearchViewState::rebuildLines() {
         const FinalHomeSearchRow& r = c->row(i);
         HomeSearchLine l;
         l.lineKey = u"r|"_s + rowKey(r);
-        l.type = QStringLiteral("row");
+        l.type = HomeSearchLines::Row;
         l.sectionKey = c->key();
         l.firstRow = i == 0;
         l.rowKey = rowKey(r);
@@ -210,11 +210,11 @@ void HomeSearchViewState::rebuildLines() {
       if (f.kind != CategoryFooter::Kind::None) {
         HomeSearchLine l;
         l.lineKey = u"f|"_s + c->key();
-        l.type = QStringLiteral("footer");
+        l.type = HomeSearchLines::Footer;
         l.sectionKey = c->key();
-        l.footerKind = f.kind == CategoryFooter::Kind::Unavailable ? QStringLiteral("unavailable")
-                       : f.kind == CategoryFooter::Kind::MoreFailed ? QStringLiteral("moreFailed")
-                                                                    : QStringLiteral("loadNext");
+        l.footerKind = f.kind == CategoryFooter::Kind::Unavailable ? HomeSearchLines::Unavailable
+                       : f.kind == CategoryFooter::Kind::MoreFailed ? HomeSearchLines::MoreFailed
+                                                                    : HomeSearchLines::LoadNext;
         l.footerText = f.text;
         l.footerEnabled = f.enabled;
         out.push_back(std::move(l));

@@ -16,10 +16,22 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+// What a line of the results is, and what its footer offers, for the view.
+class HomeSearchLines : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
+  enum Type { Heading, Row, Footer };
+  Q_ENUM(Type)
+  enum FooterKind { NoFooter, Unavailable, MoreFailed, LoadNext };
+  Q_ENUM(FooterKind)
+};
+
 // One line of the results: a category's heading, one of its rows, or its footer.
 struct HomeSearchLine {
   QString lineKey;
-  QString type;  // "heading", "row", "footer"
+  HomeSearchLines::Type type = HomeSearchLines::Row;
   QString sectionKey;
   QString heading;
   QString totalText;
@@ -34,7 +46,7 @@ struct HomeSearchLine {
   QVariantList masters;  // {label, entityGuid}
   QString participants;
   bool spinning = false;
-  QString footerKind;  // "unavailable", "moreFailed", "loadNext"
+  HomeSearchLines::FooterKind footerKind = HomeSearchLines::NoFooter;
   QString footerText;
   bool footerEnabled = true;
   bool operator==(const HomeSearchLine&) const = default;

@@ -13,8 +13,9 @@ Rectangle {
     property var presentation: ({})
     readonly property var ctx: OnbPalette.lightContext
     color: viewState.page
+    onPresentationChanged: viewState.setPresentation(presentation)
 
-    LedgerVoucherPresentationState { id: viewState; presentation: screen.presentation }
+    LedgerVoucherPresentationState { id: viewState; Component.onCompleted: setPresentation(screen.presentation) }
 
     Rectangle {
         id: bar

@@ -56,8 +56,8 @@ Item {
                     Item { visible: foot.stacked; width: foot.lead; height: 1 }
                     VoucherLedgerFigures {
                         lay: foot.lay
-                        debit: foot.f.debit
-                        credit: foot.f.credit
+                        debit: foot.f.hasDebit ? foot.f.debit : undefined
+                        credit: foot.f.hasCredit ? foot.f.credit : undefined
                         debitParen: foot.f.debitParen === true
                         creditParen: foot.f.creditParen === true
                         bold: true

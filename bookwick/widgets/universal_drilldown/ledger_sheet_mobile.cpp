@@ -35,6 +35,10 @@ const UniversalLedgerStatement& emptyStatement() {
   return s;
 }
 
+LedgerSheetStoryRow storyRowView(const LedgerStoryRow& r) {
+  return {r.name, r.caption, r.value, r.monthKey, r.voucherGuid.has_value(), r.voucherGuid.value_or(QString())};
+}
+
 QVariantMap storyRowMap(const LedgerStoryRow& r) {
   return {{u"name"_s, r.name},
           {u"caption"_s, r.caption},
@@ -493,18 +497,18 @@ LedgerStory LS::buildStory() const {
   return story;
 }
 
-QVariantMap LS::storyMap() const {
+LedgerSheetStory LS::storyView() const {
   if (!story_) return {};
   const LedgerStory& s = *story_;
-  return {{u"title"_s, s.title},
-          {u"period"_s, s.period},
-          {u"hasOpening"_s, s.opening.has_value()},
-          {u"opening"_s, s.opening ? storyRowMap(*s.opening) : QVariantMap{}},
-          {u"groups"_s, storyRowMaps(s.groups)},
-          {u"total"_s, storyRowMap(s.total)},
-          {u"monthsHeading"_s, s.monthsHeading},
-          {u"months"_s, storyRowMaps(s.months)},
-          {u"biggest"_s, storyRowMaps(s.biggest)}};
+  return {s.title,
+          s.period,
+          s.opening.has_value(),
+          s.opening ? storyRowView(*s.opening) : LedgerSheetStoryRow{},
+          storyRowMaps(s.groups),
+          storyRowView(s.total),
+          s.monthsHeading,
+          storyRowMaps(s.months),
+          storyRowMaps(s.biggest)};
 }
 
 // ---- Controls ------------------------------------------------------------------------------------------

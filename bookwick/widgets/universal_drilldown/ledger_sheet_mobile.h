@@ -88,6 +88,53 @@ struct LedgerPeriodSegment {
   bool operator==(const LedgerPeriodSegment&) const = default;
 };
 
+// One line of the ledger's story: a cause, a month or an entry; `opens` when it opens its voucher (`guid`).
+struct LedgerSheetStoryRow {
+  Q_GADGET
+  QML_VALUE_TYPE(ledgerSheetStoryRow)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString monthKey MEMBER monthKey)
+  Q_PROPERTY(bool opens MEMBER opens)
+  Q_PROPERTY(QString guid MEMBER guid)
+ public:
+  QString name;
+  QString caption;
+  QString value;
+  QString monthKey;
+  bool opens = false;
+  QString guid;
+  bool operator==(const LedgerSheetStoryRow&) const = default;
+};
+
+// The story of the period shown: the opening, the movement by cause and its total, the months and the biggest
+// entries (the lists are rows as maps of LedgerSheetStoryRow's fields). Empty before a story is read.
+struct LedgerSheetStory {
+  Q_GADGET
+  QML_VALUE_TYPE(ledgerSheetStory)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString period MEMBER period)
+  Q_PROPERTY(bool hasOpening MEMBER hasOpening)
+  Q_PROPERTY(LedgerSheetStoryRow opening MEMBER opening)
+  Q_PROPERTY(QVariantList groups MEMBER groups)
+  Q_PROPERTY(LedgerSheetStoryRow total MEMBER total)
+  Q_PROPERTY(QString monthsHeading MEMBER monthsHeading)
+  Q_PROPERTY(QVariantList months MEMBER months)
+  Q_PROPERTY(QVariantList biggest MEMBER biggest)
+ public:
+  QString title;
+  QString period;
+  bool hasOpening = false;
+  LedgerSheetStoryRow opening;
+  QVariantList groups;
+  LedgerSheetStoryRow total;
+  QString monthsHeading;
+  QVariantList months;
+  QVariantList biggest;
+  bool operator==(const LedgerSheetStory&) const = default;
+};
+
 class LedgerSheetMobileState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -116,7 +163,7 @@ class LedgerSheetMobileState : public QObject {
   Q_PROPERTY(QString closingText READ closingText NOTIFY totalsChanged)
   Q_PROPERTY(int visibleCount READ visibleCount NOTIFY entriesChanged)
   Q_PROPERTY(QString monthFilter READ monthFilterText NOTIFY entriesChanged)
-  Q_PROPERTY(QVariantMap story READ storyMap NOTIFY storyChanged)
+  Q_PROPERTY(LedgerSheetStory story READ storyView NOTIFY storyChanged)
 
  public:
   explicit LedgerSheetMobileState(QObject* parent = nullptr);
@@ -186,7 +233,7 @@ class LedgerSheetMobileState : public QObject {
   // Always the whole statement, whatever the sheet shows.
   LedgerStory buildStory() const;
   const std::optional<LedgerStory>& openStoryFigures() const { return story_; }
-  QVariantMap storyMap() const;
+  LedgerSheetStory storyView() const;
 
   // The sheet's controls.
   Q_INVOKABLE void openVoucher(const QString& guid);

@@ -281,7 +281,7 @@ QString ExpenseMovementScreenState::aboutText() const {
 }
 
 void ExpenseMovementScreenState::rebuild() {
-  words_.clear();
+  words_ = {};
   if (phase_ == Phase::Ready && answer_) {
     if (level() == Level::Top) buildTop(*answer_);
     else buildDrill(*answer_);
@@ -294,49 +294,47 @@ void ExpenseMovementScreenState::rebuild() {
 }
 
 void ExpenseMovementScreenState::buildTop(const Json& a) {
-  QVariantMap w;
-  if (movementIsText(a, "coverage_note")) w[u"coverage"_s] = text(a, "coverage_note");
+  ExpenseMovementWords w;
+  if (movementIsText(a, "coverage_note")) w.coverage = text(a, "coverage_note");
   const bool selection = movementAt(a, "selection_note") != nullptr;
   const QString direction = text(a, "direction");
-  w[u"headline"_s] = selection ? u"Overall expense change"_s
+  w.headline = selection ? u"Overall expense change"_s
                      : direction == u"increased" ? u"Expenses increased"_s
                      : direction == u"decreased" ? u"Expenses decreased"_s
                                                  : u"Change in expenses"_s;
-  w[u"hero"_s] = QbMoney::compact(num(a, "change"));
-  w[u"exact"_s] = movementExactOf(a, "change");
+  w.hero = QbMoney::compact(num(a, "change"));
+  w.exact = movementExactOf(a, "change");
   const Json* basis = movementAt(a, "basis");
-  w[u"basis"_s] = basis ? (basis->is_string() ? json::toQString(basis->get<std::string>()) : json::textForm(*basis))
+  w.basis = basis ? (basis->is_string() ? json::toQString(basis->get<std::string>()) : json::textForm(*basis))
                         : u"Booked expense · before TDS"_s;
-  if (partial(a)) w[u"partial"_s] = u"Some expense entries have unresolved ledger links."_s;
+  if (partial(a)) w.partial = u"Some expense entries have unresolved ledger links."_s;
   if (movementIsText(a, "history_note")) {
-    w[u"footNote"_s] = text(a, "history_note");
-    if (text(a, "data_state") == u"zero") w[u"zeroNote"_s] = text(a, "history_note");
+    w.footNote = text(a, "history_note");
+    if (text(a, "data_state") == u"zero") w.zeroNote = text(a, "history_note");
   }
-  w[u"increases"_s] = movementExactOf(a, "increases");
-  w[u"decreases"_s] = movementExactOf(a, "decreases");
-  w[u"sectionTitle"_s] = selection ? text(a, "selection_label") : u"Which expenses moved?"_s;
-  w[u"sectionNote"_s] = selection ? text(a, "selection_note") : u"Largest change first · One scale across expenses"_s;
+  w.increases = movementExactOf(a, "increases");
+  w.decreases = movementExactOf(a, "decreases");
+  w.sectionTitle = selection ? text(a, "selection_label") : u"Which expenses moved?"_s;
+  w.sectionNote = selection ? text(a, "selection_note") : u"Largest change first · One scale across expenses"_s;
   // The totals cards: one unit for both sides of each.
   const auto totals = [this](const Json& m) {
     const double p = num(m, "previous_value").value_or(0), c = num(m, "current_value").value_or(0);
     const OnbUnit unit = OnbFmt::unitFor({p, c});
-    return QVariantMap{{u"previousLabel"_s, movementIsText(m, "previous_label") ? text(m, "previous_label") : OnbFmt::window(previous_->fromYmd, previous_->toYmd)},
-                       {u"previousFigure"_s, QbMoney::summary(p, unit)},
-                       {u"previousExact"_s, movementExactOf(m, "previous_value")},
-                       {u"currentLabel"_s, movementIsText(m, "current_label") ? text(m, "current_label") : OnbFmt::window(main_.fromYmd, main_.toYmd)},
-                       {u"currentFigure"_s, QbMoney::summary(c, unit)},
-                       {u"currentExact"_s, movementExactOf(m, "current_value")}};
+    return ExpenseMovementTotals{movementIsText(m, "previous_label") ? text(m, "previous_label") : OnbFmt::window(previous_->fromYmd, previous_->toYmd),
+                                 QbMoney::summary(p, unit), movementExactOf(m, "previous_value"),
+                                 movementIsText(m, "current_label") ? text(m, "current_label") : OnbFmt::window(main_.fromYmd, main_.toYmd),
+                                 QbMoney::summary(c, unit), movementExactOf(m, "current_value")};
   };
-  w[u"totals"_s] = totals(a);
+  w.totals = totals(a);
   const Json* sales = movementAt(a, "sales");
-  w[u"salesMissing"_s] = sales == nullptr;
+  w.salesMissing = sales == nullptr;
   if (sales) {
-    w[u"salesTotals"_s] = totals(*sales);
-    w[u"salesChange"_s] = movementExactOf(*sales, "change");
+    w.salesTotals = totals(*sales);
+    w.salesChange = movementExactOf(*sales, "change");
   }
-  w[u"expenseChange"_s] = movementExactOf(a, "change");
-  w[u"previousWindow"_s] = OnbFmt::window(previous_->fromYmd, previous_->toYmd);
-  w[u"currentWindow"_s] = OnbFmt::window(main_.fromYmd, main_.toYmd);
+  w.expenseChange = movementExactOf(a, "change");
+  w.previousWindow = OnbFmt::window(previous_->fromYmd, previous_->toYmd);
+  w.currentWindow = OnbFmt::window(main_.fromYmd, main_.toYmd);
 
   // The ledger rows, shown in every view but "With sales" without sales.
   std::vector<ExpenseMovementLine> lines;
@@ -370,7 +368,7 @@ void ExpenseMovementScreenState::buildTop(const Json& a) {
     lines.push_back(std::move(l));
   }
   if (rowsShown && lines.empty())
-    w[u"emptyRows"_s] = text(a, "movement_filter") == u"increased" ? u"No expenses increased between these periods."_s
+    w.emptyRows = text(a, "movement_filter") == u"increased" ? u"No expenses increased between these periods."_s
                                                                    : u"No expense entries in either period."_s;
   lines_->setRows(std::move(lines));
 
@@ -400,12 +398,12 @@ void ExpenseMovementScreenState::buildTop(const Json& a) {
 }
 
 void ExpenseMovementScreenState::buildDrill(const Json& a) {
-  QVariantMap w;
-  w[u"changeLabel"_s] = directionLabel(a);
-  w[u"changeExact"_s] = movementExactOf(a, "change");
-  if (movementIsText(a, "coverage_note")) w[u"coverage"_s] = text(a, "coverage_note");
-  if (partial(a)) w[u"partial"_s] = u"Some expense entries have unresolved ledger links."_s;
-  if (movementIsText(a, "history_note")) w[u"entryNote"_s] = text(a, "history_note");
+  ExpenseMovementWords w;
+  w.changeLabel = directionLabel(a);
+  w.changeExact = movementExactOf(a, "change");
+  if (movementIsText(a, "coverage_note")) w.coverage = text(a, "coverage_note");
+  if (partial(a)) w.partial = u"Some expense entries have unresolved ledger links."_s;
+  if (movementIsText(a, "history_note")) w.entryNote = text(a, "history_note");
   std::vector<ExpenseMovementLine> lines;
   if (level() == Level::Parties) {
     for (const Json* r : mapsOf(a, "rows")) {
@@ -423,10 +421,10 @@ void ExpenseMovementScreenState::buildDrill(const Json& a) {
       l.divided = !lines.empty();
       lines.push_back(std::move(l));
     }
-    if (lines.empty()) w[u"emptyRows"_s] = u"No expense entries in either period."_s;
+    if (lines.empty()) w.emptyRows = u"No expense entries in either period."_s;
   } else {
     if (text(a, "counter_ledger_root_group") == u"Bank Accounts" || flag(a, "is_bank"))
-      w[u"bankNote"_s] = u"This is the bank ledger. It does not establish the ultimate payee."_s;
+      w.bankNote = u"This is the bank ledger. It does not establish the ultimate payee."_s;
     // The main period first, then the comparison.
     for (const bool current : {true, false}) {
       const FinalDateSelection& period = current ? main_ : *previous_;

@@ -50,6 +50,60 @@ struct ExpenseMovementMonth {
   bool operator==(const ExpenseMovementMonth&) const = default;
 };
 
+// A totals card: the comparison and the main period's label, figure and exact amount.
+struct ExpenseMovementTotals {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseMovementTotals)
+  Q_PROPERTY(QString previousLabel MEMBER previousLabel)
+  Q_PROPERTY(QString previousFigure MEMBER previousFigure)
+  Q_PROPERTY(QString previousExact MEMBER previousExact)
+  Q_PROPERTY(QString currentLabel MEMBER currentLabel)
+  Q_PROPERTY(QString currentFigure MEMBER currentFigure)
+  Q_PROPERTY(QString currentExact MEMBER currentExact)
+ public:
+  QString previousLabel, previousFigure, previousExact, currentLabel, currentFigure, currentExact;
+  bool operator==(const ExpenseMovementTotals&) const = default;
+};
+
+// The answer's words; a field the answer did not give stays empty.
+struct ExpenseMovementWords {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseMovementWords)
+  Q_PROPERTY(QString coverage MEMBER coverage)
+  Q_PROPERTY(QString headline MEMBER headline)
+  Q_PROPERTY(QString hero MEMBER hero)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString basis MEMBER basis)
+  Q_PROPERTY(QString partial MEMBER partial)
+  Q_PROPERTY(QString footNote MEMBER footNote)
+  Q_PROPERTY(QString zeroNote MEMBER zeroNote)
+  Q_PROPERTY(QString increases MEMBER increases)
+  Q_PROPERTY(QString decreases MEMBER decreases)
+  Q_PROPERTY(QString sectionTitle MEMBER sectionTitle)
+  Q_PROPERTY(QString sectionNote MEMBER sectionNote)
+  Q_PROPERTY(ExpenseMovementTotals totals MEMBER totals)
+  Q_PROPERTY(bool salesMissing MEMBER salesMissing)
+  Q_PROPERTY(ExpenseMovementTotals salesTotals MEMBER salesTotals)
+  Q_PROPERTY(QString salesChange MEMBER salesChange)
+  Q_PROPERTY(QString expenseChange MEMBER expenseChange)
+  Q_PROPERTY(QString previousWindow MEMBER previousWindow)
+  Q_PROPERTY(QString currentWindow MEMBER currentWindow)
+  Q_PROPERTY(QString emptyRows MEMBER emptyRows)
+  Q_PROPERTY(QString changeLabel MEMBER changeLabel)
+  Q_PROPERTY(QString changeExact MEMBER changeExact)
+  Q_PROPERTY(QString entryNote MEMBER entryNote)
+  Q_PROPERTY(QString bankNote MEMBER bankNote)
+ public:
+  QString coverage, headline, hero, exact, basis, partial, footNote, zeroNote, increases, decreases;
+  QString sectionTitle, sectionNote;
+  ExpenseMovementTotals totals;
+  bool salesMissing = false;
+  ExpenseMovementTotals salesTotals;
+  QString salesChange, expenseChange, previousWindow, currentWindow, emptyRows;
+  QString changeLabel, changeExact, entryNote, bankNote;
+  bool operator==(const ExpenseMovementWords&) const = default;
+};
+
 class ExpenseMovementScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -64,11 +118,7 @@ class ExpenseMovementScreenState : public ScreenState {
   Q_PROPERTY(QString messageText READ messageText NOTIFY frameChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY frameChanged)
   Q_PROPERTY(int view READ view NOTIFY frameChanged)
-  // The answer's words: coverage, headline, hero, exact, basis, partial, zeroNote, footNote, bridge lines
-  // (increases, decreases), sectionTitle, sectionNote, emptyRows, the totals card of the expenses and of
-  // sales (previousLabel, previousFigure, previousExact, currentLabel, ...), salesMissing, salesChange,
-  // expenseChange; at a lower level: changeLabel, changeExact, bankNote.
-  Q_PROPERTY(QVariantMap words READ words NOTIFY frameChanged)
+  Q_PROPERTY(ExpenseMovementWords words READ words NOTIFY frameChanged)
   Q_PROPERTY(QString aboutText READ aboutText NOTIFY frameChanged)
   // Roles: kind, key, name, line, note, amount, changeLabel and a ledger row's bars.
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
@@ -115,7 +165,7 @@ class ExpenseMovementScreenState : public ScreenState {
   bool canExport() const { return answer_ && previous_ && !exporting_; }
   bool exporting() const { return exporting_; }
   int view() const { return view_; }
-  QVariantMap words() const { return words_; }
+  ExpenseMovementWords words() const { return words_; }
   QString aboutText() const;
   KeyedListModelBase* lines() const { return lines_; }
   const std::vector<ExpenseMovementLine>& lineList() const { return lines_->rows(); }
@@ -157,7 +207,7 @@ class ExpenseMovementScreenState : public ScreenState {
   bool exporting_ = false;
   quint64 counter_ = 0;
   int view_ = 0;
-  QVariantMap words_;
+  ExpenseMovementWords words_;
   KeyedListModel<ExpenseMovementLine>* lines_;
   KeyedListModel<ExpenseMovementMonth>* previousMonths_;
   KeyedListModel<ExpenseMovementMonth>* currentMonths_;

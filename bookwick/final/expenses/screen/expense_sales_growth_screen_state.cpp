@@ -53,31 +53,22 @@ std::shared_ptr<const FinalQuestionApi> salesGrowthApiOf(const QVariant& api) {
   if (api.canConvert<std::shared_ptr<FinalQuestionApi>>()) return api.value<std::shared_ptr<FinalQuestionApi>>();
   return FinalQuestionApi::shared();
 }
-QVariantMap growthLine(const Json& g, const QString& label) {
+ExpenseGrowthLine growthLine(const Json& g, const QString& label) {
   const bool ready = salesGrowthText(g, "state") == u"ready";
   const QString pct = salesGrowthAt(g, "percentage_text") ? salesGrowthText(g, "percentage_text") : u"Not comparable"_s;
   const auto s = salesGrowthNum(g, "bar_start_fraction"), l = salesGrowthNum(g, "bar_fraction"), z = salesGrowthNum(g, "zero_fraction");
-  return {{u"label"_s, label},
-          {u"text"_s, pct},
-          {u"ready"_s, ready},
-          {u"drawn"_s, ready && s && l && z},
-          {u"reason"_s, ready ? QString() : salesGrowthText(g, "reason")},
-          {u"start"_s, s.value_or(0)},
-          {u"length"_s, l.value_or(0)},
-          {u"zero"_s, z.value_or(0)},
-          {u"reader"_s, label + u" "_s + salesGrowthText(g, "percentage_text")}};
+  return {label, pct, ready, ready && s && l && z, ready ? QString() : salesGrowthText(g, "reason"),
+          s.value_or(0), l.value_or(0), z.value_or(0), label + u" "_s + salesGrowthText(g, "percentage_text")};
 }
 QString ratioText(const Json& r) {
   return salesGrowthText(r, "state") == u"ready" ? QbMoney::exactText(salesGrowthAt(r, "value_text") ? *salesGrowthAt(r, "value_text") : Json(nullptr))
                                       : salesGrowthText(r, "reason");
 }
-QVariantMap amountCard(const Json& m) {
+ExpenseGrowthAmounts amountCard(const Json& m) {
   const double p = salesGrowthNum(m, "previous_value").value_or(0), c = salesGrowthNum(m, "current_value").value_or(0);
   const OnbUnit unit = OnbFmt::unitFor({p, c});
-  return {{u"previousFigure"_s, QbMoney::summary(p, unit)},
-          {u"previousExact"_s, salesGrowthExactOf(m, "previous_value")},
-          {u"currentFigure"_s, QbMoney::summary(c, unit)},
-          {u"currentExact"_s, salesGrowthExactOf(m, "current_value")}};
+  return {QbMoney::summary(p, unit), salesGrowthExactOf(m, "previous_value"), QbMoney::summary(c, unit),
+          salesGrowthExactOf(m, "current_value")};
 }
 
 }  // namespace
@@ -172,23 +163,23 @@ void ExpenseSalesGrowthScreenState::applyPeriod(const QVariantMap& period, bool 
 }
 
 void ExpenseSalesGrowthScreenState::rebuild() {
-  words_.clear();
+  words_ = {};
   std::vector<ExpenseGrowthMonth> months;
   if (phase_ == Phase::Ready && answer_) {
     const Json& a = *answer_;
     const Json& verdict = mapAt(a, "growth_comparison");
     const bool ready = salesGrowthText(verdict, "state") == u"ready";
-    words_[u"verdict"_s] = salesGrowthText(verdict, "verdict");
-    words_[u"scopeLine"_s] = ready ? u"Change from the comparison period · One scale"_s : salesGrowthText(verdict, "reason");
+    words_.verdict = salesGrowthText(verdict, "verdict");
+    words_.scopeLine = ready ? u"Change from the comparison period · One scale"_s : salesGrowthText(verdict, "reason");
     if (salesGrowthText(a, "data_state") == u"partial")
-      words_[u"partialNote"_s] = salesGrowthAt(a, "coverage_note") ? salesGrowthText(a, "coverage_note") : salesGrowthText(verdict, "reason");
-    words_[u"expenseGrowth"_s] = growthLine(mapAt(a, "expense_growth"), u"Expenses"_s);
-    words_[u"salesGrowth"_s] = growthLine(mapAt(a, "sales_growth"), u"Sales"_s);
+      words_.partialNote = salesGrowthAt(a, "coverage_note") ? salesGrowthText(a, "coverage_note") : salesGrowthText(verdict, "reason");
+    words_.expenseGrowth = growthLine(mapAt(a, "expense_growth"), u"Expenses"_s);
+    words_.salesGrowth = growthLine(mapAt(a, "sales_growth"), u"Sales"_s);
     const Json& ratio = mapAt(a, "cost_ratio");
-    words_[u"ratioPrevious"_s] = ratioText(mapAt(ratio, "previous"));
-    words_[u"ratioCurrent"_s] = ratioText(mapAt(ratio, "current"));
-    words_[u"expenseCard"_s] = amountCard(a);
-    words_[u"salesCard"_s] = amountCard(mapAt(a, "sales"));
+    words_.ratioPrevious = ratioText(mapAt(ratio, "previous"));
+    words_.ratioCurrent = ratioText(mapAt(ratio, "current"));
+    words_.expenseCard = amountCard(a);
+    words_.salesCard = amountCard(mapAt(a, "sales"));
     if (const Json* list = salesGrowthAt(a, "month_comparison"))
       for (const Json& m : *list) {
         ExpenseGrowthMonth month;

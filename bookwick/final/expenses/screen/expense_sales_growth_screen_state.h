@@ -22,6 +22,62 @@ struct ExpenseGrowthMonth {
   bool operator==(const ExpenseGrowthMonth&) const = default;
 };
 
+// One growth line: its label and percentage, whether it is ready and drawn, the reason when not, its bar.
+struct ExpenseGrowthLine {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseGrowthLine)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(bool ready MEMBER ready)
+  Q_PROPERTY(bool drawn MEMBER drawn)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(double start MEMBER start)
+  Q_PROPERTY(double length MEMBER length)
+  Q_PROPERTY(double zero MEMBER zero)
+  Q_PROPERTY(QString reader MEMBER reader)
+ public:
+  QString label, text;
+  bool ready = false, drawn = false;
+  QString reason;
+  double start = 0, length = 0, zero = 0;
+  QString reader;
+  bool operator==(const ExpenseGrowthLine&) const = default;
+};
+
+// The two periods' amounts of expenses or of sales.
+struct ExpenseGrowthAmounts {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseGrowthAmounts)
+  Q_PROPERTY(QString previousFigure MEMBER previousFigure)
+  Q_PROPERTY(QString previousExact MEMBER previousExact)
+  Q_PROPERTY(QString currentFigure MEMBER currentFigure)
+  Q_PROPERTY(QString currentExact MEMBER currentExact)
+ public:
+  QString previousFigure, previousExact, currentFigure, currentExact;
+  bool operator==(const ExpenseGrowthAmounts&) const = default;
+};
+
+// The answer's words; empty until an answer is read.
+struct ExpenseGrowthWords {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseGrowthWords)
+  Q_PROPERTY(QString verdict MEMBER verdict)
+  Q_PROPERTY(QString scopeLine MEMBER scopeLine)
+  Q_PROPERTY(QString partialNote MEMBER partialNote)
+  Q_PROPERTY(ExpenseGrowthLine expenseGrowth MEMBER expenseGrowth)
+  Q_PROPERTY(ExpenseGrowthLine salesGrowth MEMBER salesGrowth)
+  Q_PROPERTY(QString ratioPrevious MEMBER ratioPrevious)
+  Q_PROPERTY(QString ratioCurrent MEMBER ratioCurrent)
+  Q_PROPERTY(ExpenseGrowthAmounts expenseCard MEMBER expenseCard)
+  Q_PROPERTY(ExpenseGrowthAmounts salesCard MEMBER salesCard)
+ public:
+  QString verdict, scopeLine, partialNote;
+  ExpenseGrowthLine expenseGrowth, salesGrowth;
+  QString ratioPrevious, ratioCurrent;
+  ExpenseGrowthAmounts expenseCard, salesCard;
+  bool operator==(const ExpenseGrowthWords&) const = default;
+};
+
 class ExpenseSalesGrowthScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -31,10 +87,7 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
   Q_PROPERTY(Phase phase READ phase NOTIFY frameChanged)
   Q_PROPERTY(QString note READ note NOTIFY frameChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY frameChanged)
-  // verdict, scopeLine, partialNote, expenseGrowth and salesGrowth (label, text, ready, reason, start,
-  // length, zero, reader), ratioPrevious, ratioCurrent, expenseCard and salesCard (previousFigure,
-  // previousExact, currentFigure, currentExact).
-  Q_PROPERTY(QVariantMap words READ words NOTIFY frameChanged)
+  Q_PROPERTY(ExpenseGrowthWords words READ words NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(QString aboutText READ aboutText CONSTANT)
 
@@ -63,7 +116,7 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
   Phase phase() const { return phase_; }
   QString note() const { return note_; }
   bool canExport() const { return answer_.has_value() && !exporting_; }
-  QVariantMap words() const { return words_; }
+  ExpenseGrowthWords words() const { return words_; }
   KeyedListModelBase* months() const { return months_; }
   const std::vector<ExpenseGrowthMonth>& monthList() const { return months_->rows(); }
 
@@ -95,6 +148,6 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
   Phase phase_ = Phase::NoComparison;
   bool exporting_ = false;
   quint64 counter_ = 0;
-  QVariantMap words_;
+  ExpenseGrowthWords words_;
   KeyedListModel<ExpenseGrowthMonth>* months_;
 };

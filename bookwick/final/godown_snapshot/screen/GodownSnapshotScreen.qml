@@ -86,11 +86,13 @@ Rectangle {
             context: screen.ctx
             text: "The godown snapshot could not be loaded."
         }
-        QbFooterButton {
+        RetryAction {
             objectName: "godownSnapshotTryAgain"
-            label: "Try again"
-            accent: viewState.accent
-            onPressed: () => viewState.retry()
+            width: parent.width
+            minHeight: 48
+            font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
+            color: viewState.accent
+            onRetried: viewState.retry()
         }
     }
 

@@ -322,39 +322,37 @@ QString GodownSnapshotScreenState::asOnShown() const {
   return asOn_.value_or(contextText(data_, "as_on_date").value_or(QString()));
 }
 
-QVariantMap GodownSnapshotScreenState::heading() const {
-  return {{u("companyName"), content_.companyName}, {u("godownName"), content_.godownName}, {u("syncNote"), content_.syncNote}};
+GodownHeading GodownSnapshotScreenState::heading() const {
+  return {content_.companyName, content_.godownName, content_.syncNote};
 }
 
-QVariantMap GodownSnapshotScreenState::stockCard() const {
-  return {{u("shown"), godownFocusShows(focus_, u("stock"))},
-          {u("asOnCaption"), content_.asOnCaption},
-          {u("compact"), content_.stockCompact},
-          {u("exact"), content_.stockExact},
-          {u("certifiedNote"), content_.certifiedNote ? u("Not a certified complete location holding.") : QString()},
-          {u("note"), content_.stockNote}};
+GodownStockCard GodownSnapshotScreenState::stockCard() const {
+  return {godownFocusShows(focus_, u("stock")),
+          content_.asOnCaption,
+          content_.stockCompact,
+          content_.stockExact,
+          content_.certifiedNote ? u("Not a certified complete location holding.") : QString(),
+          content_.stockNote};
 }
 
-QVariantMap GodownSnapshotScreenState::itemsCard() const {
-  return {{u("shown"), godownFocusShows(focus_, u("items"))},
-          {u("emptyNote"), content_.itemsEmptyNote},
-          {u("hasMore"), content_.hasMore}};
+GodownItemsCard GodownSnapshotScreenState::itemsCard() const {
+  return {godownFocusShows(focus_, u("items")), content_.itemsEmptyNote, content_.hasMore};
 }
 
-QVariantMap GodownSnapshotScreenState::movementCard() const {
+GodownMovementCard GodownSnapshotScreenState::movementCard() const {
   int selected = -1;
   for (std::size_t i = 0; i < content_.directory.size(); ++i)
     if (content_.selectedItem && content_.directory[i].guid == *content_.selectedItem) selected = int(i);
-  return {{u("shown"), godownFocusShows(focus_, u("movement"))},
-          {u("itemMode"), content_.mode == u"item"},
-          {u("byItemEnabled"), !content_.directory.empty()},
-          {u("selectedIndex"), selected},
-          {u("itemGuid"), content_.currentItemGuid},
-          {u("periodKnown"), content_.periodKnown},
-          {u("periodButton"), content_.periodButton},
-          {u("subjectNote"), content_.subjectNote},
-          {u("dateCaption"), content_.dateCaption},
-          {u("note"), content_.movementNote}};
+  return {godownFocusShows(focus_, u("movement")),
+          content_.mode == u"item",
+          !content_.directory.empty(),
+          selected,
+          content_.currentItemGuid,
+          content_.periodKnown,
+          content_.periodButton,
+          content_.subjectNote,
+          content_.dateCaption,
+          content_.movementNote};
 }
 
 QColor GodownSnapshotScreenState::accent() { return QColor::fromRgba(OnbTheme::light().accent); }

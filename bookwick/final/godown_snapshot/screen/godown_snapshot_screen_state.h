@@ -23,6 +23,82 @@ struct GodownSnapshotServices {
   static GodownSnapshotServices defaults();
 };
 
+// The page's heading lines.
+struct GodownHeading {
+  Q_GADGET
+  QML_VALUE_TYPE(godownHeading)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString godownName MEMBER godownName)
+  Q_PROPERTY(QString syncNote MEMBER syncNote)
+ public:
+  QString companyName;
+  QString godownName;
+  QString syncNote;
+  bool operator==(const GodownHeading&) const = default;
+};
+
+// The recorded stock value card.
+struct GodownStockCard {
+  Q_GADGET
+  QML_VALUE_TYPE(godownStockCard)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString asOnCaption MEMBER asOnCaption)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString certifiedNote MEMBER certifiedNote)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  bool shown = false;
+  QString asOnCaption;
+  QString compact;
+  QString exact;
+  QString certifiedNote;
+  QString note;
+  bool operator==(const GodownStockCard&) const = default;
+};
+
+// The items card's frame (its rows are `items`).
+struct GodownItemsCard {
+  Q_GADGET
+  QML_VALUE_TYPE(godownItemsCard)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString emptyNote MEMBER emptyNote)
+  Q_PROPERTY(bool hasMore MEMBER hasMore)
+ public:
+  bool shown = false;
+  QString emptyNote;
+  bool hasMore = false;
+  bool operator==(const GodownItemsCard&) const = default;
+};
+
+// The movement card's frame: total or one item's, its period and notes (its lines are `movementLines`).
+struct GodownMovementCard {
+  Q_GADGET
+  QML_VALUE_TYPE(godownMovementCard)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(bool itemMode MEMBER itemMode)
+  Q_PROPERTY(bool byItemEnabled MEMBER byItemEnabled)
+  Q_PROPERTY(int selectedIndex MEMBER selectedIndex)
+  Q_PROPERTY(QString itemGuid MEMBER itemGuid)
+  Q_PROPERTY(bool periodKnown MEMBER periodKnown)
+  Q_PROPERTY(QString periodButton MEMBER periodButton)
+  Q_PROPERTY(QString subjectNote MEMBER subjectNote)
+  Q_PROPERTY(QString dateCaption MEMBER dateCaption)
+  Q_PROPERTY(QString note MEMBER note)
+ public:
+  bool shown = false;
+  bool itemMode = false;
+  bool byItemEnabled = false;
+  int selectedIndex = -1;
+  QString itemGuid;
+  bool periodKnown = false;
+  QString periodButton;
+  QString subjectNote;
+  QString dateCaption;
+  QString note;
+  bool operator==(const GodownMovementCard&) const = default;
+};
+
 class GodownSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -31,10 +107,10 @@ class GodownSnapshotScreenState : public ScreenState {
   Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
   Q_PROPERTY(QString asOnShown READ asOnShown NOTIFY frameChanged)
   Q_PROPERTY(QString focus READ focus NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap heading READ heading NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap stockCard READ stockCard NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY contentChanged)
-  Q_PROPERTY(QVariantMap movementCard READ movementCard NOTIFY contentChanged)
+  Q_PROPERTY(GodownHeading heading READ heading NOTIFY contentChanged)
+  Q_PROPERTY(GodownStockCard stockCard READ stockCard NOTIFY contentChanged)
+  Q_PROPERTY(GodownItemsCard itemsCard READ itemsCard NOTIFY contentChanged)
+  Q_PROPERTY(GodownMovementCard movementCard READ movementCard NOTIFY contentChanged)
   Q_PROPERTY(KeyedListModelBase* items READ items CONSTANT)
   Q_PROPERTY(KeyedListModelBase* directory READ directory CONSTANT)
   Q_PROPERTY(KeyedListModelBase* movementLines READ movementLines CONSTANT)
@@ -83,11 +159,11 @@ class GodownSnapshotScreenState : public ScreenState {
   bool failed() const { return failed_; }
   QString asOnShown() const;
   QString focus() const { return focus_; }
-  QVariantMap heading() const;
+  GodownHeading heading() const;
   static QColor accent();
-  QVariantMap stockCard() const;
-  QVariantMap itemsCard() const;
-  QVariantMap movementCard() const;
+  GodownStockCard stockCard() const;
+  GodownItemsCard itemsCard() const;
+  GodownMovementCard movementCard() const;
   KeyedListModelBase* items() const { return items_; }
   KeyedListModelBase* directory() const { return directory_; }
   KeyedListModelBase* movementLines() const { return movementLines_; }

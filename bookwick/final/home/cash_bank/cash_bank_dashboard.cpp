@@ -247,9 +247,9 @@ std::optional<FinalQuestionListing> CashBankDashboardScreenState::listing(const 
 }
 
 void CashBankDashboardScreenState::rebuild() {
-  balanceCard_.clear();
-  spendCard_.clear();
-  receiptsCard_.clear();
+  balanceCard_ = {};
+  spendCard_ = {};
+  receiptsCard_ = {};
   std::vector<CashBankQuestionRow> questions;
   history_->setRows(nullptr, true);
   if (answer_) {
@@ -261,14 +261,10 @@ void CashBankDashboardScreenState::rebuild() {
                          {QStringLiteral("compact"), QbMoney::compact(QbFields::number(member(balance, key)))},
                          {QStringLiteral("exact"), QbMoney::exactText(member(balance, key))}};
     };
-    balanceCard_ = {{QStringLiteral("questionId"), scope.balanceQuestion},
-                    {QStringLiteral("asOnLine"), QStringLiteral("As on ") + OnbFmt::date(period_.toYmd) +
-                                                     QStringLiteral(" · ") + scope.label},
-                    {QStringLiteral("available"), available},
-                    {QStringLiteral("reason"), reasonOr(balance, QStringLiteral("Balances unavailable"))}};
+    balanceCard_ = {scope.balanceQuestion, QStringLiteral("As on ") + OnbFmt::date(period_.toYmd) + QStringLiteral(" · ") + scope.label,
+                    available, reasonOr(balance, QStringLiteral("Balances unavailable")), {}};
     if (available) {
-      balanceCard_.insert(QStringLiteral("figures"), QVariantList{figure("Money held", "balance_amount"),
-                                                                  figure("Credit balances", "credit_amount")});
+      balanceCard_.figures = QVariantList{figure("Money held", "balance_amount"), figure("Credit balances", "credit_amount")};
       Json rows = Json::array();
       for (Json& r : cashBankHomeHistory(balance)) rows.push_back(std::move(r));
       history_->setRows(std::make_shared<const Json>(std::move(rows)), true);
@@ -283,13 +279,15 @@ void CashBankDashboardScreenState::rebuild() {
         purposes << QVariantMap{{QStringLiteral("label"), json::textOf(*r, "label")},
                                 {QStringLiteral("amount"), QbMoney::compact(QbFields::number(member(*r, "amount")).value_or(0))}};
       }
-    spendCard_ = {{QStringLiteral("questionId"), kSpend},
-                  {QStringLiteral("available"), spendOn},
-                  {QStringLiteral("reason"), reasonOr(spend, QStringLiteral("Money movement unavailable for these dates."))},
-                  {QStringLiteral("compact"), QbMoney::compact(QbFields::number(member(spend, "total")))},
-                  {QStringLiteral("exact"), QbMoney::exactText(member(spend, "total"))},
-                  {QStringLiteral("hasDaily"), member(spend, "daily_series").is_object()},
-                  {QStringLiteral("purposes"), purposes}};
+    spendCard_ = {kSpend,
+                  spendOn,
+                  reasonOr(spend, QStringLiteral("Money movement unavailable for these dates.")),
+                  QbMoney::compact(QbFields::number(member(spend, "total"))),
+                  QbMoney::exactText(member(spend, "total")),
+                  member(spend, "daily_series").is_object(),
+                  purposes,
+                  {},
+                  {}};
 
     const Json& receipts = member(*answer_, "receipts");
     const bool receiptsOn = !textIs(receipts, "state", QStringLiteral("unavailable"));
@@ -309,13 +307,15 @@ void CashBankDashboardScreenState::rebuild() {
                               {QStringLiteral("group"), json::textOf(*rows[i], "group")}};
       }
     }
-    receiptsCard_ = {{QStringLiteral("questionId"), kReceipts},
-                     {QStringLiteral("available"), receiptsOn},
-                     {QStringLiteral("reason"), reasonOr(receipts, QStringLiteral("Money movement unavailable for these dates."))},
-                     {QStringLiteral("compact"), QbMoney::compact(QbFields::number(member(receipts, "total")))},
-                     {QStringLiteral("exact"), QbMoney::exactText(member(receipts, "total"))},
-                     {QStringLiteral("rows"), ranked},
-                     {QStringLiteral("emptyText"), ranked.isEmpty() ? QStringLiteral("No party receipts in this period.") : QString()}};
+    receiptsCard_ = {kReceipts,
+                     receiptsOn,
+                     reasonOr(receipts, QStringLiteral("Money movement unavailable for these dates.")),
+                     QbMoney::compact(QbFields::number(member(receipts, "total"))),
+                     QbMoney::exactText(member(receipts, "total")),
+                     false,
+                     {},
+                     ranked,
+                     ranked.isEmpty() ? QStringLiteral("No party receipts in this period.") : QString()};
 
     for (const FinalQuestionListing& l : questionsOf(*directory_)) {
       const bool callable = l.callable();

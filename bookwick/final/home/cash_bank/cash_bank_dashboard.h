@@ -52,6 +52,48 @@ struct CashBankQuestionRow {
   QString note;
 };
 
+// The balances card: its question, the as-on line, and the figures (label, compact, exact) or the reason.
+struct CashBankBalanceCard {
+  Q_GADGET
+  QML_VALUE_TYPE(cashBankBalanceCard)
+  Q_PROPERTY(QString questionId MEMBER questionId)
+  Q_PROPERTY(QString asOnLine MEMBER asOnLine)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(QVariantList figures MEMBER figures)
+ public:
+  QString questionId, asOnLine;
+  bool available = false;
+  QString reason;
+  QVariantList figures;
+  bool operator==(const CashBankBalanceCard&) const = default;
+};
+
+// The spend or the receipts card: its question, the total or the reason; the spend's purposes (label,
+// amount) and whether it has a daily series; the receipts' ranked rows (key, rank, name, value, fraction,
+// group) and the line for none.
+struct CashBankMoneyCard {
+  Q_GADGET
+  QML_VALUE_TYPE(cashBankMoneyCard)
+  Q_PROPERTY(QString questionId MEMBER questionId)
+  Q_PROPERTY(bool available MEMBER available)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(bool hasDaily MEMBER hasDaily)
+  Q_PROPERTY(QVariantList purposes MEMBER purposes)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(QString emptyText MEMBER emptyText)
+ public:
+  QString questionId;
+  bool available = false;
+  QString reason, compact, exact;
+  bool hasDaily = false;
+  QVariantList purposes, rows;
+  QString emptyText;
+  bool operator==(const CashBankMoneyCard&) const = default;
+};
+
 class CashBankDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -61,13 +103,13 @@ class CashBankDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString scope READ scope NOTIFY changed)
   Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* scopes READ scopes CONSTANT)
-  Q_PROPERTY(QVariantMap balanceCard READ balanceCard NOTIFY changed)
+  Q_PROPERTY(CashBankBalanceCard balanceCard READ balanceCard NOTIFY changed)
   Q_PROPERTY(QObject* history READ history CONSTANT)
-  Q_PROPERTY(QVariantMap spendCard READ spendCard NOTIFY changed)
+  Q_PROPERTY(CashBankMoneyCard spendCard READ spendCard NOTIFY changed)
   // The spend answer's `daily_series` (a shared Json; none without one): one map per accepted answer, so
   // the chart keeps its day across redraws and goes back to the peak for a new answer.
   Q_PROPERTY(QVariant dailySeries READ dailySeries NOTIFY changed)
-  Q_PROPERTY(QVariantMap receiptsCard READ receiptsCard NOTIFY changed)
+  Q_PROPERTY(CashBankMoneyCard receiptsCard READ receiptsCard NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(bool showAsk READ showAsk NOTIFY changed)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
@@ -109,12 +151,12 @@ class CashBankDashboardScreenState : public ScreenState {
   QString scope() const { return scope_; }
   QString scopeLabel() const;
   KeyedListModelBase* scopes() const { return scopes_; }
-  QVariantMap balanceCard() const { return balanceCard_; }
+  CashBankBalanceCard balanceCard() const { return balanceCard_; }
   QObject* history() const;
-  QVariantMap spendCard() const { return spendCard_; }
+  CashBankMoneyCard spendCard() const { return spendCard_; }
   QVariant dailySeries() const { return daily_ ? QVariant::fromValue(daily_) : QVariant(); }
   const std::shared_ptr<const Json>& dailySeriesMap() const { return daily_; }
-  QVariantMap receiptsCard() const { return receiptsCard_; }
+  CashBankMoneyCard receiptsCard() const { return receiptsCard_; }
   KeyedListModelBase* questions() const { return questions_; }
   const std::vector<CashBankQuestionRow>& questionRows() const { return questions_->rows(); }
   bool showAsk() const { return !companyGuid_.trimmed().isEmpty(); }
@@ -147,7 +189,8 @@ class CashBankDashboardScreenState : public ScreenState {
   QString error_;
   std::shared_ptr<const Json> answer_, daily_;
   std::optional<FinalQuestionShelf> directory_;
-  QVariantMap balanceCard_, spendCard_, receiptsCard_;
+  CashBankBalanceCard balanceCard_;
+  CashBankMoneyCard spendCard_, receiptsCard_;
   KeyedListModel<CashBankScopeChoice>* scopes_;
   KeyedListModel<CashBankQuestionRow>* questions_;
   CashBankBalanceHistoryState* history_;

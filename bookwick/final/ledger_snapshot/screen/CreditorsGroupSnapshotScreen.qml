@@ -167,32 +167,32 @@ Item {
                         delegate: Item {
                             id: line
                             required property string lineKey
-                            required property string kind
+                            required property int kind
                             required property string label
                             required property string amountText
                             required property string action
                             required property bool open
                             objectName: lineKey
                             width: parent ? parent.width : 0
-                            height: kind === "header" ? Math.max(48, headerText.implicitHeight + 24)
-                                  : kind === "creditor" ? creditor.height : moreButton.height + 12
-                            VText { id: headerText; visible: line.kind === "header"; x: 24; width: parent.width - 24
+                            height: kind === CreditorLines.Header ? Math.max(48, headerText.implicitHeight + 24)
+                                  : kind === CreditorLines.Creditor ? creditor.height : moreButton.height + 12
+                            VText { id: headerText; visible: line.kind === CreditorLines.Header; x: 24; width: parent.width - 24
                                     anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
                                     text: line.label; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                            VText { visible: line.kind === "header"; anchors.verticalCenter: parent.verticalCenter
+                            VText { visible: line.kind === CreditorLines.Header; anchors.verticalCenter: parent.verticalCenter
                                     text: line.open ? "\u25BE" : "\u25B8"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                            Rectangle { visible: line.kind === "creditor"; width: parent.width; height: 1; color: OnbPalette.border }
-                            CreditorPair { id: creditor; visible: line.kind === "creditor"; label: line.label; amountText: line.amountText; tappable: true }
+                            Rectangle { visible: line.kind === CreditorLines.Creditor; width: parent.width; height: 1; color: OnbPalette.border }
+                            CreditorPair { id: creditor; visible: line.kind === CreditorLines.Creditor; label: line.label; amountText: line.amountText; tappable: true }
                             QbFooterButton {
                                 id: moreButton
-                                visible: line.kind === "more"
+                                visible: line.kind === CreditorLines.More
                                 label: line.label
                                 onPressed: () => viewState.loadMore(line.action)
                             }
                             VTapArea {
-                                enabled: line.kind === "header" || line.kind === "creditor"
+                                enabled: line.kind === CreditorLines.Header || line.kind === CreditorLines.Creditor
                                 Accessible.name: line.label
-                                onTapped: line.kind === "header" ? viewState.toggleSection(line.action) : viewState.openCreditor(line.action)
+                                onTapped: line.kind === CreditorLines.Header ? viewState.toggleSection(line.action) : viewState.openCreditor(line.action)
                             }
                         }
                     }

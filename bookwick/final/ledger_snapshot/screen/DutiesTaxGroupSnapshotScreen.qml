@@ -224,30 +224,30 @@ Item {
                                         id: taxLine
                                         required property var modelData
                                         required property int index
-                                        readonly property string kind: modelData.kind
+                                        readonly property int kind: modelData.kind
                                         width: parent.width
-                                        Rectangle { visible: taxLine.kind === "ledger" || taxLine.kind === "nilFold"; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Rectangle { visible: taxLine.kind === DutiesTaxGroupScreenState.Ledger || taxLine.kind === DutiesTaxGroupScreenState.NilFold; width: parent.width; height: 1; color: OnbPalette.border }
                                         TaxPair {
-                                            visible: taxLine.kind !== "nil" && taxLine.kind !== "nilFold"
+                                            visible: taxLine.kind !== DutiesTaxGroupScreenState.Nil && taxLine.kind !== DutiesTaxGroupScreenState.NilFold
                                             objectName: taxLine.modelData.key
                                             label: taxLine.modelData.label
                                             amountText: taxLine.modelData.amountText
                                             sideText: taxLine.modelData.sideText
-                                            tappable: taxLine.kind === "ledger"
+                                            tappable: taxLine.kind === DutiesTaxGroupScreenState.Ledger
                                             onTapped: viewState.openLedger(taxLine.modelData.guid)
                                         }
-                                        VText { visible: taxLine.kind === "nil"; topPadding: 8; bottomPadding: 12; text: taxLine.modelData.label
+                                        VText { visible: taxLine.kind === DutiesTaxGroupScreenState.Nil; topPadding: 8; bottomPadding: 12; text: taxLine.modelData.label
                                                 font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                                         Item {
-                                            visible: taxLine.kind === "nilFold"
-                                            objectName: taxLine.kind === "nilFold" ? taxLine.modelData.key : ""
+                                            visible: taxLine.kind === DutiesTaxGroupScreenState.NilFold
+                                            objectName: taxLine.kind === DutiesTaxGroupScreenState.NilFold ? taxLine.modelData.key : ""
                                             width: parent.width
                                             height: visible ? Math.max(48, nilText.implicitHeight + 24) : 0
                                             VText { id: nilText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
                                                     text: taxLine.modelData.label; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
                                             VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                                     text: taxLine.modelData.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                            VTapArea { enabled: taxLine.kind === "nilFold"; Accessible.name: taxLine.modelData.label
+                                            VTapArea { enabled: taxLine.kind === DutiesTaxGroupScreenState.NilFold; Accessible.name: taxLine.modelData.label
                                                        onTapped: viewState.toggleFold(category.name + ":nil") }
                                         }
                                     }

@@ -159,8 +159,8 @@ Rectangle {
                                 delegate: VText {
                                     required property int index
                                     width: chartBox.axisWidth - 4
-                                    y: viewState.chart.labelY ? viewState.chart.labelY[index] : 0
-                                    text: viewState.chart.labels ? viewState.chart.labels[index] : ""
+                                    y: viewState.chart.shown ? viewState.chart.labelY[index] : 0
+                                    text: viewState.chart.shown ? viewState.chart.labels[index] : ""
                                     font.pixelSize: 11 * screen.s; color: AppColors.textSecondary; elide: Text.ElideRight
                                 }
                             }

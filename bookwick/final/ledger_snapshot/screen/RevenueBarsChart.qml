@@ -21,7 +21,7 @@ Item {
             required property int index
             width: chartBox.axisWidth - 4
             y: index === 0 ? 0 : index === 1 ? (chartBox.chart.height || 0) / 2 - height / 2 : (chartBox.chart.height || 0) - height
-            text: chartBox.chart.labels ? chartBox.chart.labels[index] : ""
+            text: chartBox.chart.shown ? chartBox.chart.labels[index] : ""
             font.pixelSize: 11 * chartBox.s; color: AppColors.textSecondary; elide: Text.ElideRight
         }
     }

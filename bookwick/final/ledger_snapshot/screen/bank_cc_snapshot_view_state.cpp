@@ -69,17 +69,15 @@ QString BankCcSnapshotViewState::reliefText() const {
   return relief.is_object() ? sentence(relief) : QString();
 }
 
-QVariantMap BankCcSnapshotViewState::extreme(const char* key) const {
+BankCcExtreme BankCcSnapshotViewState::extreme(const char* key) const {
   const Json& m = bankCcPart(cc(), key);
   const Json* amount = json::present(m, "amount");
   const QString date = json::textAt(m, "date");
-  return {{QStringLiteral("label"), json::textAt(m, "label")},
-          {QStringLiteral("compact"), amount ? compact(*amount) : QStringLiteral("—")},
-          {QStringLiteral("exact"), amount ? exact(*amount) : QStringLiteral("—")},
-          {QStringLiteral("date"), date.isEmpty() ? QString() : OnbFmt::fullDate(date)}};
+  return {json::textAt(m, "label"), amount ? compact(*amount) : QStringLiteral("—"), amount ? exact(*amount) : QStringLiteral("—"),
+          date.isEmpty() ? QString() : OnbFmt::fullDate(date)};
 }
 
-QVariantMap BankCcSnapshotViewState::flow(bool receipts) const {
+BankCcFlow BankCcSnapshotViewState::flow(bool receipts) const {
   const Json empty = Json::object();
   const Json& balances = reply_ ? bankCcPart(*reply_, "balances") : empty;
   const Json& amount = bankCcPart(balances, receipts ? "period_debit" : "period_credit");
@@ -88,12 +86,12 @@ QVariantMap BankCcSnapshotViewState::flow(bool receipts) const {
   QStringList lines;
   if (bankCcPart(breakdown, "reason").is_string()) lines << json::textAt(breakdown, "reason");
   for (const Json& row : bankCcPart(breakdown, "rows")) lines << json::textAt(row, "label") + QStringLiteral("  ") + exact(bankCcPart(row, "amount"));
-  return {{QStringLiteral("title"), receipts ? QStringLiteral("Receipts") : QStringLiteral("Payments")},
-          {QStringLiteral("compact"), compact(amount)},
-          {QStringLiteral("exact"), exact(amount)},
-          {QStringLiteral("fraction"), fraction.is_number() ? fraction.get<double>() : 0.0},
-          {QStringLiteral("breakdownTitle"), receipts ? QStringLiteral("Receipt breakdown") : QStringLiteral("Payment breakdown")},
-          {QStringLiteral("breakdownLines"), lines}};
+  return {receipts ? QStringLiteral("Receipts") : QStringLiteral("Payments"),
+          compact(amount),
+          exact(amount),
+          fraction.is_number() ? fraction.get<double>() : 0.0,
+          receipts ? QStringLiteral("Receipt breakdown") : QStringLiteral("Payment breakdown"),
+          lines};
 }
 
 bool BankCcSnapshotViewState::paged() const { return json::find(cc(), "activity_continuation") != nullptr; }

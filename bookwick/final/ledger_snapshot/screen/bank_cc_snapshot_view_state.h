@@ -27,6 +27,42 @@ struct CcActivityRow {
   bool operator==(const CcActivityRow&) const = default;
 };
 
+// The lowest or the highest closing of the period.
+struct BankCcExtreme {
+  Q_GADGET
+  QML_VALUE_TYPE(bankCcExtreme)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString date MEMBER date)
+ public:
+  QString label;
+  QString compact;
+  QString exact;
+  QString date;
+  bool operator==(const BankCcExtreme&) const = default;
+};
+
+// The period's receipts or payments, with the bar's share and the breakdown's lines.
+struct BankCcFlow {
+  Q_GADGET
+  QML_VALUE_TYPE(bankCcFlow)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(double fraction MEMBER fraction)
+  Q_PROPERTY(QString breakdownTitle MEMBER breakdownTitle)
+  Q_PROPERTY(QStringList breakdownLines MEMBER breakdownLines)
+ public:
+  QString title;
+  QString compact;
+  QString exact;
+  double fraction = 0;
+  QString breakdownTitle;
+  QStringList breakdownLines;
+  bool operator==(const BankCcFlow&) const = default;
+};
+
 class BankCcSnapshotViewState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -39,10 +75,10 @@ class BankCcSnapshotViewState : public QObject {
   Q_PROPERTY(QString asOnText READ asOnText NOTIFY changed)
   Q_PROPERTY(QString periodChangeText READ periodChangeText NOTIFY changed)
   Q_PROPERTY(QString reliefText READ reliefText NOTIFY changed)
-  Q_PROPERTY(QVariantMap lowest READ lowest NOTIFY changed)
-  Q_PROPERTY(QVariantMap highest READ highest NOTIFY changed)
-  Q_PROPERTY(QVariantMap receipts READ receipts NOTIFY changed)
-  Q_PROPERTY(QVariantMap payments READ payments NOTIFY changed)
+  Q_PROPERTY(BankCcExtreme lowest READ lowest NOTIFY changed)
+  Q_PROPERTY(BankCcExtreme highest READ highest NOTIFY changed)
+  Q_PROPERTY(BankCcFlow receipts READ receipts NOTIFY changed)
+  Q_PROPERTY(BankCcFlow payments READ payments NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* activity READ activity CONSTANT)
   Q_PROPERTY(bool noActivity READ noActivity NOTIFY pagingChanged)
   Q_PROPERTY(QString pagingLine READ pagingLine NOTIFY pagingChanged)
@@ -67,12 +103,10 @@ class BankCcSnapshotViewState : public QObject {
   QString asOnText() const;
   QString periodChangeText() const;
   QString reliefText() const;
-  // {label, compact, exact, date}.
-  QVariantMap lowest() const { return extreme("lowest"); }
-  QVariantMap highest() const { return extreme("highest"); }
-  // {title, compact, exact, fraction, breakdownTitle, breakdownLines}.
-  QVariantMap receipts() const { return flow(true); }
-  QVariantMap payments() const { return flow(false); }
+  BankCcExtreme lowest() const { return extreme("lowest"); }
+  BankCcExtreme highest() const { return extreme("highest"); }
+  BankCcFlow receipts() const { return flow(true); }
+  BankCcFlow payments() const { return flow(false); }
   KeyedListModelBase* activity() const { return rows_; }
   const std::vector<CcActivityRow>& activityRows() const { return rows_->rows(); }
   bool noActivity() const { return rows_->rows().empty(); }
@@ -94,8 +128,8 @@ class BankCcSnapshotViewState : public QObject {
 
  private:
   const Json& cc() const;
-  QVariantMap extreme(const char* key) const;
-  QVariantMap flow(bool receipts) const;
+  BankCcExtreme extreme(const char* key) const;
+  BankCcFlow flow(bool receipts) const;
   bool paged() const;
   bool canMore() const;
   Json currentContinuation() const;

@@ -49,7 +49,7 @@ std::optional<CreditorsGroupScope> asOnMoved(const CreditorsGroupScope& scope, c
 CreditorsGroupScreenState::CreditorsGroupScreenState(QObject* parent)
     : ScreenState(parent),
       lines_(new KeyedListModel<CreditorLine>(
-          {{"lineKey", &CreditorLine::key}, {"kind", &CreditorLine::kind}, {"label", &CreditorLine::label},
+          {{"lineKey", &CreditorLine::key}, {"kind", [](const CreditorLine& r) { return int(r.kind); }}, {"label", &CreditorLine::label},
            {"amountText", &CreditorLine::amountText}, {"action", &CreditorLine::action}, {"open", &CreditorLine::open}},
           [](const CreditorLine& r) { return r.key; }, this)) {
   setLogPrefix(kCreditorsGroupLog);
@@ -127,7 +127,7 @@ void CreditorsGroupScreenState::rebuild() {
     for (const Json& section : creditorsGroupAt(*reply_, "sections")) {
       const QString key = json::text(creditorsGroupAt(section, "key"));
       const bool open = open_.contains(key);
-      out.push_back({QStringLiteral("creditors-section-") + key, QStringLiteral("header"),
+      out.push_back({QStringLiteral("creditors-section-") + key, CreditorLines::Header,
                      json::valueText(creditorsGroupAt(section, "label")) + QStringLiteral(" \u00B7 ") + json::textForm(creditorsGroupAt(section, "ledger_count")),
                      {}, key, open});
       if (!open) continue;
@@ -137,11 +137,11 @@ void CreditorsGroupScreenState::rebuild() {
       for (std::size_t i = 0; i < rows.size() && i < n; ++i) {
         const Json& row = rows[i];
         const QString guid = json::text(creditorsGroupAt(row, "ledger_guid"));
-        out.push_back({QStringLiteral("creditor-") + guid, QStringLiteral("creditor"), json::text(creditorsGroupAt(row, "ledger_name")),
+        out.push_back({QStringLiteral("creditor-") + guid, CreditorLines::Creditor, json::text(creditorsGroupAt(row, "ledger_name")),
                        ledger_figures::exact(creditorsGroupAt(creditorsGroupAt(row, "closing"), "display_amount")), guid, false});
       }
       if (rows.size() > n)
-        out.push_back({QStringLiteral("creditors-more-") + key, QStringLiteral("more"), QStringLiteral("Load more"), {}, key, false});
+        out.push_back({QStringLiteral("creditors-more-") + key, CreditorLines::More, QStringLiteral("Load more"), {}, key, false});
     }
   lines_->setRows(std::move(out));
   Q_EMIT figuresChanged();
@@ -253,13 +253,13 @@ void CreditorMonthsScreenState::applyPeriod(const QVariantMap& period) {
   launchAndLog(reload(), kCreditorsGroupLog);
 }
 
-QVariantMap CreditorMonthsScreenState::periodSelection() const {
+FinalDateSelection CreditorMonthsScreenState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
   s.label = QStringLiteral("Custom range");
   s.key = QStringLiteral("custom");
-  return finalSelectionToMap(s);
+  return s;
 }
 
 QString CreditorMonthsScreenState::balanceLabel() const {

@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 #include "final/ledger_snapshot/screen/page_reload.h"
 
@@ -16,9 +17,21 @@
 #include <memory>
 #include <optional>
 
+// What a line of the sections' list is, for the view.
+class CreditorLines : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Only its kinds are used")
+ public:
+  enum Kind { Header, Creditor, More };
+  Q_ENUM(Kind)
+};
+
 // One line of the sections' list: a section header, a creditor, or a section's "Load more".
 struct CreditorLine {
-  QString key, kind, label, amountText, action;
+  QString key;
+  CreditorLines::Kind kind = CreditorLines::Header;
+  QString label, amountText, action;
   bool open = false;
   bool operator==(const CreditorLine&) const = default;
 };
@@ -110,7 +123,7 @@ class CreditorMonthsScreenState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(bool shownReply READ shownReply NOTIFY figuresChanged)
   Q_PROPERTY(QString balanceLabel READ balanceLabel NOTIFY figuresChanged)
   Q_PROPERTY(QString closingCompact READ closingCompact NOTIFY figuresChanged)
@@ -132,7 +145,7 @@ class CreditorMonthsScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   QString ledgerName() const { return ledgerName_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   bool shownReply() const { return bool(reply_); }
   QString balanceLabel() const;
   QString closingCompact() const;

@@ -22,9 +22,9 @@ bool zeroNumber(const Json& v) {
   return !ok || d == 0;
 }
 
-QVariantMap line(const QString& key, const char* kind, const QString& label, const QString& amount, const QString& side,
+QVariantMap line(const QString& key, DutiesTaxGroupScreenState::LineKind kind, const QString& label, const QString& amount, const QString& side,
                  bool open = false, const QString& guid = {}) {
-  return {{QStringLiteral("key"), key},       {QStringLiteral("kind"), QString::fromLatin1(kind)},
+  return {{QStringLiteral("key"), key},       {QStringLiteral("kind"), int(kind)},
           {QStringLiteral("label"), label},   {QStringLiteral("amountText"), amount},
           {QStringLiteral("sideText"), side}, {QStringLiteral("open"), open},
           {QStringLiteral("guid"), guid}};
@@ -125,13 +125,13 @@ void DutiesTaxGroupScreenState::changePeriod(const QString& fromDate, const QStr
   launchAndLog(reload(), kDutiesTaxLog);
 }
 
-QVariantMap DutiesTaxGroupScreenState::periodSelection() const {
+FinalDateSelection DutiesTaxGroupScreenState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
   s.label = QStringLiteral("Custom range");
   s.key = QStringLiteral("custom");
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool DutiesTaxGroupScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }
@@ -196,14 +196,14 @@ void DutiesTaxGroupScreenState::rebuild() {
                          folds_.contains(name), {}};
       const Json& dr = at(c, "gross_debit_balances");
       const Json& cr = at(c, "gross_credit_balances");
-      if (!zeroNumber(dr)) row.lines << line(QStringLiteral("tax-debit-") + name, "debit", QStringLiteral("Debit"), ledger_figures::exact(dr), {});
-      if (!zeroNumber(cr)) row.lines << line(QStringLiteral("tax-credit-") + name, "credit", QStringLiteral("Credit"), ledger_figures::exact(cr), {});
-      if (zeroNumber(dr) && zeroNumber(cr)) row.lines << line(QStringLiteral("tax-nil-total-") + name, "nil", QStringLiteral("Nil closing balance"), {}, {});
+      if (!zeroNumber(dr)) row.lines << line(QStringLiteral("tax-debit-") + name, DutiesTaxGroupScreenState::Debit, QStringLiteral("Debit"), ledger_figures::exact(dr), {});
+      if (!zeroNumber(cr)) row.lines << line(QStringLiteral("tax-credit-") + name, DutiesTaxGroupScreenState::Credit, QStringLiteral("Credit"), ledger_figures::exact(cr), {});
+      if (zeroNumber(dr) && zeroNumber(cr)) row.lines << line(QStringLiteral("tax-nil-total-") + name, DutiesTaxGroupScreenState::Nil, QStringLiteral("Nil closing balance"), {}, {});
       if (row.open) {
         const auto ledgerLine = [&](const Json& l) {
           const Json& b = at(l, "closing");
           const QString guid = json::text(at(l, "ledger_guid"));
-          return line(QStringLiteral("tax-ledger-") + guid, "ledger", json::text(at(l, "ledger_name")),
+          return line(QStringLiteral("tax-ledger-") + guid, DutiesTaxGroupScreenState::Ledger, json::text(at(l, "ledger_name")),
                       ledger_figures::exact(at(b, "display_amount")), sideWord(at(b, "direction")), false, guid);
         };
         std::size_t nil = 0;
@@ -213,7 +213,7 @@ void DutiesTaxGroupScreenState::rebuild() {
         }
         if (nil) {
           const bool nilOpen = folds_.contains(name + QStringLiteral(":nil"));
-          row.lines << line(QStringLiteral("tax-nil-") + name, "nilFold",
+          row.lines << line(QStringLiteral("tax-nil-") + name, DutiesTaxGroupScreenState::NilFold,
                             QStringLiteral("Nil closing balances \u00B7 ") + QString::number(nil), {}, {}, nilOpen);
           if (nilOpen)
             for (const Json& l : ledgers)

@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 #include "final/ledger_snapshot/screen/page_reload.h"
 
@@ -22,7 +23,7 @@ struct TaxPairRow {
 struct TaxCategoryRow {
   QString key, name, header;
   bool open = false;
-  QVariantList lines;  // maps: key, kind ("debit", "credit", "nil", "ledger", "nilFold"), label, amountText, sideText, open, guid
+  QVariantList lines;  // maps: key, kind (DutiesTaxGroupScreenState::LineKind), label, amountText, sideText, open, guid
   bool operator==(const TaxCategoryRow&) const = default;
 };
 
@@ -39,7 +40,7 @@ class DutiesTaxGroupScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
   Q_PROPERTY(bool unavailable READ unavailable NOTIFY figuresChanged)
   Q_PROPERTY(QString netSideText READ netSideText NOTIFY figuresChanged)
@@ -53,6 +54,9 @@ class DutiesTaxGroupScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* movement READ movement CONSTANT)
   Q_PROPERTY(KeyedListModelBase* categories READ categories CONSTANT)
  public:
+  // What a line of a category panel is: a gross total, the nil total, a ledger, or the fold of nil ledgers.
+  enum LineKind { Debit, Credit, Nil, Ledger, NilFold };
+  Q_ENUM(LineKind)
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Selections, true, false, false};
   explicit DutiesTaxGroupScreenState(QObject* parent = nullptr);
 
@@ -70,7 +74,7 @@ class DutiesTaxGroupScreenState : public ScreenState {
   Q_INVOKABLE bool grossSideBySide(double width) const;
 
   QString companyName() const { return companyName_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   bool available() const;
   bool unavailable() const { return reply_ && !available(); }
   QString netSideText() const;

@@ -214,16 +214,19 @@ ExpenseChartGeometry ExpenseLedgerScreenState::geometry() const {
                             textScale_);
 }
 
-QVariantMap ExpenseLedgerScreenState::chart() const {
+ExpenseChartFrame ExpenseLedgerScreenState::chart() const {
   const ExpenseChartGeometry g = geometry();
   const Json& c = reply_ ? expenseLedgerPart(*reply_, "chart") : Json();
-  return {{QStringLiteral("height"), g.height},           {QStringLiteral("plotWidth"), g.plotWidth},
-          {QStringLiteral("scrolls"), g.scrolls},         {QStringLiteral("maxLabel"), g.maxLabel},
-          {QStringLiteral("maxText"), ledger_figures::compact(expenseLedgerPart(c, "max"))},
-          {QStringLiteral("zeroLabel"), g.zeroLabel},     {QStringLiteral("zeroY"), g.zeroLabelY},
-          {QStringLiteral("minLabel"), g.minLabel},
-          {QStringLiteral("minText"), ledger_figures::compact(expenseLedgerPart(c, "min"))},
-          {QStringLiteral("zeroLineY"), g.zeroLineY}};
+  return {g.height,
+          g.plotWidth,
+          g.scrolls,
+          g.maxLabel,
+          ledger_figures::compact(expenseLedgerPart(c, "max")),
+          g.zeroLabel,
+          g.zeroLabelY,
+          g.minLabel,
+          ledger_figures::compact(expenseLedgerPart(c, "min")),
+          g.zeroLineY};
 }
 
 void ExpenseLedgerScreenState::rebuild() {

@@ -42,6 +42,34 @@ struct ExpenseMonthRow {
 // "April 2024" for 202404.
 QString expenseMonthLabel(const QString& yyyymm);
 
+// The expense chart's frame around its bars: its size, whether it scrolls, the axis labels and the zero line.
+struct ExpenseChartFrame {
+  Q_GADGET
+  QML_VALUE_TYPE(expenseChartFrame)
+  Q_PROPERTY(double height MEMBER height)
+  Q_PROPERTY(double plotWidth MEMBER plotWidth)
+  Q_PROPERTY(bool scrolls MEMBER scrolls)
+  Q_PROPERTY(bool maxLabel MEMBER maxLabel)
+  Q_PROPERTY(QString maxText MEMBER maxText)
+  Q_PROPERTY(bool zeroLabel MEMBER zeroLabel)
+  Q_PROPERTY(double zeroY MEMBER zeroY)
+  Q_PROPERTY(bool minLabel MEMBER minLabel)
+  Q_PROPERTY(QString minText MEMBER minText)
+  Q_PROPERTY(double zeroLineY MEMBER zeroLineY)
+ public:
+  double height = 0;
+  double plotWidth = 0;
+  bool scrolls = false;
+  bool maxLabel = false;
+  QString maxText;
+  bool zeroLabel = false;
+  double zeroY = 0;
+  bool minLabel = false;
+  QString minText;
+  double zeroLineY = 0;
+  bool operator==(const ExpenseChartFrame&) const = default;
+};
+
 class ExpenseLedgerScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -62,7 +90,7 @@ class ExpenseLedgerScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(double chartWidth READ chartWidth WRITE setChartWidth NOTIFY chartChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY chartChanged)
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(ExpenseChartFrame chart READ chart NOTIFY chartChanged)
 
  public:
   explicit ExpenseLedgerScreenState(QObject* parent = nullptr);
@@ -94,7 +122,7 @@ class ExpenseLedgerScreenState : public ScreenState {
   double textScale() const { return textScale_; }
   void setTextScale(double s);
   // {height, plotWidth, scrolls, maxLabel, maxText, zeroLabel, zeroY, minLabel, minText, zeroLineY}.
-  QVariantMap chart() const;
+  ExpenseChartFrame chart() const;
   ExpenseChartGeometry geometry() const;
   const CustomerSnapshotScope& currentScope() const { return scope_; }
 

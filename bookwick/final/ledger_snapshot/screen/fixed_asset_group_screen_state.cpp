@@ -155,13 +155,13 @@ QCoro::Task<void> FixedAssetGroupScreenState::changePeriod(QString fromDate, QSt
   }
 }
 
-QVariantMap FixedAssetGroupScreenState::periodSelection() const {
+FinalDateSelection FixedAssetGroupScreenState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = fromDate_;
   s.toYmd = toDate_;
   s.label = QStringLiteral("Custom range");
   s.key = QStringLiteral("custom");
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool FixedAssetGroupScreenState::available() const {

@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/fixed_asset_group_api.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 #include "final/ledger_snapshot/screen/page_reload.h"
 
@@ -28,7 +29,7 @@ class FixedAssetGroupScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY statusChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
   Q_PROPERTY(bool periodLoading READ periodLoading NOTIFY statusChanged)
@@ -63,7 +64,7 @@ class FixedAssetGroupScreenState : public ScreenState {
   QCoro::Task<void> changePeriod(QString fromDate, QString toDate);
 
   QString companyName() const { return companyName_; }
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   bool reading() const { return reading_; }
   bool failed() const { return failed_; }
   bool periodLoading() const { return periodLoading_; }

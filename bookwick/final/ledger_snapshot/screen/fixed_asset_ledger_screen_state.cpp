@@ -118,11 +118,11 @@ QString FixedAssetPageState::periodText() const {
   return OnbFmt::date(std::optional(scope_.fromDate)) + QStringLiteral(" \u2013 ") + OnbFmt::date(std::optional(scope_.toDate));
 }
 
-QVariantMap FixedAssetPageState::periodSelection() const {
+FinalDateSelection FixedAssetPageState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool FixedAssetPageState::available() const {

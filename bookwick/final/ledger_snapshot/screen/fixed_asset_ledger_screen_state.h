@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/fixed_asset_ledger_api.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 #include "final/ledger_snapshot/screen/page_reload.h"
 
@@ -20,7 +21,7 @@ class FixedAssetPageState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY figuresChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(bool reading READ reading NOTIFY figuresChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY figuresChanged)
   Q_PROPERTY(bool available READ available NOTIFY figuresChanged)
@@ -46,7 +47,7 @@ class FixedAssetPageState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString ledgerName() const;
   QString periodText() const;
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   // On from the page's making until its read ends.
   bool reading() const { return reading_; }
   bool failed() const { return failed_; }

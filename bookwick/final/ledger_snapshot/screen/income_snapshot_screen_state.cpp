@@ -156,7 +156,7 @@ void IncomeSnapshotScreenState::rebuild() {
   const Json& r = reply_ && json::textIs(*reply_, "status", QStringLiteral("ready")) ? *reply_ : none;
   std::vector<IncomeBarRow> bars;
   std::vector<IncomeMemberRow> members;
-  QVariantMap chart;
+  LedgerBarsFrame chart;
   LedgerBarsPlot plot;
   if (&r != &none) {
     const IncomeBarsGeometry g = layoutIncomeBars(r, chartWidth_, textScale_, selected_);
@@ -164,7 +164,8 @@ void IncomeSnapshotScreenState::rebuild() {
     for (const ChartBarSlot& s : g.bars)
       bars.push_back({s.key, s.accessibleName, colourText(s.color), s.x, s.width, s.barX, s.barWidth, s.barTop, s.barHeight,
                       selected_ && s.key == QStringLiteral("income-bar-") + QString::number(*selected_)});
-    QVariantList labels, grid, labelY, times;
+    QStringList labels;
+    QVariantList grid, labelY, times;
     for (int i = 0; i < 3; ++i) {
       labels.push_back(g.axisLabels[i]);
       grid.push_back(g.gridY[i]);
@@ -175,9 +176,7 @@ void IncomeSnapshotScreenState::rebuild() {
       times.push_back(QVariantMap{{QStringLiteral("text"), t.text},
                                   {QStringLiteral("x"), n > 0 ? g.bars[std::size_t(t.index)].x : 0.0},
                                   {QStringLiteral("right"), t.alignRight}});
-    chart = {{QStringLiteral("height"), g.height}, {QStringLiteral("axisWidth"), g.axisWidth},
-             {QStringLiteral("labels"), labels},   {QStringLiteral("gridY"), grid},
-             {QStringLiteral("labelY"), labelY},   {QStringLiteral("timeLabels"), times}};
+    chart = {true, g.height, g.axisWidth, labels, grid, labelY, times};
     for (const Json& m : incomeSnapshotPart(r, "members")) {
       const Json member = CashBankLedgerApi::ledgerMap(m);
       members.push_back({json::textAt(member, "ledger_guid"), json::textAt(member, "ledger_name"),

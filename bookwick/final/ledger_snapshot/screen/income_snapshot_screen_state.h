@@ -42,6 +42,30 @@ struct IncomeMemberRow {
   bool operator==(const IncomeMemberRow&) const = default;
 };
 
+// What the income, sales and purchase bar charts lay out around the painted plot, once there are bars
+// (`shown`): the value axis's three labels from the top (and where the income chart puts them), the grid
+// lines, and the time labels as maps {text, x, right}.
+struct LedgerBarsFrame {
+  Q_GADGET
+  QML_VALUE_TYPE(ledgerBarsFrame)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(double height MEMBER height)
+  Q_PROPERTY(double axisWidth MEMBER axisWidth)
+  Q_PROPERTY(QStringList labels MEMBER labels)
+  Q_PROPERTY(QVariantList gridY MEMBER gridY)
+  Q_PROPERTY(QVariantList labelY MEMBER labelY)
+  Q_PROPERTY(QVariantList timeLabels MEMBER timeLabels)
+ public:
+  bool shown = false;
+  double height = 0;
+  double axisWidth = 0;
+  QStringList labels;
+  QVariantList gridY;
+  QVariantList labelY;
+  QVariantList timeLabels;
+  bool operator==(const LedgerBarsFrame&) const = default;
+};
+
 class IncomeSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -63,7 +87,7 @@ class IncomeSnapshotScreenState : public ScreenState {
   Q_PROPERTY(bool membersOpen READ membersOpen NOTIFY selectionChanged)
   Q_PROPERTY(KeyedListModelBase* bars READ bars CONSTANT)
   Q_PROPERTY(KeyedListModelBase* members READ members CONSTANT)
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(LedgerBarsFrame chart READ chart NOTIFY chartChanged)
   Q_PROPERTY(QVariant plot READ plot NOTIFY chartChanged)
   Q_PROPERTY(double chartWidth READ chartWidth WRITE setChartWidth NOTIFY chartChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY chartChanged)
@@ -99,7 +123,7 @@ class IncomeSnapshotScreenState : public ScreenState {
   const std::vector<IncomeBarRow>& barRows() const { return bars_->rows(); }
   const std::vector<IncomeMemberRow>& memberRows() const { return members_->rows(); }
   // {height, axisWidth, gridY (3), labelY (3), labels (3), timeLabels: [{text, x, right}]}.
-  QVariantMap chart() const { return chart_; }
+  LedgerBarsFrame chart() const { return chart_; }
   // The painted bars and grid (LedgerBarsPlot).
   QVariant plot() const { return plot_; }
   double chartWidth() const { return chartWidth_; }
@@ -146,7 +170,7 @@ class IncomeSnapshotScreenState : public ScreenState {
   bool membersOpen_ = false;
   quint64 loads_ = 0;
   double chartWidth_ = 300, textScale_ = 1;
-  QVariantMap chart_;
+  LedgerBarsFrame chart_;
   QVariant plot_;
   KeyedListModel<IncomeBarRow>* bars_;
   KeyedListModel<IncomeMemberRow>* members_;

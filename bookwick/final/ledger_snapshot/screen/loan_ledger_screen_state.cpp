@@ -176,11 +176,11 @@ QString LoanLedgerScreenState::ledgerName() const {
 
 QString LoanLedgerScreenState::rootGroup() const { return reply_ ? textOr(part(part(*reply_, "identity"), "root_group")) : QString(); }
 
-QVariantMap LoanLedgerScreenState::periodSelection() const {
+FinalDateSelection LoanLedgerScreenState::periodSelection() const {
   FinalDateSelection s;
   s.fromYmd = scope_.fromDate;
   s.toYmd = scope_.toDate;
-  return finalSelectionToMap(s);
+  return s;
 }
 
 bool LoanLedgerScreenState::available() const { return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")); }

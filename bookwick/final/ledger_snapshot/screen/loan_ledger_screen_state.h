@@ -7,6 +7,7 @@
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 #include "final/ledger_snapshot/screen/page_reload.h"
 
@@ -35,7 +36,7 @@ class LoanLedgerScreenState : public ScreenState {
   Q_PROPERTY(QString companyName READ companyName NOTIFY inputsChanged)
   Q_PROPERTY(QString ledgerName READ ledgerName NOTIFY outcomeChanged)
   Q_PROPERTY(QString rootGroup READ rootGroup NOTIFY outcomeChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY inputsChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY inputsChanged)
   Q_PROPERTY(bool available READ available NOTIFY outcomeChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY outcomeChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY outcomeChanged)
@@ -71,7 +72,7 @@ class LoanLedgerScreenState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString ledgerName() const;
   QString rootGroup() const;
-  QVariantMap periodSelection() const;
+  FinalDateSelection periodSelection() const;
   bool available() const;
   bool failed() const { return failed_; }
   QString unavailableText() const;

@@ -162,7 +162,7 @@ void RevenueSnapshotScreenState::rebuild() {
   std::vector<RevenueBarRow> bars;
   std::vector<RevenueFigureRow> figures;
   std::vector<RevenueMemberRow> members;
-  QVariantMap chart;
+  LedgerBarsFrame chart;
   LedgerBarsPlot plot;
   const Json& pts = points();
   if (!pts.empty()) {
@@ -173,7 +173,8 @@ void RevenueSnapshotScreenState::rebuild() {
       bars.push_back({g.bars[i].key, json::textAt(p, "label"), json::member(p, "value"), g.bars[i].x, g.bars[i].width});
     }
     plot = LedgerBarsPlot::of(g.bars, g.gridY);
-    QVariantList labels, grid, times;
+    QStringList labels;
+    QVariantList grid, times;
     for (int i = 0; i < 3; ++i) {
       labels.push_back(g.axisLabels[i]);
       grid.push_back(g.gridY[i]);
@@ -182,9 +183,7 @@ void RevenueSnapshotScreenState::rebuild() {
       times.push_back(QVariantMap{{QStringLiteral("text"), t.text},
                                   {QStringLiteral("x"), g.bars[std::size_t(t.index)].x},
                                   {QStringLiteral("right"), t.alignRight}});
-    chart = {{QStringLiteral("height"), g.plotHeight}, {QStringLiteral("axisWidth"), g.axisWidth},
-             {QStringLiteral("labels"), labels},       {QStringLiteral("gridY"), grid},
-             {QStringLiteral("timeLabels"), times}};
+    chart = {true, g.plotHeight, g.axisWidth, labels, grid, {}, times};
   }
   if (reply_ && json::textIs(*reply_, "state", QStringLiteral("available"))) {
     const Json& s = summary();

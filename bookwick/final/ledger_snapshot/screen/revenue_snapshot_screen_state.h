@@ -69,7 +69,7 @@ class RevenueSnapshotScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* bars READ bars CONSTANT)
   Q_PROPERTY(KeyedListModelBase* figures READ figures CONSTANT)
   Q_PROPERTY(KeyedListModelBase* members READ members CONSTANT)
-  Q_PROPERTY(QVariantMap chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(LedgerBarsFrame chart READ chart NOTIFY chartChanged)
   Q_PROPERTY(QVariant plot READ plot NOTIFY chartChanged)
   Q_PROPERTY(double chartWidth READ chartWidth WRITE setChartWidth NOTIFY chartChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY chartChanged)
@@ -122,7 +122,7 @@ class RevenueSnapshotScreenState : public ScreenState {
   const std::vector<RevenueFigureRow>& figureRows() const { return figures_->rows(); }
   const std::vector<RevenueMemberRow>& memberRows() const { return members_->rows(); }
   // {height, axisWidth, gridY (3), labels (3), timeLabels: [{text, x, right}]}; the painted bars in `plot`.
-  QVariantMap chart() const { return chart_; }
+  LedgerBarsFrame chart() const { return chart_; }
   QVariant plot() const { return plot_; }
   double chartWidth() const { return chartWidth_; }
   void setChartWidth(double w);
@@ -188,7 +188,7 @@ class RevenueSnapshotScreenState : public ScreenState {
   int memberReads_ = 0;
   quint64 loads_ = 0;
   double chartWidth_ = 300, textScale_ = 1;
-  QVariantMap chart_;
+  LedgerBarsFrame chart_;
   QVariant plot_;
   KeyedListModel<RevenueBarRow>* bars_;
   KeyedListModel<RevenueFigureRow>* figures_;

@@ -179,11 +179,11 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 6
-            BusyIndicator { visible: (rc.card.mode || "") === "loading"; running: visible; width: 28; height: 28 }
+            BusyIndicator { visible: rc.card.mode === PurchaseRead.Loading; running: visible; width: 28; height: 28 }
             StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"
                          text: rc.card.title || "" }
             Line { visible: text !== ""; text: rc.card.message || "" }
-            TextButton { visible: (rc.card.mode || "") === "failed"; objectName: "purchase-dashboard-retry"; label: "Retry"
+            TextButton { visible: rc.card.mode === PurchaseRead.Failed; objectName: "purchase-dashboard-retry"; label: "Retry"
                          onTapped: viewState.read() }
         }
     }

@@ -610,11 +610,11 @@ Rectangle {
                     objectName: "purchase-read-state"
                     visible: !!viewState.readCard.shown
                     readonly property var rs: viewState.readCard
-                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: readBox.rs.mode === "loading"; running: visible }
-                    Line { role: "reportSection"; text: readBox.rs.mode === "loading" ? "" : (readBox.rs.title || "") }
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: readBox.rs.mode === PurchaseRead.Loading; running: visible }
+                    Line { role: "reportSection"; text: readBox.rs.mode === PurchaseRead.Loading ? "" : (readBox.rs.title || "") }
                     Line { objectName: "purchase-state"; text: readBox.rs.message || "" }
-                    Line { role: "caption"; text: readBox.rs.mode === "message" ? (readBox.rs.basis || "") : "" }
-                    PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === "failed"; label: "Retry"; onTapped: viewState.retry() }
+                    Line { role: "caption"; text: readBox.rs.mode === PurchaseRead.Message ? (readBox.rs.basis || "") : "" }
+                    PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === PurchaseRead.Failed; label: "Retry"; onTapped: viewState.retry() }
                 }
 
                 // The summary of the overview: the sales summary card in its plain design, every part given.

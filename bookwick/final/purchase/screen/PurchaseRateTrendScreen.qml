@@ -157,18 +157,18 @@ Rectangle {
                 id: monthsCard
                 objectName: "purchase-rate-months"
                 visible: viewState.hasAnswer && viewState.months.count > 0
-                readonly property var block: visible ? viewState.chart(width - 28, screen.textScale) : ({})
+                readonly property var block: visible ? viewState.chart(width - 28, screen.textScale) : viewState.noChart
                 StyledText { objectName: "purchase-rate-chart-heading"; width: parent.width; role: "reportSection"; context: screen.ctx
                              text: "Monthly purchase rates" }
-                Line { objectName: "purchase-rate-chart-note"; visible: monthsCard.block.mode !== "chart"; text: monthsCard.block.message || "" }
-                Line { visible: monthsCard.block.mode === "chart"; role: "caption"; text: monthsCard.block.unitLine || "" }
-                Line { objectName: "purchase-rate-swipe"; visible: monthsCard.block.mode === "chart" && !!monthsCard.block.swipe
+                Line { objectName: "purchase-rate-chart-note"; visible: monthsCard.block.mode !== PurchaseRateTrendScreenState.Chart; text: monthsCard.block.message || "" }
+                Line { visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart; role: "caption"; text: monthsCard.block.unitLine || "" }
+                Line { objectName: "purchase-rate-swipe"; visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart && !!monthsCard.block.swipe
                        role: "caption"; text: "Swipe across the timeline to see all months." }
                 Flickable {
                     id: timeline
                     objectName: "purchase-rate-timeline-scroll"
-                    visible: monthsCard.block.mode === "chart"
-                    readonly property var g: monthsCard.block.geometry || ({})
+                    visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart
+                    readonly property var g: monthsCard.block.geometry
                     width: parent.width
                     height: visible ? (g.height || 0) + 10 : 0
                     contentWidth: g.width || 0
@@ -191,12 +191,12 @@ Rectangle {
                         TapHandler { onTapped: (point) => viewState.tapChart(point.position.x, monthsCard.width - 28, screen.textScale) }
                     }
                 }
-                Line { visible: monthsCard.block.mode === "chart"; role: "caption"
+                Line { visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart; role: "caption"
                        text: "Rate axis zoomed to show changes. Gaps mean no complete rate." }
                 Rectangle {
                     objectName: "purchase-rate-selected-month"
-                    visible: monthsCard.block.mode === "chart"
-                    readonly property var tile: monthsCard.block.tile || ({})
+                    visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart
+                    readonly property var tile: monthsCard.block.tile
                     width: parent.width
                     height: tileColumn.implicitHeight + 20
                     radius: 10

@@ -13,7 +13,7 @@ PurchaseRateChart::PurchaseRateChart(QQuickItem* parent) : QQuickPaintedItem(par
   connect(this, &PurchaseRateChart::changed, this, [this] { update(); });
 }
 
-void PurchaseRateChart::setGeometry(const QVariantMap& g) {
+void PurchaseRateChart::setGeometry(const PurchaseRateGeometry& g) {
   if (g == geometry_) return;
   geometry_ = g;
   Q_EMIT changed();
@@ -22,13 +22,13 @@ void PurchaseRateChart::setGeometry(const QVariantMap& g) {
 void PurchaseRateChart::paint(QPainter* p) {
   // The top rate label needs room above the plot.
   p->translate(0, 10);
-  const double left = geometry_.value(u"leftWidth"_s).toDouble();
-  const double plotHeight = geometry_.value(u"plotHeight"_s).toDouble();
+  const double left = geometry_.leftWidth;
+  const double plotHeight = geometry_.plotHeight;
   QFont font = p->font();
   font.setPixelSize(std::max(1, int(fontPixels_)));
   p->setFont(font);
   // Grid and rate labels.
-  for (const QVariant& v : geometry_.value(u"grid"_s).toList()) {
+  for (const QVariant& v : geometry_.grid) {
     const QVariantMap g = v.toMap();
     const double y = g.value(u"y"_s).toDouble();
     p->setPen(QPen(gridColor_, 1));
@@ -38,7 +38,7 @@ void PurchaseRateChart::paint(QPainter* p) {
                 g.value(u"label"_s).toString());
   }
   // The line, broken at months without a rate.
-  const QVariantList points = geometry_.value(u"points"_s).toList();
+  const QVariantList points = geometry_.points;
   QPainterPath path;
   bool open = false;
   for (const QVariant& v : points) {
@@ -65,7 +65,7 @@ void PurchaseRateChart::paint(QPainter* p) {
   }
   // Month labels under the plot.
   p->setPen(labelColor_);
-  for (const QVariant& v : geometry_.value(u"labels"_s).toList()) {
+  for (const QVariant& v : geometry_.labels) {
     const QVariantMap l = v.toMap();
     const double x = l.value(u"x"_s).toDouble();
     p->drawText(QRectF(x - 40, plotHeight + 6, 80, 2 * fontPixels_), Qt::AlignHCenter | Qt::AlignTop, l.value(u"text"_s).toString());

@@ -76,13 +76,13 @@ QVariantList months(const Json& reply) {
   return out;
 }
 
-QVariantMap chart(const Json& series, std::optional<int> remembered, double available, double textScale) {
+PurchaseRateChartBlock chart(const Json& series, std::optional<int> remembered, double available, double textScale) {
   const std::vector<int> usable = ax::usableMonths(series);
-  if (usable.empty()) return {{u"mode"_s, u"none"_s}, {u"message"_s, u"No complete purchase rates to plot."_s}};
+  using State = PurchaseRateTrendScreenState;
+  if (usable.empty()) return {.mode = State::NoChart, .message = u"No complete purchase rates to plot."_s};
   const ax::UnitCheck unit = ax::oneUnit(series, usable);
   if (!unit.single)
-    return {{u"mode"_s, u"units"_s},
-            {u"message"_s, u"Different quantity units cannot share one rate scale. See each month below."_s}};
+    return {.mode = State::MixedUnits, .message = u"Different quantity units cannot share one rate scale. See each month below."_s};
   const int n = int(series.size());
   const int selected = remembered && std::binary_search(usable.begin(), usable.end(), *remembered) ? *remembered : usable.back();
   const ax::Axis axis = ax::axisFor(series, usable);
@@ -100,16 +100,13 @@ QVariantMap chart(const Json& series, std::optional<int> remembered, double avai
                           {u"selected"_s, p == selected}};
   }
   const Json& row = series[size_t(selected)];
-  return {{u"mode"_s, u"chart"_s},
-          {u"unitLine"_s, u"Monthly weighted rate · ₹ / "_s + unit.unit},
-          {u"swipe"_s, ax::swipes(n, textScale)},
-          {u"selected"_s, selected},
-          {u"tile"_s, QVariantMap{{u"month"_s, monthText(at(row, "month"))},
-                                  {u"rate"_s, rate(at(row, "rate"), at(row, "unit"))},
-                                  {u"vouchers"_s, rateTrendCount(at(row, "bill_count")) + u" purchase vouchers  ›"_s}}},
-          {u"geometry"_s, QVariantMap{{u"width"_s, width}, {u"height"_s, height}, {u"leftWidth"_s, left},
-                                      {u"plotHeight"_s, plot.height}, {u"grid"_s, grid}, {u"labels"_s, labels},
-                                      {u"points"_s, points}}}};
+  return {.mode = State::Chart,
+          .unitLine = u"Monthly weighted rate · ₹ / "_s + unit.unit,
+          .swipe = ax::swipes(n, textScale),
+          .selected = selected,
+          .tile = {monthText(at(row, "month")), rate(at(row, "rate"), at(row, "unit")),
+                   rateTrendCount(at(row, "bill_count")) + u" purchase vouchers  ›"_s},
+          .geometry = {width, height, left, plot.height, grid, labels, points}};
 }
 
 QStringList info(const Json& reply) {
@@ -121,7 +118,7 @@ QStringList info(const Json& reply) {
   return out;
 }
 
-QVariantMap monthPage(const Json& month) {
+PurchaseRateMonthPage monthPage(const Json& month) {
   QVariantList bills;
   const Json& list = at(month, "bills");
   if (list.is_array())
@@ -140,12 +137,11 @@ QVariantMap monthPage(const Json& month) {
           {u"date"_s, OnbFmt::fullDate(plainText(at(b, "voucher_date")))},
           {u"voucher"_s, u"Voucher "_s + (filled(at(b, "voucher_number")) ? str(at(b, "voucher_number")) : u"—"_s) + u"  ›"_s}};
     }
-  return {{u"dates"_s, OnbFmt::fullDate(plainText(at(month, "from_date"))) + u" to "_s +
-                           OnbFmt::fullDate(plainText(at(month, "to_date")))},
-          {u"rate"_s, rate(at(month, "rate"), at(month, "unit"))},
-          {u"message"_s, filled(at(month, "message")) ? str(at(month, "message")) : QString()},
-          {u"empty"_s, bills.isEmpty() ? u"No purchase vouchers in this month."_s : QString()},
-          {u"bills"_s, bills}};
+  return {OnbFmt::fullDate(plainText(at(month, "from_date"))) + u" to "_s + OnbFmt::fullDate(plainText(at(month, "to_date"))),
+          rate(at(month, "rate"), at(month, "unit")),
+          filled(at(month, "message")) ? str(at(month, "message")) : QString(),
+          bills.isEmpty() ? u"No purchase vouchers in this month."_s : QString(),
+          bills};
 }
 
 }  // namespace purchase_rate_views
@@ -234,7 +230,7 @@ QVariantList PurchaseRateTrendScreenState::months() const {
 QStringList PurchaseRateTrendScreenState::info() const { return reply_ ? purchase_rate_views::info(*reply_) : QStringList(); }
 PurchasePalette PurchaseRateTrendScreenState::colours() { return purchase_views::colours(); }
 
-QVariantMap PurchaseRateTrendScreenState::chart(double available, double textScale) const {
+PurchaseRateChartBlock PurchaseRateTrendScreenState::chart(double available, double textScale) const {
   if (!reply_) return {};
   return purchase_rate_views::chart(at(*reply_, "series"), selected_, available, textScale);
 }

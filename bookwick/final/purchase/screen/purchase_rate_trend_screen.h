@@ -38,6 +38,74 @@ struct PurchaseRateComparison {
   bool operator==(const PurchaseRateComparison&) const = default;
 };
 
+// The rate chart's placing: its size, the rate labels' width, the plot's height, the grid lines (y, label),
+// the month labels (x, text) and a point per month (x, y, usable, selected).
+struct PurchaseRateGeometry {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseRateGeometry)
+  Q_PROPERTY(double width MEMBER width)
+  Q_PROPERTY(double height MEMBER height)
+  Q_PROPERTY(double leftWidth MEMBER leftWidth)
+  Q_PROPERTY(double plotHeight MEMBER plotHeight)
+  Q_PROPERTY(QVariantList grid MEMBER grid)
+  Q_PROPERTY(QVariantList labels MEMBER labels)
+  Q_PROPERTY(QVariantList points MEMBER points)
+ public:
+  double width = 0, height = 0, leftWidth = 0, plotHeight = 0;
+  QVariantList grid, labels, points;
+  bool operator==(const PurchaseRateGeometry&) const = default;
+};
+
+// The selected month's tile under the chart.
+struct PurchaseRateTile {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseRateTile)
+  Q_PROPERTY(QString month MEMBER month)
+  Q_PROPERTY(QString rate MEMBER rate)
+  Q_PROPERTY(QString vouchers MEMBER vouchers)
+ public:
+  QString month, rate, vouchers;
+  bool operator==(const PurchaseRateTile&) const = default;
+};
+
+// The chart block: its mode (PurchaseRateTrendScreenState::ChartMode), the message when there is no chart,
+// else the unit line, whether it swipes, the selected position, the tile and the geometry.
+struct PurchaseRateChartBlock {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseRateChartBlock)
+  Q_PROPERTY(int mode MEMBER mode)
+  Q_PROPERTY(QString message MEMBER message)
+  Q_PROPERTY(QString unitLine MEMBER unitLine)
+  Q_PROPERTY(bool swipe MEMBER swipe)
+  Q_PROPERTY(int selected MEMBER selected)
+  Q_PROPERTY(PurchaseRateTile tile MEMBER tile)
+  Q_PROPERTY(PurchaseRateGeometry geometry MEMBER geometry)
+ public:
+  int mode = 0;
+  QString message, unitLine;
+  bool swipe = false;
+  int selected = 0;
+  PurchaseRateTile tile;
+  PurchaseRateGeometry geometry;
+  bool operator==(const PurchaseRateChartBlock&) const = default;
+};
+
+// The month's bills page: its dates, rate, message, the line for none and the bills (key, index, supplier,
+// rate, message, quantity, date, voucher).
+struct PurchaseRateMonthPage {
+  Q_GADGET
+  QML_VALUE_TYPE(purchaseRateMonthPage)
+  Q_PROPERTY(QString dates MEMBER dates)
+  Q_PROPERTY(QString rate MEMBER rate)
+  Q_PROPERTY(QString message MEMBER message)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QVariantList bills MEMBER bills)
+ public:
+  QString dates, rate, message, empty;
+  QVariantList bills;
+  bool operator==(const PurchaseRateMonthPage&) const = default;
+};
+
 // The texts and geometry both pages draw, from the checked reply.
 namespace purchase_rate_views {
 // A rate as exact rupees, then " / <unit>" when the unit is a non-empty text; "—" for no rate.
@@ -45,13 +113,12 @@ QString rate(const Json& value, const Json& unit);
 PurchaseRateComparison comparison(const Json& reply);
 // One row per month: key, month, rate, message, vouchers.
 QVariantList months(const Json& reply);
-// The chart block: mode ("none", "units", "chart"), message, unitLine, swipe, selected (position), tile
-// (month, rate, vouchers) and geometry (width, height, leftWidth, grid, labels, points, selected).
-QVariantMap chart(const Json& series, std::optional<int> remembered, double available, double textScale);
+// The chart block.
+PurchaseRateChartBlock chart(const Json& series, std::optional<int> remembered, double available, double textScale);
 // The info map's texts in order.
 QStringList info(const Json& reply);
 // The month page: dates, rate, message, empty, bills (key, guid, supplier, rate, message, quantity, date, voucher).
-QVariantMap monthPage(const Json& month);
+PurchaseRateMonthPage monthPage(const Json& month);
 }  // namespace purchase_rate_views
 
 class PurchaseRateTrendScreenState : public ScreenState {
@@ -67,7 +134,12 @@ class PurchaseRateTrendScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* months READ monthsModel CONSTANT)
   Q_PROPERTY(QStringList info READ info NOTIFY answerChanged)
   Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
+  Q_PROPERTY(PurchaseRateChartBlock noChart READ noChart CONSTANT)
  public:
+  // What the chart card shows: no usable month, months in different units, or the chart.
+  enum ChartMode { NoChart, MixedUnits, Chart };
+  Q_ENUM(ChartMode)
+
   explicit PurchaseRateTrendScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, itemGuid, itemLabel (or itemName), fromYmd, toYmd, api (or call).
@@ -76,7 +148,9 @@ class PurchaseRateTrendScreenState : public ScreenState {
   Q_INVOKABLE void dateChanged(const QVariantMap& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   // The chart block at the width the page has; a tap (released at x) selects a usable month.
-  Q_INVOKABLE QVariantMap chart(double available, double textScale) const;
+  Q_INVOKABLE PurchaseRateChartBlock chart(double available, double textScale) const;
+  // The block drawn while the card is hidden.
+  PurchaseRateChartBlock noChart() const { return {}; }
   Q_INVOKABLE void tapChart(double x, double available, double textScale);
   Q_INVOKABLE void openMonth(int index);
   Q_INVOKABLE void openSelected();
@@ -127,7 +201,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   QML_ELEMENT
   Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
   Q_PROPERTY(QString itemName READ itemName NOTIFY changed)
-  Q_PROPERTY(QVariantMap page READ page NOTIFY changed)
+  Q_PROPERTY(PurchaseRateMonthPage page READ page NOTIFY changed)
   Q_PROPERTY(bool opening READ opening NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(PurchasePalette colours READ colours CONSTANT)
@@ -141,7 +215,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   QString itemName() const { return itemName_; }
-  QVariantMap page() const { return page_; }
+  PurchaseRateMonthPage page() const { return page_; }
   bool opening() const { return opening_; }
   QString error() const { return error_; }
   static PurchasePalette colours();
@@ -154,7 +228,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   QCoro::Task<void> openTask(Json bill);
   QString companyGuid_, companyName_, itemName_;
   Json month_;
-  QVariantMap page_;
+  PurchaseRateMonthPage page_;
   CallRoutePtr route_;
   bool opening_ = false;
   QString error_;

@@ -82,9 +82,9 @@ QVariantMap figure(const Json& f, bool hero, bool exactOnly, bool hideExact, std
 double heroSize(double width) { return width >= 360 ? 34 : 27; }
 
 PurchaseReadState readState(const Json* answer, bool loading, bool failed) {
-  if (loading) return {.mode = u"loading"_s, .message = u"Reading purchase entries…"_s};
+  if (loading) return {.mode = PurchaseRead::Loading, .message = u"Reading purchase entries…"_s};
   if (failed)
-    return {.mode = u"failed"_s, .title = u"Purchases could not load."_s,
+    return {.mode = PurchaseRead::Failed, .title = u"Purchases could not load."_s,
             .message = u"Your company, dates and selected purchase are retained."_s};
   const Json& a = answer ? *answer : purchase_json::nullJson();
   QString title = plainText(at(a, "title"));
@@ -102,7 +102,7 @@ PurchaseReadState readState(const Json* answer, bool loading, bool failed) {
               : state == u"needs_comparison" ? u"Choose a separate comparison period."_s
                                              : u"Purchase information is unavailable."_s;
   }
-  return {.mode = u"message"_s, .title = title, .message = message, .basis = plainText(at(a, "basis"))};
+  return {.mode = PurchaseRead::Message, .title = title, .message = message, .basis = plainText(at(a, "basis"))};
 }
 
 namespace {

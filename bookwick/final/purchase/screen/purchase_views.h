@@ -35,18 +35,29 @@ struct PurchasePalette {
   bool operator==(const PurchasePalette&) const = default;
 };
 
-// A read's state card: mode ("loading", "failed", "message"), title, message, basis; shown where the page
-// says whether the card shows.
+// The modes of a read's state card, as QML compares them (PurchaseRead.Loading).
+class PurchaseRead : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("PurchaseRead holds the read card's modes")
+ public:
+  enum Mode { NoRead, Loading, Failed, Message };
+  Q_ENUM(Mode)
+};
+
+// A read's state card: mode (PurchaseRead::Mode), title, message, basis; shown where the page says whether
+// the card shows.
 struct PurchaseReadState {
   Q_GADGET
   QML_VALUE_TYPE(purchaseReadState)
-  Q_PROPERTY(QString mode MEMBER mode)
+  Q_PROPERTY(int mode MEMBER mode)
   Q_PROPERTY(QString title MEMBER title)
   Q_PROPERTY(QString message MEMBER message)
   Q_PROPERTY(QString basis MEMBER basis)
   Q_PROPERTY(bool shown MEMBER shown)
  public:
-  QString mode, title, message, basis;
+  int mode = PurchaseRead::NoRead;
+  QString title, message, basis;
   bool shown = false;
   bool operator==(const PurchaseReadState&) const = default;
 };

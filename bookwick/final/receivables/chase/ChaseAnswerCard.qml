@@ -131,8 +131,8 @@ Column {
         spacing: 8
         Line { role: "reportName"; weight: Font.Bold; text: "Kept off today’s calls" }
         Repeater {
-            model: [ { key: "chase-paid-out", row: answer.a.paidOut, action: "paid" },
-                     { key: "chase-stuck-row", row: answer.a.stuckRow, action: "stuck" } ]
+            model: [ { key: "chase-paid-out", row: answer.a.hasPaidOut ? answer.a.paidOut : undefined, action: "paid" },
+                     { key: "chase-stuck-row", row: answer.a.hasStuckRow ? answer.a.stuckRow : undefined, action: "stuck" } ]
             delegate: Item {
                 id: keptRow
                 required property var modelData

@@ -1,7 +1,5 @@
-// The card map: lateLabel, figure, figureExact, customersLine, sentence; bar (bucket, weight) and legend
-// (bucket, label, amount); callShown, callRows (guid, name, lateLine, payment, notes, journal, tds, sale,
-// figure, exact), moreText, sameDayLine, remindText; keptShown, paidOut and stuckRow (title, text, amount,
-// exact; absent when not drawn).
+// The Call-today card (ChaseAnswerView): the late figure and its sentence, the bar and legend, the calls,
+// and the rows kept off them.
 #include "final/receivables/chase/chase_answer_card.h"
 
 #include "final/receivables/chase/chase_texts.h"
@@ -18,11 +16,8 @@ namespace {
 const Json& summaryOf(const Json& reply) { return at(reply, "chase_summary"); }
 double totalOf(const Json& reply, const char* key) { return money(at(summaryOf(reply), key)).value_or(0); }
 
-QVariantMap kept(const QString& title, const QString& words, double amount) {
-  return {{QStringLiteral("title"), title},
-          {QStringLiteral("text"), words},
-          {QStringLiteral("amount"), shortMoney(amount)},
-          {QStringLiteral("exact"), exactUnder(amount)}};
+ChaseKeptRow kept(const QString& title, const QString& words, double amount) {
+  return {title, words, shortMoney(amount), exactUnder(amount)};
 }
 
 }  // namespace
@@ -63,16 +58,16 @@ QString answerSentence(const Json& reply, const CallToday& call) {
   return QStringLiteral("Call ") + who + QStringLiteral(" today. They are the only customers with late money from your sales.");
 }
 
-QVariantMap answerCard(const Json& reply, const CallToday& call) {
+ChaseAnswerView answerCard(const Json& reply, const CallToday& call) {
   const Json& summary = summaryOf(reply);
-  QVariantMap card;
+  ChaseAnswerView card;
   const double late = totalOf(reply, "late_sales_total");
   const std::int64_t lateCustomers = asInt(at(summary, "late_sales_customers"));
-  card[QStringLiteral("figure")] = shortMoney(late);
-  card[QStringLiteral("figureExact")] = exactUnder(late);
-  card[QStringLiteral("customersLine")] =
+  card.figure = shortMoney(late);
+  card.figureExact = exactUnder(late);
+  card.customersLine =
       QString::number(lateCustomers) + (lateCustomers == 1 ? QStringLiteral(" customer") : QStringLiteral(" customers")) + QStringLiteral(" · including GST");
-  card[QStringLiteral("sentence")] = answerSentence(reply, call);
+  card.sentence = answerSentence(reply, call);
 
   const struct {
     Bucket bucket;
@@ -94,8 +89,8 @@ QVariantMap answerCard(const Json& reply, const CallToday& call) {
                             {QStringLiteral("amount"), shortMoney(money(at(summary, p.key)))}};
     }
   }
-  card[QStringLiteral("bar")] = bar;
-  card[QStringLiteral("legend")] = legend;
+  card.bar = bar;
+  card.legend = legend;
 
   const QString booksStart = text(at(summary, "books_start_ymd")), asOn = text(at(asMap(at(reply, "selections")), "as_on"));
   QVariantList callRows;
@@ -115,26 +110,28 @@ QVariantMap answerCard(const Json& reply, const CallToday& call) {
     callRows << m;
   }
   const size_t count = call.rows.size(), n = call.shown.size();
-  card[QStringLiteral("callShown")] = count >= 1;
-  card[QStringLiteral("callRows")] = callRows;
-  card[QStringLiteral("moreText")] = count > n ? QStringLiteral("and %1 more with late money").arg(count - n) : QString();
-  card[QStringLiteral("sameDayLine")] = n > 1 && !call.sameDay.isEmpty()
+  card.callShown = count >= 1;
+  card.callRows = callRows;
+  card.moreText = count > n ? QStringLiteral("and %1 more with late money").arg(count - n) : QString();
+  card.sameDayLine = n > 1 && !call.sameDay.isEmpty()
                                             ? QStringLiteral("All %1 last paid on the same day, %2.").arg(n).arg(shortDateText(call.sameDay))
                                             : QString();
-  card[QStringLiteral("remindText")] = n == 1 ? QStringLiteral("Send reminder") : QStringLiteral("Send %1 reminders").arg(n);
+  card.remindText = n == 1 ? QStringLiteral("Send reminder") : QStringLiteral("Send %1 reminders").arg(n);
 
   const double paidOut = totalOf(reply, "paid_out_total");
   const std::int64_t stuck = asInt(at(at(reply, "stuck"), "match_count"));
-  card[QStringLiteral("keptShown")] = paidOut > 0 || stuck > 0;
-  if (paidOut > 0 && call.firstPaidOut)
-    card[QStringLiteral("paidOut")] =
+  card.keptShown = paidOut > 0 || stuck > 0;
+  card.hasPaidOut = paidOut > 0 && call.firstPaidOut;
+  if (card.hasPaidOut)
+    card.paidOut =
         kept(QStringLiteral("Money you paid out"),
              niceName(at(*call.firstPaidOut, "customer")) +
                  (call.paidOutEntries >= 2 ? QStringLiteral(" and %1 more").arg(call.paidOutEntries - 1) : QString()) +
                  QStringLiteral(". Payments you made to customers are never called late."),
              paidOut);
-  if (stuck > 0)
-    card[QStringLiteral("stuckRow")] =
+  card.hasStuckRow = stuck > 0;
+  if (card.hasStuckRow)
+    card.stuckRow =
         kept(QStringLiteral("Stuck money · %1 %2").arg(stuck).arg(stuck == 1 ? QStringLiteral("customer") : QStringLiteral("customers")),
              QStringLiteral("No sale and no payment for twice his paying time or 180 days. Its own list."), totalOf(reply, "stuck_total"));
   return card;

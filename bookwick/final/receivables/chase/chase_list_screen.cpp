@@ -139,7 +139,7 @@ QCoro::Task<Json> ChaseListState::fetch() {
   reply_.reset();
   index_.clear();
   call_ = {};
-  card_.clear();
+  card_ = {};
   visible_ = 5;
   relist();
   remakeDetail();
@@ -217,7 +217,7 @@ void ChaseListState::statusSettled() {
     reply_.reset();
     index_.clear();
     call_ = {};
-    card_.clear();
+    card_ = {};
     relist();
     remakeDetail();
   }

@@ -70,7 +70,7 @@ class ChaseListState : public ScreenState {
   Q_PROPERTY(bool backShown READ backShown NOTIFY answered)
   Q_PROPERTY(QString backTip READ backTip NOTIFY framed)
   Q_PROPERTY(bool infoShown READ infoShown NOTIFY answered)
-  Q_PROPERTY(QVariantMap answer READ answer NOTIFY answered)
+  Q_PROPERTY(ChaseAnswerView answer READ answer NOTIFY answered)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabModel CONSTANT)
   Q_PROPERTY(ChaseListHead head READ head NOTIFY listed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
@@ -136,7 +136,7 @@ class ChaseListState : public ScreenState {
   bool backShown() const;
   QString backTip() const { return fromCustomer_ ? QStringLiteral("Back") : QStringLiteral("Back to chase list"); }
   bool infoShown() const { return reply_ && status() != Status::Loading; }
-  QVariantMap answer() const { return card_; }
+  ChaseAnswerView answer() const { return card_; }
   QVariantList tabs() const;
   KeyedListModelBase* tabModel() const { return tabs_; }
   ChaseListHead head() const;
@@ -198,7 +198,7 @@ class ChaseListState : public ScreenState {
   Json pendingReply_;  // the read's reply, moved in whole rather than copied
   chase::RowIndex index_;
   chase::CallToday call_;
-  QVariantMap card_;
+  ChaseAnswerView card_;
   std::optional<Json> selected_;
   std::optional<QString> selectedLedger_, missingName_, noted_;
   std::optional<chase::Bucket> keptBucket_;

@@ -374,7 +374,7 @@ Rectangle {
                     height: item ? item.implicitHeight : 0
                     screenId: "chaseList"
                     key: "dashboard-chase-" + viewState.generation
-                    screenProperties: viewState.chaseProperties
+                    screenProperties: viewState.chaseProperties.inputs()
                     Binding { target: chaseSlot.item; property: "width"; value: chaseSlot.width; when: chaseSlot.item !== null }
                 }
                 Card {
@@ -479,7 +479,7 @@ Rectangle {
                     height: item ? item.implicitHeight : 0
                     screenId: "receivablesAgeing"
                     key: "dashboard-ageing"
-                    screenProperties: viewState.ageingProperties
+                    screenProperties: viewState.ageingProperties.inputs()
                     Binding { target: ageingSlot.item; property: "width"; value: ageingSlot.width; when: ageingSlot.item !== null }
                 }
                 Card {

@@ -36,7 +36,7 @@ Rectangle {
             spacing: 12
             StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: screen.content.companyName || "" }
             StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.content.asOnLine || "" }
-            PlaceHero { visible: !!screen.content.hero; width: parent.width; hero: screen.content.hero || ({}) }
+            PlaceHero { visible: screen.content.shown; width: parent.width; hero: screen.content.hero }
             QbListCard {
                 objectName: "receivables-place-list"
                 visible: !!screen.content.listTitle

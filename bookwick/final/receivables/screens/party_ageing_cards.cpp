@@ -189,8 +189,8 @@ PartyAgeingDetailState::PartyAgeingDetailState(QObject* parent)
                                                       {"exact", &PartyDetailBand::exact}},
                                                      [](const PartyDetailBand& b) { return b.band; }, this)) {}
 
-QVariantMap PartyAgeingDetailState::bar() const {
-  return {{QStringLiteral("segments"), segments()}, {QStringLiteral("spoken"), spoken()}};
+PartyAgeingBar PartyAgeingDetailState::bar() const {
+  return {segments(), spoken()};
 }
 
 void PartyAgeingDetailState::open(const QVariantMap& p) {

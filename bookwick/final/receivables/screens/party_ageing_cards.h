@@ -132,6 +132,18 @@ class PartyAgeingCardsState : public QObject {
   KeyedListModel<PartyPill>* pills_;
 };
 
+// The bar of a customer's age-of-bills card: its segments (band, share) and spoken label.
+struct PartyAgeingBar {
+  Q_GADGET
+  QML_VALUE_TYPE(partyAgeingBar)
+  Q_PROPERTY(QVariantList segments MEMBER segments)
+  Q_PROPERTY(QString spoken MEMBER spoken)
+ public:
+  QVariantList segments;
+  QString spoken;
+  bool operator==(const PartyAgeingBar&) const = default;
+};
+
 // The age-of-bills card on a customer's page (a registered id the customer's page holds in a slot).
 class PartyAgeingDetailState : public QObject {
   Q_OBJECT
@@ -145,7 +157,7 @@ class PartyAgeingDetailState : public QObject {
   Q_PROPERTY(QString dateLine READ dateLine NOTIFY carded)
   Q_PROPERTY(QString daysTag READ daysTag NOTIFY carded)
   Q_PROPERTY(bool hasBar READ hasBar NOTIFY carded)
-  Q_PROPERTY(QVariantMap bar READ bar NOTIFY carded)
+  Q_PROPERTY(PartyAgeingBar bar READ bar NOTIFY carded)
   Q_PROPERTY(KeyedListModelBase* bands READ bandModel CONSTANT)
   Q_PROPERTY(QString bridge READ bridge NOTIFY carded)
   Q_PROPERTY(QString ledgerGuid READ ledgerGuid NOTIFY carded)
@@ -171,7 +183,7 @@ class PartyAgeingDetailState : public QObject {
   QVariantList bands() const;
   KeyedListModelBase* bandModel() const { return bandModel_; }
   // The bar's segments and spoken label.
-  QVariantMap bar() const;
+  PartyAgeingBar bar() const;
   QString bridge() const { return card_.bridge; }
   QString ledgerGuid() const { return ledgerGuid_; }
 

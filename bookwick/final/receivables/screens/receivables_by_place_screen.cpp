@@ -171,7 +171,7 @@ QStringList ByPlaceState::caveats() const {
   return out;
 }
 
-QVariantMap ByPlaceState::page(int state, int district) const {
+ReceivablesPlacePage ByPlaceState::page(int state, int district) const {
   const std::vector<Json> s = stateMaps();
   if (state < 0 || state >= int(s.size())) return {};
   const Json& st = s[size_t(state)];
@@ -183,13 +183,13 @@ QVariantMap ByPlaceState::page(int state, int district) const {
                     QStringLiteral(" in credit")};
   if (QbFields::number(at(place, "credit")).value_or(0) != 0)
     lines << QStringLiteral("Credit we hold here: ") + QbMoney::exactText(at(place, "credit_exact"));
-  return {{QStringLiteral("title"), onDistrict ? text(at(place, "label")) + QStringLiteral(" · ") + text(at(st, "label"))
-                                               : text(at(place, "label"))},
-          {QStringLiteral("companyName"), companyName_},
-          {QStringLiteral("asOnLine"), QStringLiteral("As on ") + OnbFmt::fullDate(QDate::fromString(asOn(), QStringLiteral("yyyyMMdd")))},
-          {QStringLiteral("hero"), QVariant::fromValue(heroMap(QStringLiteral("Customers here owe us"), at(place, "owed"), lines, {}))},
-          {QStringLiteral("listTitle"), onDistrict ? QStringLiteral("Customers") : QStringLiteral("By district")},
-          {QStringLiteral("district"), onDistrict}};
+  return {true,
+          onDistrict ? text(at(place, "label")) + QStringLiteral(" · ") + text(at(st, "label")) : text(at(place, "label")),
+          companyName_,
+          QStringLiteral("As on ") + OnbFmt::fullDate(QDate::fromString(asOn(), QStringLiteral("yyyyMMdd"))),
+          heroMap(QStringLiteral("Customers here owe us"), at(place, "owed"), lines, {}),
+          onDistrict ? QStringLiteral("Customers") : QStringLiteral("By district"),
+          onDistrict};
 }
 
 std::vector<receivables_screens::ReportLine> ByPlaceState::pageRows(int state, int district) const {
@@ -218,14 +218,14 @@ std::vector<receivables_screens::ReportLine> ByPlaceState::pageRows(int state, i
 }
 
 void ByPlaceState::openState(int state) {
-  if (!services_.push || page(state, -1).isEmpty()) return;
+  if (!services_.push || !page(state, -1).shown) return;
   declareReceivablesScreenIds();
   services_.push(ScreenIds::receivablesPlace,
                  {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)}, {QStringLiteral("stateIndex"), state}, {QStringLiteral("districtIndex"), -1}});
 }
 
 void ByPlaceState::openDistrict(int state, int district) {
-  if (!services_.push || page(state, district).isEmpty()) return;
+  if (!services_.push || !page(state, district).shown) return;
   declareReceivablesScreenIds();
   services_.push(ScreenIds::receivablesPlace, {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)},
                                                {QStringLiteral("stateIndex"), state},
@@ -298,7 +298,7 @@ void PlacePageState::open(const QVariantMap& p) {
   district_ = p.value(QStringLiteral("districtIndex"), -1).toInt();
   setShown(true);
   // The page keeps what it was opened with: the owner's later reads do not change it.
-  content_ = owner_ ? owner_->page(state_, district_) : QVariantMap();
+  content_ = owner_ ? owner_->page(state_, district_) : ReceivablesPlacePage{};
   rows_->setRows(owner_ ? owner_->pageRows(state_, district_) : std::vector<receivables_screens::ReportLine>{});
   Q_EMIT changed();
 }

@@ -40,6 +40,26 @@ struct ReceivablesPlaceHero {
   bool operator==(const ReceivablesPlaceHero&) const = default;
 };
 
+// A pushed place page as its owner held it; shown: the place was found.
+struct ReceivablesPlacePage {
+  Q_GADGET
+  QML_VALUE_TYPE(receivablesPlacePage)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString asOnLine MEMBER asOnLine)
+  Q_PROPERTY(ReceivablesPlaceHero hero MEMBER hero)
+  Q_PROPERTY(QString listTitle MEMBER listTitle)
+  Q_PROPERTY(bool district MEMBER district)
+ public:
+  bool shown = false;
+  QString title, companyName, asOnLine;
+  ReceivablesPlaceHero hero;
+  QString listTitle;
+  bool district = false;
+  bool operator==(const ReceivablesPlacePage&) const = default;
+};
+
 class ByPlaceState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -76,7 +96,7 @@ class ByPlaceState : public ScreenState {
   Q_INVOKABLE void exportList();
 
   // A state's page (district -1) or a district's: title, company, as-on line, hero and list title; its rows.
-  Q_INVOKABLE QVariantMap page(int state, int district) const;
+  ReceivablesPlacePage page(int state, int district) const;
   std::vector<receivables_screens::ReportLine> pageRows(int state, int district) const;
   QString csv() const;
 
@@ -114,7 +134,7 @@ class ByPlaceState : public ScreenState {
 class PlacePageState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
+  Q_PROPERTY(ReceivablesPlacePage content READ content NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
@@ -122,7 +142,7 @@ class PlacePageState : public ScreenState {
   // owner (the ByPlaceState), stateIndex, districtIndex (-1 on a state page).
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void tap(int row);
-  QVariantMap content() const { return content_; }
+  ReceivablesPlacePage content() const { return content_; }
   KeyedListModelBase* rows() const { return rows_; }
 
  Q_SIGNALS:
@@ -131,6 +151,6 @@ class PlacePageState : public ScreenState {
  private:
   QPointer<ByPlaceState> owner_;
   int state_ = -1, district_ = -1;
-  QVariantMap content_;
+  ReceivablesPlacePage content_;
   KeyedListModel<receivables_screens::ReportLine>* rows_;
 };

@@ -185,11 +185,10 @@ void ReceivablesDashboardState::rebuild() {
   for (const auto& c : s.legend)
     legend.push_back(QVariantMap{{QStringLiteral("band"), c.band}, {QStringLiteral("label"), c.label},
                                  {QStringLiteral("compact"), c.compact}, {QStringLiteral("exact"), QbMoney::exactText(Json(c.amount))}});
-  QVariantMap ages{{QStringLiteral("mode"), int(s.mode)}, {QStringLiteral("line"), s.line},
-                   {QStringLiteral("legend"), legend}, {QStringLiteral("bridge"), s.bridge}};
+  ReceivablesBillAges ages{int(s.mode), s.line, legend, s.bridge, {}, {}};
   if (s.mode == bav::SummaryMode::Split && split) {
-    ages.insert(QStringLiteral("segments"), party_ageing_views::segmentsOf(split->company()));
-    ages.insert(QStringLiteral("spoken"), bas::billAgeSpokenLabel(split->company()));
+    ages.segments = party_ageing_views::segmentsOf(split->company());
+    ages.spoken = bas::billAgeSpokenLabel(split->company());
   }
   if (ages != billAges_) {
     billAges_ = std::move(ages);
@@ -376,36 +375,57 @@ QVariantList ReceivablesDashboardState::doors() const {
           door("Who owes me?", "Open customer balances", "people")};
 }
 
-QVariantMap ReceivablesDashboardState::ageingProperties() const {
-  if (!read_) return {};
-  const auto& ageingAsOn = read_->ageingAsOn();
-  QVariantMap p{{QStringLiteral("companyGuid"), read_->companyGuid()},
-                {QStringLiteral("companyName"), companyName_},
-                {QStringLiteral("fromDate"), ageingAsOn ? earlier(read_->from(), *ageingAsOn) : read_->from()},
-                {QStringLiteral("toDate"), ageingAsOn ? *ageingAsOn : read_->asOn()},
+QVariantMap ReceivablesAgeingInputs::inputs() const {
+  if (!shown) return {};
+  QVariantMap p{{QStringLiteral("companyGuid"), companyGuid},
+                {QStringLiteral("companyName"), companyName},
+                {QStringLiteral("fromDate"), fromDate},
+                {QStringLiteral("toDate"), toDate},
                 {QStringLiteral("method"), QStringLiteral("fifo_adjusted")},
                 {QStringLiteral("clock"), QStringLiteral("due_date")},
                 {QStringLiteral("embedded"), true},
                 {QStringLiteral("fromDashboard"), true},
-                {QStringLiteral("needsToday"), !ageingAsOn && !read_->datesChosen()},
-                {QStringLiteral("deferLoad"), !read_->settled() && !read_->preparedAgeing()},
-                {QStringLiteral("reloadToken"), int(read_->generation())},
+                {QStringLiteral("needsToday"), needsToday},
+                {QStringLiteral("deferLoad"), deferLoad},
+                {QStringLiteral("reloadToken"), reloadToken},
                 {QStringLiteral("popAtInitialBand"), false},
                 {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")},
-                {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())}};
+                {QStringLiteral("rpc"), rpc}};
+  if (netReceivable.isValid()) p.insert(QStringLiteral("netReceivable"), netReceivable);
+  return p;
+}
+
+QVariantMap ReceivablesChaseInputs::inputs() const {
+  if (!shown) return {};
+  return {{QStringLiteral("companyGuid"), companyGuid}, {QStringLiteral("companyName"), companyName},
+          {QStringLiteral("fromDate"), fromDate},       {QStringLiteral("asOn"), asOn},
+          {QStringLiteral("rpc"), rpc},
+          {QStringLiteral("preview"), true},             {QStringLiteral("pencil"), true}};
+}
+
+ReceivablesAgeingInputs ReceivablesDashboardState::ageingProperties() const {
+  if (!read_) return {};
+  const auto& ageingAsOn = read_->ageingAsOn();
+  ReceivablesAgeingInputs p;
+  p.shown = true;
+  p.companyGuid = read_->companyGuid();
+  p.companyName = companyName_;
+  p.fromDate = ageingAsOn ? earlier(read_->from(), *ageingAsOn) : read_->from();
+  p.toDate = ageingAsOn ? *ageingAsOn : read_->asOn();
+  p.needsToday = !ageingAsOn && !read_->datesChosen();
+  p.deferLoad = !read_->settled() && !read_->preparedAgeing();
+  p.reloadToken = int(read_->generation());
+  p.rpc = QVariant::fromValue(read_->rpc());
   if (ageingAsOn && *ageingAsOn == read_->asOn()) {
     const Json net = member(read_->totals(), "net_receivable");
-    if (!net.is_null()) p.insert(QStringLiteral("netReceivable"), net.is_number() ? QVariant(net.get<double>()) : QVariant(receivablesDashboardText(net)));
+    if (!net.is_null()) p.netReceivable = net.is_number() ? QVariant(net.get<double>()) : QVariant(receivablesDashboardText(net));
   }
   return p;
 }
 
-QVariantMap ReceivablesDashboardState::chaseProperties() const {
+ReceivablesChaseInputs ReceivablesDashboardState::chaseProperties() const {
   if (!read_) return {};
-  return {{QStringLiteral("companyGuid"), read_->companyGuid()}, {QStringLiteral("companyName"), companyName_},
-          {QStringLiteral("fromDate"), read_->from()},           {QStringLiteral("asOn"), read_->asOn()},
-          {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())},
-          {QStringLiteral("preview"), true},                      {QStringLiteral("pencil"), true}};
+  return {true, read_->companyGuid(), companyName_, read_->from(), read_->asOn(), QVariant::fromValue(read_->rpc())};
 }
 
 void ReceivablesDashboardState::tryAgain() {

@@ -48,6 +48,68 @@ struct DashboardDoor {
   bool operator==(const DashboardDoor&) const = default;
 };
 
+// The bill-age card: its mode (bill_age_views::SummaryMode), line, legend rows (band, label, compact,
+// exact), bridge and, for a split, the bar's segments and spoken label.
+struct ReceivablesBillAges {
+  Q_GADGET
+  QML_VALUE_TYPE(receivablesBillAges)
+  Q_PROPERTY(int mode MEMBER mode)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(QVariantList legend MEMBER legend)
+  Q_PROPERTY(QString bridge MEMBER bridge)
+  Q_PROPERTY(QVariantList segments MEMBER segments)
+  Q_PROPERTY(QString spoken MEMBER spoken)
+ public:
+  int mode = 0;
+  QString line;
+  QVariantList legend;
+  QString bridge;
+  QVariantList segments;
+  QString spoken;
+  bool operator==(const ReceivablesBillAges&) const = default;
+};
+
+// What the dashboard hands the ageing page in its slot; the slot takes them as `inputs()`, one page
+// property each. rpc holds the read's route; netReceivable the dashboard's figure as sent, when it is for
+// the same day (else invalid and not handed).
+struct ReceivablesAgeingInputs {
+  Q_GADGET
+  QML_VALUE_TYPE(receivablesAgeingInputs)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString companyGuid MEMBER companyGuid)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString fromDate MEMBER fromDate)
+  Q_PROPERTY(QString toDate MEMBER toDate)
+  Q_PROPERTY(bool needsToday MEMBER needsToday)
+  Q_PROPERTY(bool deferLoad MEMBER deferLoad)
+  Q_PROPERTY(int reloadToken MEMBER reloadToken)
+ public:
+  bool shown = false;
+  QString companyGuid, companyName, fromDate, toDate;
+  bool needsToday = false, deferLoad = false;
+  int reloadToken = 0;
+  QVariant rpc, netReceivable;
+  bool operator==(const ReceivablesAgeingInputs&) const = default;
+  Q_INVOKABLE QVariantMap inputs() const;
+};
+
+// What the dashboard hands the chase list's preview in its slot, as `inputs()`.
+struct ReceivablesChaseInputs {
+  Q_GADGET
+  QML_VALUE_TYPE(receivablesChaseInputs)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString companyGuid MEMBER companyGuid)
+  Q_PROPERTY(QString companyName MEMBER companyName)
+  Q_PROPERTY(QString fromDate MEMBER fromDate)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+ public:
+  bool shown = false;
+  QString companyGuid, companyName, fromDate, asOn;
+  QVariant rpc;
+  bool operator==(const ReceivablesChaseInputs&) const = default;
+  Q_INVOKABLE QVariantMap inputs() const;
+};
+
 class ReceivablesDashboardState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -67,7 +129,7 @@ class ReceivablesDashboardState : public ScreenState {
   Q_PROPERTY(QString owedText READ owedText NOTIFY answered)
   Q_PROPERTY(QString creditText READ creditText NOTIFY answered)
   Q_PROPERTY(QString netText READ netText NOTIFY answered)
-  Q_PROPERTY(QVariantMap billAges READ billAges NOTIFY billAgesChanged)
+  Q_PROPERTY(ReceivablesBillAges billAges READ billAges NOTIFY billAgesChanged)
   Q_PROPERTY(bool customersReadable READ customersReadable NOTIFY answered)
   Q_PROPERTY(bool credits READ credits NOTIFY answered)
   Q_PROPERTY(QString debitTab READ debitTab NOTIFY answered)
@@ -84,8 +146,8 @@ class ReceivablesDashboardState : public ScreenState {
   Q_PROPERTY(bool moreShown READ moreShown NOTIFY listed)
   Q_PROPERTY(KeyedListModelBase* balances READ balances CONSTANT)
   Q_PROPERTY(KeyedListModelBase* doors READ doorModel CONSTANT)
-  Q_PROPERTY(QVariantMap ageingProperties READ ageingProperties NOTIFY framed)
-  Q_PROPERTY(QVariantMap chaseProperties READ chaseProperties NOTIFY framed)
+  Q_PROPERTY(ReceivablesAgeingInputs ageingProperties READ ageingProperties NOTIFY framed)
+  Q_PROPERTY(ReceivablesChaseInputs chaseProperties READ chaseProperties NOTIFY framed)
   Q_PROPERTY(PartyAgeingCardsState* partyCards READ partyCards NOTIFY partyCardsChanged)
 
  public:
@@ -140,7 +202,7 @@ class ReceivablesDashboardState : public ScreenState {
   QString owedText() const;
   QString creditText() const;
   QString netText() const;
-  QVariantMap billAges() const { return billAges_; }
+  ReceivablesBillAges billAges() const { return billAges_; }
   bool customersReadable() const;
   bool credits() const { return read_ && read_->credits(); }
   QString debitTab() const;
@@ -158,8 +220,8 @@ class ReceivablesDashboardState : public ScreenState {
   KeyedListModelBase* balances() const { return balances_; }
   QVariantList doors() const;
   KeyedListModelBase* doorModel() const { return doors_; }
-  QVariantMap ageingProperties() const;
-  QVariantMap chaseProperties() const;
+  ReceivablesAgeingInputs ageingProperties() const;
+  ReceivablesChaseInputs chaseProperties() const;
   PartyAgeingCardsState* partyCards() const { return cards_; }
   PartyAgeingFeedSource* feed() const { return feed_; }
   ReceivablesHomeRead* read() const { return read_.get(); }
@@ -193,7 +255,7 @@ class ReceivablesDashboardState : public ScreenState {
   std::vector<const Json*> balanceRows_;
   QString listEmpty_;
   bool moreShown_ = false;
-  QVariantMap billAges_;
+  ReceivablesBillAges billAges_;
   PartyAgeingCardsState* cards_ = nullptr;
   PartyAgeingFeedSource* feed_;
   // What the lists were made from, so a change that leaves them alone does no work.

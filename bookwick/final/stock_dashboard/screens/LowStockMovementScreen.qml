@@ -91,11 +91,11 @@ Rectangle {
                 LowStockCard {
                     objectName: "stock-movement-bars-card"
                     StyledText { role: "reportSection"; text: "Received & issued" }
-                    StyledText { visible: screen.content.monthsEmpty === true; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
+                    StyledText { visible: screen.content.shown && screen.content.monthsEmpty; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
                                  text: "No monthly movement evidence is available." }
                     Column {
                         id: barsChart
-                        visible: screen.content.monthsEmpty === false
+                        visible: screen.content.shown && !screen.content.monthsEmpty
                         width: parent.width
                         spacing: 6
                         readonly property var slots: viewState.barSlots(width, viewState.months.count, screen.s)

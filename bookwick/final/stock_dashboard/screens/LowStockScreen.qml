@@ -64,7 +64,7 @@ Rectangle {
                 toYmd: viewState.toYmd
                 onChangeRequested: viewState.choosePeriod()
                 Row {
-                    visible: viewState.summary.count !== undefined
+                    visible: viewState.summary.shown
                     width: parent.width
                     spacing: 12
                     Rectangle {

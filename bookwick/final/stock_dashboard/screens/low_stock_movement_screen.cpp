@@ -155,27 +155,28 @@ QVariantMap LowStockMovementScreenState::lineSlots(double width, int months, dou
 QString LowStockMovementScreenState::tapSeries(double x, double w) { return movement_charts::tapSeries(x, w); }
 
 void LowStockMovementScreenState::rebuild() {
-  content_.clear();
+  content_ = {};
   std::vector<StockMovementMonth> monthRows;
   if (reply_) {
+    content_.shown = true;
     const Json& cover = member(*reply_, "cover");
     const Json& movement = member(*reply_, "movement");
     const Json* months = json::array(movement, "months");
     const QString unit = json::textAt(movement, "unit");
-    content_[lowMovementU("name")] = json::textAt(cover, "name");
+    content_.name = json::textAt(cover, "name");
     const Json& base = member(cover, "base_unit");
-    content_[lowMovementU("inStock")] = QbQty::withUnit(QbFields::number(member(cover, "on_hand")),
+    content_.inStock = QbQty::withUnit(QbFields::number(member(cover, "on_hand")),
                                              base.is_string() && !json::text(base).isEmpty() ? std::optional<QString>(json::text(base)) : std::nullopt);
-    content_[lowMovementU("cover")] = json::textAt(cover, "cover_label");
+    content_.cover = json::textAt(cover, "cover_label");
     const bool none = !months || months->empty();
-    content_[lowMovementU("monthsEmpty")] = none;
-    content_[lowMovementU("unitLine")] = unit + lowMovementU(" · Includes production, returns & transfers.");
+    content_.monthsEmpty = none;
+    content_.unitLine = unit + lowMovementU(" · Includes production, returns & transfers.");
     const Json& last = none ? Json() : months->back();
     const bool partial = !none && member(last, "partial") == Json(true);
-    content_[lowMovementU("partialNote")] =
+    content_.partialNote =
         partial ? OnbFmt::month(json::textAt(last, "month")) + lowMovementU(" through ") + OnbFmt::date(json::textAt(last, "to_date")) + lowMovementU(".") : QString();
-    content_[lowMovementU("latestPoint")] = partial ? lowMovementU("Latest point: ") + OnbFmt::date(json::textAt(last, "to_date")) + lowMovementU(" (partial month)") : QString();
-    content_[lowMovementU("stateNote")] = json::textAt(movement, "state") == lowMovementU("available")
+    content_.latestPoint = partial ? lowMovementU("Latest point: ") + OnbFmt::date(json::textAt(last, "to_date")) + lowMovementU(" (partial month)") : QString();
+    content_.stateNote = json::textAt(movement, "state") == lowMovementU("available")
                                    ? QString()
                                    : (member(movement, "information").is_string() ? json::textAt(movement, "information")
                                                                                   : lowMovementU("Some movement quantities are unavailable."));
@@ -197,29 +198,29 @@ void LowStockMovementScreenState::rebuild() {
                              numberOrNull(out), !in || !out, movement_charts::barSpoken(m), movement_charts::lineSpoken(m, unit)});
       }
     const movement_charts::Range range = movement_charts::plotRange(bars);
-    content_[lowMovementU("axisHigh")] = QbQty::format(range.high);
-    content_[lowMovementU("axisLow")] = QbQty::format(range.low);
-    content_[lowMovementU("rangeValues")] = QVariant::fromValue(rangeValues);
-    content_[lowMovementU("closing")] = QVariant::fromValue(closing);
-    content_[lowMovementU("firstValue")] =
+    content_.axisHigh = QbQty::format(range.high);
+    content_.axisLow = QbQty::format(range.low);
+    content_.rangeValues = rangeValues;
+    content_.closing = closing;
+    content_.firstValue =
         none ? QString() : QbQty::format(movement_charts::value(months->front(), "closing_quantity")) + lowMovementU(" ") + unit;
     const Json& top = member(member(*reply_, "customer"), "top");
-    QVariantMap customer{{lowMovementU("shown"), top.is_object()}};
+    LowStockCustomer customer{top.is_object()};
     if (top.is_object()) {
       const Json& primary = member(top, "primary_unit");
       QString line = QbQty::withUnit(QbFields::number(member(top, "quantity")),
                                      primary.is_string() && !json::text(primary).isEmpty() ? std::optional<QString>(json::text(primary)) : std::nullopt);
       if (!member(top, "bills").is_null()) line += lowMovementU(" · ") + json::valueText(member(top, "bills")) + lowMovementU(" bills");
-      customer[lowMovementU("name")] = json::textAt(top, "customer");
-      customer[lowMovementU("line")] = line;
+      customer.name = json::textAt(top, "customer");
+      customer.line = line;
       const std::optional<double> value = QbFields::number(member(top, "value"));
-      customer[lowMovementU("compact")] = QbMoney::compact(value);
-      customer[lowMovementU("exact")] = QbMoney::exactText(member(top, "value"));
+      customer.compact = QbMoney::compact(value);
+      customer.exact = QbMoney::exactText(member(top, "value"));
     }
-    content_[lowMovementU("customer")] = customer;
+    content_.customer = customer;
     const Json& orders = member(*reply_, "orders");
-    content_[lowMovementU("salesNote")] = json::textAt(member(orders, "sales"), "coverage_note");
-    content_[lowMovementU("purchaseNote")] = json::textAt(member(orders, "purchase"), "reason");
+    content_.salesNote = json::textAt(member(orders, "sales"), "coverage_note");
+    content_.purchaseNote = json::textAt(member(orders, "purchase"), "reason");
   }
   months_->setRows(std::move(monthRows));
   Q_EMIT changed();

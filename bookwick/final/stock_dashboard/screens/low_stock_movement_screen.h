@@ -53,6 +53,66 @@ struct StockMovementMonth {
   bool operator==(const StockMovementMonth&) const = default;
 };
 
+// The highest-selling customer card; not shown when the reply ranks none.
+struct LowStockCustomer {
+  Q_GADGET
+  QML_VALUE_TYPE(lowStockCustomer)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(QString compact MEMBER compact)
+  Q_PROPERTY(QString exact MEMBER exact)
+ public:
+  bool shown = false;
+  QString name;
+  QString line;
+  QString compact;
+  QString exact;
+  bool operator==(const LowStockCustomer&) const = default;
+};
+
+// The page's texts and chart values once a reply is shown (`shown`); its months are `months`.
+struct LowStockMovementContent {
+  Q_GADGET
+  QML_VALUE_TYPE(lowStockMovementContent)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString inStock MEMBER inStock)
+  Q_PROPERTY(QString cover MEMBER cover)
+  Q_PROPERTY(bool monthsEmpty MEMBER monthsEmpty)
+  Q_PROPERTY(QString unitLine MEMBER unitLine)
+  Q_PROPERTY(QString partialNote MEMBER partialNote)
+  Q_PROPERTY(QString latestPoint MEMBER latestPoint)
+  Q_PROPERTY(QString stateNote MEMBER stateNote)
+  Q_PROPERTY(QString axisHigh MEMBER axisHigh)
+  Q_PROPERTY(QString axisLow MEMBER axisLow)
+  Q_PROPERTY(QList<qreal> rangeValues MEMBER rangeValues)
+  Q_PROPERTY(QList<qreal> closing MEMBER closing)
+  Q_PROPERTY(QString firstValue MEMBER firstValue)
+  Q_PROPERTY(LowStockCustomer customer MEMBER customer)
+  Q_PROPERTY(QString salesNote MEMBER salesNote)
+  Q_PROPERTY(QString purchaseNote MEMBER purchaseNote)
+ public:
+  bool shown = false;
+  QString name;
+  QString inStock;
+  QString cover;
+  bool monthsEmpty = false;
+  QString unitLine;
+  QString partialNote;
+  QString latestPoint;
+  QString stateNote;
+  QString axisHigh;
+  QString axisLow;
+  QList<qreal> rangeValues;
+  QList<qreal> closing;
+  QString firstValue;
+  LowStockCustomer customer;
+  QString salesNote;
+  QString purchaseNote;
+  bool operator==(const LowStockMovementContent&) const = default;
+};
+
 class LowStockMovementScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -60,7 +120,7 @@ class LowStockMovementScreenState : public ScreenState {
   Q_PROPERTY(QString periodLine READ periodLineText NOTIFY changed)
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
-  Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
+  Q_PROPERTY(LowStockMovementContent content READ content NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* months READ months CONSTANT)
   Q_PROPERTY(bool noItem READ noItem NOTIFY changed)
 
@@ -91,7 +151,7 @@ class LowStockMovementScreenState : public ScreenState {
   bool hasReply() const { return reply_.has_value(); }
   // Opened without an item (by its id alone): nothing to read.
   bool noItem() const { return opened_ && itemGuid_.isEmpty(); }
-  QVariantMap content() const { return content_; }
+  LowStockMovementContent content() const { return content_; }
   KeyedListModelBase* months() const { return months_; }
   const std::vector<StockMovementMonth>& monthList() const { return months_->rows(); }
   const FinalDateSelection& period() const { return period_; }
@@ -118,7 +178,7 @@ class LowStockMovementScreenState : public ScreenState {
   FinalDateSelection period_;
   CallRoutePtr rpc_;
   std::optional<Json> reply_;
-  QVariantMap content_;
+  LowStockMovementContent content_;
   KeyedListModel<StockMovementMonth>* months_;
   int reads_ = 0;
 };

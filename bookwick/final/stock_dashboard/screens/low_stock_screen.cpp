@@ -129,12 +129,10 @@ bool LowStockScreenState::largeText(double textScale) { return stock_screens::la
 
 QString LowStockScreenState::badge() const { return lowU("As on ") + stock_screens::shortDay(period_.toYmd); }
 
-QVariantMap LowStockScreenState::summary() const {
+LowStockSummary LowStockScreenState::summary() const {
   if (!reply_ || failed()) return {};
   const TabText& t = tabText(tab_);
-  return {{lowU("count"), stock_screens::itemCount(countOf(*reply_, t.key), lowU("  "))},
-          {lowU("line"), lowU(t.line)},
-          {lowU("footnote"), lowU(t.footnote)}};
+  return {true, stock_screens::itemCount(countOf(*reply_, t.key), lowU("  ")), lowU(t.line), lowU(t.footnote)};
 }
 
 QString LowStockScreenState::listTitle() const {

@@ -44,6 +44,22 @@ namespace low_stock {
 double coverFill(double coverDays);
 }
 
+// The summary card: the tab's count and lines; not shown before a reply or after a failure.
+struct LowStockSummary {
+  Q_GADGET
+  QML_VALUE_TYPE(lowStockSummary)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(QString line MEMBER line)
+  Q_PROPERTY(QString footnote MEMBER footnote)
+ public:
+  bool shown = false;
+  QString count;
+  QString line;
+  QString footnote;
+  bool operator==(const LowStockSummary&) const = default;
+};
+
 class LowStockScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -55,7 +71,7 @@ class LowStockScreenState : public ScreenState {
   Q_PROPERTY(QString sort READ sort NOTIFY frameChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY frameChanged)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap summary READ summary NOTIFY replyChanged)
+  Q_PROPERTY(LowStockSummary summary READ summary NOTIFY replyChanged)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
   Q_PROPERTY(QString listTitle READ listTitle NOTIFY replyChanged)
   Q_PROPERTY(QString sortName READ sortName NOTIFY replyChanged)
@@ -92,7 +108,7 @@ class LowStockScreenState : public ScreenState {
   QString sort() const { return sort_; }
   bool failed() const { return status() == Status::Failed; }
   bool hasReply() const { return reply_.has_value(); }
-  QVariantMap summary() const;
+  LowStockSummary summary() const;
   KeyedListModelBase* tabs() const { return tabs_; }
   const std::vector<LowStockChoice>& tabList() const { return tabs_->rows(); }
   QString listTitle() const;

@@ -197,17 +197,17 @@ bool StockDashboardScreenState::stackRow(double textScale, double rowWidth) {
 }
 
 void StockDashboardScreenState::rebuild() {
-  headline_.clear();
-  card_.clear();
+  headline_ = {};
+  card_ = {};
   std::vector<StockDashboardRow> rows;
   if (reply_) {
     const Json& h = member(*reply_, "stock_headline");
     const Json& stock = member(*reply_, "stock");
     const QString basis = json::textAt(h, "basis");
     const Json& value = member(member(h, "exact_decimal"), "value");
-    headline_[u("label")] = basis == u("typed") ? u("Stock-in-Hand value") : u("Stock value");
-    headline_[u("figure")] = value.is_null() ? u("Unavailable") : compactOf(value);
-    headline_[u("exact")] = value.is_null() ? QString() : QbMoney::exactText(value);
+    headline_.label = basis == u("typed") ? u("Stock-in-Hand value") : u("Stock value");
+    headline_.figure = value.is_null() ? u("Unavailable") : compactOf(value);
+    headline_.exact = value.is_null() ? QString() : QbMoney::exactText(value);
     QStringList beside;
     if (stock.is_object()) {
       beside << stock_screens::itemCount(member(stock, "total_item_count").get<double>());
@@ -216,7 +216,7 @@ void StockDashboardScreenState::rebuild() {
       if (basis == u("inventory") && share.is_number() && shareShown(share.get<double>()))
         beside << u("top %1 hold %2").arg(json::valueText(member(conc, "top_count")), QbMoney::share(share.get<double>()));
     }
-    headline_[u("beside")] = beside;
+    headline_.beside = beside;
     QString basisLine;
     if (basis == u("typed")) {
       const Json& stated = member(h, "stated_at");
@@ -228,31 +228,31 @@ void StockDashboardScreenState::rebuild() {
     } else {
       basisLine = u("Value basis unavailable");
     }
-    headline_[u("basisLine")] = basisLine;
-    headline_[u("information")] = value.is_null() ? json::textAt(h, "information") : QString();
+    headline_.basisLine = basisLine;
+    headline_.information = value.is_null() ? json::textAt(h, "information") : QString();
     const Json& subtotal = member(member(stock, "exact_decimal"), "known_value_subtotal");
     if (basis == u("inventory") && value.is_null() && stock.is_object() && !subtotal.is_null()) {
-      headline_[u("subtotalLabel")] = json::textAt(stock, "subtotal_label");
-      headline_[u("subtotal")] = compactOf(subtotal);
-      headline_[u("subtotalExact")] = QbMoney::exactText(subtotal);
+      headline_.subtotalLabel = json::textAt(stock, "subtotal_label");
+      headline_.subtotal = compactOf(subtotal);
+      headline_.subtotalExact = QbMoney::exactText(subtotal);
     }
     QStringList notes;
     if (basis == u("inventory"))
       for (const char* k : {"value_note", "identity_coverage_note", "negative_note"})
         if (nonEmptyText(member(stock, k))) notes << json::textAt(stock, k);
-    headline_[u("notes")] = notes;
+    headline_.notes = notes;
 
     // The item card.
     const QString measure = stock_dashboard::measureOf(sort_);
     const bool lowest = sort_.startsWith(u("low_"));
-    card_[u("stockShown")] = stock.is_object();
-    card_[u("unavailable")] = json::textAt(*reply_, "stock_unavailable");
-    card_[u("measure")] = measure;
-    card_[u("measureIndex")] = measure == u("value") ? 0 : measure == u("qty") ? 1 : 2;
-    card_[u("header")] = measure == u("selling") ? u("Ranked by sales") : measure == u("qty") ? u("Ranked by quantity") : u("Ranked by value");
-    card_[u("orderText")] = lowest ? u("Lowest") : u("Highest");
-    card_[u("orderSpoken")] = lowest ? u("Showing lowest first") : u("Showing highest first");
-    card_[u("lowest")] = lowest;
+    card_.stockShown = stock.is_object();
+    card_.unavailable = json::textAt(*reply_, "stock_unavailable");
+    card_.measure = measure;
+    card_.measureIndex = measure == u("value") ? 0 : measure == u("qty") ? 1 : 2;
+    card_.header = measure == u("selling") ? u("Ranked by sales") : measure == u("qty") ? u("Ranked by quantity") : u("Ranked by value");
+    card_.orderText = lowest ? u("Lowest") : u("Highest");
+    card_.orderSpoken = lowest ? u("Showing lowest first") : u("Showing highest first");
+    card_.lowest = lowest;
     QVariantList units;
     if (measure == u("qty"))
       if (const Json* list = json::array(stock, "available_units"))
@@ -260,8 +260,8 @@ void StockDashboardScreenState::rebuild() {
           const QString t = json::text(un);
           units << QVariantMap{{u("value"), t}, {u("text"), t.isEmpty() ? u("Unit not recorded") : t}, {u("current"), t == unit_.value_or(QString())}};
         }
-    card_[u("units")] = units;
-    card_[u("unitText")] = unit_.value_or(QString()).isEmpty() ? u("Unit not recorded") : *unit_;
+    card_.units = units;
+    card_.unitText = unit_.value_or(QString()).isEmpty() ? u("Unit not recorded") : *unit_;
     const QString asOnPart = u(" · as on ") + OnbFmt::date(asOn_);
     QStringList caption;
     if (measure == u("selling"))
@@ -274,8 +274,8 @@ void StockDashboardScreenState::rebuild() {
       caption << u("Lowest first, including zero and negative values") + asOnPart;
     else
       caption << u("Inventory value at cost") + asOnPart;
-    card_[u("caption")] = caption;
-    card_[u("periodShown")] = measure == u("selling");
+    card_.caption = caption;
+    card_.periodShown = measure == u("selling");
 
     if (stock.is_object()) {
       const Json& sales = member(*reply_, "sales");
@@ -324,8 +324,8 @@ void StockDashboardScreenState::rebuild() {
         row.exactUnder = val.is_null() ? u("Unavailable") : QbMoney::exactText(val);
         rows.push_back(std::move(row));
       }
-      card_[u("empty")] = list.is_array() && list.empty() ? u("No items for this selection.") : QString();
-      card_[u("browse")] = fullList_ ? QString() : u("Browse all %1 stock items").arg(json::valueText(member(stock, "total_item_count")));
+      card_.empty = list.is_array() && list.empty() ? u("No items for this selection.") : QString();
+      card_.browse = fullList_ ? QString() : u("Browse all %1 stock items").arg(json::valueText(member(stock, "total_item_count")));
     }
   }
   rows_->setRows(std::move(rows));
@@ -395,8 +395,6 @@ void StockDashboardScreenState::choosePeriod(const QVariantMap& period) {
   period_ = picked;
   read();
 }
-
-QVariantMap StockDashboardScreenState::periodMap() const { return finalSelectionToMap(period_); }
 
 namespace {
 // Keeps the dashboard's period service alive as long as the control that asks through it.

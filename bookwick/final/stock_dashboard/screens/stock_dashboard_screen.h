@@ -56,6 +56,70 @@ std::pair<QString, QString> parts(const QString& compact);
 QString measureOf(const QString& sort);
 }  // namespace stock_dashboard
 
+// The value card's texts; empty before the first reply.
+struct StockDashboardHeadline {
+  Q_GADGET
+  QML_VALUE_TYPE(stockDashboardHeadline)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QStringList beside MEMBER beside)
+  Q_PROPERTY(QString basisLine MEMBER basisLine)
+  Q_PROPERTY(QString information MEMBER information)
+  Q_PROPERTY(QString subtotalLabel MEMBER subtotalLabel)
+  Q_PROPERTY(QString subtotal MEMBER subtotal)
+  Q_PROPERTY(QString subtotalExact MEMBER subtotalExact)
+  Q_PROPERTY(QStringList notes MEMBER notes)
+ public:
+  QString label;
+  QString figure;
+  QString exact;
+  QStringList beside;
+  QString basisLine;
+  QString information;
+  QString subtotalLabel;
+  QString subtotal;
+  QString subtotalExact;
+  QStringList notes;
+  bool operator==(const StockDashboardHeadline&) const = default;
+};
+
+// The item card's frame (its rows are `rows`); units are maps {value, text, current}. Empty before the first reply.
+struct StockDashboardCard {
+  Q_GADGET
+  QML_VALUE_TYPE(stockDashboardCard)
+  Q_PROPERTY(bool stockShown MEMBER stockShown)
+  Q_PROPERTY(QString unavailable MEMBER unavailable)
+  Q_PROPERTY(QString measure MEMBER measure)
+  Q_PROPERTY(int measureIndex MEMBER measureIndex)
+  Q_PROPERTY(QString header MEMBER header)
+  Q_PROPERTY(QString orderText MEMBER orderText)
+  Q_PROPERTY(QString orderSpoken MEMBER orderSpoken)
+  Q_PROPERTY(bool lowest MEMBER lowest)
+  Q_PROPERTY(QVariantList units MEMBER units)
+  Q_PROPERTY(QString unitText MEMBER unitText)
+  Q_PROPERTY(QStringList caption MEMBER caption)
+  Q_PROPERTY(bool periodShown MEMBER periodShown)
+  Q_PROPERTY(QString empty MEMBER empty)
+  Q_PROPERTY(QString browse MEMBER browse)
+ public:
+  bool stockShown = false;
+  QString unavailable;
+  QString measure;
+  int measureIndex = -1;
+  QString header;
+  QString orderText;
+  QString orderSpoken;
+  bool lowest = false;
+  QVariantList units;
+  QString unitText;
+  QStringList caption;
+  bool periodShown = false;
+  QString empty;
+  QString browse;
+  bool operator==(const StockDashboardCard&) const = default;
+};
+
 class StockDashboardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -66,11 +130,11 @@ class StockDashboardScreenState : public ScreenState {
   Q_PROPERTY(QString asOnText READ asOnText NOTIFY frameChanged)
   Q_PROPERTY(QString asOnYmd READ asOnYmd NOTIFY frameChanged)
   Q_PROPERTY(QString fromYmd READ fromYmd NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap period READ periodMap NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection period READ period NOTIFY frameChanged)
   Q_PROPERTY(QString failure READ failure NOTIFY changed)
   Q_PROPERTY(bool hasReply READ hasReply NOTIFY changed)
-  Q_PROPERTY(QVariantMap headline READ headline NOTIFY changed)
-  Q_PROPERTY(QVariantMap card READ card NOTIFY changed)
+  Q_PROPERTY(StockDashboardHeadline headline READ headline NOTIFY changed)
+  Q_PROPERTY(StockDashboardCard card READ card NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* doors READ doors CONSTANT)
   Q_PROPERTY(bool showAssistant READ showAssistant NOTIFY changed)
   Q_PROPERTY(QString sort READ sort NOTIFY changed)
@@ -115,8 +179,8 @@ class StockDashboardScreenState : public ScreenState {
   QString fromYmd() const { return period_.fromYmd; }
   QString failure() const { return status() == Status::Failed ? errorText() : QString(); }
   bool hasReply() const { return reply_.has_value(); }
-  QVariantMap headline() const { return headline_; }
-  QVariantMap card() const { return card_; }
+  StockDashboardHeadline headline() const { return headline_; }
+  StockDashboardCard card() const { return card_; }
   KeyedListModelBase* doors() const { return doors_; }
   const std::vector<StockDashboardDoor>& doorList() const { return doors_->rows(); }
   bool showAssistant() const;
@@ -127,7 +191,6 @@ class StockDashboardScreenState : public ScreenState {
   const std::vector<StockDashboardRow>& rowList() const { return rows_->rows(); }
   QStringList informationParagraphs() const;
   const FinalDateSelection& period() const { return period_; }
-  QVariantMap periodMap() const;
   StockDashboardApi::Ask ask() const;
   int readCount() const { return reads_; }
 
@@ -157,7 +220,8 @@ class StockDashboardScreenState : public ScreenState {
   std::shared_ptr<FinalDateApi> dates_;
   QPointer<QObject> periodControl_;
   std::optional<Json> reply_;
-  QVariantMap headline_, card_;
+  StockDashboardHeadline headline_;
+  StockDashboardCard card_;
   int reads_ = 0;
   KeyedListModel<StockDashboardRow>* rows_;
   KeyedListModel<StockDashboardDoor>* doors_;

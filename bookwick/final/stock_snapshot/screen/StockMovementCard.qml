@@ -251,7 +251,7 @@ StockDetailCard {
     Column {
         id: flowCol
         objectName: "movement-flow"
-        visible: !viewState.detailView && card.m.flow !== undefined
+        visible: !viewState.detailView && card.m.hasFlow === true
         width: parent.width
         spacing: 12
         readonly property var flow: card.m.flow || ({ lines: [] })

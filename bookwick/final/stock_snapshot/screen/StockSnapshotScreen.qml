@@ -69,11 +69,13 @@ Rectangle {
             context: screen.ctx
             text: viewState.firstFailureText
         }
-        QbFooterButton {
+        RetryAction {
             objectName: "stockSnapshotTryAgain"
-            label: "Try again"
-            accent: viewState.colors.accent
-            onPressed: () => viewState.retry()
+            width: parent.width
+            minHeight: 48
+            font: OnbPalette.reportAction(OnbPalette.context, viewState.colors.accent).font
+            color: viewState.colors.accent
+            onRetried: viewState.retry()
         }
     }
 

@@ -50,12 +50,21 @@ Flickable {
             context: view.ctx
             text: line.basis
         }
+        // The value's width on one line, measured apart: a wrapping text's own implicit width moves with the
+        // width it is given, so a width bound to it loops.
+        StyledText {
+            id: lineValueNatural
+            visible: false
+            role: "deck"; size: 14; weight: 700
+            context: view.ctx
+            text: line.value
+        }
         StyledText {
             id: lineValue
             y: 4
             anchors.right: parent.right
             anchors.rightMargin: line.tappable ? 18 : 0
-            width: Math.min(implicitWidth, line.width * 0.48)
+            width: Math.min(Math.ceil(lineValueNatural.implicitWidth), line.width * 0.48)
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
             role: "deck"; size: 14; weight: 700
@@ -276,7 +285,7 @@ Flickable {
                 Action {
                     objectName: "stock-rate-period"
                     label: ratesCard.card.period ? ratesCard.card.period.button : ""
-                    active: !viewState.busy && ratesCard.card.period !== undefined && ratesCard.card.period.dated === true
+                    active: !viewState.busy && ratesCard.card.hasPeriod === true && ratesCard.card.period.dated === true
                     onTapped: viewState.chooseRatePeriod()
                 }
                 Repeater {
@@ -297,7 +306,7 @@ Flickable {
                 }
             }
             Column {
-                visible: ratesCard.card.finished !== undefined
+                visible: ratesCard.card.hasFinished === true
                 width: parent.width
                 spacing: 6
                 Rule {}
@@ -438,8 +447,10 @@ Flickable {
                 delegate: Loader {
                     required property var modelData
                     width: productionCard.width - 2 * productionCard.padX
-                    sourceComponent: modelData.type === "line" ? lineRow : modelData.type === "rule" ? ruleRow
-                                   : modelData.type === "more" ? moreRow : modelData.type === "label" ? labelRow : noteRow
+                    sourceComponent: modelData.type === StockSnapshotScreenState.LineRow ? lineRow
+                                   : modelData.type === StockSnapshotScreenState.RuleRow ? ruleRow
+                                   : modelData.type === StockSnapshotScreenState.MoreRow ? moreRow
+                                   : modelData.type === StockSnapshotScreenState.LabelRow ? labelRow : noteRow
                     Component { id: lineRow
                         Line { objectName: modelData.key; label: modelData.label; value: modelData.value; basis: modelData.basis
                                tappable: modelData.voucherGuid !== ""; onTapped: viewState.openVoucher(modelData.voucherGuid) } }

@@ -18,12 +18,94 @@
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The sheets and lists as the view reads them, from the cards' maps.
+StockEntriesSheet stockEntriesOf(const QVariantMap& m) { return {m.value(u("title")).toString(), m.value(u("entries")).toList()}; }
+StockBillSheet stockBillsOf(const QVariantMap& m) {
+  return {m.value(u("title")).toString(), m.value(u("notes")).toStringList(), m.value(u("rows")).toList()};
+}
+StockRatesCard stockRatesOf(const QVariantMap& m, bool infoOpen) {
+  const QVariantMap period = m.value(u("period")).toMap();
+  const QVariantMap finished = m.value(u("finished")).toMap();
+  return {m.value(u("title")).toString(),
+          m.value(u("buying")).toBool(),
+          m.value(u("averages")).toBool(),
+          m.value(u("lines")).toList(),
+          m.contains(u("period")),
+          {period.value(u("button")).toString(), period.value(u("dated")).toBool(), period.value(u("notes")).toStringList()},
+          m.contains(u("finished")),
+          {finished.value(u("title")).toString(), finished.value(u("range")).toString(), finished.value(u("lines")).toList(),
+           finished.value(u("note")).toString()},
+          m.value(u("info")).toString(),
+          infoOpen};
+}
+StockGodownsCard stockGodownsOf(const QVariantMap& m) {
+  const QVariantMap more = m.value(u("loadMore")).toMap();
+  const QVariantMap panel = m.value(u("panel")).toMap();
+  const QVariantMap next = panel.value(u("next")).toMap();
+  return {m.value(u("title")).toString(),
+          m.value(u("right")).toString(),
+          m.value(u("rows")).toList(),
+          m.value(u("notes")).toStringList(),
+          {more.value(u("shown")).toBool(), more.value(u("enabled")).toBool(), more.value(u("size")).toLongLong()},
+          {panel.value(u("shown")).toBool(), panel.value(u("loading")).toBool(), panel.value(u("rows")).toList(),
+           panel.value(u("empty")).toBool(), {next.value(u("shown")).toBool(), next.value(u("offset")).toLongLong()},
+           panel.value(u("note")).toString()}};
+}
+StockMovementView stockMovementOf(const QVariantMap& m) {
+  const auto text = [&](const char* key) { return m.value(QLatin1String(key)).toString(); };
+  const auto flag = [&](const char* key) { return m.value(QLatin1String(key)).toBool(); };
+  const auto list = [&](const char* key) { return m.value(QLatin1String(key)).toList(); };
+  const QVariantMap flow = m.value(u("flow")).toMap();
+  return {text("heading"),
+          text("unitCaption"),
+          text("range"),
+          list("legend"),
+          list("columns"),
+          flag("negative"),
+          m.value(u("selectedGround")).value<QColor>(),
+          m.value(u("selectedInk")).value<QColor>(),
+          flag("hasSelection"),
+          flag("showWindow"),
+          text("windowRange"),
+          flag("earlierEnabled"),
+          flag("laterEnabled"),
+          text("earlierMonth"),
+          text("laterMonth"),
+          list("toggles"),
+          text("stripMonth"),
+          list("strip"),
+          m.contains(u("flow")),
+          {flow.value(u("title")).toString(), flow.value(u("chip")).toString(), flow.value(u("partialNote")).toString(),
+           flow.value(u("opening")).toString(), flow.value(u("closing")).toString(), flow.value(u("lines")).toList()},
+          text("selectedMonth"),
+          text("note")};
+}
+// The production card's rows with their type as the view compares it.
+QVariantList stockProductionRowsOf(const QVariantList& rows) {
+  static const QHash<QString, StockSnapshotScreenState::ProductionRow> types{
+      {u("line"), StockSnapshotScreenState::LineRow},   {u("rule"), StockSnapshotScreenState::RuleRow},
+      {u("more"), StockSnapshotScreenState::MoreRow},   {u("label"), StockSnapshotScreenState::LabelRow},
+      {u("note"), StockSnapshotScreenState::NoteRow}};
+  QVariantList out;
+  out.reserve(rows.size());
+  for (const QVariant& r : rows) {
+    QVariantMap row = r.toMap();
+    row[u("type")] = int(types.value(row.value(u("type")).toString(), StockSnapshotScreenState::NoteRow));
+    out << row;
+  }
+  return out;
+}
+StockProductionEntries stockProductionOf(const QVariantMap& m) {
+  return {m.value(u("note")).toString(), m.value(u("entries")).toList(), m.value(u("closingNote")).toString()};
+}
 
 // The reader an opener hands over: a question API (its own road), a call route, or none (the cloud).
 std::optional<StockSnapshotApi> apiFrom(const QVariant& v) {
@@ -123,13 +205,14 @@ void StockSnapshotScreenState::changed() {
 }
 
 void StockSnapshotScreenState::rebuild() {
-  movementTable_.clear();
+  movementTable_ = {};
   if (const auto& data = reads_->data()) {
-    movement_ = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
-    for (const QString& key : {u("tableHeader"), u("tableRows"), u("tableFooter")}) movementTable_.insert(key, movement_.take(key));
-    movementTable_.insert(u("toggles"), movement_.value(u("toggles")));
+    const QVariantMap card = stock_movement::card(*data, reads_->busy(), materialsOpen_, usageOpen_, false);  // the page stays light
+    movement_ = stockMovementOf(card);
+    movementTable_ = {card.value(u("tableHeader")).toList(), card.value(u("tableRows")).toList(),
+                      card.value(u("tableFooter")).toString(), card.value(u("toggles")).toList()};
   } else {
-    movement_.clear();
+    movement_ = {};
   }
   rebuildCards();
   Q_EMIT contentChanged();
@@ -145,11 +228,11 @@ void StockSnapshotScreenState::rebuildCards() {
   const std::optional<Json>& data = reads_->data();
   if (!data) {
     put(blocks_, QStringList(), &StockSnapshotScreenState::blocksChanged);
-    put(head_, QVariantMap(), &StockSnapshotScreenState::headChanged);
-    put(stockCard_, QVariantMap(), &StockSnapshotScreenState::stockCardChanged);
-    put(ratesCard_, QVariantMap(), &StockSnapshotScreenState::ratesCardChanged);
-    put(godownsCard_, QVariantMap(), &StockSnapshotScreenState::godownsCardChanged);
-    put(productionCard_, QVariantMap(), &StockSnapshotScreenState::productionCardChanged);
+    put(head_, StockSnapshotHead(), &StockSnapshotScreenState::headChanged);
+    put(stockCard_, StockSnapshotStockCard(), &StockSnapshotScreenState::stockCardChanged);
+    put(ratesCard_, StockRatesCard(), &StockSnapshotScreenState::ratesCardChanged);
+    put(godownsCard_, StockGodownsCard(), &StockSnapshotScreenState::godownsCardChanged);
+    put(productionCard_, StockProductionCard(), &StockSnapshotScreenState::productionCardChanged);
     footer_.clear();
     return;
   }
@@ -158,28 +241,30 @@ void StockSnapshotScreenState::rebuildCards() {
   const QStringList blocks = stock_cards::blocks(focus.isEmpty() ? std::nullopt : std::optional<QString>(focus), stock_kit::kind(*data));
   put(blocks_, blocks, &StockSnapshotScreenState::blocksChanged);
   footer_ = stock_cards::footer(*data);
-  QVariantMap head = stock_cards::headCard(*data, asOnShown());
-  head[u("footer")] = footer_;
-  put(head_, head, &StockSnapshotScreenState::headChanged);
+  const QVariantMap card = stock_cards::headCard(*data, asOnShown());
+  const auto text = [&](const char* key) { return card.value(QLatin1String(key)).toString(); };
+  put(head_,
+      StockSnapshotHead{text("companyName"), text("itemName"), text("kind"), text("roleNote"), text("date"), text("dateLabel"), footer_},
+      &StockSnapshotScreenState::headChanged);
   if (blocks.contains(u("stock"))) {
     const StockCardTexts t = stock_cards::stockCard(*data);
-    put(stockCard_,
-        QVariantMap{{u("booksThrough"), t.booksThrough}, {u("quantity"), t.quantity}, {u("unit"), t.unit}, {u("value"), t.value},
-                    {u("valueExact"), t.valueExact}, {u("averageCost"), t.averageCost}, {u("notes"), t.notes}},
+    put(stockCard_, StockSnapshotStockCard{t.booksThrough, t.quantity, t.unit, t.value, t.valueExact, t.averageCost, t.notes},
         &StockSnapshotScreenState::stockCardChanged);
   }
   if (blocks.contains(u("rates"))) {
-    QVariantMap rates = stock_cards::ratesCard(*data, averages_);
-    rates[u("infoOpen")] = ratesInfoOpen_;
-    put(ratesCard_, rates, &StockSnapshotScreenState::ratesCardChanged);
+    put(ratesCard_, stockRatesOf(stock_cards::ratesCard(*data, averages_), ratesInfoOpen_), &StockSnapshotScreenState::ratesCardChanged);
   }
   if (blocks.contains(u("godowns")))
     // The read's own progress is the frame's (busy), so a re-read leaves an unchanged card as it was.
-    put(godownsCard_, stock_cards::godownsCard(*data, openGodown_, false), &StockSnapshotScreenState::godownsCardChanged);
+    put(godownsCard_, stockGodownsOf(stock_cards::godownsCard(*data, openGodown_, false)), &StockSnapshotScreenState::godownsCardChanged);
   if (blocks.contains(u("production"))) {
-    QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
-    card[u("movementLabel")] = movementToo_ ? u("Hide its stock movement") : u("See its stock movement");
-    put(productionCard_, card, &StockSnapshotScreenState::productionCardChanged);
+    const QVariantMap card = stock_cards::productionCard(*data, usageMode_, shownRows_);
+    put(productionCard_,
+        StockProductionCard{card.value(u("title")).toString(), card.value(u("note")).toString(),
+                            stockProductionRowsOf(card.value(u("rows")).toList()),
+                            card.value(u("switchLabel")).toString(),
+                            movementToo_ ? u("Hide its stock movement") : u("See its stock movement")},
+        &StockSnapshotScreenState::productionCardChanged);
   }
 }
 
@@ -205,7 +290,7 @@ void StockSnapshotScreenState::toggleRatesInfo() {
 
 void StockSnapshotScreenState::openBills(const QString& block, bool last) {
   if (!reads_->data()) return;
-  bills_ = stock_cards::billSheet(*reads_->data(), block, last);
+  bills_ = stockBillsOf(stock_cards::billSheet(*reads_->data(), block, last));
   billsOpen_ = true;
   Q_EMIT billsChanged();
 }
@@ -261,15 +346,15 @@ void StockSnapshotScreenState::searchBatches(const QString& text) {
 }
 
 void StockSnapshotScreenState::nextBatches() {
-  const QVariantMap next = godownsCard_.value(u("panel")).toMap().value(u("next")).toMap();
-  if (reads_->busy() || !next.value(u("shown")).toBool()) return;
-  reads_->select(Json{{"batchOffset", next.value(u("offset")).toLongLong()}});
+  const StockBatchesNext& next = godownsCard_.panel.next;
+  if (reads_->busy() || !next.shown) return;
+  reads_->select(Json{{"batchOffset", next.offset}});
 }
 
 void StockSnapshotScreenState::loadMoreGodowns() {
-  const QVariantMap more = godownsCard_.value(u("loadMore")).toMap();
-  if (reads_->busy() || !more.value(u("shown")).toBool()) return;
-  reads_->select(Json{{"godownPageSize", more.value(u("size")).toLongLong()}});
+  const StockGodownsPaging& more = godownsCard_.loadMore;
+  if (reads_->busy() || !more.shown) return;
+  reads_->select(Json{{"godownPageSize", more.size}});
 }
 
 void StockSnapshotScreenState::showMoreProduction(const QString& listKey) {
@@ -315,7 +400,7 @@ void StockSnapshotScreenState::showMovementToo() {
 
 void StockSnapshotScreenState::openEntries(const QString& month) {
   if (!reads_->data()) return;
-  entries_ = stock_movement::entriesSheet(*reads_->data(), month);
+  entries_ = stockEntriesOf(stock_movement::entriesSheet(*reads_->data(), month));
   entriesOpen_ = true;
   Q_EMIT entriesChanged();
 }
@@ -365,28 +450,11 @@ StockSnapshotScreenState::Body StockSnapshotScreenState::body() const {
   return reads_->failed() ? Body::FirstFailed : Body::Loading;
 }
 
-QVariantMap StockSnapshotScreenState::heading() const {
-  if (!reads_->data()) return {};
-  const Json& d = *reads_->data();
-  const Json c = snapshotMap(json::member(d, "context"));
-  QString sync;
-  if (const QString day = json::textAt(c, "synced_date_ist"); !day.isEmpty())
-    sync = u("Synced ") + OnbFmt::date(day) +
-           (json::textAt(c, "synced_time_ist").isEmpty() ? QString() : u(", ") + json::textAt(c, "synced_time_ist") + u(" IST")) + u(".");
-  const QString kind = stock_kit::kind(d);
-  return {{u("companyName"), json::textAt(c, "company_name")},
-          {u("itemName"), json::textAt(c, "item_name")},
-          {u("kind"), kind},
-          {u("unit"), stock_kit::unit(d)},
-          {u("syncNote"), sync}};
-}
-
-QVariantMap StockSnapshotScreenState::colors() {
+StockSnapshotPalette StockSnapshotScreenState::colors() {
   const OnbTheme& t = OnbTheme::light();  // the page stays light in dark mode
   const auto c = [](quint32 v) { return QColor::fromRgba(v); };
-  return {{u("page"), c(t.page)}, {u("card"), c(t.card)},     {u("border"), c(t.border)}, {u("ink"), c(t.ink)},
-          {u("muted"), c(t.muted)}, {u("accent"), c(t.accent)}, {u("fill"), c(t.fill)},     {u("soft"), c(0xFFEEF0F3u)},
-          {u("title"), c(0xFF4A4A5Au)}, {u("shadow"), c(0x0A000000u)}, {u("warnTint"), c(t.warnTint)}};
+  return {c(t.page),  c(t.card),        c(t.border),      c(t.ink),         c(t.muted),      c(t.accent),
+          c(t.fill),  c(0xFFEEF0F3u),   c(0xFF4A4A5Au),   c(0x0A000000u),   c(t.warnTint)};
 }
 
 bool StockSnapshotScreenState::movementShown() const {
@@ -396,20 +464,12 @@ bool StockSnapshotScreenState::movementShown() const {
 
 bool StockSnapshotScreenState::productionShown() const { return blocks_.contains(u("production")); }
 
-QVariantMap StockSnapshotScreenState::production() const {
-  if (!reads_->data() || !productionShown()) return {};
-  QVariantMap out = stock_kit::productionEntries(*reads_->data(), focusKey() == u"usage");
-  out[u("title")] = focusKey() == u"usage" ? u("Used in production") : u("Materials used");
-  out[u("month")] = stock_movement::monthYear(selectedMonth(reads_->data()).value_or(QString()));
-  return out;
-}
-
-QVariantMap StockSnapshotScreenState::materials() const {
+StockProductionEntries StockSnapshotScreenState::materials() const {
   if (!reads_->data() || !materialsOpen_) return {};
-  return stock_kit::productionEntries(*reads_->data(), false);
+  return stockProductionOf(stock_kit::productionEntries(*reads_->data(), false));
 }
 
-QVariantMap StockSnapshotScreenState::usageList() const {
+StockProductionEntries StockSnapshotScreenState::usageList() const {
   if (!reads_->data() || !usageOpen_) return {};
-  return stock_kit::productionEntries(*reads_->data(), true);
+  return stockProductionOf(stock_kit::productionEntries(*reads_->data(), true));
 }

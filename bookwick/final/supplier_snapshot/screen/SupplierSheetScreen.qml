@@ -37,7 +37,7 @@ Rectangle {
         visible: !viewState.busy && viewState.failed
         anchors.centerIn: parent
         width: Math.min(screen.width - 32, 480)
-        label: "Could not read the ledger. Try again."
+        label: viewState.failedText
         onPressed: () => viewState.retry()
     }
 

@@ -114,7 +114,7 @@ Rectangle {
         visible: screen.bodyKind === SupplierSnapshotScreenState.Failed
         anchors.centerIn: parent
         width: Math.min(screen.width - 32, 480)
-        label: "Could not read this supplier. Try again."
+        label: viewState.failedText
         onPressed: () => viewState.retry()
     }
     StyledText {

@@ -1,5 +1,7 @@
 #include "final/supplier_snapshot/screen/supplier_snapshot_screen_state.h"
 
+#include "kits/final_shared/final_date_control.h"
+
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
@@ -127,7 +129,7 @@ QCoro::Task<void> SupplierSnapshotScreenState::load() {
     data_.reset();
     loading_ = false;
     failed_ = true;
-    failRequest(token, u("Could not read this supplier. Try again."));
+    failRequest(token, failedText());
   }
   Q_EMIT frameChanged();
 }
@@ -141,41 +143,43 @@ SupplierSnapshotScreenState::Body SupplierSnapshotScreenState::body() const {
 
 QString SupplierSnapshotScreenState::unavailableText() const {
   if (body() == Body::Unavailable) return data_->section(u("identity")).reason();
-  return u("Could not read this supplier. Try again.");
+  return failedText();
 }
 
 QString SupplierSnapshotScreenState::supplierName() const {
   return data_ ? data_->section(u("identity")).text(u("supplier"), supplierName_) : supplierName_;
 }
 
-QVariantMap SupplierSnapshotScreenState::periodSelection() const {
-  if (period_) return *period_;
-  return {{u("fromYmd"), scope_.fromDate}, {u("toYmd"), scope_.toDate},           {u("label"), u("Custom range")},
-          {u("key"), u("custom")},         {u("description"), QString()},         {u("includesFuture"), false}};
+FinalDateSelection SupplierSnapshotScreenState::periodSelection() const {
+  if (period_) return finalSelectionFromMap(*period_);
+  FinalDateSelection s;
+  s.fromYmd = scope_.fromDate;
+  s.toYmd = scope_.toDate;
+  return s;
 }
 
-QVariantMap SupplierSnapshotScreenState::metric(const char* key, const char* label, const char* figureKey, const char* note) const {
+SupplierMetric SupplierSnapshotScreenState::metric(const char* key, const char* label, const char* figureKey, const char* note) const {
   const CustomerSnapshotSection s = data_->section(u(key));
   const bool ok = s.available();
   const std::optional<double> v = ok ? s.number(u(figureKey)) : std::nullopt;
   const Json* raw = s.at(u(figureKey));
-  return {{u("key"), u("supplier-") + u(key)},
-          {u("label"), u(label)},
-          {u("figure"), ok ? QbMoney::compact(v) : OnbFmt::kMissing},
-          {u("exact"), ok && raw ? QbMoney::exactText(*raw) : OnbFmt::kMissing},
-          {u("note"), u(note)},
-          {u("reason"), ok ? QString() : s.reason()}};
+  return {u("supplier-") + u(key),
+          u(label),
+          ok ? QbMoney::compact(v) : OnbFmt::kMissing,
+          ok && raw ? QbMoney::exactText(*raw) : OnbFmt::kMissing,
+          u(note),
+          ok ? QString() : s.reason()};
 }
 
 void SupplierSnapshotScreenState::compose() {
   const CustomerSnapshotSection c = data_->section(u("closing"));
   const bool ok = c.available();
-  closing_ = {{u("meaning"), c.text(u("balance_meaning")).isEmpty() ? u("Closing balance") : c.text(u("balance_meaning"))},
-              {u("figure"), ok ? QbMoney::compact(c.number(u("display_amount"))) : OnbFmt::kMissing},
-              {u("exact"), supplier_rows::exactBalance(c)},
-              {u("direction"), c.text(u("direction"))},
-              {u("asOn"), u("Ledger closing · ") + OnbFmt::date(scope_.toDate)},
-              {u("reason"), ok ? QString() : c.reason()}};
+  closing_ = {c.text(u("balance_meaning")).isEmpty() ? u("Closing balance") : c.text(u("balance_meaning")),
+              ok ? QbMoney::compact(c.number(u("display_amount"))) : OnbFmt::kMissing,
+              supplier_rows::exactBalance(c),
+              c.text(u("direction")),
+              u("Ledger closing · ") + OnbFmt::date(scope_.toDate),
+              ok ? QString() : c.reason()};
   const Json& chart = data_->chart();
   const auto points = chart.find("points");
   chartShown_ = points != chart.end() && points->is_array() && !points->empty();
@@ -191,9 +195,9 @@ void SupplierSnapshotScreenState::compose() {
   const Json* rec = l.at(u("reconciled"));
   const bool unreconciled = rec && rec->is_boolean() && !rec->get<bool>();
   const std::vector<CustomerSnapshotSection> rows = a.rows(u("rows"));
-  recent_ = {{u("heading"), unreconciled ? u("Entries with available ledger links") : u("Recent entries")},
-             {u("reason"), unreconciled ? l.reason() : QString()},
-             {u("empty"), !rows.empty() ? QString() : a.reason().isEmpty() ? u("No entries up to this date.") : a.reason()}};
+  recent_ = {unreconciled ? u("Entries with available ledger links") : u("Recent entries"),
+             unreconciled ? l.reason() : QString(),
+             !rows.empty() ? QString() : a.reason().isEmpty() ? u("No entries up to this date.") : a.reason()};
   std::vector<SupplierSheetPart> parts;
   parts.reserve(rows.size());
   for (const CustomerSnapshotSection& r : rows) parts.push_back(supplier_rows::entry(r));
@@ -335,7 +339,7 @@ QCoro::Task<void> SupplierSheetState::load() {
     vlog::print(kLog + u("ledger failed: ") + whyFailed(e));
     busy_ = false;
     failed_ = true;
-    failRequest(token, u("Could not read the ledger. Try again."));
+    failRequest(token, failedText());
   }
   Q_EMIT changed();
 }

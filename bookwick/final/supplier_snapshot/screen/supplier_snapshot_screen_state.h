@@ -6,6 +6,7 @@
 #include "final/supplier_snapshot/screen/supplier_snapshot_rows.h"
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/base/screen_state.h"
 
 #include <QVariantMap>
@@ -28,6 +29,60 @@ Q_DECLARE_METATYPE(SupplierSnapshotDataPtr)
 
 KeyedListModel<SupplierSheetPart>* supplierPartModel(QObject* parent);
 
+// The closing card's texts.
+struct SupplierClosing {
+  Q_GADGET
+  QML_VALUE_TYPE(supplierClosing)
+  Q_PROPERTY(QString meaning MEMBER meaning)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString direction MEMBER direction)
+  Q_PROPERTY(QString asOn MEMBER asOn)
+  Q_PROPERTY(QString reason MEMBER reason)
+ public:
+  QString meaning;
+  QString figure;
+  QString exact;
+  QString direction;
+  QString asOn;
+  QString reason;
+  bool operator==(const SupplierClosing&) const = default;
+};
+
+// One of the purchases and payments cards.
+struct SupplierMetric {
+  Q_GADGET
+  QML_VALUE_TYPE(supplierMetric)
+  Q_PROPERTY(QString key MEMBER key)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString note MEMBER note)
+  Q_PROPERTY(QString reason MEMBER reason)
+ public:
+  QString key;
+  QString label;
+  QString figure;
+  QString exact;
+  QString note;
+  QString reason;
+  bool operator==(const SupplierMetric&) const = default;
+};
+
+// The recent entries card's texts (its rows are `recentRows`).
+struct SupplierRecent {
+  Q_GADGET
+  QML_VALUE_TYPE(supplierRecent)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString reason MEMBER reason)
+  Q_PROPERTY(QString empty MEMBER empty)
+ public:
+  QString heading;
+  QString reason;
+  QString empty;
+  bool operator==(const SupplierRecent&) const = default;
+};
+
 class SupplierSnapshotScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -36,16 +91,18 @@ class SupplierSnapshotScreenState : public ScreenState {
   Q_PROPERTY(QString fromDate READ fromDate NOTIFY frameChanged)
   Q_PROPERTY(QString toDate READ toDate NOTIFY frameChanged)
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
+  // The failed page's one line, which is its retry.
+  Q_PROPERTY(QString failedText READ failedText CONSTANT)
   Q_PROPERTY(QString companyName READ companyName NOTIFY frameChanged)
   Q_PROPERTY(QString supplierName READ supplierName NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap periodSelection READ periodSelection NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap closing READ closing NOTIFY frameChanged)
+  Q_PROPERTY(FinalDateSelection periodSelection READ periodSelection NOTIFY frameChanged)
+  Q_PROPERTY(SupplierClosing closing READ closing NOTIFY frameChanged)
   Q_PROPERTY(bool chartShown READ chartShown NOTIFY frameChanged)
   Q_PROPERTY(QString chartReason READ chartReason NOTIFY frameChanged)
   Q_PROPERTY(LedgerBalanceChartState* chart READ chart CONSTANT)
-  Q_PROPERTY(QVariantMap purchases READ purchases NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap payments READ payments NOTIFY frameChanged)
-  Q_PROPERTY(QVariantMap recent READ recent NOTIFY frameChanged)
+  Q_PROPERTY(SupplierMetric purchases READ purchases NOTIFY frameChanged)
+  Q_PROPERTY(SupplierMetric payments READ payments NOTIFY frameChanged)
+  Q_PROPERTY(SupplierRecent recent READ recent NOTIFY frameChanged)
   Q_PROPERTY(KeyedListModelBase* recentRows READ recentRows CONSTANT)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
   Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutChanged)
@@ -85,17 +142,18 @@ class SupplierSnapshotScreenState : public ScreenState {
   QString fromDate() const { return scope_.fromDate; }
   QString toDate() const { return scope_.toDate; }
   QString unavailableText() const;
+  static QString failedText() { return QStringLiteral("Could not read this supplier. Try again."); }
   QString companyName() const { return companyName_; }
   // The identity's `supplier`, else the caller's name.
   QString supplierName() const;
-  QVariantMap periodSelection() const;
-  QVariantMap closing() const { return closing_; }
+  FinalDateSelection periodSelection() const;
+  SupplierClosing closing() const { return closing_; }
   bool chartShown() const { return chartShown_; }
   QString chartReason() const { return chartReason_; }
   LedgerBalanceChartState* chart() const { return chart_; }
-  QVariantMap purchases() const { return purchases_; }
-  QVariantMap payments() const { return payments_; }
-  QVariantMap recent() const { return recent_; }
+  SupplierMetric purchases() const { return purchases_; }
+  SupplierMetric payments() const { return payments_; }
+  SupplierRecent recent() const { return recent_; }
   KeyedListModelBase* recentRows() const { return recentRows_; }
   const std::vector<SupplierSheetPart>& recentList() const { return recentRows_->rows(); }
   double layoutWidth() const { return layoutWidth_; }
@@ -124,7 +182,7 @@ class SupplierSnapshotScreenState : public ScreenState {
  private:
   void start();
   void compose();
-  QVariantMap metric(const char* key, const char* label, const char* figureKey, const char* note) const;
+  SupplierMetric metric(const char* key, const char* label, const char* figureKey, const char* note) const;
 
   SupplierSnapshotServices services_;
   SupplierSnapshotScope scope_;
@@ -132,7 +190,9 @@ class SupplierSnapshotScreenState : public ScreenState {
   std::optional<QVariantMap> period_;
   SupplierSnapshotDataPtr data_;
   bool started_ = false, loading_ = true, failed_ = false;
-  QVariantMap closing_, purchases_, payments_, recent_;
+  SupplierClosing closing_;
+  SupplierMetric purchases_, payments_;
+  SupplierRecent recent_;
   bool chartShown_ = false;
   QString chartReason_;
   LedgerBalanceChartState* chart_;
@@ -145,6 +205,8 @@ class SupplierSheetState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)
+  // The failed sheet's one line, which is its retry.
+  Q_PROPERTY(QString failedText READ failedText CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* parts READ parts CONSTANT)
@@ -159,6 +221,7 @@ class SupplierSheetState : public ScreenState {
   QCoro::Task<void> load();
 
   QString title() const;
+  static QString failedText() { return QStringLiteral("Could not read the ledger. Try again."); }
   bool busy() const { return busy_; }
   bool failed() const { return failed_; }
   KeyedListModelBase* parts() const { return parts_; }

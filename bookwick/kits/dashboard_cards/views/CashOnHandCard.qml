@@ -40,8 +40,8 @@ DashCard {
                 x: 20
                 width: parent.width - 40
                 money: card.state ? card.state.heroValue : ""
-                iconSvg: card.state ? card.state.icon("bank", "#2D8BE0") : ""
-                iconBackground: DashKit.dark ? "#1E3A5F" : "#EBF5FF"
+                iconSvg: card.state ? card.state.icon("bank", DashKit.cashRowInk(DashKit.RowBank)) : ""
+                iconBackground: DashKit.cashRowGround(DashKit.RowBank, DashKit.dark)
                 basis: card.state ? card.state.heroCaption : ""
             }
             Item { width: 1; height: 10; visible: skyline.visible }
@@ -68,16 +68,13 @@ DashCard {
                         objectName: row.key
                         x: 20
                         width: parent.width - 40
-                        readonly property bool red: row.kind === "credit" || row.kind === "od"
+                        readonly property bool red: DashKit.cashRowOwed(row.kind)
                         name: row.name
                         value: row.value
                         note: row.note
                         noteRed: red
-                        iconSvg: card.state.icon(row.kind === "cash" || row.kind === "credit" ? "banknote" : "bank",
-                                                 red ? "#EF4444" : (row.kind === "cash" ? "#F59E0B" : "#2D8BE0"))
-                        iconBackground: red ? (DashKit.dark ? "#4D1F1F" : "#FEF2F2")
-                                            : row.kind === "cash" ? (DashKit.dark ? "#4D3A1A" : "#FFFBEB")
-                                                                        : (DashKit.dark ? "#1E3A5F" : "#EBF5FF")
+                        iconSvg: card.state.icon(DashKit.cashRowIcon(row.kind), DashKit.cashRowInk(row.kind))
+                        iconBackground: DashKit.cashRowGround(row.kind, DashKit.dark)
                     }
                 }
             }

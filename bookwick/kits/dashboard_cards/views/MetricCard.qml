@@ -28,7 +28,7 @@ Item {
     readonly property real textScale: AppTypography.scale
     readonly property real labelLine: DashKit.metricLabelLine(textScale)
     readonly property real basisLineHeight: DashKit.metricBasisLine(textScale)
-    readonly property var figure: DashKit.metricFigure(failed, notAvailable, value, unit)
+    readonly property dashMetricFigure figure: DashKit.metricFigure(failed, notAvailable, value, unit)
     readonly property string basis: DashKit.metricBasis(metricMeta, periodStart, periodEnd, failed, basisText)
     readonly property bool tappable: typeof tapAction === "function"
 
@@ -36,7 +36,7 @@ Item {
     implicitHeight: DashKit.metricCardHeight(textScale)
     height: implicitHeight
     Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: label + ", " + (figure.kind === "notAvailable" ? "Data not available"
+    Accessible.name: label + ", " + (figure.kind === DashKit.FigureNotAvailable ? "Data not available"
                                      : figure.text + (figure.unit !== "" ? " " + figure.unit : ""))
                      + (basis !== "" ? ", " + basis : "")
 
@@ -157,15 +157,15 @@ Item {
                 id: line
                 objectName: "metric-card-figure-line"
                 anchors.verticalCenter: parent.verticalCenter
-                width: card.figure.kind === "notAvailable" ? na.implicitWidth
+                width: card.figure.kind === DashKit.FigureNotAvailable ? na.implicitWidth
                        : figureText.implicitWidth + (unitText.visible ? 4 + unitText.implicitWidth : 0)
-                height: card.figure.kind === "notAvailable" ? na.implicitHeight : figureText.implicitHeight
+                height: card.figure.kind === DashKit.FigureNotAvailable ? na.implicitHeight : figureText.implicitHeight
                 scale: fitBox.fit
                 transformOrigin: Item.Left
                 DataNaText {
                     id: na
                     objectName: "metric-card-na"
-                    visible: card.figure.kind === "notAvailable"
+                    visible: card.figure.kind === DashKit.FigureNotAvailable
                     font: AppTypography.cardValue.font
                     lineHeight: 1.3
                     color: DashKit.grey
@@ -174,16 +174,16 @@ Item {
                 VText {
                     id: figureText
                     objectName: "metric-card-figure"
-                    visible: card.figure.kind !== "notAvailable"
+                    visible: card.figure.kind !== DashKit.FigureNotAvailable
                     text: card.figure.text
                     font: AppTypography.cardValue.font
                     lineHeight: 1.3
-                    color: card.figure.kind === "failed" ? DashKit.grey : AppTypography.cardValue.color
+                    color: card.figure.kind === DashKit.FigureFailed ? DashKit.grey : AppTypography.cardValue.color
                 }
                 VText {
                     id: unitText
                     objectName: "metric-card-unit"
-                    visible: card.figure.kind === "value" && card.figure.unit !== ""
+                    visible: card.figure.kind === DashKit.FigureValue && card.figure.unit !== ""
                     x: figureText.implicitWidth + 4
                     anchors.baseline: figureText.baseline
                     text: card.figure.unit

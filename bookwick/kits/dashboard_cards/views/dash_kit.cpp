@@ -57,6 +57,19 @@ QColor DashKit::divider() { return pick(0xFFE5E7EB, 0xFF2C2C3A); }
 QColor DashKit::placeholder() { return pick(0xFFF3F4F6, 0xFF252535); }
 QColor DashKit::primaryText() { return pick(0xFF1A1A2E, 0xFFE8E8ED); }
 
+bool DashKit::cashRowOwed(int kind) { return kind == RowCredit || kind == RowOd; }
+QString DashKit::cashRowIcon(int kind) {
+  return kind == RowCash || kind == RowCredit ? QStringLiteral("banknote") : QStringLiteral("bank");
+}
+QColor DashKit::cashRowInk(int kind) {
+  return QColor::fromRgba(cashRowOwed(kind) ? 0xFFEF4444u : kind == RowCash ? 0xFFF59E0Bu : 0xFF2D8BE0u);
+}
+QColor DashKit::cashRowGround(int kind, bool dark) {
+  if (cashRowOwed(kind)) return QColor::fromRgba(dark ? 0xFF4D1F1Fu : 0xFFFEF2F2u);
+  if (kind == RowCash) return QColor::fromRgba(dark ? 0xFF4D3A1Au : 0xFFFFFBEBu);
+  return QColor::fromRgba(dark ? 0xFF1E3A5Fu : 0xFFEBF5FFu);
+}
+
 QColor DashKit::toneFg(int tone, bool dark) { return dashToneFg(toneOf(tone), dark); }
 QColor DashKit::toneBg(int tone, bool dark) { return dashToneBg(toneOf(tone), dark); }
 
@@ -115,12 +128,12 @@ double DashKit::metricBasisLine(double textScale) {
   return MetricCard::linesHeight(textScale, MetricCard::basisStyle(textScale), 1);
 }
 
-QVariantMap DashKit::metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit) {
+DashMetricFigure DashKit::metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit) {
   const MetricFigure f = MetricCard::figureOf(failed, notAvailable, value, unit);
-  const char* kind = f.kind == MetricFigure::Kind::failed         ? "failed"
-                     : f.kind == MetricFigure::Kind::notAvailable ? "notAvailable"
-                                                                  : "value";
-  return {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), f.text}, {QStringLiteral("unit"), f.unit}};
+  const FigureKind kind = f.kind == MetricFigure::Kind::failed         ? FigureFailed
+                          : f.kind == MetricFigure::Kind::notAvailable ? FigureNotAvailable
+                                                                       : FigureValue;
+  return {int(kind), f.text, f.unit};
 }
 
 QString DashKit::metricBasis(const QVariant& meta, const QString& start, const QString& end, bool failed,

@@ -2,6 +2,7 @@
 // The card kit's choices and colours for its QML views: every text and choice is a plain function of
 // dash_card_kit.h or metric_card.h; this only hands them to QML. Colour calls take the theme as an argument
 // so a binding reads again when the brightness changes.
+#include "kits/dashboard_cards/dashboard_money_cards.h"
 #include "models/metric_meta.h"
 
 #include <QColor>
@@ -11,6 +12,20 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// A metric tile's figure as shown: its kind (DashKit::FigureKind), its text and unit.
+struct DashMetricFigure {
+  Q_GADGET
+  QML_VALUE_TYPE(dashMetricFigure)
+  Q_PROPERTY(int kind MEMBER kind)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(QString unit MEMBER unit)
+ public:
+  int kind = 0;
+  QString text;
+  QString unit;
+  bool operator==(const DashMetricFigure&) const = default;
+};
 
 class DashKit : public QObject {
   Q_OBJECT
@@ -24,6 +39,17 @@ class DashKit : public QObject {
   Q_PROPERTY(QColor primaryText READ primaryText NOTIFY changed)
   Q_PROPERTY(QColor linkBlue READ linkBlue CONSTANT)
  public:
+  enum FigureKind { FigureValue, FigureFailed, FigureNotAvailable };
+  Q_ENUM(FigureKind)
+  // What a row under a money card is (the `kind` role of its rows).
+  enum RowKind {
+    RowPlain = int(MoneyRowKind::plain),
+    RowCash = int(MoneyRowKind::cash),
+    RowCredit = int(MoneyRowKind::credit),
+    RowBank = int(MoneyRowKind::bank),
+    RowOd = int(MoneyRowKind::od)
+  };
+  Q_ENUM(RowKind)
   explicit DashKit(QObject* parent = nullptr);
 
   static bool dark();
@@ -34,6 +60,12 @@ class DashKit : public QObject {
   static QColor primaryText();
   static QColor linkBlue() { return QColor::fromRgba(0xFF1A6FD8u); }
 
+  // A cash card row's look by its kind (RowKind): money owed (cash in credit, an OD) in red, cash in amber, a bank
+  // in blue; its icon ("banknote" for cash, "bank" else), the icon's colour and the tile behind it.
+  Q_INVOKABLE static bool cashRowOwed(int kind);
+  Q_INVOKABLE static QString cashRowIcon(int kind);
+  Q_INVOKABLE static QColor cashRowInk(int kind);
+  Q_INVOKABLE static QColor cashRowGround(int kind, bool dark);
   // tone: 0 neutral, 1 good, 2 warn, 3 bad (anything else reads as neutral).
   Q_INVOKABLE static QColor toneFg(int tone, bool dark);
   Q_INVOKABLE static QColor toneBg(int tone, bool dark);
@@ -54,8 +86,7 @@ class DashKit : public QObject {
   Q_INVOKABLE static double metricLabelLine(double textScale);
   Q_INVOKABLE static double metricValueRow(double textScale);
   Q_INVOKABLE static double metricBasisLine(double textScale);
-  // {kind: "failed" | "notAvailable" | "value", text, unit}
-  Q_INVOKABLE static QVariantMap metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit);
+  Q_INVOKABLE static DashMetricFigure metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit);
   Q_INVOKABLE static QString metricBasis(const QVariant& meta, const QString& start, const QString& end, bool failed,
                                          const QString& basisText);
   // The definition of a metric id as a map for QML ({} when unknown).

@@ -74,7 +74,7 @@ OnbChartState::OnbChartState(QObject* parent)
 void OnbChartState::tell() {
   tellIfMoved(this, toldShape_, {kindValue(), drawn(), hasCompare(), legendLabel(), legendCompareLabel()},
               &OnbChartState::shapeChanged);
-  tellIfMoved(this, toldTip_, {hover(), pinned(), tip()}, &OnbChartState::tipChanged);
+  tellIfMoved(this, toldTip_, {hover(), pinned(), QVariant::fromValue(tip())}, &OnbChartState::tipChanged);
 }
 
 std::vector<OnbPoint> OnbChartState::pointsOf(const QVariantList& list) {
@@ -291,26 +291,26 @@ bool OnbChartState::tipOffersOpen() const {
   return b && openable_ && kind() == OnbChartKind::bars && pinned_ == b;
 }
 
-QVariantMap OnbChartState::tip() const {
+OnbChartTip OnbChartState::tip() const {
   const auto b = tipBucket();
-  if (!b || !drawn()) return {{QStringLiteral("visible"), false}};
+  if (!b || !drawn()) return {};
   const int i = *b;
   const OnbPoint& p = points_[size_t(i)];
   const QPointF anchor = onb_chart::tipAnchor(kind(), points_, compare_, scale(), i, width_, deck_);
   const onb_chart::OnbTipPlacement place = onb_chart::tipPlacement(anchor, width_);
-  QVariantMap m;
-  m.insert(QStringLiteral("visible"), true);
-  m.insert(QStringLiteral("index"), i);
-  m.insert(QStringLiteral("anchorX"), anchor.x());
-  m.insert(QStringLiteral("anchorY"), anchor.y());
-  m.insert(QStringLiteral("cornerX"), place.at.x());
-  m.insert(QStringLiteral("cornerY"), place.at.y());
-  m.insert(QStringLiteral("corner"), place.corner == onb_chart::OnbTipCorner::bottomLeft    ? -1
-                                     : place.corner == onb_chart::OnbTipCorner::bottomRight ? 1
-                                                                                            : 0);
-  m.insert(QStringLiteral("bucket"), bucketName(p) + (p.partial ? QStringLiteral(" · partial") : QString()));
-  m.insert(QStringLiteral("amount"), signedCompact(p.value));
-  m.insert(QStringLiteral("exact"), signedMoney(p.value));
+  OnbChartTip m;
+  m.visible = true;
+  m.index = i;
+  m.anchorX = anchor.x();
+  m.anchorY = anchor.y();
+  m.cornerX = place.at.x();
+  m.cornerY = place.at.y();
+  m.corner = place.corner == onb_chart::OnbTipCorner::bottomLeft    ? -1
+             : place.corner == onb_chart::OnbTipCorner::bottomRight ? 1
+                                                                    : 0;
+  m.bucket = bucketName(p) + (p.partial ? QStringLiteral(" · partial") : QString());
+  m.amount = signedCompact(p.value);
+  m.exact = signedMoney(p.value);
   QString compareLine;
   if (i < int(compare_.size())) {
     const OnbPoint& c = compare_[size_t(i)];
@@ -319,8 +319,8 @@ QVariantMap OnbChartState::tip() const {
                                                       : comparisonLabel_;
     compareLine = name + QLatin1Char(' ') + signedCompact(c.value);
   }
-  m.insert(QStringLiteral("compareLine"), compareLine);
-  m.insert(QStringLiteral("openText"), tipOffersOpen() ? openLabel_ + QStringLiteral(" ›") : QString());
+  m.compareLine = compareLine;
+  m.openText = tipOffersOpen() ? openLabel_ + QStringLiteral(" ›") : QString();
   return m;
 }
 

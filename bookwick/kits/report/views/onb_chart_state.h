@@ -33,6 +33,39 @@ struct OnbAxisLabel {
   bool operator==(const OnbAxisLabel&) const = default;
 };
 
+// The chart's tip while a bar is hovered or pinned (`visible`): where it points and which corner sits there
+// (-1 bottom left, 1 bottom right, 0 centred), the bucket, its figures, the comparison and the open action.
+struct OnbChartTip {
+  Q_GADGET
+  QML_VALUE_TYPE(onbChartTip)
+  Q_PROPERTY(bool visible MEMBER visible)
+  Q_PROPERTY(int index MEMBER index)
+  Q_PROPERTY(double anchorX MEMBER anchorX)
+  Q_PROPERTY(double anchorY MEMBER anchorY)
+  Q_PROPERTY(double cornerX MEMBER cornerX)
+  Q_PROPERTY(double cornerY MEMBER cornerY)
+  Q_PROPERTY(int corner MEMBER corner)
+  Q_PROPERTY(QString bucket MEMBER bucket)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(QString exact MEMBER exact)
+  Q_PROPERTY(QString compareLine MEMBER compareLine)
+  Q_PROPERTY(QString openText MEMBER openText)
+ public:
+  bool visible = false;
+  int index = -1;
+  double anchorX = 0;
+  double anchorY = 0;
+  double cornerX = 0;
+  double cornerY = 0;
+  int corner = 0;
+  QString bucket;
+  QString amount;
+  QString exact;
+  QString compareLine;
+  QString openText;
+  bool operator==(const OnbChartTip&) const = default;
+};
+
 class OnbChartState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -59,7 +92,7 @@ class OnbChartState : public QObject {
   // The bar cells (empty for a line).
   Q_PROPERTY(KeyedListModelBase* cells READ cellModel CONSTANT)
   Q_PROPERTY(KeyedListModelBase* axisLabels READ axisLabelModel CONSTANT)
-  Q_PROPERTY(QVariantMap tip READ tip NOTIFY tipChanged)
+  Q_PROPERTY(OnbChartTip tip READ tip NOTIFY tipChanged)
   Q_PROPERTY(QString legendLabel READ legendLabel NOTIFY shapeChanged)
   Q_PROPERTY(QString legendCompareLabel READ legendCompareLabel NOTIFY shapeChanged)
 
@@ -108,7 +141,7 @@ class OnbChartState : public QObject {
   QList<OnbAxisLabel> axisLabels() const;
   KeyedListModelBase* cellModel() const { return cells_; }
   KeyedListModelBase* axisLabelModel() const { return axisLabels_; }
-  QVariantMap tip() const;
+  OnbChartTip tip() const;
   QString legendLabel() const;
   QString legendCompareLabel() const;
 

@@ -23,8 +23,6 @@ struct PresentationEntry {
 class LedgerVoucherPresentationState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The presentation map as the caller's loader gave it; the page reads copies and never changes it.
-  Q_PROPERTY(QVariantMap presentation READ presentation WRITE setPresentation NOTIFY changed)
   Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
   Q_PROPERTY(QString typeAndNumber READ typeAndNumber NOTIFY changed)
   Q_PROPERTY(QString postedTo READ postedTo NOTIFY changed)
@@ -43,8 +41,9 @@ class LedgerVoucherPresentationState : public QObject {
  public:
   explicit LedgerVoucherPresentationState(QObject* parent = nullptr);
 
+  // The presentation as the caller's loader gave it (the page's input); kept as given, never changed.
   const QVariantMap& presentation() const { return presentation_; }
-  void setPresentation(const QVariantMap& presentation);
+  Q_INVOKABLE void setPresentation(const QVariantMap& presentation);
 
   // "Debit" for "Dr", "Credit" for "Cr", "Nil" for anything else.
   static QString sideWord(const QVariant& direction);

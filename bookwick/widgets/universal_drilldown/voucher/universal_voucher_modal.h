@@ -5,6 +5,7 @@
 #include "widgets/universal_drilldown/ledger_sheet_periods.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "services/drilldown_data/voucher_detail_models.h"
+#include "widgets/universal_drilldown/voucher/voucher_card_model.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
 #include "services/drilldown_data/voucher_party_info.h"
 #include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
@@ -69,9 +70,9 @@ class UniversalVoucherModalState : public ScreenState {
   Q_PROPERTY(double cardWidth READ cardWidth NOTIFY layoutChanged)
   Q_PROPERTY(double cardMaxHeight READ cardMaxHeight NOTIFY layoutChanged)
   Q_PROPERTY(double documentMoneySize READ documentMoneySize NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantMap masthead READ masthead NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantMap strip READ strip NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantMap sections READ sections NOTIFY layoutChanged)
+  Q_PROPERTY(VoucherMastheadView masthead READ masthead NOTIFY layoutChanged)
+  Q_PROPERTY(VoucherStripView strip READ strip NOTIFY layoutChanged)
+  Q_PROPERTY(VoucherTextSectionsView sections READ sections NOTIFY layoutChanged)
   // The items, tax and accounting sections' own state, given the same detail.
   Q_PROPERTY(VoucherSectionsState* figureSections READ figureSections CONSTANT)
   // The phone host's sheet, given the same detail; its actions and ledger rows come back here.
@@ -113,9 +114,9 @@ class UniversalVoucherModalState : public ScreenState {
   double cardWidth() const;
   double cardMaxHeight() const;
   double documentMoneySize() const { return documentMoneySize_; }
-  QVariantMap masthead() const { return masthead_; }
-  QVariantMap strip() const { return strip_; }
-  QVariantMap sections() const { return sections_; }
+  VoucherMastheadView masthead() const { return masthead_; }
+  VoucherStripView strip() const { return strip_; }
+  VoucherTextSectionsView sections() const { return sections_; }
   VoucherSectionsState* figureSections() const { return figureSections_; }
   VoucherSheetMobileState* sheet() const { return sheet_; }
   // Where a paging key moves the shared scroll: one page (0.85 of the viewport) up or down.
@@ -157,9 +158,9 @@ class UniversalVoucherModalState : public ScreenState {
   double hostHeight_ = 0;
   double textScale_ = 1;
   double documentMoneySize_ = 13;
-  QVariantMap masthead_;
-  QVariantMap strip_;
-  QVariantMap sections_;
+  VoucherMastheadView masthead_;
+  VoucherStripView strip_;
+  VoucherTextSectionsView sections_;
   voucher_view::KeyMeasure keyMeasure_;
   VoucherSectionsState* figureSections_ = nullptr;
   KeyedListModel<VoucherActionButton>* actions_ = nullptr;

@@ -24,33 +24,33 @@ QVariantMap particularMap(const VoucherParticular& p) {
 
 }  // namespace
 
-QVariantMap mastheadData(const VoucherDetail& detail, const CardGeometry& g) {
-  QVariantMap m;
+VoucherMastheadView mastheadData(const VoucherDetail& detail, const CardGeometry& g) {
+  VoucherMastheadView m;
   const QString kind = detail.typeLabel();
-  m[QStringLiteral("kind")] = (kind.isEmpty() ? QStringLiteral("Voucher") : kind).toUpper();
-  m[QStringLiteral("useCase")] = detail.customTypeName ? detail.customTypeName->toUpper() : QString();
+  m.kind = (kind.isEmpty() ? QStringLiteral("Voucher") : kind).toUpper();
+  m.useCase = detail.customTypeName ? detail.customTypeName->toUpper() : QString();
   const VoucherAccent accent = detail.accent();
-  m[QStringLiteral("useCaseInk")] = QColor::fromRgba(accent.ink);
-  m[QStringLiteral("useCaseBorder")] = QColor::fromRgba(accent.border);
+  m.useCaseInk = QColor::fromRgba(accent.ink);
+  m.useCaseBorder = QColor::fromRgba(accent.border);
   QStringList chips;
   for (const VoucherChip& c : detail.chips) chips << c.label.toUpper();
-  m[QStringLiteral("chips")] = chips;
-  m[QStringLiteral("company")] = detail.companyName.value_or(QString());
+  m.chips = chips;
+  m.company = detail.companyName.value_or(QString());
   const bool titleIsNumber = detail.parties.isEmpty();
-  m[QStringLiteral("titleIsNumber")] = titleIsNumber;
-  m[QStringLiteral("title")] = titleIsNumber ? detail.voucherNumber : detail.parties.first().name;
+  m.titleIsNumber = titleIsNumber;
+  m.title = titleIsNumber ? detail.voucherNumber : detail.parties.first().name;
   const auto headline = headlineCell(detail);
-  m[QStringLiteral("hasHeadline")] = bool(headline);
+  m.hasHeadline = bool(headline);
   const QString label = headline ? headlineLabel(*headline) : QString();
-  m[QStringLiteral("headlineLabel")] = label.toUpper();
-  m[QStringLiteral("headlineValue")] = headline ? headline->value : QString();
-  m[QStringLiteral("headlineSpoken")] = label + QStringLiteral(" in rupees");
-  m[QStringLiteral("reserve")] = parenReserveAt(g.textScale, g.documentMoneySize);
-  m[QStringLiteral("stacks")] = mastheadStacks(g.width);
-  m[QStringLiteral("inset")] = standardInset(g.width);
+  m.headlineLabel = label.toUpper();
+  m.headlineValue = headline ? headline->value : QString();
+  m.headlineSpoken = label + QStringLiteral(" in rupees");
+  m.reserve = parenReserveAt(g.textScale, g.documentMoneySize);
+  m.stacks = mastheadStacks(g.width);
+  m.inset = standardInset(g.width);
   const double content = contentWidth(g.width);
-  m[QStringLiteral("contentWidth")] = content;
-  m[QStringLiteral("amountMaxWidth")] = 0.55 * content;
+  m.contentWidth = content;
+  m.amountMaxWidth = 0.55 * content;
 
   const QList<VoucherParticular> cells = particulars(detail);
   const ParticularGrid grid = particularGrid(cells, content);
@@ -62,41 +62,38 @@ QVariantMap mastheadData(const VoucherDetail& detail, const CardGeometry& g) {
     if (r.second >= 0) row[QStringLiteral("second")] = particularMap(cells[r.second]);
     rows << row;
   }
-  m[QStringLiteral("gridRows")] = rows;
-  m[QStringLiteral("gridWidth")] = grid.width;
-  m[QStringLiteral("proseCap")] = std::clamp(grid.width, 0.0, 620.0);
-  m[QStringLiteral("gridGap")] = !detail.idFields.isEmpty() || (detail.amountInWords && headline);
+  m.gridRows = rows;
+  m.gridWidth = grid.width;
+  m.proseCap = std::clamp(grid.width, 0.0, 620.0);
+  m.gridGap = !detail.idFields.isEmpty() || (detail.amountInWords && headline);
   return m;
 }
 
-QVariantMap stripData(const VoucherDetail& detail, const CardGeometry& g) {
+VoucherStripView stripData(const VoucherDetail& detail, const CardGeometry& g) {
   const QList<VoucherSummaryCell> cells = stripCells(detail);
   QVariantList list;
   for (const VoucherSummaryCell& c : cells)
     list << QVariantMap{{QStringLiteral("label"), c.label.toUpper()}, {QStringLiteral("value"), c.value}};
-  return {{QStringLiteral("cells"), list},
-          {QStringLiteral("stacks"), stripStacks(cells, g.width, g.textScale)},
-          {QStringLiteral("inset"), standardInset(g.width)},
-          {QStringLiteral("contentWidth"), contentWidth(g.width)}};
+  return {list, stripStacks(cells, g.width, g.textScale), standardInset(g.width), contentWidth(g.width)};
 }
 
-QVariantMap textSectionsData(const VoucherDetail& detail, const CardGeometry& g, const KeyMeasure& measure) {
-  QVariantMap m;
+VoucherTextSectionsView textSectionsData(const VoucherDetail& detail, const CardGeometry& g, const KeyMeasure& measure) {
+  VoucherTextSectionsView m;
   const double inset = standardInset(g.width);
   const double content = contentWidth(g.width);
-  m[QStringLiteral("inset")] = inset;
-  m[QStringLiteral("contentWidth")] = content;
-  m[QStringLiteral("hasReason")] = bool(detail.reason);
+  m.inset = inset;
+  m.contentWidth = content;
+  m.hasReason = bool(detail.reason);
   if (detail.reason) {
-    m[QStringLiteral("reasonEyebrow")] = detail.reason->eyebrow.toUpper();
-    m[QStringLiteral("reasonTitle")] = detail.reason->title.toUpper();
-    m[QStringLiteral("reasonBody")] = detail.reason->body;
-    m[QStringLiteral("reasonStacks")] = reasonCalloutStacks(content);
-    m[QStringLiteral("reasonBodyWidth")] = reasonBodyWidth(content);
-    m[QStringLiteral("reasonTint")] = QColor::fromRgba(detail.accent().tint);
-    m[QStringLiteral("reasonInk")] = QColor::fromRgba(detail.accent().ink);
+    m.reasonEyebrow = detail.reason->eyebrow.toUpper();
+    m.reasonTitle = detail.reason->title.toUpper();
+    m.reasonBody = detail.reason->body;
+    m.reasonStacks = reasonCalloutStacks(content);
+    m.reasonBodyWidth = reasonBodyWidth(content);
+    m.reasonTint = QColor::fromRgba(detail.accent().tint);
+    m.reasonInk = QColor::fromRgba(detail.accent().ink);
   }
-  m[QStringLiteral("partiesShown")] = partySectionShown(detail);
+  m.partiesShown = partySectionShown(detail);
   QVariantList parties;
   for (qsizetype i = 0; i < detail.parties.size(); ++i) {
     const VoucherParty& p = detail.parties.at(i);
@@ -110,8 +107,8 @@ QVariantMap textSectionsData(const VoucherDetail& detail, const CardGeometry& g,
                            {QStringLiteral("ids"), ids},
                            {QStringLiteral("spoken"), partySpokenLabel(p)}};
   }
-  m[QStringLiteral("parties")] = parties;
-  m[QStringLiteral("partyRowWidth")] = content;
+  m.parties = parties;
+  m.partyRowWidth = content;
 
   const InfoBlockLayout layout = infoBlockLayout(g.width);
   const double cap = infoKeyCap(layout.blockWidth);
@@ -127,19 +124,19 @@ QVariantMap textSectionsData(const VoucherDetail& detail, const CardGeometry& g,
                           {QStringLiteral("rows"), rows},
                           {QStringLiteral("keyWidth"), infoKeyWidth(b.rows, g.textScale, cap, measure)}};
   }
-  m[QStringLiteral("infoBlocks")] = blocks;
-  m[QStringLiteral("infoColumns")] = layout.columns;
-  m[QStringLiteral("infoBlockWidth")] = layout.blockWidth;
+  m.infoBlocks = blocks;
+  m.infoColumns = layout.columns;
+  m.infoBlockWidth = layout.blockWidth;
   QVariantList prose;
   for (const VoucherInfoBlock& b : proseBlocks(detail))
     prose << QVariantMap{{QStringLiteral("label"), b.title.toUpper()}, {QStringLiteral("text"), *b.narration}};
-  m[QStringLiteral("proseBlocks")] = prose;
-  m[QStringLiteral("narration")] = detail.narration.value_or(QString());
-  m[QStringLiteral("hasNarration")] = bool(detail.narration);
-  m[QStringLiteral("proseWidth")] = std::clamp(content, 0.0, 620.0);
-  m[QStringLiteral("hasItems")] = !detail.items.isEmpty();
-  m[QStringLiteral("hasTax")] = !detail.taxLines.isEmpty();
-  m[QStringLiteral("hasLedgerLines")] = !detail.ledgerLines.isEmpty();
+  m.proseBlocks = prose;
+  m.narration = detail.narration.value_or(QString());
+  m.hasNarration = bool(detail.narration);
+  m.proseWidth = std::clamp(content, 0.0, 620.0);
+  m.hasItems = !detail.items.isEmpty();
+  m.hasTax = !detail.taxLines.isEmpty();
+  m.hasLedgerLines = !detail.ledgerLines.isEmpty();
   return m;
 }
 

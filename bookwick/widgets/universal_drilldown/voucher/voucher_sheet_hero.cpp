@@ -224,14 +224,11 @@ QList<VoucherSheetCard> S::cards() const {
   return out;
 }
 
-QVariantMap S::heroMap() const {
+VoucherSheetHeroView S::heroView() const {
   const VoucherSheetHero h = heroCard();
   QVariantList pills;
   for (const VoucherChip& c : h.pills) pills.append(QVariantMap{{u"label"_s, c.label}, {u"tone"_s, toneName(c.tone)}});
-  return {{u"kicker"_s, h.kicker},       {u"title"_s, h.title},           {u"caption"_s, h.caption},
-          {u"figure"_s, h.figure},       {u"figureSize"_s, h.figureSize}, {u"figureLabel"_s, h.figureLabel},
-          {u"pills"_s, pills},           {u"billStatus"_s, h.billStatus}, {u"sentence"_s, h.sentence},
-          {u"cancelled"_s, cancelled()}};
+  return {h.kicker, h.title, h.caption, h.figure, h.figureSize, h.figureLabel, pills, h.billStatus, h.sentence, cancelled()};
 }
 
 KeyedListModel<VoucherSheetCard>::Roles S::cardRoles() {

@@ -104,6 +104,35 @@ struct VoucherSharePill {
   bool operator==(const VoucherSharePill&) const = default;
 };
 
+// The hero card as the view reads it: VoucherSheetHero with its pills as maps {label, tone} and whether the
+// voucher is cancelled.
+struct VoucherSheetHeroView {
+  Q_GADGET
+  QML_VALUE_TYPE(voucherSheetHeroView)
+  Q_PROPERTY(QString kicker MEMBER kicker)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QString figure MEMBER figure)
+  Q_PROPERTY(double figureSize MEMBER figureSize)
+  Q_PROPERTY(QString figureLabel MEMBER figureLabel)
+  Q_PROPERTY(QVariantList pills MEMBER pills)
+  Q_PROPERTY(QString billStatus MEMBER billStatus)
+  Q_PROPERTY(QString sentence MEMBER sentence)
+  Q_PROPERTY(bool cancelled MEMBER cancelled)
+ public:
+  QString kicker;
+  QString title;
+  QString caption;
+  QString figure;
+  double figureSize = 34;
+  QString figureLabel;
+  QVariantList pills;
+  QString billStatus;
+  QString sentence;
+  bool cancelled = false;
+  bool operator==(const VoucherSheetHeroView&) const = default;
+};
+
 class VoucherSheetMobileState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -117,7 +146,7 @@ class VoucherSheetMobileState : public QObject {
   Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY changed)
   Q_PROPERTY(QString dateText READ date NOTIFY changed)
   // The hero card and the cards under it, in the sheet's order, as the QML cards bind them.
-  Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
+  Q_PROPERTY(VoucherSheetHeroView hero READ heroView NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* cards READ cardModel CONSTANT)
   Q_PROPERTY(int goodsShown MEMBER goodsShown NOTIFY changed)
   Q_PROPERTY(int billsShown MEMBER billsShown NOTIFY changed)
@@ -202,7 +231,7 @@ class VoucherSheetMobileState : public QObject {
   QString figureLabel() const;
   static double figureSize(const QString& figure) { return figure.size() >= 12 ? 27 : 34; }
   QList<VoucherSheetCard> cards() const;
-  QVariantMap heroMap() const;
+  VoucherSheetHeroView heroView() const;
   KeyedListModelBase* cardModel() const { return cards_; }
   // The cards' roles: a card's fields, its rows as {label, sub, value, muted, total, tappable, ledger}.
   static KeyedListModel<VoucherSheetCard>::Roles cardRoles();

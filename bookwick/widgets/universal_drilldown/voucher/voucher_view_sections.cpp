@@ -271,37 +271,25 @@ void VoucherSectionsState::setTextScale(double scale) {
 void VoucherSectionsState::relayout() {
   ++layoutRuns_;
   const TaxSectionLayout t = VoucherSections::taxLayout(detail_, scale_, width_);
-  taxLayout_ = QVariantMap{{QStringLiteral("padding"), t.padding},     {QStringLiteral("content"), t.content},
-                           {QStringLiteral("valueWidth"), t.valueWidth}, {QStringLiteral("rateWidth"), t.rateWidth},
-                           {QStringLiteral("rateGap"), t.rateGap},     {QStringLiteral("labelWidth"), t.labelWidth},
-                           {QStringLiteral("moneySize"), t.moneySize}, {QStringLiteral("headSize"), t.headSize},
-                           {QStringLiteral("inset"), t.inset}};
+  taxLayout_ = {t.padding, t.content, t.valueWidth, t.rateWidth, t.rateGap, t.labelWidth, t.moneySize, t.headSize, t.inset};
   const AccountingLayout a = VoucherSections::accountingLayout(detail_, scale_, width_);
-  accountingLayout_ = QVariantMap{{QStringLiteral("padding"), a.padding},
-                                  {QStringLiteral("content"), a.content},
-                                  {QStringLiteral("stacked"), a.stacked},
-                                  {QStringLiteral("moneyWidth"), a.moneyWidth},
-                                  {QStringLiteral("figureSize"), a.figureSize},
-                                  {QStringLiteral("headSize"), a.headSize},
-                                  {QStringLiteral("particularsWidth"), a.particularsWidth},
-                                  {QStringLiteral("tagWidth"), a.tagWidth},
-                                  {QStringLiteral("inset"), a.inset},
-                                  {QStringLiteral("figureInset"), VT::parenReserveAt(scale_, a.figureSize)}};
+  accountingLayout_ = {a.padding,  a.content,          a.stacked,  a.moneyWidth, a.figureSize,
+                       a.headSize, a.particularsWidth, a.tagWidth, a.inset,      VT::parenReserveAt(scale_, a.figureSize)};
   const ItemsLayout i = VoucherSections::itemsLayout(detail_, scale_, width_);
-  itemsLayout_ = QVariantMap{{QStringLiteral("wide"), i.wide},
-                             {QStringLiteral("padding"), i.padding},
-                             {QStringLiteral("content"), i.content},
-                             {QStringLiteral("numWidth"), i.numWidth},
-                             {QStringLiteral("qtyWidth"), i.qty.width},
-                             {QStringLiteral("qtySize"), i.qty.size},
-                             {QStringLiteral("rateWidth"), i.rate.width},
-                             {QStringLiteral("amountWidth"), i.amount.width},
-                             {QStringLiteral("figureSize"), i.figureSize},
-                             {QStringLiteral("headSize"), i.headSize},
-                             {QStringLiteral("particularsWidth"), i.particularsWidth},
-                             {QStringLiteral("inset"), i.inset},
-                             {QStringLiteral("qtyInset"), VT::parenReserveAt(scale_, i.qty.size)},
-                             {QStringLiteral("figureInset"), VT::parenReserveAt(scale_, i.figureSize)}};
+  itemsLayout_ = {i.wide,
+                  i.padding,
+                  i.content,
+                  i.numWidth,
+                  i.qty.width,
+                  i.qty.size,
+                  i.rate.width,
+                  i.amount.width,
+                  i.figureSize,
+                  i.headSize,
+                  i.particularsWidth,
+                  i.inset,
+                  VT::parenReserveAt(scale_, i.qty.size),
+                  VT::parenReserveAt(scale_, i.figureSize)};
   if (i.wide != itemsWide_ && hasItems()) {
     itemsWide_ = i.wide;
     buildItemRows();
@@ -343,18 +331,20 @@ void VoucherSectionsState::buildRows() {
   accountingRows_->setRows(std::move(entries));
   const bool noValue = VoucherSections::allNeither(detail_.ledgerLines);
   const bool notice = detail_.balanced == std::optional<bool>(false) && detail_.difference.has_value();
-  accountingFooter_ = QVariantMap{
-      {QStringLiteral("ledgerCount"), VoucherSections::ledgerCount(detail_.ledgerLines)},
-      {QStringLiteral("heavyRule"), !noValue},
-      {QStringLiteral("label"), noValue ? QStringLiteral("TOTAL \u00B7 NO VALUE") : QStringLiteral("TOTAL")},
-      {QStringLiteral("debit"), noValue ? QVariant() : optionalText(detail_.debitTotal)},
-      {QStringLiteral("credit"), noValue ? QVariant() : optionalText(detail_.creditTotal)},
-      {QStringLiteral("debitParen"), detail_.debitTotal && sectionsEndsInParen(*detail_.debitTotal)},
-      {QStringLiteral("creditParen"), detail_.creditTotal && sectionsEndsInParen(*detail_.creditTotal)},
-      {QStringLiteral("a11y"), VoucherSections::accountingTotalLabel(detail_)},
-      {QStringLiteral("notice"), notice},
-      {QStringLiteral("difference"), detail_.difference.value_or(QString())},
-  };
+  const bool hasDebit = !noValue && detail_.debitTotal.has_value();
+  const bool hasCredit = !noValue && detail_.creditTotal.has_value();
+  accountingFooter_ = {VoucherSections::ledgerCount(detail_.ledgerLines),
+                       !noValue,
+                       noValue ? QStringLiteral("TOTAL \u00B7 NO VALUE") : QStringLiteral("TOTAL"),
+                       hasDebit,
+                       hasDebit ? *detail_.debitTotal : QString(),
+                       hasCredit,
+                       hasCredit ? *detail_.creditTotal : QString(),
+                       detail_.debitTotal && sectionsEndsInParen(*detail_.debitTotal),
+                       detail_.creditTotal && sectionsEndsInParen(*detail_.creditTotal),
+                       VoucherSections::accountingTotalLabel(detail_),
+                       notice,
+                       detail_.difference.value_or(QString())};
   buildItemRows();
   buildCardRows();
   Q_EMIT rowsChanged();
@@ -389,11 +379,7 @@ void VoucherSectionsState::buildItemRows() {
                      k + 1 < count, VoucherSections::itemLabel(item, int(k + 1))});
   }
   itemRows_->setRows(std::move(lines));
-  itemsFooter_ = QVariantMap{
-      {QStringLiteral("show"), detail_.itemsTotal.has_value()},
-      {QStringLiteral("countText"), detail_.itemCountText.value_or(QString())},
-      {QStringLiteral("label"), detail_.itemsSigned ? QStringLiteral("NET OF LINES") : QStringLiteral("TOTAL OF LINES")},
-      {QStringLiteral("amount"), detail_.itemsTotal.value_or(QString())},
-      {QStringLiteral("paren"), detail_.itemsTotal && sectionsEndsInParen(*detail_.itemsTotal)},
-  };
+  itemsFooter_ = {detail_.itemsTotal.has_value(), detail_.itemCountText.value_or(QString()),
+                  detail_.itemsSigned ? QStringLiteral("NET OF LINES") : QStringLiteral("TOTAL OF LINES"),
+                  detail_.itemsTotal.value_or(QString()), detail_.itemsTotal && sectionsEndsInParen(*detail_.itemsTotal)};
 }

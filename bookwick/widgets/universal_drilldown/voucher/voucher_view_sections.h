@@ -129,6 +129,147 @@ struct VoucherCardRow {
 // What the section views bind to: the detail's rows, and the layouts for the width and text scale the
 // frame gives. Rows are built when the detail changes (the items' particulars also when the layout turns
 // wide or narrow); the layouts when the width or the scale changes.
+// The tax section's layout as the view reads it (TaxSectionLayout); all 0 before the first layout.
+struct VoucherTaxLayoutView {
+  Q_GADGET
+  QML_VALUE_TYPE(voucherTaxLayoutView)
+  Q_PROPERTY(double padding MEMBER padding)
+  Q_PROPERTY(double content MEMBER content)
+  Q_PROPERTY(double valueWidth MEMBER valueWidth)
+  Q_PROPERTY(double rateWidth MEMBER rateWidth)
+  Q_PROPERTY(double rateGap MEMBER rateGap)
+  Q_PROPERTY(double labelWidth MEMBER labelWidth)
+  Q_PROPERTY(double moneySize MEMBER moneySize)
+  Q_PROPERTY(double headSize MEMBER headSize)
+  Q_PROPERTY(double inset MEMBER inset)
+ public:
+  double padding = 0;
+  double content = 0;
+  double valueWidth = 0;
+  double rateWidth = 0;
+  double rateGap = 0;
+  double labelWidth = 0;
+  double moneySize = 0;
+  double headSize = 0;
+  double inset = 0;
+  bool operator==(const VoucherTaxLayoutView&) const = default;
+};
+
+// The accounting section's layout (AccountingLayout, with the figures' paren reserve); all 0 before the first layout.
+struct VoucherAccountingLayoutView {
+  Q_GADGET
+  QML_VALUE_TYPE(voucherAccountingLayoutView)
+  Q_PROPERTY(double padding MEMBER padding)
+  Q_PROPERTY(double content MEMBER content)
+  Q_PROPERTY(bool stacked MEMBER stacked)
+  Q_PROPERTY(double moneyWidth MEMBER moneyWidth)
+  Q_PROPERTY(double figureSize MEMBER figureSize)
+  Q_PROPERTY(double headSize MEMBER headSize)
+  Q_PROPERTY(double particularsWidth MEMBER particularsWidth)
+  Q_PROPERTY(double tagWidth MEMBER tagWidth)
+  Q_PROPERTY(double inset MEMBER inset)
+  Q_PROPERTY(double figureInset MEMBER figureInset)
+ public:
+  double padding = 0;
+  double content = 0;
+  bool stacked = false;
+  double moneyWidth = 0;
+  double figureSize = 0;
+  double headSize = 0;
+  double particularsWidth = 0;
+  double tagWidth = 0;
+  double inset = 0;
+  double figureInset = 0;
+  bool operator==(const VoucherAccountingLayoutView&) const = default;
+};
+
+// The items section's layout (ItemsLayout with its columns' widths and paren reserves); all 0 before the first layout.
+struct VoucherItemsLayoutView {
+  Q_GADGET
+  QML_VALUE_TYPE(voucherItemsLayoutView)
+  Q_PROPERTY(bool wide MEMBER wide)
+  Q_PROPERTY(double padding MEMBER padding)
+  Q_PROPERTY(double content MEMBER content)
+  Q_PROPERTY(double numWidth MEMBER numWidth)
+  Q_PROPERTY(double qtyWidth MEMBER qtyWidth)
+  Q_PROPERTY(double qtySize MEMBER qtySize)
+  Q_PROPERTY(double rateWidth MEMBER rateWidth)
+  Q_PROPERTY(double amountWidth MEMBER amountWidth)
+  Q_PROPERTY(double figureSize MEMBER figureSize)
+  Q_PROPERTY(double headSize MEMBER headSize)
+  Q_PROPERTY(double particularsWidth MEMBER particularsWidth)
+  Q_PROPERTY(double inset MEMBER inset)
+  Q_PROPERTY(double qtyInset MEMBER qtyInset)
+  Q_PROPERTY(double figureInset MEMBER figureInset)
+ public:
+  bool wide = false;
+  double padding = 0;
+  double content = 0;
+  double numWidth = 0;
+  double qtyWidth = 0;
+  double qtySize = 0;
+  double rateWidth = 0;
+  double amountWidth = 0;
+  double figureSize = 0;
+  double headSize = 0;
+  double particularsWidth = 0;
+  double inset = 0;
+  double qtyInset = 0;
+  double figureInset = 0;
+  bool operator==(const VoucherItemsLayoutView&) const = default;
+};
+
+// The accounting table's totals: the ledger count, the rule, the label, each side's total (none for a
+// voucher of no value), what a screen reader says, and the notice of a difference.
+struct VoucherAccountingFooter {
+  Q_GADGET
+  QML_VALUE_TYPE(voucherAccountingFooter)
+  Q_PROPERTY(QString ledgerCount MEMBER ledgerCount)
+  Q_PROPERTY(bool heavyRule MEMBER heavyRule)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(bool hasDebit MEMBER hasDebit)
+  Q_PROPERTY(QString debit MEMBER debit)
+  Q_PROPERTY(bool hasCredit MEMBER hasCredit)
+  Q_PROPERTY(QString credit MEMBER credit)
+  Q_PROPERTY(bool debitParen MEMBER debitParen)
+  Q_PROPERTY(bool creditParen MEMBER creditParen)
+  Q_PROPERTY(QString a11y MEMBER a11y)
+  Q_PROPERTY(bool notice MEMBER notice)
+  Q_PROPERTY(QString difference MEMBER difference)
+ public:
+  QString ledgerCount;
+  bool heavyRule = false;
+  QString label;
+  bool hasDebit = false;
+  QString debit;
+  bool hasCredit = false;
+  QString credit;
+  bool debitParen = false;
+  bool creditParen = false;
+  QString a11y;
+  bool notice = false;
+  QString difference;
+  bool operator==(const VoucherAccountingFooter&) const = default;
+};
+
+// The items table's total line and count.
+struct VoucherItemsFooter {
+  Q_GADGET
+  QML_VALUE_TYPE(voucherItemsFooter)
+  Q_PROPERTY(bool show MEMBER show)
+  Q_PROPERTY(QString countText MEMBER countText)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString amount MEMBER amount)
+  Q_PROPERTY(bool paren MEMBER paren)
+ public:
+  bool show = false;
+  QString countText;
+  QString label;
+  QString amount;
+  bool paren = false;
+  bool operator==(const VoucherItemsFooter&) const = default;
+};
+
 class VoucherSectionsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -137,14 +278,14 @@ class VoucherSectionsState : public QObject {
   Q_PROPERTY(bool hasItems READ hasItems NOTIFY rowsChanged)
   Q_PROPERTY(bool hasTax READ hasTax NOTIFY rowsChanged)
   Q_PROPERTY(bool hasAccounting READ hasAccounting NOTIFY rowsChanged)
-  Q_PROPERTY(QVariantMap taxLayout READ taxLayout NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantMap accountingLayout READ accountingLayout NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantMap itemsLayout READ itemsLayout NOTIFY layoutChanged)
+  Q_PROPERTY(VoucherTaxLayoutView taxLayout READ taxLayout NOTIFY layoutChanged)
+  Q_PROPERTY(VoucherAccountingLayoutView accountingLayout READ accountingLayout NOTIFY layoutChanged)
+  Q_PROPERTY(VoucherItemsLayoutView itemsLayout READ itemsLayout NOTIFY layoutChanged)
   Q_PROPERTY(KeyedListModelBase* taxRows READ taxRows CONSTANT)
   Q_PROPERTY(KeyedListModelBase* accountingRows READ accountingRows CONSTANT)
-  Q_PROPERTY(QVariantMap accountingFooter READ accountingFooter NOTIFY rowsChanged)
+  Q_PROPERTY(VoucherAccountingFooter accountingFooter READ accountingFooter NOTIFY rowsChanged)
   Q_PROPERTY(KeyedListModelBase* itemRows READ itemRows CONSTANT)
-  Q_PROPERTY(QVariantMap itemsFooter READ itemsFooter NOTIFY rowsChanged)
+  Q_PROPERTY(VoucherItemsFooter itemsFooter READ itemsFooter NOTIFY rowsChanged)
   // The card's list, in reading order: each item line (kind "item"), then one "middle" row (what stands
   // between the items and the ledger entries), then each ledger entry (kind "ledger"). The card makes
   // only the entries in sight.
@@ -162,14 +303,14 @@ class VoucherSectionsState : public QObject {
   bool hasItems() const { return !detail_.items.isEmpty(); }
   bool hasTax() const { return !detail_.taxLines.isEmpty(); }
   bool hasAccounting() const { return !detail_.ledgerLines.isEmpty(); }
-  QVariantMap taxLayout() const { return taxLayout_; }
-  QVariantMap accountingLayout() const { return accountingLayout_; }
-  QVariantMap itemsLayout() const { return itemsLayout_; }
+  VoucherTaxLayoutView taxLayout() const { return taxLayout_; }
+  VoucherAccountingLayoutView accountingLayout() const { return accountingLayout_; }
+  VoucherItemsLayoutView itemsLayout() const { return itemsLayout_; }
   KeyedListModelBase* taxRows() const { return taxRows_; }
   KeyedListModelBase* accountingRows() const { return accountingRows_; }
-  QVariantMap accountingFooter() const { return accountingFooter_; }
+  VoucherAccountingFooter accountingFooter() const { return accountingFooter_; }
   KeyedListModelBase* itemRows() const { return itemRows_; }
-  QVariantMap itemsFooter() const { return itemsFooter_; }
+  VoucherItemsFooter itemsFooter() const { return itemsFooter_; }
   KeyedListModelBase* cardRows() const { return cardRows_; }
   const std::vector<VoucherTaxRow>& taxLines() const { return taxRows_->rows(); }
   const std::vector<VoucherAccountingRow>& accountingLines() const { return accountingRows_->rows(); }
@@ -193,7 +334,11 @@ class VoucherSectionsState : public QObject {
   double scale_ = 1;
   bool itemsWide_ = true;
   int layoutRuns_ = 0;
-  QVariantMap taxLayout_, accountingLayout_, itemsLayout_, accountingFooter_, itemsFooter_;
+  VoucherTaxLayoutView taxLayout_;
+  VoucherAccountingLayoutView accountingLayout_;
+  VoucherItemsLayoutView itemsLayout_;
+  VoucherAccountingFooter accountingFooter_;
+  VoucherItemsFooter itemsFooter_;
   KeyedListModel<VoucherTaxRow>* taxRows_;
   KeyedListModel<VoucherAccountingRow>* accountingRows_;
   KeyedListModel<VoucherItemLineRow>* itemRows_;
