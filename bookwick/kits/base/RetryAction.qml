@@ -7,6 +7,10 @@ import Velmora
 //   font, color: the text's; fill, borderColor, borderWidth, radius: the box behind it (none by default);
 //   hoverFill: the box's colour under a hovering pointer (none by default); padding: each side of the text;
 //   minHeight: the pressable height; retried(): it was pressed.
+//   Optional looks, off by default: icon (a Component drawn iconSize square, iconSpacing before the text);
+//   shadow ({color, dx, dy, blur, spread}, under the box as the workspace kit's glow draws it);
+//   alignment (the text's place: centred, or with Qt.AlignLeft at `padding` from the left edge, with
+//   Qt.AlignTop at verticalPadding from the top), verticalPadding (above and below the text or icon), minWidth.
 Item {
     id: action
     objectName: "retryAction"
@@ -22,17 +26,61 @@ Item {
     property real minHeight: 44
     property alias textName: label.objectName
     signal retried()
-    implicitWidth: label.implicitWidth + 2 * padding
-    implicitHeight: Math.max(minHeight, label.implicitHeight + 16)
+
+    property Component icon: null
+    property real iconSize: 16
+    property real iconSpacing: 8
+    property var shadow: null
+    property int alignment: Qt.AlignCenter
+    property real verticalPadding: 8
+    property real minWidth: 0
+    readonly property real iconRoom: icon ? iconSize + iconSpacing : 0
+
+    implicitWidth: Math.max(minWidth, label.implicitWidth + iconRoom + 2 * padding)
+    implicitHeight: Math.max(minHeight, Math.max(label.implicitHeight, icon ? iconSize : 0) + 2 * verticalPadding)
     width: implicitWidth
     height: implicitHeight
 
     VText {
         id: label
-        anchors.centerIn: parent
+        readonly property bool centred: action.alignment === Qt.AlignCenter
+        readonly property bool atLeft: (action.alignment & Qt.AlignLeft) !== 0
+        readonly property bool atTop: (action.alignment & Qt.AlignTop) !== 0
+        anchors.centerIn: centred ? parent : undefined
+        anchors.horizontalCenterOffset: action.iconRoom / 2
+        anchors.left: atLeft ? parent.left : undefined
+        anchors.leftMargin: action.padding + action.iconRoom
+        anchors.horizontalCenter: centred || atLeft ? undefined : parent.horizontalCenter
+        anchors.top: atTop ? parent.top : undefined
+        anchors.topMargin: action.verticalPadding
+        anchors.verticalCenter: centred || atTop ? undefined : parent.verticalCenter
         text: "Try again"
         font: action.font
         color: action.color
+    }
+    Loader {
+        anchors.right: label.left
+        anchors.rightMargin: action.iconSpacing
+        anchors.verticalCenter: label.verticalCenter
+        width: action.iconSize
+        height: action.iconSize
+        active: action.icon !== null
+        sourceComponent: action.icon
+    }
+    Repeater {
+        // Stacked translucent rounded boxes, the outer ones wider and fainter, adding up to the colour.
+        model: action.shadow ? 6 : 0
+        delegate: Rectangle {
+            z: -2
+            readonly property real grow: action.shadow.spread + action.shadow.blur / 2 * (index + 1) / 6
+            x: action.shadow.dx - grow
+            y: action.shadow.dy - grow
+            width: Math.max(0, action.width + 2 * grow)
+            height: Math.max(0, action.height + 2 * grow)
+            radius: Math.max(0, action.radius + grow)
+            color: action.shadow.color
+            opacity: 1 / 6
+        }
     }
     Rectangle {
         z: -1

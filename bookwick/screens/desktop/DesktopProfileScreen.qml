@@ -278,11 +278,22 @@ Rectangle {
                                 width: parent.width
                                 text: viewState.teamError
                             }
-                            DGhostButton {
+                            RetryAction {
+                                id: teamRetry
                                 objectName: "profileTeamRetry"
-                                label: "Try again"
-                                icon: "refresh"
-                                onTap: function() { viewState.retryMembers() }
+                                readonly property color ink: AccentScope.scoped ? AccentScope.color : DesktopUi.text
+                                font.family: "Inter"
+                                font.pixelSize: 13.5 * AppTypography.scale
+                                font.weight: Font.DemiBold
+                                color: ink
+                                borderColor: DesktopUi.line
+                                borderWidth: 1
+                                radius: 10
+                                padding: 14
+                                verticalPadding: 10
+                                minHeight: 0
+                                icon: Component { WsIcon { name: "refresh"; size: 16; color: teamRetry.ink } }
+                                onRetried: viewState.retryMembers()
                             }
                         }
                         DEmptyNote {

@@ -5,7 +5,7 @@ import Velmora.Gst
 
 // The tiles under the hub's picker once portal files are held: Books vs Portal (open, or closed while a
 // held file is unreadable), then the purchase register and 2A vs 2B side by side. `tile` is the hub's
-// gstFeatureTileVariant; the three actions are the hub's.
+// gstFeatureTileLook; the three actions are the hub's.
 Column {
     id: tiles
     objectName: "gstHubTiles"

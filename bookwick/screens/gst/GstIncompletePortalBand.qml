@@ -5,7 +5,7 @@ import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The band over the hub while held portal files cannot be read: what that means for Books vs Portal, and
-// the first six file names, each selectable so it can be copied. `texts` is gstIncompleteBandVariant.
+// the first six file names, each selectable so it can be copied. `texts` is gstIncompleteBandTexts.
 Rectangle {
     id: band
     objectName: "gstIncompletePortalBand"

@@ -97,11 +97,24 @@ Item {
                         font.pixelSize: 14 * screen.s
                         color: GstTheme.strongText
                     }
-                    WsPrimaryButton {
+                    RetryAction {
                         objectName: "gstReconTryAgain"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        label: "Try again"
-                        onTap: function() { viewState.reload() }
+                        readonly property color face: AccentScope.scoped ? AccentScope.color : WsPaint.accent
+                        font.family: "Inter"
+                        font.pixelSize: 13.5 * AppTypography.scale
+                        font.weight: 700
+                        color: WsDecor.buttonLabel(face)
+                        fill: face
+                        radius: 11
+                        alignment: Qt.AlignLeft | Qt.AlignVCenter
+                        padding: 18
+                        verticalPadding: 11
+                        minHeight: Math.round(13.5 * AppTypography.scale) * 1.25 + 22
+                        // The filled button's box: its text's whole pixels and one more, inside the padding.
+                        width: Math.ceil(implicitWidth - 2 * padding) + 1 + 2 * padding
+                        shadow: WsDecor.buttonGlow(face)
+                        onRetried: viewState.reload()
                     }
                 }
 

@@ -4,7 +4,7 @@ import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The hub's status column: the credit panel above the suppliers to chase, or one card while nothing has
-// been downloaded. `column` is the hub's gstStatusColumnVariant; a tapped supplier row calls
+// been downloaded. `column` is the hub's gstStatusColumnLook; a tapped supplier row calls
 // openSupplier(index).
 Column {
     id: statusColumn

@@ -22,11 +22,8 @@ std::vector<GstMonthStat> byPeriod(const std::vector<GstMonthStat>& stats) {
   return sorted;
 }
 
-QVariantMap riskBoxVariant(const GstRiskBox& box, bool dark) {
-  return {{u"count"_s, box.count},
-          {u"caption"_s, box.caption},
-          {u"fill"_s, gstToneColor(box.fill, dark)},
-          {u"ink"_s, gstToneColor(box.ink, dark)}};
+GstHubRiskBoxLook riskBoxLook(const GstRiskBox& box, bool dark) {
+  return {box.count, box.caption, gstToneColor(box.fill, dark), gstToneColor(box.ink, dark)};
 }
 
 QString creditShow(GstCreditPanel::Show s) {
@@ -156,7 +153,7 @@ GstStatusColumn gstStatusColumn(const std::optional<gst_engine::GstYears>& years
   return c;
 }
 
-QVariantMap gstStatusColumnVariant(const GstStatusColumn& c, bool dark) {
+GstHubStatusColumnLook gstStatusColumnLook(const GstStatusColumn& c, bool dark) {
   const GstCreditPanel& cp = c.credit;
   const QString tail = cp.tail == GstCreditPanel::Tail::Change         ? u"change"_s
                        : cp.tail == GstCreditPanel::Tail::StillFilling ? u"stillFilling"_s
@@ -164,36 +161,31 @@ QVariantMap gstStatusColumnVariant(const GstStatusColumn& c, bool dark) {
   const QString footer = cp.footer == GstCreditPanel::Footer::Clear          ? u"clear"_s
                          : cp.footer == GstCreditPanel::Footer::StillFilling ? u"stillFilling"_s
                                                                              : u"none"_s;
-  QVariantMap credit{{u"show"_s, creditShow(cp.show)},
-                     {u"latestLabel"_s, cp.latestLabel},
-                     {u"tax"_s, cp.tax},
-                     {u"documents"_s, cp.documents},
-                     {u"tail"_s, tail},
-                     {u"rising"_s, cp.rising},
-                     {u"change"_s, cp.change},
-                     {u"versus"_s, cp.versus},
-                     {u"blocked"_s, riskBoxVariant(cp.blocked, dark)},
-                     {u"notFiled"_s, riskBoxVariant(cp.notFiled, dark)},
-                     {u"footer"_s, footer},
-                     {u"footerText"_s, cp.footerText},
-                     {u"footerIcon"_s, cp.footer == GstCreditPanel::Footer::Clear ? u"check-circle"_s : u"info"_s},
-                     {u"footerIconColor"_s, GstTheme::role(cp.footer == GstCreditPanel::Footer::Clear
-                                                               ? GstRole::Success
-                                                               : GstRole::MutedText,
-                                                           dark)}};
+  const GstHubCreditLook credit{creditShow(cp.show),
+                                 cp.latestLabel,
+                                 cp.tax,
+                                 cp.documents,
+                                 tail,
+                                 cp.rising,
+                                 cp.change,
+                                 cp.versus,
+                                 riskBoxLook(cp.blocked, dark),
+                                 riskBoxLook(cp.notFiled, dark),
+                                 footer,
+                                 cp.footerText,
+                                 cp.footer == GstCreditPanel::Footer::Clear ? u"check-circle"_s : u"info"_s,
+                                 GstTheme::role(cp.footer == GstCreditPanel::Footer::Clear ? GstRole::Success
+                                                                                          : GstRole::MutedText,
+                                                dark)};
   const GstSuppliersPanel& sp = c.suppliers;
   QVariantList rows;
   for (const GstSupplierLine& r : sp.rows) {
     rows << QVariantMap{{u"label"_s, r.label}, {u"gstin"_s, r.gstin}, {u"atRisk"_s, r.atRisk},
                         {u"notes"_s, r.notes}, {u"total"_s, r.total}, {u"share"_s, r.share}};
   }
-  QVariantMap suppliers{{u"show"_s, suppliersShow(sp.show)},
-                        {u"counts"_s, sp.counts},
-                        {u"atRisk"_s, sp.atRisk},
-                        {u"notYetDue"_s, sp.notYetDue},
-                        {u"rows"_s, rows},
-                        {u"barColor"_s, GstTheme::fadedColor(GstTheme::role(GstRole::Danger, dark), 0.32)}};
-  return {{u"empty"_s, c.empty}, {u"credit"_s, credit}, {u"suppliers"_s, suppliers}};
+  const GstHubSuppliersLook suppliers{suppliersShow(sp.show), sp.counts, sp.atRisk, sp.notYetDue, rows,
+                                      GstTheme::fadedColor(GstTheme::role(GstRole::Danger, dark), 0.32)};
+  return {c.empty, credit, suppliers};
 }
 
 }  // namespace gst_screens

@@ -6,11 +6,91 @@
 #include "services/gst_engine/gst_engine_stats.h"
 #include "services/gst_engine/gst_scraper_records.h"
 
+#include <QColor>
 #include <QList>
+#include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
+
+// The status column as its view draws it, colours resolved for one brightness.
+struct GstHubRiskBoxLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstHubRiskBoxLook)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(QString caption MEMBER caption)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor ink MEMBER ink)
+
+ public:
+  QString count, caption;
+  QColor fill, ink;
+  bool operator==(const GstHubRiskBoxLook&) const = default;
+};
+
+// show: "nothing", "reading" or "card"; tail: "none", "stillFilling" or "change"; footer: "none",
+// "stillFilling" or "clear".
+struct GstHubCreditLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstHubCreditLook)
+  Q_PROPERTY(QString show MEMBER show)
+  Q_PROPERTY(QString latestLabel MEMBER latestLabel)
+  Q_PROPERTY(QString tax MEMBER tax)
+  Q_PROPERTY(QString documents MEMBER documents)
+  Q_PROPERTY(QString tail MEMBER tail)
+  Q_PROPERTY(bool rising MEMBER rising)
+  Q_PROPERTY(QString change MEMBER change)
+  Q_PROPERTY(QString versus MEMBER versus)
+  Q_PROPERTY(GstHubRiskBoxLook blocked MEMBER blocked)
+  Q_PROPERTY(GstHubRiskBoxLook notFiled MEMBER notFiled)
+  Q_PROPERTY(QString footer MEMBER footer)
+  Q_PROPERTY(QString footerText MEMBER footerText)
+  Q_PROPERTY(QString footerIcon MEMBER footerIcon)
+  Q_PROPERTY(QColor footerIconColor MEMBER footerIconColor)
+
+ public:
+  QString show, latestLabel, tax, documents, tail;
+  bool rising = false;
+  QString change, versus;
+  GstHubRiskBoxLook blocked, notFiled;
+  QString footer, footerText, footerIcon;
+  QColor footerIconColor;
+  bool operator==(const GstHubCreditLook&) const = default;
+};
+
+// show: "nothing", "noneAtRisk" or "card"; rows: [{label, gstin, atRisk, notes, total, share}].
+struct GstHubSuppliersLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstHubSuppliersLook)
+  Q_PROPERTY(QString show MEMBER show)
+  Q_PROPERTY(QString counts MEMBER counts)
+  Q_PROPERTY(QString atRisk MEMBER atRisk)
+  Q_PROPERTY(QString notYetDue MEMBER notYetDue)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(QColor barColor MEMBER barColor)
+
+ public:
+  QString show, counts, atRisk, notYetDue;
+  QVariantList rows;
+  QColor barColor;
+  bool operator==(const GstHubSuppliersLook&) const = default;
+};
+
+struct GstHubStatusColumnLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstHubStatusColumnLook)
+  Q_PROPERTY(bool empty MEMBER empty)
+  Q_PROPERTY(GstHubCreditLook credit MEMBER credit)
+  Q_PROPERTY(GstHubSuppliersLook suppliers MEMBER suppliers)
+
+ public:
+  bool empty = true;
+  GstHubCreditLook credit;
+  GstHubSuppliersLook suppliers;
+  bool operator==(const GstHubStatusColumnLook&) const = default;
+};
 
 namespace gst_screens {
 
@@ -81,6 +161,6 @@ GstStatusColumn gstStatusColumn(const std::optional<gst_engine::GstYears>& years
                                 const std::optional<gst_engine::GstSupplierRanking>& ranking);
 
 // For the view, colours resolved for the brightness.
-QVariantMap gstStatusColumnVariant(const GstStatusColumn& column, bool dark);
+GstHubStatusColumnLook gstStatusColumnLook(const GstStatusColumn& column, bool dark);
 
 }  // namespace gst_screens

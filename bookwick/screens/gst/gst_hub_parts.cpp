@@ -60,26 +60,26 @@ void GstHubParts::factsChanged() {
 
 qint64 GstHubParts::filesHeld() const { return hub_ ? gstFilesHeld(hub_->years()) : 0; }
 
-QVariantMap GstHubParts::statusColumn() const {
-  if (!hub_) return gstStatusColumnVariant(GstStatusColumn{}, hubPartsDarkNow());
-  return gstStatusColumnVariant(
+GstHubStatusColumnLook GstHubParts::statusColumn() const {
+  if (!hub_) return gstStatusColumnLook(GstStatusColumn{}, hubPartsDarkNow());
+  return gstStatusColumnLook(
       gstStatusColumn(hub_->years(), hub_->monthStats(), hub_->summary().has_value(), hub_->suppliers()), hubPartsDarkNow());
 }
 
-QVariantMap GstHubParts::featureTile() const {
-  return gstFeatureTileVariant(gstFeatureTile(hub_ ? hub_->unreadableFiles() : 0), hubPartsDarkNow());
+GstHubTileLook GstHubParts::featureTile() const {
+  return gstFeatureTileLook(gstFeatureTile(hub_ ? hub_->unreadableFiles() : 0), hubPartsDarkNow());
 }
 
 bool GstHubParts::portalIncomplete() const { return hub_ && gstPortalIncomplete(hub_->unreadableFiles()); }
 
-QVariantMap GstHubParts::band() const {
-  if (!hub_) return gstIncompleteBandVariant(gstIncompleteBand(0, {}));
-  return gstIncompleteBandVariant(gstIncompleteBand(hub_->unreadableFiles(), hub_->unreadableFileList()));
+GstHubBandTexts GstHubParts::band() const {
+  if (!hub_) return gstIncompleteBandTexts(gstIncompleteBand(0, {}));
+  return gstIncompleteBandTexts(gstIncompleteBand(hub_->unreadableFiles(), hub_->unreadableFileList()));
 }
 
-QVariantMap GstHubParts::itcWindow() const {
+GstItcWindowLook GstHubParts::itcWindow() const {
   const std::vector<gst_engine::GstItcYear> none;
-  return GstItcWindow::toVariant(GstItcWindow::view(hub_ ? hub_->itcYears() : none, true), hubPartsDarkNow());
+  return GstItcWindow::look(GstItcWindow::view(hub_ ? hub_->itcYears() : none, true), hubPartsDarkNow());
 }
 
 void GstHubParts::open(const GstPageOpen& page) {

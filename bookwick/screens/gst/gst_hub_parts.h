@@ -4,6 +4,9 @@
 // they change; and where a supplier row, a tile, a month and a year lead. The hub's view makes one and
 // gives it the hub.
 #include "gst_download_screen.h"
+#include "gst_hub_panels.h"
+#include "gst_hub_tiles.h"
+#include "widgets/gst_itc_window.h"
 #include "widgets/gst_month_grid.h"
 
 #include <QObject>
@@ -20,12 +23,12 @@ class GstHubParts : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(GstDownloadScreenState* hub READ hub WRITE setHub NOTIFY hubChanged)
-  Q_PROPERTY(QVariantMap statusColumn READ statusColumn NOTIFY changed)
+  Q_PROPERTY(GstHubStatusColumnLook statusColumn READ statusColumn NOTIFY changed)
   Q_PROPERTY(bool showsTiles READ showsTiles NOTIFY changed)
-  Q_PROPERTY(QVariantMap featureTile READ featureTile NOTIFY changed)
+  Q_PROPERTY(GstHubTileLook featureTile READ featureTile NOTIFY changed)
   Q_PROPERTY(bool portalIncomplete READ portalIncomplete NOTIFY changed)
-  Q_PROPERTY(QVariantMap band READ band NOTIFY changed)
-  Q_PROPERTY(QVariantMap itcWindow READ itcWindow NOTIFY changed)
+  Q_PROPERTY(GstHubBandTexts band READ band NOTIFY changed)
+  Q_PROPERTY(GstItcWindowLook itcWindow READ itcWindow NOTIFY changed)
   Q_PROPERTY(GstMonthGridState* monthGrid READ monthGrid CONSTANT)
  public:
   explicit GstHubParts(QObject* parent = nullptr);
@@ -35,12 +38,12 @@ class GstHubParts : public QObject {
   void setHub(GstDownloadScreenState* hub);
 
   qint64 filesHeld() const;
-  QVariantMap statusColumn() const;
+  GstHubStatusColumnLook statusColumn() const;
   bool showsTiles() const { return filesHeld() > 0; }
-  QVariantMap featureTile() const;
+  GstHubTileLook featureTile() const;
   bool portalIncomplete() const;
-  QVariantMap band() const;
-  QVariantMap itcWindow() const;
+  GstHubBandTexts band() const;
+  GstItcWindowLook itcWindow() const;
   GstMonthGridState* monthGrid() const { return monthGrid_; }
 
   // A row of the suppliers panel, by its place in the ranking.

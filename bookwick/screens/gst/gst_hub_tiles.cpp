@@ -90,21 +90,19 @@ std::optional<GstPageOpen> gstOpenRegisterForSupplier(const std::optional<QStrin
   return registerPage(*selectedId, QString(), gstin);
 }
 
-QVariantMap gstFeatureTileVariant(const GstFeatureTile& t, bool dark) {
-  return {{u"open"_s, t.open},
-          {u"icon"_s, t.icon},
-          {u"subtitle"_s, t.subtitle},
-          {u"trailing"_s, t.trailing},
-          {u"iconColor"_s, gstToneColor(t.iconTone, dark)},
-          {u"iconGround"_s, gstToneColor({t.iconTone.role, 0.13}, dark)},
-          {u"ground"_s, gstToneColor(t.ground, dark)},
-          {u"border"_s, gstToneColor(t.border, dark)},
-          {u"titleColor"_s, gstToneColor(t.titleTone, dark)},
-          {u"trailingColor"_s, gstToneColor(t.trailingTone, dark)}};
+GstHubTileLook gstFeatureTileLook(const GstFeatureTile& t, bool dark) {
+  return {t.open,
+          t.icon,
+          t.subtitle,
+          t.trailing,
+          gstToneColor(t.iconTone, dark),
+          gstToneColor({t.iconTone.role, 0.13}, dark),
+          gstToneColor(t.ground, dark),
+          gstToneColor(t.border, dark),
+          gstToneColor(t.titleTone, dark),
+          gstToneColor(t.trailingTone, dark)};
 }
 
-QVariantMap gstIncompleteBandVariant(const GstIncompleteBand& b) {
-  return {{u"title"_s, b.title}, {u"body"_s, b.body}, {u"names"_s, b.names}, {u"more"_s, b.more}};
-}
+GstHubBandTexts gstIncompleteBandTexts(const GstIncompleteBand& b) { return {b.title, b.body, b.names, b.more}; }
 
 }  // namespace gst_screens

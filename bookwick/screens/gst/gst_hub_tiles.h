@@ -4,15 +4,56 @@
 // are named by kind with the properties they open with; the hub maps a kind to its screen id.
 #include "gst_register_card.h"
 
+#include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <variant>
 
 namespace gst_engine {
 class GstMonthStat;
 }
+
+// The feature tile as the hub's view draws it: its words and its tones as colours of one brightness.
+struct GstHubTileLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstHubTileLook)
+  Q_PROPERTY(bool open MEMBER open)
+  Q_PROPERTY(QString icon MEMBER icon)
+  Q_PROPERTY(QString subtitle MEMBER subtitle)
+  Q_PROPERTY(QString trailing MEMBER trailing)
+  Q_PROPERTY(QColor iconColor MEMBER iconColor)
+  Q_PROPERTY(QColor iconGround MEMBER iconGround)
+  Q_PROPERTY(QColor ground MEMBER ground)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor titleColor MEMBER titleColor)
+  Q_PROPERTY(QColor trailingColor MEMBER trailingColor)
+
+ public:
+  bool open = true;
+  QString icon, subtitle, trailing;
+  QColor iconColor, iconGround, ground, border, titleColor, trailingColor;
+  bool operator==(const GstHubTileLook&) const = default;
+};
+
+// The band's texts: its title and body, the first six file names and "and <n> more".
+struct GstHubBandTexts {
+  Q_GADGET
+  QML_VALUE_TYPE(gstHubBandTexts)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString body MEMBER body)
+  Q_PROPERTY(QStringList names MEMBER names)
+  Q_PROPERTY(QString more MEMBER more)
+
+ public:
+  QString title, body;
+  QStringList names;
+  QString more;
+  bool operator==(const GstHubBandTexts&) const = default;
+};
 
 namespace gst_screens {
 
@@ -59,7 +100,7 @@ std::optional<GstPageOpen> gstOpenRegisterForMonth(const std::optional<QString>&
 std::optional<GstPageOpen> gstOpenRegisterForSupplier(const std::optional<QString>& selectedId, const QString& gstin);
 
 // For the views.
-QVariantMap gstFeatureTileVariant(const GstFeatureTile& tile, bool dark);
-QVariantMap gstIncompleteBandVariant(const GstIncompleteBand& band);
+GstHubTileLook gstFeatureTileLook(const GstFeatureTile& tile, bool dark);
+GstHubBandTexts gstIncompleteBandTexts(const GstIncompleteBand& band);
 
 }  // namespace gst_screens

@@ -221,22 +221,19 @@ Item {
                     color: AppColors.textPrimary
                     font: AppTypography.itemTitle.font
                 }
-                Button {
-                    id: retryButton
+                RetryAction {
                     objectName: "metric-retry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    focusPolicy: Qt.StrongFocus
-                    flat: true
-                    contentItem: VText { text: "Try again"; color: "#1F6FB8"; font.bold: true; font.pixelSize: 15 * screen.s }
-                    background: Rectangle {
-                        implicitWidth: 110
-                        implicitHeight: 40
-                        radius: 8
-                        color: "transparent"
-                        border.width: retryButton.visualFocus ? 2 : 0
-                        border.color: AppColors.focusRing
-                    }
-                    onClicked: viewState.retry()
+                    font.family: "Inter"
+                    font.bold: true
+                    font.pixelSize: 15 * screen.s
+                    color: "#1F6FB8"
+                    alignment: Qt.AlignLeft | Qt.AlignTop
+                    padding: 4
+                    verticalPadding: 4
+                    minWidth: 110
+                    minHeight: 40
+                    onRetried: viewState.retry()
                 }
             }
 

@@ -63,7 +63,7 @@ Rectangle {
             objectName: "phone-sales-footer"
             property var ctx
             property var snapshot: ({})
-            readonly property bool hasSales: snapshot !== undefined && snapshot.bills !== undefined && snapshot.bills !== 0
+            readonly property bool hasSales: !!snapshot && !!snapshot.shown && snapshot.bills !== 0
             spacing: 12
             topPadding: 12
             SalesSearchSection {

@@ -230,15 +230,14 @@ QCoro::Task<void> OutstandingDetailScreenState::loadData() {
   me->unitText_ = f.unit;
   me->exactText_ = total ? std::optional<QString>(exact ? QbMoney::exactText(*exact) : QStringLiteral("—")) : std::nullopt;
   const QString infoText = info.value_or(QStringLiteral("NA"));
-  me->serverMeta_ = {{QStringLiteral("id"), me->receivable_ ? QStringLiteral("R1") : QStringLiteral("payables.position")},
-                     {QStringLiteral("label"), me->summaryLabel()},
-                     {QStringLiteral("info"), infoText},
-                     {QStringLiteral("basis"), infoText},
-                     {QStringLiteral("includes"), QStringList()},
-                     {QStringLiteral("excludes"), QStringList()},
-                     {QStringLiteral("caveats"), QStringList()},
-                     {QStringLiteral("gstBasis"), QStringLiteral("notApplicable")},
-                     {QStringLiteral("timeBasis"), QStringLiteral("asOn")}};
+  MetricMeta meta;
+  meta.id = me->receivable_ ? QStringLiteral("R1") : QStringLiteral("payables.position");
+  meta.label = me->summaryLabel();
+  meta.info = infoText;
+  meta.basis = infoText;
+  meta.gstBasis = GstBasis::notApplicable;
+  meta.timeBasis = TimeBasis::asOn;
+  me->serverMeta_ = std::move(meta);
   me->rows_ = std::move(rows);
   me->bands_ = std::move(bands);
   me->parties_ = od::partiesOf(me->rows_);
@@ -466,4 +465,18 @@ QCoro::Task<void> OutstandingDetailScreenState::openExcelExport() {
   if (!services_.openExport) co_return;
   auto job = services_.openExport(exportTable());
   co_await std::move(job);
+}
+
+QVariant OutstandingDetailScreenState::serverMetaValue() const {
+  if (!serverMeta_) return QVariantMap();
+  const MetricMeta& m = *serverMeta_;
+  return QVariantMap{{QStringLiteral("id"), m.id},
+                     {QStringLiteral("label"), m.label},
+                     {QStringLiteral("info"), m.info},
+                     {QStringLiteral("basis"), m.basis},
+                     {QStringLiteral("includes"), m.includes},
+                     {QStringLiteral("excludes"), m.excludes},
+                     {QStringLiteral("caveats"), m.caveats},
+                     {QStringLiteral("gstBasis"), QStringLiteral("notApplicable")},
+                     {QStringLiteral("timeBasis"), m.timeBasis == TimeBasis::asOn ? QStringLiteral("asOn") : QStringLiteral("periodFlow")}};
 }

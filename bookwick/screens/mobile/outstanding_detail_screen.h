@@ -8,6 +8,7 @@
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "models/metric_meta.h"
 #include "screens/mobile/outstanding_detail_cards.h"
 
 #include <QColor>
@@ -83,7 +84,8 @@ class OutstandingDetailScreenState : public ScreenState {
   Q_PROPERTY(QString valueText READ valueText NOTIFY figured)
   Q_PROPERTY(QString unitText READ unitText NOTIFY figured)
   Q_PROPERTY(QString exactText READ exactText NOTIFY figured)
-  Q_PROPERTY(QVariantMap serverMeta READ serverMeta NOTIFY figured)
+  // The info button's meta, made a map only for the dashboard kit's button (empty until figured).
+  Q_PROPERTY(QVariant serverMeta READ serverMetaValue NOTIFY figured)
   Q_PROPERTY(bool bandsMissing READ bandsMissing NOTIFY figured)
   Q_PROPERTY(bool hasPoints READ hasPoints NOTIFY figured)
   Q_PROPERTY(int chartType READ chartType NOTIFY figured)
@@ -169,7 +171,8 @@ class OutstandingDetailScreenState : public ScreenState {
   QString valueText() const { return valueText_; }
   QString unitText() const { return unitText_; }
   QString exactText() const { return exactText_.value_or(QString()); }
-  QVariantMap serverMeta() const { return serverMeta_; }
+  const std::optional<MetricMeta>& serverMeta() const { return serverMeta_; }
+  QVariant serverMetaValue() const;
   bool bandsMissing() const { return bandsMissing_; }
   bool hasPoints() const;
   int chartType() const { return int(chartType_); }
@@ -220,7 +223,7 @@ class OutstandingDetailScreenState : public ScreenState {
   bool totalMissing_ = false;
   QString valueText_ = QStringLiteral("—"), unitText_;
   std::optional<QString> exactText_;
-  QVariantMap serverMeta_;
+  std::optional<MetricMeta> serverMeta_;
   std::vector<AnalyticsRow> rows_;
   bool bandsMissing_ = false;
   std::vector<AnalyticsBand> bands_;

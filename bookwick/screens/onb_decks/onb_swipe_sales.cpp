@@ -415,23 +415,13 @@ const OnbSalesSnapshot* OnbSalesSwipeState::shown() const {
   return nullptr;
 }
 
-QVariantMap OnbSalesSwipeState::shownSnapshot() const {
+OnbSalesShownSnapshot OnbSalesSwipeState::shownSnapshot() const {
   const OnbSalesSnapshot* s = shown();
   if (!s) return {};
-  return QVariantMap{{QStringLiteral("generation"), snapshotGeneration_},
-                     {QStringLiteral("fromYmd"), s->period.from},
-                     {QStringLiteral("toYmd"), s->period.to},
-                     {QStringLiteral("periodLabel"), s->period.label},
-                     {QStringLiteral("netSales"), s->netSales},
-                     {QStringLiteral("grossSales"), s->grossSales},
-                     {QStringLiteral("returns"), s->returns},
-                     {QStringLiteral("gst"), s->gst},
-                     {QStringLiteral("invoiceValue"), s->invoiceValue},
-                     {QStringLiteral("bills"), s->bills},
-                     {QStringLiteral("returnBills"), s->returnBills},
-                     {QStringLiteral("previousNetSales"), s->previousNetSales},
-                     {QStringLiteral("booksEndYmd"), s->booksEndYmd},
-                     {QStringLiteral("effectiveToYmd"), s->effectiveToYmd}};
+  return OnbSalesShownSnapshot{true,         int(snapshotGeneration_), s->period.from, s->period.to, s->period.label,
+                               s->netSales,  s->grossSales,            s->returns,     s->gst,       s->invoiceValue,
+                               s->bills,     s->returnBills,           s->previousNetSales,          s->booksEndYmd,
+                               s->effectiveToYmd};
 }
 
 OnbSalesSwipeState::Body OnbSalesSwipeState::body() const {

@@ -232,6 +232,38 @@ class OnbSalesRankedCard : public QObject {
   KeyedListModel<OnbRankedRowView>* rows_;
 };
 
+// The snapshot on the card, for the footer the deck's host loads under the summary: its period and its
+// figures. `shown` is false while no snapshot is on the card.
+struct OnbSalesShownSnapshot {
+  Q_GADGET
+  QML_VALUE_TYPE(onbSalesShownSnapshot)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(int generation MEMBER generation)
+  Q_PROPERTY(QString fromYmd MEMBER fromYmd)
+  Q_PROPERTY(QString toYmd MEMBER toYmd)
+  Q_PROPERTY(QString periodLabel MEMBER periodLabel)
+  Q_PROPERTY(double netSales MEMBER netSales)
+  Q_PROPERTY(double grossSales MEMBER grossSales)
+  Q_PROPERTY(double returns MEMBER returns)
+  Q_PROPERTY(double gst MEMBER gst)
+  Q_PROPERTY(double invoiceValue MEMBER invoiceValue)
+  Q_PROPERTY(qint64 bills MEMBER bills)
+  Q_PROPERTY(qint64 returnBills MEMBER returnBills)
+  Q_PROPERTY(double previousNetSales MEMBER previousNetSales)
+  Q_PROPERTY(QString booksEndYmd MEMBER booksEndYmd)
+  Q_PROPERTY(QString effectiveToYmd MEMBER effectiveToYmd)
+
+ public:
+  bool shown = false;
+  int generation = 0;
+  QString fromYmd, toYmd, periodLabel;
+  double netSales = 0, grossSales = 0, returns = 0, gst = 0, invoiceValue = 0;
+  qint64 bills = 0, returnBills = 0;
+  double previousNetSales = 0;
+  QString booksEndYmd, effectiveToYmd;
+  bool operator==(const OnbSalesShownSnapshot&) const = default;
+};
+
 class OnbSalesSwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -266,7 +298,7 @@ class OnbSalesSwipeState : public ScreenState {
   Q_PROPERTY(QObject* summary READ summaryObject CONSTANT)
   Q_PROPERTY(QObject* contributionCard READ contributionCard CONSTANT)
   // The snapshot drawn, as the host's summary extras read it (empty while there is none).
-  Q_PROPERTY(QVariantMap shownSnapshot READ shownSnapshot NOTIFY readChanged)
+  Q_PROPERTY(OnbSalesShownSnapshot shownSnapshot READ shownSnapshot NOTIFY readChanged)
   // Whether the host opens the sales-decline view (the attention card's third tile).
   Q_PROPERTY(bool declineGiven READ declineGiven WRITE setDeclineGiven NOTIFY inputsChanged)
 
@@ -326,7 +358,7 @@ class OnbSalesSwipeState : public ScreenState {
   int snapshotGeneration() const { return snapshotGeneration_; }
   // The snapshot drawn: the current read's, else the last one while it is in flight.
   const OnbSalesSnapshot* shown() const;
-  QVariantMap shownSnapshot() const;
+  OnbSalesShownSnapshot shownSnapshot() const;
   QString emptyMessage() const;
   bool itemsShown() const;
   bool compare() const { return compare_; }

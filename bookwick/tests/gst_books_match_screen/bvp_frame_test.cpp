@@ -260,12 +260,12 @@ TEST(KpiTileCases, RefusedRunWithholdsEveryTile) {
   EXPECT_EQ(tiles[4].label, s("ITC POSITION · 3B VS 2B"));
   GstBvpFrameView view;
   view.setScreen(&state);
-  EXPECT_TRUE(view.header().value(s("syncNotice")).toString().isEmpty()) << "no sync notice on a refused run";
+  EXPECT_TRUE(view.header().syncNotice.isEmpty()) << "no sync notice on a refused run";
   GstBvpRowsView rowsView;
   rowsView.setScreen(&state);
   EXPECT_EQ(rowsView.tabs()->get(1).value(s("count")).toString(), s("—")) << "the tabs withhold their counts too";
   state.update([](GstBooksMatchFields& f) { f.booksFallback = false; });
-  EXPECT_FALSE(view.header().value(s("syncNotice")).toString().isEmpty());
+  EXPECT_FALSE(view.header().syncNotice.isEmpty());
 }
 
 TEST(KpiTileCases, PanReadingsAndYearMonths) {

@@ -175,9 +175,9 @@ TEST_F(HubPanels, TheStatusColumnWaitsForFilesHeld) {
   EXPECT_EQ(shown.credit.show, GstCreditPanel::Show::Card);
   EXPECT_EQ(shown.suppliers.show, GstSuppliersPanel::Show::Nothing);
 
-  const QVariantMap v = gstStatusColumnVariant(shown, true);
-  EXPECT_EQ(v[u"credit"_s].toMap()[u"blocked"_s].toMap()[u"ink"_s].value<QColor>(), QColor::fromRgba(0xFF8A8A9Au));
-  EXPECT_EQ(v[u"credit"_s].toMap()[u"footerIconColor"_s].value<QColor>(), QColor::fromRgba(0xFF86EFACu));
+  const GstHubStatusColumnLook v = gstStatusColumnLook(shown, true);
+  EXPECT_EQ(v.credit.blocked.ink, QColor::fromRgba(0xFF8A8A9Au));
+  EXPECT_EQ(v.credit.footerIconColor, QColor::fromRgba(0xFF86EFACu));
 }
 
 TEST(HubTiles, LabelsTileAndBand) {
@@ -193,11 +193,11 @@ TEST(HubTiles, LabelsTileAndBand) {
   EXPECT_EQ(closed.subtitle, u"Closed — 1 portal file could not be read, so the portal side is incomplete"_s);
   EXPECT_EQ(closed.icon, u"lock"_s);
   EXPECT_EQ(closed.trailing, u"block"_s);
-  const QVariantMap light = gstFeatureTileVariant(open, false);
-  const QColor ground = light[u"ground"_s].value<QColor>();
+  const GstHubTileLook light = gstFeatureTileLook(open, false);
+  const QColor ground = light.ground;
   EXPECT_EQ(ground.rgb(), QColor::fromRgba(0xFF1A6FD8u).rgb());
   EXPECT_NEAR(ground.alphaF(), 0.055, 0.004);
-  EXPECT_EQ(gstFeatureTileVariant(closed, true)[u"ground"_s].value<QColor>(), QColor::fromRgba(0xFF252535u));
+  EXPECT_EQ(gstFeatureTileLook(closed, true).ground, QColor::fromRgba(0xFF252535u));
 
   const GstIncompleteBand one = gstIncompleteBand(1, {u"2024-25/04/GSTR2B.json"_s});
   EXPECT_EQ(one.title, u"1 portal file on this computer could not be read"_s);

@@ -32,11 +32,11 @@ TEST_F(PartsOnStandin, AnUnreadableFileClosesBooksVsPortalWithTheBand) {
   ASSERT_EQ(hub.unreadableFiles(), 1);
   EXPECT_TRUE(parts.portalIncomplete());
   EXPECT_TRUE(parts.showsTiles());
-  const QVariantMap band = parts.band();
-  EXPECT_EQ(band.value(QStringLiteral("title")).toString(), QStringLiteral("1 portal file on this computer could not be read"));
-  EXPECT_EQ(band.value(QStringLiteral("names")).toStringList().size(), 1);
-  EXPECT_FALSE(parts.featureTile().value(QStringLiteral("open")).toBool());
-  EXPECT_EQ(parts.featureTile().value(QStringLiteral("subtitle")).toString(),
+  const GstHubBandTexts band = parts.band();
+  EXPECT_EQ(band.title, QStringLiteral("1 portal file on this computer could not be read"));
+  EXPECT_EQ(band.names.size(), 1);
+  EXPECT_FALSE(parts.featureTile().open);
+  EXPECT_EQ(parts.featureTile().subtitle,
             QStringLiteral("Closed — 1 portal file could not be read, so the portal side is incomplete"));
 
   // Twice: the same sentence in the error box, and no page.
@@ -62,7 +62,7 @@ TEST_F(PartsOnStandin, RedownloadMendsAFailedMonth) {
   downloadOne(QStringLiteral("Acme"), fy, portal.unreadablePeriod, portal.unreadableForm);
   run(hub.boot());
   ASSERT_EQ(hub.unreadableFiles(), 1);
-  ASSERT_FALSE(parts.featureTile().value(QStringLiteral("open")).toBool());
+  ASSERT_FALSE(parts.featureTile().open);
 
   // That month and that return picked, then Download, as the user does.
   for (const char* form : {"GSTR1", "GSTR2B", "GSTR3B"}) hub.toggleForm(QString::fromLatin1(form));
@@ -103,7 +103,7 @@ TEST_F(PartsOnStandin, RedownloadMendsAFailedMonth) {
 
   // The file reads now: nothing is unreadable and Books vs Portal opens.
   EXPECT_EQ(hub.unreadableFiles(), 0);
-  EXPECT_TRUE(parts.featureTile().value(QStringLiteral("open")).toBool());
+  EXPECT_TRUE(parts.featureTile().open);
   parts.openBooksMatch();
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages[0].first, ScreenIds::gstBooksMatch);
@@ -116,13 +116,13 @@ TEST_F(PartsOnStandin, ADownloadFillsThePanelsGridAndWindowAndTheirRowsOpenTheRe
   run(hub.boot());
   ASSERT_EQ(hub.unreadableFiles(), 0);
   EXPECT_TRUE(parts.showsTiles());
-  EXPECT_TRUE(parts.featureTile().value(QStringLiteral("open")).toBool());
-  const QVariantMap column = parts.statusColumn();
-  EXPECT_FALSE(column.value(QStringLiteral("empty")).toBool());
-  EXPECT_EQ(column.value(QStringLiteral("credit")).toMap().value(QStringLiteral("show")).toString(), QStringLiteral("card"));
+  EXPECT_TRUE(parts.featureTile().open);
+  const GstHubStatusColumnLook column = parts.statusColumn();
+  EXPECT_FALSE(column.empty);
+  EXPECT_EQ(column.credit.show, QStringLiteral("card"));
   ASSERT_FALSE(hub.monthStats().empty());
   EXPECT_EQ(parts.monthGrid()->stats().size(), hub.monthStats().size());
-  EXPECT_NE(parts.itcWindow().value(QStringLiteral("show")).toString(), QStringLiteral("nothing"));
+  EXPECT_NE(parts.itcWindow().show, QStringLiteral("nothing"));
 
   parts.openBooksMatch();
   ASSERT_EQ(pages.size(), 1);

@@ -162,10 +162,10 @@ TEST_F(HubPartsView, PanelsReadAndASupplierRowOpens) {
           u"GstStatusColumn { objectName: \"col2\"; x: 24 + %1 + 24; y: 24; width: 320; column: parent.data2 }\n"
           u"GstStatusColumn { objectName: \"col3\"; x: 24 + %1 + 24; y: 260; width: 320; column: parent.data3 }"_s.arg(width),
           QSize(width + 400, 720),
-          {{u"data1"_s, gstStatusColumnVariant(gstStatusColumn(years, settled, true, threeSuppliers()), look.dark)},
-           {u"data2"_s, gstStatusColumnVariant(gstStatusColumn(noFiles, stats, true, std::nullopt), look.dark)},
-           {u"data3"_s, gstStatusColumnVariant(gstStatusColumn(years, {}, false, gst_engine::GstSupplierRanking{}),
-                                               look.dark)}});
+          {{u"data1"_s, QVariant::fromValue(gstStatusColumnLook(gstStatusColumn(years, settled, true, threeSuppliers()), look.dark))},
+           {u"data2"_s, QVariant::fromValue(gstStatusColumnLook(gstStatusColumn(noFiles, stats, true, std::nullopt), look.dark))},
+           {u"data3"_s, QVariant::fromValue(gstStatusColumnLook(
+                            gstStatusColumn(years, {}, false, gst_engine::GstSupplierRanking{}), look.dark))}});
       ASSERT_TRUE(root);
       QQuickItem* col1 = host.item(u"col1"_s);
       QQuickItem* col2 = host.item(u"col2"_s);
@@ -250,7 +250,7 @@ TEST_F(HubPartsView, ItcWindowFullAndCannotCompare) {
       QObject* root = host.load(
           u"GstItcWindow { x: 24; y: 24; width: %1; itc: parent.data1\n"
           u"  openYear: function(fy) { parent.tapped = parent.tapped.concat([fy]) } }"_s.arg(width),
-          QSize(width + 48, 760), {{u"data1"_s, GstItcWindow::toVariant(GstItcWindow::view(itcYears(), true), look.dark)}});
+          QSize(width + 48, 760), {{u"data1"_s, QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(itcYears(), true), look.dark))}});
       ASSERT_TRUE(root);
       EXPECT_TRUE(host.shown(u"gstItcRow2"_s));
       EXPECT_FALSE(host.shown(u"gstItcRow3"_s));
@@ -274,8 +274,8 @@ TEST_F(HubPartsView, ItcWindowFullAndCannotCompare) {
                               u"  GstItcWindow { width: 600; itc: parent.parent.data1 }\n"
                               u"  GstItcWindow { width: 600; itc: parent.parent.data2 } }"_s,
                               QSize(648, 1200),
-                              {{u"data1"_s, GstItcWindow::toVariant(GstItcWindow::view(itcYears(), false), look.dark)},
-                               {u"data2"_s, GstItcWindow::toVariant(GstItcWindow::view(notComparable, false), look.dark)}});
+                              {{u"data1"_s, QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(itcYears(), false), look.dark))},
+                               {u"data2"_s, QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(notComparable, false), look.dark))}});
     ASSERT_TRUE(root);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(host.item(u"gstItcReview%1"_s.arg(i))->isEnabled()) << i;
     host.harness.savePng(u"gst_itc_window_review_off_and_cannot_compare_%1"_s.arg(look.suffix()));
@@ -299,9 +299,9 @@ TEST_F(HubPartsView, TilesOpenAndClosedWithTheBand) {
           u"    openReconciliation: function() { parent.parent.tapped = parent.parent.tapped.concat([\"recon\"]) } }\n"
           u"  GstHubTiles { width: parent.width; tile: parent.parent.data3 } }"_s.arg(width),
           QSize(width + 48, 900),
-          {{u"data1"_s, gstIncompleteBandVariant(gstIncompleteBand(8, eight))},
-           {u"data2"_s, gstFeatureTileVariant(gstFeatureTile(8), look.dark)},
-           {u"data3"_s, gstFeatureTileVariant(gstFeatureTile(0), look.dark)}});
+          {{u"data1"_s, QVariant::fromValue(gstIncompleteBandTexts(gstIncompleteBand(8, eight)))},
+           {u"data2"_s, QVariant::fromValue(gstFeatureTileLook(gstFeatureTile(8), look.dark))},
+           {u"data3"_s, QVariant::fromValue(gstFeatureTileLook(gstFeatureTile(0), look.dark))}});
       ASSERT_TRUE(root);
       EXPECT_EQ(host.text(u"gstBandTitle"_s), u"8 portal files on this computer could not be read"_s);
       EXPECT_EQ(host.text(u"gstBandMore"_s), u"and 2 more"_s);

@@ -160,10 +160,11 @@ TEST_F(SalesDeckView, TheHostsSummaryExtrasStandBetweenTheTotalAndTheContributio
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->isVisible());
     // Given the snapshot drawn and the contribution read.
-    const QVariantMap snapshot = host->property("snapshot").toMap();
-    EXPECT_EQ(snapshot.value(u"netSales"_s).toDouble(), 250000);
-    EXPECT_EQ(snapshot.value(u"bills"_s).toLongLong(), 4);
-    EXPECT_EQ(snapshot.value(u"toYmd"_s).toString(), stateOf(root)->periodTo());
+    const auto snapshot = host->property("snapshot").value<OnbSalesShownSnapshot>();
+    EXPECT_TRUE(snapshot.shown);
+    EXPECT_EQ(snapshot.netSales, 250000);
+    EXPECT_EQ(snapshot.bills, 4);
+    EXPECT_EQ(snapshot.toYmd, stateOf(root)->periodTo());
     EXPECT_EQ(host->property("contribution").value<QObject*>(), stateOf(root)->contributionCard());
     EXPECT_TRUE(host->property("ctx").isValid());
     // Between the total card and the contribution card.

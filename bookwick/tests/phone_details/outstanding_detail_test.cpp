@@ -245,8 +245,9 @@ TEST_F(OutstandingState, PayablesFiguresCardsAndExport) {
   EXPECT_EQ(state.valueText(), u"1.2"_qs);
   EXPECT_EQ(state.unitText(), u"K"_qs);
   EXPECT_EQ(state.exactText(), u"₹1,200.50"_qs);
-  EXPECT_EQ(state.serverMeta().value(u"info"_qs), u"What we owe suppliers."_qs);
-  EXPECT_EQ(state.serverMeta().value(u"id"_qs), u"payables.position"_qs);
+  ASSERT_TRUE(state.serverMeta());
+  EXPECT_EQ(state.serverMeta()->info, u"What we owe suppliers."_qs);
+  EXPECT_EQ(state.serverMeta()->id, u"payables.position"_qs);
   ASSERT_EQ(state.chartPoints()->rowCount(), 2);
   EXPECT_EQ(at(state.chartPoints(), 1, "label"), u"Not aged"_qs);
   EXPECT_TRUE(state.tieShown());
@@ -296,7 +297,8 @@ TEST_F(OutstandingState, PayablesStatesAndFailures) {
     EXPECT_EQ(st.bandsMissing(), c.bandsMissing) << c.name;
     EXPECT_EQ(st.tieShown(), c.tie) << c.name;
     EXPECT_FALSE(st.hasPoints()) << c.name;
-    EXPECT_EQ(st.serverMeta().value(u"info"_qs).toString(), c.info) << c.name;
+    ASSERT_TRUE(st.serverMeta()) << c.name;
+    EXPECT_EQ(st.serverMeta()->info, c.info) << c.name;
     EXPECT_EQ(st.exactText().isEmpty(), c.value == u"NA") << c.name;
   }
 }

@@ -204,7 +204,7 @@ TEST_F(ConnectTally, EachBlockerMarksItsRowAndTheOtherFailingRowsWait) {
     EXPECT_FALSE(step.oneColumn());
     EXPECT_EQ(step.checks().at(1).detail, QString::fromLatin1(c.companyDetail));
     // What the reason band is given names the same blocker and row.
-    const QVariantMap band = step.diagnosisMap();
+    const QVariantMap band = step.diagnosisMap().toMap();
     EXPECT_EQ(band.value("blocker").toString(), toString(c.blocker).section('.', 1));
     EXPECT_EQ(band.value("failingCheck").toInt(), step.diagnosis().failingCheck);
     EXPECT_FALSE(band.value("reason").toString().isEmpty());

@@ -67,11 +67,8 @@ TEST_F(PromptPairViewCases, EachVoucherGetsItsCardsUnderItsOwnKeysAndHeading) {
   ASSERT_TRUE(e->pairShown());
   EXPECT_EQ(e->pairWhyText(), QStringLiteral("Purchase bill + payment from Cash"));
   EXPECT_EQ(e->cards(), (QStringList{"pair.0.bill", "pair.1.money"}));
-  const QVariantMap heads = e->cardHeads();
-  ASSERT_EQ(heads.size(), 2);
-  EXPECT_EQ(heads.value("pair.0.bill").toMap().value("key").toString(), QStringLiteral("pair.0.head"));
-  EXPECT_EQ(heads.value("pair.0.bill").toMap().value("text").toString(), QStringLiteral("1 · PURCHASE BILL"));
-  EXPECT_EQ(heads.value("pair.1.money").toMap().value("text").toString(), QStringLiteral("2 · PAYMENT"));
+  EXPECT_EQ(e->cardHeadKeys(), (QStringList{"pair.0.head", "pair.1.head"}));
+  EXPECT_EQ(e->cardHeadTexts(), (QStringList{"1 · PURCHASE BILL", "2 · PAYMENT"}));
 
   // The rows of the two vouchers never share a key; the second voucher's answers go under "then.".
   QSet<QString> keys;
@@ -95,7 +92,7 @@ TEST_F(PromptPairViewCases, EachVoucherGetsItsCardsUnderItsOwnKeysAndHeading) {
   state->newEntry();
   ASSERT_TRUE(prepare(QStringLiteral("sold 20 tin oil to mehta @100")));
   EXPECT_FALSE(e->pairShown());
-  EXPECT_TRUE(e->cardHeads().isEmpty());
+  EXPECT_EQ(e->cardHeadKeys().join(QString()), QString()) << "no card has a heading";
   EXPECT_EQ(e->cards().front(), QStringLiteral("bill"));
 }
 

@@ -12,7 +12,7 @@ Flickable {
     required property GstBvpRowsView rows
     readonly property var card: frame.card
     readonly property real s: AppTypography.scale
-    objectName: card.objectName !== undefined ? card.objectName : "bvp-card"
+    objectName: card.shown ? card.objectName : "bvp-card"
     contentHeight: column.implicitHeight + 48
     clip: true
 

@@ -79,7 +79,7 @@ Rectangle {
             id: scroll
             width: parent.width
             spacing: 14
-            BvpRowPanel { width: parent.width; rows: root.rows; panel: root.d.panel || ({ why: "", flagged: [], money: [], inTally: "", openEvidence: false }); row: root.d.row === undefined ? -1 : root.d.row }
+            BvpRowPanel { width: parent.width; rows: root.rows; panel: root.d.panel; row: root.d.row }
             Column {
                 width: parent.width
                 spacing: 4

@@ -39,15 +39,13 @@ QVariantList facts(const std::vector<GstBvpFact>& list) {
   return out;
 }
 
-QVariantMap cardMap(const GstBvpBlockingView& v) {
+GstBvpCardLook cardLook(const GstBvpBlockingView& v) {
   QVariantList actions;
   for (const auto& a : v.actions)
     actions << QVariantMap{{bvpFrameS("objectName"), a.objectName}, {bvpFrameS("label"), a.label}, {bvpFrameS("filled"), a.filled},
                            {bvpFrameS("action"), int(a.action)}};
-  return {{bvpFrameS("objectName"), v.objectName}, {bvpFrameS("tone"), int(v.tone)},      {bvpFrameS("icon"), v.icon},
-          {bvpFrameS("chip"), v.chip},             {bvpFrameS("headline"), v.headline}, {bvpFrameS("headlineTip"), v.headlineTip},
-          {bvpFrameS("body"), v.body},             {bvpFrameS("facts"), facts(v.facts)}, {bvpFrameS("actions"), actions},
-          {bvpFrameS("footnote"), v.footnote}};
+  return {true,   v.objectName,  int(v.tone),     v.icon,  v.chip,     v.headline, v.headlineTip,
+          v.body, facts(v.facts), actions, v.footnote};
 }
 
 QVariantMap bvpFrameTileMap(const GstBvpTile& t) {
@@ -87,30 +85,25 @@ QString GstBvpFrameView::progress() const { return screen_ ? screen_->fields().p
 QStringList GstBvpFrameView::years() const { return screen_ ? screen_->fields().years : QStringList(); }
 QString GstBvpFrameView::fy() const { return screen_ ? screen_->fields().fy : QString(); }
 
-QVariantMap GstBvpFrameView::appBar() const {
+GstBvpAppBarLook GstBvpFrameView::appBar() const {
   if (!screen_) return {};
   const GstBvpAppBarView v = screen_->appBar();
-  return {{bvpFrameS("dataIssues"), v.dataIssues},       {bvpFrameS("ledgerLabel"), v.ledgerLabel},
-          {bvpFrameS("ledgerIcon"), v.ledgerIcon},       {bvpFrameS("ledgerWarns"), v.ledgerWarns},
-          {bvpFrameS("ledgerAction"), int(v.ledgerAction)}, {bvpFrameS("ledgerMessage"), v.ledgerMessage},
-          {bvpFrameS("decisions"), v.decisions},         {bvpFrameS("yearsShown"), v.yearsShown},
-          {bvpFrameS("yearsEnabled"), v.yearsEnabled},   {bvpFrameS("exportEnabled"), v.exportEnabled},
-          {bvpFrameS("exporting"), v.exporting},         {bvpFrameS("recheckEnabled"), v.recheckEnabled}};
+  return {v.dataIssues,   v.ledgerLabel,   v.ledgerIcon,    v.ledgerWarns, int(v.ledgerAction), v.ledgerMessage,
+          v.decisions,    v.yearsShown,    v.yearsEnabled,  v.exportEnabled, v.exporting,        v.recheckEnabled};
 }
 
-QVariantMap GstBvpFrameView::card() const {
+GstBvpCardLook GstBvpFrameView::card() const {
   if (!screen_) return {};
   const auto v = screen_->blockingView();
-  return v ? cardMap(*v) : QVariantMap{};
+  return v ? cardLook(*v) : GstBvpCardLook{};
 }
 
-QVariantMap GstBvpFrameView::statusBar() const {
+GstBvpStatusBarView GstBvpFrameView::statusBar() const {
   if (!screen_) return {};
-  const GstBvpStatusBarView v = screen_->statusBar();
-  return {{bvpFrameS("left"), v.left}, {bvpFrameS("right"), v.right}};
+  return screen_->statusBar();
 }
 
-QVariantMap GstBvpFrameView::header() const {
+GstBvpHeaderLook GstBvpFrameView::header() const {
   if (!screen_) return {};
   QVariantList groups;
   for (const auto& g : screen_->identityStrip())
@@ -119,10 +112,7 @@ QVariantMap GstBvpFrameView::header() const {
   const bool refused = screen_->bvpRefused();
   QVariantList tiles;
   for (const auto& t : screen_->tiles(refused)) tiles << bvpFrameTileMap(t);
-  return {{bvpFrameS("identity"), groups},
-          {bvpFrameS("qualifications"), lines(screen_->qualificationLines())},
-          {bvpFrameS("syncNotice"), refused ? QString() : screen_->unsyncedCaveat()},
-          {bvpFrameS("tiles"), tiles}};
+  return {groups, lines(screen_->qualificationLines()), refused ? QString() : screen_->unsyncedCaveat(), tiles};
 }
 
 QVariantMap GstBvpFrameView::summary() const {
@@ -161,7 +151,7 @@ QVariantMap GstBvpFrameView::summary() const {
     if (!v.fact && screen_->fields().itcYears) {
       std::vector<gst_engine::GstItcYear> years;
       for (int i : v.years) years.push_back((*screen_->fields().itcYears)[size_t(i)]);
-      itc[bvpFrameS("window")] = GstItcWindow::toVariant(GstItcWindow::view(years, false), bvpFrameDark());
+      itc[bvpFrameS("window")] = QVariant::fromValue(GstItcWindow::look(GstItcWindow::view(years, false), bvpFrameDark()));
     }
     out[bvpFrameS("itc")] = itc;
   }
@@ -199,13 +189,13 @@ QVariantMap GstBvpFrameView::summary() const {
   return out;
 }
 
-QVariantMap GstBvpFrameView::dataQuality() const {
+GstBvpDataQualityLook GstBvpFrameView::dataQuality() const {
   if (!screen_) return {};
   QVariantList findings;
   for (const auto& f : screen_->dataQualityView())
     findings << QVariantMap{{bvpFrameS("chip"), bvpFrameChip(f.chip)}, {bvpFrameS("headline"), f.headline}, {bvpFrameS("explanation"), f.explanation},
                             {bvpFrameS("affected"), f.affected}};
-  return {{bvpFrameS("findings"), findings}};
+  return {findings};
 }
 
 QVariantMap GstBvpFrameView::kpiGeometry(double width) const {

@@ -4,7 +4,9 @@
 // dialog, as plain records of texts and tones that the QML only lays out.
 #include "screens/gst/books_match/bvp_views.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -82,8 +84,15 @@ struct GstBvpAppBarView {
 };
 
 struct GstBvpStatusBarView {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpStatusBar)
+  Q_PROPERTY(QString left MEMBER left)
+  Q_PROPERTY(QString right MEMBER right)
+
+ public:
   QString left;
   QString right;
+  bool operator==(const GstBvpStatusBarView&) const = default;
 };
 
 struct GstBvpSourceGroup {

@@ -25,6 +25,12 @@ QVariantList choices(const std::vector<GstBvpMenuChoice>& list) {
   return out;
 }
 
+GstBvpPanelLook panelLook(const GstBvpPanelView& p) {
+  QVariantList money;
+  for (const auto& m : p.money) money << QVariantMap{{QStringLiteral("label"), m.label}, {QStringLiteral("value"), m.value}};
+  return {p.why, p.flagged, money, p.inTally, p.openEvidence};
+}
+
 QVariantMap panelMap(const GstBvpPanelView& p) {
   QVariantList money;
   for (const auto& m : p.money) money << QVariantMap{{QStringLiteral("label"), m.label}, {QStringLiteral("value"), m.value}};
@@ -204,23 +210,15 @@ KeyedListModelBase* GstBvpRowsView::tabs() const { return tabs_.get(); }
 
 QString GstBvpRowsView::explain() const { return screen_ ? screen_->explainText(screen_->fields().bucket) : QString(); }
 
-QVariantMap GstBvpRowsView::filterBar() const {
+GstBvpFilterBarLook GstBvpRowsView::filterBar() const {
   if (!screen_) return {};
   const auto b = screen_->filterBar();
-  return {{QStringLiteral("allSelected"), b.allSelected},
-          {QStringLiteral("selectAllEnabled"), b.selectAllEnabled},
-          {QStringLiteral("selectAllTooltip"), b.selectAllTooltip},
-          {QStringLiteral("reviewViewLabel"), b.reviewViewLabel},
-          {QStringLiteral("reviewViewSet"), b.reviewViewSet},
-          {QStringLiteral("reviewViewMenu"), choices(b.reviewViewMenu)},
-          {QStringLiteral("showClearSearch"), b.showClearSearch},
-          {QStringLiteral("showMonths"), b.showMonths},
-          {QStringLiteral("monthLabel"), b.monthLabel},
-          {QStringLiteral("monthMenu"), choices(b.monthMenu)},
-          {QStringLiteral("showing"), b.showing}};
+  return {b.allSelected,     b.selectAllEnabled, b.selectAllTooltip,   b.reviewViewLabel,
+          b.reviewViewSet,   choices(b.reviewViewMenu), b.showClearSearch, b.showMonths,
+          b.monthLabel,      choices(b.monthMenu), b.showing};
 }
 
-QVariantMap GstBvpRowsView::bulkBar() const {
+GstBvpBulkBarLook GstBvpRowsView::bulkBar() const {
   if (!screen_) return {};
   const auto b = screen_->bulkBar();
   QVariantList buttons;
@@ -228,7 +226,7 @@ QVariantMap GstBvpRowsView::bulkBar() const {
     buttons << QVariantMap{{QStringLiteral("objectName"), x.objectName}, {QStringLiteral("label"), x.label},
                            {QStringLiteral("icon"), x.icon},             {QStringLiteral("tone"), int(x.tone)},
                            {QStringLiteral("enabled"), x.enabled}};
-  return {{QStringLiteral("count"), b.count}, {QStringLiteral("busy"), b.busy}, {QStringLiteral("buttons"), buttons}};
+  return {b.count, b.busy, buttons};
 }
 
 bool GstBvpRowsView::hasSelection() const { return screen_ && !screen_->fields().selected.isEmpty(); }
@@ -237,11 +235,10 @@ QString GstBvpRowsView::notice() const {
                                                            : QString();
 }
 int GstBvpRowsView::body() const { return screen_ ? int(screen_->body()) : 0; }
-QVariantMap GstBvpRowsView::emptyView() const {
+GstBvpEmptyView GstBvpRowsView::emptyView() const {
   // Only an empty tab shows it, and its sentence counts the other tabs over every row.
   if (!screen_ || screen_->body() != GstBvpBody::empty) return {};
-  const auto e = screen_->emptyBucketView();
-  return {{QStringLiteral("alarming"), e.alarming}, {QStringLiteral("title"), e.title}, {QStringLiteral("body"), e.body}};
+  return screen_->emptyBucketView();
 }
 QString GstBvpRowsView::noMatchCount() const { return screen_ ? screen_->noRowsMatchCount() : QString(); }
 QString GstBvpRowsView::listKey() const { return screen_ ? QString::number(int(screen_->fields().bucket)) : QString(); }
@@ -249,27 +246,15 @@ KeyedListModelBase* GstBvpRowsView::entries() const { return entries_.get(); }
 bool GstBvpRowsView::drawerOpen() const { return screen_ && screen_->fields().drawerRow.has_value(); }
 QString GstBvpRowsView::searchText() const { return screen_ ? screen_->fields().searchText : QString(); }
 
-QVariantMap GstBvpRowsView::drawer() const {
+GstBvpDrawerLook GstBvpRowsView::drawer() const {
   if (!drawerOpen()) return {};
   const auto d = screen_->drawerView();
   QVariantList history;
   for (const auto& h : d.history)
     history << QVariantMap{{QStringLiteral("head"), h.head}, {QStringLiteral("reason"), h.reason}, {QStringLiteral("moved"), h.moved}};
-  return {{QStringLiteral("headLine"), d.headLine},
-          {QStringLiteral("previousEnabled"), d.previousEnabled},
-          {QStringLiteral("nextEnabled"), d.nextEnabled},
-          {QStringLiteral("supplier"), d.supplier},
-          {QStringLiteral("identity"), d.identity},
-          {QStringLiteral("panel"), panelMap(d.panel)},
-          {QStringLiteral("narration"), d.narration},
-          {QStringLiteral("narrationMissing"), d.narrationMissing},
-          {QStringLiteral("anchorLine"), d.anchorLine},
-          {QStringLiteral("historyError"), d.historyError},
-          {QStringLiteral("historyState"), d.historyState},
-          {QStringLiteral("history"), history},
-          {QStringLiteral("refusal"), d.refusal},
-          {QStringLiteral("canDecide"), d.canDecide},
-          {QStringLiteral("row"), *screen_->fields().drawerRow}};
+  return {true,         d.headLine,       d.previousEnabled, d.nextEnabled,  d.supplier,     d.identity,
+          panelLook(d.panel), d.narration, d.narrationMissing, d.anchorLine, d.historyError, d.historyState,
+          history,      d.refusal,        d.canDecide,       *screen_->fields().drawerRow};
 }
 
 QVariantMap GstBvpRowsView::card(int row) const {

@@ -23,6 +23,91 @@ QColor gstBvpToneGround(GstBvpTone tone, bool dark);
 QColor gstBvpPanel(bool dark);
 QColor gstBvpBorder(bool dark);
 
+// The filter bar; menus are [{label, value}], `showing` is empty without a filter.
+struct GstBvpFilterBarLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpFilterBarLook)
+  Q_PROPERTY(bool allSelected MEMBER allSelected)
+  Q_PROPERTY(bool selectAllEnabled MEMBER selectAllEnabled)
+  Q_PROPERTY(QString selectAllTooltip MEMBER selectAllTooltip)
+  Q_PROPERTY(QString reviewViewLabel MEMBER reviewViewLabel)
+  Q_PROPERTY(bool reviewViewSet MEMBER reviewViewSet)
+  Q_PROPERTY(QVariantList reviewViewMenu MEMBER reviewViewMenu)
+  Q_PROPERTY(bool showClearSearch MEMBER showClearSearch)
+  Q_PROPERTY(bool showMonths MEMBER showMonths)
+  Q_PROPERTY(QString monthLabel MEMBER monthLabel)
+  Q_PROPERTY(QVariantList monthMenu MEMBER monthMenu)
+  Q_PROPERTY(QString showing MEMBER showing)
+
+ public:
+  bool allSelected = false, selectAllEnabled = false;
+  QString selectAllTooltip, reviewViewLabel;
+  bool reviewViewSet = false;
+  QVariantList reviewViewMenu;
+  bool showClearSearch = false, showMonths = false;
+  QString monthLabel;
+  QVariantList monthMenu;
+  QString showing;
+  bool operator==(const GstBvpFilterBarLook&) const = default;
+};
+
+// A row's panel: why it is flagged, the money pairs [{label, value}] and what Tally holds.
+struct GstBvpPanelLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpPanelLook)
+  Q_PROPERTY(QString why MEMBER why)
+  Q_PROPERTY(QStringList flagged MEMBER flagged)
+  Q_PROPERTY(QVariantList money MEMBER money)
+  Q_PROPERTY(QString inTally MEMBER inTally)
+  Q_PROPERTY(bool openEvidence MEMBER openEvidence)
+
+ public:
+  QString why;
+  QStringList flagged;
+  QVariantList money;
+  QString inTally;
+  bool openEvidence = false;
+  bool operator==(const GstBvpPanelLook&) const = default;
+};
+
+// The open row's drawer; `shown` is false with no drawer open. history is [{head, reason, moved}].
+struct GstBvpDrawerLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpDrawerLook)
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString headLine MEMBER headLine)
+  Q_PROPERTY(bool previousEnabled MEMBER previousEnabled)
+  Q_PROPERTY(bool nextEnabled MEMBER nextEnabled)
+  Q_PROPERTY(QString supplier MEMBER supplier)
+  Q_PROPERTY(QStringList identity MEMBER identity)
+  Q_PROPERTY(GstBvpPanelLook panel MEMBER panel)
+  Q_PROPERTY(QString narration MEMBER narration)
+  Q_PROPERTY(bool narrationMissing MEMBER narrationMissing)
+  Q_PROPERTY(QString anchorLine MEMBER anchorLine)
+  Q_PROPERTY(QString historyError MEMBER historyError)
+  Q_PROPERTY(QString historyState MEMBER historyState)
+  Q_PROPERTY(QVariantList history MEMBER history)
+  Q_PROPERTY(QString refusal MEMBER refusal)
+  Q_PROPERTY(bool canDecide MEMBER canDecide)
+  Q_PROPERTY(int row MEMBER row)
+
+ public:
+  bool shown = false;
+  QString headLine;
+  bool previousEnabled = false, nextEnabled = false;
+  QString supplier;
+  QStringList identity;
+  GstBvpPanelLook panel;
+  QString narration;
+  bool narrationMissing = false;
+  QString anchorLine, historyError, historyState;
+  QVariantList history;
+  QString refusal;
+  bool canDecide = false;
+  int row = -1;
+  bool operator==(const GstBvpDrawerLook&) const = default;
+};
+
 class GstBvpRowsView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -31,18 +116,18 @@ class GstBvpRowsView : public QObject {
   Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY rowsChanged)
   Q_PROPERTY(KeyedListModelBase* tabs READ tabs CONSTANT)
   Q_PROPERTY(QString explain READ explain NOTIFY bodyChanged)
-  Q_PROPERTY(QVariantMap filterBar READ filterBar NOTIFY barsChanged)
-  Q_PROPERTY(QVariantMap bulkBar READ bulkBar NOTIFY barsChanged)
+  Q_PROPERTY(GstBvpFilterBarLook filterBar READ filterBar NOTIFY barsChanged)
+  Q_PROPERTY(GstBvpBulkBarLook bulkBar READ bulkBar NOTIFY barsChanged)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY barsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY barsChanged)
   Q_PROPERTY(QString searchText READ searchText NOTIFY barsChanged)
   Q_PROPERTY(int body READ body NOTIFY bodyChanged)  // 0 empty, 1 no match, 2 list
-  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY bodyChanged)
+  Q_PROPERTY(GstBvpEmptyView emptyView READ emptyView NOTIFY bodyChanged)
   Q_PROPERTY(QString noMatchCount READ noMatchCount NOTIFY bodyChanged)
   Q_PROPERTY(QString listKey READ listKey NOTIFY bodyChanged)
   Q_PROPERTY(KeyedListModelBase* entries READ entries CONSTANT)
   Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY drawerChanged)
-  Q_PROPERTY(QVariantMap drawer READ drawer NOTIFY drawerChanged)
+  Q_PROPERTY(GstBvpDrawerLook drawer READ drawer NOTIFY drawerChanged)
   Q_PROPERTY(KeyedListModelBase* cases READ cases CONSTANT)
   // Moves on every update, so a binding over card() or panel() follows the state.
   Q_PROPERTY(int revision READ revision NOTIFY rowsChanged)
@@ -60,17 +145,17 @@ class GstBvpRowsView : public QObject {
 
   KeyedListModelBase* tabs() const;
   QString explain() const;
-  QVariantMap filterBar() const;
-  QVariantMap bulkBar() const;
+  GstBvpFilterBarLook filterBar() const;
+  GstBvpBulkBarLook bulkBar() const;
   bool hasSelection() const;
   QString notice() const;
   int body() const;
-  QVariantMap emptyView() const;
+  GstBvpEmptyView emptyView() const;
   QString noMatchCount() const;
   QString listKey() const;
   KeyedListModelBase* entries() const;
   bool drawerOpen() const;
-  QVariantMap drawer() const;
+  GstBvpDrawerLook drawer() const;
   QString searchText() const;
 
   KeyedListModelBase* cases() const;

@@ -3,7 +3,10 @@
 // states that the QML only lays out.
 #include "services/gst/gst_review_repository.h"
 
+#include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -118,6 +121,21 @@ struct GstBvpBulkBarView {
   std::vector<GstBvpButtonView> buttons;
 };
 
+// The bulk bar as the grid draws it; buttons are [{objectName, label, icon, tone, enabled}].
+struct GstBvpBulkBarLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpBulkBar)
+  Q_PROPERTY(QString count MEMBER count)
+  Q_PROPERTY(bool busy MEMBER busy)
+  Q_PROPERTY(QVariantList buttons MEMBER buttons)
+
+ public:
+  QString count;
+  bool busy = false;
+  QVariantList buttons;
+  bool operator==(const GstBvpBulkBarLook&) const = default;
+};
+
 struct GstBvpMenuChoice {
   QString label;
   QString value;
@@ -141,9 +159,17 @@ struct GstBvpFilterBarView {
 enum class GstBvpBody { empty, noMatch, list };
 
 struct GstBvpEmptyView {
+  Q_GADGET
+  QML_VALUE_TYPE(gstBvpEmptyView)
+  Q_PROPERTY(bool alarming MEMBER alarming)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString body MEMBER body)
+
+ public:
   bool alarming = false;
   QString title;
   QString body;
+  bool operator==(const GstBvpEmptyView&) const = default;
 };
 
 struct GstBvpHistoryLine {

@@ -6,7 +6,7 @@ import Velmora.Gst
 
 // The ITC window: one row per shown financial year, the denied strip, the cannot-compare note and the
 // footnote; or, with no year to show, the card of the strip and the note alone. `itc` is
-// GstItcWindow::toVariant; Review calls openYear(financialYear) and is enabled only when the owner gave it.
+// GstItcWindow::look; Review calls openYear(financialYear) and is enabled only when the owner gave it.
 GstPanelCard {
     id: card
     objectName: "gstItcWindow"

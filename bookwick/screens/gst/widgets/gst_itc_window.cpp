@@ -200,7 +200,7 @@ GstItcWindowView GstItcWindow::view(const std::vector<GstItcYear>& years, bool c
   return v;
 }
 
-QVariantMap GstItcWindow::toVariant(const GstItcWindowView& v, bool dark) {
+GstItcWindowLook GstItcWindow::look(const GstItcWindowView& v, bool dark) {
   QVariantList rows;
   for (const GstItcRow& r : v.rows) {
     QVariantList figures;
@@ -220,12 +220,5 @@ QVariantMap GstItcWindow::toVariant(const GstItcWindowView& v, bool dark) {
   const QString show = v.show == GstItcWindowView::Show::Full                ? u"full"_s
                        : v.show == GstItcWindowView::Show::CannotCompareCard ? u"cannotCompare"_s
                                                                              : u"nothing"_s;
-  return {{u"show"_s, show},
-          {u"rows"_s, rows},
-          {u"deregisteredColumn"_s, v.deregisteredColumn},
-          {u"denied"_s, v.denied},
-          {u"cannotCompare"_s, v.cannotCompare},
-          {u"reviewEnabled"_s, v.reviewEnabled},
-          {u"wideFrom"_s, v.wideFrom},
-          {u"footnote"_s, kFootnote}};
+  return {show, rows, v.deregisteredColumn, v.denied, v.cannotCompare, v.reviewEnabled, v.wideFrom, kFootnote};
 }

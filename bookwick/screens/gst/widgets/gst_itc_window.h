@@ -8,8 +8,10 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 enum class GstRole;
@@ -44,6 +46,31 @@ struct GstItcWindowView {
   int wideFrom = 600;
 };
 
+// The window as a view draws it: show is "full", "cannotCompare" or "nothing"; rows are
+// [{financialYear, yearLabel, open, figures: [{value, caption, color}], closingSoon, days, daysColor, dateLine, detail}].
+struct GstItcWindowLook {
+  Q_GADGET
+  QML_VALUE_TYPE(gstItcWindowLook)
+  Q_PROPERTY(QString show MEMBER show)
+  Q_PROPERTY(QVariantList rows MEMBER rows)
+  Q_PROPERTY(bool deregisteredColumn MEMBER deregisteredColumn)
+  Q_PROPERTY(QString denied MEMBER denied)
+  Q_PROPERTY(QString cannotCompare MEMBER cannotCompare)
+  Q_PROPERTY(bool reviewEnabled MEMBER reviewEnabled)
+  Q_PROPERTY(int wideFrom MEMBER wideFrom)
+  Q_PROPERTY(QString footnote MEMBER footnote)
+
+ public:
+  QString show;
+  QVariantList rows;
+  bool deregisteredColumn = false;
+  QString denied, cannotCompare;
+  bool reviewEnabled = false;
+  int wideFrom = 600;
+  QString footnote;
+  bool operator==(const GstItcWindowLook&) const = default;
+};
+
 class GstItcWindow {
  public:
   static QString cannotCompareSentence(const std::vector<gst_engine::GstItcYear>& years);
@@ -55,7 +82,7 @@ class GstItcWindow {
   // The type list of credit claimed from outside 2B: "imported services, reverse charge".
   static QString outsideTypes(const gst_engine::GstItcYear& year);
   static QString detailLine(const gst_engine::GstItcYear& year);
-  static QVariantMap toVariant(const GstItcWindowView& view, bool dark);
+  static GstItcWindowLook look(const GstItcWindowView& view, bool dark);
 
   static const QString kFootnote;
 };

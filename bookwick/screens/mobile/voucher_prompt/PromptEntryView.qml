@@ -201,7 +201,8 @@ Flickable {
             delegate: Column {
                 id: card
                 required property string modelData
-                readonly property var head: view.e.cardHeads[modelData]
+                required property int index
+                readonly property string headKey: view.e.cardHeadKeys[index] ?? ""
                 // The details card, the strip and the date offer draw their rows their own way.
                 readonly property bool details: modelData.endsWith("detailsCard") || modelData.endsWith("strip")
                                                 || modelData.endsWith("dateOffer")
@@ -211,10 +212,10 @@ Flickable {
                 width: col.width
                 spacing: 8
             VText {
-                objectName: card.head ? card.head.key : ""
-                visible: card.head !== undefined
+                objectName: card.headKey
+                visible: card.headKey !== ""
                 topPadding: 6
-                text: card.head ? card.head.text : ""
+                text: view.e.cardHeadTexts[card.index] ?? ""
                 font.pixelSize: 13 * view.s
                 font.weight: Font.Bold
                 font.letterSpacing: 0.8

@@ -77,15 +77,11 @@ void PromptEntry::rebuild() {
     const auto linked = u->linked();
     for (const auto& row : rows) {
       const QString key = QStringLiteral("pair.%1.head").arg(row.entry);
-      if (row.entry < 0 || heads_.contains(row.card) || std::any_of(heads_.cbegin(), heads_.cend(), [&](const QVariant& h) {
-            return h.toMap().value(QStringLiteral("key")).toString() == key;
-          }))
+      if (row.entry < 0 || heads_.contains(row.card) ||
+          std::any_of(heads_.cbegin(), heads_.cend(), [&](const CardHead& h) { return h.key == key; }))
         continue;
-      heads_.insert(row.card, QVariantMap{{QStringLiteral("key"), key},
-                                          {QStringLiteral("text"), QStringLiteral("%1 · ").arg(row.entry + 1) +
-                                                                       VoucherPromptScreenState::kindTitle(
-                                                                           linked[row.entry].kind())
-                                                                           .toUpper()}});
+      heads_.insert(row.card, CardHead{key, QStringLiteral("%1 · ").arg(row.entry + 1) +
+                                                VoucherPromptScreenState::kindTitle(linked[row.entry].kind()).toUpper()});
     }
   }
   rows_->setRows(rows);
@@ -94,7 +90,7 @@ void PromptEntry::rebuild() {
     told = std::move(now);
     Q_EMIT(this->*signal)();
   };
-  tell(toldEntry_, {shown(), readLine(), notes(), cards(), pairShown(), pairWhyText(), cardHeads(), notice(), error()},
+  tell(toldEntry_, {shown(), readLine(), notes(), cards(), pairShown(), pairWhyText(), cardHeadKeys(), cardHeadTexts(), notice(), error()},
        &PromptEntry::entryChanged);
   tell(toldStop_, {stopShown(), stopReason(), stopMore(), tallySteps(), stopFoot()}, &PromptEntry::stopChanged);
   tell(toldReview_, {draftShown(), reviewShown(), reviewDetail()}, &PromptEntry::reviewChanged);
@@ -1096,7 +1092,17 @@ std::vector<PromptEntryRow> PromptEntry::pairRows(const VoucherUnderstanding& r,
 
 QString PromptEntry::pairWhyText() const { return pairShown() ? pairWhy(*state_->understanding()) : QString(); }
 
-QVariantMap PromptEntry::cardHeads() const { return heads_; }
+QStringList PromptEntry::cardHeadKeys() const {
+  QStringList out;
+  for (const QString& card : cards()) out << heads_.value(card).key;
+  return out;
+}
+
+QStringList PromptEntry::cardHeadTexts() const {
+  QStringList out;
+  for (const QString& card : cards()) out << heads_.value(card).text;
+  return out;
+}
 
 QString PromptEntry::notice() const { return shown() ? state_->notice_.value_or(QString()) : QString(); }
 QString PromptEntry::error() const { return state_->error_.value_or(QString()); }

@@ -122,7 +122,8 @@ class PromptEntry : public QObject {
   Q_PROPERTY(QString reviewDetail READ reviewDetail NOTIFY reviewChanged)
   Q_PROPERTY(bool pairShown READ pairShown NOTIFY entryChanged)
   Q_PROPERTY(QString pairWhy READ pairWhyText NOTIFY entryChanged)
-  Q_PROPERTY(QVariantMap cardHeads READ cardHeads NOTIFY entryChanged)
+  Q_PROPERTY(QStringList cardHeadKeys READ cardHeadKeys NOTIFY entryChanged)
+  Q_PROPERTY(QStringList cardHeadTexts READ cardHeadTexts NOTIFY entryChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY entryChanged)
   Q_PROPERTY(QString error READ error NOTIFY entryChanged)
   Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyChanged)
@@ -209,8 +210,10 @@ class PromptEntry : public QObject {
   QString pairWhyText() const;
   static std::vector<PromptEntryRow> pairRows(const VoucherUnderstanding& r, const QMap<QString, QString>& answers,
                                               const QDate& today, const PromptEntryLook& look = {});
-  // The heading over the first card of each voucher of a pair: card to {key, text}.
-  QVariantMap cardHeads() const;
+  // The heading over the first card of each voucher of a pair, in the order of cards(): its object name
+  // and text, both empty for a card without one.
+  QStringList cardHeadKeys() const;
+  QStringList cardHeadTexts() const;
   QString notice() const;
   QString error() const;
 
@@ -303,6 +306,9 @@ class PromptEntry : public QObject {
 
   VoucherPromptScreenState* state_;
   KeyedListModel<PromptEntryRow>* rows_;
-  QVariantMap heads_;
+  struct CardHead {
+    QString key, text;
+  };
+  QMap<QString, CardHead> heads_;
   QVariantList toldEntry_, toldStop_, toldReview_, toldBusy_;
 };

@@ -87,7 +87,8 @@ class OnbConnectTallyStepState : public ScreenState {
   Q_PROPERTY(bool oneColumn READ oneColumn NOTIFY statusChanged)
   Q_PROPERTY(bool linksShown READ linksShown NOTIFY statusChanged)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY statusChanged)
-  Q_PROPERTY(QVariantMap diagnosis READ diagnosisMap NOTIFY statusChanged)
+  // The kit's reason band reads the diagnosis as a map; it is typed here and made one only at this edge.
+  Q_PROPERTY(QVariant diagnosis READ diagnosisMap NOTIFY statusChanged)
   Q_PROPERTY(QString setupText READ setupText NOTIFY statusChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY setupChanged)
   Q_PROPERTY(QString setupButtonLabel READ setupButtonLabel NOTIFY setupChanged)
@@ -126,7 +127,7 @@ class OnbConnectTallyStepState : public ScreenState {
   bool oneColumn() const { return allReady() && !connectTallySettingDiffers(status_); }
   bool linksShown() const { return readyCount() < 4; }
   bool canContinue() const { return status_.tallyAnswering; }
-  QVariantMap diagnosisMap() const { return toVariantMap(diagnosis_); }
+  QVariant diagnosisMap() const { return toVariantMap(diagnosis_); }
   QString setupText() const;
   bool busy() const { return busy_; }
   QString setupButtonLabel() const;
