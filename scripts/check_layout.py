@@ -278,14 +278,14 @@ CEILINGS = {
     "crowded_signals": 0,
     "string_states": 0,
     # The report screens' measures (scripts/count_dialects.py): each only falls.
-    "map_properties": 354,
-    "kind_compares": 213,
-    "try_again": 109,
-    "hex_colours": 300,
-    "big_files": 62,
+    "map_properties": 10,
+    "kind_compares": 0,
+    "try_again": 0,
+    "hex_colours": 266,
+    "big_files": 61,
     "long_functions": 65,
     "task_functions": 447,
-    "request_calls": 38,
+    "request_calls": 36,
 }
 
 

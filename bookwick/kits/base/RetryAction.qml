@@ -5,7 +5,7 @@ import Velmora
 // parameters (a link, an outlined or a filled button). RetryPrompt puts it under the sentence; a card that
 // shows its own sentence puts it where its button stood.
 //   font, color: the text's; fill, borderColor, borderWidth, radius: the box behind it (none by default);
-//   hoverFill: the box's colour under a hovering pointer (none by default); padding: each side of the text;
+//   hoverFill, pressedFill: the box's colour under a hovering pointer and while pressed (none by default); padding: each side of the text;
 //   minHeight: the pressable height; retried(): it was pressed.
 //   Optional looks, off by default: icon (a Component drawn iconSize square, iconSpacing before the text);
 //   shadow ({color, dx, dy, blur, spread}, under the box as the workspace kit's glow draws it);
@@ -19,6 +19,7 @@ Item {
     property color color: AppColors.brandInk
     property color fill: "transparent"
     property color hoverFill: "transparent"
+    property color pressedFill: "transparent"
     property color borderColor: "transparent"
     property real borderWidth: 0
     property real radius: 8
@@ -86,12 +87,13 @@ Item {
         z: -1
         anchors.fill: parent
         readonly property bool hoverShown: action.hoverFill.a > 0 && hover.hovered
-        visible: action.fill.a > 0 || action.borderWidth > 0 || hoverShown
-        color: hoverShown ? action.hoverFill : action.fill
+        readonly property bool pressedShown: action.pressedFill.a > 0 && tap.pressed
+        visible: action.fill.a > 0 || action.borderWidth > 0 || hoverShown || pressedShown
+        color: pressedShown ? action.pressedFill : hoverShown ? action.hoverFill : action.fill
         radius: action.radius
         border.color: action.borderColor
         border.width: action.borderWidth
     }
     HoverHandler { id: hover; enabled: action.hoverFill.a > 0 }
-    VTapArea { radius: action.radius; Accessible.name: "Try again"; enabled: action.enabled; onTapped: action.retried() }
+    VTapArea { id: tap; radius: action.radius; Accessible.name: "Try again"; enabled: action.enabled; onTapped: action.retried() }
 }

@@ -7,6 +7,8 @@ import Velmora
 Item {
     id: area
     property real radius: parent && parent.radius !== undefined ? parent.radius : 0
+    // Held down by the pointer now (a view may draw its pressed look from it).
+    readonly property bool pressed: pointer.pressed
     signal tapped()
     anchors.fill: parent
     activeFocusOnTab: enabled
@@ -20,6 +22,7 @@ Item {
         }
     }
     MouseArea {
+        id: pointer
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: area.tapped()

@@ -180,7 +180,7 @@ FocusScope {
                     width: parent.width
                     spacing: 6
                     VText { objectName: "homeSearchFailed"; width: parent.width; wrapMode: Text.Wrap; text: viewState.errorText; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
-                    HomeSearchTextButton { objectName: "homeSearchRetry"; text: "Try again"; onClicked: viewState.retry() }
+                    RetryAction { objectName: "homeSearchRetry"; font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold }); color: AppColors.textPrimary; radius: 8; padding: 12; verticalPadding: 6; minHeight: 0; borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg; onRetried: viewState.retry() }
                 }
                 Column {
                     visible: viewState.status !== ScreenState.Loading && viewState.status !== ScreenState.Failed
@@ -200,7 +200,7 @@ FocusScope {
                     VText { objectName: "homeSearchPeriodHint"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodHint; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
                     VText { objectName: "homeSearchUpdating"; visible: viewState.refreshing; text: "Updating results…"; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
                     VText { objectName: "homeSearchRefreshFailed"; visible: viewState.refreshFailed; width: parent.width; wrapMode: Text.Wrap; text: "Couldn’t refresh results. Your previous results are still here."; color: AppColors.textPrimary; font.pixelSize: 13 * view.s }
-                    HomeSearchTextButton { objectName: "homeSearchRefreshRetry"; visible: viewState.refreshFailed; text: "Try again"; onClicked: viewState.refresh() }
+                    RetryAction { objectName: "homeSearchRefreshRetry"; visible: viewState.refreshFailed; font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold }); color: AppColors.textPrimary; radius: 8; padding: 12; verticalPadding: 6; minHeight: 0; borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg; onRetried: viewState.refresh() }
                     VText { objectName: "homeSearchNoResults"; visible: viewState.noResults; width: parent.width; wrapMode: Text.Wrap; text: "No results match all these words."; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
                 }
             }
@@ -327,12 +327,22 @@ FocusScope {
                     spacing: 4
                     VText { objectName: "homeSearchFooterText"; visible: line.footerKind !== HomeSearchLines.LoadNext; width: parent.width; wrapMode: Text.Wrap; text: line.footerText; font.pixelSize: 13 * view.s; color: AppColors.textSecondary }
                     HomeSearchTextButton {
-                        objectName: line.footerKind === HomeSearchLines.LoadNext ? "home-search-more-" + line.sectionKey
-                                  : line.footerKind === HomeSearchLines.MoreFailed ? "home-search-retry-" + line.sectionKey
-                                  : "home-search-unavailable-retry-" + line.sectionKey
-                                text: line.footerKind === HomeSearchLines.LoadNext ? line.footerText : "Try again"
+                        objectName: "home-search-more-" + line.sectionKey
+                        visible: line.footerKind === HomeSearchLines.LoadNext
+                        text: line.footerText
                         enabled: line.footerEnabled
-                        onClicked: line.footerKind === HomeSearchLines.LoadNext ? viewState.loadNext(line.sectionKey) : viewState.refresh()
+                        onClicked: viewState.loadNext(line.sectionKey)
+                    }
+                    RetryAction {
+                        objectName: line.footerKind === HomeSearchLines.MoreFailed ? "home-search-retry-" + line.sectionKey
+                                  : "home-search-unavailable-retry-" + line.sectionKey
+                        visible: line.footerKind !== HomeSearchLines.LoadNext
+                        enabled: line.footerEnabled
+                        color: enabled ? AppColors.textPrimary : AppColors.textSecondary
+                        font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold })
+                        radius: 8; padding: 12; verticalPadding: 6; minHeight: 0
+                        borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg
+                        onRetried: viewState.refresh()
                     }
                 }
             }
