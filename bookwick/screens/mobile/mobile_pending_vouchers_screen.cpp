@@ -7,7 +7,6 @@
 #include "services/api/user_messages.h"
 #include "services/voucher_queue/cloud_voucher_queue_service.h"
 #include "services/voucher_queue/queued_voucher_failure.h"
-#include "utils/amount_formatter.h"
 #include "utils/period_label.h"
 #include "utils/secure_storage.h"
 #include "kits/base/message_helper.h"
@@ -234,8 +233,7 @@ PendingVoucherCard MobilePendingVouchersScreenState::cardFor(const PendingVouche
       ++cr;
     }
   }
-  // The house money text, grouped the Indian way like every other amount the user reads.
-  c.amountText = AmountFormatter::currencyIndian(debits);
+  c.amountText = QStringLiteral("₹ ") + QString::number(debits, 'f', 2);
   c.dateText = PeriodLabel::formatPeriodLabel(row.payload.date);
   c.narration = row.payload.narration.value_or(QString());
   c.countsText = QStringLiteral("%1 Dr • %2 Cr").arg(dr).arg(cr);

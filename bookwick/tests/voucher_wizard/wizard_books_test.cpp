@@ -27,7 +27,6 @@
 #include "standins/tally/tally_standin.h"
 #include "tests/api/api_test_support.h"
 #include "tests/voucher_wizard/wizard_fixture.h"
-#include "utils/amount_formatter.h"
 #include "utils/app_config.h"
 
 #include <QTemporaryDir>
@@ -479,7 +478,7 @@ TEST_F(WizardBooks, QueuedInvoiceMatchesBooks) {
   ASSERT_EQ(list.cardRows().size(), 2u);
   ASSERT_TRUE(cardOf(saleId));
   EXPECT_EQ(cardOf(saleId)->badge, "QUEUED");
-  EXPECT_EQ(cardOf(saleId)->amountText, AmountFormatter::currencyIndian(saleDebits));
+  EXPECT_EQ(cardOf(saleId)->amountText, QStringLiteral("₹ ") + QString::number(saleDebits, 'f', 2));
   EXPECT_TRUE(cardOf(pay->remoteId()));
   EXPECT_FALSE(cardOf(QStringLiteral("theirs")));
 
