@@ -2,6 +2,7 @@
 // The wizard's create-account page: name, company, work e-mail, mobile and a password typed twice. A
 // sign-up that goes through keeps the details for the first sign-in, holds the password in memory for
 // the sign-in after the e-mail code, and moves on to the code page.
+#include "kits/onboarding/onb_field_errors.h"
 #include "onb_account_step_services.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -24,28 +25,6 @@ struct OnbPasswordRuleRow {
   QString icon;
   QColor ink;
   bool operator==(const OnbPasswordRuleRow&) const = default;
-};
-
-// The create-account form's field errors as the view shows them under each field ("" for none).
-struct OnbFieldErrors {
-  Q_GADGET
-  QML_VALUE_TYPE(onbFieldErrors)
-  Q_PROPERTY(QString fullName MEMBER fullName)
-  Q_PROPERTY(QString companyName MEMBER companyName)
-  Q_PROPERTY(QString email MEMBER email)
-  Q_PROPERTY(QString mobile MEMBER mobile)
-  Q_PROPERTY(QString password MEMBER password)
-  Q_PROPERTY(QString confirm MEMBER confirm)
-
- public:
-  QString fullName, companyName, email, mobile, password, confirm;
-  bool operator==(const OnbFieldErrors&) const = default;
-  // From the errors by field name.
-  static OnbFieldErrors of(const QVariantMap& byField) {
-    return {byField.value(QStringLiteral("fullName")).toString(), byField.value(QStringLiteral("companyName")).toString(),
-            byField.value(QStringLiteral("email")).toString(),    byField.value(QStringLiteral("mobile")).toString(),
-            byField.value(QStringLiteral("password")).toString(), byField.value(QStringLiteral("confirm")).toString()};
-  }
 };
 
 class OnbCreateAccountStepState : public ScreenState {

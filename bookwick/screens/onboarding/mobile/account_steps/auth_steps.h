@@ -4,6 +4,7 @@
 // way in that both the sign-in and the create-account steps offer. After any sign-in the session is
 // stored, the profile completed and the workspaces loaded; then the flow goes on, or the app or the
 // workspace picker takes over.
+#include "kits/onboarding/onb_field_errors.h"
 #include "mob_step_services.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -135,28 +136,6 @@ struct MobPasswordRuleRow {
   bool operator==(const MobPasswordRuleRow&) const = default;
 };
 
-// The create-account form's field errors as the view shows them under each field ("" for none).
-struct MobFieldErrors {
-  Q_GADGET
-  QML_VALUE_TYPE(mobFieldErrors)
-  Q_PROPERTY(QString fullName MEMBER fullName)
-  Q_PROPERTY(QString companyName MEMBER companyName)
-  Q_PROPERTY(QString email MEMBER email)
-  Q_PROPERTY(QString mobile MEMBER mobile)
-  Q_PROPERTY(QString password MEMBER password)
-  Q_PROPERTY(QString confirm MEMBER confirm)
-
- public:
-  QString fullName, companyName, email, mobile, password, confirm;
-  bool operator==(const MobFieldErrors&) const = default;
-  // From the errors by field name.
-  static MobFieldErrors of(const QVariantMap& byField) {
-    return {byField.value(QStringLiteral("fullName")).toString(), byField.value(QStringLiteral("companyName")).toString(),
-            byField.value(QStringLiteral("email")).toString(),    byField.value(QStringLiteral("mobile")).toString(),
-            byField.value(QStringLiteral("password")).toString(), byField.value(QStringLiteral("confirm")).toString()};
-  }
-};
-
 class MobCreateAccountStepState : public MobAuthStepState {
   Q_OBJECT
   QML_ELEMENT
@@ -168,7 +147,7 @@ class MobCreateAccountStepState : public MobAuthStepState {
   Q_PROPERTY(QString confirm READ confirm WRITE setConfirm NOTIFY changed)
   Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
   Q_PROPERTY(bool confirmHidden READ confirmHidden NOTIFY changed)
-  Q_PROPERTY(MobFieldErrors fieldErrors READ fieldErrors NOTIFY changed)
+  Q_PROPERTY(OnbFieldErrors fieldErrors READ fieldErrors NOTIFY changed)
   Q_PROPERTY(KeyedListModelBase* rules READ rulesModel CONSTANT)
 
  public:
@@ -197,7 +176,7 @@ class MobCreateAccountStepState : public MobAuthStepState {
   bool passwordHidden() const { return passwordHidden_; }
   bool confirmHidden() const { return confirmHidden_; }
   // Field name -> the validator's sentence, for the fields that failed the last submit.
-  MobFieldErrors fieldErrors() const { return MobFieldErrors::of(fieldErrors_); }
+  OnbFieldErrors fieldErrors() const { return OnbFieldErrors::of(fieldErrors_); }
   // The same by field name, only the fields with an error.
   QVariantMap fieldErrorsByField() const { return fieldErrors_; }
   // {label, passed, fill, ink, icon} per password rule, on the password as typed.
