@@ -309,11 +309,12 @@ Item {
                             elide: Text.ElideRight
                             font.pixelSize: 15 * screen.s
                             font.weight: Font.DemiBold
-                            color: AppColors.surface
+                            color: "white"
                         }
+                        // The house blue in both themes: the pale ink shade is for text, not for a fill.
                         background: Rectangle {
                             radius: 10
-                            color: AppColors.brandInk
+                            color: AppColors.brand
                             VFocusRing { control: mainButton }
                         }
                     }

@@ -3,6 +3,8 @@
 // at phone and desktop size, both text sizes and both themes, with every text's contrast measured.
 #include "tests/voucher_wizard/wizard_screen_fixture.h"
 
+#include "kits/base/app_colors.h"
+
 namespace wizard_screen_test {
 
 using namespace wizard_screen_fixture;
@@ -153,6 +155,16 @@ TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
           EXPECT_FALSE(title->property("truncated").toBool());
         }
         expectInside(QStringLiteral("basics ") + tag);
+        {
+          // The main button is the house blue with white words in both themes, never the pale text shade.
+          QQuickItem* main = item(QStringLiteral("wizardMain"));
+          ASSERT_TRUE(main);
+          const auto* fill = main->property("background").value<QQuickItem*>();
+          const auto* words = main->property("contentItem").value<QQuickItem*>();
+          ASSERT_TRUE(fill && words);
+          EXPECT_EQ(fill->property("color").value<QColor>(), AppColors::brand());
+          EXPECT_EQ(words->property("color").value<QColor>(), QColor(Qt::white));
+        }
         wizard()->applyVoucherType(wizard()->draft().voucherTypes.at(4));  // Journal, numbered by hand
         tap("wizardMain");
         shoot(QStringLiteral("basics_flagged_") + tag);
