@@ -313,8 +313,11 @@ int main(int argc, char** argv) {
   if (dump)
     for (const Query& q : queries) dumpQuery(dump, ours, q.name, q.device);
 
-  std::printf("\n%-30s %14s %14s %14s %10s\n", "query", "ours rows/s", "sqlite rows/s", "pg rows/s", "ours/pg");
-  bool allWithin = true;
+  // The goal: every query on the device at or under PostgreSQL's own time for it.
+  constexpr double kGoal = 1.0;
+  std::printf("\n%-30s %14s %14s %14s %10s  %s\n", "query", "ours rows/s", "sqlite rows/s", "pg rows/s", "ours/pg",
+              "goal");
+  std::vector<std::string> over;
   for (const Query& q : queries) {
     long long n = 0;
     bool failed = false;
@@ -333,7 +336,7 @@ int main(int argc, char** argv) {
     if (failed || semantics.divergenceNote) {
       std::printf("%-30s refused: %s\n", q.name,
                   semantics.divergenceNote.value_or("statement failed").toStdString().c_str());
-      allWithin = false;
+      over.push_back(q.name);
       continue;
     }
     double tBuiltin = 0;
@@ -346,13 +349,21 @@ int main(int argc, char** argv) {
     const double tPg = best(3, [&] { return pgTime(pg, q.pg); });
     if (q.pgSorts) pg.exec("RESET enable_indexscan; RESET enable_indexonlyscan; RESET enable_bitmapscan");
     const double ratio = tPg > 0 ? tOurs / tPg : 0;
-    allWithin = allWithin && ratio <= 2.0;
+    const bool met = tPg > 0 && ratio <= kGoal;
+    if (!met) over.push_back(q.name);
     char builtinText[32] = "-";
     if (q.hasBuiltin) std::snprintf(builtinText, sizeof builtinText, "%.0f", rows / tBuiltin);
     const double counted = q.counted ? q.counted : rows;
-    std::printf("%-30s %14.0f %14s %14.0f %9.2fx\n", q.name, counted / tOurs, builtinText, counted / tPg, ratio);
+    std::printf("%-30s %14.0f %14s %14.0f %9.2fx  at most %.2fx: %s\n", q.name, counted / tOurs, builtinText,
+                counted / tPg, ratio, kGoal, met ? "met" : "NOT met");
   }
-  std::printf("\n%s\n", allWithin ? "every query within 2x of PostgreSQL" : "some query is slower than 2x PostgreSQL");
+  if (over.empty()) {
+    std::printf("\nevery query at or under PostgreSQL's own time: met\n");
+  } else {
+    std::string names;
+    for (const std::string& n : over) names += (names.empty() ? "" : ", ") + n;
+    std::printf("\nevery query at or under PostgreSQL's own time: NOT met (%s)\n", names.c_str());
+  }
 
   // The monthly query's plan, and the same query where both sides also index (ledger, date, amount): an
   // index a copy cannot have as it stands, since its ledger lines carry no date.

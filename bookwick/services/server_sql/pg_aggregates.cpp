@@ -292,8 +292,7 @@ void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // Any number of arguments may reach the aggregate; the leading key list is not optional.
     if (argc < 1) PgSemantics::refuse(QStringLiteral("pg_agg without its key list"));
     Collected* s = aggState<Collected>(ctx, true);
-    const PgValue keyArg = pgValueFromSqlite(argv[0]);
-    if (!s->keyList) s->keyList = PgFunctions::text(keyArg);
+    if (!s->keyList) s->keyList = PgFunctions::text(pgValueFromSqlite(argv[0]));
     AggRow row;
     row.value = argc > 1 ? pgValueFromSqlite(argv[1]) : PgValue();
     if (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_TEXT) {
@@ -308,7 +307,17 @@ void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } else {
       row.second = argc > 2 ? pgValueFromSqlite(argv[2]) : PgValue();
     }
-    for (int i = 3; i < argc; ++i) row.keys.push_back(pgValueFromSqlite(argv[i]));
+    if (argc > 3) row.keys.reserve(std::size_t(argc - 3));
+    for (int i = 3; i < argc; ++i) {
+      // A key that is the aggregated text itself (string_agg(x ORDER BY x)) shares its string.
+      if (argc > 1 && sqlite3_value_type(argv[i]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
+          std::holds_alternative<QString>(row.value) && sqlite3_value_bytes(argv[i]) == sqlite3_value_bytes(argv[1]) &&
+          std::memcmp(sqlite3_value_text(argv[i]), sqlite3_value_text(argv[1]), size_t(sqlite3_value_bytes(argv[1]))) == 0) {
+        row.keys.push_back(row.value);
+        continue;
+      }
+      row.keys.push_back(pgValueFromSqlite(argv[i]));
+    }
     qsizetype size = aggSize(row.value) + aggSize(row.second);
     for (const PgValue& k : row.keys) size += aggSize(k);
     // A group is held whole until it is finished: bound it rather than exhaust memory.

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <cstring>
+#include <string.h>
 #include <unordered_map>
 
 namespace {
@@ -553,7 +555,68 @@ const QString& likeCheckedPattern(const QString& pattern, const QString& escape,
 PgPreparedLike::PgPreparedLike(const QString& pattern, const QString& escape, bool insensitive)
     : matcher_(likeCheckedPattern(pattern, escape, insensitive), escape, insensitive),
       escape_(escape),
-      insensitive_(insensitive) {}
+      insensitive_(insensitive),
+      backslash_(escape == QLatin1String("\\")),
+      ascii_(asciiRunsOf(pattern, escape, insensitive)) {}
+
+// Read after the matcher, which has refused what LIKE refuses in the pattern and escape.
+std::optional<PgPreparedLike::AsciiRuns> PgPreparedLike::asciiRunsOf(const QString& pattern, const QString& escape,
+                                                                      bool insensitive) {
+  if (insensitive) return std::nullopt;
+  AsciiRuns plan;
+  std::string run;
+  bool inRun = false;
+  const bool hasEscape = !escape.isEmpty();
+  const char16_t esc = hasEscape ? escape[0].unicode() : 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    char16_t u = pattern[i].unicode();
+    if (hasEscape && u == esc) {
+      u = pattern[++i].unicode();
+    } else if (u == '%') {
+      if (plan.runs.empty() && !inRun) plan.leadingAny = true;
+      if (inRun) plan.runs.push_back(std::move(run));
+      run.clear();
+      inRun = false;
+      plan.anyWildcard = true;
+      continue;
+    } else if (u == '_') {
+      return std::nullopt;
+    }
+    if (u >= 0x80) return std::nullopt;
+    run += char(u);
+    inRun = true;
+  }
+  plan.trailingAny = plan.anyWildcard && !inRun;
+  if (inRun || !plan.anyWildcard) plan.runs.push_back(std::move(run));
+  return plan;
+}
+
+bool PgPreparedLike::AsciiRuns::matches(const char* s, std::size_t n) const {
+  if (!anyWildcard) return runs.front().size() == n && std::memcmp(runs.front().data(), s, n) == 0;
+  std::size_t from = 0, end = n, first = 0, last = runs.size();
+  if (!leadingAny) {
+    const std::string& r = runs.front();
+    if (r.size() > n || std::memcmp(r.data(), s, r.size()) != 0) return false;
+    from = r.size();
+    first = 1;
+  }
+  if (!trailingAny) {
+    const std::string& r = runs.back();
+    if (r.size() > end - from || std::memcmp(r.data(), s + n - r.size(), r.size()) != 0) return false;
+    end = n - r.size();
+    --last;
+  }
+  // Each run between is taken where it first occurs: the leftmost place never loses a match.
+  for (std::size_t k = first; k < last; ++k) {
+    const std::string& r = runs[k];
+    if (r.size() > end - from) return false;
+    const void* at = memmem(s + from, end - from, r.data(), r.size());
+    if (!at) return false;
+    from = std::size_t(static_cast<const char*>(at) - s) + r.size();
+    if (end - from > 0xFFFF) PgSemantics::checkpoint();
+  }
+  return true;
+}
 
 bool PgPreparedLike::match(const QString& subject) const {
   if (insensitive_ && !rxAsciiText(subject)) rxRefuse("ILIKE on non-ASCII text");
@@ -566,8 +629,15 @@ bool PgPreparedLike::match(const QString& subject) const {
 }
 
 bool PgPreparedLike::matchUtf8(const char* s, int n) const {
-  for (int i = 0; i < n; ++i)
+  // Eight bytes at a time: most subjects are ASCII.
+  int i = 0;
+  for (std::uint64_t word; i + 8 <= n; i += 8) {
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ull) return match(QString::fromUtf8(s, n));
+  }
+  for (; i < n; ++i)
     if (static_cast<unsigned char>(s[i]) >= 0x80) return match(QString::fromUtf8(s, n));
+  if (ascii_) return ascii_->matches(s, std::size_t(n));
   return matcher_.matchUnits(reinterpret_cast<const unsigned char*>(s), n);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct PgRegexMatch {
@@ -103,11 +104,25 @@ class PgPreparedLike {
   // The same over SQLite's UTF-8 text, without building a QString for ASCII subjects.
   bool matchUtf8(const char* s, int n) const;
   const QString& escape() const { return escape_; }
+  bool escapesByBackslash() const { return backslash_; }
 
  private:
+  // A case-sensitive pattern of ASCII literals and any-run wildcards, as bytes: on an ASCII subject its
+  // runs are found with the C library's substring search.
+  struct AsciiRuns {
+    std::vector<std::string> runs;
+    bool leadingAny = false;
+    bool trailingAny = false;
+    bool anyWildcard = false;
+    bool matches(const char* s, std::size_t n) const;
+  };
+  static std::optional<AsciiRuns> asciiRunsOf(const QString& pattern, const QString& escape, bool insensitive);
+
   PgLikeMatcher matcher_;
   QString escape_;
   bool insensitive_;
+  bool backslash_;
+  std::optional<AsciiRuns> ascii_;
 };
 
 template <class C>

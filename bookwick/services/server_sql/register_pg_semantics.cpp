@@ -29,6 +29,7 @@ void regGuarded(sqlite3_context* ctx, F&& body) noexcept {
 PgValue regArg(sqlite3_value** argv, int i) { return pgValueFromSqlite(argv[i]); }
 
 const PgValue kRegBackslash = QStringLiteral("\\");
+const QString kRegBackslashText = QStringLiteral("\\");
 
 
 struct RegBoolOr {
@@ -66,8 +67,14 @@ void regLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                               argc > 2 ? regArg(argv, 2) : kRegBackslash, Insensitive));
       return;
     }
-    const QString escape = argc > 2 ? std::get<QString>(regArg(argv, 2)) : QStringLiteral("\\");
     auto* prepared = static_cast<PgPreparedLike*>(sqlite3_get_auxdata(ctx, 0));
+    // The usual call has no ESCAPE: its pattern, once prepared, is used as it is.
+    if (argc < 3 && prepared && prepared->escapesByBackslash()) {
+      const char* subject = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+      sqlite3_result_int64(ctx, prepared->matchUtf8(subject, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+      return;
+    }
+    const QString escape = argc > 2 ? std::get<QString>(regArg(argv, 2)) : kRegBackslashText;
     if (!prepared || prepared->escape() != escape) {
       auto fresh = std::make_unique<PgPreparedLike>(std::get<QString>(regArg(argv, 0)), escape, Insensitive);
       prepared = fresh.get();

@@ -1,6 +1,7 @@
 // The replacements installed on SQLite, statement by statement against PostgreSQL 15.
 #include "tests/server_sql/pg_oracle.h"
 
+#include "services/server_sql/pg_regex.h"
 #include "standins/pg/pg_cluster.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,51 @@ TEST(PgSqlCases, TextOrderOfRandomPairsMatchesPostgres) {
     }
   }
   EXPECT_EQ(compared, kPairs);
+}
+
+// LIKE over random patterns and subjects, PostgreSQL deciding each: literals that repeat (so a run's first
+// place is not its only one), both wildcards, the escape, and a non-ASCII letter in some subjects and patterns.
+TEST(PgSqlCases, LikeOfRandomPatternsMatchesPostgres) {
+  const std::vector<QString> letters = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
+                                        QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("\\"),
+                                        QString(QChar(0xE9))};
+  std::mt19937_64 rng(20270103);
+  constexpr int kCases = 6000;
+  std::vector<std::pair<QString, QString>> cases;
+  QStringList rows;
+  while (int(cases.size()) < kCases) {
+    QString pattern, subject;
+    for (int k = 0, n = int(rng() % 7); k < n; ++k) pattern += letters[rng() % letters.size()];
+    for (int k = 0, n = int(rng() % 9); k < n; ++k) subject += letters[rng() % 3];
+    if (rng() % 8 == 0) subject += QChar(0xE9);
+    // A pattern that ends with its escape is refused on both sides: asked for elsewhere.
+    qsizetype tail = 0;
+    while (tail < pattern.size() && pattern[pattern.size() - 1 - tail] == u'\\') ++tail;
+    if (tail % 2 == 1) continue;
+    cases.emplace_back(pattern, subject);
+    const auto quoted = [](QString v) { return QStringLiteral("'") + v.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    rows << QStringLiteral("(%1,%2,%3)").arg(rows.size()).arg(quoted(subject), quoted(pattern));
+  }
+  const PgCluster::Result r = PgCluster::shared().query(
+      QStringLiteral("SELECT string_agg((s LIKE p)::int::text, '' ORDER BY i) FROM (VALUES %1) AS t(i, s, p)")
+          .arg(rows.join(u',')));
+  ASSERT_FALSE(r.failed) << r.error.toStdString();
+  const QString answers = r.rows.at(0).at(0).value_or(QString());
+  ASSERT_EQ(answers.size(), kCases);
+  int matched = 0;
+  for (int i = 0; i < kCases; ++i) {
+    const auto& [pattern, subject] = cases[std::size_t(i)];
+    const bool pg = answers[i] == u'1';
+    matched += pg;
+    const PgPreparedLike like(pattern, QStringLiteral("\\"), false);
+    const QByteArray bytes = subject.toUtf8();
+    ASSERT_EQ(like.matchUtf8(bytes.constData(), int(bytes.size())), pg)
+        << "'" << subject.toStdString() << "' LIKE '" << pattern.toStdString() << "'";
+    ASSERT_EQ(like.match(subject), pg) << "'" << subject.toStdString() << "' LIKE '" << pattern.toStdString() << "'";
+  }
+  // Both answers are common, so neither side can pass by always saying one.
+  EXPECT_GT(matched, kCases / 20);
+  EXPECT_LT(matched, kCases - kCases / 20);
 }
 
 }  // namespace pg_sql_cases_test
