@@ -604,7 +604,7 @@ Rectangle {
                     font.weight: Font.Bold
                 }
                 WsIcon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 16 * screen.s; color: AppColors.textSecondary }
-                VTapArea { Accessible.name: "Delete account"; onTapped: viewState.openDeleteAccount() }
+                VTapArea { objectName: "profileDeleteAccountPage"; Accessible.name: "Delete account"; onTapped: viewState.openDeleteAccount() }
             }
 
             // ---- footer ----

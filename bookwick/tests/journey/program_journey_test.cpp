@@ -1145,8 +1145,13 @@ class JourneyWalk : public JourneyFixture {
       {"disconnect", "cuts the company off from Tally"},
       {"quit", "ends the program"},
   };
+  // Taps whose words say "delete" but that only open a page asking to confirm it: made, since the page's own
+  // confirming tap is denied.
+  inline static const QStringList kOpensOnlyAConfirmation = {QStringLiteral("profileDeleteAccountPage")};
   static const char* deniedBecause(const TapTarget& t) {
     const QString& name = t.group;
+    for (const QString& page : kOpensOnlyAConfirmation)
+      if (name.endsWith(QLatin1Char('/') + page) || name.contains(QLatin1Char('/') + page + QLatin1Char('/'))) return nullptr;
     for (const DeniedTap& d : kDeniedTaps)
       if (t.label.contains(QLatin1String(d.text), Qt::CaseInsensitive) || name.contains(QLatin1String(d.text), Qt::CaseInsensitive))
         return d.reason;
@@ -1809,7 +1814,6 @@ struct UnreachedByTaps {
   const char* reason;
 };
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
-    {ScreenIds::deleteAccount, "opens only behind the profile's \"Delete account\", a tap the walk does not make"},
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
 };
 
