@@ -1073,13 +1073,16 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
-  // The popups shown over the pages (a menu, a dialog made as a popup).
+  // The popups shown over the pages (a menu, a dialog made as a popup). One told to close is none, though its
+  // item stays in sight until its exit transition is over (Escape pressed then would reach the page under it).
   QList<QQuickItem*> openPopups() const {
     QList<QQuickItem*> out;
     for (QQuickItem* child : harness->window()->contentItem()->childItems())
       if (child->inherits("QQuickOverlay"))
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) out << popup;
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem") &&
+              (!popup->parent() || popup->parent()->property("visible").toBool()))
+            out << popup;
     return out;
   }
   // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
@@ -1106,7 +1109,7 @@ class JourneyWalk : public JourneyFixture {
       if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
       if (child->inherits("QQuickOverlay")) {
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) top = popup;
+          if (openPopups().contains(popup)) top = popup;
         continue;
       }
       if (!top || child->z() >= top->z()) top = child;
