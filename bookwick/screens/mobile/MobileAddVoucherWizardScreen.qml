@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Mobile
 
-// The add-voucher wizard by hand: only a spinner while loading (or while a prompt-first wizard waits for its
-// prompt), the error view with Retry after a failed load, else the page bar, the dot rail, the step head and
+// The add-voucher wizard by hand: only a spinner while loading (under the page bar while a prompt-first wizard
+// waits for its prompt), the error view with Retry after a failed load, else the page bar, the dot rail, the step head and
 // body, and the totals strip with Back and the main button.
 Item {
     id: screen
@@ -69,9 +69,10 @@ Item {
             onClicked: viewState.retry()
         }
     }
+    // A prompt-first wizard waiting for its prompt keeps its bar, so the way back is there while it waits.
     PageBar {
         id: pageBar
-        visible: !viewState.onlySpinner && !screen.wideShown
+        visible: viewState.onlySpinner || !screen.wideShown
         width: parent.width
         title: "New voucher"
         note: viewState.barNote
@@ -83,6 +84,7 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: "Say it"
+            visible: !viewState.onlySpinner
             enabled: viewState.canSayIt
             onClicked: viewState.sayIt()
         }

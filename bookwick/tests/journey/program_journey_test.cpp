@@ -32,6 +32,8 @@
 #include "screens/desktop/desktop_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
+#include "screens/stock_shelf/sql_lab_screen_ids.h"
+#include "final/ai_ask/search/ai_ask_search_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
 #include "final/home/home_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
@@ -170,11 +172,7 @@ struct RoadFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"phone", "\\+ Add Voucher > AI entry .*\\(mobileAddVoucherWizard\\): no back control",
-     "the phone wizard opened for an AI entry and left by Escape on its prompt shows a spinner and \"Party ledger is "
-     "required.\" with no page bar, so no back control"},
-};
+const std::vector<RoadFault> kFaultsOnTheRoad = {};
 
 struct Problems {
   QStringList lines;
@@ -1075,13 +1073,16 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
-  // The popups shown over the pages (a menu, a dialog made as a popup).
+  // The popups shown over the pages (a menu, a dialog made as a popup). One told to close is none, though its
+  // item stays in sight until its exit transition is over (Escape pressed then would reach the page under it).
   QList<QQuickItem*> openPopups() const {
     QList<QQuickItem*> out;
     for (QQuickItem* child : harness->window()->contentItem()->childItems())
       if (child->inherits("QQuickOverlay"))
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) out << popup;
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem") &&
+              (!popup->parent() || popup->parent()->property("visible").toBool()))
+            out << popup;
     return out;
   }
   // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
@@ -1108,7 +1109,7 @@ class JourneyWalk : public JourneyFixture {
       if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
       if (child->inherits("QQuickOverlay")) {
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) top = popup;
+          if (openPopups().contains(popup)) top = popup;
         continue;
       }
       if (!top || child->z() >= top->z()) top = child;
@@ -1148,12 +1149,14 @@ class JourneyWalk : public JourneyFixture {
   // Taps whose words say "delete" but that only open a page asking to confirm it: made, since the page's own
   // confirming tap is denied.
   inline static const QStringList kOpensOnlyAConfirmation = {QStringLiteral("profileDeleteAccountPage")};
+  // The control's own title says what a tap does: a row's description under it ("sign out others") does not.
   static const char* deniedBecause(const TapTarget& t) {
     const QString& name = t.group;
     for (const QString& page : kOpensOnlyAConfirmation)
       if (name.endsWith(QLatin1Char('/') + page) || name.contains(QLatin1Char('/') + page + QLatin1Char('/'))) return nullptr;
+    const QString title = t.label.section(QStringLiteral(" / "), 0, 0);
     for (const DeniedTap& d : kDeniedTaps)
-      if (t.label.contains(QLatin1String(d.text), Qt::CaseInsensitive) || name.contains(QLatin1String(d.text), Qt::CaseInsensitive))
+      if (title.contains(QLatin1String(d.text), Qt::CaseInsensitive) || name.contains(QLatin1String(d.text), Qt::CaseInsensitive))
         return d.reason;
     return nullptr;
   }
@@ -1171,7 +1174,11 @@ class JourneyWalk : public JourneyFixture {
 
   // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
   inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
-  QString walkKeyOf(const QString& id) const {
+  // A picker chooses the subject of what asked for it, and its choice opens that asker's page: walked once per
+  // asker (the tap that opened it).
+  inline static const QStringList kWalkedPerAsker = {ScreenIds::questionEntityPicker};
+  QString walkKeyOf(const QString& id, const QString& asker = {}) const {
+    if (kWalkedPerAsker.contains(id)) return id + QLatin1Char('|') + asker;
     if (!kWalkedPerSubject.contains(id)) return id;
     QObject* page = currentPage();
     QObject* state = page ? page->property("screenState").value<QObject*>() : nullptr;
@@ -1336,13 +1343,21 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
+        // A picker's choice goes on to the page it was asked for: that page is walked in the picker's place,
+        // and left by whoever opened the picker.
+        if (kWalkedPerAsker.contains(pageId) && Navigator::instance().depth() == depth && currentId() != pageId && level < 5 &&
+            w.time.elapsed() < kWalkBudgetMs)
+          if (const QString key = walkKeyOf(currentId()); !w.explored.count(key) || w.explored[key] > level) {
+            w.explored[key] = level;
+            walkTaps(w, level, p);
+          }
         w.chain.removeLast();
         break;
       }
       if (Navigator::instance().depth() > depth) {
         const QString opened = currentId();
         groupOpened[t.group].insert(opened);
-        const QString walkKey = walkKeyOf(opened);
+        const QString walkKey = walkKeyOf(opened, label);
         // A page walked deep in a chain (where fewer of its taps are made) is walked again when met nearer the shell.
         const auto walkedAt = w.explored.find(walkKey);
         bool walkIt = (walkedAt == w.explored.end() || walkedAt->second > level + 1 || w.unfinished.count(walkKey)) && level < 5 &&
@@ -1361,6 +1376,8 @@ class JourneyWalk : public JourneyFixture {
           if (auto* back = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(currentPage())) restoreLists(back, cursors);
       } else if (layerCount() > modals) {
         const QString openedSheet = QStringLiteral("sheet:") + w.chain.join(QStringLiteral(" > "));
+        // A door whose sheet is up has opened (it awaits the sheet's close): the taps on the sheet wait for no door.
+        w.doorsOpening->clear();
         if (level < 5) walkTaps(w, level + 1, p);
         if (w.unfinished.count(openedSheet)) {
           w.unfinished.erase(openedSheet);
@@ -1815,6 +1832,12 @@ struct UnreachedByTaps {
 };
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
+    {ScreenIds::sqlLabStock, "the phone home's stock figure opens it only while no company is shown; with a company the "
+                             "same figure opens the stock dashboard"},
+    {ScreenIds::aiAskSearch, "the assistant opens it only for a typed question no ready answer matches; every question it "
+                             "offers to tap has a ready answer"},
+    {ScreenIds::pendingVouchers, "the phone wizard opens it in its own place once a voucher is queued, and a voucher is "
+                                 "queued only with an amount typed in"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep

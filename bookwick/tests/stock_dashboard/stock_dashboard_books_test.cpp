@@ -15,6 +15,7 @@
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -318,9 +319,16 @@ TEST_F(StockDashboardBooks, UsageMatchesBooks) {
     EXPECT_EQ(reply["counts"]["none"], idle);
     ASSERT_EQ(reply["rows"].size(), size_t(std::string(mode) == "none" ? idle : moving));
     std::int64_t previous = std::string(mode) == "slow" ? 0 : std::numeric_limits<std::int64_t>::max();
+    int withoutStock = 0;
     for (const Json& row : reply["rows"]) {
       const std::string name = row["name"].get<std::string>();
       SCOPED_TRACE(name);
+      // The days-left pill adds " left" to a label with a day count, so such a label is the count alone.
+      if (row["cover_days"].is_number()) {
+        static const QRegularExpression kDayCount(QStringLiteral("^\\d+ days?$"));
+        EXPECT_TRUE(kDayCount.match(QString::fromStdString(row["cover_label"].get<std::string>())).hasMatch()) << row["cover_label"];
+        withoutStock += row["cover_days"] == 0;
+      }
       const Used& u = used[name];
       EXPECT_EQ(row["exact_decimal"]["positive_usage_quantity"], sb::quantityText(u.positive));
       EXPECT_EQ(row["exact_decimal"]["reversal_quantity"], sb::quantityText(u.reversal));
@@ -340,6 +348,7 @@ TEST_F(StockDashboardBooks, UsageMatchesBooks) {
         EXPECT_EQ(std::stoll(share["numerator"].get<std::string>()) * u.positive, biggest * std::stoll(share["denominator"].get<std::string>()));
       }
     }
+    if (std::string(mode) != "none") EXPECT_GT(withoutStock, 0) << "the books sell kg items into negative stock";
   }
 }
 

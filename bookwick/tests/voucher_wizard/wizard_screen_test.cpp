@@ -127,6 +127,23 @@ TEST_F(PhoneWizardStepsOnScreen, PromptFirstOpensThePromptAndClosesWithIt) {
   EXPECT_EQ(Navigator::instance().depth(), 1);
 }
 
+// Prompt-first, while it still reads the books for its prompt: only a spinner under the page bar, whose back
+// leaves the wizard, and no prompt opens over the page left.
+TEST_F(PhoneWizardStepsOnScreen, PromptFirstWaitingKeepsItsWayBack) {
+  fetchDelayMs = 400;
+  registerVoucherWizardScreen(services);
+  Navigator::instance().open(ScreenIds::mobileAddVoucherWizard, {{"startWithPrompt", true}});
+  ASSERT_TRUE(waitFor([&] { return item("wizardSpinner") != nullptr; }));
+  EXPECT_EQ(item("voucher.sayIt"), nullptr) << "a second prompt could open beside the one on its way";
+  QQuickItem* back = item("backButton");
+  ASSERT_NE(back, nullptr) << "no way back while the prompt is awaited";
+  tapItem(back);
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }));
+  waitFor([] { return false; }, 600);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard);
+  EXPECT_EQ(Navigator::instance().depth(), 1);
+}
+
 // Pictures of the chooser's wizard at each stage, at phone and desktop size, both text sizes and themes.
 TEST_F(PhoneWizardStepsOnScreen, StepsAndSheetsLook) {
   // A name long enough to take the bar's title onto two lines.

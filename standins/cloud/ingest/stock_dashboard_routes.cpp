@@ -392,15 +392,11 @@ Json usageReply(pg_conn* conn, const std::string& company, const std::string& fr
         row["cover_days"] = nullptr;
         row["cover_reason"] = "No usage was recorded in this window.";
         row["cover_label"] = "No recorded usage";
-      } else if (*onHand <= 0) {
-        row["cover_days"] = 0;
-        row["cover_reason"] = nullptr;
-        row["cover_label"] = "No stock left";
       } else {
-        const double days = std::round(*onHand / perDay * 10) / 10;
+        // None in hand lasts no day. The pages' days-left pill adds " left" to a label with a day count.
+        const double days = *onHand <= 0 ? 0.0 : std::round(*onHand / perDay * 10) / 10;
         row["cover_days"] = days;
         row["cover_reason"] = nullptr;
-        // The pages' days-left pill adds " left" to a label with a day count.
         row["cover_label"] = std::to_string(std::int64_t(std::floor(days))) + (std::floor(days) == 1 ? " day" : " days");
       }
       rows.push_back(std::move(row));
