@@ -1164,8 +1164,10 @@ class JourneyWalk : public JourneyFixture {
   // Elsewhere a list's rows are tapped until one opens what an earlier one opened, and never more than these.
   static constexpr int kRowsAtMost = 6;
 
-  // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
-  inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
+  // A page that shows one subject of many (a question's answer) is walked once per subject, and the picker
+  // once per kind of subject it offers (its title: a sales ledger, an expense ledger): each kind leads to a
+  // page of its own. The rest once.
+  inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer, ScreenIds::questionEntityPicker};
   QString walkKeyOf(const QString& id) const {
     if (!kWalkedPerSubject.contains(id)) return id;
     QObject* page = currentPage();
@@ -1331,6 +1333,17 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
+        // A choice that goes on to the page it chose (a picker whose pick opens the answer in its place): that
+        // page is walked as one the tap opened.
+        if (Navigator::instance().depth() == depth && depth > 1 && modals == 0 && currentId() != pageId && level < 5 &&
+            w.time.elapsed() < kWalkBudgetMs) {
+          const QString walkKey = walkKeyOf(currentId());
+          const auto walkedAt = w.explored.find(walkKey);
+          if (walkedAt == w.explored.end() || walkedAt->second > level + 1) {
+            w.explored[walkKey] = level + 1;
+            walkTaps(w, level + 1, p);
+          }
+        }
         w.chain.removeLast();
         break;
       }
@@ -1372,9 +1385,21 @@ class JourneyWalk : public JourneyFixture {
       } else if (!t.group.contains(QLatin1String("[*]"))) {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
-        if (layer)
-          for (const TapTarget& after : tapTargets(layer)) groups.insert(after.group);
+        QList<TapTarget> after = layer ? tapTargets(layer) : QList<TapTarget>();
+        for (const TapTarget& a : after) groups.insert(a.group);
         openedSomething = openedSomething || groups.size() > groupsBefore;
+        // A control that folded its section away (controls not tapped yet gone with the tap) is tapped again to
+        // unfold it, so what it held is walked.
+        std::set<QString> shownNow;
+        for (const TapTarget& a : after) shownNow.insert(a.key());
+        bool foldedAway = false;
+        for (const TapTarget& before : targets)
+          foldedAway = foldedAway || (!tried.count(before.key()) && !shownNow.count(before.key()) && !deniedBecause(before));
+        if (foldedAway && t.item && Navigator::instance().depth() == depth && layerCount() == modals && bringIntoSight(t.item)) {
+          if (kTraceTaps) std::printf("journey-trace: %s: \"%s\" folded its section away, tapped again\n", qPrintable(where), qPrintable(label));
+          tapItem(t.item);
+          settlePage();
+        }
       }
       if (Navigator::instance().depth() > depth) {
         p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": could not come back to the page");
