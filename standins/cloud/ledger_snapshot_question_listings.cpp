@@ -11,17 +11,17 @@ Json ledgerSnapshotQuestionListings() {
     return q;
   };
   return Json::array({
-      // One ledger picked first, then its page.
+      // One ledger or group picked first, then its page.
       listing("ledger.sales.snapshot", "How did this sales ledger do?", "Sales",
               "One Sales Accounts ledger's credits less debits in the period, month by month, with its vouchers.",
               "built_sales_ledger_snapshot"),
       listing("ledger.purchase.snapshot", "How did this purchase ledger do?", "Purchases",
               "One Purchase Accounts ledger's debits less credits in the period, month by month, with its vouchers.",
               "built_purchase_ledger_snapshot"),
-      listing("ledger.income.snapshot", "What did this income ledger bring in?", "Income",
-              "One income ledger's credits less debits in the period, with its entries.", "built_income_ledger_snapshot"),
       listing("group.income.snapshot", "What did this income group bring in?", "Income",
               "The income ledgers of one group, credits less debits in the period.", "built_income_group_snapshot"),
+      listing("ledger.income.snapshot", "What did this income ledger bring in?", "Income",
+              "One income ledger's credits less debits in the period, with its entries.", "built_income_ledger_snapshot"),
       listing("ledger.expense.snapshot", "What went into this expense ledger?", "Expenses",
               "One expense ledger's debits less credits in the period, month by month, with its entries.",
               "built_expense_snapshot"),
