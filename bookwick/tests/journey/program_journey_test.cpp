@@ -1836,6 +1836,19 @@ struct UnreachedByTaps {
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
     {ScreenIds::deleteAccount, "opens only behind the profile's \"Delete account\", a tap the walk does not make"},
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
+    {ScreenIds::capitalLedger,
+     "opens only from the home search's hit for a capital ledger, which needs a typed name; the Question Bank's capital "
+     "question draws the same page as the fixed asset ledger's screen"},
+    // The older reports' drill-downs belong to their wide form (600 px or wider): the phone window's narrow
+    // statements have none, and the desktop shell has no reports tab.
+    {ScreenIds::groupDetail, "opens only from a group of the wide profit and loss or balance sheet, a form the phone's "
+                             "narrow window does not show and the desktop shell does not open"},
+    {ScreenIds::ledgerDetail, "opens only from the group detail's ledgers, itself reached only from the wide reports"},
+    {ScreenIds::analysisStockSummary, "opens only from the stock rows of the wide profit and loss, a form the phone's narrow "
+                                      "window does not show and the desktop shell does not open"},
+    {ScreenIds::ledgerVoucherPresentation,
+     "opens only for a voucher of a type with no page of its own (a memorandum, an order, a journal type of the user's) "
+     "on an advances, investment, deposit, tax or fixed asset ledger; the sample books post none there"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
