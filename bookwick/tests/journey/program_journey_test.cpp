@@ -946,8 +946,13 @@ class JourneyWalk : public JourneyFixture {
     }
     harness->settleLayout();
     if (!item) return false;
+    // Inside the window as the tap lands, on whole pixels: one on its right or bottom edge is already outside.
+    const auto inWindow = [&](QPointF p) {
+      const QPoint at = p.toPoint();
+      return at.x() >= 0 && at.y() >= 0 && at.x() < harness->window()->width() && at.y() < harness->window()->height();
+    };
     const QPointF at = sceneRect(item).center();
-    if (at.x() < 0 || at.y() < 0 || at.x() > harness->window()->width() || at.y() > harness->window()->height()) return false;
+    if (!inWindow(at)) return false;
     // A list that clips: the centre within every clipping item around it.
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem())
       if (up->clip() && !sceneRect(up).contains(at)) return false;
@@ -962,7 +967,7 @@ class JourneyWalk : public JourneyFixture {
       break;
     }
     harness->settleLayout();
-    return item && takesTheTapAt(item, sceneRect(item).center());
+    return item && inWindow(sceneRect(item).center()) && takesTheTapAt(item, sceneRect(item).center());
   }
 
   // Whether a tap at `at` (in the window) reaches `target`: the topmost control there that takes taps is
@@ -1195,6 +1200,9 @@ class JourneyWalk : public JourneyFixture {
     const int modals = layerCount();
     const QString pageId = currentId();
     const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
+    // A door that opened this sheet has opened what it decided: it awaits the sheet, and a tap on the sheet that
+    // opens nothing is not a door still deciding.
+    if (modals > 0) w.doorsOpening->clear();
     const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
