@@ -315,15 +315,20 @@ TEST_F(ExpenseBooks, ExpenseAnswersMatchBooksUnderSwitches) {
   page->open({{u"listingId"_s, u"expenses.booked_vs_paid"_s}, {u"wording"_s, u"Are my booked expenses paid?"_s},
               {u"tags"_s, QVariant::fromValue(std::make_shared<const Json>(cloud_standin::expenseSettlementTags()))},
               {u"companyGuid"_s, company}, {u"companyName"_s, u"Books"_s}, {u"fromYmd"_s, qs(from)}, {u"toYmd"_s, qs(to)}});
+  // The page says it is reading while its read runs, as every page does: what waits on a page waits on it.
+  EXPECT_TRUE(page->loading());
   page->applyPeriodMap({{u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240930"_s}});
+  EXPECT_TRUE(page->loading());
   settled(*page);
   ASSERT_EQ(page->phase(), Phase::Ready);
+  EXPECT_FALSE(page->loading());
   EXPECT_EQ((*page->answer())["selections"]["to_date"], "20240930");
   // The slow reply lands later and is dropped.
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < 4500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(page->phase(), Phase::Ready);
+  EXPECT_FALSE(page->loading());
   EXPECT_EQ((*page->answer())["selections"]["to_date"], "20240930");
 }
 

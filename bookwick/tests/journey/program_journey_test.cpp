@@ -944,8 +944,13 @@ class JourneyWalk : public JourneyFixture {
     }
     harness->settleLayout();
     if (!item) return false;
+    // Inside the window as the tap lands, on whole pixels: one on its right or bottom edge is already outside.
+    const auto inWindow = [&](QPointF p) {
+      const QPoint at = p.toPoint();
+      return at.x() >= 0 && at.y() >= 0 && at.x() < harness->window()->width() && at.y() < harness->window()->height();
+    };
     const QPointF at = sceneRect(item).center();
-    if (at.x() < 0 || at.y() < 0 || at.x() > harness->window()->width() || at.y() > harness->window()->height()) return false;
+    if (!inWindow(at)) return false;
     // A list that clips: the centre within every clipping item around it.
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem())
       if (up->clip() && !sceneRect(up).contains(at)) return false;
@@ -960,7 +965,7 @@ class JourneyWalk : public JourneyFixture {
       break;
     }
     harness->settleLayout();
-    return item && takesTheTapAt(item, sceneRect(item).center());
+    return item && inWindow(sceneRect(item).center()) && takesTheTapAt(item, sceneRect(item).center());
   }
 
   // Whether a tap at `at` (in the window) reaches `target`: the topmost control there that takes taps is
@@ -1205,6 +1210,9 @@ class JourneyWalk : public JourneyFixture {
     const int modals = layerCount();
     const QString pageId = currentId();
     const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
+    // A door that opened this sheet has opened what it decided: it awaits the sheet, and a tap on the sheet that
+    // opens nothing is not a door still deciding.
+    if (modals > 0) w.doorsOpening->clear();
     const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
@@ -1343,10 +1351,10 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
-        // A picker's choice goes on to the page it was asked for: that page is walked in the picker's place,
-        // and left by whoever opened the picker.
-        if (kWalkedPerAsker.contains(pageId) && Navigator::instance().depth() == depth && currentId() != pageId && level < 5 &&
-            w.time.elapsed() < kWalkBudgetMs)
+        // A choice that goes on to the page it chose (a picker whose pick opens the answer in its place): that
+        // page is walked in the chooser's place, and left by whoever opened the chooser.
+        if (Navigator::instance().depth() == depth && currentId() != pageId && modals == 0 &&
+            (kWalkedPerAsker.contains(pageId) || depth > 1) && level < 5 && w.time.elapsed() < kWalkBudgetMs)
           if (const QString key = walkKeyOf(currentId()); !w.explored.count(key) || w.explored[key] > level) {
             w.explored[key] = level;
             walkTaps(w, level, p);
@@ -1394,9 +1402,21 @@ class JourneyWalk : public JourneyFixture {
       } else if (!t.group.contains(QLatin1String("[*]"))) {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
-        if (layer)
-          for (const TapTarget& after : tapTargets(layer)) groups.insert(after.group);
+        QList<TapTarget> after = layer ? tapTargets(layer) : QList<TapTarget>();
+        for (const TapTarget& a : after) groups.insert(a.group);
         openedSomething = openedSomething || groups.size() > groupsBefore;
+        // A control that folded its section away (controls not tapped yet gone with the tap) is tapped again to
+        // unfold it, so what it held is walked.
+        std::set<QString> shownNow;
+        for (const TapTarget& a : after) shownNow.insert(a.key());
+        bool foldedAway = false;
+        for (const TapTarget& before : targets)
+          foldedAway = foldedAway || (!tried.count(before.key()) && !shownNow.count(before.key()) && !deniedBecause(before));
+        if (foldedAway && t.item && Navigator::instance().depth() == depth && layerCount() == modals && bringIntoSight(t.item)) {
+          if (kTraceTaps) std::printf("journey-trace: %s: \"%s\" folded its section away, tapped again\n", qPrintable(where), qPrintable(label));
+          tapItem(t.item);
+          settlePage();
+        }
       }
       if (Navigator::instance().depth() > depth) {
         p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": could not come back to the page");
@@ -1838,6 +1858,19 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
                              "offers to tap has a ready answer"},
     {ScreenIds::pendingVouchers, "the phone wizard opens it in its own place once a voucher is queued, and a voucher is "
                                  "queued only with an amount typed in"},
+    {ScreenIds::capitalLedger,
+     "opens only from the home search's hit for a capital ledger, which needs a typed name; the Question Bank's capital "
+     "question draws the same page as the fixed asset ledger's screen"},
+    // The older reports' drill-downs belong to their wide form (600 px or wider): the phone window's narrow
+    // statements have none, and the desktop shell has no reports tab.
+    {ScreenIds::groupDetail, "opens only from a group of the wide profit and loss or balance sheet, a form the phone's "
+                             "narrow window does not show and the desktop shell does not open"},
+    {ScreenIds::ledgerDetail, "opens only from the group detail's ledgers, itself reached only from the wide reports"},
+    {ScreenIds::analysisStockSummary, "opens only from the stock rows of the wide profit and loss, a form the phone's narrow "
+                                      "window does not show and the desktop shell does not open"},
+    {ScreenIds::ledgerVoucherPresentation,
+     "opens only for a voucher of a type with no page of its own (a memorandum, an order, a journal type of the user's) "
+     "on an advances, investment, deposit, tax or fixed asset ledger; the sample books post none there"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep

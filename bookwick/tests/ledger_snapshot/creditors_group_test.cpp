@@ -378,4 +378,37 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
       }
 }
 
+// A creditor whose name runs past its row beside the amount (a town after the name) wraps and keeps it whole.
+TEST_F(CreditorsView, ALongNameWrapsBesideItsAmountAtLargeText) {
+  declareLedgerSnapshotScreenIds();
+  const std::string name = "Agarwal & Sons Hardware and Electricals, Nashik";
+  answer = [name](QString call, Json p) {
+    Json r = call == CreditorsGroupApi::kCallName ? reply() : months();
+    r["sections"][0]["rows"][0]["ledger_name"] = name;
+    r["selections"] = p;
+    return r;
+  };
+  run(FontScaleNotifier::instance().setScale(1.3));
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::creditorsGroupSnapshot), props(), QSize(390, 844),
+                         ScreenRegistry::setupFor(ScreenIds::creditorsGroupSnapshot));
+  ASSERT_TRUE(root);
+  auto* state = qobject_cast<CreditorsGroupScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(h.settleUntil([&] { return state->shownReply(); }));
+  h.settleLayout();
+  QQuickItem* shownName = nullptr;
+  std::vector<QQuickItem*> pending{h.window()->contentItem()};
+  while (!pending.empty() && !shownName) {
+    QQuickItem* i = pending.back();
+    pending.pop_back();
+    if (i->isVisible() && i->property("text").toString() == QString::fromStdString(name)) shownName = i;
+    for (QQuickItem* c : i->childItems()) pending.push_back(c);
+  }
+  ASSERT_TRUE(shownName);
+  EXPECT_FALSE(shownName->property("truncated").toBool());
+  EXPECT_GT(shownName->property("lineCount").toInt(), 1);
+}
+
 }  // namespace creditors_group_test

@@ -9,7 +9,9 @@
 #include "final/ledger_snapshot/screen/duties_tax_snapshot_screen_state.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
 #include "final/ledger_snapshot/screen/ledger_snapshot_screens.h"
+#include "kits/balance_chart/advances_texts.h"
 #include "kits/base/app_brightness.h"
+#include "kits/qb/qb_widgets.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/screen_registry.h"
 #include "tests/support/qml_harness.h"
@@ -242,6 +244,10 @@ TEST_F(DutiesLedgerState, MovementRowsChartByKindAndTheDrillDown) {
   EXPECT_EQ(s->movementList()[1].secondLine, QStringLiteral("1 entries"));
   EXPECT_TRUE(s->movementList()[2].secondLine.isEmpty());  // no entry_count
   EXPECT_EQ(s->movementList()[2].prefix, QStringLiteral("\u2212 "));
+  // Each row shows its own figure, never the dash of a figure the row could not read.
+  const QString credits = advances_texts::pairAmount(s->movementList()[1].prefix, s->movementList()[1].amount);
+  EXPECT_EQ(credits, QStringLiteral("+ ") + QbMoney::exactText(QStringLiteral("900.00")));
+  EXPECT_EQ(advances_texts::pairAmount({}, s->movementList()[3].amount).contains(QStringLiteral("\u2014")), false);
   EXPECT_TRUE(s->showChart());
   for (const auto& [kind, show] : std::vector<std::pair<Json, Json>>{{Json("tds"), Json(true)}, {Json("gst"), Json("true")}}) {
     answer = [kind, show](Json p) {

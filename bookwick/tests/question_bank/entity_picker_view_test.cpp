@@ -57,9 +57,11 @@ class PickerPictures : public SalesBillCloud {
     run(FontScaleNotifier::instance().setScale(1.0));
   }
 
-  QuestionEntityPickerState* load(QSize size) {
+  // `rows`: until the list shows rows (a kind the small books lack shows none).
+  QuestionEntityPickerState* load(QSize size, QuestionEntityPickerFlags flags = {}, QString kind = u"ledger"_s, bool rows = true) {
     QuestionEntityPickerInputs in;
-    in.kind = u"ledger"_s;
+    in.kind = kind;
+    in.flags = flags;
     in.api = std::make_shared<FinalQuestionApi>();
     in.scope = scope;
     QuestionEntityPickerState* state = nullptr;
@@ -68,7 +70,7 @@ class PickerPictures : public SalesBillCloud {
              state = qobject_cast<QuestionEntityPickerState*>(s);
              if (state) state->setDebounce(std::make_unique<HeldSearch>(held));
            });
-    if (state) pumpUntil([&] { return !state->progress() && !state->shown().empty(); });
+    if (state) pumpUntil([&] { return !state->progress() && (!rows || !state->shown().empty()); });
     h.settle(60);
     return state;
   }
@@ -115,6 +117,33 @@ TEST_F(PickerPictures, ListLocalMatchesAndServerRowsInEveryLook) {
         EXPECT_TRUE(pageWarnings(h).isEmpty()) << pageWarnings(h).join('\n').toStdString();
         h.clearWarnings();
       }
+}
+
+// Each kind's title ("Choose an investment ledger") stays whole on a phone at large text: it wraps.
+TEST_F(PickerPictures, EveryKindsTitleStaysWholeOnAPhoneAtLargeText) {
+  run(FontScaleNotifier::instance().setScale(1.3));
+  const std::vector<std::pair<bool QuestionEntityPickerFlags::*, const char*>> kinds = {
+      {&QuestionEntityPickerFlags::purchaseOnly, "ledger"},    {&QuestionEntityPickerFlags::incomeOnly, "group"},
+      {&QuestionEntityPickerFlags::expensesOnly, "ledger"},    {&QuestionEntityPickerFlags::fixedAssetsOnly, "ledger"},
+      {&QuestionEntityPickerFlags::advancesOnly, "ledger"},    {&QuestionEntityPickerFlags::investmentsOnly, "ledger"}};
+  for (const auto& [flag, kind] : kinds) {
+    QuestionEntityPickerFlags f;
+    f.*flag = true;
+    auto* p = load(QSize(390, 844), f, QString::fromLatin1(kind), false);
+    ASSERT_TRUE(p);
+    h.settleLayout();
+    QQuickItem* title = nullptr;
+    std::vector<QQuickItem*> pending{h.window()->contentItem()};
+    while (!pending.empty() && !title) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (i->isVisible() && i->objectName() == u"entityPickerTitle") title = i;
+      for (QQuickItem* c : i->childItems()) pending.push_back(c);
+    }
+    ASSERT_TRUE(title) << kind;
+    EXPECT_EQ(title->property("text").toString(), p->title());
+    EXPECT_FALSE(title->property("truncated").toBool()) << p->title().toStdString();
+  }
 }
 
 // Areas that ask for a name without linking the bank open the picker through its door: the bank's page is

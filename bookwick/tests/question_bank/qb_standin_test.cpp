@@ -362,13 +362,21 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "purchase.comparison", "purchase.supplier_trend", "purchase.items.suppliers",
                                           "purchase.suppliers", "purchase.top_suppliers", "purchase.tds_threshold",
                                           "purchase.recent_bills", "purchase.returns", "receivables.collection_priority",
-                                          "app.add_voucher", "app.gst_books_vs_portal"}));
+                                          "app.add_voucher", "app.gst_books_vs_portal", "ledger.sales.snapshot",
+                                          "ledger.purchase.snapshot", "group.income.snapshot", "ledger.income.snapshot",
+                                          "ledger.expense.snapshot", "ledger.fixed_asset.snapshot", "ledger.capital.snapshot",
+                                          "ledger.duties_tax.snapshot", "ledger.advances.snapshot", "ledger.investment.snapshot",
+                                          "ledger.deposits.snapshot", "ledger.loan.snapshot", "group.sales.snapshot",
+                                          "group.purchase.snapshot", "group.fixed_asset.snapshot", "group.duties_tax.snapshot",
+                                          "group.creditors.snapshot", "group.advances.snapshot", "group.investment.snapshot",
+                                          "group.deposits.snapshot"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
                                         "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
-                                        "expenses.monthly", "sales.items.active_without_sales"}));
+                                        "expenses.monthly", "sales.items.active_without_sales", "expenses.movement",
+                                        "expenses.sales_growth", "expenses.head_by_month"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");

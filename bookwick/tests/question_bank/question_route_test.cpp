@@ -9,9 +9,14 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "kits/base/message_helper.h"
+#include "final/ledger_snapshot/screen/ledger_snapshot_screen_ids.h"
+#include "final/expenses/screen/expense_screen_ids.h"
+#include "standins/cloud/ledger_snapshot_question_listings.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace question_route_test {
 
@@ -60,6 +65,57 @@ class QuestionRoute : public testing::Test {
   std::vector<std::pair<QString, QVariantMap>> pushed;
   QVariant pick;
 };
+
+// The stand-in's ledger and group snapshot questions each open their own screen as the Question Bank's tap
+// opens them, a picked ledger or group first where they ask for one.
+TEST_F(QuestionRoute, EveryLedgerSnapshotListingOpensItsScreen) {
+  const std::map<QString, QString> screens = {
+      {u"ledger.sales.snapshot"_s, ScreenIds::salesLedgerSnapshot},     {u"ledger.purchase.snapshot"_s, ScreenIds::purchaseLedgerSnapshot},
+      {u"group.income.snapshot"_s, ScreenIds::incomeSnapshot},          {u"ledger.income.snapshot"_s, ScreenIds::incomeSnapshot},
+      {u"ledger.expense.snapshot"_s, ScreenIds::expenseLedger},         {u"ledger.fixed_asset.snapshot"_s, ScreenIds::fixedAssetLedger},
+      {u"ledger.capital.snapshot"_s, ScreenIds::fixedAssetLedger},      {u"ledger.duties_tax.snapshot"_s, ScreenIds::dutiesTaxSnapshot},
+      {u"ledger.advances.snapshot"_s, ScreenIds::advancesSnapshot},     {u"ledger.investment.snapshot"_s, ScreenIds::investmentSnapshot},
+      {u"ledger.deposits.snapshot"_s, ScreenIds::depositsSnapshot},     {u"ledger.loan.snapshot"_s, ScreenIds::loanLedger},
+      {u"group.sales.snapshot"_s, ScreenIds::salesGroupSnapshot},       {u"group.purchase.snapshot"_s, ScreenIds::purchaseGroupSnapshot},
+      {u"group.fixed_asset.snapshot"_s, ScreenIds::fixedAssetGroupSnapshot},
+      {u"group.duties_tax.snapshot"_s, ScreenIds::dutiesTaxGroupSnapshot},
+      {u"group.creditors.snapshot"_s, ScreenIds::creditorsGroupSnapshot}, {u"group.advances.snapshot"_s, ScreenIds::advancesSnapshot},
+      {u"group.investment.snapshot"_s, ScreenIds::investmentSnapshot},  {u"group.deposits.snapshot"_s, ScreenIds::depositsSnapshot},
+      {u"expenses.movement"_s, ScreenIds::expenseMovement},             {u"expenses.sales_growth"_s, ScreenIds::expenseSalesGrowth},
+      {u"expenses.head_by_month"_s, ScreenIds::expenseHeadMonths}};
+  std::set<QString> seen;
+  for (const Json& l : cloud_standin::ledgerSnapshotQuestionListings()) {
+    const FinalQuestionListing listing = FinalQuestionListing::fromJson(l);
+    SCOPED_TRACE(listing.id().toStdString());
+    EXPECT_TRUE(seen.insert(listing.id()).second) << "listed twice";
+    ASSERT_TRUE(screens.count(listing.id()));
+    pushed.clear();
+    QString picked;
+    const BuiltQuestionPush push = [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+      pushed.push_back({id, props});
+      QVariant answer;
+      if (id == ScreenIds::questionEntityPicker) {
+        // A row of this company in every role: the picker's own flags say which rows it offers.
+        const auto in = props.value(u"inputs"_s).value<QuestionEntityPickerInputs>();
+        FinalHomeSearchRow r{kCompany, in.kind, u"g-1"_s, u"Picked"_s, {}, {}};
+        r.isSalesLedger = r.isPurchaseLedger = r.isIncomeLedger = r.isIncomeGroup = r.isExpense = r.isFixedAsset = true;
+        r.isCapital = r.isDutiesTax = r.isAdvancesLedger = r.isInvestmentLedger = r.isDepositsLedger = r.isLoanLiability = true;
+        picked = in.kind;
+        answer = QVariant::fromValue(r);
+      }
+      co_return answer;
+    };
+    FinalQuestionOpen o{caller.get(), nullptr, kCompany, u"Acme Traders"_s, u"20260401"_s, u"20260630"_s, listing};
+    run(openFinalQuestion(std::move(o), push));
+    ASSERT_FALSE(pushed.empty());
+    EXPECT_EQ(pushed.back().first, screens.at(listing.id()));
+    // A ledger or group question asks for its subject first; a group view and an expense comparison do not.
+    const bool picks = listing.id().startsWith(u"ledger.") || listing.id() == u"group.income.snapshot";
+    EXPECT_EQ(pushed.size(), picks ? 2u : 1u);
+    if (picks) EXPECT_EQ(picked, listing.id().startsWith(u"group.") ? u"group"_s : u"ledger"_s);
+  }
+  EXPECT_EQ(seen.size(), screens.size());
+}
 
 TEST(FinalQuestionPage, EachLineOfTheTable) {
   struct Line {

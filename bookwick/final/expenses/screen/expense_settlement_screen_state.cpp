@@ -248,6 +248,8 @@ QCoro::Task<void> ExpenseSettlementScreenState::read() {
   const quint64 n = ++counter_;
   phase_ = Phase::Loading;
   answer_.reset();
+  // Shown through the base's flag too: what waits on a page (its loading look, a walk over it) waits on it.
+  setLoading(true);
   rebuild();
   const ExpenseSettlementScope scope{reportId_, companyGuid_, period_.fromYmd, period_.toYmd, tags_};
   Json request{{"report_id", json::toStd(reportId_)},
@@ -267,6 +269,7 @@ QCoro::Task<void> ExpenseSettlementScreenState::read() {
     vlog::print(u"[EXPENSES] booked against paid: "_s + QString::fromUtf8(e.what()));
   }
   if (!self || !self->isShown() || self->counter_ != n) co_return;
+  self->setLoading(false);
   self->answer_ = std::move(got);
   self->phase_ = !self->answer_                                           ? Phase::Failed
                  : stTextAtKey(*self->answer_, "state") == u"unavailable" ? Phase::Unavailable

@@ -53,8 +53,8 @@ Item {
             id: name
             y: 13
             width: pairRow.sideBySide ? pairRow.width - amount.width - 8 - pairRow.chevronRoom : pairRow.width - pairRow.chevronRoom
-            wrapMode: pairRow.sideBySide ? Text.NoWrap : Text.Wrap
-            elide: pairRow.sideBySide ? Text.ElideRight : Text.ElideNone
+            // A long name wraps beside its amount rather than losing its end (a town after the name).
+            wrapMode: Text.Wrap
             text: pairRow.label
             font.family: OnbPalette.reportBody(screen.ctx).font.family
             font.pixelSize: OnbPalette.reportBody(screen.ctx).font.pixelSize

@@ -174,9 +174,11 @@ void DutiesTaxSnapshotScreenState::rebuild() {
   std::vector<DutiesPairRow> rows;
   if (available()) {
     const Json& shown = dutiesTaxAt(*reply_, "display_balances");
-    const auto figure = [](const Json& b) {
+    // The rows carry the reply's decimal texts (none for a figure missing): the row's view writes them as money.
+    const auto decimal = [](const Json& v) { return v.is_null() ? QString() : json::textForm(v); };
+    const auto figure = [&](const Json& b) {
       const Json& s = dutiesTaxAt(b, "signed_display_amount");
-      return ledger_figures::exact(s.is_null() ? dutiesTaxAt(b, "display_amount") : s);
+      return decimal(s.is_null() ? dutiesTaxAt(b, "display_amount") : s);
     };
     const auto entries = [](const Json& side) {
       const Json& n = dutiesTaxAt(side, "entry_count");
@@ -186,9 +188,9 @@ void DutiesTaxSnapshotScreenState::rebuild() {
     rows = {{QStringLiteral("duties-opening"), QStringLiteral("Opening balance"), {}, dutiesTaxTextOr(dutiesTaxAt(dutiesTaxAt(shown, "opening"), "balance_label")),
              figure(dutiesTaxAt(shown, "opening")), {}},
             {QStringLiteral("duties-credits"), QStringLiteral("Credits"), QStringLiteral("+ "), entries(dutiesTaxAt(moved, "additions")),
-             ledger_figures::exact(dutiesTaxAt(dutiesTaxAt(moved, "additions"), "amount")), QStringLiteral("credits")},
+             decimal(dutiesTaxAt(dutiesTaxAt(moved, "additions"), "amount")), QStringLiteral("credits")},
             {QStringLiteral("duties-debits"), QStringLiteral("Debits"), kMinus + QStringLiteral(" "), entries(dutiesTaxAt(moved, "reductions")),
-             ledger_figures::exact(dutiesTaxAt(dutiesTaxAt(moved, "reductions"), "amount")), QStringLiteral("debits")},
+             decimal(dutiesTaxAt(dutiesTaxAt(moved, "reductions"), "amount")), QStringLiteral("debits")},
             {QStringLiteral("duties-closing-row"), QStringLiteral("Closing balance"), {}, dutiesTaxTextOr(dutiesTaxAt(dutiesTaxAt(shown, "closing"), "balance_label")),
              figure(dutiesTaxAt(shown, "closing")), {}}};
   }
