@@ -252,9 +252,9 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
 
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
   // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
-  // ledger and party answers, the purchase answers, the stock answers, the item and godown answers, and the doors
-  // to the app's screens.
-  ASSERT_EQ(root.sections().size(), 13);
+  // ledger and party answers, the purchase answers, the stock answers, the item and godown answers, the ledger and
+  // group snapshots, and the doors to the app's screens.
+  ASSERT_EQ(root.sections().size(), 14);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -271,7 +271,9 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[10].questions().size(), 12);
   EXPECT_EQ(root.sections()[11].title(), u"Items and godowns");
   EXPECT_EQ(root.sections()[11].questions().size(), 8);
-  EXPECT_EQ(root.sections()[12].title(), u"In the app");
+  EXPECT_EQ(root.sections()[12].title(), u"Ledger and group snapshots");
+  EXPECT_EQ(root.sections()[12].questions().size(), 23);
+  EXPECT_EQ(root.sections()[13].title(), u"In the app");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());
