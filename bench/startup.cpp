@@ -16,6 +16,14 @@
 // they used the user's ~/.cache, warm too: the caches were never cold in the counted runs (with Mesa's
 // disk cache off, the program takes ~250 ms more and the minimal window ~80 ms more).
 //
+// The program's first frame is its launcher's: a window in the splash's colour, shown before the program
+// library is loaded; the program then prints its first screen's frame (the splash drawn in that window),
+// shown beside the goal's figure. Last run (2027-01-03, three runs of 5 counted each): on Xvfb 0.899x /
+// 0.857x / 0.861x (program median 86 / 78 / 83 ms, bare window 95 / 91 / 96 ms, first screen 131 / 123 /
+// 128 ms); offscreen 0.755x / 0.749x / 0.737x (13 / 14 / 14 ms against 17 / 18 / 18 ms, first screen
+// 42 / 44 / 44 ms). Before, with the whole program in the executable: offscreen 2.04-2.81x (44-58 ms).
+//
+// Earlier notes, from when the executable held the whole program:
 // Last run (2027-01-02 06:05 UTC, shared 15-core machine at load 1.5-1.7, pinned to 3 cores; main's build and
 // this one by turns, three runs of each, 9 counted runs a run):
 //   main 1.41x / 1.35x / 1.48x (program median 153 / 139 / 148 ms, minimal window 109 / 103 / 100 ms); this
