@@ -35,7 +35,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
+#include <optional>
 #include <thread>
 
 extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch) {
@@ -47,13 +49,22 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
   // thread builds the engine and answers the QML loader (a module's engine set-up runs here) meanwhile; the
   // root window, whose creation asks the same question, is made only once the answer is in. Elsewhere (other
   // platforms may tie that context to the thread that asks) it is made on this thread, as the views load.
-  const bool openGl = QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
+  // A command-line run (--full-sync, --clean-up) shows nothing: it loads no views, no fonts and no OpenGL,
+  // which would only add to what it holds through its run.
+  const bool commandRun = program_launch::isCommandRun(QApplication::arguments());
+  // Blocks of 256 KiB and more (Tally's replies, the uploads' bodies: a sync reads and sends hundreds of
+  // MB in them) are mapped for themselves and returned when freed. Left to glibc, the threshold rises to
+  // the largest block freed so far, and those blocks then sit in the heap, which keeps what a sync freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+  const bool openGl = !commandRun && QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
   std::jthread openGlProbe;
   if (!shownAtLaunch && openGl && QGuiApplication::platformName() == QLatin1String("xcb"))
     openGlProbe = std::jthread([] { QOpenGLContext::supportsThreadedOpenGL(); });
   // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
   // imports modules; the first text item then finds it ready. The font database is thread-safe.
-  std::jthread fontList([] { QFontDatabase::families(); });
+  std::jthread fontList;
+  if (!commandRun) fontList = std::jthread([] { QFontDatabase::families(); });
   // Start-up's secure-store reads begin now on the keychain thread: where no session bus runs but one might
   // be started, the search for it (a helper process, once for the batch) takes a while, and they end while
   // the QML loads; where none can be, they fail at once.
@@ -71,22 +82,23 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
   const bool measure = args.contains(QStringLiteral("--measure-startup"));
   registerScreenAreas();
 
-  QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
+  std::optional<QQmlApplicationEngine> engine;
+  if (!commandRun) engine.emplace();
   // Made after the engine, so it (and the views in it) goes before the engine does.
   const std::unique_ptr<QQuickWindow> ownWindow(shownAtLaunch ? launch->window
                                                               : program_launch::makeRootWindow(AppInfo::isPhone()));
   QQuickWindow* const window = ownWindow.get();
-  // The views' asynchronous loaders go on in this window's frames.
-  engine.setIncubationController(window->incubationController());
   const QUrl rootView(QStringLiteral("qrc:/Velmora/AppRoot.qml"));
   QQuickItem* root = nullptr;
-  {
+  if (engine) {
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    // The views' asynchronous loaders go on in this window's frames.
+    engine->setIncubationController(window->incubationController());
     // The views load on the QML loader thread while the first OpenGL context is made.
-    const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
+    const QQmlComponent loading(&*engine, rootView, QQmlComponent::Asynchronous);
     if (openGlProbe.joinable()) {
       // This thread waits for the types (serving the loader), then for the worker's context.
-      const QQmlComponent typesLoaded(&engine, rootView);
+      const QQmlComponent typesLoaded(&*engine, rootView);
       // Meanwhile the local copies' page cipher is set up (OpenSSL's first use, ~2 ms): the start-up step
       // that needs it finds it done instead of setting it up after the window.
       installCopyPageCipher();
@@ -94,8 +106,8 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
     } else if (openGl && !shownAtLaunch) {
       QOpenGLContext::supportsThreadedOpenGL();
     }
-    QQmlComponent view(&engine, rootView);
-    QObject* made = view.beginCreate(engine.rootContext());
+    QQmlComponent view(&*engine, rootView);
+    QObject* made = view.beginCreate(engine->rootContext());
     root = qobject_cast<QQuickItem*>(made);
     if (!root) {
       for (const QQmlError& e : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
@@ -117,7 +129,7 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
   SaveFileDialog::setInstance(&saveDialog);
 
   AppTheme::loadPreferences();
-  AppTheme::checkFonts();
+  if (!commandRun) AppTheme::checkFonts();
   const AppStartup::Steps steps = AppStartup::defaults();
   DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
   SyncService::linkEngine();
