@@ -53,6 +53,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <tuple>
 #include <vector>
@@ -364,7 +365,29 @@ struct ProgramEnd {
   int exitCode = -1;
   double peakMb = 0;
   double seconds = 0;
+  // Sampled from /proc as it ran: resident memory before its first line of progress, and at its highest
+  // sample, split into anonymous memory and mapped files (its libraries), with the line it had last printed.
+  double beforeSyncMb = -1, sampledPeakMb = 0, peakAnonMb = 0, peakFileMb = 0;
+  QByteArray peakLine;
+  struct Tenth {
+    int percent;
+    double residentMb, anonMb, fileMb;
+  };
+  std::vector<Tenth> tenths;  // the first sample at or past each tenth of its progress
 };
+// VmRSS, RssAnon and RssFile of a running process, in MB; zeros once it has ended.
+std::array<double, 3> residentOf(pid_t pid) {
+  std::array<double, 3> r{0, 0, 0};
+  QFile f(u"/proc/%1/status"_s.arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return r;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const auto kb = [&] { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0; };
+    if (line.startsWith("VmRSS:")) r[0] = kb();
+    if (line.startsWith("RssAnon:")) r[1] = kb();
+    if (line.startsWith("RssFile:")) r[2] = kb();
+  }
+  return r;
+}
 ProgramEnd runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
                     const QString& outFile, int limitMs) {
   std::vector<std::string> argStore{program.toStdString()}, envStore;
@@ -391,7 +414,28 @@ ProgramEnd runToEnd(const QString& program, const QStringList& arguments, const 
   QTimer poll;
   int status = 0;
   rusage usage{};
+  QFile printed(outFile);
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    const std::array<double, 3> now = residentOf(pid);
+    if (!printed.isOpen()) printed.open(QIODevice::ReadOnly);
+    const QByteArray text = printed.isOpen() ? (printed.seek(0), printed.readAll()) : QByteArray();
+    const qsizetype lastProgress = text.lastIndexOf("%  ");
+    if (lastProgress < 0 && now[0] > 0) end.beforeSyncMb = now[0];
+    // At each tenth of its progress, what it held.
+    if (lastProgress >= 0 && now[0] > 0) {
+      const qsizetype from = text.lastIndexOf('\n', lastProgress) + 1;
+      const int percent = text.mid(from, lastProgress - from).trimmed().toInt();
+      if (end.tenths.empty() || percent / 10 > end.tenths.back().percent / 10)
+        end.tenths.push_back({percent, now[0], now[1], now[2]});
+    }
+    if (now[0] > end.sampledPeakMb) {
+      end.sampledPeakMb = now[0];
+      end.peakAnonMb = now[1];
+      end.peakFileMb = now[2];
+      const qsizetype from = text.lastIndexOf('\n', lastProgress) + 1;
+      end.peakLine = lastProgress < 0 ? QByteArray("(before its first progress line)")
+                                      : text.mid(from, text.indexOf('\n', lastProgress) - from).trimmed();
+    }
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) {
       end.finished = true;
@@ -482,6 +526,12 @@ bool programFullSync(PgCluster& pg, const QString& tallyUrl, const QString& guid
               stored == vouchers ? "exactly the books" : "NOT the books");
   std::printf("  the program's peak memory    %.0f MB (wait4's maximum resident set)   goal < 150 MB: %s\n", end.peakMb,
               end.finished && end.peakMb < 150 ? "met" : "NOT met");
+  std::printf("  sampled as it ran: %.0f MB before the sync began; at its highest sample %.0f MB (%.0f MB anonymous, "
+              "%.0f MB mapped files), near \"%s\"\n",
+              end.beforeSyncMb, end.sampledPeakMb, end.peakAnonMb, end.peakFileMb, end.peakLine.constData());
+  for (const ProgramEnd::Tenth& t : end.tenths)
+    std::printf("    at %3d%%  %4.0f MB (%.0f MB anonymous, %.0f MB mapped files)\n", t.percent, t.residentMb, t.anonMb,
+                t.fileMb);
   if (!ok) {
     QFile f(outFile);
     if (f.open(QIODevice::ReadOnly)) std::printf("  its output (tail):\n%s\n", f.readAll().right(3000).constData());
