@@ -1,6 +1,7 @@
 // A full sync of the sample books from the Tally stand-in into the cloud stand-in (each its own process; the
-// cloud's rows go to a private PostgreSQL server). Reports the wall time, vouchers per second, the
-// program's own peak memory (this process holds nothing else) and CPU share of the wall time, the time of
+// cloud's rows go to a private PostgreSQL server). Reports the wall time, vouchers per second, the sync's
+// own peak memory (this process holds no window, views or start-up of the program) and CPU share of the
+// wall time, the time of
 // each stage (waiting on Tally, reading its replies, building rows, waiting on the cloud, the cloud's own
 // answering) and the stand-ins' CPU.
 //
@@ -10,6 +11,11 @@
 // in through a private secret service) syncs the same books into a cloud stand-in served here, and its peak
 // resident memory is read from the kernel as it ends (wait4's rusage); it is the figure held against the
 // goal. The first run's peak is only the sync's own part of it.
+//
+// The program's peak, large books (3 Jan): 169-172 MB before (the views loaded for a command run, Tally's
+// replies and the upload bodies left in the heap, every saved voucher GUID kept as a string, the sent
+// description keys in UTF-16); 134-140 MB after. About half of it is mapped files (the program library's
+// and Qt's code), 68 MB from the start.
 //
 // --dump writes what the sync stored and sent, sorted, one file per table, for comparing two versions of the
 // program byte for byte (scripts/dump_cloud_rows). The build time a row carries is written as <stamp>.
