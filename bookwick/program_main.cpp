@@ -92,8 +92,6 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
   QQuickItem* root = nullptr;
   if (engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
-    // The views' asynchronous loaders go on in this window's frames.
-    engine->setIncubationController(window->incubationController());
     // The views load on the QML loader thread while the first OpenGL context is made.
     const QQmlComponent loading(&*engine, rootView, QQmlComponent::Asynchronous);
     if (openGlProbe.joinable()) {
@@ -106,18 +104,12 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
     } else if (openGl && !shownAtLaunch) {
       QOpenGLContext::supportsThreadedOpenGL();
     }
-    QQmlComponent view(&*engine, rootView);
-    QObject* made = view.beginCreate(engine->rootContext());
-    root = qobject_cast<QQuickItem*>(made);
+    QStringList errors;
+    root = program_launch::hostRootView(*engine, window, &errors);
     if (!root) {
-      for (const QQmlError& e : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
-      delete made;
+      std::fprintf(stderr, "%s\n", qPrintable(errors.join(QLatin1Char('\n'))));
       return 1;
     }
-    // In the window before its bindings run, so what they read of the window is there.
-    root->setParent(window);
-    root->setParentItem(window->contentItem());
-    view.completeCreate();
   }
   QtAppWindow appWindow(window);
   DesktopTrayService::instance().setWindow(&appWindow);
@@ -182,7 +174,6 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
     TlsTrust::startReading();
   }
   Navigator::instance().replaceAll(firstScreen);
-  // The first screen is in: the window leaves the splash's colour for the theme's background.
-  root->setProperty("tintsWindow", true);
+  program_launch::tintRootWindow(root);
   return AppStartup::runUntilQuit(app);
 }
