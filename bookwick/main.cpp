@@ -28,14 +28,20 @@ int main(int argc, char** argv) {
   if (!program_launch::isCommandRun(args) && (!program_launch::startsHidden(args) || measure)) {
     window.reset(program_launch::makeRootWindow(args.contains(QStringLiteral("--phone"))));
     QEventLoop firstFrame;
+    bool drawn = false;
     // Swapped on the render thread where the render loop has one: queued here.
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &firstFrame, &QEventLoop::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        window.get(), &QQuickWindow::frameSwapped, &firstFrame,
+        [&] {
+          drawn = true;
+          firstFrame.quit();
+        },
+        Qt::QueuedConnection);
     // A frame that never comes (no display to draw on) delays the program by this much, no more.
     QTimer::singleShot(2000, &firstFrame, &QEventLoop::quit);
     window->show();
     firstFrame.exec();
-    if (measure) {
+    if (measure && drawn) {
       std::printf("startup: first frame of the window after %lld ms\n",
                   static_cast<long long>(launch.sinceLaunch.elapsed()));
       std::fflush(stdout);
