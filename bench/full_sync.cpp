@@ -1,14 +1,34 @@
 // A full sync of the sample books from the Tally stand-in into the cloud stand-in (each its own process; the
-// cloud's rows go to a private PostgreSQL server). Reports the wall time, vouchers per second, the
-// program's own peak memory (this process holds nothing else) and CPU share of the wall time, the time of
+// cloud's rows go to a private PostgreSQL server). Reports the wall time, vouchers per second, the sync's
+// own peak memory (this process holds no window, views or start-up of the program) and CPU share of the
+// wall time, the time of
 // each stage (waiting on Tally, reading its replies, building rows, waiting on the cloud, the cloud's own
 // answering) and the stand-ins' CPU.
 //
 //   bench_full_sync [--size small|medium|large] [--dump FOLDER]      (default large)
 //
+// Then the program as shipped does the same: the built program (`velmora --full-sync`, its own process, signed
+// in through a private secret service) syncs the same books into a cloud stand-in served here, and its peak
+// resident memory is read from the kernel as it ends (wait4's rusage); it is the figure held against the
+// goal. The first run's peak is only the sync's own part of it.
+//
+// The program's peak, large books (3 Jan): 169-172 MB before (the views loaded for a command run, Tally's
+// replies and the upload bodies left in the heap, every saved voucher GUID kept as a string, the sent
+// description keys in UTF-16); 134-140 MB after. About half of it is mapped files (the program library's
+// and Qt's code), 68 MB from the start.
+//
 // --dump writes what the sync stored and sent, sorted, one file per table, for comparing two versions of the
 // program byte for byte (scripts/dump_cloud_rows). The build time a row carries is written as <stamp>.
 #include "core/log.h"
+#include "database/database_helper.h"
+#include "platform/secure_store.h"
+#include "services/sync/company_selection.h"
+#include "services/sync/company_sync.h"
+#include "services/sync/sync_access.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "tests/support/private_secrets.h"
+#include "tests/support/workspace_cloud.h"
 #include "core/stage_clock.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_cache.h"
@@ -36,8 +56,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QEventLoop>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <tuple>
 #include <vector>
@@ -47,6 +69,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <spawn.h>
 
 namespace sb = sample_books;
 using namespace Qt::StringLiterals;
@@ -339,6 +363,187 @@ bool dumpCloud(PgCluster& pg, const QString& recordFile, const QString& folder) 
   return ok;
 }
 
+
+// The built program run to its end while this thread's events go on (the cloud it talks to is served here);
+// its exit status and peak resident memory come from wait4, as the kernel counted them.
+struct ProgramEnd {
+  bool finished = false;
+  int exitCode = -1;
+  double peakMb = 0;
+  double seconds = 0;
+  // Sampled from /proc as it ran: resident memory before its first line of progress, and at its highest
+  // sample, split into anonymous memory and mapped files (its libraries), with the line it had last printed.
+  double beforeSyncMb = -1, sampledPeakMb = 0, peakAnonMb = 0, peakFileMb = 0;
+  QByteArray peakLine;
+  struct Tenth {
+    int percent;
+    double residentMb, anonMb, fileMb;
+  };
+  std::vector<Tenth> tenths;  // the first sample at or past each tenth of its progress
+};
+// VmRSS, RssAnon and RssFile of a running process, in MB; zeros once it has ended.
+std::array<double, 3> residentOf(pid_t pid) {
+  std::array<double, 3> r{0, 0, 0};
+  QFile f(u"/proc/%1/status"_s.arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return r;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const auto kb = [&] { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0; };
+    if (line.startsWith("VmRSS:")) r[0] = kb();
+    if (line.startsWith("RssAnon:")) r[1] = kb();
+    if (line.startsWith("RssFile:")) r[2] = kb();
+  }
+  return r;
+}
+ProgramEnd runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                    const QString& outFile, int limitMs) {
+  std::vector<std::string> argStore{program.toStdString()}, envStore;
+  for (const QString& a : arguments) argStore.push_back(a.toStdString());
+  for (const QString& e : env.toStringList()) envStore.push_back(e.toStdString());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  for (std::string& e : envStore) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  const std::string out = outFile.toStdString();
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  pid_t pid = 0;
+  ProgramEnd end;
+  QElapsedTimer t;
+  t.start();
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) return end;
+  QEventLoop loop;
+  QTimer poll;
+  int status = 0;
+  rusage usage{};
+  QFile printed(outFile);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    const std::array<double, 3> now = residentOf(pid);
+    if (!printed.isOpen()) printed.open(QIODevice::ReadOnly);
+    const QByteArray text = printed.isOpen() ? (printed.seek(0), printed.readAll()) : QByteArray();
+    const qsizetype lastProgress = text.lastIndexOf("%  ");
+    if (lastProgress < 0 && now[0] > 0) end.beforeSyncMb = now[0];
+    // At each tenth of its progress, what it held.
+    if (lastProgress >= 0 && now[0] > 0) {
+      const qsizetype from = text.lastIndexOf('\n', lastProgress) + 1;
+      const int percent = text.mid(from, lastProgress - from).trimmed().toInt();
+      if (end.tenths.empty() || percent / 10 > end.tenths.back().percent / 10)
+        end.tenths.push_back({percent, now[0], now[1], now[2]});
+    }
+    if (now[0] > end.sampledPeakMb) {
+      end.sampledPeakMb = now[0];
+      end.peakAnonMb = now[1];
+      end.peakFileMb = now[2];
+      const qsizetype from = text.lastIndexOf('\n', lastProgress) + 1;
+      end.peakLine = lastProgress < 0 ? QByteArray("(before its first progress line)")
+                                      : text.mid(from, text.indexOf('\n', lastProgress) - from).trimmed();
+    }
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) {
+      end.finished = true;
+      loop.quit();
+    } else if (t.elapsed() > limitMs) {
+      loop.quit();
+    }
+  });
+  poll.start(20);
+  loop.exec();
+  if (!end.finished) {
+    ::kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &usage);
+  }
+  end.seconds = double(t.elapsed()) / 1000.0;
+  end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  end.peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return end;
+}
+
+// The program as shipped, signed in to the cloud's ws-1 with the company chosen there, fully syncing the books
+// the Tally stand-in serves; false when it could not be set up or did not end with every voucher in the cloud.
+bool programFullSync(PgCluster& pg, const QString& tallyUrl, const QString& guid, long long vouchers) {
+  using testing_support::run;
+  QTemporaryDir scratch;
+  testing_support::PrivateSecrets secrets(scratch.filePath(u"secrets"_s));
+  if (!secrets.ready()) {
+    std::printf("the program as shipped: no private secret service (dbus-daemon, gnome-keyring-daemon): NOT measured\n");
+    return false;
+  }
+  const QString clientId = u"standinclient0001"_s;
+  WorkspaceCloud cloud;
+  MemorySecureStore memorySecrets;
+  ScopedSecureStore scopedSecrets(memorySecrets);
+  cloud.prefs.setValue(AppConfig::kTallyUrlKey, tallyUrl);
+  run(AppConfig::load());
+  pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
+  cloud_standin::IngestStore store(pg.connection());
+  auto ingest = std::make_shared<cloud_standin::IngestCloud>();
+  ingest->store = &store;
+  ingest->workspaces = cloud.book;
+  cloud_standin::registerIngestRoutes(cloud.standin, ingest);
+  {
+    // The company brought onto this PC and into ws-1 as a person does in the window.
+    DatabaseHelper db(DatabaseHelper::Options{cloud.home.path(), QString()});
+    DatabaseHelper::setInstance(&db);
+    run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
+    CompanySyncDeps deps;
+    AccountService* accounts = cloud.service.get();
+    deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
+    CompanySync sync(std::move(deps));
+    run(sync.syncCompany());
+    run(company_selection::selectCompanyEverywhere(guid));
+    run(db.close());
+    DatabaseHelper::setInstance(nullptr);
+  }
+  // The sign-in where an earlier version kept it, from where the program moves it into the secret service.
+  const QString accessToken = testing_support::poolToken("access"), idToken = testing_support::poolToken("id");
+  {
+    IniPreferencesStore ini(cloud.home.path() + u"/preferences.ini"_s);
+    for (const QString& key : cloud.prefs.keys()) ini.setValue(key, *cloud.prefs.value(key));
+    const QString pool = u"CognitoIdentityServiceProvider."_s + clientId + u'.';
+    ini.setValue(pool + u"LastAuthUser"_s, u"owner@example.com"_s);
+    ini.setValue(pool + u"owner@example.com.accessToken"_s, accessToken);
+    ini.setValue(pool + u"owner@example.com.idToken"_s, idToken);
+  }
+  cloud.standin.addToken(accessToken.toUtf8(), u"owner@example.com"_s);
+  cloud.standin.addToken(idToken.toUtf8(), u"owner@example.com"_s);
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"VELMORA_HOME"_s, cloud.home.path());
+  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  env.remove(u"VELMORA_VERBOSE"_s);
+  env.insert(u"VELMORA_CLOUD_URL"_s, cloud.standin.baseUrl());
+  env.insert(u"VELMORA_COGNITO_CLIENT_ID"_s, clientId);
+  env.insert(u"VELMORA_COGNITO_POOL_ID"_s, u"ap-south-1_StandIn01"_s);
+  env.insert(u"VELMORA_COGNITO_ENDPOINT"_s, cloud.standin.baseUrl() + u"/userpool/"_s);
+  env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, secrets.address);
+  const QString outFile = scratch.filePath(u"full_sync.out"_s);
+  const ProgramEnd end = runToEnd(QStringLiteral(VELMORA_APP_BINARY), {u"--full-sync"_s}, env, outFile, 20 * 60'000);
+  const auto count =
+      pg.query(u"SELECT count(*) FROM ingest_rows WHERE company_guid = '%1' AND tbl = 'vouchers'"_s.arg(guid));
+  const qint64 stored = count.rows.empty() || !count.rows[0][0] ? -1 : count.rows[0][0]->toLongLong();
+  const bool ok = end.finished && end.exitCode == 0 && stored == vouchers;
+  std::printf("the program as shipped (velmora --full-sync, its own process): %s in %.1f s, exit code %d\n",
+              end.finished ? "ended" : "did NOT end", end.seconds, end.exitCode);
+  std::printf("  vouchers in the cloud        %lld (%s)\n", (long long)stored,
+              stored == vouchers ? "exactly the books" : "NOT the books");
+  std::printf("  the program's peak memory    %.0f MB (wait4's maximum resident set)   goal < 150 MB: %s\n", end.peakMb,
+              end.finished && end.peakMb < 150 ? "met" : "NOT met");
+  std::printf("  sampled as it ran: %.0f MB before the sync began; at its highest sample %.0f MB (%.0f MB anonymous, "
+              "%.0f MB mapped files), near \"%s\"\n",
+              end.beforeSyncMb, end.sampledPeakMb, end.peakAnonMb, end.peakFileMb, end.peakLine.constData());
+  for (const ProgramEnd::Tenth& t : end.tenths)
+    std::printf("    at %3d%%  %4.0f MB (%.0f MB anonymous, %.0f MB mapped files)\n", t.percent, t.residentMb, t.anonMb,
+                t.fileMb);
+  if (!ok) {
+    QFile f(outFile);
+    if (f.open(QIODevice::ReadOnly)) std::printf("  its output (tail):\n%s\n", f.readAll().right(3000).constData());
+  }
+  return ok;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -574,7 +779,9 @@ int main(int argc, char** argv) {
               seconds, seconds < 150 ? "met" : "NOT met", 100.0 * cpu / seconds);
   std::printf("  vouchers/s                   %.0f\n", double(c.vouchers) / seconds);
   std::printf("  program CPU (all threads)    %.1f s = %.1f%% of wall\n", cpu, 100.0 * cpu / seconds);
-  std::printf("  program peak memory (VmHWM)  %.0f MB   goal < 150 MB: %s\n", peakMb, peakMb < 150 ? "met" : "NOT met");
+  // The sync's own part only: this process holds no window, views or program start-up; the goal is held
+  // against the program as shipped, below.
+  std::printf("  the sync's own peak (VmHWM)  %.0f MB\n", peakMb);
   std::printf("  memory peaked near            \"%s\" (%.0f MB sampled)\n", qPrintable(peakStep), sampledPeak);
   std::printf("  run stages (wall seconds, sampled peak resident memory; within each: waiting on Tally, reading\n"
               "  its replies, building rows, waiting on the cloud)\n");
@@ -607,6 +814,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not write the dump to %s\n", qPrintable(dumpFolder));
     ok = false;
   }
+  const bool shipped = programFullSync(*pg, u"http://127.0.0.1:%1"_s.arg(tallyPort), QString::fromStdString(c.guid),
+                                       c.vouchers);
   tallyProc.stop();
-  return ok && stored == c.vouchers ? 0 : 1;
+  return ok && stored == c.vouchers && shipped ? 0 : 1;
 }

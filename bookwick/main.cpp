@@ -1,157 +1,65 @@
-// Start-up: the root window first (hidden), then the start-up steps in their order, then the first screen.
-#include "kits/base/app_info.h"
-#include "services/sync/sync_command.h"
-#include "services/sync/sync_service.h"
-#include "services/local_store/copy_page_cipher.h"
-#include "core/async.h"
-#include "platform/desktop/app_window.h"
-#include "kits/base/dialog_host.h"
-#include "kits/base/host_save_file_dialog.h"
-#include "kits/base/message_helper.h"
-#include "kits/base/navigator.h"
-#include "app_state/app_date_range.h"
-#include "screens/shell/app_startup.h"
-#include "screens/shell/db_corrupt_screen_state.h"
-#include "kits/base/screen_areas.h"
-#include "kits/base/app_theme.h"
-#include "services/app/desktop_tray_service.h"
-#include "services/api/tls_trust.h"
-#include "utils/data_source_log.h"
-#include "platform/secure_store.h"
-#include "platform/session_bus.h"
-#include "utils/app_config.h"
-#include "utils/secure_storage.h"
+// The launcher: the root window, in the splash's colour, is shown before anything of the program is loaded
+// (its libraries, its types, its views and start-up steps take several times what a bare window does), then
+// the program library is loaded beside this executable and given the window.
+#include "program_launch.h"
+#include "program_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontDatabase>
-#include <QOpenGLContext>
-#include <QQmlComponent>
-#include <QQmlApplicationEngine>
+#include <QEventLoop>
 #include <QQuickWindow>
+#include <QTimer>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
-#include <thread>
 
 int main(int argc, char** argv) {
-  QElapsedTimer sinceLaunch;
-  sinceLaunch.start();
+  program_launch::Launch launch;
+  launch.sinceLaunch.start();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setOrganizationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
-  // The first OpenGL context (the driver's loading is most of its time) is made on a worker on X11, so this
-  // thread builds the engine and answers the QML loader (a module's engine set-up runs here) meanwhile; the
-  // root window, whose creation asks the same question, is made only once the answer is in. Elsewhere (other
-  // platforms may tie that context to the thread that asks) it is made on this thread, as the views load.
-  const bool openGl = QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
-  std::jthread openGlProbe;
-  if (openGl && QGuiApplication::platformName() == QLatin1String("xcb"))
-    openGlProbe = std::jthread([] { QOpenGLContext::supportsThreadedOpenGL(); });
-  // The system's font list (fontconfig's set-up and scan) is read on a worker while the QML loader
-  // imports modules; the first text item then finds it ready. The font database is thread-safe.
-  std::jthread fontList([] { QFontDatabase::families(); });
-  // Start-up's secure-store reads begin now on the keychain thread: where no session bus runs but one might
-  // be started, the search for it (a helper process, once for the batch) takes a while, and they end while
-  // the QML loads; where none can be, they fail at once.
-  SecureStore::instance().prefetch(SecureStorage::secretKeys() << AppConfig::kCaptchaApiKeyKey);
-  // The accessibility bridge asks for the session bus during the QML load, on this thread; asked here on a
-  // worker, the answer (where no bus runs, a search that starts a helper process) is ready by then.
-  const std::jthread sessionBus = session_bus::connectInBackground();
-
-  // VELMORA_VERBOSE=1 lets every diagnostic line through, for development.
-  if (qEnvironmentVariable("VELMORA_VERBOSE") != QLatin1String("1")) DataSourceLog::installConsoleFilter();
 
   const QStringList args = QApplication::arguments();
-  AppInfo::setPhone(args.contains(QStringLiteral("--phone")));
-  // Prints the time from launch to the first frame of the first screen, then quits.
+  // Prints the time from launch to the window's first frame; the program then prints its first screen's.
   const bool measure = args.contains(QStringLiteral("--measure-startup"));
-  registerScreenAreas();
-
-  QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-      Qt::QueuedConnection);
-  const QUrl rootView(QStringLiteral("qrc:/Velmora/Main.qml"));
-  {
-    // The views load on the QML loader thread while the first OpenGL context is made.
-    const QQmlComponent loading(&engine, rootView, QQmlComponent::Asynchronous);
-    if (openGlProbe.joinable()) {
-      // This thread waits for the types (serving the loader), then for the worker's context.
-      const QQmlComponent typesLoaded(&engine, rootView);
-      // Meanwhile the local copies' page cipher is set up (OpenSSL's first use, ~2 ms): the start-up step
-      // that needs it finds it done instead of setting it up after the window.
-      installCopyPageCipher();
-      openGlProbe.join();
-    } else if (openGl) {
-      QOpenGLContext::supportsThreadedOpenGL();
-    }
-    engine.load(rootView);
-  }
-  if (engine.rootObjects().isEmpty()) return 1;
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  if (!window) return 1;
-  QtAppWindow appWindow(window);
-  DesktopTrayService::instance().setWindow(&appWindow);
-  AppStartup::bringWindowForwardOnBrowserSignIn(&appWindow);
-  // Every export's save dialog opens over the window, so it outlasts the screen that asked.
-  PageDialogHost windowDialogs;
-  windowDialogs.setPage(window->contentItem());
-  HostSaveFileDialog saveDialog(&windowDialogs);
-  SaveFileDialog::setInstance(&saveDialog);
-
-  AppTheme::loadPreferences();
-  AppTheme::checkFonts();
-  const AppStartup::Steps steps = AppStartup::defaults();
-  DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
-  SyncService::linkEngine();
-  // A notice the start-up raises (no secure store, say) shows once the first screen is up, not in its frame.
-  MessageHelper::instance().holdUntilReleased(std::chrono::seconds(2));
-  const QString firstScreen = waitForTask(AppStartup::run(args, steps));
-  SecureStore::instance().dropPrefetched();
-  // --full-sync [--resume]: one full sync of the selected company, then the program ends.
-  if (args.contains(QStringLiteral("--full-sync"))) {
-    TlsTrust::startReading();
-    return AppStartup::runCommand(runFullSyncCommand(args.contains(QStringLiteral("--resume"))));
-  }
-  // --clean-up [--confirm-removal CODE]: removes what Tally no longer holds, then the program ends.
-  if (args.contains(QStringLiteral("--clean-up"))) {
-    TlsTrust::startReading();
-    const qsizetype at = args.indexOf(QStringLiteral("--confirm-removal"));
-    return AppStartup::runCommand(runCleanupCommand(at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString()));
-  }
-
-  if (measure) {
-    // A threaded render loop queues a few frames before the quit is seen: the first one counts, once.
-    auto printed = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceLaunch, firstScreen, printed] {
-      if (*printed || Navigator::instance().currentId() != firstScreen) return;
-      *printed = true;
-      std::printf("startup: first frame of %s after %lld ms\n", qPrintable(firstScreen),
-                  static_cast<long long>(sinceLaunch.elapsed()));
-      std::fflush(stdout);
-      QCoreApplication::quit();
-    });
-  }
-  // Back from the background over a date change: a default range follows the calendar.
-  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive) AppDateRange::refreshIfDefault();
-  });
-  // The TLS roots are decoded once the first frame is up, so the decoding leaves that frame the CPU (a
-  // request made before then decodes them itself); a window started hidden draws no frame to wait for.
-  if (!AppStartup::shouldStartHidden(args) || measure) {
-    auto readRoots = std::make_shared<QMetaObject::Connection>();
-    *readRoots = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [readRoots] {
-      QObject::disconnect(*readRoots);
-      MessageHelper::instance().release();
-      TlsTrust::startReading();
-    });
+  std::unique_ptr<QQuickWindow> window;
+  if (!program_launch::isCommandRun(args) && (!program_launch::startsHidden(args) || measure)) {
+    window.reset(program_launch::makeRootWindow(args.contains(QStringLiteral("--phone"))));
+    QEventLoop firstFrame;
+    bool drawn = false;
+    // Swapped on the render thread where the render loop has one: queued here.
+    QObject::connect(
+        window.get(), &QQuickWindow::frameSwapped, &firstFrame,
+        [&] {
+          drawn = true;
+          firstFrame.quit();
+        },
+        Qt::QueuedConnection);
+    // A frame that never comes (no display to draw on) delays the program by this much, no more.
+    QTimer::singleShot(2000, &firstFrame, &QEventLoop::quit);
     window->show();
-  } else {
-    MessageHelper::instance().release();
-    TlsTrust::startReading();
+    firstFrame.exec();
+    if (measure && drawn) {
+      std::printf("startup: first frame of the window after %lld ms\n",
+                  static_cast<long long>(launch.sinceLaunch.elapsed()));
+      std::fflush(stdout);
+    }
   }
-  Navigator::instance().replaceAll(firstScreen);
-  return AppStartup::runUntilQuit(app);
+
+  const QByteArray library = (QCoreApplication::applicationDirPath() + QStringLiteral("/" VELMORA_PROGRAM_LIBRARY)).toLocal8Bit();
+  void* program = dlopen(library.constData(), RTLD_LAZY | RTLD_LOCAL);
+  if (!program) {
+    std::fprintf(stderr, "Velmora could not load %s: %s\n", library.constData(), dlerror());
+    return 1;
+  }
+  const auto entry = reinterpret_cast<program_launch::Entry>(dlsym(program, program_launch::kEntryName));
+  if (!entry) {
+    std::fprintf(stderr, "Velmora could not start: %s holds no %s\n", library.constData(), program_launch::kEntryName);
+    return 1;
+  }
+  launch.window = window.release();
+  // The library stays loaded to the end: what it registered with Qt lives as long as the application.
+  return entry(&launch);
 }

@@ -4,7 +4,7 @@
 For every library, test and QML module in compile_commands.json, its .cpp files must lie in the folder of the
 CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own counts as part of it), and no
 .cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain. Start-up
-(bookwick/main.cpp) names no screen area: areas register through the generated list. No QML outside the house
+(bookwick/program_main.cpp, and the launcher bookwick/main.cpp) names no screen area: areas register through the generated list. No QML outside the house
 tooltip (bookwick/kits/base/VToolTip.qml) uses the style's ToolTip, attached or as an element: its text guesses
 rich text, so outside text would be rendered as markup and its images fetched. For the same reason every Text
 and Label whose text is not a literal says textFormat: Text.PlainText (or is the house text, VText), unless it
@@ -105,9 +105,9 @@ def check_services_folder(source_dir):
 AREA_IN_MAIN = re.compile(r"Q_IMPORT_QML_PLUGIN|\bregister\w*Screens\s*\(")
 
 
-def check_main_names_no_area(main_text):
+def check_main_names_no_area(main_text, name="bookwick/program_main.cpp"):
     """Start-up reaches the screen areas only through the generated registerScreenAreas()."""
-    return [f"bookwick/main.cpp names a screen area: {m.group(0).strip()}"
+    return [f"{name} names a screen area: {m.group(0).strip()}"
             for m in AREA_IN_MAIN.finditer(main_text)]
 
 
@@ -487,7 +487,9 @@ def main(argv):
                      lambda d: os.path.isfile(os.path.join(d, "CMakeLists.txt")))
     problems += check_engine_links(open(os.path.join(build_dir, "engine_links.txt"), encoding="utf-8").read())
     problems += check_services_folder(source_dir)
-    problems += check_main_names_no_area(open(os.path.join(source_dir, "bookwick", "main.cpp"), encoding="utf-8").read())
+    for start_up in ("program_main.cpp", "main.cpp"):
+        problems += check_main_names_no_area(
+            open(os.path.join(source_dir, "bookwick", start_up), encoding="utf-8").read(), "bookwick/" + start_up)
     problems += check_tooltips(qml_files_under(source_dir, build_dir),
                                lambda p: open(os.path.join(source_dir, p), encoding="utf-8").read())
     problems += check_plain_texts(qml_files_under(source_dir, build_dir),

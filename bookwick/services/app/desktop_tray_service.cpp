@@ -1,5 +1,6 @@
 #include "services/app/desktop_tray_service.h"
 
+#include "program_launch.h"
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/log.h"
@@ -25,7 +26,7 @@ DesktopTrayService& DesktopTrayService::instance() {
 AppUpdateService& DesktopTrayService::updater() { return updater_ ? *updater_ : AppUpdateService::instance(); }
 
 bool DesktopTrayService::shouldStartHidden(const QStringList& arguments) {
-  return arguments.contains(QStringLiteral("--background")) || arguments.contains(QStringLiteral("--tray"));
+  return program_launch::startsHidden(arguments);
 }
 
 QString DesktopTrayService::every(int minutes) {

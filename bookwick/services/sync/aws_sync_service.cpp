@@ -393,7 +393,8 @@ QCoro::Task<void> AwsSyncService::syncUdfs(JsonRows rows, QString companyGuid, Q
 void AwsSyncService::queueUdfStub(const QString& table, const QString& guid, const QString& name,
                                   const QString& value) {
   const auto queue = [this](const QString& table, const QString& guid, const QString& name, const QString& value) {
-    const QString key = QStringList{table, guid, name, value}.join(QChar(0));
+    // In UTF-8: a run keeps every key to its end (tens of thousands in large books), at half the size.
+    const QByteArray key = QStringList{table, guid, name, value}.join(QChar(0)).toUtf8();
     if (pendingUdfKeys_.contains(key)) return;
     pendingUdfKeys_.insert(key);
     pendingUdf_.push_back({table, guid, name, value});

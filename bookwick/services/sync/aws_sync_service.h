@@ -114,7 +114,7 @@ class AwsSyncService {
   QSet<QString> ensuredSchemas_;
   // (parent table, parent GUID, field name, value) in the order first queued.
   std::vector<std::array<QString, 4>> pendingUdf_;
-  QSet<QString> pendingUdfKeys_;
+  QSet<QByteArray> pendingUdfKeys_;
   QString leaseId_;
   QString leaseCompany_;
   int leaseSeconds_ = 0;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,7 +24,7 @@ struct Ended {
 };
 
 // One run of the program with `arguments` in `home`, its standard output sent to a file.
-Ended runProgram(const QString& home, const QStringList& arguments) {
+Ended runProgram(const QString& home, const QStringList& arguments, const QMap<QString, QString>& extraEnv = {}) {
   ProcessTree tree;
   QProcess& p = tree.process();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,6 +34,7 @@ Ended runProgram(const QString& home, const QStringList& arguments) {
   // A checked build's leak report would speak for the tasks still waiting when a run ends, not for losses.
   if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty())
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":detect_leaks=0"));
+  for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it) env.insert(it.key(), it.value());
   p.setProcessEnvironment(env);
   const QString outFile = home + QStringLiteral("/stdout.txt");
   QFile::remove(outFile);
@@ -79,6 +81,31 @@ TEST(CommandLine, CommandLineRunsEndWithTheirCode) {
       EXPECT_EQ(e.lines.constLast(), c.lastLine) << what;
       EXPECT_FALSE(e.errors.contains(QStringLiteral("No TLS backend"))) << what;
     }
+  }
+}
+
+// A command-line run loads no views: the QML engine's import trace stays silent through it, while a run
+// that opens the window imports the views' modules.
+TEST(CommandLine, CommandRunsLoadNoViews) {
+  const QMap<QString, QString> traced{{QStringLiteral("QML_IMPORT_TRACE"), QStringLiteral("1")},
+                                      {QStringLiteral("VELMORA_VERBOSE"), QStringLiteral("1")}};
+  const auto imports = [](const Ended& e) {
+    return e.errors.count(QStringLiteral("qt.qml.import")) + e.lines.filter(QStringLiteral("qt.qml.import")).size();
+  };
+  {
+    QTemporaryDir home;
+    const Ended window = runProgram(home.path(), {QStringLiteral("--measure-startup")}, traced);
+    ASSERT_TRUE(window.finished);
+    EXPECT_GT(imports(window), 0) << "the trace shows no imports even where views load:\n"
+                                  << window.errors.left(3000).toStdString();
+  }
+  for (const QStringList& arguments : {QStringList{QStringLiteral("--full-sync")}, QStringList{QStringLiteral("--clean-up")}}) {
+    QTemporaryDir home;
+    const Ended e = runProgram(home.path(), arguments, traced);
+    ASSERT_TRUE(e.finished) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(e.exitCode, 1);
+    EXPECT_EQ(imports(e), 0) << arguments.join(u' ').toStdString() << " loaded views:\n"
+                             << e.errors.left(3000).toStdString();
   }
 }
 

@@ -1,6 +1,7 @@
 // The program itself with --measure-startup: one line, then it ends, on each kind of display at hand.
 #include "tests/support/process_tree.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,7 +13,9 @@ struct Outcome {
   bool finished = false;
   int exitCode = -1;
   QStringList startupLines;
+  QStringList screenLines;  // the first screen's, after the window's first frame
   QString output;
+  QString errors;
 };
 
 Outcome measure(const QString& program, const QStringList& arguments, const QString& platform) {
@@ -38,9 +41,16 @@ Outcome measure(const QString& program, const QStringList& arguments, const QStr
   out.finished = tree.group() > 0 && (p.state() == QProcess::NotRunning || p.waitForFinished(60'000));
   tree.stop();
   out.exitCode = p.exitCode();
-  out.output = QString::fromLocal8Bit(p.readAllStandardOutput()) + QString::fromLocal8Bit(p.readAllStandardError());
-  for (const QString& line : out.output.split(QLatin1Char('\n')))
+  out.errors = QString::fromLocal8Bit(p.readAllStandardError());
+  out.output = QString::fromLocal8Bit(p.readAllStandardOutput()) + out.errors;
+  for (const QString& line : out.output.split(QLatin1Char('\n'))) {
     if (line.startsWith(QLatin1String("startup: first frame of "))) out.startupLines << line;
+    if (line.startsWith(QLatin1String("startup: first screen "))) {
+      // Only after the window's first frame.
+      if (out.startupLines.isEmpty()) out.screenLines << QStringLiteral("(before the first frame) ") + line;
+      else out.screenLines << line;
+    }
+  }
   return out;
 }
 
@@ -63,8 +73,26 @@ TEST(MeasureStartup, PrintsOneLineAndEnds) {
       ASSERT_TRUE(o.finished) << d.name << " never ended:\n" << o.output.toStdString();
       EXPECT_EQ(o.exitCode, 0) << d.name << "\n" << o.output.toStdString();
       EXPECT_EQ(o.startupLines.size(), 1) << d.name << " run " << run << ":\n" << o.output.toStdString();
+      // The window's first frame first, then the splash drawn in it.
+      ASSERT_EQ(o.screenLines.size(), 1) << d.name << " run " << run << ":\n" << o.output.toStdString();
+      EXPECT_TRUE(o.screenLines.constFirst().startsWith(QLatin1String("startup: first screen splash drawn after ")))
+          << d.name << " run " << run << ":\n" << o.output.toStdString();
     }
   }
+}
+
+// The window is up before any of the program is loaded: the launcher alone, without the program library
+// beside it, still draws its first frame, then says what it could not load.
+TEST(MeasureStartup, ShowsTheWindowBeforeTheProgramLoads) {
+  QTemporaryDir alone;
+  const QString launcher = alone.filePath(QStringLiteral("velmora"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_APP_BINARY), launcher));
+  const Outcome o = measure(launcher, {QStringLiteral("--measure-startup")}, QStringLiteral("offscreen"));
+  ASSERT_TRUE(o.finished) << o.output.toStdString();
+  EXPECT_EQ(o.startupLines.size(), 1) << o.output.toStdString();
+  EXPECT_TRUE(o.screenLines.isEmpty()) << o.output.toStdString();
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_TRUE(o.errors.contains(QStringLiteral("could not load"))) << o.errors.toStdString();
 }
 
 }  // namespace measure_startup_test

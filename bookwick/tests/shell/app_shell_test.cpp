@@ -11,6 +11,7 @@
 #include "kits/base/theme_mode_notifier.h"
 #include "services/sync/background_sync_service.h"
 #include "shell_test_support.h"
+#include "program_window.h"
 #include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
@@ -150,6 +151,30 @@ TEST_F(AppShellTest, PhoneWithAndWithoutACompanyAtBothTextScales) {
     EXPECT_EQ(state->tabKey(0), QStringLiteral("mobile-home-guid-42"));
     EXPECT_EQ(state->tabKey(3), ScreenIds::mobileProfile);
   }
+}
+
+// The window the program shows before it loads is the splash's first frame: the splash covers the whole
+// window in that colour, in either theme, on desktop and phone (its brand fades in after).
+TEST_F(AppShellTest, TheLaunchWindowWearsTheSplashsColour) {
+  services.splashDelay = std::chrono::milliseconds(60000);
+  for (bool dark : {false, true}) {
+    for (bool phone : {false, true}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (phone ? "phone" : "desktop"));
+      ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+      AppInfo::setPhone(phone);
+      const std::unique_ptr<QQuickWindow> launched(program_launch::makeRootWindow(phone));
+      ASSERT_NE(loadRoot(launched->size()), nullptr);
+      auto* splash = qobject_cast<QQuickItem*>(openScreen(ScreenIds::splash));
+      ASSERT_NE(splash, nullptr);
+      harness->settle();
+      EXPECT_EQ(splash->property("color").value<QColor>(), launched->color());
+      EXPECT_EQ(splash->mapRectToScene(splash->boundingRect()), QRectF(QPointF(0, 0), QSizeF(launched->size())));
+      Navigator::instance().replaceAll(ScreenIds::universalVoucherDrilldown);
+      harness->settle();
+    }
+  }
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::Light);
+  AppInfo::setPhone(false);
 }
 
 TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
