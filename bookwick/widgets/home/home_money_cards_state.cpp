@@ -406,8 +406,8 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s, int rereads) {
   const QString company = companyGuid_, from = fromYmd(), asOn = asOnYmd();
   const QDateTime reference(*DateUtils::stringToDate(asOnYmd()), QTime(0, 0));
   QPointer<HomeOutstandingCardState> self(this);
-  // The side's light read when one is kept or running (the report's, or this card's before), so the report
-  // and the card share it; else the card asks for the few parties it shows, with the side's totals.
+  // The side's light read when one is kept or running (the report's), so the card shares it; else the card
+  // asks for the few parties it shows, with the side's totals and counts.
   const QString light = onbOsKey(company, s, asOn);
   const bool shared = OnbPreload::futureFor(light).has_value();
   const QString readKey = shared ? light : onbOsTopKey(company, s, asOn);
