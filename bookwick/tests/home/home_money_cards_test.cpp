@@ -88,7 +88,9 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
   }
   for (const QString& key : {u"sales:C1"_s, u"sales:C1:last12Months"_s, onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s),
                              onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s),
-                             onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true), u"sales:C2"_s})
+                             onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true),
+                             onbOsTopKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s), u"sales:C1:20250401:20250305:top"_s,
+                             u"sales:C2"_s})
     seed(key);
   StripProbes p;
   p.copies = {u"C1"_s};
@@ -99,10 +101,11 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
   strip.start();
   ASSERT_TRUE(waitUntil([&] { return strip.revision() == 1 && strip.companyType().has_value(); }));
   EXPECT_EQ(strip.companyTypeText(), u"trading"_s);
-  EXPECT_FALSE(kept(u"sales:C1"_s) || kept(u"sales:C1:last12Months"_s));
+  EXPECT_FALSE(kept(u"sales:C1"_s) || kept(u"sales:C1:last12Months"_s) || kept(u"sales:C1:20250401:20250305:top"_s));
   EXPECT_FALSE(kept(onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s)) ||
                kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s)) ||
-               kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true)))
+               kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true)) ||
+               kept(onbOsTopKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s)))
       << "every day's position of the company is forgotten";
   EXPECT_TRUE(kept(u"sales:C2"_s)) << "another company's reads stay";
   ASSERT_NE(strip.sales(), nullptr);
@@ -807,6 +810,45 @@ TEST_F(TopSellers, AWholeSnapshotKeptByTheDeckIsTheCardsToo) {
   EXPECT_EQ(books.limitsAsked.size(), 1u) << "the deck's read is taken, not made again";
   EXPECT_FALSE(kept(c.topRowsKey()));
   EXPECT_EQ(c.rows().value(0).name, OnbLedgerName::displayCase(QString::fromStdString(RandomBooksCloud::ranked(books.items, 0).front().name)));
+}
+
+// A retry, and for the outstanding card a day it left and came back to, read the card's own rows afresh.
+TEST_F(TopSellers, ARetryReadsTheCardsOwnRowsAfresh) {
+  RandomBooksCloud books(7);
+  const CallRoutePtr rpc = books.rpc();
+  OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
+  HomeTopSellersCardState c;
+  c.setSales(&sales);
+  c.setCompanyGuid(u"C1"_s);
+  c.setCompanyType(CompanyType::trading);
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded; }));
+  books.items.push_back({"Item new", RandomBooksCloud::sum(RandomBooksCloud::ranked(books.items, 1)) + 100});
+  c.retry();
+  ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded && books.limitsAsked.size() == 2; }));
+  EXPECT_EQ(c.rows().value(0).name, OnbLedgerName::displayCase(u"Item new"_s));
+}
+
+TEST_F(Outstanding, ARetryAndADayComeBackToReadTheCardsOwnRowsAfresh) {
+  RandomBooksCloud books(9);
+  HomeOutstandingCardState c;
+  c.setRpc(books.rpc());
+  c.setCompanyGuid(u"C1"_s);
+  c.start();
+  const auto settled = [&] { return c.sideDone(OnbOsSide::receivable) && c.sideDone(OnbOsSide::payable) && c.status() == ScreenState::Status::Loaded; };
+  ASSERT_TRUE(waitUntil(settled));
+  const auto biggestNow = [&](const std::string& name) {
+    books.customers.push_back({name, RandomBooksCloud::sum(RandomBooksCloud::ranked(books.customers, 1)) + 100});
+  };
+  biggestNow("Customer retried");
+  c.retry();
+  ASSERT_TRUE(waitUntil([&] { return settled() && c.biggest().name == u"Biggest · Customer retried"_s; }));
+  AppDateRange::set(QDate(2026, 4, 1), QDate(2026, 5, 1));
+  ASSERT_TRUE(waitUntil([&] { return settled() && c.asOnYmd() == u"20260501"_s; }));
+  biggestNow("Customer back");
+  AppDateRange::set(QDate(2026, 4, 1), QDate(2026, 5, 10));
+  ASSERT_TRUE(waitUntil([&] { return settled() && c.biggest().name == u"Biggest · Customer back"_s; }))
+      << c.biggest().name.toStdString();
 }
 
 }  // namespace home_money_cards_test
