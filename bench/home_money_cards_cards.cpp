@@ -4,9 +4,11 @@
 // the inputs to the checked state and every text and row the card shows. The stock card is asked for a
 // mid-month day, so the stand-in works the closing out from the stock lines.
 // Goal: each card at most twice its time on the small books. The top sellers and outstanding cards are timed
-// twice: reading the replies into their snapshots (every ranked row, every party: that read grows with the
-// rows and has its own goal, under 5 us a row, in bench_home_money_cards), and with the snapshots already in
-// the shared read cache (as after the home page's warm-up read).
+// twice: with the read cache empty, reading the replies to the card's own calls into their snapshots (the
+// card asks for the rows it shows, with the whole lists' totals and counts; the whole reads of every ranked
+// row and every party grow with the rows and have their own goal, under 5 us a row, in
+// bench_home_money_cards), and with the snapshots already in the shared read cache (as after the home page's
+// warm-up read).
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
@@ -265,9 +267,9 @@ int main(int argc, char** argv) {
   for (const auto& [name, s, l] : {std::tuple{"cash-on-hand", small.cashUs, large.cashUs},
                                    std::tuple{"money flow", small.flowUs, large.flowUs},
                                    std::tuple{"highlights strip", small.stripUs, large.stripUs},
-                                   std::tuple{"top sellers (reading every ranked row)", small.topUs, large.topUs},
+                                   std::tuple{"top sellers (reading the replies)", small.topUs, large.topUs},
                                    std::tuple{"top sellers (snapshot kept)", small.topKeptUs, large.topKeptUs},
-                                   std::tuple{"outstanding (reading every party)", small.outstandingUs, large.outstandingUs},
+                                   std::tuple{"outstanding (reading the replies)", small.outstandingUs, large.outstandingUs},
                                    std::tuple{"outstanding (snapshots kept)", small.outstandingKeptUs, large.outstandingKeptUs}})
     std::printf("%s first frame: small %.1f us, large %.1f us, %.2f times (goal at most 2): %s\n", name, s, l, l / s,
                 l <= 2 * s ? "met" : "NOT met");

@@ -54,6 +54,14 @@ double need(const Json& v, const char* phrase) {
 
 using json::textIs;
 
+// A count of the answer's: a whole number at least 0; none otherwise (the rows then count themselves).
+std::optional<qint64> outstandingCount(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || d < 0 || d > 1e15 || d != std::trunc(d)) return std::nullopt;
+  return qint64(d);
+}
+
 std::vector<OnbOsParty> partiesOf(const Json& rows, const char* nameKey, const char* amountKey, const QString& company,
                                   bool receivable) {
   std::vector<OnbOsParty> out;
@@ -108,6 +116,20 @@ QString toString(OnbOsSide side) {
 
 bool OnbOutstandingSnapshot::isEmpty() const { return std::fabs(total) <= 0.01 && parties.empty(); }
 
+int OnbOutstandingSnapshot::partyCount() const {
+  const qint64 listed = qint64(parties.size());
+  return int(partiesCut ? std::max(listed, partiesCounted.value_or(0)) : listed);
+}
+
+void OnbOutstandingSnapshot::keepTopParties(int n) {
+  const size_t keep = size_t(std::max(0, n));
+  // Rows past the limit say the cloud sent the whole side: they are the count.
+  if (parties.size() > keep) partiesCounted = qint64(parties.size());
+  partiesCut = true;
+  if (parties.size() > keep) parties.resize(keep);
+  if (creditParties.size() > keep) creditParties.resize(keep);
+}
+
 std::vector<OnbAgeBucket> OnbOutstandingSnapshot::bucketsFor(OnbOsView view, OnbAgeClock clock) const {
   const auto it = buckets.find({view, clock});
   return it == buckets.end() ? std::vector<OnbAgeBucket>{} : it->second;
@@ -119,6 +141,10 @@ QString onbOsKeyPrefix(const QString& companyGuid, OnbOsSide side, bool full) {
 
 QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn, bool full) {
   return onbOsKeyPrefix(companyGuid, side, full) + asOn;
+}
+
+QString onbOsTopKey(const QString& companyGuid, OnbOsSide side, const QString& asOn) {
+  return onbOsKeyPrefix(companyGuid, side) + QStringLiteral("top:") + asOn;
 }
 
 OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vector<std::pair<OnbOsKey, Json>>& ageing,
@@ -151,6 +177,7 @@ OnbOutstandingSnapshot onbReadReceivables(const Json& dashboard, const std::vect
     }
   }
   s.total = need(outstandingAt(totals, "total_owed"), "what customers owe");
+  s.partiesCounted = outstandingCount(outstandingAt(totals, "customers_owing"));
   s.creditTotal = need(outstandingAt(totals, "customer_credit_total"), "customer credit");
   need(outstandingAt(totals, "customers_in_credit"), "customers in credit");
   s.hasBillWise = withBillWise;
@@ -225,6 +252,7 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
     s.basisLines[key] = std::move(lines);
   }
   s.total = need(outstandingAt(totals, "total_owed"), "what we owe suppliers");
+  s.partiesCounted = outstandingCount(outstandingAt(totals, "suppliers_owed"));
   s.creditTotal = need(outstandingAt(totals, "supplier_overpaid_total"), "supplier debit balances");
   need(outstandingAt(totals, "suppliers_overpaid"), "suppliers in debit");
   return s;
@@ -232,6 +260,21 @@ OnbOutstandingSnapshot onbReadPayables(const Json& dueDate, const Json& billDate
 
 QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::load(QDateTime reference, QString companyGuid,
                                                                   std::optional<QString> fromYmd, bool withBillWise) const {
+  return read(std::move(reference), std::move(companyGuid), std::move(fromYmd), withBillWise, std::nullopt);
+}
+
+QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::loadTopParties(QDateTime reference, QString companyGuid,
+                                                                            std::optional<QString> fromYmd, int parties) const {
+  const int n = std::max(1, parties);
+  auto reading = read(std::move(reference), std::move(companyGuid), std::move(fromYmd), false, n);
+  OnbOutstandingSnapshot s = co_await std::move(reading);
+  s.keepTopParties(n);
+  co_return s;
+}
+
+QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::read(QDateTime reference, QString companyGuid,
+                                                                  std::optional<QString> fromYmd, bool withBillWise,
+                                                                  std::optional<int> rowLimit) const {
   const QDate day = reference.date();
   const QString asOn = QStringLiteral("%1%2%3").arg(day.year(), 4, 10, QChar(u'0')).arg(day.month(), 2, 10, QChar(u'0')).arg(day.day(), 2, 10, QChar(u'0'));
   auto db = db_;
@@ -244,6 +287,7 @@ QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::load(QDateTime ref
       a["view"] = "summary";
       a["method"] = "fifo_adjusted";
       a["clock"] = clockText(clock);
+      if (rowLimit) a["row_limit"] = *rowLimit;
       return db->finalAnswer(QStringLiteral("getFinalPayablesDashboard"), std::move(a));
     };
     auto dueCall = ask(OnbAgeClock::pastDue);
@@ -259,6 +303,7 @@ QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::load(QDateTime ref
   Json dashArgs = Json::object();
   dashArgs["companyGuid"] = company;
   dashArgs["asOnDate"] = asOnText;
+  if (rowLimit) dashArgs["row_limit"] = *rowLimit;
   auto dashCall = db->finalAnswer(QStringLiteral("getFinalReceivablesDashboard"), std::move(dashArgs));
   std::vector<OnbOsKey> keys{{OnbOsView::afterPayments, OnbAgeClock::pastDue}, {OnbOsView::afterPayments, OnbAgeClock::sinceBill}};
   if (withBillWise) {
@@ -273,6 +318,7 @@ QCoro::Task<OnbOutstandingSnapshot> OnbOutstandingRepository::load(QDateTime ref
     a["to_date"] = asOnText;
     a["method"] = methodText(k.first);
     a["clock"] = clockText(k.second);
+    if (rowLimit) a["row_limit"] = *rowLimit;
     calls.push_back(db->finalAnswer(QStringLiteral("getFinalReceivablesAgeing"), std::move(a)));
   }
   std::exception_ptr dashFailure;

@@ -56,10 +56,16 @@ struct OnbOutstandingSnapshot {
   bool ageingFailed = false;
   OnbAgeClock defaultClock = OnbAgeClock::pastDue;
   std::vector<OnbAgeClock> clocks{OnbAgeClock::pastDue, OnbAgeClock::sinceBill};
+  // The answer's own count of the parties listed (customers owing, suppliers owed), when it gives a whole one.
+  std::optional<qint64> partiesCounted;
+  // Only the first parties kept (a read of the top parties): the count is then the answer's.
+  bool partiesCut = false;
 
   // A total that is not a number counts as not empty.
   bool isEmpty() const;
-  int partyCount() const { return int(parties.size()); }
+  int partyCount() const;
+  // Keeps the first `n` parties and credit parties; partyCount still counts them all.
+  void keepTopParties(int n);
   std::vector<OnbAgeBucket> bucketsFor(OnbOsView view, OnbAgeClock clock) const;
 };
 
@@ -68,6 +74,9 @@ struct OnbOutstandingSnapshot {
 QString onbOsKey(const QString& companyGuid, OnbOsSide side, const QString& asOn, bool full = false);
 // The keys of every day of a side, to forget them together.
 QString onbOsKeyPrefix(const QString& companyGuid, OnbOsSide side, bool full = false);
+// A read of the side's top parties alone as on a day, "os:<company>:<side>:top:<asOn>": under the light
+// read's prefix, never taken for the light read itself.
+QString onbOsTopKey(const QString& companyGuid, OnbOsSide side, const QString& asOn);
 
 class OnbOutstandingRepository {
  public:
@@ -77,8 +86,14 @@ class OnbOutstandingRepository {
   // when it has eight characters and is not after the as-on day.
   QCoro::Task<OnbOutstandingSnapshot> load(QDateTime reference, QString companyGuid, std::optional<QString> fromYmd,
                                           bool withBillWise) const;
+  // As load without the bill-wise view, each answer asked for its first `parties` rows ("row_limit"; the
+  // totals, bands and counts are the whole side's) and the snapshot cut to them whatever it sent.
+  QCoro::Task<OnbOutstandingSnapshot> loadTopParties(QDateTime reference, QString companyGuid, std::optional<QString> fromYmd,
+                                                     int parties) const;
 
  private:
+  QCoro::Task<OnbOutstandingSnapshot> read(QDateTime reference, QString companyGuid, std::optional<QString> fromYmd,
+                                          bool withBillWise, std::optional<int> rowLimit) const;
   std::shared_ptr<OnbRemoteDb> db_;
   OnbOsSide side_;
 };

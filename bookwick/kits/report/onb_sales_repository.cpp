@@ -29,6 +29,21 @@ QString OnbSalesRepository::contributionPreloadKeyForPeriod(const QString& compa
   return preloadKeyForPeriod(companyGuid, period, today) + QStringLiteral(":contribution");
 }
 
+QString OnbSalesRepository::topRowsPreloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period,
+                                                       const QDate& today) {
+  return preloadKeyForPeriod(companyGuid, period, today) + QStringLiteral(":top");
+}
+
+QCoro::Task<OnbSalesSnapshot> OnbSalesRepository::loadTopRows(QString companyGuid, OnbPeriod period, int rows) const {
+  const Json selection = onbSalesSelection(companyGuid, period, std::max(1, rows));
+  auto db = db_;
+  auto asking = db->longAnswer(QStringLiteral("getFinalSalesDashboard"), selection);
+  const Json reply = co_await std::move(asking);
+  OnbSalesSnapshot s = onbReadSalesSnapshot(reply, selection, period, false);
+  s.keepTopRows(rows);
+  co_return s;
+}
+
 QCoro::Task<OnbSalesSnapshot> OnbSalesRepository::load(QString companyGuid, bool compare, OnbPeriod period) const {
   const Json selection = onbSalesSelection(companyGuid, period);
   auto db = db_;

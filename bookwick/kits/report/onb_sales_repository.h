@@ -27,9 +27,15 @@ class OnbSalesRepository : public QObject {
   static QString contributionPreloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period,
                                                  const QDate& today);
 
+  // The snapshot key followed by ":top": a read of the top rows alone, never taken for the whole snapshot.
+  static QString topRowsPreloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period, const QDate& today);
+
   // The period's snapshot from "getFinalSalesDashboard" (a long read); `compare` asks for the comparison
   // series. Fails on a reply that breaks its rules.
   QCoro::Task<OnbSalesSnapshot> load(QString companyGuid, bool compare, OnbPeriod period) const;
+  // As load, the cloud asked for the first `rows` of each ranked list and the snapshot cut to them whatever
+  // it sent; the lists' counts stay the whole lists'.
+  QCoro::Task<OnbSalesSnapshot> loadTopRows(QString companyGuid, OnbPeriod period, int rows) const;
   // The customers' and items' contribution of the period against a year earlier: the dashboard's answer,
   // else (its comparison pending or the read failing) the contribution call's.
   QCoro::Task<OnbSalesContribution> loadContribution(OnbPeriod period) const;

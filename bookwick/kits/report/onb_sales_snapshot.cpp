@@ -85,6 +85,14 @@ std::vector<OnbRankedRow> ranked(const Json* section) {
   return out;
 }
 
+// A section's own count of its rows in all: a whole number at least 0, or text holding one; none otherwise.
+std::optional<qint64> matchedCount(const Json* section) {
+  if (!section) return std::nullopt;
+  const std::optional<double> n = fNum(salesSnapshotAt(*section, "matched_count"));
+  if (!n || !std::isfinite(*n) || *n < 0 || *n > 1e15) return std::nullopt;
+  return qint64(std::trunc(*n));
+}
+
 std::optional<int> wholeNumber(const Json& v) {
   if (!v.is_number()) return std::nullopt;
   const double d = v.get<double>();
@@ -207,7 +215,15 @@ const std::vector<OnbRankedRow>& OnbSalesSnapshot::ranked(OnbRankKind kind) cons
   return rankedCustomers;
 }
 
-Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period) {
+void OnbSalesSnapshot::keepTopRows(int n) {
+  const size_t keep = size_t(std::max(0, n));
+  customersMatched = rankedCustomersCount();
+  itemsMatched = rankedItemsMergedCount();
+  for (std::vector<OnbRankedRow>* list : {&rankedCustomers, &rankedItems, &rankedLedgers})
+    if (list->size() > keep) list->resize(keep);
+}
+
+Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period, qint64 limit) {
   Json s = Json::object();
   s["companyGuid"] = companyGuid.toStdString();
   s["fromDate"] = period.from.toStdString();
@@ -215,7 +231,7 @@ Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period) {
   s["compareFromDate"] = period.compareFrom.toStdString();
   s["compareToDate"] = period.compareTo.toStdString();
   s["query"] = "";
-  s["limit"] = 100000;
+  s["limit"] = limit;
   return s;
 }
 
@@ -253,7 +269,11 @@ OnbSalesSnapshot onbReadSalesSnapshot(const Json& reply, const Json& selection, 
 
   s.points = points(salesSnapshotAt(summary, "chart"), "value");
   s.rankedCustomers = ranked(customers);
-  if (s.itemRankingAvailable) s.rankedItems = ranked(items);
+  s.customersMatched = matchedCount(customers);
+  if (s.itemRankingAvailable) {
+    s.rankedItems = ranked(items);
+    s.itemsMatched = matchedCount(items);
+  }
   s.rankedLedgers = ranked(ledgers);
 
   s.changePct = fNum(salesSnapshotAt(summary, "change_pct"));

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct OnbSalesSnapshot {
   std::vector<OnbRankedRow> rankedItems;
   std::vector<OnbRankedRow> rankedLedgers;
   bool itemRankingAvailable = false;
+  // How many customers (items) the answer ranks in all, by its own count of the section: more than the
+  // rows it sent when it was asked for the top rows only.
+  std::optional<qint64> customersMatched;
+  std::optional<qint64> itemsMatched;
   double returns = 0;
   qint64 returnBills = 0;
   QString booksEndYmd;
@@ -85,6 +90,11 @@ struct OnbSalesSnapshot {
   const std::vector<OnbRankedRow>& ranked(OnbRankKind kind) const;
   QSet<QString> noItemLedgerNames() const { return {}; }
   const std::vector<OnbRankedRow>& rankedItemsMerged() const { return rankedItems; }
+  // The length of the whole ranked list, the rows kept or the answer's own count, whichever is more.
+  qint64 rankedCustomersCount() const { return std::max<qint64>(qint64(rankedCustomers.size()), customersMatched.value_or(0)); }
+  qint64 rankedItemsMergedCount() const { return std::max<qint64>(qint64(rankedItems.size()), itemsMatched.value_or(0)); }
+  // Only the first `n` rows of each ranked list kept; the counts still say how long the lists were.
+  void keepTopRows(int n);
   bool truncatedByBooks() const { return !booksEndYmd.isEmpty() && effectiveToYmd != period.to; }
 };
 
@@ -113,8 +123,10 @@ struct OnbSalesContribution {
   std::vector<OnbSalesContributionRow> places;
 };
 
-// The selection both sales reads send, in the order the server expects.
-Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period);
+// The rows a full read asks for: every ranked row.
+inline constexpr qint64 kOnbSalesAllRows = 100000;
+// The selection both sales reads send, in the order the server expects; `limit` the rows of each section.
+Json onbSalesSelection(const QString& companyGuid, const OnbPeriod& period, qint64 limit = kOnbSalesAllRows);
 // Throws FormatError "Sales answer does not match its selection" unless the reply echoes the page and selection.
 void onbCheckSalesScope(const Json& reply, const char* pageId, const Json& selection);
 // The snapshot of a "getFinalSalesDashboard" reply to `selection`; throws FormatError with the rule it broke.

@@ -344,9 +344,12 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     ASSERT_GT(best[0].second, best[1].second);
     EXPECT_EQ(card.title(), wantClients ? "Top clients" : "Top selling items");
     EXPECT_EQ(card.rows().value(0).name, OnbLedgerName::displayCase(qs(best[0].first)));
-    const OnbSalesSnapshot kept = this->kept<OnbSalesSnapshot>(card.key());
+    // The card read only the rows it shows; the lists' counts are still the whole lists'.
+    EXPECT_FALSE(OnbPreload::futureFor(card.key()));
+    const OnbSalesSnapshot kept = this->kept<OnbSalesSnapshot>(card.topRowsKey());
     const std::vector<OnbRankedRow>& ranked = wantClients ? kept.rankedCustomers : kept.rankedItems;
-    ASSERT_EQ(ranked.size(), best.size());
+    ASSERT_EQ(ranked.size(), 3u);
+    EXPECT_EQ(wantClients ? kept.rankedCustomersCount() : kept.rankedItemsMergedCount(), qint64(best.size()));
     for (size_t k = 0; k < 3; ++k) {
       EXPECT_EQ(ranked[k].label.toStdString(), best[k].first) << k;
       EXPECT_EQ(std::llround(ranked[k].amount * 100), best[k].second) << k;
@@ -383,8 +386,8 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
     EXPECT_EQ(tiles[0].value + u' ' + tiles[0].unit, tileText(collect));
     EXPECT_EQ(tiles[1].value + u' ' + tiles[1].unit, tileText(pay));
     // Each day's reading under its own day.
-    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::receivable, qs(day))).total * 100), collect);
-    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsKey(company, OnbOsSide::payable, qs(day))).total * 100), pay);
+    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsTopKey(company, OnbOsSide::receivable, qs(day))).total * 100), collect);
+    EXPECT_EQ(std::llround(kept<OnbOutstandingSnapshot>(onbOsTopKey(company, OnbOsSide::payable, qs(day))).total * 100), pay);
   }
   outstanding.stop();
   strip.stop();

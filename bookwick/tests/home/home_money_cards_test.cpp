@@ -5,16 +5,20 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/value_notifier.h"
+#include "kits/report/onb_fmt.h"
 #include "kits/report/onb_preload.h"
 #include "services/api/api_client.h"
 #include "services/local_store/local_company_store.h"
+#include "utils/amount_formatter.h"
 #include "utils/secure_storage.h"
 #include "widgets/home/home_money_cards_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <random>
 
 namespace home_money_cards_test {
 
@@ -84,7 +88,9 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
   }
   for (const QString& key : {u"sales:C1"_s, u"sales:C1:last12Months"_s, onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s),
                              onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s),
-                             onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true), u"sales:C2"_s})
+                             onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true),
+                             onbOsTopKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s), u"sales:C1:20250401:20250305:top"_s,
+                             u"sales:C2"_s})
     seed(key);
   StripProbes p;
   p.copies = {u"C1"_s};
@@ -95,10 +101,11 @@ TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
   strip.start();
   ASSERT_TRUE(waitUntil([&] { return strip.revision() == 1 && strip.companyType().has_value(); }));
   EXPECT_EQ(strip.companyTypeText(), u"trading"_s);
-  EXPECT_FALSE(kept(u"sales:C1"_s) || kept(u"sales:C1:last12Months"_s));
+  EXPECT_FALSE(kept(u"sales:C1"_s) || kept(u"sales:C1:last12Months"_s) || kept(u"sales:C1:20250401:20250305:top"_s));
   EXPECT_FALSE(kept(onbOsKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s)) ||
                kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250305"_s)) ||
-               kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true)))
+               kept(onbOsKey(u"C1"_s, OnbOsSide::payable, u"20250304"_s, true)) ||
+               kept(onbOsTopKey(u"C1"_s, OnbOsSide::receivable, u"20250305"_s)))
       << "every day's position of the company is forgotten";
   EXPECT_TRUE(kept(u"sales:C2"_s)) << "another company's reads stay";
   ASSERT_NE(strip.sales(), nullptr);
@@ -572,6 +579,276 @@ TEST(SalesSnapshotRules, RefusesAnotherSelectionAndMissingFigures) {
   Json textNet = good;
   textNet["summary"]["net_sales"] = "1200.50";
   EXPECT_DOUBLE_EQ(onbReadSalesSnapshot(textNet, sel, p).netSales, 1200.5);
+}
+
+// ---- the cards' own reads against a straight sum --------------------------------------------------------
+
+// A cloud over random books: customers and suppliers with balances either side of zero, items and clients
+// with net sales that may be below zero, few distinct amounts so that ties are common. It ranks as a cloud
+// does (largest first, then by name) and its totals and counts are straight sums over every row; it cuts
+// its lists to the rows asked for, or, as an older cloud, sends them all.
+struct RandomBooksCloud {
+  struct Row {
+    std::string name;
+    std::int64_t paise = 0;
+  };
+  std::vector<Row> customers, suppliers, items, clients;
+  bool honours = true;
+  std::vector<Json> limitsAsked;  // "row_limit" or "limit" of every call, null when none
+
+  explicit RandomBooksCloud(unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto draw = [&rng](const char* prefix, int lo, int hi) {
+      std::vector<Row> out;
+      const int n = std::uniform_int_distribution<int>(4, 30)(rng);
+      std::uniform_int_distribution<int> step(lo, hi);
+      for (int i = 0; i < n; ++i) out.push_back({prefix + std::to_string(i), std::int64_t(step(rng)) * 12345});
+      out.front().paise = std::max<std::int64_t>(out.front().paise, 12345);  // someone owes, something sold
+      return out;
+    };
+    customers = draw("Customer ", -3, 5);
+    suppliers = draw("Supplier ", -2, 4);
+    items = draw("Item ", -1, 6);
+    clients = draw("Client ", -1, 6);
+  }
+  // Largest first, then by name; with `positive` only those above zero, with `negative` those below, largest
+  // credit first.
+  static std::vector<Row> ranked(std::vector<Row> rows, int sign) {
+    if (sign != 0) {
+      std::erase_if(rows, [sign](const Row& r) { return sign > 0 ? r.paise <= 0 : r.paise >= 0; });
+      if (sign < 0)
+        for (Row& r : rows) r.paise = -r.paise;
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.paise != b.paise ? a.paise > b.paise : a.name < b.name; });
+    return rows;
+  }
+  static std::int64_t sum(const std::vector<Row>& rows) {
+    std::int64_t s = 0;
+    for (const Row& r : rows) s += r.paise;
+    return s;
+  }
+  Json rowsOf(const std::vector<Row>& rows, const char* nameKey, const char* amountKey, const Json& limit) const {
+    Json out = Json::array();
+    for (const Row& r : rows) {
+      if (honours && limit.is_number_integer() && std::int64_t(out.size()) >= limit.get<std::int64_t>()) break;
+      out.push_back({{"company_guid", "C1"}, {"ledger_guid", "G-" + r.name}, {nameKey, r.name}, {amountKey, double(r.paise) / 100},
+                     {"oldest_bill_date", "20260402"}});
+    }
+    return out;
+  }
+  static Json bands(std::int64_t paise) { return {{"bands", {"0-30"}}, {"band_amounts", {{"0-30", double(paise) / 100}}}, {"band_counts", {{"0-30", 1}}}}; }
+
+  CallRoutePtr rpc() {
+    return makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> { co_return answer(name, args); });
+  }
+  Json answer(const QString& name, const Json& args) {
+    const char* limitKey = name == u"getFinalSalesDashboard" ? "limit" : "row_limit";
+    const Json limit = args.contains(limitKey) ? args[limitKey] : Json();
+    limitsAsked.push_back(limit);
+    if (name == u"getFinalReceivablesDashboard") {
+      const std::vector<Row> owing = ranked(customers, 1), credit = ranked(customers, -1);
+      return {{"answer",
+               {{"report_id", "R1"}, {"state", "available"}, {"scope", {{"company_guid", args["companyGuid"]}, {"as_on", args["asOnDate"]}}},
+                {"export_rows", rowsOf(owing, "customer", "amount", limit)},
+                {"company_totals", {{"total_owed", double(sum(owing)) / 100}, {"customers_owing", owing.size()},
+                                    {"customer_credit_total", double(sum(credit)) / 100}, {"customers_in_credit", credit.size()},
+                                    {"customer_credit_rows", rowsOf(credit, "customer", "credit_amount", limit)}}}}}};
+    }
+    if (name == u"getFinalReceivablesAgeing")
+      return {{"page_id", "receivables.ageing"}, {"company_guid", args["company_guid"]}, {"to_date", args["to_date"]},
+              {"method", args["method"]}, {"clock", args["clock"]}, {"answer", {{"totals", bands(sum(ranked(customers, 1)))}}}};
+    if (name == u"getFinalPayablesDashboard") {
+      const std::vector<Row> owed = ranked(suppliers, 1), paid = ranked(suppliers, -1);
+      return {{"question_id", "payables.position"}, {"state", "available"},
+              {"scope", {{"company_guid", args["company_guid"]}, {"as_on", args["as_on"]}, {"method", args["method"]}, {"clock", args["clock"]}}},
+              {"owed_rows", rowsOf(owed, "supplier", "amount", limit)},
+              {"position", {{"totals", {{"total_owed", double(sum(owed)) / 100}, {"suppliers_owed", owed.size()},
+                                        {"supplier_overpaid_total", double(sum(paid)) / 100}, {"suppliers_overpaid", paid.size()},
+                                        {"supplier_overpaid_rows", rowsOf(paid, "supplier", "overpaid_amount", limit)}}}}},
+              {"ageing", {{"state", "available"}, {"totals", bands(sum(owed))}}}};
+    }
+    // The sales dashboard: each section its rows, its whole count and its total.
+    const auto section = [&](const char* id, const std::vector<Row>& all) {
+      const std::vector<Row> r = ranked(all, 0);
+      const std::int64_t total = sum(r);
+      Json rows = Json::array();
+      for (const Row& x : r) {
+        if (honours && limit.is_number_integer() && std::int64_t(rows.size()) >= limit.get<std::int64_t>()) break;
+        rows.push_back({{"label", x.name}, {"amount", double(x.paise) / 100}, {"share_pct", double(x.paise) * 100 / double(total)}});
+      }
+      return Json{{"id", id}, {"rows", rows}, {"total", double(total) / 100}, {"matched_count", r.size()}};
+    };
+    return {{"page_id", "sales.dashboard"},
+            {"selection", {{"company_guid", args["companyGuid"]}, {"from_date", args["fromDate"]}, {"to_date", args["toDate"]},
+                           {"previous_from_date", args["compareFromDate"]}, {"previous_to_date", args["compareToDate"]}}},
+            {"summary", {{"net_sales", double(sum(items)) / 100}, {"gross_sales", 1}, {"gst", 0}, {"invoice_value", 1}, {"bills", 9}}},
+            {"contribution",
+             {{"tabs", Json::array({{{"id", "parties"}, {"sections", Json::array({section("customer", clients)})}},
+                                    {{"id", "items_ledgers"}, {"sections", Json::array({section("item", items)})}}})}}}};
+  }
+};
+
+QString tileOf(std::int64_t paise) {
+  const QMap<QString, QString> f = AmountFormatter::format(double(paise) / 100);
+  return f.value(u"value"_s) + u' ' + f.value(u"unit"_s);
+}
+
+TEST_F(Outstanding, ACardsOwnReadShowsTheWholeSidesTotalsCountAndBiggest) {
+  for (const bool honours : {true, false})
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (honours ? ", rows cut by the cloud" : ", every row sent"));
+      OnbPreload::reset();
+      RandomBooksCloud books(seed);
+      books.honours = honours;
+      HomeOutstandingCardState c;
+      c.setRpc(books.rpc());
+      c.setCompanyGuid(u"C1"_s);
+      c.start();
+      ASSERT_TRUE(waitUntil([&] { return c.sideDone(OnbOsSide::receivable) && c.sideDone(OnbOsSide::payable); }));
+      ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded; }));
+      const QList<OutstandingTile> tiles = c.tiles();
+      ASSERT_EQ(tiles.size(), 2);
+      const std::vector<RandomBooksCloud::Row> owing = RandomBooksCloud::ranked(books.customers, 1),
+                                                 owed = RandomBooksCloud::ranked(books.suppliers, 1);
+      EXPECT_EQ(tiles[0].value + u' ' + tiles[0].unit, tileOf(RandomBooksCloud::sum(owing)));
+      EXPECT_EQ(tiles[1].value + u' ' + tiles[1].unit, tileOf(RandomBooksCloud::sum(owed)));
+      const auto counted = [](size_t n, const QString& word) {
+        return OnbFmt::count(double(n)) + u' ' + word + (n == 1 ? QString() : u"s"_s) + u" · as on 10-May-2026"_s;
+      };
+      EXPECT_EQ(tiles[0].basis, counted(owing.size(), u"customer"_s));
+      EXPECT_EQ(tiles[1].basis, counted(owed.size(), u"supplier"_s));
+      EXPECT_EQ(c.biggest().name, u"Biggest · "_s + QString::fromStdString(owing.front().name));
+      EXPECT_EQ(c.biggest().amount, OnbFmt::compact(double(owing.front().paise) / 100));
+      // Five calls (the dashboard, two ageing clocks, two payables clocks), each for the one party shown.
+      ASSERT_EQ(books.limitsAsked.size(), 5u);
+      for (const Json& limit : books.limitsAsked) EXPECT_EQ(limit, Json(1));
+    }
+}
+
+TEST_F(Outstanding, AWholeReadKeptForTheReportIsTheCardsToo) {
+  RandomBooksCloud books(3);
+  const OnbOutstandingRepository repo(std::make_shared<OnbRemoteDb>(u"C1"_s, books.rpc(), books.rpc()), OnbOsSide::receivable);
+  const QString asOn = u"20260510"_s;
+  OnbPreload::Loader<OnbOutstandingSnapshot> whole = [repo]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+    OnbOutstandingSnapshot s = co_await repo.load(QDateTime(QDate(2026, 5, 10), QTime(0, 0)), u"C1"_s, u"20260401"_s, false);
+    co_return std::optional<OnbOutstandingSnapshot>(std::move(s));
+  };
+  waitForTask(OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(u"C1"_s, OnbOsSide::receivable, asOn), whole));
+  const size_t before = books.limitsAsked.size();
+  HomeOutstandingCardState c;
+  c.setRpc(books.rpc());
+  c.setCompanyGuid(u"C1"_s);
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return c.sideDone(OnbOsSide::receivable) && c.sideDone(OnbOsSide::payable); }));
+  EXPECT_EQ(c.loadsOf(OnbOsSide::receivable), 0) << "the kept read is taken, not made again";
+  EXPECT_EQ(books.limitsAsked.size(), before + 2) << "only the payables side is asked";
+  EXPECT_FALSE(kept(onbOsTopKey(u"C1"_s, OnbOsSide::receivable, asOn)));
+  EXPECT_EQ(c.tiles()[0].basis, OnbFmt::count(double(RandomBooksCloud::ranked(books.customers, 1).size())) + u" customers · as on 10-May-2026"_s);
+}
+
+TEST_F(TopSellers, ACardsOwnReadRanksAsTheWholeList) {
+  for (const bool honours : {true, false})
+    for (unsigned seed = 1; seed <= 8; ++seed)
+      for (const CompanyType type : {CompanyType::trading, CompanyType::services}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (honours ? ", rows cut by the cloud" : ", every row sent")
+                                        << (type == CompanyType::services ? ", clients" : ", items"));
+        OnbPreload::reset();
+        RandomBooksCloud books(seed);
+        books.honours = honours;
+        const CallRoutePtr rpc = books.rpc();
+        OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
+        HomeTopSellersCardState c;
+        c.setSales(&sales);
+        c.setCompanyGuid(u"C1"_s);
+        c.setCompanyType(type);
+        c.start();
+        ASSERT_TRUE(waitUntil([&] { return c.status() != ScreenState::Status::Loading && c.status() != ScreenState::Status::Idle; }));
+        ASSERT_EQ(c.status(), ScreenState::Status::Loaded) << c.message().toStdString();
+        const bool clients = type == CompanyType::services;
+        const std::vector<RandomBooksCloud::Row> all = RandomBooksCloud::ranked(clients ? books.clients : books.items, 0);
+        const std::int64_t total = RandomBooksCloud::sum(all);
+        const QList<TopSellerRow> rows = c.rows();
+        ASSERT_EQ(rows.size(), qsizetype(std::min<size_t>(3, all.size())));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+          const RandomBooksCloud::Row& want = all[size_t(i)];
+          EXPECT_EQ(rows[i].name, OnbLedgerName::displayCase(QString::fromStdString(want.name))) << i;
+          EXPECT_EQ(rows[i].amount, OnbFmt::compact(double(want.paise) / 100)) << i;
+          EXPECT_EQ(rows[i].share, OnbFmt::pct(double(want.paise) * 100 / double(total)) + u" of sales"_s) << i;
+        }
+        const QString word = clients ? u" clients"_s : u" items"_s;
+        EXPECT_TRUE(c.footnote().startsWith((all.size() > 3 ? u"Top 3 of "_s : QString()) + OnbFmt::count(double(all.size())) + word))
+            << c.footnote().toStdString();
+        ASSERT_EQ(books.limitsAsked.size(), 1u);
+        EXPECT_EQ(books.limitsAsked.front(), Json(HomeTopSellersCardState::kShownRows));
+        EXPECT_TRUE(kept(c.topRowsKey()));
+        EXPECT_FALSE(kept(c.key())) << "the card's own read never stands for the deck's whole snapshot";
+      }
+}
+
+TEST_F(TopSellers, AWholeSnapshotKeptByTheDeckIsTheCardsToo) {
+  RandomBooksCloud books(5);
+  const CallRoutePtr rpc = books.rpc();
+  OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
+  HomeTopSellersCardState probe;
+  probe.setCompanyGuid(u"C1"_s);
+  probe.start();  // no sales reader: only its period and key
+  const OnbPeriod period = probe.period();
+  OnbPreload::reset();
+  OnbSalesRepository* reader = &sales;
+  OnbPreload::Loader<OnbSalesSnapshot> whole = [reader, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+    OnbSalesSnapshot s = co_await reader->load(u"C1"_s, false, period);
+    co_return std::optional<OnbSalesSnapshot>(std::move(s));
+  };
+  waitForTask(OnbPreload::onceShared<OnbSalesSnapshot>(probe.key(), whole));
+  ASSERT_EQ(books.limitsAsked, std::vector<Json>{Json(kOnbSalesAllRows)});
+  HomeTopSellersCardState c;
+  c.setSales(&sales);
+  c.setCompanyGuid(u"C1"_s);
+  c.setCompanyType(CompanyType::trading);
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded; }));
+  EXPECT_EQ(books.limitsAsked.size(), 1u) << "the deck's read is taken, not made again";
+  EXPECT_FALSE(kept(c.topRowsKey()));
+  EXPECT_EQ(c.rows().value(0).name, OnbLedgerName::displayCase(QString::fromStdString(RandomBooksCloud::ranked(books.items, 0).front().name)));
+}
+
+// A retry, and for the outstanding card a day it left and came back to, read the card's own rows afresh.
+TEST_F(TopSellers, ARetryReadsTheCardsOwnRowsAfresh) {
+  RandomBooksCloud books(7);
+  const CallRoutePtr rpc = books.rpc();
+  OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
+  HomeTopSellersCardState c;
+  c.setSales(&sales);
+  c.setCompanyGuid(u"C1"_s);
+  c.setCompanyType(CompanyType::trading);
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded; }));
+  books.items.push_back({"Item new", RandomBooksCloud::sum(RandomBooksCloud::ranked(books.items, 1)) + 100});
+  c.retry();
+  ASSERT_TRUE(waitUntil([&] { return c.status() == ScreenState::Status::Loaded && books.limitsAsked.size() == 2; }));
+  EXPECT_EQ(c.rows().value(0).name, OnbLedgerName::displayCase(u"Item new"_s));
+}
+
+TEST_F(Outstanding, ARetryAndADayComeBackToReadTheCardsOwnRowsAfresh) {
+  RandomBooksCloud books(9);
+  HomeOutstandingCardState c;
+  c.setRpc(books.rpc());
+  c.setCompanyGuid(u"C1"_s);
+  c.start();
+  const auto settled = [&] { return c.sideDone(OnbOsSide::receivable) && c.sideDone(OnbOsSide::payable) && c.status() == ScreenState::Status::Loaded; };
+  ASSERT_TRUE(waitUntil(settled));
+  const auto biggestNow = [&](const std::string& name) {
+    books.customers.push_back({name, RandomBooksCloud::sum(RandomBooksCloud::ranked(books.customers, 1)) + 100});
+  };
+  biggestNow("Customer retried");
+  c.retry();
+  ASSERT_TRUE(waitUntil([&] { return settled() && c.biggest().name == u"Biggest · Customer retried"_s; }));
+  AppDateRange::set(QDate(2026, 4, 1), QDate(2026, 5, 1));
+  ASSERT_TRUE(waitUntil([&] { return settled() && c.asOnYmd() == u"20260501"_s; }));
+  biggestNow("Customer back");
+  AppDateRange::set(QDate(2026, 4, 1), QDate(2026, 5, 10));
+  ASSERT_TRUE(waitUntil([&] { return settled() && c.biggest().name == u"Biggest · Customer back"_s; }))
+      << c.biggest().name.toStdString();
 }
 
 }  // namespace home_money_cards_test

@@ -188,6 +188,10 @@ QString HomeTopSellersCardState::key() const {
   return OnbSalesRepository::preloadKeyForPeriod(companyGuid_, period_, today());
 }
 
+QString HomeTopSellersCardState::topRowsKey() const {
+  return OnbSalesRepository::topRowsPreloadKeyForPeriod(companyGuid_, period_, today());
+}
+
 QString HomeTopSellersCardState::title() const {
   if (!lens_) return QStringLiteral("What earns the most");
   return *lens_ == TopSellerLens::items ? QStringLiteral("Top selling items") : QStringLiteral("Top clients");
@@ -233,13 +237,23 @@ QCoro::Task<Json> HomeTopSellersCardState::fetch() {
   QPointer<OnbSalesRepository> repo = sales_;
   const QString company = companyGuid_;
   const OnbPeriod period = period_;
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [repo, company, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+  // The whole snapshot when a read of it is kept or running (the dashboard's warm-up, the deck); else the
+  // card asks for its own rows alone, which stays as small as the card however long the books' lists are.
+  const QString whole = key();
+  const bool shared = OnbPreload::futureFor(whole).has_value();
+  const QString readKey = shared ? whole : topRowsKey();
+  OnbPreload::Loader<OnbSalesSnapshot> loader = [repo, company, period, shared]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     if (!repo) throw std::runtime_error("no sales reader");
-    OnbSalesSnapshot s = co_await repo->load(company, false, period);
+    if (shared) {
+      OnbSalesSnapshot s = co_await repo->load(company, false, period);
+      co_return std::optional<OnbSalesSnapshot>(std::move(s));
+    }
+    OnbSalesSnapshot s = co_await repo->loadTopRows(company, period, kShownRows);
     co_return std::optional<OnbSalesSnapshot>(std::move(s));
   };
   QPointer<HomeTopSellersCardState> self(this);
-  std::shared_ptr<const OnbSalesSnapshot> s = co_await OnbPreload::onceShared<OnbSalesSnapshot>(key(), std::move(loader));
+  auto reading = OnbPreload::onceShared<OnbSalesSnapshot>(readKey, std::move(loader));
+  std::shared_ptr<const OnbSalesSnapshot> s = co_await std::move(reading);
   // Another company's card now: its answer is not this card's.
   if (self && self->companyGuid_ != company) self->dropRequest();
   if (self) self->fetched_ = std::move(s);
@@ -267,7 +281,7 @@ bool HomeTopSellersCardState::acceptReply(const Json&) {
     return false;
   }
   const QSet<QString> noItem = s->noItemLedgerNames();
-  const int shown = int(std::min<size_t>(3, list.size()));
+  const int shown = int(std::min<size_t>(kShownRows, list.size()));
   for (int i = 0; i < shown; ++i) {
     const OnbRankedRow& r = list[size_t(i)];
     QString name = r.label;
@@ -276,7 +290,7 @@ bool HomeTopSellersCardState::acceptReply(const Json&) {
                   (r.sharePct ? OnbFmt::pct(*r.sharePct) : QStringLiteral("NA")) + QStringLiteral(" of sales"),
                   OnbFmt::compact(r.amount)});
   }
-  footnote_ = basisText(*s, choice, shown, int(list.size()));
+  footnote_ = basisText(*s, choice, shown, int(items ? s->rankedItemsMergedCount() : s->rankedCustomersCount()));
   return true;
 }
 
@@ -298,6 +312,7 @@ void HomeTopSellersCardState::pick(const QString& fromYmd, const QString& toYmd,
 
 void HomeTopSellersCardState::retry() {
   OnbPreload::forget(key());
+  OnbPreload::forget(topRowsKey());
   load();
 }
 
@@ -391,14 +406,23 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s, int rereads) {
   const QString company = companyGuid_, from = fromYmd(), asOn = asOnYmd();
   const QDateTime reference(*DateUtils::stringToDate(asOnYmd()), QTime(0, 0));
   QPointer<HomeOutstandingCardState> self(this);
-  OnbPreload::Loader<OnbOutstandingSnapshot> loader = [repo, company, from, reference, self, s]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+  // The side's light read when one is kept or running (the report's), so the card shares it; else the card
+  // asks for the few parties it shows, with the side's totals and counts.
+  const QString light = onbOsKey(company, s, asOn);
+  const bool shared = OnbPreload::futureFor(light).has_value();
+  const QString readKey = shared ? light : onbOsTopKey(company, s, asOn);
+  OnbPreload::Loader<OnbOutstandingSnapshot> loader = [repo, company, from, reference, self, s, shared]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
     if (self) ++self->loaderRuns_[int(s)];
-    OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);
+    if (shared) {
+      OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);
+      co_return std::optional<OnbOutstandingSnapshot>(std::move(snap));
+    }
+    OnbOutstandingSnapshot snap = co_await repo.loadTopParties(reference, company, from, kShownParties);
     co_return std::optional<OnbOutstandingSnapshot>(std::move(snap));
   };
   const qint64 refreshAtStart = OnbPreload::refreshCounter();  // before the read starts: it may end at once
   auto future = SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>>::start(
-      OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(company, s, asOn), std::move(loader)));
+      OnbPreload::onceShared<OnbOutstandingSnapshot>(readKey, std::move(loader)));
   failedSides_.remove(int(s));
   reads_[s] = Read{future, false, nullptr, QString(), rereads, refreshAtStart};
   watch(s, future);
@@ -493,6 +517,7 @@ void HomeOutstandingCardState::dateMoved() {
   for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
     OnbPreload::forget(onbOsKey(companyGuid_, s, loadedAsOn_));
     OnbPreload::forget(onbOsKey(companyGuid_, s, loadedAsOn_, true));
+    OnbPreload::forget(onbOsTopKey(companyGuid_, s, loadedAsOn_));
   }
   loadBothSides();
 }
@@ -504,6 +529,7 @@ void HomeOutstandingCardState::retry() {
   for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
     if (!sides.contains(int(s))) continue;
     OnbPreload::forget(onbOsKey(companyGuid_, s, loadedAsOn_));
+    OnbPreload::forget(onbOsTopKey(companyGuid_, s, loadedAsOn_));
     loadSide(s);
   }
   ScreenState::retry();

@@ -142,7 +142,10 @@ class HomeTopSellersCardState : public ScreenState {
   QString companyTypeText() const;
   void setCompanyTypeText(const QString& t);
 
+  // The whole snapshot's key, shared with the sales deck; and the key of the card's own read of its rows.
   QString key() const;
+  QString topRowsKey() const;
+  static constexpr int kShownRows = 3;
   const OnbPeriod& period() const { return period_; }
   QString title() const;
   QString periodLabel() const { return period_.label; }
@@ -299,6 +302,8 @@ class HomeOutstandingCardState : public ScreenState {
     qint64 refreshAtStart = 0;  // the read cache's refresh count when the read began
   };
   static constexpr int kMostRereads = 3;
+  // The parties the card shows of a side: the biggest.
+  static constexpr int kShownParties = 1;
   void loadBothSides();
   void loadSide(OnbOsSide s, int rereads = 0);
   QCoro::Task<void> watch(OnbOsSide s, SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>> f);

@@ -569,6 +569,67 @@ void bendScope(Json& data, bool payables, bool receivables, const HomeMoneySwitc
 
 }  // namespace
 
+namespace {
+
+// "row_limit": a whole number of at least 1 asks for the first rows of each list of parties (and of their
+// ledgers); the totals, counts and bands stay the whole side's. Anything else asks for every row.
+std::optional<std::size_t> rowLimitOf(const Json& body) {
+  const Json* v = json::find(body, "row_limit");
+  if (!v || !v->is_number_integer() || v->get<std::int64_t>() < 1) return std::nullopt;
+  return std::size_t(v->get<std::int64_t>());
+}
+
+// The member under the key when the holder is a map holding it.
+Json* memberOf(Json* holder, const char* key) {
+  if (!holder || !holder->is_object()) return nullptr;
+  const auto it = holder->find(key);
+  return it == holder->end() ? nullptr : &*it;
+}
+
+void cutList(Json* list, std::size_t n) {
+  if (list && list->is_array() && list->size() > n) list->erase(list->begin() + std::ptrdiff_t(n), list->end());
+}
+
+void cutList(Json* holder, const char* key, std::size_t n) { cutList(memberOf(holder, key), n); }
+
+void cutColumnView(Json* totals, std::size_t n) {
+  Json* view = memberOf(totals, "column_view");
+  for (const char* k : {"aged_ledger_guids", "other_ledger_guids", "nil_ledger_guids", "in_favour_ledger_guids"}) cutList(view, k, n);
+  if (Json* byBand = memberOf(view, "band_ledger_guids"); byBand && byBand->is_object())
+    for (auto it = byBand->begin(); it != byBand->end(); ++it) cutList(&*it, n);
+  cutList(totals, "apart_ledger_guids", n);
+}
+
+void cutReceivables(Json& data, std::size_t n) {
+  Json* answer = memberOf(&data, "answer");
+  cutList(answer, "export_rows", n);
+  cutList(memberOf(answer, "company_totals"), "customer_credit_rows", n);
+  Json* outside = memberOf(answer, "outside_customer_balances");
+  cutList(outside, "export_rows", n);
+  cutList(memberOf(outside, "totals"), "customer_credit_rows", n);
+}
+
+void cutAgeing(Json& data, std::size_t n) {
+  Json* answer = memberOf(&data, "answer");
+  cutList(answer, "export_rows", n);
+  cutColumnView(memberOf(answer, "totals"), n);
+  cutColumnView(memberOf(answer, "company_totals"), n);
+  cutList(memberOf(&data, "bills"), "export_rows", n);
+}
+
+void cutPayables(Json& data, std::size_t n) {
+  cutList(&data, "owed_rows", n);
+  cutList(&data, "debit_rows", n);
+  cutList(memberOf(memberOf(&data, "position"), "totals"), "supplier_overpaid_rows", n);
+  Json* ageing = memberOf(&data, "ageing");
+  cutList(ageing, "export_rows", n);
+  cutColumnView(memberOf(ageing, "totals"), n);
+  Json* entries = memberOf(&data, "entries");
+  for (const char* k : {"band_suppliers", "export_rows", "bills"}) cutList(entries, k, n);
+}
+
+}  // namespace
+
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   enum class Call { Receivables, Ageing, Payables };
   auto r1 = std::make_shared<R1Shelf>();
@@ -603,6 +664,12 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                            return streamReceivablesHome(cloud->store->connection(), body, r, cloud->receivablesStream,
                                                         cloud->receivablesAgeing);
                          pg_conn* conn = cloud->store->connection();
+                         const std::optional<std::size_t> rowLimit = rowLimitOf(body);
+                         if (call == Call::Ageing && rowLimit) {
+                           Json data = receivablesAgeing(conn, body, cloud->receivablesAgeing);
+                           cutAgeing(data, *rowLimit);
+                           return r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+                         }
                          if (call == Call::Ageing) {
                            // A band's bills make a reply of tens of megabytes: its text is written, not its tree.
                            const std::string data = receivablesAgeingText(conn, body, cloud->receivablesAgeing);
@@ -613,6 +680,7 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                          }
                          Json data = call == Call::Receivables ? r1->answer(conn, body) : payablesDashboard(conn, body, cloud->homeMoney);
                          bendScope(data, call == Call::Payables, call == Call::Receivables, cloud->homeMoney);
+                         if (rowLimit) (call == Call::Receivables ? cutReceivables : cutPayables)(data, *rowLimit);
                          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
                        } catch (const IngestRefusalError& e) {
                          refuse(e.status, e.code, e.what());

@@ -5,6 +5,8 @@
 // open bills from the bill book put in bands ("Not due", "0-30", "31-60", "61-90", "91+", or the edges sent) by due
 // date or bill date, each supplier's bands against his closing, and in the entries view the bills of one band.
 // A company without synced rows is answered by the fixtures. Delays and failures come from the fault queue.
+// A request's "row_limit" (a whole number, at least 1) cuts each list of parties, and of their ledgers, to its
+// first rows; the totals, counts and bands stay the whole side's.
 #include "core/json.h"
 
 #include <cstdint>
