@@ -1164,6 +1164,10 @@ class JourneyWalk : public JourneyFixture {
   // Elsewhere a list's rows are tapped until one opens what an earlier one opened, and never more than these.
   static constexpr int kRowsAtMost = 6;
 
+  // The pages that ask for the subject of what opened them (a customer, a supplier, an item) and go on to its
+  // page: walked each time they are met, since each opener goes on to a page of its own.
+  inline static const QStringList kChooserPages = {QStringLiteral("customerPicker"), QStringLiteral("supplierPicker"),
+                                                   QStringLiteral("questionEntityPicker"), QStringLiteral("customerDuesPicker")};
   // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
   inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
   QString walkKeyOf(const QString& id) const {
@@ -1331,6 +1335,19 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
+        // A choice that goes on to its page (a picker replaced by what was picked for): that page is walked in its
+        // place, and left by the walk that opened the picker.
+        // So is the page a picker it opened over itself at once goes back to, when no walk has it yet.
+        const bool wentOn = Navigator::instance().depth() == depth && currentId() != pageId;
+        const bool wentBack = Navigator::instance().depth() == depth - 1 && !w.explored.count(walkKeyOf(currentId()));
+        if ((wentOn || wentBack) && modals == 0 && kChooserPages.contains(pageId)) {
+          const QString walkKey = walkKeyOf(currentId());
+          const auto walkedAt = w.explored.find(walkKey);
+          if ((walkedAt == w.explored.end() || walkedAt->second > level) && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
+            w.explored[walkKey] = level;
+            walkTaps(w, level, p);
+          }
+        }
         w.chain.removeLast();
         break;
       }
@@ -1340,8 +1357,9 @@ class JourneyWalk : public JourneyFixture {
         const QString walkKey = walkKeyOf(opened);
         // A page walked deep in a chain (where fewer of its taps are made) is walked again when met nearer the shell.
         const auto walkedAt = w.explored.find(walkKey);
-        bool walkIt = (walkedAt == w.explored.end() || walkedAt->second > level + 1 || w.unfinished.count(walkKey)) && level < 5 &&
-                      w.time.elapsed() < kWalkBudgetMs;
+        bool walkIt = (walkedAt == w.explored.end() || walkedAt->second > level + 1 || w.unfinished.count(walkKey) ||
+                       kChooserPages.contains(opened)) &&
+                      level < 5 && w.time.elapsed() < kWalkBudgetMs;
         // Every part walks the pages the shell opens; the pages those open are shared out among the parts.
         if (walkIt && level == 1 && !everyRow) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
         if (walkIt) {
