@@ -1210,6 +1210,9 @@ class JourneyWalk : public JourneyFixture {
     std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
     int scrolls = 0;
     int sweeps = 0;
+    int stepsUp = 0;
+    int reshows = 0;
+    std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
     ListCursors cursorsHere;
     ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
     // Opened again: its lists go back to where the walk had brought them.
@@ -1284,9 +1287,26 @@ class JourneyWalk : public JourneyFixture {
         // Controls seen and not tapped yet (a list whose rows moved while a page stood over it): the lists go
         // back to their top and down again.
         bool seenUntried = false;
-        for (const QString& g : groups)
-          seenUntried = seenUntried || (!tried.count(g + QStringLiteral("@0")) && !stopped.count(g) &&
-                                        !(everyRow && g.contains(QLatin1String("[*]")) && stableHash(g) % uint(w.parts) != uint(w.part)));
+        bool shownAgain = false;
+        for (const QString& g : groups) {
+          const bool untried = !tried.count(g + QStringLiteral("@0")) && !stopped.count(g) &&
+                               !(everyRow && g.contains(QLatin1String("[*]")) && stableHash(g) % uint(w.parts) != uint(w.part));
+          seenUntried = seenUntried || untried;
+          // A control that a tap here showed and a later choice hid again (a sheet drawn in the page): the
+          // control that showed it is tapped again.
+          if (const auto by = revealedBy.find(g); untried && reshows < 3 && by != revealedBy.end() && tried.erase(by->second))
+            shownAgain = true;
+        }
+        if (shownAgain) {
+          ++reshows;
+          if (kTraceTaps) std::printf("journey-trace: %s: shows again what a tap here showed\n", qPrintable(where));
+          sweeps = 0;
+          for (auto& [path, at] : cursors) at = 0;
+          for (const auto& [path, place] : listsOf(layer)) placeList(place, 0);
+          settlePage();
+          --n;
+          continue;
+        }
         if (everyRow) {
           if (seenUntried) w.unfinished.insert(pageId);
           else w.unfinished.erase(pageId);
@@ -1300,6 +1320,22 @@ class JourneyWalk : public JourneyFixture {
           --n;
           continue;
         }
+        // Controls seen and gone from the page (a level of its own opened in place, the list of a figure over
+        // the rest): the page's back goes up a level, and the walk goes on there. A back that leaves the page
+        // ends its walk as the walk would have left it.
+        if (seenUntried && level > 0 && modals == 0 && !everyRow && stepsUp < 8)
+          if (QQuickItem* back = findBackControl()) {
+            ++stepsUp;
+            if (kTraceTaps) std::printf("journey-trace: %s: up a level of its own\n", qPrintable(where));
+            tapItem(back);
+            harness->settleLayout();
+            waitFor([&] { return pageAnswered(); }, 30000);
+            if (Navigator::instance().depth() != depth || currentPage() != page) break;
+            sweeps = 0;
+            for (auto& [path, at] : cursors) at = 0;
+            --n;
+            continue;
+          }
         if (kTraceTaps)
           std::printf("journey-trace: %s: walked, %d scrolls, %zu places, %zu tried, %zu lists left\n", qPrintable(where), scrolls,
                       groups.size(), tried.size(), stopped.size());
@@ -1391,7 +1427,8 @@ class JourneyWalk : public JourneyFixture {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
         if (layer)
-          for (const TapTarget& after : tapTargets(layer)) groups.insert(after.group);
+          for (const TapTarget& after : tapTargets(layer))
+            if (groups.insert(after.group).second) revealedBy[after.group] = t.key();
         openedSomething = openedSomething || groups.size() > groupsBefore;
       }
       if (Navigator::instance().depth() > depth) {
@@ -1829,6 +1866,11 @@ struct UnreachedByTaps {
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
     {ScreenIds::deleteAccount, "opens only behind the profile's \"Delete account\", a tap the walk does not make"},
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
+    {ScreenIds::receivablesOverview,
+     "the phone home opens it only for a box tapped while no company is shown, and it draws its boxes only with a "
+     "company (its Receivables box opens the receivables dashboard)"},
+    {ScreenIds::receivablesExploreSection, "opens only from the phone receivables overview's explore card"},
+    {ScreenIds::outstandingDetail, "the phone home opens it only for the payables metric, which none of its tiles or boxes carries"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
