@@ -55,9 +55,9 @@ Json customerQuestionListings() {
       listing("customer.sales_payment_warning", "Which customers buy more but pay slower?", "Sales and payment",
               "Customers whose payments slowed, with their sales in the period and an earlier one.", nullptr),
       listing("sales.summary", "How are our sales doing?", "Sales",
-              "Net sales of the period before GST, after Credit Notes.", "built_sales_dashboard", {{"focus", "summary"}}),
+              "Net sales before GST, after Credit Notes, with the sales behind them.", "built_sales_dashboard", {{"focus", "summary"}}),
       listing("sales.places", "Where do our sales come from?", "Sales",
-              "Net sales of the period by the customer's state and district.", "built_sales_dashboard", {{"focus", "places"}}),
+              "Net sales by the customer's state and district, before GST.", "built_sales_dashboard", {{"focus", "places"}}),
   });
 }
 
