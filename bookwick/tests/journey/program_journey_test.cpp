@@ -1320,10 +1320,11 @@ class JourneyWalk : public JourneyFixture {
           --n;
           continue;
         }
-        // Controls seen and gone from the page (a level of its own opened in place, the list of a figure over
-        // the rest): the page's back goes up a level, and the walk goes on there. A back that leaves the page
-        // ends its walk as the walk would have left it.
-        if (seenUntried && level > 0 && modals == 0 && !everyRow && stepsUp < 8)
+        // Controls seen and gone from a page with levels of its own (one its back steps up first, the list of a
+        // figure opened over the rest): the page's back goes up a level, and the walk goes on there. A back that
+        // leaves the page ends its walk as the walk would have left it.
+        const bool hasLevels = page && page->metaObject()->indexOfMethod("takeBack()") >= 0;
+        if (seenUntried && level > 0 && modals == 0 && !everyRow && hasLevels && stepsUp < 8)
           if (QQuickItem* back = findBackControl()) {
             ++stepsUp;
             if (kTraceTaps) std::printf("journey-trace: %s: up a level of its own\n", qPrintable(where));
@@ -1379,9 +1380,10 @@ class JourneyWalk : public JourneyFixture {
         if ((wentOn || wentBack) && modals == 0 && kChooserPages.contains(pageId)) {
           const QString walkKey = walkKeyOf(currentId());
           const auto walkedAt = w.explored.find(walkKey);
-          if ((walkedAt == w.explored.end() || walkedAt->second > level) && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
-            w.explored[walkKey] = level;
-            walkTaps(w, level, p);
+          // One tap further from the shell than the picker: the choice.
+          if ((walkedAt == w.explored.end() || walkedAt->second > level + 1) && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
+            w.explored[walkKey] = level + 1;
+            walkTaps(w, level + 1, p);
           }
         }
         w.chain.removeLast();
@@ -1871,6 +1873,14 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
      "company (its Receivables box opens the receivables dashboard)"},
     {ScreenIds::receivablesExploreSection, "opens only from the phone receivables overview's explore card"},
     {ScreenIds::outstandingDetail, "the phone home opens it only for the payables metric, which none of its tiles or boxes carries"},
+    {QStringLiteral("customerSalesOrderLines"),
+     "opens from a pending sales order, and the sample books hold none (their Sales Order type has no vouchers)"},
+    {QStringLiteral("paymentSpeedBill"),
+     "opens only for a paid bill whose journey the server could not verify; the stand-in verifies every bill, and a "
+     "verified bill opens its bill journey instead"},
+    {QStringLiteral("billHabitHistory"),
+     "opens only for a due date estimated from the payment habit, and every bill of the sample books records its "
+     "credit terms"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
