@@ -1,4 +1,5 @@
 #include "standins/cloud/question_registry.h"
+#include "standins/cloud/customer_question_listings.h"
 #include "standins/cloud/item_question_listings.h"
 #include "standins/cloud/ledger_snapshot_question_listings.h"
 #include "standins/cloud/payment_question_listings.h"
@@ -312,6 +313,7 @@ Json sampleQuestionRegistry() {
                    expensesShelf, profitShelf, incomeShelf, ledgersShelf, purchasesShelf,
                    shelf("Stock and items", stockQuestionListings()), shelf("Items and godowns", itemQuestionListings()),
                    shelf("Ledger and group snapshots", ledgerSnapshotQuestionListings()),
+                   shelf("Customers and receivables", customerQuestionListings()),
                    shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",

@@ -182,7 +182,14 @@ QCoro::Task<> ReceivablesHomeRead::load() {
   preparedAgeing_ = false;
   partial_ = false;
   changed();
-  launchAndLog(loadBillAges(), QStringLiteral("[RECEIVABLES-BILL-AGES] "));
+  // The bill-age read asks once the prepared read is under way, so that it waits for the answer the read
+  // prepares rather than racing it (the prepared read empties the answers kept, which refuses any read made
+  // before it as one of books that changed).
+  bool billAgesAsked = false;
+  const auto askBillAges = [this, &billAgesAsked] {
+    if (std::exchange(billAgesAsked, true)) return;
+    launchAndLog(loadBillAges(), QStringLiteral("[RECEIVABLES-BILL-AGES] "));
+  };
 
   std::optional<QString> ageingAsOn;
   if (datesChosen_) {
@@ -223,8 +230,9 @@ QCoro::Task<> ReceivablesHomeRead::load() {
         changed();
       }
     };
-    Json reply = co_await withTimeout(services_.prepare(request, onBalance, onPrepared), services_.readLimit,
-                                      QStringLiteral("Receivables read took too long"));
+    auto preparing = services_.prepare(request, onBalance, onPrepared);
+    askBillAges();
+    Json reply = co_await withTimeout(std::move(preparing), services_.readLimit, QStringLiteral("Receivables read took too long"));
     if (!*alive || token_ != token) co_return;
     if (epochNow() != epoch) throw RefusalError(QStringLiteral("Books changed while loading"));
     ageingAsOn_ = ageingAsOn;
@@ -238,6 +246,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
   } catch (...) {
     *open = false;
     if (!*alive || token_ != token) co_return;
+    askBillAges();
     vlog::print(QStringLiteral("[RECEIVABLES-HOME] read failed: ") + errorText(std::current_exception()));
     const bool epochDiffers = epochNow() != epoch;
     failed_ = epochDiffers || !answer_;

@@ -1177,6 +1177,10 @@ class JourneyWalk : public JourneyFixture {
   // Elsewhere a list's rows are tapped until one opens what an earlier one opened, and never more than these.
   static constexpr int kRowsAtMost = 6;
 
+  // The pages that ask for the subject of what opened them (a customer, a supplier, an item) and go on to its
+  // page: walked each time they are met, since each opener goes on to a page of its own.
+  inline static const QStringList kChooserPages = {QStringLiteral("customerPicker"), QStringLiteral("supplierPicker"),
+                                                   QStringLiteral("questionEntityPicker"), QStringLiteral("customerDuesPicker")};
   // A page that shows one subject of many (a question's answer) is walked once per subject; the rest once.
   inline static const QStringList kWalkedPerSubject = {ScreenIds::finalQuestionAnswer};
   // A picker chooses the subject of what asked for it, and its choice opens that asker's page: walked once per
@@ -1226,6 +1230,9 @@ class JourneyWalk : public JourneyFixture {
     std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
     int scrolls = 0;
     int sweeps = 0;
+    int stepsUp = 0;
+    int reshows = 0;
+    std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
     ListCursors cursorsHere;
     ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
     // Opened again: its lists go back to where the walk had brought them.
@@ -1300,9 +1307,26 @@ class JourneyWalk : public JourneyFixture {
         // Controls seen and not tapped yet (a list whose rows moved while a page stood over it): the lists go
         // back to their top and down again.
         bool seenUntried = false;
-        for (const QString& g : groups)
-          seenUntried = seenUntried || (!tried.count(g + QStringLiteral("@0")) && !stopped.count(g) &&
-                                        !(everyRow && g.contains(QLatin1String("[*]")) && stableHash(g) % uint(w.parts) != uint(w.part)));
+        bool shownAgain = false;
+        for (const QString& g : groups) {
+          const bool untried = !tried.count(g + QStringLiteral("@0")) && !stopped.count(g) &&
+                               !(everyRow && g.contains(QLatin1String("[*]")) && stableHash(g) % uint(w.parts) != uint(w.part));
+          seenUntried = seenUntried || untried;
+          // A control that a tap here showed and a later choice hid again (a sheet drawn in the page): the
+          // control that showed it is tapped again.
+          if (const auto by = revealedBy.find(g); untried && reshows < 3 && by != revealedBy.end() && tried.erase(by->second))
+            shownAgain = true;
+        }
+        if (shownAgain) {
+          ++reshows;
+          if (kTraceTaps) std::printf("journey-trace: %s: shows again what a tap here showed\n", qPrintable(where));
+          sweeps = 0;
+          for (auto& [path, at] : cursors) at = 0;
+          for (const auto& [path, place] : listsOf(layer)) placeList(place, 0);
+          settlePage();
+          --n;
+          continue;
+        }
         if (everyRow) {
           if (seenUntried) w.unfinished.insert(pageId);
           else w.unfinished.erase(pageId);
@@ -1316,6 +1340,23 @@ class JourneyWalk : public JourneyFixture {
           --n;
           continue;
         }
+        // Controls seen and gone from a page with levels of its own (one its back steps up first, the list of a
+        // figure opened over the rest): the page's back goes up a level, and the walk goes on there. A back that
+        // leaves the page ends its walk as the walk would have left it.
+        const bool hasLevels = page && page->metaObject()->indexOfMethod("takeBack()") >= 0;
+        if (seenUntried && level > 0 && modals == 0 && !everyRow && hasLevels && stepsUp < 8)
+          if (QQuickItem* back = findBackControl()) {
+            ++stepsUp;
+            if (kTraceTaps) std::printf("journey-trace: %s: up a level of its own\n", qPrintable(where));
+            tapItem(back);
+            harness->settleLayout();
+            waitFor([&] { return pageAnswered(); }, 30000);
+            if (Navigator::instance().depth() != depth || currentPage() != page) break;
+            sweeps = 0;
+            for (auto& [path, at] : cursors) at = 0;
+            --n;
+            continue;
+          }
         if (kTraceTaps)
           std::printf("journey-trace: %s: walked, %d scrolls, %zu places, %zu tried, %zu lists left\n", qPrintable(where), scrolls,
                       groups.size(), tried.size(), stopped.size());
@@ -1351,14 +1392,20 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
-        // A choice that goes on to the page it chose (a picker whose pick opens the answer in its place): that
-        // page is walked in the chooser's place, and left by whoever opened the chooser.
-        if (Navigator::instance().depth() == depth && currentId() != pageId && modals == 0 &&
-            (kWalkedPerAsker.contains(pageId) || depth > 1) && level < 5 && w.time.elapsed() < kWalkBudgetMs)
-          if (const QString key = walkKeyOf(currentId()); !w.explored.count(key) || w.explored[key] > level) {
-            w.explored[key] = level;
-            walkTaps(w, level, p);
+        // A choice that goes on to its page (a picker replaced by what was picked for, or any page a choice
+        // replaces at once): that page is walked in its place, one tap further from the shell, and left by the walk
+        // that opened the chooser. So is the page a picker opened over itself goes back to, when no walk has it yet.
+        const bool wentOn = Navigator::instance().depth() == depth && currentId() != pageId;
+        const bool wentBack = Navigator::instance().depth() == depth - 1 && !w.explored.count(walkKeyOf(currentId()));
+        const bool chooser = kChooserPages.contains(pageId) || kWalkedPerAsker.contains(pageId);
+        if (((wentOn && (chooser || depth > 1)) || (wentBack && chooser)) && modals == 0) {
+          const QString walkKey = walkKeyOf(currentId());
+          const auto walkedAt = w.explored.find(walkKey);
+          if ((walkedAt == w.explored.end() || walkedAt->second > level + 1) && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
+            w.explored[walkKey] = level + 1;
+            walkTaps(w, level + 1, p);
           }
+        }
         w.chain.removeLast();
         break;
       }
@@ -1368,8 +1415,9 @@ class JourneyWalk : public JourneyFixture {
         const QString walkKey = walkKeyOf(opened, label);
         // A page walked deep in a chain (where fewer of its taps are made) is walked again when met nearer the shell.
         const auto walkedAt = w.explored.find(walkKey);
-        bool walkIt = (walkedAt == w.explored.end() || walkedAt->second > level + 1 || w.unfinished.count(walkKey)) && level < 5 &&
-                      w.time.elapsed() < kWalkBudgetMs;
+        bool walkIt = (walkedAt == w.explored.end() || walkedAt->second > level + 1 || w.unfinished.count(walkKey) ||
+                       kChooserPages.contains(opened)) &&
+                      level < 5 && w.time.elapsed() < kWalkBudgetMs;
         // Every part walks the pages the shell opens; the pages those open are shared out among the parts.
         if (walkIt && level == 1 && !everyRow) walkIt = stableHash(walkKey) % uint(w.parts) == uint(w.part);
         if (walkIt) {
@@ -1403,7 +1451,8 @@ class JourneyWalk : public JourneyFixture {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
         QList<TapTarget> after = layer ? tapTargets(layer) : QList<TapTarget>();
-        for (const TapTarget& a : after) groups.insert(a.group);
+        for (const TapTarget& a : after)
+          if (groups.insert(a.group).second) revealedBy[a.group] = t.key();
         openedSomething = openedSomething || groups.size() > groupsBefore;
         // A control that folded its section away (controls not tapped yet gone with the tap) is tapped again to
         // unfold it, so what it held is walked.
@@ -1871,6 +1920,19 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
     {ScreenIds::ledgerVoucherPresentation,
      "opens only for a voucher of a type with no page of its own (a memorandum, an order, a journal type of the user's) "
      "on an advances, investment, deposit, tax or fixed asset ledger; the sample books post none there"},
+    {ScreenIds::receivablesOverview,
+     "the phone home opens it only for a box tapped while no company is shown, and it draws its boxes only with a "
+     "company (its Receivables box opens the receivables dashboard)"},
+    {ScreenIds::receivablesExploreSection, "opens only from the phone receivables overview's explore card"},
+    {ScreenIds::outstandingDetail, "the phone home opens it only for the payables metric, which none of its tiles or boxes carries"},
+    {QStringLiteral("customerSalesOrderLines"),
+     "opens from a pending sales order, and the sample books hold none (their Sales Order type has no vouchers)"},
+    {QStringLiteral("paymentSpeedBill"),
+     "opens only for a paid bill whose journey the server could not verify; the stand-in verifies every bill, and a "
+     "verified bill opens its bill journey instead"},
+    {QStringLiteral("billHabitHistory"),
+     "opens only for a due date estimated from the payment habit, and every bill of the sample books records its "
+     "credit terms"},
 };
 
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep

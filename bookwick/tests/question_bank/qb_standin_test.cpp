@@ -330,13 +330,14 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
   // The answers with screens of their own (cash and bank, expenses booked against paid, profit, income, the ledger
-  // and party answers, the doors to the app's screens, and the chase list, which the router opens by its id) are
+  // and party answers, the customer and receivables answers, the doors to the app's screens, and the chase list,
+  // the collections, the pending orders and the sales-payment warning, which the router opens by their ids) are
   // the router's, not the generic answer's.
+  const std::set<QString> byId{u"receivables.collection_priority"_qs, u"R12"_qs, u"sales.pending_orders"_qs,
+                               u"customer.sales_payment_warning"_qs};
   std::set<std::string> ids, built;
   for (const FinalQuestionListing& l : listed)
-    ((l.storedDestination() && *l.storedDestination() != u"generic") || l.id() == u"receivables.collection_priority"
-         ? built
-         : ids)
+    ((l.storedDestination() && *l.storedDestination() != u"generic") || byId.count(l.id()) ? built : ids)
         .insert(json::toStd(l.id()));
   for (const FinalRowDrillDoor& door : menu.drillDoors) ids.insert(json::toStd(door.listing().id()));
   EXPECT_EQ(built, (std::set<std::string>{"cash_bank.balances.v1", "bank.balance_position.v1", "bank.monthly_movement.v1",
@@ -369,7 +370,13 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "ledger.deposits.snapshot", "ledger.loan.snapshot", "group.sales.snapshot",
                                           "group.purchase.snapshot", "group.fixed_asset.snapshot", "group.duties_tax.snapshot",
                                           "group.creditors.snapshot", "group.advances.snapshot", "group.investment.snapshot",
-                                          "group.deposits.snapshot"}));
+                                          "group.deposits.snapshot",
+                                          "receivables.who_owes", "receivables.credit_balances", "receivables.by_place", "R12",
+                                          "receivables.customers_paying_slower", "receivables.debtors_group", "B7", "B4",
+                                          "customer.payment_timing", "customer.payment_speed", "customer.overdue_movement",
+                                          "customer.buying_payment_trend", "customer.overdue_history", "customer.closing",
+                                          "customer.last_sale", "customer.vouchers", "S1", "sales.pending_orders",
+                                          "customer.sales_payment_warning", "sales.summary", "sales.places"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",

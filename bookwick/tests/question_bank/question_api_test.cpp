@@ -253,8 +253,9 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
   // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
   // ledger and party answers, the purchase answers, the stock answers, the item and godown answers, the ledger and
-  // group snapshots, and the doors to the app's screens.
-  ASSERT_EQ(root.sections().size(), 14);
+  // group snapshots, the customer and receivables answers with screens of their own, and the doors to the app's
+  // screens.
+  ASSERT_EQ(root.sections().size(), 15);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -273,7 +274,9 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[11].questions().size(), 8);
   EXPECT_EQ(root.sections()[12].title(), u"Ledger and group snapshots");
   EXPECT_EQ(root.sections()[12].questions().size(), 23);
-  EXPECT_EQ(root.sections()[13].title(), u"In the app");
+  EXPECT_EQ(root.sections()[13].title(), u"Customers and receivables");
+  EXPECT_EQ(root.sections()[13].questions().size(), 21);
+  EXPECT_EQ(root.sections()[14].title(), u"In the app");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());
@@ -295,6 +298,8 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
       {"sales.customer.items", true, std::nullopt, u"Also in: Assistant", false},
       {"app.add_voucher", true, QStringLiteral("app_add_voucher"), u"Also in: Home", false},
       {"app.gst_books_vs_portal", true, QStringLiteral("app_gst_books_vs_portal"), u"Also in: GST Returns", false},
+      {"customer.closing", true, QStringLiteral("built_customer_snapshot"), u"Only in Question Bank", true},
+      {"R12", true, std::nullopt, u"Only in Question Bank", false},
   };
   for (const Case& c : cases) {
     const auto* q = findListing(root, QString::fromLatin1(c.id));

@@ -9,6 +9,8 @@
 #include "tests/customer_ledger/customer_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cmath>
 #include <set>
 
@@ -52,6 +54,13 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   ASSERT_FALSE(read.failed());
   ASSERT_FALSE(read.partial());
   ASSERT_TRUE(read.answer());
+  // The bill-age read the load started is answered beside the prepared read, not refused by it as a read
+  // of changed books.
+  QElapsedTimer waited;
+  waited.start();
+  while (read.billAgesLoading() && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(read.billAgesFailed());
+  EXPECT_TRUE(read.billAges()) << "the load's own bill-age read";
 
   // The books' own Sundry Debtors closings on the day (debits negative).
   const std::vector<sb::Paise> closings = sb::ledgerClosings(books, last);

@@ -415,4 +415,27 @@ TEST_F(ReceivablesBooks, CollectionsJoinVouchersToTheirLinesWithinTheWindow) {
   EXPECT_TRUE(listed.count(longOne));
 }
 
+// A receipt opened from a customer's collections is first confirmed by a one-row read of the customer's
+// vouchers: its entries name the company, customer and period they answer, so the page can tell them its own.
+TEST_F(ReceivablesBooks, CollectionsReceiptConfirmNamesItsScope) {
+  const sb::Books books = sb::generate(5, sb::Size::Small);
+  std::string first = books.vouchers.front().date, last = first;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date), last = std::max(last, v.date);
+  const auto receipts = receiptsByDebtor(books, first, last);
+  ASSERT_FALSE(receipts.empty());
+  const std::string ledger = receipts.begin()->first;
+  upload(books);
+  const Json ask{{"company_guid", company.toStdString()}, {"ledger_guid", ledger}, {"from_date", first}, {"to_date", last},
+                 {"query", ""}, {"kind", "all"}, {"sort", "newest"}, {"activity_limit", 1}};
+  const Json reply = run(cloudRoute()->call(QStringLiteral("getFinalCustomerVouchers"), ask));
+  ASSERT_EQ(reply["page_id"], "customer.vouchers") << reply.dump().substr(0, 400);
+  const Json& entries = reply["sections"]["entries"];
+  EXPECT_EQ(entries.value("company_guid", Json()), ask["company_guid"]);
+  EXPECT_EQ(entries.value("ledger_guid", Json()), ledger);
+  EXPECT_EQ(entries.value("period_from", Json()), first);
+  EXPECT_EQ(entries.value("period_to", Json()), last);
+  ASSERT_TRUE(entries["data_fingerprint"].is_string());
+  EXPECT_FALSE(entries["data_fingerprint"].get<std::string>().empty());
+}
+
 }  // namespace receivables_reports_books_test

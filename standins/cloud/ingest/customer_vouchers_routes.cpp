@@ -465,7 +465,12 @@ Json entries(pg_conn* conn, const std::vector<const Row*>& list, const Ask& a, c
   Json rows = Json::array();
   for (const Row& r : detailed(conn, a, p, std::vector<const Row*>(list.begin() + start, list.begin() + end)))
     rows.push_back(rowJson(r, a, balances, p.opening));
+  // The scope the rows answer, so a page that opens one of them can check it asked for these.
   Json e{{"state", list.empty() ? "no_activity" : "available"},
+         {"company_guid", a.company},
+         {"ledger_guid", a.ledgerGuid},
+         {"period_from", a.from},
+         {"period_to", a.to},
          {"rows", std::move(rows)},
          {"loaded_count", end},
          {"total_vouchers", std::int64_t(list.size())},

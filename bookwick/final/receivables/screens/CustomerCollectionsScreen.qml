@@ -51,7 +51,7 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
         Item {
             id: back
-            objectName: screen.receiptsShown ? "collections-back-to-customers" : "backButton"
+            objectName: screen.receiptsShown ? "collections-customers-back" : "backButton"
             visible: screen.receiptsShown || Navigator.depth > 1
             x: 8
             width: visible ? 44 : 0
