@@ -13,6 +13,11 @@
 // vouchers): (a) 10 rows 95 to 117 ms, all rows 144 to 171 ms, x1.45 to x1.51, met (before the rows were the
 // list's own, 9,410 ms, x54); (b) drill step 13.3 ms, met in the last run and 22.1 ms, NOT met, in the one
 // before under heavier load; "Next 3" 0.12 to 0.18 ms, met; (c) 0.05 to 0.06 ms, met; (d) 0.07 to 0.10 ms, met.
+// 3 Jan 2027: the 10-row answer from its reply (handed over once the page is up) to its first frame took
+// 59-60 ms: the page copied the reply (3.7 ms: it keeps every ledger of the company for the choices) and found
+// repeated choices by a scan of those kept so far (1,198 ledgers, 8 ms with the rest of the build); now it
+// takes the reply and looks the choices up in a set. Three runs: 13.1 / 12.6 / 12.8 ms (median of 7 each;
+// max 13.5 / 12.8 / 14.6), met; (a) all rows x1.15 / x1.14 / x1.14, met.
 //
 //   bench_cash_bank_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -6,6 +6,10 @@
 //   the first keystroke         over a fresh answer, whole (wall time)                 goal < 16 ms
 //   the drill's CSV             written on a worker thread and handed back             goal < 10 us a row
 //
+// 3 Jan 2027: the first keystroke made the rows' search texts (79,824 rows, 24-28 ms); they are now made as
+// the rows are checked, so the read of the answer bytes grew from about 1.05-1.26 to 1.27-1.40 us a row, and
+// the first keystroke over a fresh answer takes 1.8-2.0 ms (three runs), met.
+//
 // After the Google Benchmark runs a table sets the median of several runs (thread CPU time, the machine is
 // shared) against each goal. VELMORA_BENCH_NO_TABLE skips it.
 #include <benchmark/benchmark.h>
