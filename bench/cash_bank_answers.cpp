@@ -3,7 +3,8 @@
 // (the stand-in itself is not timed here), offscreen:
 //   (a) money received for the year by paying ledger, every customer with its months and vouchers: the page
 //       opened with that reply, from the check to its first frame drawn, against the same answer cut to 10
-//       rows; goal: at most twice;
+//       rows; goal: at most twice; and the 10-row answer from its reply handed over to its first frame drawn
+//       (frame_clock.h's frame); goal: under 16 ms;
 //   (b) a drill step (the largest payer's months) and "Next 3" on it; goal: each under 16 ms;
 //   (c) the combined balances check ("cash_bank.all_balances.v1" on the year's last day); goal: under 2 ms;
 //   (d) a month tap on the bank's monthly movement; goal: under 16 ms.
@@ -12,10 +13,16 @@
 // vouchers): (a) 10 rows 95 to 117 ms, all rows 144 to 171 ms, x1.45 to x1.51, met (before the rows were the
 // list's own, 9,410 ms, x54); (b) drill step 13.3 ms, met in the last run and 22.1 ms, NOT met, in the one
 // before under heavier load; "Next 3" 0.12 to 0.18 ms, met; (c) 0.05 to 0.06 ms, met; (d) 0.07 to 0.10 ms, met.
+// 3 Jan 2027: the 10-row answer from its reply (handed over once the page is up) to its first frame took
+// 59-60 ms: the page copied the reply (3.7 ms: it keeps every ledger of the company for the choices) and found
+// repeated choices by a scan of those kept so far (1,198 ledgers, 8 ms with the rest of the build); now it
+// takes the reply and looks the choices up in a set. Three runs: 13.1 / 12.6 / 12.8 ms (median of 7 each;
+// max 13.5 / 12.8 / 14.6), met; (a) all rows x1.15 / x1.14 / x1.14, met.
 //
 //   bench_cash_bank_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "frame_clock.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_counterparty_screen.h"
@@ -23,6 +30,8 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
+
+#include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,6 +112,39 @@ double toFirstFrame(const QVariantMap& props) {
   return median(ms);
 }
 
+// The page made and shown first, its reply handed over 200 ms after it asked (as a reply comes over the
+// network, after the page is up): from the hand-over (the reply's copy made) to the first frame drawn with
+// the answer, the frame drawn by grabbing the window with the platform's update idle time at 0
+// (frame_clock.h), so no nap of the bench's is timed.
+std::vector<double> replyToFirstFrame(QVariantMap props, const Json& reply) {
+  const QUrl view(u"qrc:/Velmora/Final/CashBankQuestions/CashBankCounterpartyScreen.qml"_s);
+  std::vector<double> ms;
+  for (int r = 0; r < runs(); ++r) {
+    QElapsedTimer clock;
+    qint64 arrivedNs = -1;
+    props.insert(u"call"_s, QVariant::fromValue(makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
+                   co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+                   Json copy = reply;
+                   arrivedNs = clock.nsecsElapsed();
+                   co_return copy;
+                 })));
+    clock.start();
+    QmlHarness h;
+    CashBankCounterpartyScreenState* state = nullptr;
+    h.load(view, props, QSize(390, 844), [&](QObject* st) { state = qobject_cast<CashBankCounterpartyScreenState*>(st); });
+    if (!state || !h.window()) return {};
+    h.window()->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (state->status() != ScreenState::Status::Loaded && limit.elapsed() < 60000) QCoreApplication::processEvents();
+    if (state->status() != ScreenState::Status::Loaded || arrivedNs < 0) return {};
+    bench_frame::drawNow(h.window());
+    ms.push_back(double(clock.nsecsElapsed() - arrivedNs) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms;
+}
+
 template <class S>
 void settle(S& s) {
   QElapsedTimer limit;
@@ -118,6 +160,7 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const sb::Size size =
       sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
@@ -162,6 +205,11 @@ int main(int argc, char** argv) {
   if (frameTen < 0 || frameAll < 0) return std::fprintf(stderr, "the counterparty page did not draw\n"), 1;
   std::printf("(a) check to first frame: 10 rows %.1f ms, %zu rows %.1f ms, x%.2f (goal at most x2) %s\n", frameTen,
               received["rows"].size(), frameAll, frameAll / frameTen, verdict(frameAll <= 2 * frameTen));
+  // (a) the 10-row answer from its reply to its first frame.
+  const std::vector<double> tenFrames = replyToFirstFrame(pageProps(company, from, to, nullptr), ten);
+  if (tenFrames.empty()) return std::fprintf(stderr, "the 10-row page did not draw\n"), 1;
+  std::printf("(a) reply to first frame, 10 rows: %.1f / %.1f / %.1f ms (min / median / max of %zu; goal under 16 ms) %s\n",
+              tenFrames.front(), median(tenFrames), tenFrames.back(), tenFrames.size(), verdict(median(tenFrames) < 16));
 
   // (b) a drill step and "Next 3" on the largest payer's months.
   std::vector<double> drill, next;

@@ -24,6 +24,11 @@
 //       priority 300 creditors 51.9 / 50.6 ms against 10 creditors 23.0 / 25.5 ms, 2.26 / 1.98 times: NOT met
 //       in one run of two; one deep copy of that reply takes 134 to 143 ms;
 //   (d) slowest "Show more" 15.0 / 15.1 ms, keystroke 14.1 / 14.3 ms, met; band choice 23.0 / 24.7 ms, NOT met.
+// 3 Jan 2027: the priority check read each bill's members by a scan from the first and made QStrings of its
+// GUIDs and amounts (16.3 ms for 49,313 bills; the page over 300 creditors 32.4 ms against 15.6 ms for ten, 2.08
+// times). It now tries each key where the bill before held it and compares the texts as stored. Three runs:
+// (a) the check 8.96 / 7.54 / 10.00 ms (0.15-0.20 µs a bill), met; (c) priority 26.4 / 24.6 / 25.5 ms against
+// 14.3 / 13.0 / 13.9 ms, 1.84 / 1.90 / 1.83 times, met; billing 1.59 / 1.71 / 1.63 times, met; (b) and (d) met.
 //   bench_payables_pages   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

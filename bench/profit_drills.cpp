@@ -11,6 +11,10 @@
 // 19.1 ms against 11.5 ms for ten: met; the busiest party's month (4 vouchers) 12.6 ms against 11.9 ms: met;
 // "Show all" on 500 ledgers 10.1 ms: met; the decimal key 0.42 µs: met. (Before long lists were drawn a
 // screenful first: 580 ms for the parties and 292 ms for "Show all".)
+// 3 Jan 2027: the parties page copied its reply whole and worded every party before its first frame (1,000
+// parties 9.3 ms against 4.8 ms for ten, 1.94-2.04 times); it now takes the reply and words the rows as they
+// join the list. Three runs: 5.8 / 6.0 / 6.3 ms against 4.9 / 5.1 / 5.0 ms, 1.18 / 1.18 / 1.26 times, met;
+// every other figure met as before.
 //
 //   bench_profit_drills   (VELMORA_BENCH_RUNS: runs, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -10,7 +10,7 @@
 //
 //   bench_qb_answer_screen   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 //
-// Goals: the first frame with all rows at most twice the time with 10 rows; under 16 ms per keystroke; a
+// Goals: the first frame with 10 rows under 16 ms, with all rows at most twice that; under 16 ms per keystroke; a
 // redraw that costs the same with all rows as with 10 (it walks no row list).
 #include "frame_clock.h"
 #include "core/call_route.h"
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
   std::printf("large books synced into the stand-in in %.0f s; %zu customers in the answer, %lld shown with \"All\"\n", syncS,
               rows.size(), shownAll);
   std::printf("%-52s %10s %12s\n", "figure (median of runs)", "ms", "goal");
-  std::printf("%-52s %10.2f %12s\n", "arrival -> first frame, 10 rows", mTen, "");
+  std::printf("%-52s %10.2f %12s  %s\n", "arrival -> first frame, 10 rows", mTen, "< 16", mTen < 16 ? "met" : "NOT met");
   std::printf("%-52s %10.2f %12s  %s (%.2fx; rows made %d vs %d)\n", "arrival -> first frame, All", mAll, "<= 2x 10 rows",
               mAll <= 2 * mTen ? "met" : "NOT met", mTen > 0 ? mAll / mTen : 0.0, madeAll, madeTen);
   std::printf("%-52s %10.2f %12s  %s (slowest %.2f, typing \"%s\"; with the software rasteriser's drawing %.2f, slowest %.2f)\n",

@@ -3,7 +3,12 @@
 //
 //   bytes to checked records    the client's reader, then the records' whole check      goal < 5 us a row
 //   a searchRows keystroke      typing queries one letter at a time over the answer   goal < 1 us a row
+//   the first keystroke         over a fresh answer, whole (wall time)                 goal < 16 ms
 //   the drill's CSV             written on a worker thread and handed back             goal < 10 us a row
+//
+// 3 Jan 2027: the first keystroke made the rows' search texts (79,824 rows, 24-28 ms); they are now made as
+// the rows are checked, so the read of the answer bytes grew from about 1.05-1.26 to 1.27-1.40 us a row, and
+// the first keystroke over a fresh answer takes 1.8-2.0 ms (three runs), met.
 //
 // After the Google Benchmark runs a table sets the median of several runs (thread CPU time, the machine is
 // shared) against each goal. VELMORA_BENCH_NO_TABLE skips it.
@@ -258,6 +263,15 @@ void goalTable() {
                        *std::max_element(wall.begin(), wall.end()), 1});
     figures.push_back({"searchRows first keystroke (keeps texts)", coldCpu, coldCpu, 1});
   }
+  // The first keystroke over a fresh answer, whole, as the person waits for it (wall time): each run reads
+  // the reply anew, so nothing of an earlier run's search is kept.
+  std::vector<double> firstMs;
+  for (int run = 0; run < 7; ++run) {
+    const auto answer = answerRecord();
+    const double w0 = wallUs();
+    benchmark::DoNotOptimize(answer.searchRows(QStringLiteral("s"), answer.rows(), QString()).size());
+    firstMs.push_back((wallUs() - w0) / 1000);
+  }
   {
     // The worker's time is what the wait shows: wall time here.
     const Json& rows = drillRowsJson();
@@ -270,6 +284,10 @@ void goalTable() {
   for (const Figure& f : figures)
     std::printf("%-42s %12.3f %12.3f %8.1f  %s\n", f.what, f.usPerRow, f.wallUsPerRow, f.goal,
                 f.usPerRow < f.goal ? "met" : "NOT met");
+  std::sort(firstMs.begin(), firstMs.end());
+  std::printf("first search keystroke over the whole answer: %.1f / %.1f / %.1f ms (min / median / max of %zu; goal "
+              "under 16 ms): %s\n",
+              firstMs.front(), median(firstMs), firstMs.back(), firstMs.size(), median(firstMs) < 16 ? "met" : "NOT met");
 }
 
 }  // namespace

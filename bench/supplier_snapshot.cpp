@@ -7,6 +7,10 @@
 // Last run (large books, 100,067 vouchers, 3 runs a figure, min / median / max), the busiest supplier of 2023-24:
 // (a) 79.7 / 80.1 / 80.3 ms, met; (b) his year's 76 entries 79.4 / 80.4 / 80.4 ms against 21 entries (to 8 July)
 // 77.1 / 77.2 / 77.2 ms, 1.04 times, met.
+// 3 Jan 2027: the ledger's lines had come to be read from every voucher to the last day (50,278 at the year's
+// end), so the year cost 2.3-2.6 times the short period; now from his own lines, his vouchers by key. Three runs
+// (min / median / max within each): (a) 52.0 / 54.7 / 57.8, 45.4 / 45.5 / 46.4, 51.7 / 52.2 / 52.3 ms, met; (b) the
+// year 49.4, 43.5 and 50.7 ms against 50.0, 42.3 and 55.3 ms to 8 July: 0.99, 1.03 and 0.92 times, met.
 //   bench_supplier_snapshot   (VELMORA_BENCH_RUNS: runs per figure, 3 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/json_number_text.h"
 
 #include "core/errors.h"
 #include "core/json_library_parse.h"
@@ -112,10 +113,15 @@ const Json* array(const Json& obj, std::string_view key) {
   return m && m->is_array() ? m : nullptr;
 }
 
-QString doubleText(double d) {
-  if (std::isnan(d)) return QStringLiteral("NaN");
-  if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-  if (d == 0) return std::signbit(d) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+std::size_t doubleTextChars(double d, char* out) {
+  const auto fixed = [out](const char* text) {
+    std::size_t n = 0;
+    for (; text[n]; ++n) out[n] = text[n];
+    return n;
+  };
+  if (std::isnan(d)) return fixed("NaN");
+  if (std::isinf(d)) return fixed(d > 0 ? "Infinity" : "-Infinity");
+  if (d == 0) return fixed(std::signbit(d) ? "-0.0" : "0.0");
   // Shortest digits that read back to the same double, then laid out: plain notation for
   // 1e-6 <= |d| < 1e21, exponent notation outside, integral values keeping ".0". Laid out on the
   // stack: answers and exports write one for each figure of every row.
@@ -136,7 +142,6 @@ QString doubleText(double d) {
     std::from_chars(at, sciEnd, exp);
     if (expNeg) exp = -exp;
   }
-  char out[64];
   int n = 0;
   if (neg) out[n++] = '-';
   auto put = [&](const char* from, int length) {
@@ -169,9 +174,15 @@ QString doubleText(double d) {
     }
     out[n++] = 'e';
     out[n++] = exp >= 0 ? '+' : '-';
-    n = int(std::to_chars(out + n, out + sizeof out, std::abs(exp)).ptr - out);
+    n = int(std::to_chars(out + n, out + kDoubleTextRoom, std::abs(exp)).ptr - out);
   }
-  return QString::fromLatin1(out, n);
+  return std::size_t(n);
+}
+
+QString doubleText(double d) {
+  char out[kDoubleTextRoom];
+  const std::size_t n = doubleTextChars(d, out);
+  return QString::fromLatin1(out, qsizetype(n));
 }
 
 QString textForm(const Json& v) {

@@ -1,11 +1,14 @@
 #include "final_records/final_question_answer.h"
 
+#include "core/json_number_text.h"
+
 #include "core/errors.h"
 #include "core/reply_check.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QHash>
+#include <charconv>
 #include <mutex>
 
 using json::readPath;
@@ -80,25 +83,64 @@ const Json* readSplit(const Json& map, const SplitPath& path) {
   return at;
 }
 
-// The value's search text in lower case, appended; ASCII text is lowered as it is copied.
+// ASCII or Latin-1 text lowered as it is copied (only A-Z change).
+void appendLatin1Lowered(QString& out, const char* s, std::size_t n) {
+  const qsizetype at = out.size();
+  out.resize(at + qsizetype(n));
+  QChar* d = out.data() + at;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = s[i];
+    *d++ = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+  }
+}
+
+// The value's search text in lower case, appended: ASCII text is lowered as it is copied, and numbers and
+// flags are written as their text form without making it a QString (two of most rows' fields are numbers).
 void appendLowered(QString& out, const Json* v) {
-  if (v && v->is_string()) {
-    const std::string& s = v->get_ref<const std::string&>();
-    bool ascii = true;
-    for (const char c : s)
-      if (static_cast<unsigned char>(c) >= 0x80) {
-        ascii = false;
-        break;
-      }
-    if (ascii) {
-      const qsizetype at = out.size();
-      out.resize(at + qsizetype(s.size()));
-      QChar* d = out.data() + at;
-      for (const char c : s) *d++ = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+  if (!v) return;
+  switch (v->type()) {
+    case Json::value_t::number_float: {
+      char text[json::kDoubleTextRoom];
+      appendLatin1Lowered(out, text, json::doubleTextChars(v->get<double>(), text));
       return;
     }
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+      char text[24];
+      const char* end = v->is_number_unsigned() ? std::to_chars(text, text + sizeof text, v->get<quint64>()).ptr
+                                                : std::to_chars(text, text + sizeof text, v->get<qint64>()).ptr;
+      appendLatin1Lowered(out, text, std::size_t(end - text));
+      return;
+    }
+    case Json::value_t::boolean:
+      v->get<bool>() ? appendLatin1Lowered(out, "true", 4) : appendLatin1Lowered(out, "false", 5);
+      return;
+    case Json::value_t::string: {
+      const std::string& s = v->get_ref<const std::string&>();
+      bool ascii = true;
+      for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          ascii = false;
+          break;
+        }
+      if (ascii) {
+        appendLatin1Lowered(out, s.data(), s.size());
+        return;
+      }
+      break;
+    }
+    default:
+      break;
   }
   out += searchText(v).toLower();
+}
+
+// One row's kept search text: each field lowered, each closed by the separator.
+void appendRowSearchText(QString& text, const Json& row, const std::vector<SplitPath>& fields) {
+  for (const SplitPath& f : fields) {
+    appendLowered(text, readSplit(row, f));
+    text += kFieldSeparator;
+  }
 }
 
 }  // namespace final_question_answer_detail
@@ -227,6 +269,29 @@ struct FinalQuestionAnswer::SearchIndex {
   std::once_flag positionsBuilt;
   QHash<const Json*, qsizetype> positions;
 };
+
+bool FinalQuestionAnswer::searchesDirectory() const {
+  return presentation_.searchesAllMasterItems() && searchDirectory_ && presentation_.directoryLookup();
+}
+
+bool FinalQuestionAnswer::searchesKeptTexts() const { return presentation_.searchesReturnedRows() && !searchesDirectory(); }
+
+void FinalQuestionAnswer::reserveSearchTexts(SearchIndex& index, size_t fields) const {
+  // Texts made afresh (a failed check may have begun them), with room for short fields until the first
+  // rows tell how long a row's text is.
+  index.text.clear();
+  index.starts.clear();
+  index.starts.reserve(rows_.size() + 1);
+  index.text.reserve(qsizetype(std::min<size_t>(rows_.size(), kSearchTextSample) * (fields * 12 + 1)));
+}
+
+void FinalQuestionAnswer::keepSearchTextsRoom(SearchIndex& index) const {
+  // After the sample, room for the rest at its length and a quarter more: the text is then seldom copied
+  // as it grows (a long answer's is megabytes).
+  if (index.starts.size() != kSearchTextSample || rows_.size() <= kSearchTextSample) return;
+  const double perRow = double(index.text.size()) / double(kSearchTextSample);
+  index.text.reserve(qsizetype(perRow * 1.25 * double(rows_.size())) + 64);
+}
 
 FinalQuestionAnswer::FinalQuestionAnswer(std::shared_ptr<const Json> reply, FinalQuestionPresentation presentation)
     : reply_(std::move(reply)), presentation_(std::move(presentation)), index_(std::make_shared<SearchIndex>()) {}
@@ -419,7 +484,24 @@ void FinalQuestionAnswer::check() {
     for (const char* key : {"value_state", "sales_state", "quantity_state"})
       anyReturnsExceeded = anyReturnsExceeded || isText(memberOf(row, key), "returns_exceeded_sales");
   };
-  for (const auto& row : rows_) checkRow(*row, rowNumber(*row));
+  // An answer searched over its own rows keeps their search texts as it checks them: the rows are read
+  // once, while they are at hand, and the first keystroke only scans the texts.
+  if (searchesKeptTexts()) {
+    std::call_once(index_->built, [&] {
+      SearchIndex& index = *index_;
+      const std::vector<SplitPath> fields = splitPaths(presentation_.rowFields());
+      reserveSearchTexts(index, fields.size());
+      for (const auto& row : rows_) {
+        keepSearchTextsRoom(index);
+        index.starts.push_back(index.text.size());
+        checkRow(*row, rowNumber(*row));
+        appendRowSearchText(index.text, *row, fields);
+      }
+      index.starts.push_back(index.text.size());
+    });
+  } else {
+    for (const auto& row : rows_) checkRow(*row, rowNumber(*row));
+  }
   // Own branches are drawn as rows too.
   auto checkRows = [&](const Json* list) {
     if (list)
@@ -478,7 +560,7 @@ FinalAnswerRows FinalQuestionAnswer::searchRows(const QString& query, const Fina
   if (query.isEmpty()) return rows;
   const QString lowered = query.toLower();
   const Json* lookup = presentation_.directoryLookup();
-  if (presentation_.searchesAllMasterItems() && searchDirectory_ && lookup) {
+  if (searchesDirectory()) {
     const std::string companyField = json::toStd(textAt(*lookup, "company_field"));
     const std::string directoryIdentity = json::toStd(textAt(*lookup, "directory_identity_field"));
     const std::string answerIdentity = json::toStd(textAt(*lookup, "answer_identity_field"));
@@ -530,15 +612,11 @@ FinalAnswerRows FinalQuestionAnswer::searchRows(const QString& query, const Fina
   // The answer's own rows keep their lowered texts, so each keystroke only scans them.
   SearchIndex& index = *index_;
   std::call_once(index.built, [&] {
-    index.starts.reserve(rows_.size() + 1);
-    // Room for short fields up front, so the text is seldom copied as it grows.
-    index.text.reserve(qsizetype(rows_.size() * (fields.size() * 12 + 1)));
+    reserveSearchTexts(index, fields.size());
     for (const auto& row : rows_) {
+      keepSearchTextsRoom(index);
       index.starts.push_back(index.text.size());
-      for (const SplitPath& f : fields) {
-        appendLowered(index.text, readSplit(*row, f));
-        index.text += kFieldSeparator;
-      }
+      appendRowSearchText(index.text, *row, fields);
     }
     index.starts.push_back(index.text.size());
   });

@@ -122,6 +122,12 @@ class FinalQuestionAnswer {
   FinalQuestionAnswer(std::shared_ptr<const Json> reply, FinalQuestionPresentation presentation);
   // Reads the rows and unit groups while it checks them.
   void check();
+  // Which way searchRows goes: over the master directory, or over the rows' kept texts.
+  bool searchesDirectory() const;
+  bool searchesKeptTexts() const;
+  void reserveSearchTexts(SearchIndex& index, size_t fields) const;
+  void keepSearchTextsRoom(SearchIndex& index) const;
+  static constexpr size_t kSearchTextSample = 64;
 
   std::shared_ptr<const Json> reply_;
   FinalQuestionPresentation presentation_;

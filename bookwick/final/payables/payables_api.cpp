@@ -83,9 +83,30 @@ Json request(const PayablesRequest& r) {
   return body;
 }
 
+namespace {
+
+// A plain decimal text ("-1250.50": a sign, digits, at most one point with digits after it) short enough to
+// be a finite number: what the full reading below accepts, told without making a QString (a long list's
+// every bill holds several).
+bool plainPayablesDecimal(const std::string& t) {
+  if (t.empty() || t.size() > 300) return false;
+  size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  const size_t digitsFrom = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == digitsFrom) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.') return false;
+  const size_t fractionFrom = ++i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  return i > fractionFrom && i == t.size();
+}
+
+}  // namespace
+
 bool isAmount(const Json* value) {
   if (!value || value->is_null()) return false;
   if (value->is_number()) return std::isfinite(value->get<double>());
+  if (value->is_string() && plainPayablesDecimal(value->get_ref<const std::string&>())) return true;
   const QString t = (value->is_string() ? json::text(*value) : json::textForm(*value)).trimmed();
   bool ok = false;
   t.toLongLong(&ok);

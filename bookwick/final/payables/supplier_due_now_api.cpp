@@ -18,9 +18,57 @@ bool amount(const Json& map, const char* key) { return payables_api::isAmount(js
 
 const char* const kViews[] = {"dueNow", "overdue", "notYetDue"};
 
-bool billHolds(const Json& bill, const Request& r, const QString& ledger) {
-  return bill.is_object() && json::textIs(bill, "company_guid", r.companyGuid) && rowText(bill, "ledger_guid") == ledger &&
-         json::member(bill, "voucher_guid").is_string() && amount(bill, "remaining_amount");
+// One key looked up in many objects of one shape (the bills of a list): the members are scanned in order,
+// so a key far down a bill's members costs a compare with each before it, for each of some 50,000 bills.
+// The place it was last found is tried first; a miss scans as json::find does (keys are unique in an object).
+class DueNowKey {
+ public:
+  explicit DueNowKey(std::string_view key) : key_(key) {}
+  const Json* in(const Json& map) {
+    if (!map.is_object()) return nullptr;
+    const auto& members = static_cast<const Json::object_t::Container&>(map.get_ref<const Json::object_t&>());
+    if (at_ < members.size() && members[at_].first == key_) return &members[at_].second;
+    for (size_t i = 0; i < members.size(); ++i)
+      if (members[i].first == key_) {
+        at_ = i;
+        return &members[i].second;
+      }
+    return nullptr;
+  }
+  const Json& of(const Json& map) {
+    static const Json kNull;
+    const Json* v = in(map);
+    return v ? *v : kNull;
+  }
+
+ private:
+  std::string_view key_;
+  size_t at_ = 0;
+};
+
+// A text member equal to `expected` (UTF-8), byte for byte: what textIs says without making either a QString.
+bool dueNowTextIs(const Json& v, const std::string& expected) {
+  return v.is_string() && v.get_ref<const std::string&>() == expected;
+}
+
+// A row's ledger as it is shown (a text, or a number in its text form), in both forms: its bills compare
+// their ledger with it, most as texts.
+struct DueNowLedger {
+  QString text;
+  std::string utf8;
+  explicit DueNowLedger(const Json& row) : text(row.is_object() ? rowText(row, "ledger_guid") : QString()), utf8(text.toStdString()) {}
+  bool is(const Json& v) const { return v.is_string() ? v.get_ref<const std::string&>() == utf8 : json::valueText(v) == text; }
+};
+
+// The keys a bill is read by, each remembering where the last bill held it.
+struct DueNowBillKeys {
+  DueNowKey company{"company_guid"}, ledger{"ledger_guid"}, voucher{"voucher_guid"}, remaining{"remaining_amount"}, band{"band"},
+      explanation{"timing_explanation"}, asOn{"as_on"};
+};
+
+bool billHolds(const Json& bill, const std::string& company, const DueNowLedger& ledger, DueNowBillKeys& k) {
+  return bill.is_object() && dueNowTextIs(k.company.of(bill), company) && ledger.is(k.ledger.of(bill)) &&
+         k.voucher.of(bill).is_string() && payables_api::isAmount(k.remaining.in(bill));
 }
 
 void checkSection(const Json& section, const Request& r, bool salary) {
@@ -28,11 +76,13 @@ void checkSection(const Json& section, const Request& r, bool salary) {
   const Json& count = json::member(section, "match_count");
   if (!section.is_object() || !rows.is_array() || !count.is_number() || count.get<double>() != double(rows.size()))
     fail("Incomplete payment list.");
+  const std::string company = r.companyGuid.toStdString(), asOn = r.asOn.toStdString();
+  DueNowBillKeys keys, visibleKeys;  // the two lists' bills differ in shape
   for (const Json& row : rows) {
-    const Json* company = row.is_object() ? json::present(row, "company_guid") : nullptr;
-    const QString ledger = row.is_object() ? rowText(row, "ledger_guid") : QString();
-    const bool companyOk = salary ? (!company || json::textIs(*company, r.companyGuid)) : (company && json::textIs(*company, r.companyGuid));
-    if (!row.is_object() || !companyOk || ledger.isEmpty() || (r.ledgerGuid && ledger != *r.ledgerGuid) ||
+    const Json* companyAt = row.is_object() ? json::present(row, "company_guid") : nullptr;
+    const DueNowLedger ledger(row);
+    const bool companyOk = salary ? (!companyAt || json::textIs(*companyAt, r.companyGuid)) : (companyAt && json::textIs(*companyAt, r.companyGuid));
+    if (!row.is_object() || !companyOk || ledger.text.isEmpty() || (r.ledgerGuid && ledger.text != *r.ledgerGuid) ||
         (!salary && !json::member(row, "supporting_bills").is_array()))
       fail("Supplier identity changed.");
     if (salary) {
@@ -44,17 +94,18 @@ void checkSection(const Json& section, const Request& r, bool salary) {
     const Json& bills = json::member(row, "supporting_bills");
     if (bills.is_array())
       for (const Json& bill : bills)
-        if (!billHolds(bill, r, ledger)) fail("Supporting bill identity changed.");
+        if (!billHolds(bill, company, ledger, keys)) fail("Supporting bill identity changed.");
     const Json* status = json::present(row, "timing_status");
     if (!status) continue;
     const Json& visible = json::member(row, "visible_bills");
     if (!json::oneOf(*status, {"dueNow", "overdue", "notYetDue"}) || !visible.is_array() || visible.empty() || !amount(row, "timing_amount"))
       fail("Incomplete payment timing view.");
+    const std::string& band = status->get_ref<const std::string&>();
     for (const Json& bill : visible) {
-      const Json& explanation = json::member(bill, "timing_explanation");
-      if (!billHolds(bill, r, ledger) || !json::textIs(bill, "band", json::text(*status)) || !explanation.is_object() ||
-          !json::textIs(explanation, "as_on", r.asOn))
-        fail("Bill timing does not match this selection.");
+      DueNowBillKeys& k = visibleKeys;
+      if (!billHolds(bill, company, ledger, k) || !dueNowTextIs(k.band.of(bill), band)) fail("Bill timing does not match this selection.");
+      const Json& explanation = k.explanation.of(bill);
+      if (!explanation.is_object() || !dueNowTextIs(k.asOn.of(explanation), asOn)) fail("Bill timing does not match this selection.");
     }
   }
 }

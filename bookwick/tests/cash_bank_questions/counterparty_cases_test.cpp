@@ -408,6 +408,30 @@ TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
   EXPECT_TRUE(out.answer().unavailable);
 }
 
+// A reply repeating a ledger, a group or a money account keeps the first of each, in the reply's order; the
+// other choices stay (a company's ledgers run to thousands, each looked for once).
+TEST_F(CounterpartyScreen, RepeatedChoicesKeepTheirFirst) {
+  reply["counter_ledgers"].push_back(Json{{"ledger_guid", "g-acme"}, {"ledger_name", "ACME AGAIN"}, {"group", "Sundry Debtors"}});
+  for (int i = 0; i < 1500; ++i)
+    reply["counter_ledgers"].push_back(Json{{"ledger_guid", "g-many-" + std::to_string(i % 700)}, {"ledger_name", "Many " + std::to_string(i)},
+                                            {"group", "Sundry Debtors"}});
+  reply["counter_groups"].push_back("Sundry Debtors");
+  reply["money_accounts"].push_back(Json{{"ledger_guid", "g-hdfc"}, {"ledger_name", "HDFC AGAIN"}});
+  CashBankCounterpartyScreenState s;
+  start(s, inputs());
+  const auto& ledgers = s.ledgerChoiceList();
+  ASSERT_EQ(ledgers.size(), 1u + 3u + 700u);  // "All ledgers", the three, then each of the 700 once
+  EXPECT_EQ(ledgers[1].value, "g-acme");
+  EXPECT_FALSE(ledgers[1].label.contains(QStringLiteral("again"), Qt::CaseInsensitive)) << ledgers[1].label.toStdString();
+  EXPECT_EQ(ledgers[4].value, "g-many-0");
+  EXPECT_EQ(ledgers[4].label, "Many 0");
+  EXPECT_EQ(ledgers.back().value, "g-many-699");
+  EXPECT_EQ(ledgers.back().label, "Many 699");
+  ASSERT_EQ(s.groupChoiceList().size(), 3u);
+  EXPECT_EQ(s.groupChoiceList()[1].value, "Sundry Debtors");
+  EXPECT_EQ(s.groupChoiceList()[2].value, "Sales Accounts");
+}
+
 TEST_F(CounterpartyScreen, InternalRowsAndFixedScope) {
   reply["rows"] = Json::array({Json{{"ledger_guid", "g-cash"},
                                     {"ledger_name", "CASH"},

@@ -113,6 +113,47 @@ TEST(PriorityReplyChecks, EverySentenceFromAMutatedReply) {
          r["timing_views"]["dueNow"]["export_rows"][0]["visible_bills"][0]["timing_explanation"]["as_on"] = "20240330";
        }, kBillTiming},
       {"a visible bill of another band", [](Json& r) { r["timing_views"]["overdue"]["export_rows"][0]["visible_bills"][0]["band"] = "dueNow"; }, kBillTiming},
+      // Bills are read by where the bill before held each key: a bill of another shape, a later bill that
+      // differs, a ledger given as a number, amounts in every text form.
+      {"a bill's members in another order", [](Json& r) {
+         Json& b = r["export_rows"][0]["supporting_bills"][1];
+         const Json company = b["company_guid"];
+         b.erase("company_guid");
+         b["company_guid"] = company;
+       }, ""},
+      {"a reordered bill of another company", [](Json& r) {
+         Json& b = r["export_rows"][1]["supporting_bills"][1];
+         b.erase("company_guid");
+         b["company_guid"] = "co-2";
+       }, kBill},
+      {"the last bill of another company", [](Json& r) { r["old_balances"]["export_rows"][0]["supporting_bills"][1]["company_guid"] = "co-2"; }, kBill},
+      {"a bill's company a number", [](Json& r) { r["export_rows"][1]["supporting_bills"][0]["company_guid"] = 1; }, kBill},
+      {"a ledger a number on the row and its bills", [](Json& r) {
+         Json& row = r["export_rows"][0];
+         row["ledger_guid"] = 7;
+         for (Json& b : row["supporting_bills"]) b["ledger_guid"] = 7;
+       }, ""},
+      {"a ledger a number on the row and a text on a bill", [](Json& r) {
+         Json& row = r["export_rows"][0];
+         row["ledger_guid"] = 7;
+         row["supporting_bills"][0]["ledger_guid"] = 7;
+         row["supporting_bills"][1]["ledger_guid"] = "7";
+       }, ""},
+      {"a bill's ledger a number of another", [](Json& r) { r["export_rows"][0]["supporting_bills"][1]["ledger_guid"] = 8; }, kBill},
+      {"a visible bill without its band", [](Json& r) { r["timing_views"]["dueNow"]["export_rows"][0]["visible_bills"][0].erase("band"); }, kBillTiming},
+      {"a visible bill's explanation no map", [](Json& r) {
+         r["timing_views"]["overdue"]["export_rows"][0]["visible_bills"][0]["timing_explanation"] = "20240331";
+       }, kBillTiming},
+      {"a bill's amount a signed text", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "-500.25"; }, ""},
+      {"a bill's amount with a plus", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "+500"; }, ""},
+      {"a bill's amount with blanks", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = " 500 "; }, ""},
+      {"a bill's amount with an exponent", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "5e2"; }, ""},
+      {"a bill's amount ending in a point", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "500."; }, ""},
+      {"a bill's amount empty", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = ""; }, kBill},
+      {"a bill's amount a lone sign", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "-"; }, kBill},
+      {"a bill's amount two points", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "5.0.0"; }, kBill},
+      {"a bill's amount past every number", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = std::string(400, '9'); }, kBill},
+      {"a bill's amount in other digits", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "\u0665\u0660\u0660"; }, kBill},
   };
   for (const Case& c : cases) {
     Json r = reply();

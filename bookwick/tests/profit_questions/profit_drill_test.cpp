@@ -117,6 +117,37 @@ TEST_F(ProfitDrill, DrillCasesDecimalKeysAndCaptions) {
   EXPECT_EQ(profit_drill::voucherCount(0), u"0 vouchers"_s);
 }
 
+// A thousand parties: the first frame words a screenful, each batch words its own rows, and the rows come out
+// as the short list's would; the last party still opens.
+TEST_F(ProfitDrill, DrillCasesALongPartyListIsWordedAsItJoins) {
+  reply = [](const Json& p) {
+    Json r = drillReply(p);
+    r["parties"] = Json::array();
+    for (int i = 0; i < 1000; ++i)
+      r["parties"].push_back(party(("p" + std::to_string(i)).c_str(), i % 2 ? "1000.50" : "200.00", i % 3, i % 2, i % 5 ? "resolved" : "unresolved"));
+    r["party_count"] = 1000;
+    return r;
+  };
+  ProfitLedgerPartiesScreenState s;
+  open(s, inputs(true));
+  ASSERT_EQ(s.status(), ScreenState::Status::Loaded) << s.errorText().toStdString();
+  EXPECT_EQ(s.parties()->rowCount(), int(ProfitLedgerPartiesScreenState::kFirstRows));
+  EXPECT_EQ(s.wordedParties(), ProfitLedgerPartiesScreenState::kFirstRows);
+  EXPECT_TRUE(s.showMoreParties());
+  EXPECT_EQ(s.wordedParties(), ProfitLedgerPartiesScreenState::kFirstRows + ProfitLedgerPartiesScreenState::kMoreRows);
+  while (s.showMoreParties()) {}
+  EXPECT_EQ(s.parties()->rowCount(), 1000);
+  ASSERT_EQ(s.partyRows().size(), 1000u);
+  EXPECT_EQ(s.partyRows()[5].note, u"Party not linked · original entries retained"_s);
+  EXPECT_EQ(s.partyRows()[999].key, u"profit-party-p999"_s);
+  EXPECT_EQ(s.partyRows()[3].change, u"— ₹0.00 change"_s);
+  EXPECT_EQ(s.partyRows()[4].change, u"▼ ₹50.00 change"_s);
+  EXPECT_EQ(s.partyRows()[3].before, u"Before ₹100.00"_s);
+  s.openParty(u"p999"_s);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, ScreenIds::profitPartyVouchers);
+}
+
 TEST_F(ProfitDrill, DrillCasesTheLedgersParties) {
   // 1200.50 against a "now" of 1200.5 reconciles; the rows and totals read as the reply says.
   ProfitLedgerPartiesScreenState s;

@@ -5,6 +5,7 @@
 #include "final_records/qb_row_choices.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <nlohmann/json.hpp>
 
@@ -286,7 +287,8 @@ TEST(FinalQuestionAnswer, SearchesTheReturnedRows) {
 TEST(FinalQuestionAnswer, SearchOfKeptTextsMatchesReadingTheFields) {
   std::mt19937 random(161);
   auto pick = [&](int n) { return int(random() % unsigned(n)); };
-  const std::vector<std::string> letters = {"a", "B", "c", " ", "1", ".", "\xc3\x89", "\xc3\xa9", "\xe0\xa4\x95"};
+  const std::vector<std::string> letters = {"a", "B", "c", " ", "1", ".", "\xc3\x89", "\xc3\xa9", "\xe0\xa4\x95",
+                                           "e", "+", "-", "0", "9", "T", "u"};
   auto word = [&] {
     std::string w;
     for (int i = pick(5); i >= 0; --i) w += letters[size_t(pick(int(letters.size())))];
@@ -295,13 +297,20 @@ TEST(FinalQuestionAnswer, SearchOfKeptTextsMatchesReadingTheFields) {
   auto someRow = [&] {
     Json row = Json::object();
     if (pick(6)) row["name"] = word();
-    switch (pick(4)) {
-      case 0: row["value"] = pick(300); break;
+    // Every kind of number a field can hold, written by its text form: whole, unsigned past the signed
+    // range, reals plain and with an exponent either way; a flag where a text may stand.
+    switch (pick(9)) {
+      case 0: row["value"] = pick(300) - 100; break;
       case 1: row["value"] = double(pick(3000)) / 8.0; break;
       case 2: row["value"] = nullptr; break;
+      case 3: row["value"] = std::numeric_limits<std::uint64_t>::max() - std::uint64_t(pick(9)); break;
+      case 4: row["value"] = -double(pick(90) + 1) * 1e-8; break;
+      case 5: row["value"] = double(pick(90) + 1) * 1e21; break;
+      case 6: row["value"] = -0.0; break;
       default: break;
     }
     if (pick(5)) row["town"] = word();
+    else if (pick(2)) row["town"] = pick(2) == 0;
     return row;
   };
   auto plainMatch = [](const Json& row, const QString& query) {

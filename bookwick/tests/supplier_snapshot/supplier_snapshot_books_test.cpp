@@ -16,6 +16,9 @@
 #include "final/supplier_snapshot/supplier_snapshot_api.h"
 #include "services/api/cloud_route.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/supplier_snapshot_routes.h"
+#include "standins/pg/pg_cluster.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -178,6 +181,47 @@ TEST_F(SupplierSnapshotBooks, TheBusiestSuppliersSnapshotAndLedgerAreTheBooks) {
     }
     routes.supplierSnapshot.get()->*c.sw = false;
   }
+}
+
+// The ledger's lines are read from his own lines: no step of the read goes over more rows than his vouchers
+// hold lines (and the voucher types), however many vouchers the books have up to the last day.
+TEST_F(SupplierSnapshotBooks, TheLedgerReadGoesByHisOwnLines) {
+  sync();
+  const Busiest x = busiestOf(books(), company);
+  ASSERT_FALSE(x.name.empty());
+  size_t hisLines = 0, vouchersToLastDay = 0;
+  for (const sb::Voucher& v : books().vouchers) {
+    if (v.date > x.fyEnd) continue;
+    ++vouchersToLastDay;
+    bool his = false;
+    for (const sb::LedgerLine& l : v.ledgerLines) his = his || l.ledgerName == x.name;
+    if (his) hisLines += v.ledgerLines.size();
+  }
+  const size_t bound = 2 * hisLines + 200;
+  ASSERT_GT(vouchersToLastDay, 4 * bound) << "the books are too small to tell the two reads apart";
+  const std::string sql = std::string("EXPLAIN (ANALYZE, FORMAT JSON) ") + cloud_standin::supplierSnapshotLinesSql();
+  const auto plan = stored_rows::textRows(PgCluster::shared().connection(), sql.c_str(), {company.toStdString(), x.name, x.fyEnd});
+  ASSERT_EQ(plan.size(), 1u);
+  const Json parsed = Json::parse(plan[0][0].value_or("[]"));
+  ASSERT_TRUE(parsed.is_array() && !parsed.empty());
+  double most = 0;
+  std::string where;
+  std::vector<const Json*> todo{&parsed[0]["Plan"]};
+  while (!todo.empty()) {
+    const Json& node = *todo.back();
+    todo.pop_back();
+    if (node.value("Relation Name", std::string()) == "ingest_rows") {
+      const double read = (node.value("Actual Rows", 0.0) + node.value("Rows Removed by Filter", 0.0)) * node.value("Actual Loops", 1.0);
+      if (read > most) {
+        most = read;
+        where = node.value("Index Name", node.value("Node Type", std::string()));
+      }
+    }
+    if (node.contains("Plans"))
+      for (const Json& child : node["Plans"]) todo.push_back(&child);
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, double(bound)) << "read " << most << " rows by " << where << " for " << hisLines << " lines of his";
 }
 
 // The page as a user reaches it: the home search finds the busiest supplier, its destination opens the

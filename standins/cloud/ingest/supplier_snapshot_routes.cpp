@@ -20,14 +20,22 @@ namespace supplier_snapshot_rows {
 using cloud_standin::IngestRefusalError;
 using Paise = std::int64_t;
 
-// Every line of the counting vouchers to the last day that carry a line of the ledger, in day order.
+// Every line of the counting vouchers to the last day that carry a line of the ledger, in day order. The
+// vouchers are found from his own lines and read by key: read the other way, every voucher of the books up to
+// the last day was read, so a year cost three times a quarter however few of them were his.
 const char* const kLinesSql =
-    "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
-    " v.base_type, v.voucher_class, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
-    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows l ON l.company_guid = $1"
+    "WITH mine AS MATERIALIZED (SELECT DISTINCT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
+    "  AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2),"
+    " types AS MATERIALIZED (SELECT t.name, t.base_type FROM books_voucher_types($1) t),"
+    " v AS MATERIALIZED (SELECT x.id, x.key, x.row, coalesce(t.base_type, x.row->>'voucher_type', '') AS base_type"
+    "  FROM mine CROSS JOIN LATERAL (SELECT y.id, y.key, y.row FROM ingest_rows y WHERE y.company_guid = $1"
+    "   AND y.tbl = 'vouchers' AND y.key = mine.scope OFFSET 0) x"  // OFFSET 0: by key, whatever the days' estimate
+    "  LEFT JOIN types t ON t.name = x.row->>'voucher_type'"
+    "  WHERE x.row->>'date' >= '00000000' AND x.row->>'date' <= $3 AND books_counts(x.row))"
+    " SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
+    " v.base_type, books_voucher_class(v.base_type), l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
+    " FROM v JOIN ingest_rows l ON l.company_guid = $1"
     "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.counts AND v.key IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "  AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2)"
     " ORDER BY v.row->>'date', v.id, l.id";
 
 struct Line {
@@ -261,6 +269,8 @@ Json ledger(pg_conn* conn, const Json& request) {
 }  // namespace supplier_snapshot_rows
 
 namespace cloud_standin {
+
+const char* supplierSnapshotLinesSql() { return supplier_snapshot_rows::kLinesSql; }
 
 void registerSupplierSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<SupplierSnapshotSwitches> switches) {

@@ -26,6 +26,10 @@ struct SupplierSnapshotSwitches {
   bool otherLedgerLine = false;       // the first purchase's ledger line names another ledger
 };
 
+// The read of every line of a ledger's counting vouchers up to a day ($1 the company, $2 the ledger's name,
+// $3 the last day), for a test to see how much of the books it reads.
+const char* supplierSnapshotLinesSql();
+
 void registerSupplierSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<SupplierSnapshotSwitches> switches);
 

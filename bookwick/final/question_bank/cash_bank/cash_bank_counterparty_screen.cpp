@@ -308,8 +308,15 @@ QCoro::Task<Json> CashBankCounterpartyScreenState::fetch() {
 }
 
 bool CashBankCounterpartyScreenState::acceptReply(const Json& reply) {
+  Json copy = reply;
+  return acceptOwnedReply(copy);
+}
+
+// The reply is kept as it came, not copied: it holds every month and voucher of every row, and the
+// company's ledgers for the choices, however few rows a page shows.
+bool CashBankCounterpartyScreenState::acceptOwnedReply(Json& reply) {
   cbc::validate(reply, request(), partyMode());
-  reply_ = reply;
+  reply_ = std::move(reply);
   trail_.clear();
   build(true);
   emit frameChanged();
@@ -350,12 +357,18 @@ void CashBankCounterpartyScreenState::buildChoices() {
       if (member(l, "ledger_guid").is_string() && (f_.group.isEmpty() || textIs(l, "group", f_.group)))
         ledgers.push_back({json::textAt(l, "ledger_guid"), OnbLedgerName::displayCase(textOr(l, "ledger_name"))});
   }
-  // Keys are values: a list the reply repeats a value in keeps its first.
+  // Keys are values: a list the reply repeats a value in keeps its first (looked up in a set: a company's
+  // ledgers run to thousands).
   const auto unique = [](std::vector<CounterpartyChoice> v) {
     std::vector<CounterpartyChoice> out;
+    out.reserve(v.size());
+    QSet<QString> seen;
+    seen.reserve(qsizetype(v.size()));
     for (CounterpartyChoice& c : v)
-      if (std::none_of(out.begin(), out.end(), [&](const CounterpartyChoice& o) { return o.value == c.value; }))
+      if (!seen.contains(c.value)) {
+        seen.insert(c.value);
         out.push_back(std::move(c));
+      }
     return out;
   };
   moneyChoices_->setRows(unique(std::move(money)));

@@ -242,6 +242,7 @@ class CashBankCounterpartyScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
+  bool acceptOwnedReply(Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
   void statusSettled() override { emit frameChanged(); }

@@ -151,8 +151,38 @@ QCoro::Task<Json> ProfitLedgerPartiesScreenState::fetch() {
   co_return reply;
 }
 
+namespace {
+
+ProfitPartyRow profitPartyRowOf(const Json& p, bool compare) {
+  const QString status = json::textAt(p, "identity_status");
+  QString note;
+  if (status == QLatin1String("unresolved")) note = QStringLiteral("Party not linked · original entries retained");
+  else if (status == QLatin1String("several_not_split"))
+    note = QStringLiteral("Entries naming two or more parties whose own lines do not add up exactly to this ledger, so Velmora does "
+                          "not divide them. Open to see each entry.");
+  const qint64 direction = countOf(member(p, "direction"));
+  const bool favourable = member(p, "favourable").is_boolean() && member(p, "favourable").get<bool>();
+  const QString marker = direction == 0 ? QStringLiteral("—") : favourable ? QStringLiteral("▲") : QStringLiteral("▼");
+  const QString key = json::valueText(member(p, "party_key"));
+  return {QStringLiteral("profit-party-") + key, key, json::valueText(member(p, "party")) + QStringLiteral("  ›"), note,
+          profit_drill::compact(member(p, "now")),
+          compare ? QStringLiteral("Before ") + profit_drill::compact(member(p, "before")) : QString(),
+          compare ? marker + QLatin1Char(' ') + profit_drill::compact(member(p, "change")) + QStringLiteral(" change") : QString(),
+          direction == 0 ? 0 : favourable ? 1 : 2};
+}
+
+}  // namespace
+
 bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
-  reply_ = reply;
+  Json copy = reply;
+  return acceptOwnedReply(copy);
+}
+
+// The reply is kept whole (a party opens from it) and its rows are worded as they join the list: a long
+// list's first frame words a screenful, not every party.
+bool ProfitLedgerPartiesScreenState::acceptOwnedReply(Json& owned) {
+  reply_ = std::move(owned);
+  const Json& reply = *reply_;
   changed_ = false;
   const bool compare = in_.comparison();
   const auto [caption, figure] = profit_drill::totalsCaption(profit_drill::compact(member(reply, "now")));
@@ -165,27 +195,11 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
   countLine_ = QString::number(countOf(member(reply, "party_count"))) + QStringLiteral(" parties · tap to explore");
   const Json& parties = member(reply, "parties");
   noEntries_ = parties.empty();
-  std::vector<ProfitPartyRow> rows;
-  for (const Json& p : parties) {
-    if (!p.is_object()) continue;
-    const QString status = json::textAt(p, "identity_status");
-    QString note;
-    if (status == QLatin1String("unresolved")) note = QStringLiteral("Party not linked · original entries retained");
-    else if (status == QLatin1String("several_not_split"))
-      note = QStringLiteral("Entries naming two or more parties whose own lines do not add up exactly to this ledger, so Velmora does "
-                            "not divide them. Open to see each entry.");
-    const qint64 direction = countOf(member(p, "direction"));
-    const bool favourable = member(p, "favourable").is_boolean() && member(p, "favourable").get<bool>();
-    const QString marker = direction == 0 ? QStringLiteral("—") : favourable ? QStringLiteral("▲") : QStringLiteral("▼");
-    const QString key = json::valueText(member(p, "party_key"));
-    rows.push_back({QStringLiteral("profit-party-") + key, key, json::valueText(member(p, "party")) + QStringLiteral("  ›"), note,
-                    profit_drill::compact(member(p, "now")),
-                    compare ? QStringLiteral("Before ") + profit_drill::compact(member(p, "before")) : QString(),
-                    compare ? marker + QLatin1Char(' ') + profit_drill::compact(member(p, "change")) + QStringLiteral(" change") : QString(),
-                    direction == 0 ? 0 : favourable ? 1 : 2});
-  }
-  allParties_ = std::move(rows);
-  parties_->setRows(std::vector<ProfitPartyRow>(allParties_.begin(), allParties_.begin() + std::min(allParties_.size(), kFirstRows)));
+  allParties_.clear();
+  partyObjects_.clear();
+  for (const Json& p : parties)
+    if (p.is_object()) partyObjects_.push_back(&p);
+  parties_->setRows(rowsUpTo(kFirstRows));
   fieldInfo_.clear();
   if (member(reply, "field_info").is_object())
     for (const auto& [k, v] : member(reply, "field_info").items()) fieldInfo_ << json::valueText(v);
@@ -193,10 +207,25 @@ bool ProfitLedgerPartiesScreenState::acceptReply(const Json& reply) {
   return true;
 }
 
+std::vector<ProfitPartyRow> ProfitLedgerPartiesScreenState::rowsUpTo(size_t n) const {
+  const bool compare = in_.comparison();
+  n = std::min(n, partyObjects_.size());
+  allParties_.reserve(partyObjects_.size());
+  while (allParties_.size() < n) allParties_.push_back(profitPartyRowOf(*partyObjects_[allParties_.size()], compare));
+  return std::vector<ProfitPartyRow>(allParties_.begin(), allParties_.begin() + std::ptrdiff_t(n));
+}
+
+const std::vector<ProfitPartyRow>& ProfitLedgerPartiesScreenState::partyRows() const {
+  while (allParties_.size() < partyObjects_.size())
+    allParties_.push_back(profitPartyRowOf(*partyObjects_[allParties_.size()], in_.comparison()));
+  return allParties_;
+}
+
 QString ProfitLedgerPartiesScreenState::failureText(const std::exception& error) {
   changed_ = dynamic_cast<const EntriesChangedError*>(&error) != nullptr;
   reply_.reset();
   allParties_.clear();
+  partyObjects_.clear();
   parties_->setRows({});
   emit frameChanged();
   return changed_ ? QStringLiteral("The entries changed since this answer. Go back and refresh the profit answer.") : kFailure;
@@ -204,10 +233,10 @@ QString ProfitLedgerPartiesScreenState::failureText(const std::exception& error)
 
 bool ProfitLedgerPartiesScreenState::showMoreParties() {
   const size_t shown = parties_->rows().size();
-  if (shown >= allParties_.size()) return false;
-  const size_t next = std::min(allParties_.size(), shown + kMoreRows);
-  parties_->setRows(std::vector<ProfitPartyRow>(allParties_.begin(), allParties_.begin() + next));
-  return next < allParties_.size();
+  if (shown >= partyObjects_.size()) return false;
+  const size_t next = std::min(partyObjects_.size(), shown + kMoreRows);
+  parties_->setRows(rowsUpTo(next));
+  return next < partyObjects_.size();
 }
 
 void ProfitLedgerPartiesScreenState::openParty(const QString& partyKey) {

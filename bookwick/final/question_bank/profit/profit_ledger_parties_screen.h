@@ -89,7 +89,9 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   QStringList fieldInfo() const { return fieldInfo_; }
   KeyedListModelBase* parties() const { return parties_; }
   // Every party row of the reply, drawn or still to join.
-  const std::vector<ProfitPartyRow>& partyRows() const { return allParties_; }
+  const std::vector<ProfitPartyRow>& partyRows() const;
+  // How many of them are worded so far (the rest are worded as they join the list).
+  size_t wordedParties() const { return allParties_.size(); }
   const std::optional<Json>& reply() const { return reply_; }
 
  Q_SIGNALS:
@@ -98,6 +100,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
  protected:
   QCoro::Task<Json> fetch() override;
   bool acceptReply(const Json& reply) override;
+  bool acceptOwnedReply(Json& reply) override;
   QString failureText(const std::exception& error) override;
   bool canFetch() const override { return opened_; }
   void statusSettled() override { emit frameChanged(); }
@@ -111,7 +114,10 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   QString countLine_;
   bool noEntries_ = false;
   QStringList fieldInfo_;
-  std::vector<ProfitPartyRow> allParties_;
+  // The reply's parties (in reply_) and the rows worded so far, in the same order.
+  std::vector<const Json*> partyObjects_;
+  mutable std::vector<ProfitPartyRow> allParties_;
+  std::vector<ProfitPartyRow> rowsUpTo(size_t n) const;
   KeyedListModel<ProfitPartyRow>* parties_;
 };
 
