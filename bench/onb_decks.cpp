@@ -282,8 +282,13 @@ int main(int argc, char** argv) {
   cloud->company = qs(books.company.guid);
   cloud->uploadMasters(books);
   cloud->uploadVouchers(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  // A real sync ends by marking the company complete (which vacuums and counts the rows): the reads below
+  // are the first after such a sync.
+  QElapsedTimer completing;
+  completing.start();
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, QStringLiteral("complete")));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers), of which marking it complete %.1f s\n",
+              sb::sizeName(size), total.nsecsElapsed() / 1e9, books.vouchers.size(), completing.nsecsElapsed() / 1e9);
   {
     const Json bigAnswer = answerOf(books, &bigPeriod);
     QQmlEngine engine;
@@ -312,11 +317,14 @@ int main(int argc, char** argv) {
   const QString page =
       u"SELECT ledger_name, amount, voucher_guid FROM voucher_ledger_entries WHERE company_guid = ? ORDER BY voucher_guid, ledger_name LIMIT 1000 OFFSET ?"_s;
   size_t rows = 0;
-  // The first read makes the reader's views; the runs time reads after it.
+  // The first read after the sync makes the reader's views; the runs time reads after it.
   QElapsedTimer first;
   first.start();
   rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), 0}))).size();
-  std::printf("runReadQuery's first read (the views made): %.1f s\n", first.nsecsElapsed() / 1e9);
+  const double firstMs = first.nsecsElapsed() / 1e6;
+  if (rows == 0) return std::fprintf(stderr, "runReadQuery's first read gave no rows\n"), 1;
+  std::printf("runReadQuery's first read after the sync (the views made): %.1f ms (goal under 1 s): %s\n", firstMs,
+              firstMs < 1000 ? "met" : "NOT met");
   int run = 0;
   const Figures read = time(runs, [&] {
     // Another page each run, so the client's saved answers never serve one.
