@@ -37,6 +37,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <QtQuickTest/quicktest.h>
 #include <cstdio>
 #include <memory>
@@ -134,8 +135,17 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // A real sync ends by marking the company complete (which vacuums and counts the rows): the first stream
+  // read below is the first read after such a sync.
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
+  // From here the stand-in serves on its own thread, as a server does beside the program: the stream's later
+  // parts are worked out there while the program takes in the balance part (on one thread the next part's
+  // seconds of reading held the balance part back from the program).
+  QThread serving;
+  serving.start();
+  cloud->standin.moveToThread(&serving);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
   const std::string fromYmd = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401" : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
@@ -195,6 +205,12 @@ int main(int argc, char** argv) {
   }
   balanceBytes = balance.dump().size();
   const std::size_t debtors = balance["answer"]["export_rows"].size();
+  // The first read after the sync is one a user waits on: its balance part and its whole read.
+  if (!balanceMs.empty() && !endMs.empty())
+    std::printf("(e) the first stream read after the sync: balance part %.1f ms (goal under 1 s): %s; whole read %.1f ms (goal under 1 s): %s\n",
+                balanceMs.front(), verdict(balanceMs.front() < 1000), endMs.front(), verdict(endMs.front() < 1000));
+  else
+    return std::fprintf(stderr, "the stream gave no balance part\n"), 1;
   std::printf("(e) stream, %zu debtors, balance part %zu bytes: balance part min %.1f / median %.1f ms, %zu bundles (last at "
               "median %.1f ms), whole read min %.1f / median %.1f ms; largest lent answer %s, %zu bytes, from memory in %.2f ms\n",
               debtors, balanceBytes, minOf(balanceMs), median(balanceMs), bundles / std::size_t(streamRuns), median(bundleMs), minOf(endMs),
@@ -279,5 +295,7 @@ int main(int argc, char** argv) {
   std::printf("(d) rebuild over the same answer: min %.3f / median %.3f ms, %llu relists, %d publications (goal: none): %s\n",
               minOf(rebuildMs), median(rebuildMs), (unsigned long long)(s->relists() - relists), published,
               verdict(s->relists() == relists && published == 0));
+  serving.quit();
+  serving.wait();
   return 0;
 }
