@@ -99,7 +99,7 @@ struct Scripted {
   CallRoutePtr route = makeCallRoute([this](QString name, Json) -> QCoro::Task<Json> {
     Json reply = replies.at(name);
     arrived.start();
-    co_return reply;
+    co_return std::move(reply);  // handed over, not copied after the clock started
   });
 };
 

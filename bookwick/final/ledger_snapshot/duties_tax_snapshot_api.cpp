@@ -8,8 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QThreadPool>
+
 #include <array>
 #include <exception>
+#include <functional>
 #include <future>
 #include <vector>
 #include <string_view>
@@ -89,8 +92,12 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
   const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
   static const Json kNull;
-  const auto checkEntries = [&] {
-    for (const Json& e : dutiesTaxMapsIn(at(reply, "ledger_entries"))) {
+  const Json& entries = at(reply, "ledger_entries");
+  // Entries [first, end) of the list (known to be one of maps).
+  const auto checkEntries = [&](std::size_t first, std::size_t end) {
+    const Json::array_t& list = entries.get_ref<const Json::array_t&>();
+    for (std::size_t i = first; i < end; ++i) {
+      const Json& e = list[i];
       // One walk over the entry's members picks out the seven it is checked by.
       const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
                  *signedAmount = &kNull, *amount = &kNull;
@@ -110,9 +117,12 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
       CashBankLedgerApi::checkDecimal(*amount);
     }
   };
-  const auto checkGroup = [&](const char* kind) {
-    for (const Json& party : dutiesTaxMapsIn(at(at(reply, "groups"), kind))) {
-      const auto p = picked(party, {"key", "label", "credit", "debit", "months"});
+  // Parties [first, end) of a group's list; the first part of a group checks first that the list holds maps.
+  const auto checkParties = [&](const Json& list, std::size_t first, std::size_t end) {
+    if (first == 0) dutiesTaxMapsIn(list);
+    const Json::array_t& parties = list.get_ref<const Json::array_t&>();
+    for (std::size_t i = first; i < end; ++i) {
+      const auto p = picked(parties[i], {"key", "label", "credit", "debit", "months"});
       if (!p[0]->is_string() || !p[1]->is_string()) refuse("Party details unavailable.");
       CashBankLedgerApi::checkDecimal(*p[2]);
       CashBankLedgerApi::checkDecimal(*p[3]);
@@ -125,25 +135,53 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     }
   };
   static constexpr const char* kGroups[] = {"all", "credits", "debits"};
-  // A busy ledger's year (some 70,000 rows) is checked in parts at once; the fault told is the one a walk in
-  // order (the entries, then each group) meets first.
-  const Json& entries = at(reply, "ledger_entries");
-  if (!entries.is_array() || entries.size() < 4096) {
-    checkEntries();
-    for (const char* kind : kGroups) checkGroup(kind);
+  dutiesTaxMapsIn(entries);
+  const std::size_t n = entries.size();
+  if (n < 4096) {
+    checkEntries(0, n);
+    for (const char* kind : kGroups) {
+      const Json& list = at(at(reply, "groups"), kind);
+      checkParties(list, 0, dutiesTaxMapsIn(list).size());
+    }
     return;
   }
-  std::vector<std::future<void>> groups;
-  for (const char* kind : kGroups) groups.push_back(std::async(std::launch::async, checkGroup, kind));
+  // A busy ledger's year (some 70,000 rows, most of its parties' months in two of the groups) is checked in
+  // parts at once, on threads kept for it: the entries in four, each group's parties in up to four. The
+  // fault told is the one a walk in order (the entries, then each group) meets first.
+  constexpr std::size_t kParts = 4;
+  std::vector<std::function<void()>> parts;
+  for (std::size_t p = 0; p < kParts; ++p)
+    parts.push_back([&, p] { checkEntries(n * p / kParts, n * (p + 1) / kParts); });
+  for (const char* kind : kGroups) {
+    const Json& list = at(at(reply, "groups"), kind);
+    const std::size_t size = list.is_array() ? list.size() : 0, count = size < 64 ? 1 : kParts;
+    for (std::size_t p = 0; p < count; ++p)
+      parts.push_back([&list, &checkParties, p, size, count] { checkParties(list, size * p / count, size * (p + 1) / count); });
+  }
+  static QThreadPool checking;  // its own threads: a check never waits behind the program's other work
+  checking.setMaxThreadCount(int(parts.size()) - 1);
+  std::vector<std::promise<void>> done(parts.size() - 1);
+  std::vector<std::future<void>> waits;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    waits.push_back(done[i - 1].get_future());
+    checking.start([&part = parts[i], &promise = done[i - 1]] {
+      try {
+        part();
+        promise.set_value();
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+    });
+  }
   std::exception_ptr fault;
   try {
-    checkEntries();
+    parts[0]();
   } catch (...) {
     fault = std::current_exception();
   }
-  for (std::future<void>& g : groups) {
+  for (std::future<void>& w : waits) {
     try {
-      g.get();
+      w.get();
     } catch (...) {
       if (!fault) fault = std::current_exception();
     }
